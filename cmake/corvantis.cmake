@@ -1,0 +1,67 @@
+# Shared build rules. Each subsystem folder globs its own sources, so adding a
+# file never means editing another folder's build file.
+
+# corvantis_library(<name> GLOBS <patterns...> [EXCLUDE <regex>] [LINKS <targets...>])
+# A static library from the files the globs find, or an interface library while
+# the folder has none yet.
+function(corvantis_library name)
+    cmake_parse_arguments(A "" "EXCLUDE" "GLOBS;LINKS" ${ARGN})
+    set(patterns)
+    foreach(g IN LISTS A_GLOBS)
+        list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${g}")
+    endforeach()
+    file(GLOB srcs CONFIGURE_DEPENDS ${patterns})
+    if(A_EXCLUDE)
+        list(FILTER srcs EXCLUDE REGEX "${A_EXCLUDE}")
+    endif()
+    list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+    if(srcs)
+        add_library(${name} STATIC ${srcs})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} PUBLIC ${A_LINKS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${A_LINKS})
+    endif()
+endfunction()
+
+# corvantis_tests(<name> GLOBS <patterns...> [LABEL unit|gui|conformance]
+#                 [LINKS <targets...>] [TIMEOUT <seconds>] [GUI])
+# One GoogleTest program; each test case becomes its own CTest test.
+# GUI programs get a QApplication from tests/gui_main.cpp.
+function(corvantis_tests name)
+    cmake_parse_arguments(A "GUI" "LABEL;TIMEOUT" "GLOBS;LINKS" ${ARGN})
+    set(patterns)
+    foreach(g IN LISTS A_GLOBS)
+        list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${g}")
+    endforeach()
+    file(GLOB srcs CONFIGURE_DEPENDS ${patterns})
+    if(NOT srcs)
+        return()
+    endif()
+    if(NOT A_LABEL)
+        set(A_LABEL unit)
+    endif()
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${srcs})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_definitions(${name} PRIVATE
+        CORVANTIS_TESTDATA="${CORVANTIS_TESTDATA}"
+        CORVANTIS_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+    if(A_GUI)
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/gui_main.cpp)
+        target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gmock Qt6::Widgets Qt6::Test)
+    else()
+        target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gmock GTest::gtest_main)
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES
+            LABELS ${A_LABEL}
+            TIMEOUT ${A_TIMEOUT}
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/runtime")
+endfunction()
