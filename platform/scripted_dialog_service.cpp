@@ -1,0 +1,88 @@
+#include "platform/scripted_dialog_service.h"
+
+namespace platform {
+
+void ScriptedDialogService::script_messages(std::initializer_list<int> answers)
+{
+    m_messages.insert(m_messages.end(), answers);
+}
+
+void ScriptedDialogService::script_inputs(std::initializer_list<Input> answers)
+{
+    m_inputs.insert(m_inputs.end(), answers);
+}
+
+void ScriptedDialogService::script_files(std::initializer_list<FileChoice> answers)
+{
+    m_files.insert(m_files.end(), answers);
+}
+
+QStringList ScriptedDialogService::messages() const
+{
+    QStringList out;
+    for (const Shown& s : m_shown)
+        if (s.kind == Shown::Kind::message) out << s.text;
+    return out;
+}
+
+QStringList ScriptedDialogService::popups() const
+{
+    QStringList out;
+    for (const Shown& s : m_shown)
+        if (s.kind == Shown::Kind::popup) out << s.text;
+    return out;
+}
+
+int ScriptedDialogService::message_box(const QString& text, int style)
+{
+    if (m_busy) return msg::refused;
+    m_shown.push_back({Shown::Kind::message, text, style});
+    m_busy = true;
+    if (on_message) on_message(text);
+    m_busy = false;
+    if (m_messages.empty()) return msg::ok;
+    const int answer = m_messages.front();
+    m_messages.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogService::input_box(const QString& prompt, const QString& default_text)
+{
+    if (m_busy) return {};
+    m_shown.push_back({Shown::Kind::input, prompt, 0});
+    Input answer{{}, true};
+    if (!m_inputs.empty()) {
+        answer = m_inputs.front();
+        m_inputs.pop_front();
+    }
+    (void)default_text;
+    m_cancelled = answer.cancelled;
+    return answer.cancelled ? QString() : answer.text;
+}
+
+void ScriptedDialogService::popup(QWidget*, const QString& text)
+{
+    m_shown.push_back({Shown::Kind::popup, text, 0});
+}
+
+FileChoice ScriptedDialogService::open_file(const QString& title, const QString&,
+                                            const QString&, int)
+{
+    m_shown.push_back({Shown::Kind::open_file, title, 0});
+    if (m_files.empty()) return {};
+    FileChoice c = m_files.front();
+    m_files.pop_front();
+    return c;
+}
+
+FileChoice ScriptedDialogService::save_file(const QString& title, const QString&,
+                                            const QString&, int)
+{
+    m_shown.push_back({Shown::Kind::save_file, title, 0});
+    if (m_files.empty()) return {};
+    FileChoice c = m_files.front();
+    m_files.pop_front();
+    return c;
+}
+
+}  // namespace platform

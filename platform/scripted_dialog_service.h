@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/dialog_service.h"
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+// A DialogService for tests: answers come from a script, every request is recorded.
+// An unscripted message box answers OK, an unscripted input box Cancel, an
+// unscripted file dialog is cancelled.
+class ScriptedDialogService : public DialogService {
+public:
+    struct Shown {
+        enum class Kind { message, input, popup, open_file, save_file } kind;
+        QString text;   // message, prompt, pop-up text or dialog title
+        int style = 0;
+    };
+    struct Input {
+        QString text;
+        bool cancelled = false;
+    };
+
+    void script_messages(std::initializer_list<int> answers);
+    void script_inputs(std::initializer_list<Input> answers);
+    void script_files(std::initializer_list<FileChoice> answers);
+    // Runs when a message box opens, before its answer is given (to act "during" a box).
+    std::function<void(const QString&)> on_message;
+
+    const std::vector<Shown>& shown() const { return m_shown; }
+    QStringList messages() const;   // texts of the message boxes, in order
+    QStringList popups() const;     // texts of the pop-ups, in order
+    void clear_shown() { m_shown.clear(); }
+
+    int message_box(const QString& text, int style) override;
+    QString input_box(const QString& prompt, const QString& default_text) override;
+    bool input_cancelled() const override { return m_cancelled; }
+    bool busy() const override { return m_busy; }
+    void popup(QWidget* owner, const QString& text) override;
+    FileChoice open_file(const QString& title, const QString& folder, const QString& filter,
+                         int filter_index) override;
+    FileChoice save_file(const QString& title, const QString& folder, const QString& filter,
+                         int filter_index) override;
+
+private:
+    std::deque<int> m_messages;
+    std::deque<Input> m_inputs;
+    std::deque<FileChoice> m_files;
+    std::vector<Shown> m_shown;
+    bool m_cancelled = false;
+    bool m_busy = false;
+};
+
+}  // namespace platform

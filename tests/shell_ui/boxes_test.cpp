@@ -1,0 +1,180 @@
+#include "platform/dialog_service.h"
+#include "shell/box_service_dialog.h"
+#include "shell/box_text.h"
+#include "shell/input_box_dialog.h"
+#include "shell/message_box_dialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gmock/gmock.h>
+#include <map>
+
+namespace {
+
+using namespace shell;
+namespace msg = platform::msg;
+
+struct FakeNumbers {
+    std::map<QString, int> values;
+    NumberSettings settings()
+    {
+        return {[this](const QString& n, int d) { return values.count(n) ? values[n] : d; },
+                [this](const QString& n, int v) { values[n] = v; }};
+    }
+};
+
+// Runs `act` on the modal box as soon as it is open.
+void when_box_opens(std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        act(box);
+    });
+}
+
+TEST(MessageBox, KeysAnswerByStyle)
+{
+    struct Case { int style; int key; int answer; };
+    const Case cases[] = {
+        {msg::question, Qt::Key_Return, msg::yes}, {msg::question, Qt::Key_Y, msg::yes},
+        {msg::question, Qt::Key_Z, msg::yes},      {msg::question, Qt::Key_Escape, msg::no},
+        {msg::question, Qt::Key_N, msg::no},       {msg::plain, Qt::Key_Return, msg::ok},
+        {msg::information, Qt::Key_Y, msg::ok},    {msg::error, Qt::Key_Z, msg::ok},
+        {msg::information, Qt::Key_N, msg::no},    {32, Qt::Key_Return, msg::ok},
+    };
+    FakeNumbers numbers;
+    WidgetDialogService dialogs(numbers.settings());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " key " << c.key);
+        when_box_opens([&](QWidget* box) { QTest::keyClick(box, Qt::Key(c.key)); });
+        EXPECT_EQ(dialogs.message_box(QStringLiteral("Go on?"), c.style), c.answer);
+        EXPECT_FALSE(dialogs.busy());
+    }
+}
+
+TEST(MessageBox, QuestionPutsYesLeftOfNoAndOtherStylesShowOkOnly)
+{
+    MessageBoxDialog ask(QStringLiteral("Overwrite?"), msg::question);
+    EXPECT_EQ(ask.first_button()->text(), QStringLiteral("Yes"));
+    EXPECT_FALSE(ask.no_button()->isHidden());
+    EXPECT_LT(ask.first_button()->x(), ask.no_button()->x());
+    MessageBoxDialog info(QStringLiteral("Done."), msg::information);
+    EXPECT_EQ(info.first_button()->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(info.no_button()->isHidden());
+}
+
+TEST(MessageBox, OneLineIsCentredAndSeveralLinesAreLeftAligned)
+{
+    MessageBoxDialog one(QStringLiteral("Operation completed."), msg::plain);
+    EXPECT_TRUE(one.text_label()->alignment() & Qt::AlignHCenter);
+    MessageBoxDialog two(QStringLiteral("Operation completed.\r\nTotal 3 bytes."), msg::plain);
+    EXPECT_TRUE(two.text_label()->alignment() & Qt::AlignLeft);
+    // A longer text pushes the buttons down.
+    EXPECT_GT(two.first_button()->y(), one.first_button()->y());
+}
+
+TEST(MessageBox, ClickOnTextCopiesWrappedTextAndKeepsBoxOpen)
+{
+    const QString path = QStringLiteral("C:\\") + QString(40, 'a') + QStringLiteral("\\")
+                         + QString(30, 'b') + QStringLiteral(".obj");
+    MessageBoxDialog box(path, msg::plain);
+    box.show();
+    QTest::mouseClick(box.text_label(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), wrap_long_words(path));
+    EXPECT_TRUE(box.isVisible());
+}
+
+TEST(WrapLongWords, BreaksOnceAfterLastBackslashElseUnderscore)
+{
+    struct Case { QString in, out; };
+    const QString a40 = QString(40, 'a'), b29 = QString(29, 'b');
+    const Case cases[] = {
+        // A backslash at position 41 of a 70-character path: two lines.
+        {QStringLiteral("C:") + a40.left(38) + QStringLiteral("\\") + b29,
+         QStringLiteral("C:") + a40.left(38) + QStringLiteral("\\\r\n") + b29},
+        // An underscore at position 30, no backslash.
+        {QString(29, 'x') + QStringLiteral("_") + QString(40, 'y'),
+         QString(29, 'x') + QStringLiteral("_\r\n") + QString(40, 'y')},
+        // Neither within the first 55 characters: no break.
+        {QString(60, 'z') + QStringLiteral("_q"), QString(60, 'z') + QStringLiteral("_q")},
+        // A trailing CR LF goes; short words stay.
+        {QStringLiteral("one two\r\nthree\r\n"), QStringLiteral("one two\r\nthree")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(wrap_long_words(c.in), c.out);
+    }
+}
+
+TEST(InputBox, CancelDiffersFromEmptyOk)
+{
+    FakeNumbers numbers;
+    WidgetDialogService dialogs(numbers.settings());
+
+    when_box_opens([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.input_box(QStringLiteral("Value:"), QStringLiteral("12")), QString());
+    EXPECT_TRUE(dialogs.input_cancelled());
+
+    when_box_opens([](QWidget* box) {
+        auto* in = static_cast<InputBoxDialog*>(box);
+        in->entry()->clear();
+        QTest::mouseClick(in->ok_button(), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialogs.input_box(QStringLiteral("Value:"), QStringLiteral("12")), QString());
+    EXPECT_FALSE(dialogs.input_cancelled());
+
+    when_box_opens([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_EQ(dialogs.input_box(QStringLiteral("Value:"), QStringLiteral("12")),
+              QStringLiteral("12"));
+    EXPECT_FALSE(dialogs.input_cancelled());
+
+    when_box_opens([](QWidget* box) {
+        auto* in = static_cast<InputBoxDialog*>(box);
+        QTest::keyClicks(in->entry(), QStringLiteral("A5"));   // replaces the selected default
+        QTest::keyClick(in->entry(), Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.input_box(QStringLiteral("Value:"), QStringLiteral("12")),
+              QStringLiteral("A5"));
+}
+
+TEST(InputBox, LongPromptPushesEntryAndButtonsDown)
+{
+    InputBoxDialog short_box(QStringLiteral("Value:"), {});
+    InputBoxDialog long_box(QStringLiteral("Enter the choice:\r\n1 - RST 00H\r\n2 - RST 08H"), {});
+    EXPECT_GT(long_box.entry()->y(), short_box.entry()->y());
+    EXPECT_EQ(long_box.height() - short_box.height(),
+              long_box.ok_button()->y() - short_box.ok_button()->y());
+}
+
+TEST(Boxes, SecondBoxWhileOneIsOpenIsRefused)
+{
+    FakeNumbers numbers;
+    WidgetDialogService dialogs(numbers.settings());
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    dialogs.set_main_window(&owner);
+    int nested_message = -1;
+    QString nested_input = QStringLiteral("unchanged");
+    when_box_opens([&](QWidget* box) {
+        nested_message = dialogs.message_box(QStringLiteral("inner"), msg::question);
+        nested_input = dialogs.input_box(QStringLiteral("inner"), QStringLiteral("x"));
+        QTest::keyClick(box, Qt::Key_N);
+    });
+    EXPECT_EQ(dialogs.message_box(QStringLiteral("outer"), msg::question), msg::no);
+    EXPECT_EQ(nested_message, msg::refused);
+    EXPECT_EQ(nested_input, QString());
+    EXPECT_TRUE(dialogs.popup_window().isVisible());
+    EXPECT_EQ(dialogs.popup_window().text_label()->text(),
+              QStringLiteral("Please inform Quillmarn about this situation..."));
+    EXPECT_FALSE(dialogs.busy());
+}
+
+}  // namespace
