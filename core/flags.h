@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/machine.h"
+
+// Small helpers shared by the executors: memory access with 16-bit wrap, the
+// stack, R, and the single-flag rules the ALU tables are built to match.
+namespace core {
+
+inline std::uint8_t read_byte(const Machine& m, unsigned address)
+{
+    return m.memory[static_cast<std::uint16_t>(address)];
+}
+
+inline void write_byte(Machine& m, unsigned address, unsigned value)
+{
+    m.memory[static_cast<std::uint16_t>(address)] = static_cast<std::uint8_t>(value);
+}
+
+inline std::uint16_t read_word(const Machine& m, unsigned address)
+{
+    return static_cast<std::uint16_t>(read_byte(m, address) | read_byte(m, address + 1) << 8);
+}
+
+// Low byte at address, high byte at address + 1 (wrapped).
+inline void write_word(Machine& m, unsigned address, unsigned value)
+{
+    write_byte(m, address, value & 0xFF);
+    write_byte(m, address + 1, (value >> 8) & 0xFF);
+}
+
+// High byte first, at the higher address; the value is taken modulo 10000h.
+inline void push_word(Machine& m, unsigned value)
+{
+    m.reg_sp = static_cast<std::uint16_t>(m.reg_sp - 1);
+    m.memory[m.reg_sp] = static_cast<std::uint8_t>(value >> 8);
+    m.reg_sp = static_cast<std::uint16_t>(m.reg_sp - 1);
+    m.memory[m.reg_sp] = static_cast<std::uint8_t>(value);
+}
+
+inline std::uint16_t pop_word(Machine& m)
+{
+    const unsigned low = m.memory[m.reg_sp];
+    m.reg_sp = static_cast<std::uint16_t>(m.reg_sp + 1);
+    const unsigned high = m.memory[m.reg_sp];
+    m.reg_sp = static_cast<std::uint16_t>(m.reg_sp + 1);
+    return static_cast<std::uint16_t>(low | high << 8);
+}
+
+// The low 7 bits count opcode fetches and wrap; bit 7 stays.
+inline void increment_r(Machine& m)
+{
+    m.reg_r = static_cast<std::uint8_t>((m.reg_r & 0x80) | ((m.reg_r + 1) & 0x7F));
+}
+
+inline void decrement_r(Machine& m)
+{
+    m.reg_r = static_cast<std::uint8_t>((m.reg_r & 0x80) | ((m.reg_r - 1) & 0x7F));
+}
+
+// A deferred EI taking effect.
+inline void apply_ei(Machine& m)
+{
+    m.iff1 = true;
+    m.iff2 = true;
+    m.int_button_enabled = true;
+}
+
+// Operand texts without the trailing "H": "+05", "-80"; "$+05", "$-7E".
+std::string displacement_text(int d);
+std::string relative_text(int e);
+
+// Single-flag rules. Each writes exactly its one flag; set_xf and set_yf write
+// only while opt_unofficial is not 0.
+void set_zf(Machine& m, int v);
+void set_sf(Machine& m, int v);
+void set_sf16(Machine& m, int v);
+void set_xf(Machine& m, int v);
+void set_yf(Machine& m, int v);
+void set_parity(Machine& m, int v);
+void overflow_add(Machine& m, int a, int b);
+void overflow_adc(Machine& m, int a, int b);
+void overflow_sub(Machine& m, int a, int b);
+void overflow_sbc(Machine& m, int a, int b);
+void overflow_adc16(Machine& m, int a, int b);
+void overflow_sbc16(Machine& m, int a, int b);
+void halfcarry_add(Machine& m, int a, int b);
+void halfcarry_adc(Machine& m, int a, int b);
+void halfborrow_sub(Machine& m, int a, int b);
+void halfborrow_sbc(Machine& m, int a, int b);
+void halfcarry_add16(Machine& m, int a, int b);
+void halfcarry_adc16(Machine& m, int a, int b);
+void halfborrow_sbc16(Machine& m, int a, int b);
+
+}  // namespace core

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/flags.h"
+#include "core/machine.h"
+
+// Register operands by their three-bit code: 0 B, 1 C, 2 D, 3 E, 4 H, 5 L, 7 A.
+// Code 6, the memory operand, is handled by each caller.
+namespace core {
+
+inline std::uint8_t& reg8(Machine& m, unsigned code)
+{
+    switch (code & 7) {
+    case 0: return m.reg_b;
+    case 1: return m.reg_c;
+    case 2: return m.reg_d;
+    case 3: return m.reg_e;
+    case 4: return m.reg_h;
+    case 5: return m.reg_l;
+    default: return m.reg_a;
+    }
+}
+
+// Condition codes: NZ, Z, NC, C, PO, PE, P, M.
+inline bool condition(const Machine& m, unsigned cc)
+{
+    static constexpr std::uint8_t bit[4] = {flag::z, flag::c, flag::pv, flag::s};
+    return ((m.f & bit[(cc >> 1) & 3]) != 0) == ((cc & 1) != 0);
+}
+
+}  // namespace core

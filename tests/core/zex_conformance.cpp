@@ -1,0 +1,74 @@
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/execute.h"
+
+using namespace core;
+
+namespace {
+
+struct ZexRun {
+    std::string output;
+    std::int64_t tstates = 0;
+    bool finished = false;
+};
+
+// A minimal CP/M: the program at 0100h, BDOS at 0005h (functions 2 and 9), the
+// end of the run when it jumps to 0000h.
+ZexRun run_cpm_program(const std::string& path)
+{
+    ZexRun run;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> image{std::istreambuf_iterator<char>(in), {}};
+    if (image.empty() || image.size() > 0xFF00 - 0x100)
+        return run;
+    auto m = std::make_unique<Machine>();
+    std::copy(image.begin(), image.end(), m->memory.begin() + 0x100);
+    m->memory[0x0005] = 0xC9;   // RET after the call is served
+    m->memory[0x0006] = 0x00;   // the programs take SP from the word at 0006h
+    m->memory[0x0007] = 0xF0;
+    m->reg_pc = 0x0100;
+    m->reg_sp = 0xF000;
+    m->opt_unofficial = 1;
+    for (;;) {
+        const std::uint16_t pc = m->reg_pc;
+        if (pc == 0x0000) {
+            run.finished = true;
+            break;
+        }
+        if (pc == 0x0005) {
+            if (m->reg_c == 2) {
+                run.output += static_cast<char>(m->reg_e);
+            } else if (m->reg_c == 9) {
+                for (std::uint16_t a = m->de(); m->memory[a] != '$'; ++a)
+                    run.output += static_cast<char>(m->memory[a]);
+            }
+        }
+        execute_instruction(*m);
+    }
+    run.tstates = m->clock_cycles;
+    return run;
+}
+
+int count_of(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(Zex, ZexdocPassesEveryGroup)
+{
+    const ZexRun run = run_cpm_program(CORVANTIS_TESTDATA "/zex/zexdoc.com");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(count_of(run.output, "OK"), 67) << run.output;
+    EXPECT_EQ(count_of(run.output, "ERROR"), 0) << run.output;
+    EXPECT_NE(run.output.find("Tests complete"), std::string::npos);
+}
