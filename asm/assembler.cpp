@@ -1,0 +1,140 @@
+#include "asm/assembler.h"
+
+#include "asm/assembly_run.h"
+#include "asm/source_text.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace assembler {
+namespace {
+
+// Writes through a temporary file in the same folder renamed over the target,
+// so a failed write leaves the old file whole.
+bool write_file_atomically(const std::filesystem::path& target, std::string_view bytes)
+{
+    std::string tmpl = target.string() + ".XXXXXX";
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        return false;
+    const mode_t mask = ::umask(0);   // mkstemp makes 0600; outputs get the usual mode
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool written = done == bytes.size() && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    std::error_code ec;
+    if (written && closed) {
+        std::filesystem::rename(tmpl, target, ec);
+        if (!ec)
+            return true;
+    }
+    std::filesystem::remove(tmpl, ec);
+    return false;
+}
+
+void write_output(Assembly& a, const std::filesystem::path& path, std::string_view bytes)
+{
+    if (!write_file_atomically(path, bytes))
+        a.file_messages.push_back("The file " + path.string() + " could not be written.");
+}
+
+// The copy must not take the name of the source or of another output, nor
+// leave the folder.
+bool copy_extension_allowed(const std::string& ext)
+{
+    if (ext.empty() || ext == "." || ext == ".."
+        || ext.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+        return false;
+    for (const char* own : {"asm", "lst", "obj", "hex"})
+        if (equals_ignoring_case(ext, own))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::string output_base_name(const std::string& name)
+{
+    if (name.size() >= 4 && equals_ignoring_case(std::string_view(name).substr(name.size() - 4),
+                                                 ".asm"))
+        return name.substr(0, name.size() - 4);
+    return name;
+}
+
+Assembly assemble_text(std::string_view source, const AssembleOptions& options,
+                       const Progress& progress, bool interactive)
+{
+    Assembly a;
+    AssemblyRun run(a, options, progress, interactive);
+    run.run(source);
+    return a;
+}
+
+int assemble_file(const std::filesystem::path& folder, const std::string& name, int& mode,
+                  const AssembleOptions& options, const Progress& progress, Assembly& result)
+{
+    result = Assembly{};
+    const std::filesystem::path source_path = folder / name;
+    std::ifstream in(source_path, std::ios::binary);
+    std::string source;
+    if (in) {
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        source = buffer.str();
+    }
+    if (!in) {
+        result.error_count = 1;
+        result.file_messages.push_back("The file " + source_path.string()
+                                       + " could not be read.");
+        mode = result.error_count;
+        return result.error_count;
+    }
+    AssemblyRun run(result, options, progress, mode != quiet_mode);
+    run.run(source);
+
+    const std::string base = output_base_name(name);
+    write_output(result, folder / (base + ".lst"), result.listing);
+    run.yield();
+    const std::string_view obj(reinterpret_cast<const char*>(result.obj.data()),
+                               result.obj.size());
+    write_output(result, folder / (base + ".obj"), obj);
+    if (options.gen_hex)
+        write_output(result, folder / (base + ".hex"), result.hex);
+    if (options.obj_copy) {
+        const std::filesystem::path copy = folder / (base + "." + options.obj_copy_ext);
+        if (!copy_extension_allowed(options.obj_copy_ext) || copy == source_path)
+            result.file_messages.push_back(
+                "The OBJ file copy was not written: the extension '" + options.obj_copy_ext
+                + "' would replace the source or another output file.");
+        else
+            write_output(result, copy, obj);
+    }
+    mode = result.error_count;
+    return result.error_count;
+}
+
+std::string assembler_error_list(const Assembly& assembly)
+{
+    std::string out;
+    const std::size_t n = assembly.error_list.size();
+    if (n > 10)
+        out += "Here is the list of the first 10 assembler errors:\r\n";
+    for (std::size_t i = 0; i < n && i < 10; ++i)
+        out += assembly.error_list[i].text + "\r\n";
+    return out;
+}
+
+}  // namespace assembler

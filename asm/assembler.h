@@ -1,0 +1,118 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The two-pass Z80 assembler.
+//
+//   assembler::AssembleOptions opt;            // settings mirrors, filled by the caller
+//   assembler::Assembly a = assembler::assemble_text(source_bytes, opt);
+//   // a.error_count, a.listing, a.image, a.obj, a.hex, a.error_list, ...
+//
+//   int mode = assembler::quiet_mode;          // or 0 for the editor (progress texts)
+//   assembler::Assembly b;
+//   assembler::assemble_file(folder, "prog.asm", mode, opt, progress, b);
+//   // writes prog.lst, prog.obj, prog.hex (when gen_hex) and the OBJ copy (when
+//   // obj_copy) into folder, each through a temporary file renamed over the old
+//   // one; mode holds the error count on return, as does the return value.
+//
+// All texts are 8-bit (Latin-1) bytes: source lines, messages, listing and HEX.
+// Source lines may end in CR LF, LF or CR. No Qt, no global state: every
+// assembly builds a fresh Assembly.
+namespace assembler {
+
+inline constexpr std::int32_t invalid_number = 1000000000;
+inline constexpr int quiet_mode = 1000;
+
+struct AssembleOptions {
+    // "Enable Unofficial Instructions". Read at every instruction, so a caller
+    // that changes it during a progress yield is followed, as the option demands.
+    bool unofficial = false;
+    bool gen_hex = true;                 // "Generate HEX File Also" is "ON"
+    bool obj_copy = false;               // "Generate OBJ File Copy" is 1
+    std::string obj_copy_ext = "bin";    // "Generate OBJ File Copy Extension"
+    int obj_fill = 0;                    // "OBJ File Fill Value", 0..255
+    int obj_start = 0;                   // "Starting Address For OBJ Files Creation"
+    bool tracking = false;               // "Assembler Code Tracking" is 1
+    // The keyword module's predefined labels (empty in this program); merged
+    // into the symbol table before pass 1.
+    std::vector<std::pair<std::string, std::int32_t>> predefined_labels;
+};
+
+// Progress of an interactive assembly. `show` gets the two progress texts
+// ("Performing pass 1.", "Line  12"); `yield` lets the event loop run. Both may
+// be empty. The quiet mode calls `show` never and `yield` only between stages.
+struct Progress {
+    std::function<void(const std::string& label1, const std::string& label2)> show;
+    std::function<void()> yield;
+};
+
+// One source line (line n is lines[n - 1]).
+struct LineRecord {
+    std::string text;          // as read (a protected line still scrambled)
+    std::string plain;         // after unscrambling, before comment removal
+    std::string error;         // last message, "" when none
+    bool has_error = false;
+    std::int32_t address = 0;  // location counter at the start of the line
+    std::string pattern;       // operand pattern, "" without instruction
+    std::string args[3];       // expression texts of the "*" positions
+    std::string opcodes;       // "DD 36 05 20"; padded to 12-column pieces by the listing
+};
+
+struct Symbol {
+    std::string name;          // upper case for labels of the source
+    int line = 0;              // defining line, 0 for a predefined label
+    std::int32_t value = invalid_number;
+};
+
+struct ErrorListEntry {
+    int line = 0;              // source line
+    int row = 0;               // listing row of the error row
+    std::string text;          // "Line 12:     <line>          Error: <message>"
+};
+
+struct Assembly {
+    std::vector<LineRecord> lines;
+    std::vector<Symbol> symbols;
+    std::int32_t error_count = 0;
+    std::array<std::uint8_t, 65536> image{};   // filled with obj_fill, then the code
+    std::int32_t last_address = -1;            // last byte written, in source order
+    std::string listing;                       // content of <base>.lst
+    std::vector<std::uint8_t> obj;             // content of <base>.obj
+    std::string hex;                           // content of <base>.hex ("" unless gen_hex)
+    // Source line and listing row by address, 0 for none. 65536 entries after
+    // an error-free interactive assembly with tracking on, else one entry.
+    std::vector<std::int32_t> line_of_address{0};
+    std::vector<std::int32_t> row_of_address{0};
+    bool tracking_valid = false;
+    std::int32_t mark_address = 0;
+    std::vector<ErrorListEntry> error_list;
+    // Problems with files (source unreadable, output not written, OBJ copy
+    // refused), for the caller to show. Line errors are never here.
+    std::vector<std::string> file_messages;
+};
+
+// Assembles a source text in memory; `interactive` selects the progress texts.
+Assembly assemble_text(std::string_view source, const AssembleOptions& options,
+                       const Progress& progress = {}, bool interactive = false);
+
+// Assembles folder/name and writes the outputs beside it. mode 1000 is quiet,
+// any other value interactive; on return mode holds the error count, which is
+// also returned. A source that cannot be read counts as one error, writes no
+// output and leaves a file message.
+int assemble_file(const std::filesystem::path& folder, const std::string& name, int& mode,
+                  const AssembleOptions& options, const Progress& progress, Assembly& result);
+
+// Base name of the outputs: name less a final ".asm" (any case).
+std::string output_base_name(const std::string& name);
+
+// The first ten error-list texts, each ending in CR LF, with a heading when
+// there are more than ten; "" without errors.
+std::string assembler_error_list(const Assembly& assembly);
+
+}  // namespace assembler

@@ -1,0 +1,186 @@
+#include "asm/expressions.h"
+
+#include "asm/source_text.h"
+#include "basic/number_literals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace assembler {
+
+int SymbolTable::find_label(std::string_view name) const
+{
+    if (m_symbols.empty())
+        return 0;
+    const auto it = m_index.find(to_upper(name));
+    return it == m_index.end() ? 0 : it->second;
+}
+
+void SymbolTable::append(std::string name, int line, std::int32_t value)
+{
+    m_index.emplace(name, static_cast<int>(m_symbols.size()) + 1);
+    m_symbols.push_back(Symbol{std::move(name), line, value});
+}
+
+namespace {
+
+enum class Prefix { none, upper, high, low };
+
+constexpr long max_operators = 256;
+
+bool is_pc_name(std::string_view t) { return t == "$" || equals_ignoring_case(t, "PC"); }
+
+std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+std::int32_t apply_operator(char op, std::int32_t a, std::int32_t b)
+{
+    switch (op) {
+    case '+':
+        return wrap(std::int64_t(a) + b);
+    case '-':
+        return wrap(std::int64_t(a) - b);
+    case '*':
+        return wrap(std::int64_t(a) * b);
+    case '/': {
+        if (b == 0)
+            return invalid_number;
+        // Ties go to the even neighbour under the default rounding mode.
+        const double q = std::nearbyint(static_cast<double>(a) / b);
+        if (q < std::numeric_limits<std::int32_t>::min()
+            || q > std::numeric_limits<std::int32_t>::max())
+            return invalid_number;
+        return static_cast<std::int32_t>(q);
+    }
+    default:   // '\': remainder with the sign of the left value
+        if (b == 0)
+            return invalid_number;
+        return static_cast<std::int32_t>(std::int64_t(a) % b);
+    }
+}
+
+std::int32_t eval_plain(std::string_view text, const SymbolTable& symbols, std::int32_t pc);
+
+std::int32_t eval_split(std::string_view text, const SymbolTable& symbols, std::int32_t pc)
+{
+    std::string t(text);
+    if (!t.empty() && t[0] == '-')
+        t.insert(t.begin(), '0');
+    if (!t.empty() && t[0] == '+')
+        t.insert(t.begin(), '0');
+    char op = 0;
+    std::string_view left, right;
+    const std::string_view view = t;
+    for (char candidate : {'+', '-', '*', '/', '\\'}) {
+        const std::size_t p = view.rfind(candidate);
+        if (p != std::string_view::npos && p != 0 && p != view.size() - 1) {
+            op = candidate;
+            left = trim(view.substr(0, p));
+            right = trim(view.substr(p + 1));
+            break;
+        }
+    }
+    std::string pc_text;
+    if (op == 0) {
+        if (!is_pc_name(view))
+            return invalid_number;
+        // "$" alone reads as "$+0".
+        op = '+';
+        left = "$";
+        right = "0";
+    }
+    if (is_pc_name(left)) {
+        pc_text = std::to_string(pc);
+        left = pc_text;
+    }
+    if (left.empty() || right.empty())
+        return invalid_number;
+    const std::int32_t a = eval_plain(left, symbols, pc);
+    if (a >= invalid_number)
+        return invalid_number;
+    const std::int32_t b = eval_plain(right, symbols, pc);
+    if (b >= invalid_number)
+        return invalid_number;
+    return apply_operator(op, a, b);
+}
+
+// Steps after the prefix: the whole text as a label, as a literal, then split.
+std::int32_t eval_plain(std::string_view text, const SymbolTable& symbols, std::int32_t pc)
+{
+    if (const int s = symbols.find_label(text); s > 0)
+        return symbols.at(s).value;
+    const double literal = basic::parse_literal32(text);
+    if (literal < invalid_number)
+        return static_cast<std::int32_t>(literal);
+    return eval_split(text, symbols, pc);
+}
+
+std::int32_t floor_div(std::int32_t v, std::int32_t d)
+{
+    std::int32_t q = v / d;
+    if ((v % d != 0) && ((v < 0) != (d < 0)))
+        --q;
+    return q;
+}
+
+}  // namespace
+
+std::int32_t eval_expression(std::string_view text, const SymbolTable& symbols, std::int32_t pc)
+{
+    // Each operator is one level of recursion; a text with more operators than
+    // any real operand holds is refused before it can exhaust the stack.
+    if (std::count_if(text.begin(), text.end(), [](char c) {
+            return c == '+' || c == '-' || c == '*' || c == '/' || c == '\\';
+        }) > max_operators)
+        return invalid_number;
+    Prefix prefix = Prefix::none;
+    if (text.size() >= 6 && equals_ignoring_case(text.substr(0, 6), "upper ")) {
+        prefix = Prefix::upper;
+        text.remove_prefix(6);
+    } else if (text.size() >= 5 && equals_ignoring_case(text.substr(0, 5), "high ")) {
+        prefix = Prefix::high;
+        text.remove_prefix(5);
+    } else if (text.size() >= 4 && equals_ignoring_case(text.substr(0, 4), "low ")) {
+        prefix = Prefix::low;
+        text.remove_prefix(4);
+    }
+    const std::int32_t v = eval_plain(text, symbols, pc);
+    if (v == invalid_number)
+        return v;
+    switch (prefix) {
+    case Prefix::upper:
+        return floor_div(v, 65536) % 256;
+    case Prefix::high:
+        return floor_div(v, 256) % 256;
+    case Prefix::low:
+        return v % 256;
+    case Prefix::none:
+        break;
+    }
+    return v;
+}
+
+std::string hex_with_h(std::int64_t value)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::uint64_t m = value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                : static_cast<std::uint64_t>(value);
+    std::string body;
+    do {
+        body.insert(body.begin(), digits[m & 0xF]);
+        m >>= 4;
+    } while (m != 0);
+    return (value < 0 ? "-" : "") + body + "h";
+}
+
+int count_list_items(std::string_view list)
+{
+    int n = 1;
+    const std::string blanked = blank_strings(list);
+    for (char c : blanked)
+        if (c == ',')
+            ++n;
+    return n;
+}
+
+}  // namespace assembler

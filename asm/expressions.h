@@ -1,0 +1,45 @@
+#pragma once
+
+#include "asm/assembler.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Operand expressions: labels, number literals, "$"/"PC", + - * / \ and the
+// prefixes "upper ", "high ", "low ". No parentheses; "+" and "-" bind loosest,
+// then "*", then "/", then "\". Undefined or unusable values are invalid_number.
+namespace assembler {
+
+// Symbols in definition order with a hashed index; names are unique.
+class SymbolTable {
+public:
+    explicit SymbolTable(std::vector<Symbol>& symbols) : m_symbols(symbols) {}
+    // Position 1..count of the symbol named `name` in upper case, 0 for none.
+    int find_label(std::string_view name) const;
+    void append(std::string name, int line, std::int32_t value);
+    Symbol& at(int position) { return m_symbols[static_cast<std::size_t>(position - 1)]; }
+    const Symbol& at(int position) const
+    {
+        return m_symbols[static_cast<std::size_t>(position - 1)];
+    }
+
+private:
+    std::vector<Symbol>& m_symbols;
+    std::unordered_map<std::string, int> m_index;
+};
+
+// Value of an expression with the location counter at pc. Division and
+// remainder by zero, and quotients outside 32 bits, are invalid_number.
+std::int32_t eval_expression(std::string_view text, const SymbolTable& symbols,
+                             std::int32_t pc);
+
+// "-" for negatives, the magnitude in upper-case hex without leading zeros, "h".
+std::string hex_with_h(std::int64_t value);
+
+// 1 + the commas of the list that stand outside strings.
+int count_list_items(std::string_view list);
+
+}  // namespace assembler

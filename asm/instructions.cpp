@@ -1,0 +1,144 @@
+#include "asm/assembly_run.h"
+#include "asm/pattern_table.h"
+#include "core/hex_text.h"
+
+namespace assembler {
+namespace {
+
+// The table entry of the current pattern, or nullptr after reporting the line.
+const PatternEntry* usable_entry(AssemblyRun& run, int line)
+{
+    const PatternEntry* e = find_pattern(run.cur.pattern);
+    if (!e) {
+        run.report(line, "Unrecognized instruction. '" + shown_pattern(run.cur.pattern) + "'");
+        return nullptr;
+    }
+    if (!e->documented && !run.options.unofficial) {
+        run.report(line, "Unofficial instruction. '" + shown_pattern(run.cur.pattern) + "'");
+        return nullptr;
+    }
+    return e;
+}
+
+std::string directive_message(const char* name, const std::string& expression)
+{
+    return std::string("Invalid argument of the ") + name + " directive. '" + expression
+           + "' (0-FFFFh value expected)";
+}
+
+}  // namespace
+
+void size_instruction(AssemblyRun& run, int line)
+{
+    const std::string& p = run.cur.pattern;
+    if (p.empty() || p == "EQU *" || p == "END")
+        return;
+    if (p == "ORG *") {
+        const std::int32_t v = run.eval(run.cur.args[0]);
+        if (v >= 0 && v <= 0xFFFF)
+            run.pc = v;
+        else
+            run.report(line, directive_message("ORG", run.cur.args[0]));
+        return;
+    }
+    if (p == "DB *" || p == "DW *") {
+        run.pc += count_list_items(run.cur.args[0]) * (p == "DB *" ? 1 : 2);
+        return;
+    }
+    if (p == "DS *") {
+        const std::int32_t v = run.eval(run.cur.args[0]);
+        if (v < 0 || std::int64_t(run.pc) + v >= 0x10000)
+            run.report(line, directive_message("DS", run.cur.args[0]));
+        else
+            run.pc += v;
+        return;
+    }
+    if (const PatternEntry* e = usable_entry(run, line))
+        run.pc += e->size;
+}
+
+std::string encode_instruction(AssemblyRun& run, int line)
+{
+    const std::string& p = run.cur.pattern;
+    if (p.empty() || p == "ORG *" || p == "EQU *" || p == "DS *" || p == "END")
+        return {};
+    if (p == "DB *")
+        return encode_db_list(run, run.cur.args[0], line);
+    if (p == "DW *")
+        return encode_dw_list(run, run.cur.args[0], line);
+    const PatternEntry* e = usable_entry(run, line);
+    if (!e)
+        return {};
+    std::int32_t& v1 = run.cur.values[0];
+    std::int32_t& v2 = run.cur.values[1];
+    std::int32_t distance = 0;
+    for (int i = 0; i < e->size; ++i) {
+        switch (e->fields[static_cast<std::size_t>(i)].kind) {
+        case Field::n:
+            check_byte_arg(run, v1, line);
+            break;
+        case Field::m:
+            check_byte_arg(run, v2, line);
+            break;
+        case Field::d:
+            check_index_offset(run, v1, line);
+            break;
+        case Field::word_lo:
+            check_word_arg(run, v1, line);
+            break;
+        case Field::addr_lo:
+            check_address_arg(run, v1, line);
+            break;
+        case Field::e:
+            check_address_arg(run, v1, line);
+            distance = v1 - run.record(line).address;
+            check_relative_jump(run, distance, line);
+            break;
+        case Field::rst:
+            check_rst_arg(run, v1, line);
+            break;
+        case Field::fixed:
+        case Field::word_hi:
+        case Field::addr_hi:
+            break;
+        }
+    }
+    std::string text;
+    text.reserve(12);
+    for (int i = 0; i < e->size; ++i) {
+        const ByteField f = e->fields[static_cast<std::size_t>(i)];
+        std::int32_t byte = 0;
+        switch (f.kind) {
+        case Field::fixed:
+            byte = f.value;
+            break;
+        case Field::n:
+        case Field::d:
+            byte = v1;
+            break;
+        case Field::m:
+            byte = v2;
+            break;
+        case Field::word_lo:
+        case Field::addr_lo:
+            byte = v1 % 256;
+            break;
+        case Field::word_hi:
+        case Field::addr_hi:
+            byte = v1 / 256;
+            break;
+        case Field::e:
+            byte = distance - 2;
+            break;
+        case Field::rst:
+            byte = 0xC7 + v1;
+            break;
+        }
+        if (i > 0)
+            text += ' ';
+        text += core::hex2(byte);
+    }
+    return text;
+}
+
+}  // namespace assembler

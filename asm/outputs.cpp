@@ -1,0 +1,147 @@
+#include "asm/assembly_run.h"
+#include "asm/source_text.h"
+#include "core/hex_text.h"
+
+#include <cstdio>
+
+namespace assembler {
+namespace {
+
+constexpr const char* crlf = "\r\n";
+
+std::string line_number4(int line)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04d", line % 10000);
+    return buf;
+}
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void write_listing(AssemblyRun& run)
+{
+    Assembly& a = run.out;
+    run.show("Writing LST file.", "");
+    a.mark_address = 0;
+    const bool tables = run.interactive && run.options.tracking && a.error_count == 0;
+    a.line_of_address.assign(tables ? 65536 : 1, 0);
+    a.row_of_address.assign(tables ? 65536 : 1, 0);
+    a.tracking_valid = tables;
+    a.error_list.clear();
+
+    std::string& lst = a.listing;
+    lst.clear();
+    lst.reserve(a.lines.size() * 48 + 256);
+    const std::string rule(45, '-');
+    lst += rule + crlf + "Z80 ASSEMBLER LISTING" + crlf
+           + "Line   Addr Opcode      Label   Instruction" + crlf + rule + crlf;
+    int row = 5;
+    const int count = static_cast<int>(a.lines.size());
+    for (int i = 1; i <= count; ++i) {
+        LineRecord& r = run.record(i);
+        if (tables && r.address >= 0 && r.address <= 0xFFFF) {
+            a.line_of_address[static_cast<std::size_t>(r.address)] = i;
+            a.row_of_address[static_cast<std::size_t>(r.address)] = row;
+        }
+        r.opcodes.append(12 - r.opcodes.size() % 12, ' ');
+        const std::string number = line_number4(i);
+        for (std::size_t k = 0; k < r.opcodes.size(); k += 12) {
+            lst += number;
+            lst += "   ";
+            lst += core::hex4(std::int64_t(r.address) + std::int64_t(k / 3));
+            lst += ' ';
+            lst.append(r.opcodes, k, 12);
+            if (k == 0)
+                lst += r.text;
+            lst += crlf;
+            ++row;
+        }
+        if (r.has_error) {
+            // The plain text of pass 1 stands in the error list, so a protected
+            // line is shown readable there and the row keeps what was read.
+            a.error_list.push_back({i, row,
+                                    "Line " + std::to_string(i) + ":     "
+                                        + std::string(trim(strip_comment(r.plain)))
+                                        + "          Error: " + r.error});
+            lst += number + " Error: " + r.error + crlf;
+            ++row;
+        }
+    }
+    lst += "Number of errors = " + std::to_string(a.error_count) + crlf;
+}
+
+void build_image(AssemblyRun& run)
+{
+    Assembly& a = run.out;
+    run.show("Writing OBJ file.", "");
+    run.yield();
+    a.last_address = -1;
+    for (const LineRecord& r : a.lines) {
+        std::int64_t address = r.address;
+        for (std::size_t i = 0; i + 1 < r.opcodes.size(); i += 3, ++address) {
+            const int hi = hex_digit(r.opcodes[i]), lo = hex_digit(r.opcodes[i + 1]);
+            if (hi < 0 || lo < 0)
+                break;
+            if (address < 0 || address > 0xFFFF)   // refused in pass 2; kept out regardless
+                continue;
+            a.image[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(hi * 16 + lo);
+            a.last_address = static_cast<std::int32_t>(address);
+        }
+    }
+    a.obj.clear();
+    const int start = run.options.obj_start;
+    if (a.last_address >= start && start >= 0)
+        a.obj.assign(a.image.begin() + start, a.image.begin() + a.last_address + 1);
+}
+
+std::string hex_checksum(const std::string& text)
+{
+    int sum = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+        sum += core::hex2_value(std::string_view(text).substr(i, 2));
+    return core::hex2(256 - sum % 256);
+}
+
+void build_hex(AssemblyRun& run)
+{
+    Assembly& a = run.out;
+    a.hex.clear();
+    if (!run.options.gen_hex)
+        return;
+    std::string fill_record;
+    for (int i = 0; i < 16; ++i)
+        fill_record += core::hex2(run.options.obj_fill);
+    const std::int32_t last = a.last_address;
+    for (std::int32_t at = run.options.obj_start; at >= 0 && at <= last;) {
+        const std::int32_t end = at + 15 <= last ? at + 15 : last;
+        std::string data;
+        for (std::int32_t k = at; k <= end; ++k)
+            data += core::hex2(a.image[static_cast<std::size_t>(k)]);
+        if (data != fill_record) {
+            const std::string body = core::hex2(end - at + 1) + core::hex4(at) + "00" + data;
+            a.hex += ":" + body + hex_checksum(body) + crlf;
+        }
+        at = end + 1;
+    }
+    a.hex += ":00000001FF";
+    a.hex += crlf;
+}
+
+}  // namespace
+
+void write_outputs(AssemblyRun& run)
+{
+    write_listing(run);
+    run.yield();
+    build_image(run);
+    build_hex(run);
+}
+
+}  // namespace assembler

@@ -1,0 +1,360 @@
+#include "asm/assembly_run.h"
+#include "asm/pattern_table.h"
+#include "asm/source_text.h"
+
+#include <algorithm>
+
+namespace assembler {
+namespace {
+
+// The editor control appends this marker line when it saves bookmarks.
+constexpr std::string_view marks_line_tag = "'quillmarn_bookmarks_and_breakpoints_info:";
+
+bool is_register_or_condition(std::string_view up)
+{
+    static constexpr std::string_view names[] = {
+        "",   "A",  "B",  "C",  "D",  "E",   "H",  "L",  "I",  "R",  "BC", "DE",
+        "HL", "SP", "AF", "AF'", "NZ", "Z", "NC", "PO", "PE", "P",  "M"};
+    return std::find(std::begin(names), std::end(names), up) != std::end(names);
+}
+
+bool is_byte_register(std::string_view up)
+{
+    return up.size() == 1 && std::string_view("ABCDEHL").find(up[0]) != std::string_view::npos;
+}
+
+std::string line_progress(int line) { return "Line  " + std::to_string(line); }
+
+// Alternative directive names.
+std::string directive_alias(const std::string& m)
+{
+    if (m == ".ORG")
+        return "ORG";
+    if (m == ".EQU")
+        return "EQU";
+    if (m == ".DB" || m == "DEFB" || m == ".DEFB")
+        return "DB";
+    if (m == ".DW" || m == "DEFW" || m == ".DEFW")
+        return "DW";
+    if (m == ".DS" || m == "DEFS" || m == ".DEFS")
+        return "DS";
+    if (m == ".END")
+        return "END";
+    return m;
+}
+
+struct Cut {
+    std::string head, tail;
+    bool had_comma = false;
+};
+
+// Cuts t at its first comma outside strings into head and tail, both trimmed.
+Cut cut_at_comma(std::string_view t)
+{
+    const std::size_t p = find_comma_outside_strings(t);
+    if (p == std::string_view::npos)
+        return {std::string(trim(t)), {}, false};
+    return {std::string(trim(t.substr(0, p))), std::string(trim(t.substr(p + 1))), true};
+}
+
+// DB and DW lists: a quoted string longer than one character becomes one
+// quoted item per character.
+std::string normalise_data_list(const std::string& list)
+{
+    const std::string blanked = blank_strings(list);
+    std::string out;
+    out.reserve(list.size() + 8);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = blanked.find(',', start);
+        const std::string_view item = trim(std::string_view(list).substr(
+            start, comma == std::string::npos ? std::string::npos : comma - start));
+        const bool quoted = item.size() > 3 && item.front() == item.back()
+                            && (item.front() == '\'' || item.front() == '"');
+        if (!out.empty() || start > 0)
+            out += ',';
+        if (quoted) {
+            for (std::size_t i = 1; i + 1 < item.size(); ++i) {
+                if (i > 1)
+                    out += ',';
+                out += '\'';
+                out += item[i];
+                out += '\'';
+            }
+        } else {
+            out += item;
+        }
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string shown_pattern(std::string_view pattern)
+{
+    std::string out;
+    for (char c : pattern) {
+        if (c == '*')
+            out += "\xB1<num>";
+        else
+            out += c;
+    }
+    return out;
+}
+
+void AssemblyRun::show(const std::string& label1, const std::string& label2) const
+{
+    if (interactive && progress.show)
+        progress.show(label1, label2);
+}
+
+void AssemblyRun::yield() const
+{
+    if (progress.yield)
+        progress.yield();
+}
+
+void AssemblyRun::read_lines(std::string_view source)
+{
+    std::size_t start = 0;
+    while (start < source.size()) {
+        std::size_t end = source.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = source.size();
+        LineRecord r;
+        r.text = std::string(source.substr(start, end - start));
+        out.lines.push_back(std::move(r));
+        if (end < source.size() && source[end] == '\r' && end + 1 < source.size()
+            && source[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    if (!out.lines.empty() && out.lines.back().text.find(marks_line_tag) != std::string::npos)
+        out.lines.pop_back();
+}
+
+void AssemblyRun::operand_rule(std::string_view t, std::string& expression)
+{
+    std::string& p = cur.pattern;
+    const bool parenthesised = t.size() >= 2 && t.front() == '(' && t.back() == ')';
+    if (parenthesised) {
+        p += '(';
+        t = trim(t.substr(1, t.size() - 2));
+    }
+    std::string up = to_upper(t.substr(0, 3));
+    if (up == "IXH" || up == "IXL" || up == "IYH" || up == "IYL") {
+        p += up.substr(0, 2);
+        p += static_cast<char>(up[2] - 'A' + 'a');
+        t = trim(t.substr(3));
+        up = to_upper(t.substr(0, 3));
+    }
+    if (up.substr(0, 2) == "IX" || up.substr(0, 2) == "IY") {
+        p += up.substr(0, 2);
+        t = trim(t.substr(2));
+    }
+    if (t.size() <= 3 && is_register_or_condition(to_upper(t))) {
+        p += to_upper(t);
+        expression.clear();
+    } else {
+        p += '*';
+        expression = std::string(t);
+    }
+    if (parenthesised)
+        p += ')';
+}
+
+void AssemblyRun::build_pattern(std::string op1, std::string op2, std::string op3)
+{
+    cur.pattern = cur.mnemonic;
+    cur.args[0] = op1;
+    cur.args[1] = op2;
+    cur.args[2] = op3;
+    if (!op1.empty()) {
+        cur.pattern += ' ';
+        const std::string& p = cur.pattern;
+        if (p == "SET " || p == "BIT " || p == "RES " || p == "IM ") {
+            // Bit numbers and modes are part of the key, so they are known in pass 1.
+            cur.pattern += std::to_string(eval(op1));
+            cur.args[0].clear();
+        } else {
+            operand_rule(op1, cur.args[0]);
+        }
+        if (!op2.empty()) {
+            cur.pattern += ',';
+            if (cur.pattern == "OUT (C),") {
+                cur.pattern += to_upper(op2);
+                cur.args[1].clear();
+            } else {
+                operand_rule(op2, cur.args[1]);
+            }
+        }
+    }
+    if (!cur.args[1].empty() && cur.args[0].empty()) {
+        cur.args[0] = std::move(cur.args[1]);
+        cur.args[1].clear();
+    }
+    if (!op3.empty()) {
+        cur.pattern += ',';
+        const std::string up = to_upper(op3);
+        if (is_byte_register(up)) {
+            cur.pattern += up;
+            cur.args[2].clear();
+        } else {
+            cur.pattern += '*';
+        }
+    }
+}
+
+void AssemblyRun::parse_instruction(std::string_view field)
+{
+    const std::size_t blank = field.find(' ');
+    cur.mnemonic = directive_alias(to_upper(field.substr(0, blank)));
+    const std::string_view operands =
+        blank == std::string_view::npos ? std::string_view{} : trim(field.substr(blank));
+    Cut first = cut_at_comma(operands);
+    Cut second = cut_at_comma(first.tail);
+    std::string op1 = std::move(first.head), op2 = std::move(second.head);
+    std::string op3 = std::move(second.tail);
+    if (cur.mnemonic == "DB" || cur.mnemonic == "DW") {
+        // Joined again at the commas that were there, so "DB 1," keeps its empty item.
+        std::string joined = op1;
+        if (first.had_comma)
+            joined += "," + op2;
+        if (second.had_comma)
+            joined += "," + op3;
+        op1 = normalise_data_list(joined);
+        op2.clear();
+        op3.clear();
+    }
+    build_pattern(std::move(op1), std::move(op2), std::move(op3));
+}
+
+void AssemblyRun::pass1_line(int line)
+{
+    if (interactive) {
+        show("Performing pass 1.", line_progress(line));
+        yield();
+    }
+    LineRecord& r = record(line);
+    r.address = pc;
+    cur = WorkingFields{};
+    r.plain = scrambler.decrypt_line(r.text);
+    std::string text = strip_comment(r.plain);
+    if (!text.empty()) {
+        std::string up = to_upper(text);
+        if (up.find(" EQU ") != std::string::npos || up.find(" .EQU ") != std::string::npos) {
+            const std::size_t first = text.find_first_not_of(' ');
+            text.erase(0, first);
+            up.erase(0, first);
+        }
+        std::string_view field = text;
+        if ((up[0] >= 'A' && up[0] <= 'Z') || up[0] == '_') {
+            const std::size_t blank = up.find(' ');
+            cur.label = up.substr(0, blank);
+            if (cur.label.back() == ':')
+                cur.label.pop_back();
+            field = blank == std::string::npos ? std::string_view{}
+                                               : std::string_view(text).substr(blank);
+            if (symbols.find_label(cur.label) > 0) {
+                report(line, "Duplicate label.");
+                return;
+            }
+            symbols.append(cur.label, line, invalid_number);
+        }
+        field = trim(field);
+        if (!field.empty())
+            parse_instruction(field);
+    }
+    r.pattern = cur.pattern;
+    for (int k = 0; k < 3; ++k)
+        r.args[k] = cur.args[k];
+    if (!cur.label.empty()) {
+        const int s = symbols.find_label(cur.label);
+        if (cur.pattern == "EQU *") {
+            r.args[1] = cur.label;
+            const std::int32_t v = eval(cur.args[0]);
+            if (v < invalid_number)
+                symbols.at(s).value = v;
+        } else {
+            symbols.at(s).value = pc;
+        }
+    }
+    size_instruction(*this, line);
+}
+
+void AssemblyRun::pass2_line(int line)
+{
+    if (interactive) {
+        show("Performing pass 2.", line_progress(line));
+        yield();
+    }
+    LineRecord& r = record(line);
+    cur = WorkingFields{};
+    cur.pattern = r.pattern;
+    for (int k = 0; k < 3; ++k)
+        cur.args[k] = r.args[k];
+    pc = r.address;
+    if (r.has_error)
+        return;
+    if (cur.pattern == "EQU *") {
+        const std::int32_t v = eval(cur.args[0]);
+        const int s = symbols.find_label(cur.args[1]);
+        if (v == invalid_number)
+            report(line, "Invalid argument of the EQU directive. '" + cur.args[0] + "'");
+        else if (s > 0)
+            symbols.at(s).value = v;
+        else
+            report(line, "Label missing. '" + cur.args[1] + "'");
+    } else if (cur.pattern != "DB *" && cur.pattern != "DW *") {
+        for (int k = 0; k < 3; ++k) {
+            if (cur.args[k].empty())
+                continue;
+            cur.values[k] = eval(cur.args[k]);
+            if (cur.values[k] == invalid_number) {
+                report(line, "Invalid argument of the instruction. '" + cur.args[k] + "'");
+                break;
+            }
+        }
+    }
+    if (r.has_error)
+        return;
+    std::string bytes = encode_instruction(*this, line);
+    if (r.has_error)
+        return;
+    // Bytes past FFFFh have no place in the image: the line is refused whole.
+    const std::int64_t last = std::int64_t(r.address) + std::int64_t(bytes.size() + 1) / 3 - 1;
+    if (!bytes.empty() && last > 0xFFFF) {
+        report(line, "Invalid address of the instruction. '" + hex_with_h(last)
+                         + "' (0-FFFFh value expected)");
+        return;
+    }
+    r.opcodes = std::move(bytes);
+}
+
+void AssemblyRun::run(std::string_view source)
+{
+    yield();
+    show("Loading source file.", "");
+    if (interactive)
+        yield();
+    out.image.fill(static_cast<std::uint8_t>(options.obj_fill & 0xFF));
+    for (const auto& [name, value] : options.predefined_labels)
+        if (symbols.find_label(name) == 0)
+            symbols.append(name, 0, value);
+    scrambler.crypt_reset();
+    read_lines(source);
+    yield();
+    const int count = static_cast<int>(out.lines.size());
+    for (int i = 1; i <= count; ++i)
+        pass1_line(i);
+    yield();
+    for (int i = 1; i <= count; ++i)
+        pass2_line(i);
+    yield();
+    write_outputs(*this);
+}
+
+}  // namespace assembler

@@ -1,0 +1,122 @@
+#include "asm/source_text.h"
+
+namespace assembler {
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when the two characters before position i read "af" in any case.
+bool after_af(std::string_view t, std::size_t i)
+{
+    return i >= 2 && lower(t[i - 2]) == 'a' && lower(t[i - 1]) == 'f';
+}
+
+}  // namespace
+
+std::string strip_comment(std::string_view line)
+{
+    bool in_double = false, in_single = false;
+    std::size_t end = line.size();
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ';' && !in_double && !in_single) {
+            end = i;
+            break;
+        }
+        if (c == '\'' && !in_double && !after_af(line, i))
+            in_single = !in_single;
+        else if (c == '"' && !in_single)
+            in_double = !in_double;
+    }
+    std::string out(line.substr(0, end));
+    for (char& c : out)
+        if (c == '\t')
+            c = ' ';
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+std::string blank_strings(std::string_view line)
+{
+    std::string out(line);
+    if (line.find_first_of("'\"") == std::string_view::npos)
+        return out;
+    bool in_double = false, in_single = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (in_single) {
+            if (c == '\'' && !after_af(out, i))
+                in_single = false;          // the closing quote stays
+            else
+                out[i] = ' ';
+        } else if (in_double) {
+            if (c == '"')
+                in_double = false;
+            else
+                out[i] = ' ';
+        } else if (c == '\'' && !after_af(out, i)) {
+            in_single = true;
+            out[i] = ' ';
+        } else if (c == '"') {
+            in_double = true;
+            out[i] = ' ';
+        }
+    }
+    return out;
+}
+
+std::string collapse_blanks(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    bool blank = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty())
+            out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string_view trim(std::string_view t)
+{
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
+    return t;
+}
+
+std::string to_upper(std::string_view t)
+{
+    std::string s(t);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+std::size_t find_comma_outside_strings(std::string_view t)
+{
+    if (t.find_first_of("'\"") == std::string_view::npos)
+        return t.find(',');
+    return blank_strings(t).find(',');
+}
+
+}  // namespace assembler

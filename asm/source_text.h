@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text helpers for assembler source lines. The listing writer, the editor's
+// mark lists and the source formatter use them too.
+namespace assembler {
+
+// Cuts the comment (a ";" outside '...' and "...") and trailing blanks; tabs
+// become blanks. An apostrophe right after "af" (AF') opens no string.
+std::string strip_comment(std::string_view line);
+
+// Same length as the line, with the opening quote and the inside of every
+// string blanked, so commas and semicolons found in it stand outside strings.
+std::string blank_strings(std::string_view line);
+
+// Tabs to blanks, runs of blanks to one, trimmed at both ends.
+std::string collapse_blanks(std::string_view text);
+
+std::string_view trim(std::string_view t);
+std::string to_upper(std::string_view t);       // ASCII letters only
+bool equals_ignoring_case(std::string_view a, std::string_view b);
+
+// Position of the first comma outside strings, or npos.
+std::size_t find_comma_outside_strings(std::string_view t);
+
+}  // namespace assembler
