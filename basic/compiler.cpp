@@ -1,0 +1,210 @@
+#include "basic/compiler.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "basic/compiler_internal.h"
+#include "basic/compiler_text.h"
+#include "core/hex_text.h"
+
+namespace basic {
+
+namespace {
+
+// Room kept between the end of the code and the initial stack pointer; the
+// run-time routines alone use up to 8 bytes of stack below their caller.
+constexpr long min_stack_room = 64;
+
+void status(CompilerState& st, const std::string& percent) {
+    if (st.host.compile_status) st.host.compile_status("Compiling in progress...   " + percent + "%");
+}
+
+void reset_pass_state(CompilerState& st) {
+    const bool pass1 = !st.comp_second_pass;
+    st.comp_asm_text.clear();
+    st.comp_out_lines.clear();
+    st.comp_label_counter = 0;
+    if (pass1) st.comp_routine_used.fill(false);
+    st.comp_user_names.clear();
+    st.comp_scope.clear();
+    st.comp_conditional_return = false;
+    st.comp_var_bytes = 0;
+    st.comp_while_depth = st.comp_for_depth = st.comp_if_depth = 0;
+    st.comp_consts.clear();
+    st.comp_literals.clear();
+    st.comp_temp_names.clear();
+    st.comp_temp_types.clear();
+    st.comp_temp_first_free = 1;
+    st.comp_temp_expr_names.clear();
+    st.comp_procs.clear();
+    st.comp_funcs.clear();
+    st.comp_subs.clear();
+    if (pass1) {
+        st.comp_proc_used.clear();
+        st.comp_func_used.clear();
+        st.comp_sub_used.clear();
+    }
+    st.comp_in_proc = st.comp_in_function = false;
+    st.comp_after_end = false;
+    st.compile_error_line = 0;
+    st.compile_error_include_line = 0;
+    if (pass1) st.comp_var_base = default_var_base;
+    clear_user_variables_text(st);
+    clear_variables(st);
+    st.compile_warnings.clear();
+}
+
+// Refuses a program whose variables run below address 0, or whose code would
+// run into its variables or stack: it would overwrite itself when it runs.
+bool check_memory_fit(CompilerState& st) {
+    const long stack_top = st.comp_var_base - st.comp_var_bytes;
+    std::string message;
+    if (stack_top < 0) {
+        message = "The variables need " + decimal(st.comp_var_bytes) +
+                  " bytes, more than the memory below the variable base " +
+                  core::asm_hex4(st.comp_var_base) + "H holds.";
+    } else if (st.host.code_end) {
+        std::optional<long> end = st.host.code_end(st.comp_asm_text);
+        if (end && *end + min_stack_room > stack_top)
+            message = "The program code ends at " + core::asm_hex4(*end) +
+                      "H and leaves no room for the stack below the variables at " +
+                      core::asm_hex4(stack_top) + "H. Set a higher RAMEND.";
+    }
+    if (message.empty()) return true;
+    st.comp_cur_line = st.comp_include_end_line.empty() ? 1 : st.comp_include_end_line[0];
+    show_message(st, "Program structure error!" + std::string(crlf) + message);
+    return false;
+}
+
+bool write_text_file(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::path tmp = path;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (!out) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) std::filesystem::remove(tmp, ec);
+    return !ec;
+}
+
+}  // namespace
+
+std::string error_in_line(const CompilerState& st) {
+    std::string source;
+    if (st.comp_cur_line >= 1 && st.comp_cur_line <= st.comp_line_count())
+        source = st.comp_lines[static_cast<std::size_t>(st.comp_cur_line - 1)].source;
+    return "Error in line " + decimal(st.comp_cur_line) + ":" + crlf + source + crlf;
+}
+
+void show_message(CompilerState& st, const std::string& text) {
+    std::string shown = st.compiling ? restore_literals(st, text) : text;
+    st.shown_messages.push_back(shown);
+    if (st.host.error_box) st.host.error_box(shown);
+}
+
+bool compile_error(CompilerState& st, const std::string& message) {
+    show_message(st, error_in_line(st) + message);
+    return false;
+}
+
+void add_warning(CompilerState& st, const std::string& text) { st.compile_warnings += text; }
+
+void update_warnings_box(CompilerState& st) {
+    if (st.host.show_warnings_box)
+        st.host.show_warnings_box(!st.compile_warnings.empty() && st.options.opt_show_warnings);
+}
+
+void emit_line(CompilerState& st, const std::string& text) { st.comp_out_lines.push_back(text); }
+
+void emit_instruction(CompilerState& st, const std::string& instruction) {
+    st.comp_out_lines.push_back("\t" + instruction);
+}
+
+void emit_label_line(CompilerState& st, const std::string& label, const std::string& instruction) {
+    st.comp_out_lines.push_back(label + ":\t" + instruction);
+}
+
+std::string compile_pass(CompilerState& st, const std::string& name, const std::string& text) {
+    clear_source_lines(st);
+    load_source_lines(st, text);
+    reset_pass_state(st);
+    const bool pass2 = st.comp_second_pass;
+    struct Phase {
+        bool (*run)(CompilerState&);
+        const char* pass1;
+        const char* pass2;
+    };
+    const Phase phases[] = {{expand_includes, "5", "55"},
+                            {scan_declarations, "10", "60"},
+                            {compile_declarations, "15", "65"},
+                            {generate_code, "45", "95"}};
+    bool ok = true;
+    for (const Phase& p : phases) {
+        if (!p.run(st)) {
+            ok = false;
+            break;
+        }
+        status(st, pass2 ? p.pass2 : p.pass1);
+    }
+    if (ok && pass2) ok = check_memory_fit(st);
+    if (!ok) {
+        st.compile_error_line = st.comp_cur_line > st.comp_line_count() ? 1 : st.comp_cur_line;
+        if (st.compile_error_line < 1) st.compile_error_line = 1;
+        return {};
+    }
+    if (!pass2) {
+        st.comp_second_pass = true;
+        return {};
+    }
+    count_instruction_usage(st);
+    const std::string path = st.options.last_path + name + ".asm";
+    if (!write_text_file(path, st.comp_asm_text + crlf)) {
+        st.comp_cur_line = st.comp_line_count() + 1;
+        show_message(st, "Could not write the file " + path + ".");
+        st.compile_error_line = 1;
+        return {};
+    }
+    return "The compilation process was successful." + std::string(crlf) + "Total " +
+           decimal(st.comp_out_count()) + " lines of assembler source generated." + crlf +
+           "Output saved as " + path;
+}
+
+void compile_basic(CompilerState& st, const std::string& file_name, const std::string& source_text,
+                   std::string& result) {
+    std::string name = file_name;
+    if (name.size() >= 4 && to_lower(name.substr(name.size() - 4)) == ".bas")
+        name.resize(name.size() - 4);
+    st.shown_messages.clear();
+    st.compiling = true;
+    st.comp_second_pass = false;
+    result = compile_pass(st, name, source_text);
+    status(st, "50");
+    if (st.comp_second_pass) result = compile_pass(st, name, source_text);
+    status(st, "100");
+    st.compiling = false;
+    if (st.compile_error_line > 0) st.compile_warnings.clear();
+    update_warnings_box(st);
+
+    const auto& ends = st.comp_include_end_line;
+    if (ends.empty() || st.compile_error_line <= ends[0] || ends[0] <= 0) return;
+    for (std::size_t i = 1; i < ends.size(); ++i) {
+        if (st.compile_error_line > ends[i]) continue;
+        st.compile_error_include_line = st.compile_error_line - ends[i - 1] - 3;
+        const std::string& path = st.comp_include_paths[i - 1];
+        if (path.size() >= 4 && to_lower(path.substr(path.size() - 4)) == ".bas") {
+            if (st.host.show_include_file)
+                st.host.show_include_file(path, st.compile_error_include_line);
+        } else {
+            show_message(st, "The syntax error is in the included file with assembler code:" +
+                                 std::string(crlf) + path + crlf + "in the line number " +
+                                 decimal(st.compile_error_include_line) + "!");
+        }
+        return;
+    }
+}
+
+}  // namespace basic

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "basic/compiler.h"
+
+// The phases and statement compilers shared between the compiler's files.
+// Every bool-returning operation has shown its error when it returns false.
+namespace basic {
+
+using Words = std::vector<std::string>;
+
+// Driver and output lines.
+std::string compile_pass(CompilerState& st, const std::string& name, const std::string& text);
+std::string error_in_line(const CompilerState& st);
+bool compile_error(CompilerState& st, const std::string& message);   // prefixed; false
+void show_message(CompilerState& st, const std::string& text);       // as written
+void add_warning(CompilerState& st, const std::string& text);
+void emit_line(CompilerState& st, const std::string& text);
+void emit_instruction(CompilerState& st, const std::string& instruction);
+void emit_label_line(CompilerState& st, const std::string& label, const std::string& instruction);
+
+// Source lines, includes and literals.
+void clear_source_lines(CompilerState& st);
+void load_source_lines(CompilerState& st, std::string text);
+std::string strip_leading_tabs(const std::string& text);
+std::string working_text(const std::string& source);
+bool expand_includes(CompilerState& st);
+void clear_includes(CompilerState& st);
+void load_includes(CompilerState& st);
+bool read_include_bas(CompilerState& st, const std::string& path);
+bool read_include_asm(CompilerState& st, const std::string& path);
+bool tokenize_literals(CompilerState& st, std::string& line);
+std::string restore_literals(const CompilerState& st, const std::string& text);
+long resolve_literal(CompilerState& st, std::string& token);
+
+// Declarations and allocation.
+bool scan_declarations(CompilerState& st);
+bool compile_declarations(CompilerState& st);
+void clear_pending_dims(CompilerState& st);
+void add_pending_dim(CompilerState& st, const std::string& name, const std::string& type);
+void add_placeholder_dim(CompilerState& st);
+// Brings a Dim line into its normal form; false (error shown) for an empty list.
+bool dim_normal_form(CompilerState& st, Words& words, const std::string& line_text);
+bool allocate_variables(CompilerState& st);
+
+// Code generation and dispatch.
+bool generate_code(CompilerState& st);
+bool expand_varaddr(CompilerState& st, std::string& line);
+void emit_runtime_routines(CompilerState& st);
+void write_debug_logs(CompilerState& st, bool pass2);
+std::string dispatch_text(const std::string& text);   // cut after the first "Then"
+bool compile_statement(CompilerState& st, Words& words, const std::string& line_text);
+bool compile_if_line_statement(CompilerState& st, Words& words, const std::string& text);
+bool is_proc_or_function(const CompilerState& st, const std::string& name);
+
+// Declarative statements.
+bool include_bas(CompilerState& st, std::string arguments);
+bool include_asm(CompilerState& st, std::string arguments);
+void clear_variables(CompilerState& st);
+bool declare_variable(CompilerState& st, const std::string& name, const std::string& type_word,
+                      const std::string& scope);
+void init_declared_variable(CompilerState& st, const std::string& name,
+                            const std::string& type_word);
+void emit_zero_fill(CompilerState& st, long offset, long bytes);
+bool declare_constant(CompilerState& st, const std::string& name, std::string value);
+bool define_parameter(CompilerState& st, const std::string& name, std::string value);
+bool compile_asm_line(CompilerState& st, const std::string& line);
+std::string normalize_asm_line(const std::string& text);
+
+// Memory, port and bit statements.
+bool compile_peek(CompilerState& st, const std::string& target, const std::string& peek);
+bool compile_poke(CompilerState& st, const std::string& address, const std::string& value);
+bool compile_get(CompilerState& st, const std::string& target, const std::string& get);
+bool compile_put(CompilerState& st, const std::string& port, const std::string& value);
+bool compile_setbit(CompilerState& st, const std::string& variable, const std::string& bit);
+bool compile_resetbit(CompilerState& st, const std::string& variable, const std::string& bit);
+bool compile_testbit(CompilerState& st, const std::string& target, const std::string& bit,
+                     const std::string& variable);
+bool compile_makebit(CompilerState& st, const std::string& target, const std::string& bit,
+                     const std::string& flag);
+
+// Warnings and reports.
+bool warn_unused_variable(CompilerState& st, long number, long line, long further_names);
+bool warn_unused_subroutine(CompilerState& st, bool used, long line);
+bool warn_unused_procedure(CompilerState& st, bool used, long line);
+bool warn_unused_function(CompilerState& st, bool used, long line);
+void clear_var_comments(CompilerState& st);
+void add_var_comment(CompilerState& st, const std::string& text);
+void set_var_comment_index(CompilerState& st, long number);
+void emit_var_comments(CompilerState& st);
+void clear_user_variables_text(CompilerState& st);
+void add_user_variable_row(CompilerState& st);
+void count_instruction_usage(CompilerState& st);
+void prepare_instruction_names(CompilerState& st);
+void fill_instruction_names(CompilerState& st);
+std::string format_columns(int w1, int w2, int w3, int w4, const std::string& f1,
+                           const std::string& f2, const std::string& f3, const std::string& f4);
+
+// Operand loads and stores (type code 0: the text is a constant).
+bool emit_load_a(CompilerState& st, int type, std::string text, long ref);
+bool emit_load_l(CompilerState& st, int type, std::string text, long ref);
+bool emit_store_a(CompilerState& st, int type, long ref);
+bool emit_load_hl(CompilerState& st, int type, std::string text, long ref);
+bool emit_load_de(CompilerState& st, int type, std::string text, long ref);
+bool emit_store_hl(CompilerState& st, int type, long ref);
+bool emit_load_long(CompilerState& st, int type, std::string text, long ref);
+bool emit_store_long(CompilerState& st, int type, long ref);
+
+// Symbols, names and labels.
+long find_variable(CompilerState& st, const std::string& name);
+int variable_type(CompilerState& st, const std::string& text);
+long variable_ref(CompilerState& st, const std::string& text);
+int type_at_offset(const CompilerState& st, long offset);
+long find_constant(const CompilerState& st, const std::string& name);
+int type_code(const std::string& type_word);
+int type_size(int type);
+std::string type_word(int type);
+bool check_name_syntax(CompilerState& st, const std::string& name);
+bool check_name_free(CompilerState& st, const std::string& name);
+bool check_not_boolean(CompilerState& st, int type, const std::string& text);
+bool check_variable_declared(CompilerState& st, int type, const std::string& text);
+std::string new_label(CompilerState& st);
+std::string next_argument(std::string& list);
+
+// Typed constants: true when valid, the text rewritten to its normalised form.
+bool parse_boolean_const(CompilerState& st, std::string& text);
+bool parse_short_const(CompilerState& st, std::string& text);
+bool parse_integer_const(CompilerState& st, std::string& text);
+bool parse_long_const(CompilerState& st, std::string& text);
+bool parse_single_const(CompilerState& st, std::string& text);
+bool parse_single_const_decl(CompilerState& st, std::string& text);
+void format_single(std::string& text);
+double parse_signed_literal16(const std::string& text);
+double parse_signed_literal32(const std::string& text);
+
+}  // namespace basic

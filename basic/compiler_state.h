@@ -1,0 +1,179 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "basic/keyword_table.h"
+
+// The state of one BASIC compilation: what the phases build in each pass and
+// what pass 1 leaves for pass 2. One plain value; the BASIC editor owns one and
+// reads the reports from it after compile_basic.
+namespace basic {
+
+// The settings the compiler reads, passed in by the caller.
+struct CompileOptions {
+    std::string app_title = "Z80 Corvantis";
+    std::string app_version = "11.673";
+    std::string clock_text = "4.0MHz";
+    std::string last_path;   // folder of the source, ending in a path separator
+    bool opt_show_warnings = true;
+    bool opt_optimize_variables = true;
+    bool opt_skip_unused = false;
+    bool opt_init_variables = false;
+    long allow_byte_temp_results = 1;   // "Complex Expressions - Allow Byte Temp Results"
+    bool dev_debug_files = false;
+    bool dev_debug_comments = false;
+};
+
+// What the compiler asks of its surroundings. Every member may be empty.
+struct CompilerHost {
+    std::function<void(const std::string& text)> error_box;          // message box, error style
+    std::function<void(const std::string& text)> compile_status;     // progress text
+    std::function<void(bool visible)> show_warnings_box;
+    // Shows an included BASIC file in the second editor with that line marked.
+    std::function<void(const std::string& path, long line)> show_include_file;
+    // End address (one past the last byte) of the code the assembler makes of
+    // the generated text, when it assembles; lets the compiler refuse a program
+    // whose code would reach its variables or stack.
+    std::function<std::optional<long>(const std::string& asm_text)> code_end;
+};
+
+struct SourceLine {
+    std::string source;       // as written, leading TABs removed
+    std::string text;         // working text: comment removed, literals tokenised
+    std::string label;        // generated label of a labelled line
+    std::string scope_open;   // the label as written
+    std::string scope;        // scope in force when the line begins
+};
+
+struct Procedure {
+    std::string name;
+    std::string label;
+    int arg_count = 0;
+    std::array<std::string, 5> arg_names;
+    std::array<std::string, 5> arg_types;
+    std::array<int, 5> arg_modes{};   // 0 ByVal, 1 ByRef, 2 ByRefOut
+};
+
+struct Function {
+    std::string name;
+    std::string type;   // return type word
+    std::string label;
+    int arg_count = 0;
+    std::array<std::string, 5> arg_names;
+    std::array<std::string, 5> arg_types;
+};
+
+struct Subroutine {
+    std::string scope;   // the label as written
+    std::string label;   // generated label of its line
+};
+
+struct PendingDim {
+    std::string name;   // empty for a placeholder
+    std::string type;
+    std::string scope;
+    long line = 0;
+};
+
+struct Variable {
+    std::string name;
+    int type = 0;       // basic_type 1..5
+    long offset = 0;    // from IX, always negative
+    long length = 0;    // element count of an array, 0 for a plain variable
+    std::string scope;
+};
+
+struct Constant {
+    std::string name;
+    std::string value;
+    std::string scope;
+    int kind = 0;   // 1 text, 0 number
+};
+
+inline constexpr int routine_flag_count = 100;
+inline constexpr int routine_count = 26;
+inline constexpr long default_var_base = 65280;
+inline constexpr int stat_mnemonic_count = 67;
+
+struct CompilerState {
+    CompileOptions options;
+    CompilerHost host;
+    KeywordTable keywords = standard_keyword_table();
+
+    bool compiling = false;
+    bool comp_second_pass = false;
+    long comp_cur_line = 0;
+    std::vector<std::string> comp_out_lines;
+    std::string comp_asm_text;
+    long compile_error_line = 0;
+    long compile_error_include_line = 0;
+    std::string compile_warnings;
+    std::vector<std::string> shown_messages;   // every box text of the last compilation
+
+    // Source lines, 1-based through line().
+    std::vector<SourceLine> comp_lines;
+    std::vector<std::string> comp_include_paths;
+    std::vector<std::string> comp_include_texts;
+    std::vector<long> comp_include_end_line;   // element 0: last line of the main text
+    std::vector<std::string> comp_literals;
+
+    // Declarations.
+    std::vector<Procedure> comp_procs;
+    std::vector<Function> comp_funcs;
+    std::vector<Subroutine> comp_subs;
+    std::vector<bool> comp_proc_used;   // kept from pass 1, by position
+    std::vector<bool> comp_func_used;
+    std::vector<bool> comp_sub_used;
+    std::string comp_scope;
+    bool comp_after_end = false;
+    bool comp_conditional_return = false;
+    bool comp_in_proc = false;
+    bool comp_in_function = false;
+    std::vector<PendingDim> comp_dims;
+    long comp_dim_var_base = 0;
+    std::vector<long> comp_dim_scores;
+
+    // Variables and constants.
+    long comp_var_base = default_var_base;
+    long comp_var_bytes = 0;
+    std::vector<Variable> comp_vars;
+    std::vector<std::uint8_t> comp_var_use_counts;   // pass-1 numbering, kept for pass 2
+    long comp_var_first_new = 0;
+    long comp_var_last_new = 0;
+    std::vector<Constant> comp_consts;
+    std::vector<std::pair<std::string, std::string>> comp_user_names;   // name, scope
+    long comp_label_counter = 0;
+
+    // Blocks and temporaries of the statements that loop, branch and compute.
+    long comp_while_depth = 0;
+    long comp_for_depth = 0;
+    long comp_if_depth = 0;
+    std::vector<std::string> comp_temp_names;
+    std::vector<int> comp_temp_types;
+    long comp_temp_first_free = 1;
+    std::string comp_temp_expr_names;
+
+    std::array<bool, routine_flag_count + 1> comp_routine_used{};
+
+    // Reports.
+    std::vector<std::string> comp_var_comment_texts;
+    std::vector<long> comp_var_comment_vars;
+    std::string comp_user_vars_text;
+    std::array<std::string, stat_mnemonic_count> comp_stat_mnemonics;
+    std::array<long, stat_mnemonic_count> comp_stat_counts{};
+    long comp_stat_total = 0;
+    bool comp_stat_ready = false;
+
+    long comp_line_count() const { return static_cast<long>(comp_lines.size()); }
+    SourceLine& line(long n) { return comp_lines[static_cast<std::size_t>(n - 1)]; }
+    long comp_var_count() const { return static_cast<long>(comp_vars.size()); }
+    Variable& var(long i) { return comp_vars[static_cast<std::size_t>(i - 1)]; }
+    long comp_out_count() const { return static_cast<long>(comp_out_lines.size()); }
+};
+
+}  // namespace basic

@@ -1,0 +1,148 @@
+#include "basic/compiler_text.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace basic {
+
+long count_occurrences(std::string_view text, std::string_view part) {
+    if (part.empty()) return 0;
+    long n = 0;
+    for (std::size_t p = text.find(part); p != std::string_view::npos;
+         p = text.find(part, p + part.size()))
+        ++n;
+    return n;
+}
+
+std::vector<std::string> split_words(std::string_view text) {
+    std::vector<std::string> words(1);
+    std::size_t start = 0;
+    while (true) {
+        std::size_t p = text.find(' ', start);
+        if (p == std::string_view::npos) {
+            words.emplace_back(text.substr(start));
+            break;
+        }
+        words.emplace_back(text.substr(start, p - start));
+        start = p + 1;
+    }
+    if (words.size() < max_line_words + 1) words.resize(max_line_words + 1);
+    return words;
+}
+
+long word_count(std::string_view text) { return count_occurrences(text, " ") + 1; }
+
+std::string join_tokens_from(const std::vector<std::string>& words, int k) {
+    std::string joined;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) joined += ' ';
+        joined += words[i];
+    }
+    joined = trim(joined);
+    std::size_t pos = 0;
+    for (int i = 1; i < k && i < static_cast<int>(words.size()); ++i) pos += words[i].size() + 1;
+    return pos < joined.size() ? joined.substr(pos) : std::string();
+}
+
+std::string trim(std::string_view t) {
+    std::size_t a = t.find_first_not_of(' ');
+    if (a == std::string_view::npos) return {};
+    std::size_t b = t.find_last_not_of(' ');
+    return std::string(t.substr(a, b - a + 1));
+}
+
+std::string to_lower(std::string_view t) {
+    std::string r(t);
+    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+std::string to_upper(std::string_view t) {
+    std::string r(t);
+    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+bool equals_ignore_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && to_lower(a) == to_lower(b);
+}
+
+std::size_t find_ignore_case(std::string_view text, std::string_view part, std::size_t from) {
+    return to_lower(text).find(to_lower(part), from);
+}
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    if (from.empty()) return text;
+    std::size_t p = 0;
+    while ((p = text.find(from, p)) != std::string::npos) {
+        text.replace(p, from.size(), to);
+        p += to.size();
+    }
+    return text;
+}
+
+std::vector<std::string> split_on(std::string_view text, std::string_view separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t p = text.find(separator, start);
+        if (p == std::string_view::npos) {
+            parts.emplace_back(text.substr(start));
+            return parts;
+        }
+        parts.emplace_back(text.substr(start, p - start));
+        start = p + separator.size();
+    }
+}
+
+double leading_value(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    if (i + 1 < t.size() && t[i] == '&') {
+        char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i + 1])));
+        int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
+        if (base != 0) {
+            double v = 0;
+            for (i += 2; i < t.size(); ++i) {
+                int d = std::isdigit(static_cast<unsigned char>(t[i])) ? t[i] - '0'
+                        : std::isxdigit(static_cast<unsigned char>(t[i]))
+                            ? std::toupper(static_cast<unsigned char>(t[i])) - 'A' + 10
+                            : 99;
+                if (d >= base) break;
+                v = v * base + d;
+            }
+            return v;
+        }
+    }
+    std::string num;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) num += t[i++];
+    bool point = false;
+    bool digits = false;
+    for (; i < t.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(t[i]))) {
+            digits = true;
+        } else if (t[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        num += t[i];
+    }
+    if (!digits) return 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        std::string exp = "e";
+        std::size_t j = i + 1;
+        if (j < t.size() && (t[j] == '-' || t[j] == '+')) exp += t[j++];
+        std::size_t k = j;
+        while (k < t.size() && std::isdigit(static_cast<unsigned char>(t[k]))) exp += t[k++];
+        if (k > j) num += exp;
+    }
+    return std::strtod(num.c_str(), nullptr);
+}
+
+long long round_half_even(double x) { return static_cast<long long>(std::nearbyint(x)); }
+
+std::string decimal(long long v) { return std::to_string(v); }
+
+}  // namespace basic

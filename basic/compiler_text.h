@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Small text helpers of the compiler. Every comparison here is case-sensitive
+// unless the name says otherwise.
+namespace basic {
+
+inline constexpr const char* crlf = "\r\n";
+inline constexpr int max_line_words = 300;
+
+// Non-overlapping occurrences of part in text; 0 for an empty part.
+long count_occurrences(std::string_view text, std::string_view part);
+
+// The statement words: slot 0 empty, slot K the K-th blank-separated word,
+// at least max_line_words + 1 slots. Adjacent blanks give empty words.
+std::vector<std::string> split_words(std::string_view text);
+// Number of blank-separated words of a text (an empty text has one, empty).
+long word_count(std::string_view text);
+// The line's text from word k on, the words joined by single blanks.
+std::string join_tokens_from(const std::vector<std::string>& words, int k);
+
+std::string trim(std::string_view t);
+std::string to_lower(std::string_view t);
+std::string to_upper(std::string_view t);
+bool equals_ignore_case(std::string_view a, std::string_view b);
+// Position of the first case-insensitive occurrence, npos when none.
+std::size_t find_ignore_case(std::string_view text, std::string_view part, std::size_t from = 0);
+std::string replace_all(std::string text, std::string_view from, std::string_view to);
+std::vector<std::string> split_on(std::string_view text, std::string_view separator);
+
+// The numeric value of the leading number of a text, the way BASIC's Val reads
+// it: blanks skipped, an optional sign, digits with one point and an exponent,
+// or &H/&O notation; 0 when nothing numeric leads.
+double leading_value(std::string_view text);
+// Whole number nearest to x, a half going to the even one.
+long long round_half_even(double x);
+// Decimal text of a whole number.
+std::string decimal(long long v);
+
+}  // namespace basic

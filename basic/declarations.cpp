@@ -1,0 +1,286 @@
+#include "basic/compiler_internal.h"
+#include "basic/compiler_text.h"
+
+namespace basic {
+
+namespace {
+
+constexpr const char* dim_endings[] = {" As Boolean", " As Integer", " As Single", " As Short",
+                                       " As Long"};
+constexpr const char* arg_declarations[] = {"As Short", "As Boolean", "As Integer", "As Long",
+                                            "As Single"};
+
+bool is_arg_declaration(const std::string& d) {
+    for (const char* a : arg_declarations)
+        if (d == a) return true;
+    return false;
+}
+
+bool ends_with(const std::string& t, std::string_view e) {
+    return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;
+}
+
+enum class Block { none, subroutine, procedure, function };
+
+// The argument list of a Proc or Function header into names, types and modes.
+bool scan_arguments(CompilerState& st, std::string list, bool with_modes, int& count,
+                    std::array<std::string, 5>& names, std::array<std::string, 5>& types,
+                    std::array<int, 5>* modes) {
+    while (!list.empty()) {
+        std::string arg;
+        std::size_t comma = list.find(',');
+        if (comma == std::string::npos) {
+            arg = list;
+            list.clear();
+        } else {
+            arg = list.substr(0, comma);
+            list = comma + 2 < list.size() ? list.substr(comma + 2) : std::string();
+        }
+        const int k = count + 1;
+        if (k > 5)
+            return compile_error(st, with_modes ? "Too many arguments of the procedure (5 max)."
+                                                : "Too many arguments of the function (5 max).");
+        int mode = 0;
+        if (with_modes) {
+            if (arg.size() > 6 && to_lower(arg.substr(0, 6)) == "byval ") arg = arg.substr(6);
+            if (arg.size() > 6 && to_lower(arg.substr(0, 6)) == "byref ") {
+                arg = arg.substr(6);
+                mode = 1;
+            }
+            if (arg.size() > 9 && to_lower(arg.substr(0, 9)) == "byrefout ") {
+                arg = arg.substr(9);
+                mode = 2;
+            }
+            (*modes)[static_cast<std::size_t>(k - 1)] = mode;
+        }
+        std::size_t blank = arg.find(' ');
+        std::string name = blank == std::string::npos ? arg : arg.substr(0, blank);
+        std::string decl = blank == std::string::npos ? arg : arg.substr(blank + 1);
+        if (!check_name_syntax(st, name))
+            return compile_error(st, "Incorrect argument name: '" + name + "'.");
+        if (!is_arg_declaration(decl))
+            return compile_error(st, "Incorrect argument declaration: '" + decl + "'.");
+        count = k;
+        names[static_cast<std::size_t>(k - 1)] = name;
+        types[static_cast<std::size_t>(k - 1)] = decl.substr(3);
+    }
+    return true;
+}
+
+bool scan_procedure(CompilerState& st, const std::string& text) {
+    const std::string header = text.size() > 5 ? text.substr(5) : std::string();
+    std::size_t open = header.find('(');
+    if (header.empty() || header.back() != ')' || open == std::string::npos)
+        return compile_error(st, "Incorrect procedure declaration.");
+    Procedure p;
+    p.name = header.substr(0, open);
+    if (!check_name_syntax(st, p.name)) return compile_error(st, "Incorrect procedure name.");
+    p.label = new_label(st);
+    const std::string list = header.substr(open + 1, header.size() - open - 2);
+    st.comp_procs.push_back(p);
+    if (!st.comp_second_pass) st.comp_proc_used.push_back(false);
+    Procedure& entry = st.comp_procs.back();
+    return scan_arguments(st, list, true, entry.arg_count, entry.arg_names, entry.arg_types,
+                          &entry.arg_modes);
+}
+
+bool scan_function(CompilerState& st, const std::string& text) {
+    const std::string header = text.size() > 9 ? text.substr(9) : std::string();
+    std::size_t open = header.find('(');
+    if (open == std::string::npos || header.find(')') == std::string::npos)
+        return compile_error(st, "Incorrect function declaration.");
+    Function f;
+    f.name = header.substr(0, open);
+    const std::string after = header.substr(open + 1);
+    std::size_t close = after.find(')');
+    if (close == std::string::npos) return compile_error(st, "Incorrect function declaration.");
+    const std::string list = after.substr(0, close);
+    const std::string decl = close + 2 < after.size() ? after.substr(close + 2) : std::string();
+    if (!is_arg_declaration(decl))
+        return compile_error(st, "Incorrect function declaration: '" + decl + "'.");
+    if (!check_name_syntax(st, f.name)) return compile_error(st, "Incorrect function name.");
+    f.type = decl.substr(3);
+    f.label = new_label(st);
+    st.comp_funcs.push_back(f);
+    if (!st.comp_second_pass) st.comp_func_used.push_back(false);
+    Function& entry = st.comp_funcs.back();
+    return scan_arguments(st, list, false, entry.arg_count, entry.arg_names, entry.arg_types,
+                          nullptr);
+}
+
+bool used_flag(const std::vector<bool>& flags, std::size_t i) {
+    return i < flags.size() && flags[i];
+}
+
+}  // namespace
+
+bool dim_normal_form(CompilerState& st, Words& words, const std::string& line_text) {
+    if (line_text.compare(0, 4, "Dim ") != 0) return true;
+    bool typed = false;
+    for (const char* e : dim_endings) typed = typed || ends_with(line_text, e);
+    if (!typed) return true;
+    const std::size_t as = line_text.rfind(" As");
+    const std::string names = trim(line_text.substr(3, as - 3));
+    if (names.empty()) return compile_error(st, "Variable name(s) missing in Dim statement.");
+    const std::string type = line_text.substr(line_text.rfind(' ') + 1);
+    words.assign(max_line_words + 1, std::string());
+    words[1] = "Dim";
+    words[2] = names;
+    words[3] = "As";
+    words[4] = type;
+    return true;
+}
+
+void clear_pending_dims(CompilerState& st) {
+    st.comp_dims.clear();
+    if (!st.comp_second_pass) st.comp_dim_var_base = 0;
+}
+
+void add_pending_dim(CompilerState& st, const std::string& name, const std::string& type) {
+    st.comp_dims.push_back({name, type, st.comp_scope, st.comp_cur_line});
+}
+
+void add_placeholder_dim(CompilerState& st) {
+    st.comp_dims.push_back({"", "", st.comp_scope, st.comp_cur_line});
+}
+
+bool scan_declarations(CompilerState& st) {
+    for (long n = 1; n <= st.comp_line_count(); ++n) {
+        st.comp_cur_line = n;
+        SourceLine& line = st.line(n);
+        if (word_count(line.text) > max_line_words) return compile_error(st, "Line too long.");
+        Words w = split_words(line.text);
+        if (!dim_normal_form(st, w, line.text)) return false;
+        if (w[1] == "Dim") continue;
+        if (!w[1].empty() && w[1].back() == ':' && w[1].compare(0, 4, "ASM:") != 0) {
+            if (w[1] == ":") return compile_error(st, "Label name missing.");
+            const std::string label = w[1].substr(0, w[1].size() - 1);
+            if (!check_name_syntax(st, label)) return compile_error(st, "Incorrect line label name.");
+            line.label = new_label(st);
+            line.scope_open = label;
+            line.text = label.size() + 2 < line.text.size() ? line.text.substr(label.size() + 2)
+                                                            : std::string();
+            continue;
+        }
+        if (w[1] == "Proc" && !w[2].empty()) {
+            if (!scan_procedure(st, line.text)) return false;
+        } else if (w[1] == "Function" && !w[2].empty()) {
+            if (!scan_function(st, line.text)) return false;
+        }
+    }
+    return true;
+}
+
+bool compile_declarations(CompilerState& st) {
+    clear_pending_dims(st);
+    emit_line(st, "; Compiled with: " + st.options.app_title + " v" + st.options.app_version);
+    emit_line(st, "; Microprocessor model: Z80");
+    emit_line(st, "; Clock frequency: " + st.options.clock_text);
+    emit_line(st, ";");
+    st.comp_scope = "global";
+    Block block = Block::none;
+    bool left_out = false;
+    bool closing = false;
+    for (long n = 1; n <= st.comp_line_count(); ++n) {
+        st.comp_cur_line = n;
+        SourceLine& line = st.line(n);
+        line.scope = st.comp_scope;
+        if (!line.scope_open.empty() && !check_name_free(st, line.scope_open))
+            return compile_error(st, "Incorrect line label name.");
+        if (st.comp_scope == "global" && st.comp_after_end && !line.scope_open.empty()) {
+            st.comp_scope = line.scope_open;
+            block = Block::subroutine;
+            st.comp_subs.push_back({line.scope_open, line.label});
+            if (!st.comp_second_pass) st.comp_sub_used.push_back(false);
+            if (!warn_unused_subroutine(st, used_flag(st.comp_sub_used, st.comp_subs.size() - 1), n))
+                left_out = true;
+        }
+        Words w = split_words(line.text);
+        if (!dim_normal_form(st, w, line.text)) return false;
+        if (w[1] == "Dim" && w[3] == "As" && type_code(w[4]) != 0 && w[5].empty()) {
+            const std::vector<std::string> names = split_on(w[2], ", ");
+            for (const std::string& name : names) {
+                if (left_out) {
+                    add_placeholder_dim(st);
+                    continue;
+                }
+                const long k = st.comp_dim_var_base + static_cast<long>(st.comp_dims.size()) + 1;
+                if (!warn_unused_variable(st, k, n, static_cast<long>(names.size()) - 1)) {
+                    left_out = closing = true;
+                    add_placeholder_dim(st);
+                } else {
+                    add_pending_dim(st, name, w[4]);
+                }
+            }
+        } else if (w[1] == "Const" && w[3] == "=" && !w[4].empty() && w[5].empty()) {
+            if (!left_out && !declare_constant(st, w[2], w[4])) return false;
+        } else if ((w[1] == "#define" || w[1] == "Define") && w[3] == "=" && !w[4].empty() &&
+                   w[5].empty()) {
+            // compiled where it stands, during code generation
+        } else if (w[1] == "Return" && w[2].empty()) {
+            st.comp_scope = "global";
+            block = Block::none;
+            closing = true;
+        } else if (w[1] == "End" && w[2].empty()) {
+            st.comp_after_end = true;
+        } else if (w[1] == "End" && (w[2] == "Proc" || w[2] == "Function") && w[3].empty()) {
+            st.comp_scope = "global";
+            block = Block::none;
+            closing = true;
+        } else if (w[1] == "Proc" && !w[2].empty()) {
+            const std::string name = w[2].substr(0, w[2].find('('));
+            for (std::size_t i = 0; i < st.comp_procs.size(); ++i) {
+                const Procedure& p = st.comp_procs[i];
+                if (p.name != name) continue;
+                if (!warn_unused_procedure(st, used_flag(st.comp_proc_used, i), n)) {
+                    left_out = true;
+                    for (int a = 0; a < p.arg_count; ++a) add_placeholder_dim(st);
+                    continue;
+                }
+                if (!check_name_free(st, name)) return compile_error(st, "Incorrect procedure name.");
+                st.comp_scope = name;
+                block = Block::procedure;
+                for (int a = 0; a < 5; ++a)
+                    if (!p.arg_names[a].empty()) add_pending_dim(st, p.arg_names[a], p.arg_types[a]);
+            }
+        } else if (w[1] == "Function" && !w[2].empty()) {
+            const std::string name = w[2].substr(0, w[2].find('('));
+            for (std::size_t i = 0; i < st.comp_funcs.size(); ++i) {
+                const Function& f = st.comp_funcs[i];
+                if (f.name != name) continue;
+                if (!warn_unused_function(st, used_flag(st.comp_func_used, i), n)) {
+                    left_out = true;
+                    for (int a = 0; a <= f.arg_count; ++a) add_placeholder_dim(st);
+                    continue;
+                }
+                add_pending_dim(st, f.name, f.type);
+                st.comp_scope = name;
+                block = Block::function;
+                for (int a = 0; a < 5; ++a)
+                    if (!f.arg_names[a].empty()) add_pending_dim(st, f.arg_names[a], f.arg_types[a]);
+            }
+        }
+        if (left_out) {
+            line.source = "'NOT COMPILED: " + line.source;
+            line.text.clear();
+            line.label.clear();
+            line.scope_open.clear();
+            line.scope.clear();
+        }
+        if (closing) left_out = closing = false;
+    }
+    st.comp_cur_line = st.comp_line_count() + 1;
+    const char* missing = block == Block::subroutine ? "Return statement is missing."
+                          : block == Block::procedure ? "End Proc statement is missing."
+                          : block == Block::function  ? "End Function statement is missing."
+                                                      : nullptr;
+    if (missing) {
+        show_message(st, "Error in code compilation:" + std::string(crlf) +
+                             "Incorrect program structure. " + missing);
+        return false;
+    }
+    st.comp_after_end = false;
+    return allocate_variables(st);
+}
+
+}  // namespace basic

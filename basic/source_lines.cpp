@@ -1,0 +1,228 @@
+#include <fstream>
+#include <iterator>
+
+#include "basic/compiler_internal.h"
+#include "basic/compiler_text.h"
+
+namespace basic {
+
+namespace {
+
+// Every line end (CR LF, a lone LF or a lone CR) becomes CR LF.
+std::string normalize_line_ends(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r') {
+            out += crlf;
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            out += crlf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Stands in for the editor library's line cleaning: one line, no line-end
+// characters left inside it.
+std::string clean_line(const std::string& line) {
+    std::string out;
+    for (char c : line)
+        if (c != '\r' && c != '\n' && c != '\0') out += c;
+    return out;
+}
+
+std::string banner(const std::string& path) {
+    const std::string bar = "'" + std::string(50, '=') + crlf;
+    return bar + "'INCLUDED FROM FILE: " + path + crlf + bar;
+}
+
+bool read_file(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string token(std::size_t n) { return "#[" + decimal(static_cast<long long>(n)) + "]"; }
+
+}  // namespace
+
+void clear_source_lines(CompilerState& st) { st.comp_lines.clear(); }
+
+std::string strip_leading_tabs(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == '\t') ++i;
+    return text.substr(i);
+}
+
+std::string working_text(const std::string& source) {
+    std::string kept;
+    bool quoted = false;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        char c = source[i] == '\t' ? ' ' : source[i];
+        if (!quoted && (c == '\'' || (c == '/' && i + 1 < source.size() && source[i + 1] == '/')))
+            break;
+        if (c == '"') quoted = !quoted;
+        kept += c;
+    }
+    return trim(kept);
+}
+
+void load_source_lines(CompilerState& st, std::string text) {
+    text = normalize_line_ends(text);
+    if (text.size() < 2 || text.compare(text.size() - 2, 2, crlf) != 0) text += crlf;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(crlf, start);
+        SourceLine line;
+        line.source = strip_leading_tabs(clean_line(text.substr(start, end - start)));
+        if (!line.source.empty()) line.text = working_text(line.source);
+        st.comp_lines.push_back(std::move(line));
+        start = end + 2;
+    }
+}
+
+void clear_includes(CompilerState& st) {
+    st.comp_include_paths.clear();
+    st.comp_include_texts.clear();
+    st.comp_include_end_line.clear();
+}
+
+void load_includes(CompilerState& st) {
+    st.comp_include_end_line.assign(1, st.comp_line_count());
+    for (const std::string& text : st.comp_include_texts) {
+        load_source_lines(st, text);
+        st.comp_include_end_line.push_back(st.comp_line_count());
+    }
+}
+
+bool read_include_bas(CompilerState& st, const std::string& path) {
+    std::string text;
+    if (!read_file(path, text)) return compile_error(st, "Include file not found.");
+    st.comp_include_paths.push_back(path);
+    st.comp_include_texts.push_back(banner(path) + normalize_line_ends(text));
+    return true;
+}
+
+bool read_include_asm(CompilerState& st, const std::string& path) {
+    std::string text;
+    if (!read_file(path, text)) return compile_error(st, "Include file not found.");
+    text = "ASM:" + replace_all(normalize_line_ends(text), crlf, std::string(crlf) + "ASM:");
+    st.comp_include_paths.push_back(path);
+    st.comp_include_texts.push_back(banner(path) + text);
+    return true;
+}
+
+bool expand_includes(CompilerState& st) {
+    clear_includes(st);
+    const long main_lines = st.comp_line_count();
+    for (long n = 1; n <= main_lines; ++n) {
+        st.comp_cur_line = n;
+        const std::string text = st.line(n).text;
+        if (word_count(text) > max_line_words) return compile_error(st, "Line too long.");
+        Words words = split_words(text);
+        if (words[1] == "Include" && !words[2].empty()) {
+            if (!include_bas(st, join_tokens_from(words, 2))) return false;
+        } else if (words[1] == "IncludeASM" && !words[2].empty()) {
+            if (!include_asm(st, join_tokens_from(words, 2))) return false;
+        }
+    }
+    load_includes(st);
+    for (long n = 1; n <= st.comp_line_count(); ++n) {
+        st.comp_cur_line = n;
+        if (!tokenize_literals(st, st.line(n).text)) return false;
+    }
+    return true;
+}
+
+bool tokenize_literals(CompilerState& st, std::string& line) {
+    if (count_occurrences(line, "\"") % 2 != 0)
+        return compile_error(st, "Bad expression: Improper use of double quotes.");
+    struct Word {
+        const char* text;
+        const char* entry;
+    };
+    static const Word words[] = {{"Qt", "\""}, {"CrLf", "\r\n"}, {"Cr", "\r"}, {"Lf", "\n"}};
+    std::string result;
+    bool in_literal = false;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char before = i == 0 ? ' ' : line[i - 1];
+        if (!in_literal && line.compare(i, 4, "\"\"\"\"") == 0) {
+            st.comp_literals.push_back("\"");
+            result += token(st.comp_literals.size());
+            i += 4;
+            continue;
+        }
+        bool matched = false;
+        if (!in_literal && before == ' ') {
+            for (const Word& w : words) {
+                std::string_view word = w.text;
+                if (line.compare(i, word.size(), word) == 0) {
+                    st.comp_literals.push_back(w.entry);
+                    result += token(st.comp_literals.size());
+                    i += word.size();
+                    matched = true;
+                    break;
+                }
+            }
+        }
+        if (matched) continue;
+        const char c = line[i];
+        if (!in_literal && c == '"') {
+            st.comp_literals.emplace_back();
+            in_literal = true;
+        } else if (in_literal && c == '"') {
+            result += token(st.comp_literals.size());
+            in_literal = false;
+        } else if (in_literal) {
+            st.comp_literals.back() += c;
+        } else {
+            result += c;
+        }
+        ++i;
+    }
+    line = result;
+    return true;
+}
+
+std::string restore_literals(const CompilerState& st, const std::string& text) {
+    if (text.find("#[") == std::string::npos) return text;
+    std::string out = text;
+    for (std::size_t n = st.comp_literals.size(); n >= 1; --n) {
+        const std::string& entry = st.comp_literals[n - 1];
+        std::string source = entry == "\""     ? "Qt"
+                             : entry == "\r\n" ? "CrLf"
+                             : entry == "\r"   ? "Cr"
+                             : entry == "\n"   ? "Lf"
+                                               : "\"" + entry + "\"";
+        out = replace_all(out, token(n), source);
+    }
+    return out;
+}
+
+long resolve_literal(CompilerState& st, std::string& tok) {
+    long c = find_constant(st, tok);
+    if (c != 0 && st.comp_consts[static_cast<std::size_t>(c - 1)].kind == 1) {
+        tok = st.comp_consts[static_cast<std::size_t>(c - 1)].value;
+        return 1000000;
+    }
+    if (tok.size() > 3 && tok.compare(0, 2, "#[") == 0 && tok.back() == ']') {
+        const std::string digits = tok.substr(2, tok.size() - 3);
+        if (digits.find_first_not_of("0123456789") == std::string::npos && digits[0] != '0' &&
+            digits.size() < 10) {
+            long n = std::stol(digits);
+            if (n >= 1 && n <= static_cast<long>(st.comp_literals.size())) {
+                tok = st.comp_literals[static_cast<std::size_t>(n - 1)];
+                return n;
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace basic

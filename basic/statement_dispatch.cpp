@@ -1,0 +1,150 @@
+#include <optional>
+
+#include "basic/compiler_internal.h"
+#include "basic/compiler_text.h"
+
+namespace basic {
+
+namespace {
+
+bool begins(const std::string& t, std::string_view p) { return t.compare(0, p.size(), p) == 0; }
+
+bool ends(const std::string& t, std::string_view e) {
+    return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;
+}
+
+bool is_one_of(const std::string& t, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (t == w) return true;
+    return false;
+}
+
+const std::initializer_list<const char*> comparisons = {"<>", "=", ">", ">=", "<", "<="};
+
+// Statements compiled by the expression, branch, loop, procedure and Print
+// compilers, which this compiler does not have yet: refused, never miscompiled.
+bool not_supported(CompilerState& st, const std::string& statement) {
+    return compile_error(st, "The " + statement + " statement is not supported yet.");
+}
+
+// Tests 8 to 18 of the dispatch order, shared by both dispatchers; nullopt
+// when none of them applies.
+std::optional<bool> memory_port_bit_or_assignment(CompilerState& st, Words& t) {
+    if (t[2] == "=" && begins(t[3], "Peek(") && ends(t[3], ")") && t[4].empty())
+        return compile_peek(st, t[1], t[3]);
+    if (t[1] == "Poke" && ends(t[2], ",") && !t[3].empty() && t[4].empty())
+        return compile_poke(st, t[2], t[3]);
+    if (t[2] == "=" && begins(t[3], "Get(") && ends(t[3], ")") && t[4].empty())
+        return compile_get(st, t[1], t[3]);
+    if (t[1] == "Put" && ends(t[2], ",") && !t[3].empty() && t[4].empty())
+        return compile_put(st, t[2], t[3]);
+    if (t[1] == "SetBit" && ends(t[2], ",") && !t[3].empty() && t[4].empty())
+        return compile_setbit(st, t[2], t[3]);
+    if (t[1] == "ResetBit" && ends(t[2], ",") && !t[3].empty() && t[4].empty())
+        return compile_resetbit(st, t[2], t[3]);
+    if (t[2] == "=" && begins(t[3], "TestBit(") && ends(t[3], ",") && ends(t[4], ")") &&
+        t[5].empty())
+        return compile_testbit(st, t[1], t[3], t[4]);
+    if (t[2] == "=" && begins(t[3], "MakeBit(") && ends(t[3], ",") && ends(t[4], ")") &&
+        t[5].empty())
+        return compile_makebit(st, t[1], t[3], t[4]);
+    if (t[2] == "=" && t[3] == "Not" && !t[4].empty() && t[5].empty())
+        return not_supported(st, "Not");
+    if (t[2] == "=" && is_one_of(t[4], {"And", "Or", "Xor", "Nor", "Nand", "Nxor"}) &&
+        !t[5].empty() && t[6].empty())
+        return not_supported(st, t[4]);
+    if (t[2] == "=" && !t[3].empty()) return not_supported(st, "assignment");
+    return std::nullopt;
+}
+
+// Tests 29 to 32 (and 33 and 37 after Then), the jumps allowed after Then.
+std::optional<bool> jumps_and_exits(CompilerState& st, Words& t, bool after_then) {
+    if (t[1] == "Next" && !t[2].empty() && t[3].empty()) return not_supported(st, "Next");
+    if (t[1] == "Exit" && t[2] == "For" && t[3].empty()) return not_supported(st, "Exit For");
+    if (t[1] == "Goto" && !t[2].empty() && t[3].empty()) return not_supported(st, "Goto");
+    if (t[1] == "Gosub" && !t[2].empty() && t[3].empty()) return not_supported(st, "Gosub");
+    if (after_then) {
+        if (t[1] == "Return" && t[2].empty()) {
+            st.comp_conditional_return = true;
+            return not_supported(st, "Return");
+        }
+        if (t[1] == "Exit" && t[2].empty()) return not_supported(st, "Exit");
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> calls_print_and_assignment(CompilerState& st, Words& t,
+                                               const std::string& text) {
+    if (t[1] == "Call" && !t[2].empty()) return not_supported(st, "Call");
+    if (t[1] == "Print" && ends(t[2], ",") && !t[3].empty()) return not_supported(st, "Print");
+    if (is_proc_or_function(st, t[1])) return not_supported(st, "procedure call");
+    if (count_occurrences(text, " = ") == 1) return not_supported(st, "assignment");
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string dispatch_text(const std::string& text) {
+    std::size_t p = text.find("Then");
+    return p == std::string::npos ? text : text.substr(0, p + 4);
+}
+
+bool is_proc_or_function(const CompilerState& st, const std::string& name) {
+    for (const Procedure& p : st.comp_procs)
+        if (p.name == name) return true;
+    for (const Function& f : st.comp_funcs)
+        if (f.name == name) return true;
+    return false;
+}
+
+bool compile_statement(CompilerState& st, Words& t, const std::string& line_text) {
+    if (!dim_normal_form(st, t, line_text)) return false;
+    if (t[1] == "Dim" && t[3] == "As" && type_code(t[4]) != 0 && t[5].empty()) {
+        if (st.comp_second_pass)
+            for (const std::string& name : split_on(t[2], ", "))
+                init_declared_variable(st, name, t[4]);
+        return true;
+    }
+    if ((t[1] == "Include" || t[1] == "IncludeASM") && !t[2].empty()) return true;
+    if (t[1] == "Const" && t[3] == "=" && !t[4].empty() && t[5].empty()) return true;
+    if ((t[1] == "#define" || t[1] == "Define") && t[3] == "=" && !t[4].empty() && t[5].empty())
+        return define_parameter(st, t[2], t[4]);
+    if (begins(t[1], "ASM:")) return compile_asm_line(st, join_tokens_from(t, 1));
+    if (auto r = memory_port_bit_or_assignment(st, t)) return *r;
+    if (t[1] == "While" || t[1] == "Wend") {
+        const bool is_while =
+            (t[1] == "While" && !t[2].empty() && t[3].empty()) ||
+            (t[1] == "While" && t[2] == "Not" && !t[3].empty() && t[4].empty()) ||
+            (t[1] == "While" && is_one_of(t[3], comparisons) && !t[4].empty() && t[5].empty()) ||
+            (t[1] == "Wend" && t[2].empty());
+        if (is_while) return not_supported(st, t[1]);
+    }
+    if ((t[1] == "If" && t[3] == "Then") || (t[1] == "If" && t[2] == "Not" && t[4] == "Then") ||
+        (t[1] == "If" && is_one_of(t[3], comparisons) && t[5] == "Then"))
+        return not_supported(st, "If");
+    if ((t[1] == "Else" || t[1] == "Endif") && t[2].empty()) return not_supported(st, t[1]);
+    if (t[1] == "For" && t[3] == "=" && t[5] == "To" &&
+        ((!t[6].empty() && t[7].empty()) || (t[7] == "Step" && !t[8].empty() && t[9].empty())))
+        return not_supported(st, "For");
+    if (auto r = jumps_and_exits(st, t, false)) return *r;
+    if (t[1] == "Return" && t[2].empty()) return not_supported(st, "Return");
+    if (t[1] == "End" && t[2].empty()) return not_supported(st, "End");
+    if (t[1] == "Proc" && !t[2].empty()) return not_supported(st, "Proc");
+    if (t[1] == "Function" && !t[2].empty()) return not_supported(st, "Function");
+    if (t[1] == "Exit" && t[2].empty()) return not_supported(st, "Exit");
+    if (t[1] == "End" && (t[2] == "Proc" || t[2] == "Function") && t[3].empty())
+        return not_supported(st, "End " + t[2]);
+    if (auto r = calls_print_and_assignment(st, t, line_text)) return *r;
+    if (t[1].empty()) return true;
+    return compile_error(st, "Syntax error.");
+}
+
+bool compile_if_line_statement(CompilerState& st, Words& t, const std::string& text) {
+    if (auto r = memory_port_bit_or_assignment(st, t)) return *r;
+    if (auto r = jumps_and_exits(st, t, true)) return *r;
+    if (auto r = calls_print_and_assignment(st, t, text)) return *r;
+    if (t[1].empty()) return compile_error(st, "Syntax error.");
+    return compile_error(st, "Invalid statement in IF THEN line.");
+}
+
+}  // namespace basic

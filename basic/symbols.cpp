@@ -1,0 +1,195 @@
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "basic/compiler_internal.h"
+#include "basic/compiler_text.h"
+
+namespace basic {
+
+namespace {
+
+bool is_plain_decimal(const std::string& t, long long k) {
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos &&
+           t == decimal(k);
+}
+
+struct Resolved {
+    int type = 0;
+    long ref = 0;
+};
+
+Resolved resolve_operand(CompilerState& st, const std::string& text) {
+    if (st.comp_vars.empty()) return {};
+    if (text.find('(') == std::string::npos && text.find(')') == std::string::npos) {
+        long i = find_variable(st, text);
+        if (i == 0) return {};
+        return {st.var(i).type, st.var(i).offset};
+    }
+    std::size_t open = text.find('(');
+    if (open == std::string::npos || text.back() != ')') return {};
+    const std::string name = text.substr(0, open);
+    const std::string index = text.substr(open + 1, text.size() - open - 2);
+    const long long k = round_half_even(leading_value(index));
+    long a = find_variable(st, name);
+    long o = a ? st.var(a).offset : 0;
+    int t = a ? st.var(a).type : 0;
+    long ix = find_variable(st, index);
+    long io = ix ? st.var(ix).offset : 0;
+    int it = ix ? st.var(ix).type : 0;
+    const long size = type_size(t);
+    if (is_plain_decimal(index, k) && k >= 0 && o + size * k <= -size)
+        return {t, static_cast<long>(o + size * k)};
+    if (it == 2 || it == 3 || it == 4) {
+        if (t == 0) return {};
+        return {t, std::labs(o) * 100000 + std::labs(io)};
+    }
+    return {};
+}
+
+}  // namespace
+
+long find_variable(CompilerState& st, const std::string& name) {
+    long found = 0;
+    for (long i = 1; i <= st.comp_var_count() && !found; ++i)
+        if (st.var(i).scope == st.comp_scope && st.var(i).name == name) found = i;
+    for (long i = 1; i <= st.comp_var_count() && !found; ++i)
+        if (st.var(i).scope == "global" && st.var(i).name == name) found = i;
+    if (found && !st.comp_second_pass && found >= st.comp_var_first_new &&
+        found <= st.comp_var_last_new &&
+        found <= static_cast<long>(st.comp_var_use_counts.size())) {
+        std::uint8_t& count = st.comp_var_use_counts[static_cast<std::size_t>(found - 1)];
+        if (count < 255) ++count;
+    }
+    return found;
+}
+
+int variable_type(CompilerState& st, const std::string& text) {
+    return resolve_operand(st, text).type;
+}
+
+long variable_ref(CompilerState& st, const std::string& text) {
+    return resolve_operand(st, text).ref;
+}
+
+int type_at_offset(const CompilerState& st, long offset) {
+    for (const Variable& v : st.comp_vars)
+        if (v.offset == offset) return v.type;
+    return 0;
+}
+
+long find_constant(const CompilerState& st, const std::string& name) {
+    for (std::size_t i = 0; i < st.comp_consts.size(); ++i)
+        if (st.comp_consts[i].scope == st.comp_scope && st.comp_consts[i].name == name)
+            return static_cast<long>(i) + 1;
+    for (std::size_t i = 0; i < st.comp_consts.size(); ++i)
+        if (st.comp_consts[i].scope == "global" && st.comp_consts[i].name == name)
+            return static_cast<long>(i) + 1;
+    return 0;
+}
+
+int type_code(const std::string& word) {
+    static const char* words[] = {"Boolean", "Short", "Integer", "Long", "Single"};
+    for (int i = 0; i < 5; ++i)
+        if (word == words[i]) return i + 1;
+    return 0;
+}
+
+int type_size(int type) {
+    switch (type) {
+    case 1:
+    case 2: return 1;
+    case 3: return 2;
+    case 4:
+    case 5: return 4;
+    default: return 0;
+    }
+}
+
+std::string type_word(int type) {
+    static const char* words[] = {"", "Boolean", "Short", "Integer", "Long", "Single"};
+    return type >= 1 && type <= 5 ? words[type] : "";
+}
+
+bool check_name_syntax(CompilerState& st, const std::string& name) {
+    if (name.empty()) {
+        compile_error(st, "Variable name missing...");
+        return false;
+    }
+    auto letter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    if (!letter(name[0])) return false;
+    for (char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+    return true;
+}
+
+bool check_name_free(CompilerState& st, const std::string& name) {
+    if (name == st.comp_scope) return false;
+    long k = find_basic_keyword(st.keywords, name);
+    if (k != 0 && st.keywords.basic_keyword_reserved[static_cast<std::size_t>(k - 1)])
+        return compile_error(st, "Reserved system keyword '" +
+                                     st.keywords.basic_keywords[static_cast<std::size_t>(k - 1)] +
+                                     "' used for user element name.");
+    for (const auto& [n, scope] : st.comp_user_names)
+        if (n == name && scope == st.comp_scope)
+            return compile_error(st, "User element name already used within the same scope.");
+    st.comp_user_names.emplace_back(name, st.comp_scope);
+    return true;
+}
+
+bool check_not_boolean(CompilerState& st, int type, const std::string& text) {
+    if (type != 1) return false;
+    compile_error(st, "Boolean data type variable can not be used here: '" + text + "'.");
+    return true;
+}
+
+bool check_variable_declared(CompilerState& st, int type, const std::string& text) {
+    if (type != 0) return false;
+    if (check_name_syntax(st, text))
+        compile_error(st, "Variable not declared: '" + text + "'.");
+    else
+        compile_error(st, "Variable argument expected here: '" + text + "'.");
+    return true;
+}
+
+std::string new_label(CompilerState& st) {
+    ++st.comp_label_counter;
+    std::string digits = "000" + decimal(st.comp_label_counter);
+    return "L" + digits.substr(digits.size() - 4);
+}
+
+std::string next_argument(std::string& list) {
+    std::string masked = list;
+    bool quoted = false;
+    int depth = 0;
+    for (char& c : masked) {
+        if (quoted) {
+            if (c == '"') {
+                quoted = false;
+            } else {
+                c = ' ';
+            }
+        } else if (depth > 0) {
+            if (c == '(') ++depth;
+            if (c == ')' && --depth == 0) continue;
+            c = ' ';
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '(') {
+            depth = 1;
+        }
+    }
+    std::size_t comma = masked.find(',');
+    if (comma == std::string::npos) {
+        std::string all = list;
+        list.clear();
+        return all;
+    }
+    std::string first = list.substr(0, comma);
+    list = trim(list.substr(comma + 1));
+    return first;
+}
+
+}  // namespace basic

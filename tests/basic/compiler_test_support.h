@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "basic/compiler.h"
+
+// Compiles BASIC sources in a private folder and hands back what the
+// compiler wrote and showed.
+namespace basic::testing {
+
+class CompileFolder {
+public:
+    CompileFolder() {
+        static std::atomic<int> counter{0};
+        m_dir = std::filesystem::temp_directory_path() /
+                ("corvantis_basic_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(counter++));
+        std::filesystem::create_directories(m_dir);
+        options.last_path = m_dir.string() + "/";
+        options.opt_optimize_variables = false;
+    }
+    ~CompileFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(m_dir / name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(m_dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(m_dir / name); }
+    std::string path() const { return m_dir.string() + "/"; }
+
+    // One compilation of source as prog.bas; the state stays for inspection.
+    std::string compile(const std::string& source, const std::string& name = "prog.bas") {
+        state = CompilerState{};
+        state.options = options;
+        state.host = host;
+        std::string result;
+        compile_basic(state, name, source, result);
+        return result;
+    }
+    std::string asm_text(const std::string& name = "prog.asm") const { return read(name); }
+    std::string last_message() const {
+        return state.shown_messages.empty() ? std::string() : state.shown_messages.back();
+    }
+
+    CompileOptions options;
+    CompilerHost host;
+    CompilerState state;
+
+private:
+    std::filesystem::path m_dir;
+};
+
+// Lines joined with CR LF, as the compiler writes them (each line ended).
+inline std::string crlf_lines(const std::vector<std::string>& lines) {
+    std::string t;
+    for (const std::string& l : lines) t += l + "\r\n";
+    return t;
+}
+
+}  // namespace basic::testing
