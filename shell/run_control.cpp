@@ -1,0 +1,366 @@
+#include "shell/run_control.h"
+
+#include "core/machine.h"
+#include "platform/dialog_service.h"
+#include "platform/settings_store.h"
+#include "shell/pacer.h"
+#include "shell/info_text.h"
+#include "shell/run_report.h"
+
+#include <QDate>
+#include <QDir>
+#include <QLocale>
+#include <QTime>
+
+namespace shell {
+
+QString now_stamp()
+{
+    const QLocale loc = QLocale::system();
+    return loc.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ')
+           + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+RunControl::RunControl(AppContext& ctx) : m_ctx(ctx)
+{
+    clear_breakpoints();
+    m_ctx.machine.hooks = this;
+    m_ctx.machine.obligations |= core::obligation::after_step;
+    connect(&m_ultimate, &QTimer::timeout, this, &RunControl::ultimate_tick);
+}
+
+RunControl::~RunControl()
+{
+    if (m_ctx.machine.hooks == this) {
+        m_ctx.machine.hooks = nullptr;
+        m_ctx.machine.obligations &= ~core::obligation::after_step;
+    }
+}
+
+QString RunControl::log_path() const
+{
+    return m_ctx.data_folder + QStringLiteral("log.txt");
+}
+
+void RunControl::yields(int n)
+{
+    for (int i = 0; i < n; ++i) m_ctx.pacer.yield();
+}
+
+void RunControl::keep_next(core::Machine& m)
+{
+    m.next.address = m.reg_pc;
+    m.next.kind = core::TextKind::decoded;
+    m.next.unofficial = m.opt_unofficial != 0 ? 1 : 0;
+    for (int i = 0; i < 4; ++i)
+        m.next.bytes[i] = m.memory[static_cast<std::uint16_t>(m.reg_pc + i)];
+}
+
+void RunControl::clean()
+{
+    core::Machine& m = m_ctx.machine;
+    m.last = {};
+    m.next = {};
+    m.instruction_count = 0;
+    m.clock_cycles = 0;
+    m.halted = false;
+    const std::uint8_t b = m.opt_ff_defaults ? 0xFF : 0x00;
+    const std::uint16_t w = m.opt_ff_defaults ? 0xFFFF : 0x0000;
+    m.reg_a = m.reg_b = m.reg_c = m.reg_d = m.reg_e = m.reg_h = m.reg_l = b;
+    m.alt_a = m.alt_b = m.alt_c = m.alt_d = m.alt_e = m.alt_h = m.alt_l = b;
+    m.f = m.alt_f = b;
+    m.reg_ix = m.reg_iy = m.reg_sp = w;
+    m.reg_pc = static_cast<std::uint16_t>(m_ctx.options.start_address);
+    m.reg_i = m.reg_r = 0;
+    m.iff1 = m.iff2 = false;
+    m.int_mode = 0;
+    if (m_ctx.services.redraw_views_after_clean) m_ctx.services.redraw_views_after_clean();
+    ekran();
+}
+
+void RunControl::clean1()
+{
+    core::Machine& m = m_ctx.machine;
+    state.start_time = 0;
+    m.stop_request = false;
+    m.nmi_pending = m.int_pending = m.ei_pending = false;
+    state.reset_held = state.reset_pending = false;
+    state.io_log_written = false;
+    state.step_after_in = false;
+    m.tstates = 0;
+}
+
+void RunControl::ekran()
+{
+    emit panel_changed();
+    yields(10);
+}
+
+void RunControl::refresh_main_and_watch()
+{
+    ekran();
+    if (m_ctx.services.refresh_watch) m_ctx.services.refresh_watch();
+}
+
+void RunControl::clear_breakpoints()
+{
+    state.breakpoints.fill(empty_breakpoint);
+}
+
+void RunControl::start_ultimate_timer()
+{
+    const std::string t = m_ctx.settings.get_setting("Ultimate Timer", "500");
+    bool ok = false;
+    const double v = QString::fromStdString(t).trimmed().toDouble(&ok);
+    m_ultimate.start(ok && v > 0 ? static_cast<int>(v + 0.5) : 500);
+    state.ultimate_refresh = false;
+}
+
+void RunControl::show_stepping()
+{
+    const bool basic = m_ctx.services.basic_map_valid && m_ctx.services.basic_map_valid();
+    controls.step = controls.step_item = true;
+    controls.next_basic_item = controls.run_to_next = basic;
+    emit controls_changed();
+}
+
+void RunControl::start()
+{
+    if (state.sim_running) return;
+    core::Machine& m = m_ctx.machine;
+    state.sim_running = true;
+    clean();
+    clean1();
+    keep_next(m);
+    ekran();
+    m.nmi_button_enabled = true;
+    m.int_button_enabled = false;
+    controls.reset = true;
+    controls.start = false;
+    controls.stop = true;
+    emit controls_changed();
+    m_ctx.pacer.yield();
+    state.start_time = m_ctx.pacer.seconds_since_midnight() - 0.01;
+    if (m_ctx.options.opt_logging) {
+        QFile::remove(log_path());
+        m_log.setFileName(log_path());
+        if (m_log.open(QIODevice::WriteOnly)) {
+            write_log_line(QStringLiteral("Simulation started at ") + now_stamp()
+                           + QLatin1Char('.'));
+            write_log_line(trace_header);
+            write_log_line(QString());
+        }
+    }
+    if (m_ctx.services.log_viewer_clean) m_ctx.services.log_viewer_clean();
+    if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(true);
+    state.rate_switched = 0;
+    state.run_to_next_basic = false;
+    if (m_ctx.services.modules_init) m_ctx.services.modules_init();
+    if (state.sim_rate == 1) {
+        show_stepping();
+        return;
+    }
+    if (state.sim_rate == 6) start_ultimate_timer();
+    run_loop();
+}
+
+void RunControl::step()
+{
+    if (!state.sim_running || !controls.step || m_in_loop) return;
+    run_loop();
+}
+
+void RunControl::set_rate_pacing()
+{
+    m_ctx.pacer.set_coalescing(m_in_loop && state.sim_rate >= 5);
+}
+
+void RunControl::run_loop()
+{
+    if (m_in_loop) return;   // the loop already going reads the new state
+    core::Machine& m = m_ctx.machine;
+    m_in_loop = true;
+    auto stops = [&] { return state.sim_rate == 1 || m.stop_request || state.reset_held; };
+    auto pause = [&](int slices) {
+        for (int i = 0; i < slices; ++i) {
+            m_ctx.pacer.pause_slice();
+            if (stops()) break;
+        }
+    };
+    do {
+        set_rate_pacing();
+        if (m_ctx.services.execute_instruction) m_ctx.services.execute_instruction(m);
+        yields(5);
+        if (state.sim_rate == 2) pause(140);
+        if (state.sim_rate == 3) pause(24);
+        if (state.sim_rate == 4) pause(5);
+        yields(5);
+    } while (!stops());
+    m_in_loop = false;
+    set_rate_pacing();
+    refresh_main_and_watch();
+    if (m.stop_request) stop();
+    if (state.reset_held && state.sim_running) {
+        clean();
+        m.nmi_button_enabled = m.int_button_enabled = false;
+        emit controls_changed();
+        if (state.reset_pending) clickreset();
+    }
+}
+
+void RunControl::select_rate(int rate)
+{
+    if (rate >= 3) state.rate_switched = 0;
+    state.sim_rate = rate;
+    emit rate_checked(rate);
+    rate_changed(false);
+}
+
+void RunControl::rate_changed(bool switched)
+{
+    if (switched) state.rate_switched = 1;
+    m_ctx.settings.save_setting("Simulation Rate", std::to_string(state.sim_rate));
+    set_rate_pacing();
+    if (!controls.stop) return;
+    if (state.sim_rate == 6) start_ultimate_timer();
+    if (state.sim_rate == 1) show_stepping();
+    if (state.sim_rate != 1 && controls.step) {
+        controls.step = controls.step_item = controls.next_basic_item = false;
+        controls.run_to_next = false;
+        emit controls_changed();
+        run_loop();
+    }
+}
+
+void RunControl::run_to_next_basic_statement()
+{
+    if (m_ctx.settings.get_setting_long("Run To Next BASIC Statement Simulation Rate Info", 0)
+        == 0) {
+        m_ctx.dialogs.message_box(
+            QStringLiteral("Be sure to customize this command performace using the 'Run To Next "
+                           "BASIC Statement Simulation Rate' option (Options menu)."),
+            platform::msg::information);
+        m_ctx.settings.save_setting_long("Run To Next BASIC Statement Simulation Rate Info", 1);
+    }
+    state.run_to_next_basic = true;
+    const int n = m_ctx.options.next_basic_rate;
+    if (n < 0 || n > 3) return;
+    state.rate_switched = 0;
+    state.sim_rate = n + 3;
+    emit rate_checked(state.sim_rate);
+    rate_changed(true);
+}
+
+void RunControl::ultimate_tick()
+{
+    state.ultimate_refresh = true;
+}
+
+void RunControl::stop()
+{
+    if (!state.sim_running) return;
+    if (m_in_loop) {
+        // The loop ends after its pass and comes back here; a second Stop meanwhile
+        // changes nothing.
+        m_ctx.machine.stop_request = true;
+        return;
+    }
+    stop_second_phase();
+}
+
+void RunControl::stop_second_phase()
+{
+    core::Machine& m = m_ctx.machine;
+    state.sim_running = false;
+    if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(false);
+    state.elapsed = elapsed_seconds(state.start_time, m_ctx.pacer.seconds_since_midnight());
+    m.nmi_button_enabled = m.int_button_enabled = false;
+    controls = RunControls{};
+    emit controls_changed();
+    const QString clock = QString::fromStdString(clock_text(m.clock_mhz));
+    if (m_log.isOpen()) {
+        write_log_line(QStringLiteral("Simulation stopped at ") + now_stamp() + QLatin1Char('.'));
+        write_log_line(elapsed_text(state.elapsed) + QStringLiteral(" seconds elapsed."));
+        write_log_line(duration_line(m.clock_cycles, m.clock_mhz, clock));
+        m_log.close();
+    }
+    if (m_ctx.options.opt_log_io && state.io_log_written) {
+        append_io_line(QString());
+        append_io_line(QString());
+    }
+    const QString report =
+        run_report(m.instruction_count, state.elapsed, m.clock_cycles, m.clock_mhz, clock);
+    if (m_ctx.options.opt_confirmations) m_ctx.dialogs.message_box(report, platform::msg::plain);
+    else m_ctx.dialogs.popup(m_ctx.main_window, report);
+    if (m_ctx.options.opt_logging && m_ctx.services.show_text_file)
+        m_ctx.services.show_text_file(log_path());
+    m_ultimate.stop();
+    if (state.rate_switched == 1) {
+        state.rate_switched = 0;
+        select_rate(1);
+    }
+    emit run_ended();
+}
+
+void RunControl::write_log_line(const QString& line)
+{
+    if (!m_log.isOpen()) return;
+    m_log.write(line.toLatin1());
+    m_log.write("\r\n", 2);
+}
+
+void RunControl::append_io_line(const QString& line)
+{
+    QFile io(m_ctx.data_folder + QStringLiteral("io.txt"));
+    if (!io.open(QIODevice::Append)) return;
+    io.write(line.toLatin1());
+    io.write("\r\n", 2);
+}
+
+void RunControl::write_trace()
+{
+    const bool to_log = m_log.isOpen();
+    if (!m_ctx.services.trace_line || (!to_log && !m_ctx.services.log_viewer_add)) return;
+    const QString line = m_ctx.services.trace_line(m_ctx.machine);
+    if (to_log) write_log_line(line);
+    if (m_ctx.services.log_viewer_add) m_ctx.services.log_viewer_add(line);
+}
+
+void RunControl::before_instruction(core::Machine&) {}
+
+void RunControl::after_instruction(core::Machine& m)
+{
+    if (m_ctx.services.refresh_views_after_step) m_ctx.services.refresh_views_after_step();
+    if (state.sim_rate < 6 || state.ultimate_refresh) refresh_main_and_watch();
+    state.ultimate_refresh = false;
+    write_trace();
+    if (m.nmi_pending) accept_nmi();
+    if (m.int_pending) accept_int();
+    for (int b : state.breakpoints)
+        if (b == m.reg_pc) {
+            select_rate(1);
+            break;
+        }
+    if (state.step_after_in) {
+        state.step_after_in = false;
+        select_rate(1);
+    }
+    if (state.run_to_next_basic && m_ctx.services.basic_statement_at
+        && m_ctx.services.basic_statement_at(m.reg_pc)) {
+        state.run_to_next_basic = false;
+        select_rate(1);
+    }
+    if (m_ctx.services.more_after_step) m_ctx.services.more_after_step(m);
+}
+
+std::uint8_t RunControl::port_read(core::Machine& m, std::uint8_t port)
+{
+    return m.io_ports[port];
+}
+
+void RunControl::port_write(core::Machine& m, std::uint8_t port, std::uint8_t value)
+{
+    m.io_ports[port] = value;
+}
+
+}  // namespace shell

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/step_hooks.h"
+#include "shell/app_context.h"
+
+#include <QFile>
+#include <QObject>
+#include <QTimer>
+#include <array>
+
+namespace shell {
+
+enum class SimRate { step_by_step = 1, slow, normal, fast, extremely_fast, ultimate };
+
+inline constexpr int empty_breakpoint = 100000000;
+
+// Run-control state read by the loop, the step and the windows.
+struct RunState {
+    bool sim_running = false;
+    int sim_rate = 4;
+    bool reset_held = false;
+    bool reset_pending = false;
+    bool ultimate_refresh = false;
+    bool run_to_next_basic = false;
+    int rate_switched = 0;
+    double start_time = 0;   // seconds since midnight at Start, less 0.01
+    double elapsed = 0;      // of the last run
+    bool step_after_in = false;
+    bool io_log_written = false;
+    std::array<int, 10> breakpoints{};
+};
+
+// Enabled and visible states of the run commands; the NMI and INT buttons' states
+// live in the machine, where the core keeps them in step.
+struct RunControls {
+    bool start = true, step = false, stop = false, run_to_next = false;
+    bool step_item = false, next_basic_item = false;   // menu-bar items shown while stepping
+    bool reset = false;
+};
+
+// Start, Step, Stop, the six rates, the run loop, NMI, INT and RESET. The loop runs
+// inside the handler that started it and yields through the Pacer; commands that
+// arrive in those yields only change the state the loop reads, so there is never
+// more than one loop and one end of run.
+class RunControl : public QObject, private core::StepHooks {
+    Q_OBJECT
+public:
+    explicit RunControl(AppContext& ctx);
+    ~RunControl() override;
+
+    RunState state;
+    RunControls controls;
+
+    // CPU reset with the view redraws, run-control block cleared, panel redraw.
+    void clean();
+    void clean1();
+    void ekran();
+    void refresh_main_and_watch();
+    void clear_breakpoints();
+
+    void start();
+    void step();
+    void stop();
+    void select_rate(int rate);
+    void run_to_next_basic_statement();
+    void ultimate_tick();
+
+    void nmi_click();
+    void int_click();
+    void reset_press();
+    void reset_release();
+    void clickreset();
+
+    bool loop_running() const { return m_in_loop; }
+    QString log_path() const;
+
+    // Keeps the record of the instruction at PC, read as the next instruction.
+    static void keep_next(core::Machine& m);
+
+signals:
+    void controls_changed();
+    void panel_changed();
+    void rate_checked(int rate);
+    void run_ended();
+
+private:
+    void before_instruction(core::Machine& m) override;
+    void after_instruction(core::Machine& m) override;
+    std::uint8_t port_read(core::Machine& m, std::uint8_t port) override;
+    void port_write(core::Machine& m, std::uint8_t port, std::uint8_t value) override;
+
+    void run_loop();
+    void rate_changed(bool switched);
+    void show_stepping();
+    void start_ultimate_timer();
+    void accept_nmi();
+    void accept_int();
+    void reset_completion();
+    void push_return_address();
+    void write_trace();
+    void write_log_line(const QString& line);
+    void append_io_line(const QString& line);
+    void stop_second_phase();
+    int ask_int_vector();
+    int ask_restart();
+    void yields(int n);
+    void set_rate_pacing();
+
+    AppContext& m_ctx;
+    QFile m_log;
+    QTimer m_ultimate;
+    bool m_in_loop = false;
+};
+
+// "Simulation started at <date> <time>."
+QString now_stamp();
+
+}  // namespace shell

@@ -1,0 +1,366 @@
+#include "fake_pacer.h"
+
+#include "core/execute.h"
+#include "core/machine.h"
+#include "platform/scripted_dialog_service.h"
+#include "platform/settings_store.h"
+#include "shell/run_control.h"
+#include "shell/run_report.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace shell;
+using testing::HasSubstr;
+
+struct RunFixture : testing::Test {
+    QTemporaryDir dir;
+    core::Machine m;
+    Options options;
+    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+    platform::ScriptedDialogService dialogs;
+    FakePacer pacer;
+    AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"), {}, {}};
+    RunControl rc{ctx};
+    int runs_ended = 0;
+
+    RunFixture()
+    {
+        ctx.services.execute_instruction = [](core::Machine& mm) { core::execute_instruction(mm); };
+        QObject::connect(&rc, &RunControl::run_ended, [this] { ++runs_ended; });
+    }
+    void load(std::initializer_list<std::uint8_t> bytes, std::uint16_t at = 0)
+    {
+        for (std::uint8_t b : bytes) m.memory[at++] = b;
+    }
+    void set_rate(int r) { rc.select_rate(r); }
+    auto at_count(std::int64_t n) { return [this, n] { return m.instruction_count >= n; }; }
+    auto at_ms(double t) { return [this, t] { return pacer.ms >= t; }; }
+    QStringList log_lines()
+    {
+        QFile f(rc.log_path());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        return lines;
+    }
+    std::uint16_t stack_word(std::uint16_t at) const
+    {
+        return static_cast<std::uint16_t>(m.memory[at] | m.memory[(at + 1) & 0xFFFF] << 8);
+    }
+};
+
+TEST_F(RunFixture, PausePerInstructionFollowsTheRate)
+{
+    struct Case { int rate; double pause_ms; };
+    for (const Case c : {Case{2, 700}, Case{3, 120}, Case{4, 25}}) {
+        SCOPED_TRACE(c.rate);
+        pacer.ms = 0;
+        set_rate(c.rate);
+        pacer.then(at_count(3), [this] { rc.stop(); });
+        rc.start();
+        // Two whole pauses, then the Stop ends the third within its first 5 ms slice.
+        EXPECT_DOUBLE_EQ(pacer.ms, 2 * c.pause_ms + 5);
+        EXPECT_EQ(m.instruction_count, 3);
+        EXPECT_FALSE(rc.state.sim_running);
+    }
+    EXPECT_EQ(runs_ended, 3);
+}
+
+TEST_F(RunFixture, SlowToNormalDuringAPauseAddsANormalPauseInTheSameRound)
+{
+    set_rate(2);
+    pacer.then(at_ms(100), [this] { set_rate(3); });
+    pacer.then(at_count(2), [this] { rc.stop(); });
+    rc.start();
+    EXPECT_DOUBLE_EQ(pacer.ms, 700 + 120 + 5);
+    EXPECT_EQ(m.instruction_count, 2);
+    EXPECT_EQ(runs_ended, 1);
+}
+
+TEST_F(RunFixture, StopAtSlowEndsWithinOneSlice)
+{
+    set_rate(2);
+    pacer.then(at_ms(352), [this] { rc.stop(); });
+    rc.start();
+    EXPECT_LE(pacer.ms - 352, 5);
+    EXPECT_EQ(m.instruction_count, 1);
+}
+
+TEST_F(RunFixture, RateOneEndsTheLoopAfterItsPassAndEnablesStep)
+{
+    set_rate(4);
+    pacer.then(at_count(2), [this] { set_rate(1); });
+    rc.start();
+    EXPECT_TRUE(rc.state.sim_running);
+    EXPECT_TRUE(rc.controls.step);
+    EXPECT_TRUE(rc.controls.step_item);
+    EXPECT_EQ(m.instruction_count, 2);
+    rc.step();
+    EXPECT_EQ(m.instruction_count, 3);
+    rc.stop();
+    EXPECT_FALSE(rc.state.sim_running);
+    EXPECT_TRUE(rc.controls.start);
+    EXPECT_FALSE(rc.controls.step);
+}
+
+TEST_F(RunFixture, HaltStopsWritesTheStopLinesAndTheReport)
+{
+    options.opt_logging = true;
+    m.opt_halt_stops = true;
+    load({0x00, 0x00, 0x76});   // NOP, NOP, HALT: 12 T-states
+    QFile old(rc.log_path());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("previous run\r\n");
+    old.close();
+    set_rate(5);
+    rc.start();
+    EXPECT_FALSE(rc.state.sim_running);
+    const QStringList lines = log_lines();
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_THAT(lines[0].toStdString(), testing::StartsWith("Simulation started at "));
+    EXPECT_EQ(lines[1], trace_header);
+    EXPECT_EQ(lines[1].size(), 105);
+    EXPECT_EQ(lines[2], QString());
+    EXPECT_THAT(lines[3].toStdString(), testing::StartsWith("Simulation stopped at "));
+    EXPECT_THAT(lines[4].toStdString(), testing::EndsWith(" seconds elapsed."));
+    EXPECT_EQ(lines[5], QStringLiteral("Real-time duration of the simulation is 12 clock cycles "
+                                       "or 3.00\u00B5s at 4.0MHz."));
+    ASSERT_EQ(dialogs.popups().size(), 1);
+    EXPECT_THAT(dialogs.popups()[0].toStdString(),
+                HasSubstr("Total number of executed instructions is 3.\r\n"));
+    EXPECT_EQ(runs_ended, 1);
+}
+
+TEST_F(RunFixture, ReportGoesToTheMessageBoxWhenConfirmationsAreOn)
+{
+    options.opt_confirmations = true;
+    set_rate(1);
+    rc.start();
+    rc.step();
+    rc.stop();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.popups().isEmpty());
+    EXPECT_EQ(dialogs.shown().back().style, platform::msg::plain);
+}
+
+TEST_F(RunFixture, BreakpointSwitchesToStepByStepAndSavesIt)
+{
+    rc.state.breakpoints[0] = 0x0003;
+    set_rate(4);
+    rc.start();
+    EXPECT_EQ(m.reg_pc, 0x0003);
+    EXPECT_EQ(rc.state.sim_rate, 1);
+    EXPECT_EQ(store.get_setting("Simulation Rate", "4"), "1");
+    EXPECT_TRUE(rc.state.sim_running);
+    EXPECT_TRUE(rc.controls.step);
+}
+
+TEST_F(RunFixture, SecondStopInOnePassEndsTheRunOnce)
+{
+    options.opt_logging = true;
+    set_rate(4);
+    pacer.then(at_count(2), [this] {
+        rc.stop();
+        rc.stop();
+    });
+    rc.start();
+    EXPECT_EQ(runs_ended, 1);
+    EXPECT_EQ(dialogs.popups().size(), 1);
+    EXPECT_EQ(log_lines().filter(QStringLiteral("Simulation stopped")).size(), 1);
+    rc.stop();   // after the end: nothing more
+    EXPECT_EQ(runs_ended, 1);
+}
+
+TEST_F(RunFixture, NmiAndIntLatchedInOneStepAreServedNmiFirst)
+{
+    load({0xED, 0x56, 0xFB, 0x00, 0x00, 0x00});   // IM 1, EI, NOPs
+    rc.state.breakpoints[0] = 0x0038;
+    set_rate(4);
+    pacer.then(at_count(4), [this] {
+        rc.int_click();
+        rc.nmi_click();
+    });
+    rc.start();
+    EXPECT_EQ(m.reg_pc, 0x0038);
+    EXPECT_EQ(m.reg_sp, 0xFFFB);
+    EXPECT_EQ(stack_word(0xFFFB), 0x0066);   // the INT interrupted the NMI routine
+    EXPECT_EQ(stack_word(0xFFFD), 0x0005);
+    EXPECT_FALSE(m.iff1);
+    EXPECT_EQ(m.instruction_count, 6);       // four instructions, two acceptances
+    EXPECT_EQ(m.clock_cycles, 8 + 4 + 4 + 4 + 11 + 13);
+}
+
+TEST_F(RunFixture, IntPressedBeforeDiIsServedAfterIt)
+{
+    load({0xED, 0x56, 0xFB, 0x00, 0xF3, 0x00});   // IM 1, EI, NOP, DI, NOP
+    rc.state.breakpoints[0] = 0x0038;
+    set_rate(4);
+    // Instruction 3 runs at 50 ms; its pause ends at 75 ms, when DI runs.
+    pacer.then(at_ms(55), [this] { rc.int_click(); });
+    rc.start();
+    EXPECT_EQ(m.reg_pc, 0x0038);
+    EXPECT_EQ(stack_word(m.reg_sp), 0x0005);   // returns behind the DI
+}
+
+TEST_F(RunFixture, ResetHeldStopsTheLoopAndReleaseResumesFromTheStart)
+{
+    options.opt_logging = true;
+    options.start_address = 0x0100;
+    set_rate(4);
+    pacer.then(at_count(3), [this] { rc.reset_press(); });
+    rc.start();
+    EXPECT_TRUE(rc.state.sim_running);
+    EXPECT_TRUE(rc.state.reset_held);
+    EXPECT_EQ(m.instruction_count, 0);
+    EXPECT_EQ(m.reg_pc, 0x0100);
+    EXPECT_FALSE(m.nmi_button_enabled);
+    const double before = pacer.ms;
+    pacer.then(at_count(2), [this] { rc.stop(); });
+    rc.reset_release();
+    EXPECT_GE(pacer.ms - before, 500);   // the release's pause
+    EXPECT_FALSE(rc.state.sim_running);
+    EXPECT_EQ(m.instruction_count, 2);
+    EXPECT_EQ(m.reg_pc, 0x0102);
+    EXPECT_EQ(log_lines().filter(QStringLiteral("RESET")).size(), 1);
+    EXPECT_EQ(runs_ended, 1);
+}
+
+TEST_F(RunFixture, RepeatedProgrammaticResetsInOnePassResetOnce)
+{
+    options.opt_logging = true;
+    set_rate(5);
+    pacer.then(at_count(3), [this] {
+        rc.clickreset();
+        rc.clickreset();
+    });
+    // Counted again from zero after the reset.
+    pacer.then([this] { return m.instruction_count == 2; }, [this] { rc.stop(); });
+    rc.start();
+    EXPECT_FALSE(rc.state.sim_running);
+    EXPECT_EQ(m.instruction_count, 2);
+    EXPECT_EQ(log_lines().filter(QStringLiteral("RESET")).size(), 1);
+    EXPECT_EQ(runs_ended, 1);
+}
+
+struct IntPromptFixture : RunFixture {
+    // Stepping with IM n and interrupts enabled, PC at 0003h.
+    void step_into_mode(std::uint8_t im_opcode)
+    {
+        load({0xED, im_opcode, 0xFB, 0x00});
+        set_rate(1);
+        rc.start();
+        rc.step();
+        rc.step();
+        rc.step();
+        ASSERT_TRUE(m.int_button_enabled);
+        dialogs.clear_shown();
+    }
+};
+
+TEST_F(IntPromptFixture, ModeTwoReadsTheVectorTableAfterWrongAnswers)
+{
+    step_into_mode(0x5E);
+    m.reg_i = 0x12;
+    m.memory[0x120A] = 0x34;
+    m.memory[0x120B] = 0x12;
+    const auto cycles = m.clock_cycles;
+    dialogs.script_inputs({{QStringLiteral("FF")}, {QStringLiteral("100")}, {QStringLiteral(" 8")},
+                           {QString()}, {QStringLiteral("a")}});
+    rc.int_click();
+    EXPECT_EQ(m.reg_pc, 0x1234);
+    EXPECT_EQ(m.clock_cycles - cycles, 19);
+    EXPECT_EQ(stack_word(m.reg_sp), 0x0004);
+    ASSERT_EQ(dialogs.shown().size(), 5u);
+    EXPECT_FALSE(dialogs.shown()[0].text.startsWith(QStringLiteral("Wrong entry.")));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_TRUE(dialogs.shown()[i].text.startsWith(QStringLiteral("Wrong entry.\r\n")));
+    EXPECT_FALSE(m.int_button_enabled);
+}
+
+TEST_F(IntPromptFixture, ModeZeroTakesTheChosenRestart)
+{
+    step_into_mode(0x46);
+    const auto cycles = m.clock_cycles;
+    dialogs.script_inputs({{QStringLiteral("0")}, {QStringLiteral("9")}, {QStringLiteral("8")}});
+    rc.int_click();
+    EXPECT_EQ(m.reg_pc, 0x0038);
+    EXPECT_EQ(m.clock_cycles - cycles, 13);
+    EXPECT_EQ(dialogs.shown().size(), 3u);
+}
+
+TEST_F(IntPromptFixture, CancelledOrRefusedPromptEndsTheRequestWithoutAcceptance)
+{
+    step_into_mode(0x5E);
+    const core::Machine before = m;
+    dialogs.script_inputs({{QStringLiteral("7")}, {QString(), true}});   // wrong, then Cancel
+    rc.int_click();
+    EXPECT_EQ(dialogs.shown().size(), 2u);
+    // Refused: the box service is busy with another box.
+    dialogs.on_message = [this](const QString&) { rc.int_click(); };
+    dialogs.message_box(QStringLiteral("another box"), platform::msg::plain);
+    EXPECT_EQ(m.reg_pc, before.reg_pc);
+    EXPECT_EQ(m.reg_sp, before.reg_sp);
+    EXPECT_EQ(m.clock_cycles, before.clock_cycles);
+    EXPECT_TRUE(m.iff1);
+    EXPECT_TRUE(m.int_button_enabled);
+}
+
+TEST_F(RunFixture, NmiWhileHaltedReturnsBehindTheHalt)
+{
+    load({0x76}, 0x1000);
+    options.start_address = 0x1000;
+    set_rate(1);
+    rc.start();
+    rc.step();
+    ASSERT_TRUE(m.halted);
+    m.reg_sp = 0x0000;
+    m.iff1 = true;
+    rc.nmi_click();
+    EXPECT_EQ(m.reg_pc, 0x0066);
+    EXPECT_EQ(m.reg_sp, 0xFFFE);   // the push wraps SP
+    EXPECT_EQ(stack_word(0xFFFE), 0x1001);
+    EXPECT_FALSE(m.iff1);
+    EXPECT_FALSE(m.halted);
+    EXPECT_FALSE(m.nmi_button_enabled);
+}
+
+TEST(RunReport, CyclesToTime)
+{
+    struct Case { std::int64_t cycles; float mhz; const char* text; };
+    const Case cases[] = {{0, 4, "0.00"},         {2, 4, "0.50"},
+                          {1234, 4, "308.50"},    {9'999'999, 4, "2499999.75"},
+                          {10'000'000, 4, "2500000.00"}, {3, 8, "0.38"},   // 37.5 to even
+                          {5, 8, "0.62"}};   // 62.5 to even
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cycles);
+        EXPECT_EQ(cycles_to_time(c.cycles, c.mhz), QString::fromLatin1(c.text) + QChar(0xB5) + QLatin1Char('s'));
+    }
+}
+
+TEST(RunReport, ElapsedTextCutsToHundredthsAndCrossesMidnight)
+{
+    struct Case { double seconds; const char* text; };
+    for (const Case c : {Case{3.0625, "3.06"}, Case{12.5, "12.50"}, Case{0.01, "0.01"},
+                         Case{65.999, "65.99"}}) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(elapsed_text(c.seconds), QString::fromLatin1(c.text));
+    }
+    EXPECT_DOUBLE_EQ(elapsed_seconds(86399.5, 0.5), 1.0);
+}
+
+TEST_F(RunFixture, RunPastMidnightReportsAPositiveTime)
+{
+    pacer.midnight_offset = 86399.995;
+    set_rate(2);
+    pacer.then(at_count(1), [this] { rc.stop(); });
+    rc.start();
+    EXPECT_NEAR(rc.state.elapsed, 0.015, 1e-6);
+    ASSERT_EQ(dialogs.popups().size(), 1);
+    EXPECT_THAT(dialogs.popups()[0].toStdString(), HasSubstr("\r\n0.01 seconds elapsed.\r\n"));
+}
+
+}  // namespace
