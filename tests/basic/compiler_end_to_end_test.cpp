@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "asm/assembler.h"
+#include "compiler_test_support.h"
+#include "core/execute.h"
+
+// Compiled programs assembled by our assembler and run on our core to HALT.
+namespace basic {
+namespace {
+
+using testing::CompileFolder;
+
+struct ProgramRun {
+    core::Machine machine;
+    bool halted = false;
+};
+
+std::optional<long> assembled_end(const std::string& text) {
+    assembler::Assembly a = assembler::assemble_text(text, {});
+    if (a.error_count != 0) return std::nullopt;
+    return a.last_address + 1;
+}
+
+// Assembles the compiled file, loads it at 0000H over memory prepared by the
+// caller and runs it until HALT.
+ProgramRun assemble_and_run(CompileFolder& f, const std::function<void(core::Machine&)>& prepare) {
+    ProgramRun r;
+    assembler::Assembly a = assembler::assemble_text(f.asm_text(), {});
+    EXPECT_EQ(a.error_count, 0) << assembler::assembler_error_list(a);
+    prepare(r.machine);
+    for (long i = 0; i <= a.last_address; ++i) r.machine.memory[static_cast<std::size_t>(i)] = a.image[static_cast<std::size_t>(i)];
+    for (int steps = 0; steps < 100000 && !r.machine.halted; ++steps) core::execute_instruction(r.machine);
+    r.halted = r.machine.halted;
+    return r;
+}
+
+// Address of a variable of the last compilation.
+std::size_t address_of(const CompilerState& st, const std::string& name) {
+    for (const Variable& v : st.comp_vars)
+        if (v.name == name) return static_cast<std::size_t>(st.comp_var_base + v.offset);
+    ADD_FAILURE() << "no variable " << name;
+    return 0;
+}
+
+TEST(CompilerEndToEnd, MemoryPortAndBitStatementsLeaveTheExpectedBytes) {
+    CompileFolder f;
+    f.host.code_end = assembled_end;
+    f.compile(R"(Dim s As Short
+Dim i As Integer
+Dim l As Long
+Dim t As Boolean
+Dim pad(200) As Short
+Dim far As Integer
+s = Peek(4000H)
+i = Peek(s)
+Poke 4001H, i
+l = Get(10)
+Put 11, l
+SetBit s, 1
+ResetBit s, 7
+t = TestBit(2, s)
+s = MakeBit(4, t)
+Poke 4003H, s
+far = Peek(4002H)
+Poke 4004H, far
+Poke VarAddr(pad(3)), 99
+)");
+    ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
+    ProgramRun r = assemble_and_run(f, [](core::Machine& m) {
+        m.memory[0x4000] = 0x85;   // negative as a Short: Peek(s) reads FF85H
+        m.memory[0xFF85] = 0x42;
+        m.memory[0x4002] = 0xE7;
+        m.io_ports[10] = 0xC3;
+    });
+    ASSERT_TRUE(r.halted);
+    const auto& mem = r.machine.memory;
+    EXPECT_EQ(mem[0x4001], 0x42);
+    EXPECT_EQ(r.machine.io_ports[11], 0xC3);
+    EXPECT_EQ(mem[address_of(f.state, "s")], 0x17);   // 85 -> 87 -> 07, bit 4 made from t
+    EXPECT_EQ(mem[0x4003], 0x17);
+    EXPECT_EQ(mem[address_of(f.state, "t")], 0xFF);
+    EXPECT_EQ(mem[address_of(f.state, "i")], 0x42);
+    EXPECT_EQ(mem[address_of(f.state, "i") + 1], 0x00);
+    EXPECT_EQ(mem[address_of(f.state, "l")], 0xC3);
+    // far lies beyond the reach of IX and goes through its absolute address.
+    EXPECT_EQ(mem[address_of(f.state, "far")], 0xE7);
+    EXPECT_EQ(mem[0x4004], 0xE7);
+    EXPECT_EQ(mem[address_of(f.state, "pad") + 3], 99);
+}
+
+TEST(CompilerEndToEnd, ArrayElementsByVariableAndConstantIndexMeet) {
+    CompileFolder f;
+    f.compile(R"(Dim k As Short
+Dim w As Integer
+Dim a(4) As Integer
+Dim q(3) As Long
+k = Peek(4000H)
+a(k) = Peek(4001H)
+w = Peek(4000H)
+q(w) = Get(7)
+Poke 4010H, a(2)
+Put 8, q(2)
+SetBit k, 0
+Poke 4011H, k
+)");
+    ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
+    ProgramRun r = assemble_and_run(f, [](core::Machine& m) {
+        m.memory[0x4000] = 2;
+        m.memory[0x4001] = 0x5A;
+        m.io_ports[7] = 0x6B;
+    });
+    ASSERT_TRUE(r.halted);
+    EXPECT_EQ(r.machine.memory[0x4010], 0x5A);
+    EXPECT_EQ(r.machine.io_ports[8], 0x6B);
+    EXPECT_EQ(r.machine.memory[0x4011], 3);
+    EXPECT_EQ(r.machine.memory[address_of(f.state, "a") + 4], 0x5A);
+    EXPECT_EQ(r.machine.memory[address_of(f.state, "q") + 8], 0x6B);
+}
+
+// With "Initialize Variables" on, a Dim clears exactly its own variables: an
+// array's declared count must not pick the element past its end, which is
+// where the variable declared before it lives.
+TEST(CompilerEndToEnd, InitializedArrayClearsItselfAndNotItsNeighbour) {
+    CompileFolder f;
+    f.options.opt_init_variables = true;
+    f.compile(R"(Dim x As Long
+x = Get(10)
+Dim b(2) As Short
+Poke 4007H, x
+Poke 4008H, b(1)
+)");
+    ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
+    ProgramRun r = assemble_and_run(f, [](core::Machine& m) {
+        for (std::size_t a = 0x8000; a < 0x10000; ++a) m.memory[a] = 0x55;
+        m.io_ports[10] = 0xC3;
+    });
+    ASSERT_TRUE(r.halted);
+    EXPECT_EQ(r.machine.memory[0x4007], 0xC3);
+    EXPECT_EQ(r.machine.memory[0x4008], 0x00);
+    EXPECT_EQ(r.machine.memory[address_of(f.state, "b")], 0x00);
+}
+
+TEST(CompilerEndToEnd, DefineRamendMovesVariablesAndStack) {
+    CompileFolder f;
+    f.compile("Define RAMEND = 32767\nDim s As Short\ns = Get(3)\n");
+    ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
+    ProgramRun r = assemble_and_run(f, [](core::Machine& m) { m.io_ports[3] = 0x99; });
+    ASSERT_TRUE(r.halted);
+    EXPECT_EQ(r.machine.reg_ix, 0x7F00);
+    EXPECT_EQ(r.machine.reg_sp, 0x7EFF);
+    EXPECT_EQ(r.machine.memory[0x7EFF], 0x99);
+}
+
+// A program whose code would run into its variables and stack is refused
+// instead of overwriting itself when it runs.
+TEST(CompilerEndToEnd, CodeReachingTheVariablesIsRefused) {
+    CompileFolder f;
+    f.host.code_end = assembled_end;
+    std::string source = "Define RAMEND = 1023\nDim s As Short\n";
+    for (int i = 0; i < 100; ++i) source += "Poke 4000H, 1\n";
+    f.write("prog.asm", "old");
+    EXPECT_EQ(f.compile(source), "");
+    EXPECT_EQ(f.state.compile_error_line, 102);   // the last line of the program
+    EXPECT_NE(f.last_message().find("leaves no room for the stack"), std::string::npos)
+        << f.last_message();
+    EXPECT_EQ(f.asm_text(), "old");
+
+    source = "Define RAMEND = 1023\nDim s As Short\nPoke 4000H, 1\n";
+    EXPECT_NE(f.compile(source), "");
+    EXPECT_EQ(f.state.compile_error_line, 0) << f.last_message();
+}
+
+}  // namespace
+}  // namespace basic
