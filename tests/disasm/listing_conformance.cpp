@@ -111,8 +111,8 @@ TEST(ListingConformance, DocumentedInstructionsAgreeWithZ80dasm)
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         // Backward jumps near 0000h are kept: both sides leave their targets unwrapped.
         const std::vector<std::uint8_t> image =
-            seed == 0 ? disasm_test::every_documented_instruction(seed)
-                      : disasm_test::random_documented_program(seed, {3000, false});
+            seed == 0 ? disasm_test::every_documented_instruction(seed, false)
+                      : disasm_test::random_program(seed, {3000, false, false});
         disasm::Disassembler d;
         std::copy(image.begin(), image.end(), d.dis_image.begin());
         d.dis_size = static_cast<int>(image.size());
