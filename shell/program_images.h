@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/machine.h"
+#include "shell/result.h"
+
+#include <string>
+
+// Program images in memory: raw byte images (.obj) and Intel HEX (.hex),
+// loaded into and saved from the machine's memory.
+namespace shell {
+
+// What describes the loaded program.
+struct LoadedProgram {
+    int program_size = 0;        // bytes of the program last loaded or saved; 0 = none
+    std::string program_file;    // full path of that program; "" = none
+};
+
+// Empties memory and the description of the loaded program.
+void clear_memory(core::Machine& machine, LoadedProgram& program);
+
+// True when the lower-cased last four characters of `name` are ".hex".
+bool is_hex_file_name(const std::string& name);
+
+// Loads the file at `path`: an Intel HEX file by its name, any other file as a
+// raw image at `obj_load_offset`. Memory and `program` change only on success;
+// the value is the new program_size and the message the size report.
+// Callers run clear_memory first, as every command that loads does.
+Result<int> load_program_file(core::Machine& machine, LoadedProgram& program,
+                              const std::string& path, int obj_load_offset);
+
+// "Operation completed." with the byte count and its K value, for a load or a save.
+std::string size_report(int program_size, bool saved);
+
+// The highest address holding a non-zero byte, or -1 when memory is all zero.
+int last_nonzero_address(const core::Machine& machine);
+
+// The filter a save or load dialog keeps: 1 for a name ending in ".obj",
+// 2 for ".hex" (any case), else the one the user chose.
+int filter_index_for(const std::string& name, int chosen_index);
+
+// The name Save Memory writes: with filter 2 the name with ".hex" (any case)
+// cut and ".hex" appended, otherwise the same with ".obj".
+std::string save_file_name(const std::string& name, int filter_index);
+
+// Writes memory 0000h up to its last non-zero byte to `path`, as Intel HEX or
+// as a raw image, through a temporary file renamed over the old one. On
+// success the program names the saved file; the message is the size report.
+Result<int> save_memory(const core::Machine& machine, LoadedProgram& program,
+                        const std::string& path, bool intel_hex);
+
+}  // namespace shell
