@@ -1,11 +1,15 @@
 #include "disasm/instruction_text.h"
 
+#include "core/flags.h"
 #include "core/hex_text.h"
 
 #include <array>
 
 namespace disasm {
 namespace {
+
+using core::displacement_text;
+using core::relative_text;
 
 // Opcode fields:  x = bits 7-6, y = bits 5-3, z = bits 2-0, p = bits 5-4, q = bit 3.
 constexpr std::array<const char*, 8> reg8 = {"B", "C", "D", "E", "H", "L", "(HL)", "A"};
@@ -268,20 +272,6 @@ DecodedInstruction decode_index(const std::string& index, int op, int b2, int b3
 }
 
 }  // namespace
-
-std::string displacement_text(int d)
-{
-    d &= 0xFF;
-    const int s = d > 127 ? d - 256 : d;
-    return s >= 0 ? "+" + core::asm_hex2(s) : "-" + core::asm_hex2(-s);
-}
-
-std::string relative_text(int e)
-{
-    e &= 0xFF;
-    const int t = (e > 127 ? e - 256 : e) + 2;
-    return t >= 0 ? "$+" + core::asm_hex2(t) : "$-" + core::asm_hex2(-t);
-}
 
 DecodedInstruction decode_instruction(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
                                       std::uint8_t b3, bool unofficial)

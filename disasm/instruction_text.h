@@ -35,9 +35,4 @@ struct DecodedInstruction {
 DecodedInstruction decode_instruction(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
                                       std::uint8_t b3, bool unofficial);
 
-// "+05", "-80": the signed displacement byte d; the caller writes "H" behind it.
-std::string displacement_text(int d);
-// "$+05", "$-7E": distance of a relative jump's target from the instruction.
-std::string relative_text(int e);
-
 }  // namespace disasm

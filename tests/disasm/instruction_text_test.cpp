@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
 #include <string>
 
 using disasm::decode_instruction_text;
@@ -197,16 +196,4 @@ TEST(InstructionText, EveryOpcodeOfEverySpaceGetsAText)
         EXPECT_EQ(fallback_on, s.undecoded_on);
         EXPECT_EQ(unrecognized_off, s.undecoded_off);
     }
-}
-
-TEST(InstructionText, OperandHelpers)
-{
-    const std::map<int, std::string> displacement = {{0x00, "+00"}, {0x7F, "+7F"},
-        {0x80, "-80"}, {0xFF, "-01"}, {0x0A, "+0A"}, {0xF6, "-0A"}};
-    for (const auto& [d, text] : displacement)
-        EXPECT_EQ(disasm::displacement_text(d), text) << d;
-    const std::map<int, std::string> relative = {{0x00, "$+02"}, {0xFE, "$+00"},
-        {0xFD, "$-01"}, {0x7F, "$+81"}, {0x80, "$-7E"}, {0x03, "$+05"}, {0xF9, "$-05"}};
-    for (const auto& [e, text] : relative)
-        EXPECT_EQ(disasm::relative_text(e), text) << e;
 }
