@@ -10,7 +10,10 @@ namespace {
 
 struct Folder {
     QTemporaryDir dir;
-    std::string path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+    std::string path(const std::string& name) const
+    {
+        return dir.path().toStdString() + "/" + name;
+    }
     void write(const std::string& name, const std::string& bytes) const
     {
         QFile f(QString::fromStdString(path(name)));
