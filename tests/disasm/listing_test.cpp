@@ -152,7 +152,7 @@ TEST(Listing, LabelsOutsideRowsAreDefinedByEquLines)
         expected.push_back(l);
     EXPECT_EQ(disassemble_listing(d, ListingForm::source), lines(expected));
 
-    const std::vector<std::string> rows = split_lines(disassemble_listing(d, ListingForm::listing));
+    const auto rows = split_lines(disassemble_listing(d, ListingForm::listing));
     ASSERT_GE(rows.size(), 10u);
     EXPECT_EQ(rows[5], "0001   0000 C3 04 00            JP L0001");
     EXPECT_EQ(rows[7], "0003   0006 18 FE       L0002:  JR L0002");
@@ -171,7 +171,7 @@ TEST(Listing, SizeZeroStillListsTheFirstInstruction)
 TEST(Listing, LastInstructionShowsItsBytesBeyondTheSize)
 {
     Disassembler d = image_of({0x00, 0xCD, 0x00, 0x80}, 2);
-    const std::vector<std::string> rows = split_lines(disassemble_listing(d, ListingForm::listing));
+    const auto rows = split_lines(disassemble_listing(d, ListingForm::listing));
     ASSERT_GE(rows.size(), 7u);
     EXPECT_EQ(rows[6], "0002   0001 CD 00 80            CALL L0001");
 }
@@ -186,13 +186,13 @@ TEST(Listing, RowNumbersWrapButLabelNamesStayUnique)
         d.dis_image[a + 2] = static_cast<std::uint8_t>((a + 3) >> 8);
     }
     d.dis_size = 0x10000;
-    const std::vector<std::string> rows = split_lines(disassemble_listing(d, ListingForm::listing));
+    const auto rows = split_lines(disassemble_listing(d, ListingForm::listing));
     ASSERT_GT(rows.size(), 5u + 10000u);
     EXPECT_EQ(rows[5 + 9999].substr(0, 11), "0000   752D");   // row 10000
     EXPECT_EQ(rows[5 + 9999].substr(24), "L9999:  JP L10000");
     EXPECT_EQ(rows[5 + 10000].substr(24), "L10000: JP L10001");
 
-    const std::vector<std::string> source = split_lines(disassemble_listing(d, ListingForm::source));
+    const auto source = split_lines(disassemble_listing(d, ListingForm::source));
     std::set<std::string> defined;
     int definitions = 0;
     for (const std::string& l : source)
@@ -210,7 +210,9 @@ TEST(Listing, ProgressIsReportedForEveryRowOfPassOne)
     std::vector<std::string> shown;
     int yields = 0;
     disasm::ListingProgress progress;
-    progress.show = [&](const std::string& a, const std::string& b) { shown.push_back(a + "|" + b); };
+    progress.show = [&](const std::string& a, const std::string& b) {
+        shown.push_back(a + "|" + b);
+    };
     progress.yield = [&] { ++yields; };
     disassemble_listing(d, ListingForm::listing, &progress);
     const std::vector<std::string> expected = {
