@@ -1,0 +1,112 @@
+#include "platform/settings_store.h"
+#include "shell/window_helpers_widget.h"
+#include "shell/window_positions.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace shell;
+
+struct StoreFixture : testing::Test {
+    QTemporaryDir dir;
+    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+};
+
+TEST_F(StoreFixture, ResetWindowPositionsRepairsOnlyNegativePlaces)
+{
+    store.save_setting("Window8 Left", "-120");
+    store.save_setting("Window8 Top", "0");
+    store.save_setting("Window2 Left", "-0.4");
+    store.save_setting("Window1 Top", "-1");
+    reset_window_positions(store);
+    EXPECT_EQ(store.get_setting("Window8 Left", "x"), "3000");
+    EXPECT_EQ(store.get_setting("Window8 Top", "x"), "0");
+    EXPECT_EQ(store.get_setting("Window2 Left", "x"), "-0.4");   // rounds to 0: kept
+    EXPECT_EQ(store.get_setting("Window1 Top", "x"), "1230");
+    // First start: every missing place is created with its default.
+    EXPECT_EQ(store.get_setting("Window1 Left", "x"), "2000");
+    EXPECT_EQ(store.get_setting("Window67 Top", "x"), "1850");
+}
+
+TEST_F(StoreFixture, WindowPlaceIsSavedAndRestored)
+{
+    QWidget first;
+    first.setGeometry(300, 210, 200, 100);
+    first.show();
+    save_window_place(&first, store, 5);
+    EXPECT_EQ(store.get_setting("Window5 Left", ""), std::to_string(first.frameGeometry().x() * 15));
+    QWidget second;
+    second.resize(200, 100);
+    restore_window_place(&second, store, 5, true);
+    EXPECT_EQ(second.frameGeometry().topLeft(), first.frameGeometry().topLeft());
+
+    QWidget centred;
+    centred.resize(200, 100);
+    restore_window_place(&centred, store, 5, false);   // "Save Positions" off
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(centred.pos(), QPoint((screen.width() - 200) / 2, (screen.height() - 100) / 2));
+}
+
+struct WheelWindow : QWidget, ProgramWindow {
+    std::vector<std::array<int, 4>> calls;
+    QWidget* pane = new QWidget(this);
+    void mouse_wheel(int keys, int rotation, int x, int y) override
+    {
+        calls.push_back({keys, rotation, x, y});
+    }
+};
+
+void turn_wheel(QWidget* target, int delta, QPoint global)
+{
+    QWheelEvent e(QPointF(1, 1), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+}
+
+TEST_F(StoreFixture, WheelReachesOnlyTheHookedWindowOnce)
+{
+    WheelHook hook(store);
+    WheelWindow a, b;
+    hook.wheel_hook(&a);
+    turn_wheel(a.pane, -120, {-10, 40});   // a screen left of the primary one
+    ASSERT_EQ(a.calls.size(), 1u);
+    EXPECT_EQ(a.calls[0], (std::array<int, 4>{8, -120, 65526, 40}));
+    hook.wheel_hook(&b);   // hooking another window unhooks the first
+    turn_wheel(a.pane, 120, {5, 5});
+    turn_wheel(&b, 120, {5, 5});
+    EXPECT_EQ(a.calls.size(), 1u);
+    EXPECT_EQ(b.calls.size(), 1u);
+    hook.wheel_unhook();
+    turn_wheel(&b, 120, {5, 5});
+    EXPECT_EQ(b.calls.size(), 1u);
+    store.save_setting_long("Mouse Wheel Enabled", 0);
+    hook.wheel_hook(&b);
+    EXPECT_FALSE(hook.hooked());
+    turn_wheel(&b, 120, {5, 5});
+    EXPECT_EQ(b.calls.size(), 1u);
+}
+
+TEST_F(StoreFixture, RegistryUnloadsOpenToolWindowsAndClearsTheirFlags)
+{
+    std::array<bool, 101> open{};
+    WindowRegistry registry(open);
+    auto* memory_editor = new QWidget;
+    memory_editor->setAttribute(Qt::WA_DeleteOnClose);
+    memory_editor->show();
+    registry.opened(2, memory_editor);
+    QObject::connect(memory_editor, &QObject::destroyed, [&] { registry.closed(2); });
+    EXPECT_TRUE(open[2]);
+    registry.unload_all_windows();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !open[2]; }, 1000));
+    EXPECT_EQ(registry.window(2), nullptr);
+}
+
+}  // namespace
