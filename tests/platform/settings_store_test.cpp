@@ -113,6 +113,12 @@ TEST(SettingsStore, NumberNameWithBackslashAddressesASubKey)
     EXPECT_EQ(t.reopened().get_setting_long("A\\B\\C", 0), -9);
     EXPECT_EQ(t.reopened().get_setting_long("A\\B", 1), 1);
 
+    // A sub-key named like the file's section of main-key values stays apart.
+    t.store.save_setting_long("General\\Tips", 5);
+    t.store.save_setting_long("Tips", 1);
+    EXPECT_EQ(t.reopened().get_setting_long("General\\Tips", 0), 5);
+    EXPECT_EQ(t.reopened().get_setting_long("Tips", 0), 1);
+
     // Sub-key values are not listed with the main key's values.
     EXPECT_EQ(t.reopened().list_settings().find("Form6\t120"), std::string::npos);
 }
