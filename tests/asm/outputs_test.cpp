@@ -1,0 +1,205 @@
+#include "asm_test_support.h"
+#include "shell/intel_hex.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& p, const std::string& bytes)
+{
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char tmpl[] = "/tmp/corvantis-asm-out-XXXXXX";
+        m_path = ::mkdtemp(tmpl);
+    }
+    ~TempFolder() { fs::remove_all(m_path); }
+    const fs::path& path() const { return m_path; }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> n;
+        for (const auto& e : fs::directory_iterator(m_path))
+            n.push_back(e.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    }
+
+private:
+    fs::path m_path;
+};
+
+int assemble_in(const TempFolder& dir, const std::string& name, const assembler::AssembleOptions& opt,
+                assembler::Assembly& a, int mode = assembler::quiet_mode)
+{
+    return assembler::assemble_file(dir.path(), name, mode, opt, {}, a);
+}
+
+// Reviewed by hand: the five-byte DB splits into two rows, the long string into
+// four, line numbers and addresses stand in their columns, the ORG row shows the
+// address before the ORG, and each error row follows its line.
+TEST(Outputs, ListingMatchesGoldenFile)
+{
+    TempFolder dir;
+    fs::copy_file(fs::path(CORVANTIS_FIXTURES) / "listing.asm", dir.path() / "listing.asm");
+    assembler::Assembly a;
+    EXPECT_EQ(assemble_in(dir, "listing.asm", {}, a), 2);
+    EXPECT_EQ(read_file(dir.path() / "listing.lst"),
+              read_file(fs::path(CORVANTIS_FIXTURES) / "listing.lst"));
+    ASSERT_EQ(a.error_list.size(), 2u);
+    EXPECT_EQ(a.error_list[0].line, 10);
+    EXPECT_EQ(a.error_list[0].row, 19);
+    EXPECT_EQ(a.error_list[0].text,
+              "Line 10:     LD A,300          Error: Invalid argument of the instruction. "
+              "'12Ch (300)' (-80-FFh (-128-255) value expected)");
+    EXPECT_EQ(assembler::assembler_error_list(a),
+              a.error_list[0].text + "\r\n" + a.error_list[1].text + "\r\n");
+}
+
+TEST(Outputs, ObjAndHexLoadBackToTheImage)
+{
+    TempFolder dir;
+    std::vector<std::string> lines = {"\tORG 10h", "\tDB 1,2,3", "\tORG 40h"};
+    for (int i = 0; i < 20; ++i)
+        lines.push_back("\tDB 0FFh");   // 40h..4Fh is one whole fill record
+    lines.push_back("\tLD HL,1234h");
+    write_file(dir.path() / "Prog.ASM", asm_test::source(lines));
+    assembler::AssembleOptions opt;
+    opt.obj_fill = 0xFF;
+    opt.obj_start = 0x10;
+    assembler::Assembly a;
+    ASSERT_EQ(assemble_in(dir, "Prog.ASM", opt, a), 0);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"Prog.ASM", "Prog.hex", "Prog.lst", "Prog.obj"}));
+    const std::string obj = read_file(dir.path() / "Prog.obj");
+    ASSERT_EQ(obj.size(), 0x56u - 0x10u + 1);
+    for (std::size_t i = 0; i < obj.size(); ++i)
+        ASSERT_EQ(static_cast<std::uint8_t>(obj[i]), a.image[0x10 + i]) << i;
+    EXPECT_EQ(a.image[0x13], 0xFF);   // the gap keeps the fill value
+    const std::string hex = read_file(dir.path() / "Prog.hex");
+    EXPECT_EQ(hex.find(":10004000"), std::string::npos);   // all-fill records are left out
+    EXPECT_EQ(hex.find(":10003000"), std::string::npos);
+    EXPECT_NE(hex.find(":07005000"), std::string::npos);   // a short last record always stays
+    const auto loaded = shell::read_intel_hex(hex);
+    ASSERT_TRUE(loaded.value) << loaded.message;
+    for (int addr = 0x10; addr <= 0x56; ++addr) {
+        if (addr >= 0x20 && addr < 0x50)   // the fill records the file leaves out
+            continue;
+        EXPECT_EQ(loaded.value->hex_image[static_cast<std::size_t>(addr)], a.image[addr]) << addr;
+    }
+    EXPECT_EQ(hex.substr(hex.size() - 13), ":00000001FF\r\n");
+}
+
+TEST(Outputs, LastByteInSourceOrderEndsTheObj)
+{
+    const assembler::Assembly a = asm_test::assemble(
+        {"\tORG 100h", "\tDS 0FFh", "\tNOP", "\tORG 0", "\tDB 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"});
+    EXPECT_EQ(a.last_address, 0x0F);
+    EXPECT_EQ(a.obj.size(), 16u);
+    EXPECT_EQ(a.hex.substr(0, 9), ":10000000");
+    assembler::AssembleOptions opt;
+    opt.obj_start = 0x200;
+    const assembler::Assembly beyond = assembler::assemble_text("\tNOP\r\n", opt);
+    EXPECT_TRUE(beyond.obj.empty());
+    EXPECT_EQ(beyond.hex, ":00000001FF\r\n");
+}
+
+// The copy may never take the name of the source or of another output.
+TEST(Outputs, ObjCopyRefusesOwnExtensions)
+{
+    TempFolder dir;
+    const std::string src = asm_test::source({"\tNOP"});
+    write_file(dir.path() / "p.asm", src);
+    for (const char* ext : {"asm", "ASM", "lst", "Obj", "hex", "", "../x", "a/b"}) {
+        SCOPED_TRACE(ext);
+        assembler::AssembleOptions opt;
+        opt.obj_copy = true;
+        opt.obj_copy_ext = ext;
+        assembler::Assembly a;
+        EXPECT_EQ(assemble_in(dir, "p.asm", opt, a), 0);
+        ASSERT_EQ(a.file_messages.size(), 1u);
+        EXPECT_NE(a.file_messages[0].find("was not written"), std::string::npos);
+        EXPECT_EQ(read_file(dir.path() / "p.asm"), src);
+        EXPECT_EQ(read_file(dir.path() / "p.obj"), std::string(1, '\0'));
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.asm", "p.hex", "p.lst", "p.obj"}));
+    assembler::AssembleOptions opt;
+    opt.obj_copy = true;
+    opt.gen_hex = false;
+    write_file(dir.path() / "p.bin", "old contents");
+    assembler::Assembly a;
+    assemble_in(dir, "p.asm", opt, a);
+    EXPECT_TRUE(a.file_messages.empty());
+    EXPECT_EQ(read_file(dir.path() / "p.bin"), std::string(1, '\0'));
+}
+
+TEST(Outputs, UnreadableSourceOrFolderIsReportedNotFatal)
+{
+    TempFolder dir;
+    assembler::Assembly a;
+    EXPECT_EQ(assemble_in(dir, "missing.asm", {}, a), 1);
+    EXPECT_EQ(a.file_messages.size(), 1u);
+    EXPECT_TRUE(dir.names().empty());
+
+    write_file(dir.path() / "p.asm", asm_test::source({"\tNOP"}));
+    fs::create_directory(dir.path() / "p.lst");   // the listing cannot replace a folder
+    EXPECT_EQ(assemble_in(dir, "p.asm", {}, a), 0);
+    ASSERT_EQ(a.file_messages.size(), 1u);
+    EXPECT_NE(a.file_messages[0].find("p.lst"), std::string::npos);
+    EXPECT_EQ(read_file(dir.path() / "p.obj"), std::string(1, '\0'));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.asm", "p.hex", "p.lst", "p.obj"}));
+}
+
+TEST(Outputs, TrackingTablesOnlyAfterCleanInteractiveAssembly)
+{
+    TempFolder dir;
+    write_file(dir.path() / "t.asm",
+               asm_test::source({"\tORG 100h", "HERE:", "\tNOP", "\tDB 1,2,3,4,5", "; end"}));
+    assembler::AssembleOptions opt;
+    opt.tracking = true;
+    assembler::Assembly a;
+    assemble_in(dir, "t.asm", opt, a, 0);
+    ASSERT_TRUE(a.tracking_valid);
+    ASSERT_EQ(a.line_of_address.size(), 65536u);
+    EXPECT_EQ(a.line_of_address[0x100], 3);   // the label line gives way to its instruction
+    EXPECT_EQ(a.row_of_address[0x100], 7);
+    EXPECT_EQ(a.line_of_address[0x101], 4);
+    EXPECT_EQ(a.line_of_address[0x106], 5);   // the comment maps the address after the code
+    EXPECT_EQ(a.row_of_address[0x106], 10);
+    EXPECT_EQ(a.line_of_address[0], 1);
+
+    assemble_in(dir, "t.asm", opt, a, assembler::quiet_mode);
+    EXPECT_FALSE(a.tracking_valid);
+    EXPECT_EQ(a.line_of_address.size(), 1u);
+    write_file(dir.path() / "t.asm", asm_test::source({"\tNOP", "\tFOO"}));
+    assemble_in(dir, "t.asm", opt, a, 0);
+    EXPECT_FALSE(a.tracking_valid);
+}
+
+TEST(Outputs, ErrorListShowsTheFirstTen)
+{
+    std::vector<std::string> twelve(12, "\tFOO"), three(3, "\tFOO");
+    const std::string many = assembler::assembler_error_list(asm_test::assemble(twelve));
+    EXPECT_EQ(many.rfind("Here is the list of the first 10 assembler errors:\r\n", 0), 0u);
+    EXPECT_EQ(std::count(many.begin(), many.end(), '\n'), 11);
+    const std::string few = assembler::assembler_error_list(asm_test::assemble(three));
+    EXPECT_EQ(few.rfind("Line 1:     FOO          Error: Unrecognized instruction. 'FOO'\r\n", 0), 0u);
+    EXPECT_EQ(std::count(few.begin(), few.end(), '\n'), 3);
+    EXPECT_EQ(assembler::assembler_error_list(asm_test::assemble({"\tNOP"})), "");
+}
+
+}  // namespace
