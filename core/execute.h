@@ -14,7 +14,6 @@ namespace core {
 // the PC wrap, the instruction records, and the hooks whose bits are set.
 void execute_instruction(Machine& m);
 
-void execute_main(Machine& m, std::uint8_t op);   // never refuses
 bool execute_cb(Machine& m);
 bool execute_ed(Machine& m);
 bool execute_dd(Machine& m);

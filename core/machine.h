@@ -33,6 +33,7 @@ struct InstructionRecord {
     std::uint8_t unofficial = 1;           // opt_unofficial (0 or 1) when the bytes were kept
     std::array<std::uint8_t, 4> bytes{};   // the bytes at address .. address + 3, wrapped
 };
+static_assert(sizeof(InstructionRecord) == 8, "kept with one store per step");
 
 class StepHooks;
 
@@ -50,14 +51,17 @@ struct Machine {
     std::array<std::uint8_t, 0x10000> memory{};   // 64 KB address space
     std::array<std::uint8_t, 0x100> io_ports{};   // last value seen on each port
 
-    std::uint8_t reg_a = 0, reg_b = 0, reg_c = 0, reg_d = 0, reg_e = 0, reg_h = 0, reg_l = 0;
-    std::uint8_t alt_a = 0, alt_b = 0, alt_c = 0, alt_d = 0, alt_e = 0, alt_h = 0, alt_l = 0;
+    // The halves of a pair are not neighbours in memory: a pair read right after
+    // a byte write then needs no wide load the write cannot forward to.
+    std::uint8_t reg_b = 0, reg_d = 0, reg_h = 0, reg_a = 0;
+    std::uint8_t reg_c = 0, reg_e = 0, reg_l = 0;
+    // F packed by the bits of namespace flag; read one flag through the flag_*
+    // functions below, write through set_flags. alt_f is F'.
+    std::uint8_t f = 0;
     std::uint8_t reg_i = 0, reg_r = 0;
     std::uint16_t reg_ix = 0, reg_iy = 0, reg_sp = 0, reg_pc = 0;
-
-    // F and F' packed by the bits of namespace flag; read one flag through the
-    // flag_* functions below, write through set_flags.
-    std::uint8_t f = 0, alt_f = 0;
+    std::uint8_t alt_a = 0, alt_b = 0, alt_c = 0, alt_d = 0, alt_e = 0, alt_h = 0, alt_l = 0;
+    std::uint8_t alt_f = 0;
 
     bool iff1 = false, iff2 = false;
     std::uint8_t int_mode = 0;

@@ -22,6 +22,32 @@ inline std::uint8_t& reg8(Machine& m, unsigned code)
     }
 }
 
+// The same with the code known at compile time, for the fully expanded blocks.
+template <unsigned code>
+inline std::uint8_t& reg8(Machine& m)
+{
+    static_assert(code != 6 && code < 8);
+    if constexpr (code == 0) return m.reg_b;
+    else if constexpr (code == 1) return m.reg_c;
+    else if constexpr (code == 2) return m.reg_d;
+    else if constexpr (code == 3) return m.reg_e;
+    else if constexpr (code == 4) return m.reg_h;
+    else if constexpr (code == 5) return m.reg_l;
+    else return m.reg_a;
+}
+
+// Eight consecutive case labels, each calling f<opcode>(m), for the regular
+// blocks of an opcode space, so that no register or operation is picked at run time.
+#define CORVANTIS_CASES8(f, base)                                                    \
+    case (base) + 0: f<(base) + 0>(m); break;                                        \
+    case (base) + 1: f<(base) + 1>(m); break;                                        \
+    case (base) + 2: f<(base) + 2>(m); break;                                        \
+    case (base) + 3: f<(base) + 3>(m); break;                                        \
+    case (base) + 4: f<(base) + 4>(m); break;                                        \
+    case (base) + 5: f<(base) + 5>(m); break;                                        \
+    case (base) + 6: f<(base) + 6>(m); break;                                        \
+    case (base) + 7: f<(base) + 7>(m); break;
+
 // Condition codes: NZ, Z, NC, C, PO, PE, P, M.
 inline bool condition(const Machine& m, unsigned cc)
 {

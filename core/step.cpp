@@ -1,23 +1,30 @@
 #include <cstring>
 
 #include "core/execute.h"
+#include "core/execute_main.h"
 #include "core/flags.h"
 #include "core/step_hooks.h"
 
 namespace core {
 namespace {
 
+// One 8-byte store per record: the step runs this twice for every instruction.
 inline void keep_bytes(const Machine& m, InstructionRecord& record, std::uint16_t address)
 {
-    record.address = address;
+    std::uint32_t bytes;
     if (address <= 0xFFFC) {
-        std::memcpy(record.bytes.data(), &m.memory[address], 4);
+        std::memcpy(&bytes, &m.memory[address], 4);
     } else {
+        bytes = 0;
         for (unsigned i = 0; i < 4; ++i)
-            record.bytes[i] = m.memory[static_cast<std::uint16_t>(address + i)];
+            bytes |= std::uint32_t{m.memory[static_cast<std::uint16_t>(address + i)]} << (8 * i);
     }
-    record.unofficial = m.opt_unofficial != 0 ? 1 : 0;
-    record.kind = TextKind::decoded;
+    InstructionRecord r;
+    r.address = address;
+    r.kind = TextKind::decoded;
+    r.unofficial = m.opt_unofficial != 0 ? 1 : 0;
+    std::memcpy(r.bytes.data(), &bytes, 4);
+    record = r;
 }
 
 // A prefix that begins no instruction is a step of its own: only the prefix

@@ -1,3 +1,5 @@
+#pragma once
+
 #include <utility>
 
 #include "core/alu.h"
@@ -5,26 +7,13 @@
 #include "core/op_tables.h"
 #include "core/registers.h"
 
+// The unprefixed instructions. Defined here, inline, because the step runs one
+// of them for most instructions and the call would cost as much as many of them.
 namespace core {
-namespace {
+namespace detail {
 
 constexpr std::uint8_t xy = flag::x | flag::y;
 constexpr std::uint8_t szp = flag::s | flag::z | flag::pv;
-
-// The ALU operation of bits 5-3 of an 80-BF or C6-FE opcode.
-inline void alu_op(Machine& m, unsigned op, unsigned v)
-{
-    switch ((op >> 3) & 7) {
-    case 0: alu_add(m, v); break;
-    case 1: alu_adc(m, v); break;
-    case 2: alu_sub(m, v); break;
-    case 3: alu_sbc(m, v); break;
-    case 4: alu_and(m, v); break;
-    case 5: alu_xor(m, v); break;
-    case 6: alu_or(m, v); break;
-    default: alu_cp(m, v); break;
-    }
-}
 
 // The decimal adjust of the chip: the correction from H, C and the digits,
 // H from the low digit, C kept or set, N kept.
@@ -69,15 +58,63 @@ inline void set_pair(Machine& m, unsigned rr, unsigned v)
     }
 }
 
+// ALU operation of bits 5-3, known at compile time.
+template <unsigned op>
+inline void alu_fixed(Machine& m, unsigned v)
+{
+    constexpr unsigned which = (op >> 3) & 7;
+    if constexpr (which == 0) alu_add(m, v);
+    else if constexpr (which == 1) alu_adc(m, v);
+    else if constexpr (which == 2) alu_sub(m, v);
+    else if constexpr (which == 3) alu_sbc(m, v);
+    else if constexpr (which == 4) alu_and(m, v);
+    else if constexpr (which == 5) alu_xor(m, v);
+    else if constexpr (which == 6) alu_or(m, v);
+    else alu_cp(m, v);
+}
+
+// LD r,r' (40-7F but 76), with (HL) as code 6.
+template <unsigned op>
+inline void load_block(Machine& m)
+{
+    constexpr unsigned d = (op >> 3) & 7, s = op & 7;
+    if constexpr (s == 6)
+        reg8<d>(m) = read_byte(m, m.hl());
+    else if constexpr (d == 6)
+        write_byte(m, m.last_write_address = m.hl(), reg8<s>(m));
+    else
+        reg8<d>(m) = reg8<s>(m);
+}
+
+// ALU A,r (80-BF).
+template <unsigned op>
+inline void alu_block(Machine& m)
+{
+    constexpr unsigned s = op & 7;
+    if constexpr (s == 6)
+        alu_fixed<op>(m, read_byte(m, m.hl()));
+    else
+        alu_fixed<op>(m, reg8<s>(m));
+}
+
+// INC r and DEC r (04-3D, column 4 and 5, not (HL)).
+template <unsigned op>
+inline void inc_dec(Machine& m)
+{
+    std::uint8_t& r = reg8<(op >> 3) & 7>(m);
+    r = (op & 1) == 0 ? alu_inc(m, r) : alu_dec(m, r);
+}
+
 inline void relative_jump(Machine& m, unsigned pc)
 {
     m.reg_pc = static_cast<std::uint16_t>(pc + 2 + static_cast<std::int8_t>(read_byte(m, pc + 1)));
 }
 
-}  // namespace
+}  // namespace detail
 
-void execute_main(Machine& m, std::uint8_t op)
+[[gnu::always_inline]] inline void execute_main(Machine& m, std::uint8_t op)
 {
+    using namespace detail;
     const unsigned pc = m.reg_pc;
     const OpInfo& info = main_ops[op];
     m.tstates = info.t;
@@ -99,16 +136,20 @@ void execute_main(Machine& m, std::uint8_t op)
     case 0x09: case 0x19: case 0x29: case 0x39:   // ADD HL,rr
         alu_add_hl(m, get_pair(m, op >> 4));
         break;
-    case 0x04: case 0x0C: case 0x14: case 0x1C: case 0x24: case 0x2C: case 0x3C: {
-        std::uint8_t& r = reg8(m, op >> 3);
-        r = alu_inc(m, r);
-        break;
-    }
-    case 0x05: case 0x0D: case 0x15: case 0x1D: case 0x25: case 0x2D: case 0x3D: {
-        std::uint8_t& r = reg8(m, op >> 3);
-        r = alu_dec(m, r);
-        break;
-    }
+    case 0x04: inc_dec<0x04>(m); break;
+    case 0x0C: inc_dec<0x0C>(m); break;
+    case 0x14: inc_dec<0x14>(m); break;
+    case 0x1C: inc_dec<0x1C>(m); break;
+    case 0x24: inc_dec<0x24>(m); break;
+    case 0x2C: inc_dec<0x2C>(m); break;
+    case 0x3C: inc_dec<0x3C>(m); break;
+    case 0x05: inc_dec<0x05>(m); break;
+    case 0x0D: inc_dec<0x0D>(m); break;
+    case 0x15: inc_dec<0x15>(m); break;
+    case 0x1D: inc_dec<0x1D>(m); break;
+    case 0x25: inc_dec<0x25>(m); break;
+    case 0x2D: inc_dec<0x2D>(m); break;
+    case 0x3D: inc_dec<0x3D>(m); break;
     case 0x34: {
         const unsigned a = m.last_write_address = m.hl();
         write_byte(m, a, alu_inc(m, read_byte(m, a)));
@@ -119,9 +160,13 @@ void execute_main(Machine& m, std::uint8_t op)
         write_byte(m, a, alu_dec(m, read_byte(m, a)));
         break;
     }
-    case 0x06: case 0x0E: case 0x16: case 0x1E: case 0x26: case 0x2E: case 0x3E:
-        reg8(m, op >> 3) = read_byte(m, pc + 1);
-        break;
+    case 0x06: reg8<0>(m) = read_byte(m, pc + 1); break;
+    case 0x0E: reg8<1>(m) = read_byte(m, pc + 1); break;
+    case 0x16: reg8<2>(m) = read_byte(m, pc + 1); break;
+    case 0x1E: reg8<3>(m) = read_byte(m, pc + 1); break;
+    case 0x26: reg8<4>(m) = read_byte(m, pc + 1); break;
+    case 0x2E: reg8<5>(m) = read_byte(m, pc + 1); break;
+    case 0x3E: reg8<7>(m) = read_byte(m, pc + 1); break;
     case 0x36: write_byte(m, m.last_write_address = m.hl(), read_byte(m, pc + 1)); break;
     case 0x07: {   // RLCA
         const unsigned a = m.reg_a;
@@ -244,9 +289,14 @@ void execute_main(Machine& m, std::uint8_t op)
     case 0xD5: push_word(m, m.de()); break;
     case 0xE5: push_word(m, m.hl()); break;
     case 0xF5: push_word(m, m.reg_a << 8 | m.f); break;
-    case 0xC6: case 0xCE: case 0xD6: case 0xDE: case 0xE6: case 0xEE: case 0xF6: case 0xFE:
-        alu_op(m, op, read_byte(m, pc + 1));
-        break;
+    case 0xC6: alu_fixed<0xC6>(m, read_byte(m, pc + 1)); break;
+    case 0xCE: alu_fixed<0xCE>(m, read_byte(m, pc + 1)); break;
+    case 0xD6: alu_fixed<0xD6>(m, read_byte(m, pc + 1)); break;
+    case 0xDE: alu_fixed<0xDE>(m, read_byte(m, pc + 1)); break;
+    case 0xE6: alu_fixed<0xE6>(m, read_byte(m, pc + 1)); break;
+    case 0xEE: alu_fixed<0xEE>(m, read_byte(m, pc + 1)); break;
+    case 0xF6: alu_fixed<0xF6>(m, read_byte(m, pc + 1)); break;
+    case 0xFE: alu_fixed<0xFE>(m, read_byte(m, pc + 1)); break;
     case 0xD3: io_write(m, read_byte(m, pc + 1), m.reg_a); break;
     case 0xDB: m.reg_a = io_read(m, read_byte(m, pc + 1)); break;
     case 0xD9:   // EXX
@@ -277,20 +327,28 @@ void execute_main(Machine& m, std::uint8_t op)
     case 0xFB: m.ei_pending = true; break;   // takes effect at the start of the next step
     case 0xF9: m.reg_sp = m.hl(); break;
     case 0xCB: case 0xDD: case 0xED: case 0xFD: break;   // prefixes: the step's business
-    default:
-        if (op < 0x80) {   // LD r,r' with (HL) as code 6
-            const unsigned d = (op >> 3) & 7, s = op & 7;
-            if (s == 6)
-                reg8(m, d) = read_byte(m, m.hl());
-            else if (d == 6)
-                write_byte(m, m.last_write_address = m.hl(), reg8(m, s));
-            else
-                reg8(m, d) = reg8(m, s);
-        } else {   // ALU A,r
-            const unsigned s = op & 7;
-            alu_op(m, op, s == 6 ? read_byte(m, m.hl()) : reg8(m, s));
-        }
-        break;
+    CORVANTIS_CASES8(load_block, 0x40)
+    CORVANTIS_CASES8(load_block, 0x48)
+    CORVANTIS_CASES8(load_block, 0x50)
+    CORVANTIS_CASES8(load_block, 0x58)
+    CORVANTIS_CASES8(load_block, 0x60)
+    CORVANTIS_CASES8(load_block, 0x68)
+    case 0x70: load_block<0x70>(m); break;
+    case 0x71: load_block<0x71>(m); break;
+    case 0x72: load_block<0x72>(m); break;
+    case 0x73: load_block<0x73>(m); break;
+    case 0x74: load_block<0x74>(m); break;
+    case 0x75: load_block<0x75>(m); break;
+    case 0x77: load_block<0x77>(m); break;
+    CORVANTIS_CASES8(load_block, 0x78)
+    CORVANTIS_CASES8(alu_block, 0x80)
+    CORVANTIS_CASES8(alu_block, 0x88)
+    CORVANTIS_CASES8(alu_block, 0x90)
+    CORVANTIS_CASES8(alu_block, 0x98)
+    CORVANTIS_CASES8(alu_block, 0xA0)
+    CORVANTIS_CASES8(alu_block, 0xA8)
+    CORVANTIS_CASES8(alu_block, 0xB0)
+    CORVANTIS_CASES8(alu_block, 0xB8)
     }
     m.reg_pc = static_cast<std::uint16_t>(pc + info.length);
 }

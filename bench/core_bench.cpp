@@ -1,0 +1,136 @@
+// ZEXDOC on the core and on libz80ex in the same run: both speeds and their ratio.
+// The workload is the first CORVANTIS_BENCH_TSTATES T-states of ZEXDOC (default
+// 4e9); "full" runs the whole program (about 46.7e9 T-states each).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <z80ex/z80ex.h>
+
+#include "core/execute.h"
+
+namespace {
+
+struct Speed {
+    double seconds = 0;
+    double instructions = 0;
+    double tstates = 0;
+};
+
+Speed core_speed, z80ex_speed;
+
+std::vector<char> zexdoc()
+{
+    std::ifstream in(CORVANTIS_TESTDATA "/zex/zexdoc.com", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::int64_t budget()
+{
+    const char* text = std::getenv("CORVANTIS_BENCH_TSTATES");
+    if (text == nullptr)
+        return 4'000'000'000;
+    if (std::strcmp(text, "full") == 0)
+        return INT64_MAX;
+    return std::strtoll(text, nullptr, 10);
+}
+
+// The CP/M page zero both engines see: RET at 0005h, SP from the word at 0006h.
+void prepare(std::uint8_t* memory, const std::vector<char>& image)
+{
+    std::memcpy(memory + 0x100, image.data(), image.size());
+    memory[0x0005] = 0xC9;
+    memory[0x0006] = 0x00;
+    memory[0x0007] = 0xF0;
+}
+
+void BM_CoreZexdoc(benchmark::State& state)
+{
+    const auto image = zexdoc();
+    const std::int64_t limit = budget();
+    for (auto _ : state) {
+        auto m = std::make_unique<core::Machine>();
+        prepare(m->memory.data(), image);
+        m->reg_pc = 0x0100;
+        m->reg_sp = 0xF000;
+        const auto start = std::chrono::steady_clock::now();
+        while (m->reg_pc != 0 && m->clock_cycles < limit)
+            core::execute_instruction(*m);
+        core_speed.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        core_speed.instructions = static_cast<double>(m->instruction_count);
+        core_speed.tstates = static_cast<double>(m->clock_cycles);
+    }
+    state.counters["instructions/s"] = core_speed.instructions / core_speed.seconds;
+    state.counters["T-states/s"] = core_speed.tstates / core_speed.seconds;
+}
+
+std::uint8_t z80ex_memory[0x10000];
+
+Z80EX_BYTE read_memory(Z80EX_CONTEXT*, Z80EX_WORD address, int, void*)
+{
+    return z80ex_memory[address];
+}
+void write_memory(Z80EX_CONTEXT*, Z80EX_WORD address, Z80EX_BYTE value, void*)
+{
+    z80ex_memory[address] = value;
+}
+Z80EX_BYTE read_port(Z80EX_CONTEXT*, Z80EX_WORD, void*) { return 0xFF; }
+void write_port(Z80EX_CONTEXT*, Z80EX_WORD, Z80EX_BYTE, void*) {}
+Z80EX_BYTE read_vector(Z80EX_CONTEXT*, void*) { return 0xFF; }
+
+void BM_Z80exZexdoc(benchmark::State& state)
+{
+    const auto image = zexdoc();
+    const std::int64_t limit = budget();
+    for (auto _ : state) {
+        std::memset(z80ex_memory, 0, sizeof z80ex_memory);
+        prepare(z80ex_memory, image);
+        Z80EX_CONTEXT* cpu = z80ex_create(read_memory, nullptr, write_memory, nullptr, read_port,
+                                          nullptr, write_port, nullptr, read_vector, nullptr);
+        z80ex_set_reg(cpu, regPC, 0x0100);
+        z80ex_set_reg(cpu, regSP, 0xF000);
+        std::int64_t tstates = 0, instructions = 0;
+        const auto start = std::chrono::steady_clock::now();
+        while (z80ex_get_reg(cpu, regPC) != 0 && tstates < limit) {
+            tstates += z80ex_step(cpu);
+            instructions += z80ex_last_op_type(cpu) == 0 ? 1 : 0;
+        }
+        z80ex_speed.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        z80ex_speed.instructions = static_cast<double>(instructions);
+        z80ex_speed.tstates = static_cast<double>(tstates);
+        z80ex_destroy(cpu);
+    }
+    state.counters["instructions/s"] = z80ex_speed.instructions / z80ex_speed.seconds;
+    state.counters["T-states/s"] = z80ex_speed.tstates / z80ex_speed.seconds;
+}
+
+BENCHMARK(BM_CoreZexdoc)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Z80exZexdoc)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (core_speed.seconds > 0 && z80ex_speed.seconds > 0) {
+        const double core_rate = core_speed.tstates / core_speed.seconds;
+        const double z80ex_rate = z80ex_speed.tstates / z80ex_speed.seconds;
+        std::printf("core:     %.1f million instructions/s, %.1f million T-states/s\n",
+                    core_speed.instructions / core_speed.seconds / 1e6, core_rate / 1e6);
+        std::printf("libz80ex: %.1f million instructions/s, %.1f million T-states/s\n",
+                    z80ex_speed.instructions / z80ex_speed.seconds / 1e6, z80ex_rate / 1e6);
+        std::printf("ratio (core / libz80ex, T-states per second): %.2f\n", core_rate / z80ex_rate);
+    }
+    return 0;
+}
