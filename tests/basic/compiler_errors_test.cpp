@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "compiler_test_support.h"
+
+// Every compile error: its message, the line it names and the source line it
+// quotes; the first error ends the compilation and writes no file.
+namespace basic {
+namespace {
+
+using testing::CompileFolder;
+
+std::string source_line(const std::string& source, long n) {
+    std::size_t start = 0;
+    for (long i = 1; i < n; ++i) start = source.find('\n', start) + 1;
+    return source.substr(start, source.find('\n', start) - start);
+}
+
+TEST(CompileErrors, MessageNamesTheLineAndQuotesItAsWritten) {
+    struct Case {
+        const char* source;
+        long line;
+        const char* message;
+    };
+    const std::string long_line = "Poke" + std::string(300, ' ') + "1";
+    const Case cases[] = {
+        {"Dim  As Integer", 1, "Variable name(s) missing in Dim statement."},
+        {"dim x As Integer", 1, "Syntax error."},
+        {"Poke 100,5", 1, "Syntax error."},
+        {"Dim i As Integer\nNext", 2, "Syntax error."},
+        {long_line.c_str(), 1, "Line too long."},
+        {"Poke 1, \"a", 1, "Bad expression: Improper use of double quotes."},
+        {"Include x.bas", 1, "Incorrect argument: 'x.bas'."},
+        {"Include \"\"", 1, "Incorrect argument: '\"\"'."},
+        {"Include \"x.txt\"", 1, "Include file must have .BAS extension."},
+        {"IncludeASM \"x.bas\"", 1, "Include file must have .ASM extension."},
+        {"' first\nInclude \"missing.bas\"", 2, "Include file not found."},
+        {"Dim a(0) As Short", 1, "Incorrect array declaration.\r\n'a(0)'"},
+        {"Dim a(-1) As Short", 1, "Incorrect array declaration.\r\n'a(-1)'"},
+        {"Dim a(07) As Short", 1, "Incorrect array declaration.\r\n'a(07)'"},
+        {"Dim a(&H10) As Short", 1, "Incorrect array declaration.\r\n'a(&H10)'"},
+        {"Const N = 4\nDim a(N) As Short", 2, "Incorrect array declaration.\r\n'a(N)'"},
+        {"Dim 1x As Short", 1, "Incorrect variable name.\r\n'1x'"},
+        {"Dim a,b As Long", 1, "Incorrect variable name.\r\n'a,b'"},
+        {"Dim x As Short\nDim x As Long", 2, "Incorrect variable name.\r\n'x'"},
+        {"Dim Print As Short", 1, "Incorrect variable name.\r\n'Print'"},
+        {"Const 1x = 5", 1, "Incorrect constant name."},
+        {"Const x = abc", 1, "Argument 'abc' is not a valid Single type constant."},
+        {"Define RAMEND = 1022", 1, "Invalid value of parameter [1023-65535 allowed range]."},
+        {"Define RAMEND = 65536", 1, "Invalid value of parameter [1023-65535 allowed range]."},
+        {"#define RAMFREE = 2000", 1, "Unrecognized parameter."},
+        {"Dim v As Short\nDefine RAMEND = v", 2, "Constant argument expected here: 'v'."},
+        {"Poke VarAddr(zz), 1", 1, "Error in 'VarAddr'. Incorrect variable name: 'zz'."},
+        {"Poke VarAddr x, 1", 1, "Syntax error in 'VarAddr'. Improper use of parentheses."},
+        {"Dim a(4) As Short\nDim k As Short\nPoke VarAddr(a(k)), 1", 3,
+         "Error in 'VarAddr'. The index of an array element must be a constant: 'a(k)'."},
+        {": Poke 1, 1", 1, "Label name missing."},
+        {"1x: Poke 1, 1", 1, "Incorrect line label name."},
+        {"Proc p(a As Integer, b As Long, c As Long, d As Long, e As Long, f As Long)\nEnd Proc",
+         1, "Too many arguments of the procedure (5 max)."},
+        {"Proc p(a As Integer,b As Long)\nEnd Proc", 1, "Incorrect argument name: ''."},
+        {"Proc p(a As Byte)\nEnd Proc", 1, "Incorrect argument declaration: 'As Byte'."},
+        {"Function f(a As Integer)\nEnd Function", 1, "Incorrect function declaration: ''."},
+        {"Dim b As Boolean\nb = Get(1)", 2, "Boolean data type is not allowed in this statement."},
+        {"Dim g As Single\nPut 1, g", 2, "Single data type is not allowed in this statement."},
+        {"Put 256, 1", 1, "Incorrect port number."},
+        {"Put 10, 300", 1, "Argument '300' is not a valid Short type constant."},
+        {"Dim s As Short\nSetBit s, 8", 2, "Incorrect bit number."},
+        {"Dim s As Short\nSetBit s, -1", 2, "Incorrect bit number."},
+        {"Dim i As Integer\nSetBit i, 3", 2,
+         "The first argument of SetBit statement must be short data type variable."},
+        {"Dim i As Integer\nResetBit i, 3", 2,
+         "The first argument of ResetBit statement must be short data type variable."},
+        {"Dim s As Short\nDim f As Boolean\nf = TestBit(s, 7)", 3,
+         "Argument 's' is not a valid Short type constant."},
+        {"Dim f As Boolean\nf = TestBit(1, f)", 2,
+         "The argument of TestBit function must be short data type."},
+        {"Dim s As Short\ns = TestBit(1, s)", 2,
+         "The result of TestBit function must be boolean data type."},
+        {"Dim f As Boolean\nf = MakeBit(1, f)", 2,
+         "The result of MakeBit function must be short data type."},
+        {"Dim s As Short\nDim i As Integer\ns = MakeBit(1, i)", 3,
+         "The argument of MakeBit function must be boolean data type."},
+        {"Dim s As Short\ns = MakeBit(0, 2)", 2,
+         "Argument '2' is not a valid Boolean type constant."},
+        {"Dim g As Single\ng = Peek(1)", 2, "Incorrect argument: 'g'."},
+        {"Dim s As Short\nDim f As Boolean\ns = Peek(f)", 3, "Incorrect argument: 'f'."},
+        {"Dim s As Short\nPoke s, 1.5", 2, "Argument '1.5' is not a valid Integer type constant."},
+        {"Dim s As Short\nPoke \"ab\", s", 2, "Argument '\"ab\"' is not a valid Integer type constant."},
+        {"Dim s As Short\ns = 5", 2, "The assignment statement is not supported yet."},
+        {"Dim s As Short\nFor s = 1 To 5", 2, "The For statement is not supported yet."},
+        {"Goto x", 1, "The Goto statement is not supported yet."},
+        {"Print 1, 2", 1, "The Print statement is not supported yet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        CompileFolder f;
+        EXPECT_EQ(f.compile(c.source), "");
+        EXPECT_EQ(f.state.compile_error_line, c.line);
+        EXPECT_EQ(f.last_message(), "Error in line " + std::to_string(c.line) + ":\r\n" +
+                                        source_line(c.source, c.line) + "\r\n" + c.message);
+        EXPECT_FALSE(f.exists("prog.asm"));
+    }
+}
+
+TEST(CompileErrors, UnclosedBlocksAreStructureErrorsWithoutLinePrefix) {
+    struct Case {
+        const char* source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"End\nsub1:\nPoke 1, 1", "Return statement is missing."},
+        {"Proc p(a As Short)\nPoke 1, a", "End Proc statement is missing."},
+        {"Function f(a As Short) As Short\nPoke 1, a", "End Function statement is missing."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        CompileFolder f;
+        f.compile(c.source);
+        EXPECT_EQ(f.state.compile_error_line, 1);
+        EXPECT_EQ(f.last_message(), std::string("Error in code compilation:\r\nIncorrect program "
+                                                "structure. ") + c.message);
+    }
+}
+
+// A Return after Then does not close a subroutine, and neither does a
+// comment after a Return: the line must hold Return alone.
+TEST(CompileErrors, OnlyALoneReturnClosesASubroutine) {
+    CompileFolder f;
+    f.compile("End\nsub1:\nIf 1 = 1 Then Return\n");
+    EXPECT_EQ(f.last_message(),
+              "Error in code compilation:\r\nIncorrect program structure. Return statement is "
+              "missing.");
+}
+
+TEST(CompileErrors, ReservedNameShowsBothMessages) {
+    CompileFolder f;
+    f.compile("Dim dim As Short");
+    ASSERT_EQ(f.state.shown_messages.size(), 2u);
+    EXPECT_EQ(f.state.shown_messages[0],
+              "Error in line 1:\r\nDim dim As Short\r\nReserved system keyword 'Dim' used for "
+              "user element name.");
+}
+
+TEST(CompileErrors, FailedCompilationKeepsTheEarlierFileAndDropsWarnings) {
+    CompileFolder f;
+    std::vector<bool> box;
+    f.host.show_warnings_box = [&](bool visible) { box.push_back(visible); };
+    ASSERT_NE(f.compile("Dim x As Short\n"), "");
+    ASSERT_FALSE(f.state.compile_warnings.empty());   // x is never used
+    const std::string before = f.asm_text();
+    f.compile("Dim x As Short\n\n\n\n\n\n\n\n\n\n\nPoke 1, \"ab\"\n");
+    EXPECT_EQ(f.state.compile_error_line, 12);
+    EXPECT_EQ(f.asm_text(), before);
+    EXPECT_TRUE(f.state.compile_warnings.empty());
+    EXPECT_EQ(box, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace basic
