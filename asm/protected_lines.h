@@ -53,8 +53,10 @@ public:
     }
 
 private:
-    // Stands for a tab inside the scrambling; plain source text has no SOH.
-    static constexpr unsigned tab_code = 0x01;
+    // Stands for a tab inside the scrambling; plain source text has no SO. It
+    // lies above CR, so no scrambled tab or printable character (a code of 14
+    // or more plus a key of 1 to 12) can become a line end.
+    static constexpr unsigned tab_code = 0x0E;
     static constexpr std::array<unsigned, 31> keys = {3, 7, 1, 9, 4, 6, 2, 8, 5, 11, 3,
                                                       1, 7, 2, 9, 4, 12, 6, 1, 5, 8, 3,
                                                       10, 2, 7, 4, 1, 9, 6, 3, 5};
