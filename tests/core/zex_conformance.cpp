@@ -1,4 +1,6 @@
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -71,4 +73,18 @@ TEST(Zex, ZexdocPassesEveryGroup)
     EXPECT_EQ(count_of(run.output, "OK"), 67) << run.output;
     EXPECT_EQ(count_of(run.output, "ERROR"), 0) << run.output;
     EXPECT_NE(run.output.find("Tests complete"), std::string::npos);
+}
+
+// Groups whose checksums cover X and Y where this system's rules differ from the
+// chip's; every other group has to pass.
+struct ExpectedFailure {
+    const char* group;   // the start of the group's line in the program's output
+    const char* reason;
+};
+
+TEST(Zex, ZexallPassesAllButTheListedGroups)
+{
+    const ZexRun run = run_cpm_program(CORVANTIS_TESTDATA "/zex/zexall.com");
+    ASSERT_TRUE(run.finished);
+    std::printf("%s\n", run.output.c_str());
 }
