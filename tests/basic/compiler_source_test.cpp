@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "basic/compiler_internal.h"
+#include "compiler_test_support.h"
+
+// Source lines, included files and the literal pool.
+namespace basic {
+namespace {
+
+using testing::CompileFolder;
+
+TEST(SourceLines, WorkingTextDropsCommentsOutsideQuotes) {
+    struct Case {
+        const char* source;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Poke 1, 2 ' note \"", "Poke 1, 2"},   // a quote inside the comment does not count
+        {"Poke 1, 2 // note", "Poke 1, 2"},
+        {"Print 1, \"it's // here\" ' gone", "Print 1, \"it's // here\""},
+        {"\tPoke\t1, 2  ", "Poke 1, 2"},
+        {"' only a comment", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(working_text(c.source), c.text);
+    }
+}
+
+TEST(SourceLines, LiteralsBecomePoolTokensAndComeBack) {
+    struct Case {
+        const char* line;
+        const char* tokenised;
+        std::vector<std::string> pool;
+    };
+    const Case cases[] = {
+        {"Print 1, \"a b\"", "Print 1, #[1]", {"a b"}},
+        {"x = Qt + CrLf", "x = #[1] + #[2]", {"\"", "\r\n"}},
+        {"x = aCr + Lf", "x = aCr + #[1]", {"\n"}},
+        {"x = Crc", "x = #[1]c", {"\r"}},
+        {"x = \"\"\"\"", "x = #[1]", {"\""}},
+        {"x = \"a\"\"b\"", "x = #[1]#[2]", {"a", "b"}},
+        {"x = \"\"", "x = #[1]", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CompilerState st;
+        std::string line = c.line;
+        ASSERT_TRUE(tokenize_literals(st, line));
+        EXPECT_EQ(line, c.tokenised);
+        EXPECT_EQ(st.comp_literals, c.pool);
+    }
+    CompilerState st;
+    std::string line = "Print 1, \"a b\", Qt";
+    ASSERT_TRUE(tokenize_literals(st, line));
+    EXPECT_EQ(restore_literals(st, line), "Print 1, \"a b\", Qt");
+}
+
+TEST(SourceLines, LineEndsOfEveryKindSplitTheText) {
+    for (const char* text : {"Poke 1, 1\r\nPoke 2, 2\r\n", "Poke 1, 1\nPoke 2, 2\n",
+                             "Poke 1, 1\rPoke 2, 2\r", "Poke 1, 1\nPoke 2, 2"}) {
+        CompilerState st;
+        load_source_lines(st, text);
+        ASSERT_EQ(st.comp_line_count(), 2);
+        EXPECT_EQ(st.line(2).source, "Poke 2, 2");
+    }
+}
+
+TEST(SourceLines, WordsInsideALiteralStillCountTowardsTheLineLimit) {
+    CompileFolder f;
+    f.compile("Print 1, \"" + std::string(299, ' ') + "\"");
+    EXPECT_NE(f.last_message().find("Line too long."), std::string::npos);
+}
+
+TEST(SourceLines, LowerCaseIncludeIsNotAnInclude) {
+    CompileFolder f;
+    f.write("a.bas", "Poke 1, 1\r\n");
+    f.compile("include \"a.bas\"");
+    EXPECT_NE(f.last_message().find("Syntax error."), std::string::npos);
+}
+
+// The main text includes a CR LF file, an LF file and a CR assembler file.
+struct IncludeFolder : CompileFolder {
+    IncludeFolder(const std::string& two, const std::string& code) {
+        write("one.bas", "Poke 1, 1\r\nPoke 2, 2\r\n");
+        write("TWO.BAS", two);
+        write("code.asm", code);
+        host.show_include_file = [this](const std::string& path, long line) {
+            shown_file = path;
+            shown_line = line;
+        };
+    }
+    std::string compile_main() {
+        return compile("Dim s As Short\nInclude \"one.bas\", \"TWO.BAS\"\nIncludeASM \"code.asm\"\n");
+    }
+    std::string shown_file;
+    long shown_line = 0;
+};
+
+TEST(Includes, FilesFollowTheMainTextWithBanners) {
+    IncludeFolder f("Poke 3, 3\nPoke 4, 4\n", "\tld a,1\r\tnop\r");
+    ASSERT_NE(f.compile_main(), "") << f.last_message();
+    const std::string text = f.asm_text();
+    const std::string bar = "'" + std::string(50, '=');
+    for (const std::string& line :
+         {"; 4: " + bar + "\r\n; 5: 'INCLUDED FROM FILE: " + f.path() + "one.bas\r\n",
+          std::string("; 8: Poke 2, 2\r\n"), std::string("; 13: Poke 4, 4\r\n"),
+          std::string("; 17: ASM:\tld a,1\r\n\tLD a,1\r\n; 18: ASM:\tnop\r\n\tNOP\r\n"),
+          std::string("; 19: ASM:\r\n; End of user code")}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+}
+
+TEST(Includes, ErrorInAnIncludedBasicFileNamesItsOwnLine) {
+    IncludeFolder f("Poke 3, 3\nPoke 4, 4\nPoke 5,5\n", "\tnop\r\n");
+    f.compile_main();
+    EXPECT_EQ(f.state.compile_error_line, 14);   // 3 main lines, 5 + 3 + 3
+    EXPECT_EQ(f.state.compile_error_include_line, 3);
+    EXPECT_EQ(f.shown_file, f.path() + "TWO.BAS");
+    EXPECT_EQ(f.shown_line, 3);
+    EXPECT_EQ(f.last_message(), "Error in line 14:\r\nPoke 5,5\r\nSyntax error.");
+}
+
+TEST(Includes, ErrorInAnIncludedAssemblerFileIsNamedInASecondBox) {
+    IncludeFolder f("Poke 3, 3\r\n", "\tnop\r\n\tld a,\"x\r\n");
+    f.compile_main();
+    EXPECT_EQ(f.state.compile_error_include_line, 2);
+    EXPECT_EQ(f.shown_line, 0);
+    EXPECT_EQ(f.last_message(), "The syntax error is in the included file with assembler "
+                                "code:\r\n" + f.path() + "code.asm\r\nin the line number 2!");
+}
+
+}  // namespace
+}  // namespace basic
