@@ -22,5 +22,26 @@ TEST(CompilerDriver, CommentOnlySourceGivesTheBareFile) {
                       "source generated.\r\nOutput saved as " + f.path() + "prog.asm");
 }
 
+TEST(CompilerDriver, OutputNameDropsOnlyABasExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Prog.BAS", "Prog.asm"}, {"Prog", "Prog.asm"}, {"prog.txt", "prog.txt.asm"}};
+    for (const auto& [source, output] : cases) {
+        SCOPED_TRACE(source);
+        CompileFolder f;
+        const std::string result = f.compile("Poke 1, 2", source);
+        EXPECT_TRUE(f.exists(output));
+        EXPECT_EQ(result.substr(result.rfind(' ') + 1), f.path() + output);
+    }
+}
+
+TEST(CompilerDriver, ProgressReachesEveryPhaseOfBothPasses) {
+    CompileFolder f;
+    std::vector<std::string> shown;
+    f.host.compile_status = [&](const std::string& t) { shown.push_back(t.substr(27)); };
+    f.compile("Poke 1, 2");
+    EXPECT_EQ(shown, (std::vector<std::string>{"5%", "10%", "15%", "45%", "50%", "55%", "60%",
+                                               "65%", "95%", "100%"}));
+}
+
 }  // namespace
 }  // namespace basic
