@@ -16,7 +16,9 @@ bool declare_pending(CompilerState& st, long i) {
     return true;
 }
 
-long dim_count(const CompilerState& st) { return static_cast<long>(st.comp_dims.size()); }
+long dim_count(const CompilerState& st) {
+    return static_cast<long>(st.comp_dims.size());
+}
 
 bool is_placeholder(const CompilerState& st, long i) {
     return st.comp_dims[static_cast<std::size_t>(i - 1)].name.empty();
@@ -37,9 +39,8 @@ bool allocate_optimized(CompilerState& st) {
     st.comp_dim_scores.assign(static_cast<std::size_t>(n), 0);
     for (long i = 1; i <= n; ++i) {
         const std::size_t pass1_var = static_cast<std::size_t>(st.comp_dim_var_base + i - 1);
-        const long uses = pass1_var < st.comp_var_use_counts.size()
-                              ? st.comp_var_use_counts[pass1_var]
-                              : 0;
+        const long uses =
+            pass1_var < st.comp_var_use_counts.size() ? st.comp_var_use_counts[pass1_var] : 0;
         st.comp_dim_scores[static_cast<std::size_t>(i - 1)] =
             static_cast<long>(round_half_even(uses / 4.0));
     }
@@ -58,7 +59,8 @@ bool allocate_optimized(CompilerState& st) {
         }
         for (long s = top; s >= 0; --s)
             for (long i = 1; i <= n; ++i)
-                if (!is_placeholder(st, i) && st.comp_dim_scores[static_cast<std::size_t>(i - 1)] == s)
+                if (!is_placeholder(st, i) &&
+                    st.comp_dim_scores[static_cast<std::size_t>(i - 1)] == s)
                     if (!declare_pending(st, i)) return false;
     } else {
         for (long i = 1; i <= n; ++i)

@@ -12,7 +12,9 @@ namespace {
 
 constexpr long variable_index_ref = 100000;
 
-void crypt_start_mark(CompilerState& st) { emit_line(st, ";crypt_start"); }
+void crypt_start_mark(CompilerState& st) {
+    emit_line(st, ";crypt_start");
+}
 
 std::string cell(const std::string& text, std::size_t width) {
     std::string t = text.substr(0, width);
@@ -20,9 +22,13 @@ std::string cell(const std::string& text, std::size_t width) {
     return t + " |";
 }
 
-std::string cell_wide(const std::string& text) { return cell(text, std::max<std::size_t>(50, text.size())); }
+std::string cell_wide(const std::string& text) {
+    return cell(text, std::max<std::size_t>(50, text.size()));
+}
 
-std::string cell_number(long long n, std::size_t width) { return cell(decimal(n), width); }
+std::string cell_number(long long n, std::size_t width) {
+    return cell(decimal(n), width);
+}
 
 void write_table(const CompilerState& st, const std::string& file, const std::string& text) {
     const std::filesystem::path path = st.options.last_path + file;
@@ -89,7 +95,8 @@ bool generate_code(CompilerState& st) {
 }
 
 bool expand_varaddr(CompilerState& st, std::string& line) {
-    for (std::size_t p = line.rfind("VarAddr"); p != std::string::npos; p = line.rfind("VarAddr")) {
+    for (std::size_t p = line.rfind("VarAddr"); p != std::string::npos;
+         p = line.rfind("VarAddr")) {
         const std::size_t open = line.find('(', p);
         const std::size_t close = line.find(')', p);
         if (open != p + 7 || close == std::string::npos || close < open)
@@ -99,13 +106,15 @@ bool expand_varaddr(CompilerState& st, std::string& line) {
             ref += ')';
         const std::string operand = ref.substr(8, ref.size() - 9);
         if (variable_type(st, operand) == 0)
-            return compile_error(st, "Error in 'VarAddr'. Incorrect variable name: '" + operand +
-                                         "'.");
+            return compile_error(
+                st, "Error in 'VarAddr'. Incorrect variable name: '" + operand + "'.");
         const long offset = variable_ref(st, operand);
         // An element chosen by a variable has no address known when compiling.
         if (offset >= variable_index_ref)
-            return compile_error(st, "Error in 'VarAddr'. The index of an array element must be "
-                                     "a constant: '" + operand + "'.");
+            return compile_error(st,
+                                 "Error in 'VarAddr'. The index of an array element must be "
+                                 "a constant: '" +
+                                     operand + "'.");
         line = replace_all(line, ref, core::hex4_0x(st.comp_var_base + offset));
     }
     return true;
@@ -130,8 +139,8 @@ void write_debug_logs(CompilerState& st, bool pass2) {
                         cell("xlinelabelscope", 16) + cell("xlinija", 50) +
                         cell_wide("xlinijafull") + crlf + std::string(153, '-') + crlf;
     for (const SourceLine& l : st.comp_lines)
-        lines += cell(l.scope_open, 16) + cell(l.label, 11) + cell(l.scope, 16) + cell(l.text, 50) +
-                 cell_wide(l.source) + crlf;
+        lines += cell(l.scope_open, 16) + cell(l.label, 11) + cell(l.scope, 16) +
+                 cell(l.text, 50) + cell_wide(l.source) + crlf;
     write_table(st, "z80_debug_lin_log.txt", lines);
     std::string decl = cell("declpreparebrj", 14) + cell("declpreparescp", 14) +
                        cell("declprepareime", 14) + cell("declpreparetip", 14) +

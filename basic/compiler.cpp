@@ -16,7 +16,8 @@ namespace {
 constexpr long min_stack_room = 64;
 
 void status(CompilerState& st, const std::string& percent) {
-    if (st.host.compile_status) st.host.compile_status("Compiling in progress...   " + percent + "%");
+    if (st.host.compile_status)
+        st.host.compile_status("Compiling in progress...   " + percent + "%");
 }
 
 void reset_pass_state(CompilerState& st) {
@@ -111,14 +112,18 @@ bool compile_error(CompilerState& st, const std::string& message) {
     return false;
 }
 
-void add_warning(CompilerState& st, const std::string& text) { st.compile_warnings += text; }
+void add_warning(CompilerState& st, const std::string& text) {
+    st.compile_warnings += text;
+}
 
 void update_warnings_box(CompilerState& st) {
     if (st.host.show_warnings_box)
         st.host.show_warnings_box(!st.compile_warnings.empty() && st.options.opt_show_warnings);
 }
 
-void emit_line(CompilerState& st, const std::string& text) { st.comp_out_lines.push_back(text); }
+void emit_line(CompilerState& st, const std::string& text) {
+    st.comp_out_lines.push_back(text);
+}
 
 void emit_instruction(CompilerState& st, const std::string& instruction) {
     st.comp_out_lines.push_back("\t" + instruction);

@@ -14,8 +14,8 @@ using Words = std::vector<std::string>;
 // Driver and output lines.
 std::string compile_pass(CompilerState& st, const std::string& name, const std::string& text);
 std::string error_in_line(const CompilerState& st);
-bool compile_error(CompilerState& st, const std::string& message);   // prefixed; false
-void show_message(CompilerState& st, const std::string& text);       // as written
+bool compile_error(CompilerState& st, const std::string& message);  // prefixed; false
+void show_message(CompilerState& st, const std::string& text);      // as written
 void add_warning(CompilerState& st, const std::string& text);
 void emit_line(CompilerState& st, const std::string& text);
 void emit_instruction(CompilerState& st, const std::string& instruction);
@@ -50,7 +50,7 @@ bool generate_code(CompilerState& st);
 bool expand_varaddr(CompilerState& st, std::string& line);
 void emit_runtime_routines(CompilerState& st);
 void write_debug_logs(CompilerState& st, bool pass2);
-std::string dispatch_text(const std::string& text);   // cut after the first "Then"
+std::string dispatch_text(const std::string& text);  // cut after the first "Then"
 bool compile_statement(CompilerState& st, Words& words, const std::string& line_text);
 bool compile_if_line_statement(CompilerState& st, Words& words, const std::string& text);
 bool is_proc_or_function(const CompilerState& st, const std::string& name);

@@ -19,20 +19,20 @@ struct CompileOptions {
     std::string app_title = "Z80 Corvantis";
     std::string app_version = "11.673";
     std::string clock_text = "4.0MHz";
-    std::string last_path;   // folder of the source, ending in a path separator
+    std::string last_path;  // folder of the source, ending in a path separator
     bool opt_show_warnings = true;
     bool opt_optimize_variables = true;
     bool opt_skip_unused = false;
     bool opt_init_variables = false;
-    long allow_byte_temp_results = 1;   // "Complex Expressions - Allow Byte Temp Results"
+    long allow_byte_temp_results = 1;  // "Complex Expressions - Allow Byte Temp Results"
     bool dev_debug_files = false;
     bool dev_debug_comments = false;
 };
 
 // What the compiler asks of its surroundings. Every member may be empty.
 struct CompilerHost {
-    std::function<void(const std::string& text)> error_box;          // message box, error style
-    std::function<void(const std::string& text)> compile_status;     // progress text
+    std::function<void(const std::string& text)> error_box;       // message box, error style
+    std::function<void(const std::string& text)> compile_status;  // progress text
     std::function<void(bool visible)> show_warnings_box;
     // Shows an included BASIC file in the second editor with that line marked.
     std::function<void(const std::string& path, long line)> show_include_file;
@@ -43,11 +43,11 @@ struct CompilerHost {
 };
 
 struct SourceLine {
-    std::string source;       // as written, leading TABs removed
-    std::string text;         // working text: comment removed, literals tokenised
-    std::string label;        // generated label of a labelled line
-    std::string scope_open;   // the label as written
-    std::string scope;        // scope in force when the line begins
+    std::string source;      // as written, leading TABs removed
+    std::string text;        // working text: comment removed, literals tokenised
+    std::string label;       // generated label of a labelled line
+    std::string scope_open;  // the label as written
+    std::string scope;       // scope in force when the line begins
 };
 
 struct Procedure {
@@ -56,12 +56,12 @@ struct Procedure {
     int arg_count = 0;
     std::array<std::string, 5> arg_names;
     std::array<std::string, 5> arg_types;
-    std::array<int, 5> arg_modes{};   // 0 ByVal, 1 ByRef, 2 ByRefOut
+    std::array<int, 5> arg_modes{};  // 0 ByVal, 1 ByRef, 2 ByRefOut
 };
 
 struct Function {
     std::string name;
-    std::string type;   // return type word
+    std::string type;  // return type word
     std::string label;
     int arg_count = 0;
     std::array<std::string, 5> arg_names;
@@ -69,12 +69,12 @@ struct Function {
 };
 
 struct Subroutine {
-    std::string scope;   // the label as written
-    std::string label;   // generated label of its line
+    std::string scope;  // the label as written
+    std::string label;  // generated label of its line
 };
 
 struct PendingDim {
-    std::string name;   // empty for a placeholder
+    std::string name;  // empty for a placeholder
     std::string type;
     std::string scope;
     long line = 0;
@@ -82,9 +82,9 @@ struct PendingDim {
 
 struct Variable {
     std::string name;
-    int type = 0;       // basic_type 1..5
-    long offset = 0;    // from IX, always negative
-    long length = 0;    // element count of an array, 0 for a plain variable
+    int type = 0;     // basic_type 1..5
+    long offset = 0;  // from IX, always negative
+    long length = 0;  // element count of an array, 0 for a plain variable
     std::string scope;
 };
 
@@ -92,7 +92,7 @@ struct Constant {
     std::string name;
     std::string value;
     std::string scope;
-    int kind = 0;   // 1 text, 0 number
+    int kind = 0;  // 1 text, 0 number
 };
 
 inline constexpr int routine_flag_count = 100;
@@ -113,20 +113,20 @@ struct CompilerState {
     long compile_error_line = 0;
     long compile_error_include_line = 0;
     std::string compile_warnings;
-    std::vector<std::string> shown_messages;   // every box text of the last compilation
+    std::vector<std::string> shown_messages;  // every box text of the last compilation
 
     // Source lines, 1-based through line().
     std::vector<SourceLine> comp_lines;
     std::vector<std::string> comp_include_paths;
     std::vector<std::string> comp_include_texts;
-    std::vector<long> comp_include_end_line;   // element 0: last line of the main text
+    std::vector<long> comp_include_end_line;  // element 0: last line of the main text
     std::vector<std::string> comp_literals;
 
     // Declarations.
     std::vector<Procedure> comp_procs;
     std::vector<Function> comp_funcs;
     std::vector<Subroutine> comp_subs;
-    std::vector<bool> comp_proc_used;   // kept from pass 1, by position
+    std::vector<bool> comp_proc_used;  // kept from pass 1, by position
     std::vector<bool> comp_func_used;
     std::vector<bool> comp_sub_used;
     std::string comp_scope;
@@ -142,11 +142,11 @@ struct CompilerState {
     long comp_var_base = default_var_base;
     long comp_var_bytes = 0;
     std::vector<Variable> comp_vars;
-    std::vector<std::uint8_t> comp_var_use_counts;   // pass-1 numbering, kept for pass 2
+    std::vector<std::uint8_t> comp_var_use_counts;  // pass-1 numbering, kept for pass 2
     long comp_var_first_new = 0;
     long comp_var_last_new = 0;
     std::vector<Constant> comp_consts;
-    std::vector<std::pair<std::string, std::string>> comp_user_names;   // name, scope
+    std::vector<std::pair<std::string, std::string>> comp_user_names;  // name, scope
     long comp_label_counter = 0;
 
     // Blocks and temporaries of the statements that loop, branch and compute.

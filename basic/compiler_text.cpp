@@ -31,7 +31,9 @@ std::vector<std::string> split_words(std::string_view text) {
     return words;
 }
 
-long word_count(std::string_view text) { return count_occurrences(text, " ") + 1; }
+long word_count(std::string_view text) {
+    return count_occurrences(text, " ") + 1;
+}
 
 std::string join_tokens_from(const std::vector<std::string>& words, int k) {
     std::string joined;
@@ -141,8 +143,12 @@ double leading_value(std::string_view t) {
     return std::strtod(num.c_str(), nullptr);
 }
 
-long long round_half_even(double x) { return static_cast<long long>(std::nearbyint(x)); }
+long long round_half_even(double x) {
+    return static_cast<long long>(std::nearbyint(x));
+}
 
-std::string decimal(long long v) { return std::to_string(v); }
+std::string decimal(long long v) {
+    return std::to_string(v);
+}
 
 }  // namespace basic

@@ -155,7 +155,8 @@ bool scan_declarations(CompilerState& st) {
         if (!w[1].empty() && w[1].back() == ':' && w[1].compare(0, 4, "ASM:") != 0) {
             if (w[1] == ":") return compile_error(st, "Label name missing.");
             const std::string label = w[1].substr(0, w[1].size() - 1);
-            if (!check_name_syntax(st, label)) return compile_error(st, "Incorrect line label name.");
+            if (!check_name_syntax(st, label))
+                return compile_error(st, "Incorrect line label name.");
             line.label = new_label(st);
             line.scope_open = label;
             line.text = label.size() + 2 < line.text.size() ? line.text.substr(label.size() + 2)
@@ -192,7 +193,8 @@ bool compile_declarations(CompilerState& st) {
             block = Block::subroutine;
             st.comp_subs.push_back({line.scope_open, line.label});
             if (!st.comp_second_pass) st.comp_sub_used.push_back(false);
-            if (!warn_unused_subroutine(st, used_flag(st.comp_sub_used, st.comp_subs.size() - 1), n))
+            if (!warn_unused_subroutine(st, used_flag(st.comp_sub_used, st.comp_subs.size() - 1),
+                                        n))
                 left_out = true;
         }
         Words w = split_words(line.text);
@@ -237,11 +239,13 @@ bool compile_declarations(CompilerState& st) {
                     for (int a = 0; a < p.arg_count; ++a) add_placeholder_dim(st);
                     continue;
                 }
-                if (!check_name_free(st, name)) return compile_error(st, "Incorrect procedure name.");
+                if (!check_name_free(st, name))
+                    return compile_error(st, "Incorrect procedure name.");
                 st.comp_scope = name;
                 block = Block::procedure;
                 for (int a = 0; a < 5; ++a)
-                    if (!p.arg_names[a].empty()) add_pending_dim(st, p.arg_names[a], p.arg_types[a]);
+                    if (!p.arg_names[a].empty())
+                        add_pending_dim(st, p.arg_names[a], p.arg_types[a]);
             }
         } else if (w[1] == "Function" && !w[2].empty()) {
             const std::string name = w[2].substr(0, w[2].find('('));
@@ -257,7 +261,8 @@ bool compile_declarations(CompilerState& st) {
                 st.comp_scope = name;
                 block = Block::function;
                 for (int a = 0; a < 5; ++a)
-                    if (!f.arg_names[a].empty()) add_pending_dim(st, f.arg_names[a], f.arg_types[a]);
+                    if (!f.arg_names[a].empty())
+                        add_pending_dim(st, f.arg_names[a], f.arg_types[a]);
             }
         }
         if (left_out) {
@@ -270,7 +275,7 @@ bool compile_declarations(CompilerState& st) {
         if (closing) left_out = closing = false;
     }
     st.comp_cur_line = st.comp_line_count() + 1;
-    const char* missing = block == Block::subroutine ? "Return statement is missing."
+    const char* missing = block == Block::subroutine  ? "Return statement is missing."
                           : block == Block::procedure ? "End Proc statement is missing."
                           : block == Block::function  ? "End Function statement is missing."
                                                       : nullptr;

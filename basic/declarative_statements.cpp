@@ -42,19 +42,22 @@ bool include_file(CompilerState& st, std::string arguments, bool assembler) {
 // program's variables are called.
 const std::set<std::string>& z80_words() {
     static const std::set<std::string> words = {
-        "A", "B", "C", "D", "E", "H", "L", "I", "R", "F", "AF", "BC", "DE", "HL", "SP", "PC",
-        "IX", "IY", "IXH", "IXL", "IYH", "IYL", "XH", "XL", "YH", "YL", "HX", "LX", "HY", "LY",
-        "NZ", "Z", "NC", "PO", "PE", "P", "M",
-        "ADC", "ADD", "AND", "BIT", "CALL", "CCF", "CP", "CPD", "CPDR", "CPI", "CPIR", "CPL",
-        "DAA", "DEC", "DI", "DJNZ", "EI", "EX", "EXX", "HALT", "IM", "IN", "INC", "IND", "INDR",
-        "INI", "INIR", "JP", "JR", "LD", "LDD", "LDDR", "LDI", "LDIR", "NEG", "NOP", "OR",
-        "OTDR", "OTIR", "OUT", "OUTD", "OUTI", "POP", "PUSH", "RES", "RET", "RETI", "RETN", "RL",
-        "RLA", "RLC", "RLCA", "RLD", "RR", "RRA", "RRC", "RRCA", "RRD", "RST", "SBC", "SCF",
-        "SET", "SLA", "SLL", "SL1", "SRA", "SRL", "SUB", "XOR"};
+        "A",    "B",    "C",    "D",    "E",    "H",    "L",    "I",    "R",    "F",    "AF",
+        "BC",   "DE",   "HL",   "SP",   "PC",   "IX",   "IY",   "IXH",  "IXL",  "IYH",  "IYL",
+        "XH",   "XL",   "YH",   "YL",   "HX",   "LX",   "HY",   "LY",   "NZ",   "Z",    "NC",
+        "PO",   "PE",   "P",    "M",    "ADC",  "ADD",  "AND",  "BIT",  "CALL", "CCF",  "CP",
+        "CPD",  "CPDR", "CPI",  "CPIR", "CPL",  "DAA",  "DEC",  "DI",   "DJNZ", "EI",   "EX",
+        "EXX",  "HALT", "IM",   "IN",   "INC",  "IND",  "INDR", "INI",  "INIR", "JP",   "JR",
+        "LD",   "LDD",  "LDDR", "LDI",  "LDIR", "NEG",  "NOP",  "OR",   "OTDR", "OTIR", "OUT",
+        "OUTD", "OUTI", "POP",  "PUSH", "RES",  "RET",  "RETI", "RETN", "RL",   "RLA",  "RLC",
+        "RLCA", "RLD",  "RR",   "RRA",  "RRC",  "RRCA", "RRD",  "RST",  "SBC",  "SCF",  "SET",
+        "SLA",  "SLL",  "SL1",  "SRA",  "SRL",  "SUB",  "XOR"};
     return words;
 }
 
-bool is_z80_word(const std::string& name) { return z80_words().count(to_upper(name)) != 0; }
+bool is_z80_word(const std::string& name) {
+    return z80_words().count(to_upper(name)) != 0;
+}
 
 // Replaces the first whole-word occurrence of name (any case) by value; false
 // when the name does not stand as a word in the line.
@@ -174,7 +177,8 @@ void emit_zero_fill(CompilerState& st, long offset, long bytes) {
 
 bool declare_constant(CompilerState& st, const std::string& name, std::string value) {
     const bool free = check_name_free(st, name);
-    if (!free || !check_name_syntax(st, name)) return compile_error(st, "Incorrect constant name.");
+    if (!free || !check_name_syntax(st, name))
+        return compile_error(st, "Incorrect constant name.");
     int kind = 0;
     if (resolve_literal(st, value) != 0) {
         kind = 1;

@@ -7,20 +7,22 @@ namespace basic {
 namespace {
 
 constexpr const char* keyword_list[] = {
-    "Dim",     "As",        "Boolean", "Short",    "Integer", "Long",     "Single",  "VarAddr",
-    "True",    "False",     "Mod",     "Sqr",      "Ln",      "Log",      "Exp",     "Sin",
-    "Cos",     "Tan",       "Include", "IncludeASM", "Const", "Define",   "#define", "RAMEND",
-    "ASM",     "Not",       "Or",      "And",      "Xor",     "Nor",      "Nand",    "Nxor",
-    "While",   "Wend",      "If",      "Then",     "Else",    "Endif",    "For",     "To",
-    "Step",    "Next",      "Goto",    "Gosub",    "Return",  "End",      "Proc",    "Function",
-    "Exit",    "Call",      "ByVal",   "ByRef",    "ByRefOut", "Print",   "CrLf",    "Cr",
-    "Lf",      "Qt",        "Peek",    "Poke",     "Get",     "Put",      "SetBit",  "ResetBit",
+    "Dim",     "As",      "Boolean", "Short",      "Integer",  "Long",   "Single",  "VarAddr",
+    "True",    "False",   "Mod",     "Sqr",        "Ln",       "Log",    "Exp",     "Sin",
+    "Cos",     "Tan",     "Include", "IncludeASM", "Const",    "Define", "#define", "RAMEND",
+    "ASM",     "Not",     "Or",      "And",        "Xor",      "Nor",    "Nand",    "Nxor",
+    "While",   "Wend",    "If",      "Then",       "Else",     "Endif",  "For",     "To",
+    "Step",    "Next",    "Goto",    "Gosub",      "Return",   "End",    "Proc",    "Function",
+    "Exit",    "Call",    "ByVal",   "ByRef",      "ByRefOut", "Print",  "CrLf",    "Cr",
+    "Lf",      "Qt",      "Peek",    "Poke",       "Get",      "Put",    "SetBit",  "ResetBit",
     "TestBit", "MakeBit",
 };
 
 }  // namespace
 
-void clear_basic_keywords(KeywordTable& table) { table = KeywordTable{}; }
+void clear_basic_keywords(KeywordTable& table) {
+    table = KeywordTable{};
+}
 
 void fill_basic_keywords(KeywordTable& table, const KeywordSink& control) {
     for (const char* word : keyword_list) add_basic_keyword(table, control, word, true);

@@ -107,7 +107,8 @@ bool compile_peek(CompilerState& st, const std::string& target_text, const std::
     return true;
 }
 
-bool compile_poke(CompilerState& st, const std::string& address_word, const std::string& value_text) {
+bool compile_poke(CompilerState& st, const std::string& address_word,
+                  const std::string& value_text) {
     const Operand address = operand(st, without_last(address_word));
     const Operand value = operand(st, value_text);
     if (!is_address_type(address.type, true)) return refuse_argument(st, address.text);
@@ -180,8 +181,8 @@ bool compile_resetbit(CompilerState& st, const std::string& variable, const std:
     return change_bit(st, variable, bit, "ResetBit", "RES");
 }
 
-bool compile_testbit(CompilerState& st, const std::string& target_text, const std::string& bit_word,
-                     const std::string& variable_word) {
+bool compile_testbit(CompilerState& st, const std::string& target_text,
+                     const std::string& bit_word, const std::string& variable_word) {
     long bit = 0;
     if (!bit_number(st, without_last(bit_word.substr(8)), bit)) return false;
     const Operand v = operand(st, without_last(variable_word));
@@ -204,8 +205,8 @@ bool compile_testbit(CompilerState& st, const std::string& target_text, const st
     return true;
 }
 
-bool compile_makebit(CompilerState& st, const std::string& target_text, const std::string& bit_word,
-                     const std::string& flag_word) {
+bool compile_makebit(CompilerState& st, const std::string& target_text,
+                     const std::string& bit_word, const std::string& flag_word) {
     long bit = 0;
     if (!bit_number(st, without_last(bit_word.substr(8)), bit)) return false;
     const Operand target = operand(st, target_text);

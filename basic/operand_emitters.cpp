@@ -12,8 +12,12 @@ constexpr long max_ix_distance = 126;
 using core::asm_hex2;
 using core::asm_hex4;
 
-std::string ix(long d) { return "(IX-" + asm_hex2(d) + "H)"; }
-std::string absolute(const CompilerState& st, long d) { return asm_hex4(st.comp_var_base - d) + "H"; }
+std::string ix(long d) {
+    return "(IX-" + asm_hex2(d) + "H)";
+}
+std::string absolute(const CompilerState& st, long d) {
+    return asm_hex4(st.comp_var_base - d) + "H";
+}
 
 void emit(CompilerState& st, std::initializer_list<std::string> lines) {
     for (const std::string& l : lines) emit_instruction(st, l);
@@ -21,8 +25,8 @@ void emit(CompilerState& st, std::initializer_list<std::string> lines) {
 
 // A decoded variable-index reference.
 struct Indexed {
-    long array;   // distance of element 0
-    long index;   // distance of the index variable
+    long array;  // distance of element 0
+    long index;  // distance of the index variable
     bool short_index;
 };
 
@@ -165,8 +169,8 @@ bool emit_load_long(CompilerState& st, int type, std::string text, long ref) {
         Indexed x = decode(st, ref);
         index_to_hl(st, x);
         element_address(st, x, 2);
-        emit(st, {"LD E,(HL)", "INC HL", "LD D,(HL)", "INC HL", "LD C,(HL)", "INC HL",
-                  "LD B,(HL)"});
+        emit(st,
+             {"LD E,(HL)", "INC HL", "LD D,(HL)", "INC HL", "LD C,(HL)", "INC HL", "LD B,(HL)"});
     } else if (-ref <= max_ix_distance) {
         const long d = -ref;
         emit(st, {"LD E," + ix(d), "LD D," + ix(d - 1), "LD C," + ix(d - 2), "LD B," + ix(d - 3)});

@@ -10,20 +10,18 @@ namespace basic {
 namespace {
 
 constexpr const char* mnemonics[stat_mnemonic_count] = {
-    "ADC",  "ADD",  "AND",  "BIT",  "CALL", "CCF",  "CP",   "CPD",  "CPDR", "CPI",  "CPIR",
-    "CPL",  "DAA",  "DEC",  "DI",   "DJNZ", "EI",   "EX",   "EXX",  "HALT", "IM",   "IN",
-    "INC",  "IND",  "INDR", "INI",  "INIR", "JP",   "JR",   "LD",   "LDD",  "LDDR", "LDI",
-    "LDIR", "NEG",  "NOP",  "OR",   "OTDR", "OTIR", "OUT",  "OUTD", "OUTI", "POP",  "PUSH",
-    "RES",  "RET",  "RETI", "RETN", "RL",   "RLA",  "RLC",  "RLCA", "RLD",  "RR",   "RRA",
-    "RRC",  "RRCA", "RRD",  "RST",  "SBC",  "SCF",  "SET",  "SLA",  "SRA",  "SRL",  "SUB",
-    "XOR"};
+    "ADC",  "ADD",  "AND",  "BIT",  "CALL", "CCF",  "CP",  "CPD",  "CPDR", "CPI",  "CPIR", "CPL",
+    "DAA",  "DEC",  "DI",   "DJNZ", "EI",   "EX",   "EXX", "HALT", "IM",   "IN",   "INC",  "IND",
+    "INDR", "INI",  "INIR", "JP",   "JR",   "LD",   "LDD", "LDDR", "LDI",  "LDIR", "NEG",  "NOP",
+    "OR",   "OTDR", "OTIR", "OUT",  "OUTD", "OUTI", "POP", "PUSH", "RES",  "RET",  "RETI", "RETN",
+    "RL",   "RLA",  "RLC",  "RLCA", "RLD",  "RR",   "RRA", "RRC",  "RRCA", "RRD",  "RST",  "SBC",
+    "SCF",  "SET",  "SLA",  "SRA",  "SRL",  "SUB",  "XOR"};
 
 bool takes_operands(std::string_view m) {
-    static const char* with_operands[] = {"ADC", "ADD", "AND", "BIT", "CALL", "CP",  "DEC",
-                                          "DJNZ", "EX", "IM",  "IN",  "INC",  "JP",  "JR",
-                                          "LD",  "OR",  "OUT", "POP", "PUSH", "RES", "RL",
-                                          "RLC", "RR",  "RRC", "RST", "SBC",  "SET", "SLA",
-                                          "SRA", "SRL", "SUB", "XOR"};
+    static const char* with_operands[] = {
+        "ADC", "ADD", "AND", "BIT", "CALL", "CP",  "DEC", "DJNZ", "EX",  "IM", "IN",
+        "INC", "JP",  "JR",  "LD",  "OR",   "OUT", "POP", "PUSH", "RES", "RL", "RLC",
+        "RR",  "RRC", "RST", "SBC", "SET",  "SLA", "SRA", "SRL",  "SUB", "XOR"};
     return std::find(std::begin(with_operands), std::end(with_operands), m) !=
            std::end(with_operands);
 }
@@ -35,7 +33,8 @@ bool has_repeating_form(std::string_view m) {
 // Pass 2 only: a warning, and whether the declaration is compiled.
 bool warn_unused(CompilerState& st, long line, const char* what) {
     const bool skip = st.options.opt_skip_unused;
-    const std::string middle = std::string(": Unused ") + what + (skip ? ". Not compiled: " : ": ");
+    const std::string middle =
+        std::string(": Unused ") + what + (skip ? ". Not compiled: " : ": ");
     add_warning(st, "Line " + decimal(line) + middle + st.line(line).source + crlf);
     return !skip;
 }
@@ -84,14 +83,16 @@ void emit_var_comments(CompilerState& st) {
     for (std::size_t i : order) emit_line(st, st.comp_var_comment_texts[i]);
 }
 
-void clear_user_variables_text(CompilerState& st) { st.comp_user_vars_text.clear(); }
+void clear_user_variables_text(CompilerState& st) {
+    st.comp_user_vars_text.clear();
+}
 
 void add_user_variable_row(CompilerState& st) {
     const Variable& v = st.comp_vars.back();
-    st.comp_user_vars_text += format_columns(10, 10, 10, 10, v.name, type_word(v.type),
-                                             core::hex4(st.comp_var_base + v.offset) + "H",
-                                             v.scope) +
-                              crlf;
+    st.comp_user_vars_text +=
+        format_columns(10, 10, 10, 10, v.name, type_word(v.type),
+                       core::hex4(st.comp_var_base + v.offset) + "H", v.scope) +
+        crlf;
 }
 
 std::string user_variables_text(const CompilerState& st) {
@@ -145,7 +146,8 @@ void count_instruction_usage(CompilerState& st) {
     fill_instruction_names(st);
     st.comp_stat_total = 0;
     for (std::size_t i = 0; i < st.comp_stat_mnemonics.size(); ++i) {
-        st.comp_stat_counts[i] = count_occurrences(st.comp_asm_text, "\t" + st.comp_stat_mnemonics[i]);
+        st.comp_stat_counts[i] =
+            count_occurrences(st.comp_asm_text, "\t" + st.comp_stat_mnemonics[i]);
         st.comp_stat_total += st.comp_stat_counts[i];
     }
     prepare_instruction_names(st);

@@ -47,11 +47,15 @@ bool read_file(const std::string& path, std::string& text) {
     return !in.bad();
 }
 
-std::string token(std::size_t n) { return "#[" + decimal(static_cast<long long>(n)) + "]"; }
+std::string token(std::size_t n) {
+    return "#[" + decimal(static_cast<long long>(n)) + "]";
+}
 
 }  // namespace
 
-void clear_source_lines(CompilerState& st) { st.comp_lines.clear(); }
+void clear_source_lines(CompilerState& st) {
+    st.comp_lines.clear();
+}
 
 std::string strip_leading_tabs(const std::string& text) {
     std::size_t i = 0;

@@ -7,7 +7,9 @@ namespace basic {
 
 namespace {
 
-bool begins(const std::string& t, std::string_view p) { return t.compare(0, p.size(), p) == 0; }
+bool begins(const std::string& t, std::string_view p) {
+    return t.compare(0, p.size(), p) == 0;
+}
 
 bool ends(const std::string& t, std::string_view e) {
     return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;

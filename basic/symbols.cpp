@@ -10,8 +10,7 @@ namespace basic {
 namespace {
 
 bool is_plain_decimal(const std::string& t, long long k) {
-    return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos &&
-           t == decimal(k);
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos && t == decimal(k);
 }
 
 struct Resolved {
@@ -97,12 +96,12 @@ int type_code(const std::string& word) {
 
 int type_size(int type) {
     switch (type) {
-    case 1:
-    case 2: return 1;
-    case 3: return 2;
-    case 4:
-    case 5: return 4;
-    default: return 0;
+        case 1:
+        case 2: return 1;
+        case 3: return 2;
+        case 4:
+        case 5: return 4;
+        default: return 0;
     }
 }
 

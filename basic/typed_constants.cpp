@@ -63,7 +63,8 @@ double parse_signed_literal16(const std::string& text) {
 
 double parse_signed_literal32(const std::string& text) {
     bool negative = !text.empty() && text[0] == '-';
-    double v = parse_literal32(negative ? std::string_view(text).substr(1) : std::string_view(text));
+    double v =
+        parse_literal32(negative ? std::string_view(text).substr(1) : std::string_view(text));
     if (v >= literal32_error) return literal32_error;
     return negative ? -v : v;
 }
@@ -95,7 +96,8 @@ bool parse_long_const(CompilerState& st, std::string& text) {
 bool parse_single_const(CompilerState& st, std::string& text) {
     substitute(st, text, false);
     if (text.size() > 10)
-        return refuse(st, text, "' is not a valid Single type constant (it is longer than 10 chars).");
+        return refuse(st, text,
+                      "' is not a valid Single type constant (it is longer than 10 chars).");
     double bits = parse_real_bits(text);
     if (bits >= real_error) return refuse(st, text, "' is not a valid Single type constant.");
     text = whole_text(bits);
@@ -106,7 +108,8 @@ bool parse_single_const(CompilerState& st, std::string& text) {
 bool parse_single_const_decl(CompilerState& st, std::string& text) {
     substitute(st, text, false);
     if (text.size() > 10)
-        return refuse(st, text, "' is not a valid Single type constant (it is longer than 10 chars).");
+        return refuse(st, text,
+                      "' is not a valid Single type constant (it is longer than 10 chars).");
     double v = parse_real(text);
     if (v >= real_error) return refuse(st, text, "' is not a valid Single type constant.");
     text = real_text(v);

@@ -29,8 +29,10 @@ ProgramRun assemble_and_run(CompileFolder& f, const std::function<void(core::Mac
     assembler::Assembly a = assembler::assemble_text(f.asm_text(), {});
     EXPECT_EQ(a.error_count, 0) << assembler::assembler_error_list(a);
     prepare(r.machine);
-    for (long i = 0; i <= a.last_address; ++i) r.machine.memory[static_cast<std::size_t>(i)] = a.image[static_cast<std::size_t>(i)];
-    for (int steps = 0; steps < 100000 && !r.machine.halted; ++steps) core::execute_instruction(r.machine);
+    for (long i = 0; i <= a.last_address; ++i)
+        r.machine.memory[static_cast<std::size_t>(i)] = a.image[static_cast<std::size_t>(i)];
+    for (int steps = 0; steps < 100000 && !r.machine.halted; ++steps)
+        core::execute_instruction(r.machine);
     r.halted = r.machine.halted;
     return r;
 }
@@ -68,7 +70,7 @@ Poke VarAddr(pad(3)), 99
 )");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
     ProgramRun r = assemble_and_run(f, [](core::Machine& m) {
-        m.memory[0x4000] = 0x85;   // negative as a Short: Peek(s) reads FF85H
+        m.memory[0x4000] = 0x85;  // negative as a Short: Peek(s) reads FF85H
         m.memory[0xFF85] = 0x42;
         m.memory[0x4002] = 0xE7;
         m.io_ports[10] = 0xC3;
@@ -77,7 +79,7 @@ Poke VarAddr(pad(3)), 99
     const auto& mem = r.machine.memory;
     EXPECT_EQ(mem[0x4001], 0x42);
     EXPECT_EQ(r.machine.io_ports[11], 0xC3);
-    EXPECT_EQ(mem[address_of(f.state, "s")], 0x17);   // 85 -> 87 -> 07, bit 4 made from t
+    EXPECT_EQ(mem[address_of(f.state, "s")], 0x17);  // 85 -> 87 -> 07, bit 4 made from t
     EXPECT_EQ(mem[0x4003], 0x17);
     EXPECT_EQ(mem[address_of(f.state, "t")], 0xFF);
     EXPECT_EQ(mem[address_of(f.state, "i")], 0x42);
@@ -161,7 +163,7 @@ TEST(CompilerEndToEnd, CodeReachingTheVariablesIsRefused) {
     for (int i = 0; i < 100; ++i) source += "Poke 4000H, 1\n";
     f.write("prog.asm", "old");
     EXPECT_EQ(f.compile(source), "");
-    EXPECT_EQ(f.state.compile_error_line, 102);   // the last line of the program
+    EXPECT_EQ(f.state.compile_error_line, 102);  // the last line of the program
     EXPECT_NE(f.last_message().find("leaves no room for the stack"), std::string::npos)
         << f.last_message();
     EXPECT_EQ(f.asm_text(), "old");

@@ -86,7 +86,8 @@ TEST(CompileErrors, MessageNamesTheLineAndQuotesItAsWritten) {
         {"Dim g As Single\ng = Peek(1)", 2, "Incorrect argument: 'g'."},
         {"Dim s As Short\nDim f As Boolean\ns = Peek(f)", 3, "Incorrect argument: 'f'."},
         {"Dim s As Short\nPoke s, 1.5", 2, "Argument '1.5' is not a valid Integer type constant."},
-        {"Dim s As Short\nPoke \"ab\", s", 2, "Argument '\"ab\"' is not a valid Integer type constant."},
+        {"Dim s As Short\nPoke \"ab\", s", 2,
+         "Argument '\"ab\"' is not a valid Integer type constant."},
         {"Dim s As Short\ns = 5", 2, "The assignment statement is not supported yet."},
         {"Dim s As Short\nFor s = 1 To 5", 2, "The For statement is not supported yet."},
         {"Goto x", 1, "The Goto statement is not supported yet."},
@@ -119,7 +120,8 @@ TEST(CompileErrors, UnclosedBlocksAreStructureErrorsWithoutLinePrefix) {
         f.compile(c.source);
         EXPECT_EQ(f.state.compile_error_line, 1);
         EXPECT_EQ(f.last_message(), std::string("Error in code compilation:\r\nIncorrect program "
-                                                "structure. ") + c.message);
+                                                "structure. ") +
+                                        c.message);
     }
 }
 
@@ -147,7 +149,7 @@ TEST(CompileErrors, FailedCompilationKeepsTheEarlierFileAndDropsWarnings) {
     std::vector<bool> box;
     f.host.show_warnings_box = [&](bool visible) { box.push_back(visible); };
     ASSERT_NE(f.compile("Dim x As Short\n"), "");
-    ASSERT_FALSE(f.state.compile_warnings.empty());   // x is never used
+    ASSERT_FALSE(f.state.compile_warnings.empty());  // x is never used
     const std::string before = f.asm_text();
     f.compile("Dim x As Short\n\n\n\n\n\n\n\n\n\n\nPoke 1, \"ab\"\n");
     EXPECT_EQ(f.state.compile_error_line, 12);

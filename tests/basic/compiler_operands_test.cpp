@@ -12,18 +12,18 @@ enum class Emitter { load_a, load_l, store_a, load_hl, load_de, store_hl, load_l
 struct Case {
     const char* what;
     Emitter emitter;
-    int type;           // 0: the text is a constant
+    int type;  // 0: the text is a constant
     const char* text;
     long ref;
-    const char* code;   // instructions separated by " / "
+    const char* code;  // instructions separated by " / "
 };
 
 // Index variables the variable-index cases refer to, by distance.
 CompilerState state_with_index_variables() {
     CompilerState st;
-    st.comp_vars.push_back({"k", 2, -3, 0, "global"});     // Short index, reached through IX
-    st.comp_vars.push_back({"j", 3, -5, 0, "global"});     // Integer index, through IX
-    st.comp_vars.push_back({"far", 3, -150, 0, "global"}); // Integer index, absolute
+    st.comp_vars.push_back({"k", 2, -3, 0, "global"});      // Short index, reached through IX
+    st.comp_vars.push_back({"j", 3, -5, 0, "global"});      // Integer index, through IX
+    st.comp_vars.push_back({"far", 3, -150, 0, "global"});  // Integer index, absolute
     return st;
 }
 
@@ -35,14 +35,14 @@ std::string emitted(const CompilerState& st) {
 
 bool run(CompilerState& st, const Case& c) {
     switch (c.emitter) {
-    case Emitter::load_a: return emit_load_a(st, c.type, c.text, c.ref);
-    case Emitter::load_l: return emit_load_l(st, c.type, c.text, c.ref);
-    case Emitter::store_a: return emit_store_a(st, c.type, c.ref);
-    case Emitter::load_hl: return emit_load_hl(st, c.type, c.text, c.ref);
-    case Emitter::load_de: return emit_load_de(st, c.type, c.text, c.ref);
-    case Emitter::store_hl: return emit_store_hl(st, c.type, c.ref);
-    case Emitter::load_long: return emit_load_long(st, c.type, c.text, c.ref);
-    case Emitter::store_long: return emit_store_long(st, c.type, c.ref);
+        case Emitter::load_a: return emit_load_a(st, c.type, c.text, c.ref);
+        case Emitter::load_l: return emit_load_l(st, c.type, c.text, c.ref);
+        case Emitter::store_a: return emit_store_a(st, c.type, c.ref);
+        case Emitter::load_hl: return emit_load_hl(st, c.type, c.text, c.ref);
+        case Emitter::load_de: return emit_load_de(st, c.type, c.text, c.ref);
+        case Emitter::store_hl: return emit_store_hl(st, c.type, c.ref);
+        case Emitter::load_long: return emit_load_long(st, c.type, c.text, c.ref);
+        case Emitter::store_long: return emit_store_long(st, c.type, c.ref);
     }
     return false;
 }

@@ -25,9 +25,9 @@ TEST(Warnings, UnusedDeclarationIsWarnedAndOptionallyLeftOut) {
         CompileFolder f;
         f.options.opt_skip_unused = skip;
         ASSERT_NE(f.compile(source), "") << f.last_message();
-        EXPECT_EQ(f.state.compile_warnings,
-                  std::string("Line 7: Unused declaration") +
-                      (skip ? ". Not compiled: " : ": ") + "Dim x As Integer\r\n");
+        EXPECT_EQ(f.state.compile_warnings, std::string("Line 7: Unused declaration") +
+                                                (skip ? ". Not compiled: " : ": ") +
+                                                "Dim x As Integer\r\n");
         const std::string text = f.asm_text();
         EXPECT_EQ(text.find("The address of 'x'") == std::string::npos, skip);
         EXPECT_EQ(text.find("; 7: 'NOT COMPILED: Dim x As Integer") != std::string::npos, skip);
@@ -43,7 +43,8 @@ TEST(Warnings, LeftOutDeclarationKeepsTheOthersInOrder) {
     f.compile("Dim u As Short\nDim p As Long\nDim q As Short\nPoke 1, q\nPoke 2, p\n");
     const std::string text = f.asm_text();
     const std::size_t p = text.find(";       The address of 'p' (long) (global) is 0xFEFB (IX-5)");
-    const std::size_t q = text.find(";       The address of 'q' (short) (global) is 0xFEFF (IX-1)");
+    const std::size_t q =
+        text.find(";       The address of 'q' (short) (global) is 0xFEFF (IX-1)");
     EXPECT_NE(p, std::string::npos);
     EXPECT_NE(q, std::string::npos);
     EXPECT_LT(p, q);
@@ -52,7 +53,7 @@ TEST(Warnings, LeftOutDeclarationKeepsTheOthersInOrder) {
 
 TEST(Allocation, OptimisationPutsBusyAndSmallVariablesNearestIx) {
     std::string source = "Dim s As Short\nDim l As Long\nDim t As Short\n";
-    for (int i = 0; i < 20; ++i) source += "Poke l, 1\n";   // two look-ups each: 40 uses
+    for (int i = 0; i < 20; ++i) source += "Poke l, 1\n";  // two look-ups each: 40 uses
     source += "Poke s, 1\nPoke t, 1\n";
     for (bool optimize : {false, true}) {
         SCOPED_TRACE(optimize);
@@ -71,10 +72,10 @@ TEST(Allocation, OptimisationPutsBusyAndSmallVariablesNearestIx) {
 TEST(Reports, UserVariablesTableLinesUpItsColumns) {
     CompileFolder f;
     f.compile("Define RAMEND = 32767\nDim s As Short\nDim averyverylongname As Integer\n");
-    EXPECT_EQ(user_variables_text(f.state),
-              "Name      Type      Address   Scope\r\n" + std::string(40, '-') +
-                  "\r\ns         Short     7EFFH     global\r\n"
-                  "averyverylongname Integer 7EFDH global\r\n");
+    EXPECT_EQ(user_variables_text(f.state), "Name      Type      Address   Scope\r\n" +
+                                                std::string(40, '-') +
+                                                "\r\ns         Short     7EFFH     global\r\n"
+                                                "averyverylongname Integer 7EFDH global\r\n");
     EXPECT_NE(f.asm_text().find(";       The address of 's' (short) (global) is 0x7EFF (IX-1)"),
               std::string::npos);
 }
@@ -92,7 +93,7 @@ TEST(Reports, InstructionStatisticsListUsedMnemonicsFirst) {
                              "\r\nHALT           1\r\nIN             1\r\nLD             5\r\n"
                              "LDIR           1\r\nSET            1\r\nADC            0\r\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
-    EXPECT_NE(text.find("\r\nLDI            0\r\n"), std::string::npos);   // LDIR is not LDI
+    EXPECT_NE(text.find("\r\nLDI            0\r\n"), std::string::npos);  // LDIR is not LDI
     EXPECT_EQ(count_occurrences(text, "\r\n"), 4 + 67);
 }
 

@@ -16,7 +16,7 @@ TEST(SourceLines, WorkingTextDropsCommentsOutsideQuotes) {
         const char* text;
     };
     const Case cases[] = {
-        {"Poke 1, 2 ' note \"", "Poke 1, 2"},   // a quote inside the comment does not count
+        {"Poke 1, 2 ' note \"", "Poke 1, 2"},  // a quote inside the comment does not count
         {"Poke 1, 2 // note", "Poke 1, 2"},
         {"Print 1, \"it's // here\" ' gone", "Print 1, \"it's // here\""},
         {"\tPoke\t1, 2  ", "Poke 1, 2"},
@@ -92,7 +92,8 @@ struct IncludeFolder : CompileFolder {
         };
     }
     std::string compile_main() {
-        return compile("Dim s As Short\nInclude \"one.bas\", \"TWO.BAS\"\nIncludeASM \"code.asm\"\n");
+        return compile(
+            "Dim s As Short\nInclude \"one.bas\", \"TWO.BAS\"\nIncludeASM \"code.asm\"\n");
     }
     std::string shown_file;
     long shown_line = 0;
@@ -115,7 +116,7 @@ TEST(Includes, FilesFollowTheMainTextWithBanners) {
 TEST(Includes, ErrorInAnIncludedBasicFileNamesItsOwnLine) {
     IncludeFolder f("Poke 3, 3\nPoke 4, 4\nPoke 5,5\n", "\tnop\r\n");
     f.compile_main();
-    EXPECT_EQ(f.state.compile_error_line, 14);   // 3 main lines, 5 + 3 + 3
+    EXPECT_EQ(f.state.compile_error_line, 14);  // 3 main lines, 5 + 3 + 3
     EXPECT_EQ(f.state.compile_error_include_line, 3);
     EXPECT_EQ(f.shown_file, f.path() + "TWO.BAS");
     EXPECT_EQ(f.shown_line, 3);
@@ -127,8 +128,10 @@ TEST(Includes, ErrorInAnIncludedAssemblerFileIsNamedInASecondBox) {
     f.compile_main();
     EXPECT_EQ(f.state.compile_error_include_line, 2);
     EXPECT_EQ(f.shown_line, 0);
-    EXPECT_EQ(f.last_message(), "The syntax error is in the included file with assembler "
-                                "code:\r\n" + f.path() + "code.asm\r\nin the line number 2!");
+    EXPECT_EQ(f.last_message(),
+              "The syntax error is in the included file with assembler "
+              "code:\r\n" +
+                  f.path() + "code.asm\r\nin the line number 2!");
 }
 
 }  // namespace

@@ -12,12 +12,12 @@ enum class Check { boolean, short_, integer, long_, single, single_decl };
 
 bool run_check(CompilerState& st, Check c, std::string& text) {
     switch (c) {
-    case Check::boolean: return parse_boolean_const(st, text);
-    case Check::short_: return parse_short_const(st, text);
-    case Check::integer: return parse_integer_const(st, text);
-    case Check::long_: return parse_long_const(st, text);
-    case Check::single: return parse_single_const(st, text);
-    case Check::single_decl: return parse_single_const_decl(st, text);
+        case Check::boolean: return parse_boolean_const(st, text);
+        case Check::short_: return parse_short_const(st, text);
+        case Check::integer: return parse_integer_const(st, text);
+        case Check::long_: return parse_long_const(st, text);
+        case Check::single: return parse_single_const(st, text);
+        case Check::single_decl: return parse_single_const_decl(st, text);
     }
     return false;
 }
@@ -26,7 +26,7 @@ TEST(TypedConstants, AcceptAndNormaliseOrRefuseWithTheirMessage) {
     struct Case {
         Check check;
         const char* in;
-        const char* out;   // normalised text, or the message ending of a refusal
+        const char* out;  // normalised text, or the message ending of a refusal
     };
     const Case cases[] = {
         {Check::short_, "-128", "128"},
@@ -70,8 +70,8 @@ TEST(TypedConstants, AcceptAndNormaliseOrRefuseWithTheirMessage) {
         EXPECT_EQ(run_check(st, c.check, text), !refused);
         if (refused) {
             ASSERT_EQ(st.shown_messages.size(), 1u);
-            EXPECT_EQ(st.shown_messages[0], "Error in line 0:\r\n\r\nArgument '" +
-                                                std::string(c.in) + c.out);
+            EXPECT_EQ(st.shown_messages[0],
+                      "Error in line 0:\r\n\r\nArgument '" + std::string(c.in) + c.out);
         } else {
             EXPECT_EQ(text, c.out);
             EXPECT_TRUE(st.shown_messages.empty());
@@ -104,17 +104,17 @@ TEST(OperandResolution, TypesAndReferencesByForm) {
         long ref;
     };
     const Case cases[] = {
-        {"a(3)", 3, -14},          {"a", 3, -20},        {"a(i)", 3, 20 * 100000 + 1},
-        {"a(03)", 0, 0},           {"a(+3)", 0, 0},      {"a(&H3)", 0, 0},
-        {"a(300)", 0, 0},          {"a(bo)", 0, 0},      {"a(sg)", 0, 0},
-        {"a(3", 0, 0},             {"y", 0, 0},          {"x", 4, -50},
+        {"a(3)", 3, -14}, {"a", 3, -20},   {"a(i)", 3, 20 * 100000 + 1},
+        {"a(03)", 0, 0},  {"a(+3)", 0, 0}, {"a(&H3)", 0, 0},
+        {"a(300)", 0, 0}, {"a(bo)", 0, 0}, {"a(sg)", 0, 0},
+        {"a(3", 0, 0},    {"y", 0, 0},     {"x", 4, -50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(variable_type(st, c.text), c.type);
         EXPECT_EQ(variable_ref(st, c.text), c.ref);
     }
-    st.comp_scope = "p";   // the procedure's own variable hides the global one
+    st.comp_scope = "p";  // the procedure's own variable hides the global one
     EXPECT_EQ(variable_ref(st, "x"), -51);
     EXPECT_EQ(variable_ref(st, "i"), -1);
 }
@@ -144,7 +144,7 @@ TEST(Names, SyntaxAndFreedomChecks) {
               std::string::npos);
     st.comp_scope = "p";
     EXPECT_TRUE(check_name_free(st, "Count"));
-    EXPECT_FALSE(check_name_free(st, "p"));   // the scope's own name, refused silently
+    EXPECT_FALSE(check_name_free(st, "p"));  // the scope's own name, refused silently
 }
 
 TEST(Names, GeneratedLabelsWrapAfterNineThousandNineHundredNinetyNine) {
@@ -168,14 +168,14 @@ TEST(KeywordTable, BuiltTableAndItsLoadLog) {
     KeywordTable table = standard_keyword_table();
     EXPECT_EQ(table.basic_keyword_count(), 66);
     EXPECT_EQ(table.basic_keyword_block_start, 66);
-    EXPECT_EQ(std::count(table.basic_keyword_reserved.begin(), table.basic_keyword_reserved.end(),
-                         true),
-              66);
+    EXPECT_EQ(
+        std::count(table.basic_keyword_reserved.begin(), table.basic_keyword_reserved.end(), true),
+        66);
     EXPECT_TRUE(table.comp_load_log.empty());
 
     std::vector<std::string> coloured;
     build_basic_keywords(table, [&](const std::string& w) { coloured.push_back(w); });
-    add_basic_keyword(table, {}, "iNCLUDE", true);   // a duplicate in another case
+    add_basic_keyword(table, {}, "iNCLUDE", true);  // a duplicate in another case
     close_basic_keyword_set(table, true);
     EXPECT_EQ(coloured.size(), 66u);
     EXPECT_EQ(table.basic_keyword_count(), 66);

@@ -17,9 +17,9 @@ class CompileFolder {
 public:
     CompileFolder() {
         static std::atomic<int> counter{0};
-        m_dir = std::filesystem::temp_directory_path() /
-                ("corvantis_basic_" + std::to_string(::getpid()) + "_" +
-                 std::to_string(counter++));
+        m_dir =
+            std::filesystem::temp_directory_path() /
+            ("corvantis_basic_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::create_directories(m_dir);
         options.last_path = m_dir.string() + "/";
         options.opt_optimize_variables = false;
