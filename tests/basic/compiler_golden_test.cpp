@@ -35,5 +35,33 @@ TEST(CompilerGolden, GeneratedFilesMatchToTheByte) {
     }
 }
 
+// BASIC names spelled like a register, a condition or a mnemonic stay as
+// written in ASM: lines; other names become addresses and values.
+TEST(CompilerGolden, AsmLinesNeverReplaceZ80Words) {
+    CompileFolder f;
+    f.compile("Dim C As Short\nDim nz As Short\nDim Djnz As Short\nDim hl As Integer\n"
+              "Dim total As Short\nConst IX = 5\nConst Step5 = 7\n"
+              "ASM: out (C),a\nASM: jr NZ,Djnz\nASM: ld HL,(ix+Step5)\nASM: ld (total),a\n");
+    ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
+    const std::string text = f.asm_text();
+    for (const char* line : {"\tOUT (C),a\r\n", "\tJR NZ,Djnz\r\n", "\tLD HL,(ix+0007H)\r\n",
+                             "\tLD (0FEFAH),a\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST(CompilerGolden, DebugTablesAreWrittenOnRequest) {
+    CompileFolder f;
+    f.options.dev_debug_files = true;
+    f.compile("lbl: Poke 1, 2\n");
+    EXPECT_EQ(f.read("z80_debug_adr_log_pass1.txt").substr(0, 70),
+              "#      |xlistingline" + std::string(38, ' ') + " |\r\n" + std::string(7, '-'));
+    const std::string lines = f.read("z80_debug_lin_log.txt");
+    EXPECT_NE(lines.find("\r\nlbl              |L0001       |global           |Poke 1, 2"),
+              std::string::npos)
+        << lines;
+    EXPECT_TRUE(f.exists("z80_debug_adr_log.txt"));
+    EXPECT_TRUE(f.exists("z80_debug_declaration_optim_log.txt"));
+}
+
 }  // namespace
 }  // namespace basic
