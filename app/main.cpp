@@ -1,12 +1,55 @@
+#include "core/execute.h"
+#include "core/machine.h"
+#include "platform/app_paths.h"
+#include "platform/settings_store.h"
+#include "platform/single_instance.h"
+#include "shell/app_context.h"
+#include "shell/box_service_dialog.h"
+#include "shell/box_text.h"
+#include "shell/main_window.h"
+#include "shell/options.h"
+#include "shell/pacer.h"
+#include "shell/run_control.h"
+#include "shell/splash_window.h"
+#include "shell/window_helpers_widget.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDate>
+#include <QDir>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Z80 Corvantis"));
-    window.resize(800, 600);
+    QApplication::setApplicationName(QStringLiteral("z80corvantis"));
+    QApplication::setQuitOnLastWindowClosed(false);   // the main window ends the program
+
+    platform::SingleInstance instance;
+    if (!instance.acquire()) return 0;   // another instance runs: end without a word
+
+    auto machine = std::make_unique<core::Machine>();
+    shell::Options options;
+    platform::SettingsStore settings;
+    shell::WidgetDialogService dialogs(
+        {[&settings](const QString& n, int d) {
+             return settings.get_setting_long(n.toStdString(), d);
+         },
+         [&settings](const QString& n, int v) { settings.save_setting_long(n.toStdString(), v); }});
+    shell::QtPacer pacer;
+    shell::AppContext ctx{*machine, options, settings, dialogs, pacer,
+                          platform::data_folder_path(), {}, {}, nullptr};
+    if (ctx.data_folder.isEmpty()) ctx.data_folder = QDir::homePath() + QLatin1Char('/');
+    ctx.services.execute_instruction = [](core::Machine& m) { core::execute_instruction(m); };
+
+    shell::show_splash(QDate::currentDate().day());
+
+    shell::WindowRegistry windows(ctx.window_open);
+    shell::RunControl run(ctx);
+    shell::WheelHook wheel(settings);
+    shell::MainWindow window(ctx, run, windows, wheel);
+    dialogs.set_main_window(&window);
+    pacer.before_events = [&window] { window.paint_if_dirty(); };
+    window.load();
     window.show();
     return app.exec();
 }

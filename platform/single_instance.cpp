@@ -1,0 +1,26 @@
+#include "platform/single_instance.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace platform {
+
+SingleInstance::SingleInstance(const QString& lock_path) : m_lock(lock_path)
+{
+    m_lock.setStaleLockTime(0);   // a lock left by a dead process is taken over
+}
+
+bool SingleInstance::acquire()
+{
+    return m_lock.tryLock(0);
+}
+
+QString SingleInstance::default_lock_path()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    return dir + QStringLiteral("/z80corvantis.lock");
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "shell/app_context.h"
+#include "shell/basic_map.h"
+#include "shell/program_images.h"
+#include "shell/window_helpers_widget.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace shell {
+
+class RegisterPanelWidget;
+class RunControl;
+
+// The main window: menus, the register panel, NMI, INT and RESET, the program
+// label, and the program's start and end (settings read at load, tips, the
+// two-phase close that saves the window's place).
+class MainWindow : public QMainWindow, public ProgramWindow {
+    Q_OBJECT
+public:
+    static constexpr int form_number = 1;
+
+    MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows, WheelHook& wheel);
+    ~MainWindow() override;
+
+    // The load: settings, CPU reset, rate, place and caption.
+    void load();
+
+    // File commands.
+    void clear_memory_command();
+    void load_program_command();
+    void reload_command();
+    void save_memory_command();
+    void clear_memory();
+    bool load_program_file(const QString& path);
+    void autostartload();
+    void disable_main_menus();
+    void enable_main_menus();
+    void set_program_label(const QString& path);
+
+    void show_tips();
+    void paint_if_dirty();
+
+    RegisterPanelWidget* panel() const { return m_panel; }
+    QAction* action(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    QLabel* program_label() const { return m_program; }
+    QLabel* program_label_short() const { return m_program2; }
+    const LoadedProgram& program() const { return m_loaded; }
+    const BasicMap& basic_map() const { return m_basic_map; }
+    const OptionChecks& option_checks() const { return m_checks; }
+    bool close_armed() const { return m_end_timer.isActive() || m_closing; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_menus();
+    void build_options_menu();
+    QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
+                        const QKeySequence& key = {});
+    void sync_controls();
+    void check_rate(int rate);
+    bool refuse_while_running();
+    void tips_tick();
+    void show_result_message(const Result<int>& r);
+    void after_run();
+
+    AppContext& m_ctx;
+    RunControl& m_run;
+    WindowRegistry& m_windows;
+    WheelHook& m_wheel;
+    RegisterPanelWidget* m_panel = nullptr;
+    QLabel* m_program = nullptr;
+    QLabel* m_program2 = nullptr;
+    std::map<QString, QAction*> m_actions;
+    std::map<QString, QMenu*> m_menus;
+    QAction* m_step_item = nullptr;
+    QAction* m_next_basic_item = nullptr;
+    QTimer m_tips_timer;
+    QTimer m_end_timer;
+    int m_tips_ticks = 0;
+    bool m_closing = false;
+    bool m_quit_after_run = false;
+    bool m_dirty = false;
+    LoadedProgram m_loaded;
+    BasicMap m_basic_map;
+    OptionChecks m_checks;
+    int m_filter_index = 1;
+};
+
+}  // namespace shell

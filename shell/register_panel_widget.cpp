@@ -1,0 +1,165 @@
+#include "shell/register_panel_widget.h"
+
+#include "core/hex_text.h"
+#include "core/machine.h"
+#include "disasm/step_text.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+QString hex2(int v) { return QString::fromStdString(core::hex2(v)); }
+QString hex4(int v) { return QString::fromStdString(core::hex4(v)); }
+}  // namespace
+
+QLabel* RegisterPanelWidget::add_value(const QString& name, int width_chars)
+{
+    auto* label = new QLabel(QStringLiteral("-"), this);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setBold(true);
+    label->setFont(mono);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setAlignment(Qt::AlignCenter);
+    const QFontMetrics fm(mono);
+    label->setFixedSize(fm.horizontalAdvance(QString(width_chars, '0')) + 12, fm.height() + 6);
+    label->setObjectName(name);
+    m_values[name] = label;
+    return label;
+}
+
+QLabel* RegisterPanelWidget::value(const QString& name) const
+{
+    const auto it = m_values.find(name);
+    return it == m_values.end() ? nullptr : it->second;
+}
+
+QGroupBox* RegisterPanelWidget::register_frame(const QString& caption, const QStringList& names,
+                                               const QStringList& keys, int digits)
+{
+    auto* box = new QGroupBox(caption, this);
+    auto* grid = new QGridLayout(box);
+    grid->setAlignment(Qt::AlignTop);
+    grid->setVerticalSpacing(3);
+    for (int i = 0; i < names.size(); ++i) {
+        grid->addWidget(new QLabel(names[i], box), i, 0, Qt::AlignRight);
+        grid->addWidget(add_value(keys[i], digits), i, 1);
+    }
+    return box;
+}
+
+QGroupBox* RegisterPanelWidget::flag_frame(const QString& caption, const QString& prefix,
+                                           bool alternate)
+{
+    static const char* names[] = {"S", "Z", "Y", "H", "X", "P/V", "N", "C"};
+    static const char* keys[] = {"s", "z", "y", "h", "x", "p", "n", "c"};
+    auto* box = new QGroupBox(caption, this);
+    auto* grid = new QGridLayout(box);
+    grid->setAlignment(Qt::AlignTop);
+    grid->setVerticalSpacing(3);
+    for (int i = 0; i < 8; ++i) {
+        auto* bit = new QLabel(QString::number(7 - i), box);
+        bit->setEnabled(false);
+        grid->addWidget(bit, i, 0);
+        grid->addWidget(new QLabel(QString::fromLatin1(names[i]) + (alternate ? "'" : ""), box),
+                        i, 1, Qt::AlignRight);
+        grid->addWidget(add_value(prefix + QLatin1String(keys[i]), 1), i, 2);
+    }
+    return box;
+}
+
+RegisterPanelWidget::RegisterPanelWidget(QWidget* parent) : QWidget(parent)
+{
+    auto* top = new QVBoxLayout(this);
+
+    auto* texts = new QGridLayout;
+    texts->addWidget(new QLabel(QStringLiteral("Last instruction"), this), 0, 0);
+    texts->addWidget(add_value(QStringLiteral("qinstrukcija"), 16), 0, 1);
+    texts->addWidget(new QLabel(QStringLiteral("Next"), this), 0, 2, Qt::AlignRight);
+    texts->addWidget(add_value(QStringLiteral("qinstrukcijanext"), 16), 0, 3);
+    texts->addWidget(new QLabel(QStringLiteral("Instructions counter"), this), 1, 0);
+    texts->addWidget(add_value(QStringLiteral("qinst"), 12), 1, 1);
+    texts->addWidget(new QLabel(QStringLiteral("Clock cycles counter"), this), 1, 2);
+    texts->addWidget(add_value(QStringLiteral("qtaktvreme"), 12), 1, 3);
+    top->addLayout(texts);
+
+    auto* frames = new QHBoxLayout;
+    const QStringList eight = {"A", "B", "C", "D", "E", "H", "L"};
+    frames->addWidget(register_frame(QStringLiteral(" Main registers "), eight,
+                                     {"qa", "qb", "qc", "qd", "qe", "qh", "ql"}, 2),
+                      0, Qt::AlignTop);
+    frames->addWidget(flag_frame(QStringLiteral(" Main F register "), QStringLiteral("qf"), false),
+                      0, Qt::AlignTop);
+    frames->addWidget(register_frame(QStringLiteral(" Alternate registers "),
+                                     {"A'", "B'", "C'", "D'", "E'", "H'", "L'"},
+                                     {"qqa", "qqb", "qqc", "qqd", "qqe", "qqh", "qql"}, 2),
+                      0, Qt::AlignTop);
+    frames->addWidget(flag_frame(QStringLiteral(" Alternate F reg. "), QStringLiteral("qqf"), true),
+                      0, Qt::AlignTop);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(register_frame(QStringLiteral(" 16-bit registers "), {"IX", "IY", "SP", "PC"},
+                                    {"qix", "qiy", "qsp", "qpc"}, 4));
+    right->addWidget(register_frame(QStringLiteral(" Special registers "), {"I", "R"},
+                                    {"qi", "qr"}, 2));
+    auto* interrupts = new QGroupBox(QStringLiteral(" Interrupt control "), this);
+    auto* ig = new QGridLayout(interrupts);
+    const char* flags[] = {"IFF1", "IFF2", "IM"};
+    const char* keys[] = {"qiff1", "qiff2", "qimode"};
+    for (int i = 0; i < 3; ++i) {
+        ig->addWidget(new QLabel(QString::fromLatin1(flags[i]), interrupts), i, 0, Qt::AlignRight);
+        ig->addWidget(add_value(QString::fromLatin1(keys[i]), 1), i, 1);
+    }
+    m_nmi = new QPushButton(QStringLiteral("&NMI"), interrupts);
+    m_int = new QPushButton(QStringLiteral("&INT"), interrupts);
+    m_reset = new QPushButton(QStringLiteral("RESET"), interrupts);
+    ig->addWidget(m_nmi, 0, 2);
+    ig->addWidget(m_int, 1, 2);
+    ig->addWidget(m_reset, 2, 2);
+    for (QPushButton* b : {m_nmi, m_int, m_reset}) b->setEnabled(false);
+    right->addWidget(interrupts);
+    right->addStretch();
+    frames->addLayout(right);
+    top->addLayout(frames);
+    top->addStretch();
+}
+
+void RegisterPanelWidget::set(const char* name, const QString& text)
+{
+    QLabel* l = m_values.at(QString::fromLatin1(name));
+    if (l->text() != text) l->setText(text);   // unchanged labels cost nothing
+}
+
+void RegisterPanelWidget::show_machine(const core::Machine& m)
+{
+    set("qinstrukcija", QString::fromStdString(disasm::last_instruction(m)));
+    set("qinstrukcijanext", QString::fromStdString(disasm::next_instruction(m)));
+    set("qinst", QString::number(m.instruction_count));
+    set("qtaktvreme", QString::number(m.clock_cycles));
+    set("qa", hex2(m.reg_a)), set("qb", hex2(m.reg_b)), set("qc", hex2(m.reg_c));
+    set("qd", hex2(m.reg_d)), set("qe", hex2(m.reg_e)), set("qh", hex2(m.reg_h));
+    set("ql", hex2(m.reg_l));
+    static const char* main_flags[] = {"qfs", "qfz", "qfy", "qfh", "qfx", "qfp", "qfn", "qfc"};
+    static const char* alt_flags[] = {"qqfs", "qqfz", "qqfy", "qqfh",
+                                      "qqfx", "qqfp", "qqfn", "qqfc"};
+    for (int i = 0; i < 8; ++i) set(main_flags[i], QString::number((m.f >> (7 - i)) & 1));
+    set("qqa", hex2(m.alt_a)), set("qqb", hex2(m.alt_b)), set("qqc", hex2(m.alt_c));
+    set("qqd", hex2(m.alt_d)), set("qqe", hex2(m.alt_e)), set("qqh", hex2(m.alt_h));
+    set("qql", hex2(m.alt_l));
+    for (int i = 0; i < 8; ++i) set(alt_flags[i], QString::number((m.alt_f >> (7 - i)) & 1));
+    set("qix", hex4(m.reg_ix)), set("qiy", hex4(m.reg_iy));
+    set("qsp", hex4(m.reg_sp)), set("qpc", hex4(m.reg_pc));
+    set("qi", hex2(m.reg_i)), set("qr", hex2(m.reg_r));
+    set("qiff1", QString::number(m.iff1 ? 1 : 0));
+    set("qiff2", QString::number(m.iff2 ? 1 : 0));
+    set("qimode", QString::number(m.int_mode, 16).toUpper());
+}
+
+}  // namespace shell

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+#include <map>
+
+class QLabel;
+class QPushButton;
+class QGroupBox;
+
+namespace core { struct Machine; }
+
+namespace shell {
+
+// The register and flag panel of the main window: instruction texts, counters, the
+// main and alternate registers, the two flag columns, the 16-bit and special
+// registers, and the frame with the NMI, INT and RESET buttons.
+class RegisterPanelWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit RegisterPanelWidget(QWidget* parent = nullptr);
+
+    // Writes every label from the machine (the panel's `ekran`).
+    void show_machine(const core::Machine& m);
+
+    // The label named as in the panel table ("qa", "qfs", "qpc", "qinstrukcija" ...).
+    QLabel* value(const QString& name) const;
+    QPushButton* nmi_button() const { return m_nmi; }
+    QPushButton* int_button() const { return m_int; }
+    QPushButton* reset_button() const { return m_reset; }
+
+private:
+    QLabel* add_value(const QString& name, int width_chars);
+    QGroupBox* register_frame(const QString& caption, const QStringList& names,
+                              const QStringList& keys, int digits);
+    QGroupBox* flag_frame(const QString& caption, const QString& prefix, bool alternate);
+    void set(const char* name, const QString& text);
+
+    std::map<QString, QLabel*> m_values;
+    QPushButton* m_nmi = nullptr;
+    QPushButton* m_int = nullptr;
+    QPushButton* m_reset = nullptr;
+};
+
+}  // namespace shell
