@@ -54,7 +54,7 @@ TEST(CompilerGolden, DebugTablesAreWrittenOnRequest) {
     f.options.dev_debug_files = true;
     f.compile("lbl: Poke 1, 2\n");
     EXPECT_EQ(f.read("z80_debug_adr_log_pass1.txt").substr(0, 70),
-              "#      |xlistingline" + std::string(38, ' ') + " |\r\n" + std::string(7, '-'));
+              "#      |xlistingline" + std::string(38, ' ') + " |\r\n" + std::string(8, '-'));
     const std::string lines = f.read("z80_debug_lin_log.txt");
     EXPECT_NE(lines.find("\r\nlbl              |L0001       |global           |Poke 1, 2"),
               std::string::npos)
