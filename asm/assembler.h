@@ -55,7 +55,7 @@ struct Progress {
 // One source line (line n is lines[n - 1]).
 struct LineRecord {
     std::string text;          // as read (a protected line still scrambled)
-    std::string plain;         // after unscrambling, before comment removal
+    std::string plain;         // a protected line unscrambled; "" for plain lines
     std::string error;         // last message, "" when none
     bool has_error = false;
     std::int32_t address = 0;  // location counter at the start of the line

@@ -9,18 +9,35 @@
 
 namespace assembler {
 
+namespace {
+
+bool starts_like_label(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    const char c = name[0];
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+}  // namespace
+
 int SymbolTable::find_label(std::string_view name) const
 {
-    if (m_symbols.empty())
+    if (m_symbols.empty() || (m_label_like_names && !starts_like_label(name)))
         return 0;
-    const auto it = m_index.find(to_upper(name));
+    const bool has_lower = std::any_of(name.begin(), name.end(),
+                                       [](char c) { return c >= 'a' && c <= 'z'; });
+    const auto it = has_lower ? m_index.find(to_upper(name)) : m_index.find(name);
     return it == m_index.end() ? 0 : it->second;
 }
 
-void SymbolTable::append(std::string name, int line, std::int32_t value)
+int SymbolTable::append(std::string name, int line, std::int32_t value)
 {
-    m_index.emplace(name, static_cast<int>(m_symbols.size()) + 1);
+    const int position = static_cast<int>(m_symbols.size()) + 1;
+    m_label_like_names = m_label_like_names && starts_like_label(name);
+    m_index.emplace(name, position);
     m_symbols.push_back(Symbol{std::move(name), line, value});
+    return position;
 }
 
 namespace {

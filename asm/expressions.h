@@ -19,7 +19,8 @@ public:
     explicit SymbolTable(std::vector<Symbol>& symbols) : m_symbols(symbols) {}
     // Position 1..count of the symbol named `name` in upper case, 0 for none.
     int find_label(std::string_view name) const;
-    void append(std::string name, int line, std::int32_t value);
+    int append(std::string name, int line, std::int32_t value);   // its position
+    void reserve(std::size_t n) { m_index.reserve(n); }
     Symbol& at(int position) { return m_symbols[static_cast<std::size_t>(position - 1)]; }
     const Symbol& at(int position) const
     {
@@ -27,8 +28,18 @@ public:
     }
 
 private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const
+        {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
     std::vector<Symbol>& m_symbols;
-    std::unordered_map<std::string, int> m_index;
+    // While every name begins like a source label, a text that begins with a
+    // digit, "$", "%" or the like can be no label and skips the lookup.
+    bool m_label_like_names = true;
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_index;
 };
 
 // Value of an expression with the location counter at pc. Division and

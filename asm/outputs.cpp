@@ -2,7 +2,6 @@
 #include "asm/source_text.h"
 #include "core/hex_text.h"
 
-#include <cstdio>
 
 namespace assembler {
 namespace {
@@ -11,9 +10,11 @@ constexpr const char* crlf = "\r\n";
 
 std::string line_number4(int line)
 {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04d", line % 10000);
-    return buf;
+    line %= 10000;
+    std::string t(4, '0');
+    for (int i = 3; i >= 0; --i, line /= 10)
+        t[static_cast<std::size_t>(i)] = static_cast<char>('0' + line % 10);
+    return t;
 }
 
 int hex_digit(char c)
@@ -38,7 +39,10 @@ void write_listing(AssemblyRun& run)
 
     std::string& lst = a.listing;
     lst.clear();
-    lst.reserve(a.lines.size() * 48 + 256);
+    std::size_t estimate = 256;
+    for (const LineRecord& r : a.lines)
+        estimate += r.text.size() + 30 + r.opcodes.size() * 2 + r.error.size();
+    lst.reserve(estimate);
     const std::string rule(45, '-');
     lst += rule + crlf + "Z80 ASSEMBLER LISTING" + crlf
            + "Line   Addr Opcode      Label   Instruction" + crlf + rule + crlf;
@@ -68,7 +72,7 @@ void write_listing(AssemblyRun& run)
             // line is shown readable there and the row keeps what was read.
             a.error_list.push_back({i, row,
                                     "Line " + std::to_string(i) + ":     "
-                                        + std::string(trim(strip_comment(r.plain)))
+                                        + std::string(trim(strip_comment(r.plain.empty() ? r.text : r.plain)))
                                         + "          Error: " + r.error});
             lst += number + " Error: " + r.error + crlf;
             ++row;

@@ -25,9 +25,21 @@ bool is_byte_register(std::string_view up)
 
 std::string line_progress(int line) { return "Line  " + std::to_string(line); }
 
+bool contains_ignoring_case(std::string_view text, std::string_view upper_part)
+{
+    if (text.size() < upper_part.size())
+        return false;
+    for (std::size_t i = 0; i + upper_part.size() <= text.size(); ++i)
+        if (equals_ignoring_case(text.substr(i, upper_part.size()), upper_part))
+            return true;
+    return false;
+}
+
 // Alternative directive names.
 std::string directive_alias(const std::string& m)
 {
+    if (m.empty() || (m[0] != '.' && m[0] != 'D'))
+        return m;
     if (m == ".ORG")
         return "ORG";
     if (m == ".EQU")
@@ -119,21 +131,24 @@ void AssemblyRun::yield() const
 
 void AssemblyRun::read_lines(std::string_view source)
 {
+    std::size_t ends = 0;
+    for (char c : source)
+        ends += c == '\n' || c == '\r';
+    out.lines.reserve(ends + 1);
     std::size_t start = 0;
-    while (start < source.size()) {
-        std::size_t end = source.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = source.size();
-        LineRecord r;
-        r.text = std::string(source.substr(start, end - start));
-        out.lines.push_back(std::move(r));
-        if (end < source.size() && source[end] == '\r' && end + 1 < source.size()
-            && source[end + 1] == '\n')
+    const std::size_t size = source.size();
+    while (start < size) {
+        std::size_t end = start;
+        while (end < size && source[end] != '\n' && source[end] != '\r')
+            ++end;
+        out.lines.emplace_back().text.assign(source.data() + start, end - start);
+        if (end + 1 < size && source[end] == '\r' && source[end + 1] == '\n')
             ++end;
         start = end + 1;
     }
     if (!out.lines.empty() && out.lines.back().text.find(marks_line_tag) != std::string::npos)
         out.lines.pop_back();
+    symbols.reserve(out.lines.size());
 }
 
 void AssemblyRun::operand_rule(std::string_view t, std::string& expression)
@@ -241,19 +256,18 @@ void AssemblyRun::pass1_line(int line)
     LineRecord& r = record(line);
     r.address = pc;
     cur = WorkingFields{};
-    r.plain = scrambler.decrypt_line(r.text);
-    std::string text = strip_comment(r.plain);
+    if (r.text.compare(0, protected_prefix.size(), protected_prefix) == 0)
+        r.plain = scrambler.decrypt_line(r.text);
+    std::string text = strip_comment(r.plain.empty() ? r.text : r.plain);
+    int label_position = 0;
     if (!text.empty()) {
-        std::string up = to_upper(text);
-        if (up.find(" EQU ") != std::string::npos || up.find(" .EQU ") != std::string::npos) {
-            const std::size_t first = text.find_first_not_of(' ');
-            text.erase(0, first);
-            up.erase(0, first);
-        }
+        if (contains_ignoring_case(text, " EQU ") || contains_ignoring_case(text, " .EQU "))
+            text.erase(0, text.find_first_not_of(' '));
         std::string_view field = text;
-        if ((up[0] >= 'A' && up[0] <= 'Z') || up[0] == '_') {
-            const std::size_t blank = up.find(' ');
-            cur.label = up.substr(0, blank);
+        const char first = text[0];
+        if ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '_') {
+            const std::size_t blank = text.find(' ');
+            cur.label = to_upper(std::string_view(text).substr(0, blank));
             if (cur.label.back() == ':')
                 cur.label.pop_back();
             field = blank == std::string::npos ? std::string_view{}
@@ -262,24 +276,25 @@ void AssemblyRun::pass1_line(int line)
                 report(line, "Duplicate label.");
                 return;
             }
-            symbols.append(cur.label, line, invalid_number);
+            label_position = symbols.append(cur.label, line, invalid_number);
         }
         field = trim(field);
         if (!field.empty())
             parse_instruction(field);
     }
-    r.pattern = cur.pattern;
-    for (int k = 0; k < 3; ++k)
-        r.args[k] = cur.args[k];
-    if (!cur.label.empty()) {
-        const int s = symbols.find_label(cur.label);
+    if (!cur.pattern.empty()) {
+        r.pattern = cur.pattern;
+        for (int k = 0; k < 3; ++k)
+            r.args[k] = cur.args[k];
+    }
+    if (label_position > 0) {
         if (cur.pattern == "EQU *") {
             r.args[1] = cur.label;
             const std::int32_t v = eval(cur.args[0]);
             if (v < invalid_number)
-                symbols.at(s).value = v;
+                symbols.at(label_position).value = v;
         } else {
-            symbols.at(s).value = pc;
+            symbols.at(label_position).value = pc;
         }
     }
     size_instruction(*this, line);
@@ -292,13 +307,13 @@ void AssemblyRun::pass2_line(int line)
         yield();
     }
     LineRecord& r = record(line);
+    if (r.has_error || r.pattern.empty())
+        return;
     cur = WorkingFields{};
     cur.pattern = r.pattern;
     for (int k = 0; k < 3; ++k)
         cur.args[k] = r.args[k];
     pc = r.address;
-    if (r.has_error)
-        return;
     if (cur.pattern == "EQU *") {
         const std::int32_t v = eval(cur.args[0]);
         const int s = symbols.find_label(cur.args[1]);

@@ -1,0 +1,165 @@
+// Assembles one generated 100,000-line source with our assembler and with GNU
+// as (z80-unknown-coff-as) and prints both times and their ratio.
+#include "asm/assembler.h"
+#include "asm/pattern_table.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path g_dir;
+
+std::string hex_number(int v, int digits)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0%0*Xh", digits, v);
+    return buf;
+}
+
+// The first operand field of an entry decides the kind of its first "*".
+assembler::Field first_operand(const assembler::PatternEntry& e, int star)
+{
+    if (star == 1)
+        return assembler::Field::m;
+    for (int i = 0; i < e.size; ++i)
+        if (e.fields[static_cast<std::size_t>(i)].kind != assembler::Field::fixed)
+            return e.fields[static_cast<std::size_t>(i)].kind;
+    return assembler::Field::fixed;
+}
+
+std::string instruction(const assembler::PatternEntry& e, std::mt19937& rng)
+{
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::string out = "\t";
+    int star = 0;
+    for (char c : e.key) {
+        if (c != '*') {
+            out += c;
+            continue;
+        }
+        switch (first_operand(e, star++)) {
+        case assembler::Field::d:
+            out += "+" + std::to_string(pick(0, 127));
+            break;
+        case assembler::Field::rst:
+            out += hex_number(8 * pick(0, 7), 2);
+            break;
+        case assembler::Field::e:
+            out += "$+" + std::to_string(pick(2, 100));
+            break;
+        case assembler::Field::word_lo:
+        case assembler::Field::addr_lo:
+            out += hex_number(pick(0, 65535), 4);
+            break;
+        default:
+            out += hex_number(pick(0, 255), 2);
+            break;
+        }
+    }
+    return out;
+}
+
+// Labels, comments and random documented instructions, one instruction in four
+// lines so that the code stays within 64 KB.
+std::string generate_source()
+{
+    std::vector<const assembler::PatternEntry*> documented;
+    for (const assembler::PatternEntry& e : assembler::pattern_table())
+        if (e.documented)
+            documented.push_back(&e);
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<std::size_t> any(0, documented.size() - 1);
+    std::string s;
+    for (int i = 0; i < 100000; ++i) {
+        switch (i % 4) {
+        case 0:
+            s += "L" + std::to_string(i) + ":\n";
+            break;
+        case 1:
+            s += instruction(*documented[any(rng)], rng) + "\t; step " + std::to_string(i) + "\n";
+            break;
+        case 2:
+            s += "; comment line " + std::to_string(i) + "\n";
+            break;
+        default:
+            s += "\n";
+            break;
+        }
+    }
+    return s;
+}
+
+void prepare()
+{
+    char tmpl[] = "/tmp/corvantis-asm-bench-XXXXXX";
+    g_dir = ::mkdtemp(tmpl);
+    const std::string src = generate_source();
+    std::ofstream(g_dir / "bench.asm", std::ios::binary) << src;
+    std::ofstream(g_dir / "bench.s", std::ios::binary) << src;
+}
+
+void BM_Corvantis(benchmark::State& state)
+{
+    assembler::AssembleOptions opt;
+    for (auto _ : state) {
+        int mode = assembler::quiet_mode;
+        assembler::Assembly a;
+        assembler::assemble_file(g_dir, "bench.asm", mode, opt, {}, a);
+        if (mode != 0)
+            state.SkipWithError("our assembler reported errors");
+        benchmark::DoNotOptimize(a.obj.data());
+    }
+}
+
+void BM_GnuAs(benchmark::State& state)
+{
+    const std::string cmd = "z80-unknown-coff-as -march=z80+full -o '" + (g_dir / "bench.o").string()
+                            + "' '" + (g_dir / "bench.s").string() + "'";
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0)
+            state.SkipWithError("GNU as failed");
+}
+
+BENCHMARK(BM_Corvantis)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GnuAs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps the time per iteration of each run so the ratio can be printed.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (r.iterations > 0)
+                seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    prepare();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double ours = reporter.seconds["BM_Corvantis/real_time"];
+    const double gnu = reporter.seconds["BM_GnuAs/real_time"];
+    if (ours > 0 && gnu > 0)
+        std::printf("100000 lines: ours %.2f ms, GNU as %.2f ms, ours / GNU = %.2f\n", ours * 1e3,
+                    gnu * 1e3, ours / gnu);
+    fs::remove_all(g_dir);
+    benchmark::Shutdown();
+    return 0;
+}
