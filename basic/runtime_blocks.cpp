@@ -87,7 +87,8 @@ void byte_groups(RoutineText& t, const std::string& first_op, const std::string&
     const char regs[] = {'L', 'H', 'E', 'D'};
     for (int i = 0; i < 4; ++i) {
         const std::string r(1, regs[i]);
-        const std::string a = (i == 0 ? first_op : carry_op) + " A," + r;
+        const std::string& o = i == 0 ? first_op : carry_op;
+        const std::string a = o + (o == "SUB" ? " " : " A,") + r;   // "SUB L", "SBC A,H"
         t.op("LD A," + r).op("EXX").op(a).op("EXX").op("LD " + r + ",A");
     }
 }

@@ -11,7 +11,9 @@ void long_byte_groups(RoutineText& t, const std::string& first_op, const std::st
     const char regs[] = {'E', 'D', 'C', 'B'};
     for (int i = 0; i < 4; ++i) {
         const std::string r(1, regs[i]);
-        t.op("EXX").op("LD A," + r).op("EXX").op((i == 0 ? first_op : carry_op) + " A," + r)
+        // "SUB E" takes no A operand; "ADD A,E", "ADC A,D" and "SBC A,D" do.
+        const std::string& o = i == 0 ? first_op : carry_op;
+        t.op("EXX").op("LD A," + r).op("EXX").op(o + (o == "SUB" ? " " : " A,") + r)
             .op("LD " + r + ",A");
     }
 }
