@@ -1,4 +1,4 @@
-#include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <iterator>
@@ -82,9 +82,45 @@ struct ExpectedFailure {
     const char* reason;
 };
 
+constexpr ExpectedFailure zexall_failures[] = {
+    {"bit n,(<ix,iy>+1)", "BIT n,(IX+d) takes X and Y from the tested bit, the chip from the "
+                          "high byte of IX+d"},
+    {"bit n,<b,c,d,e,h,l,(hl),a>", "BIT n,r takes X and Y from the tested bit, the chip from r "
+                                   "(and from its address latch for (HL))"},
+    {"cpd<r>", "CPD and CPDR leave X and Y as they were"},
+    {"cpi<r>", "CPI and CPIR leave X and Y as they were"},
+    {"ldd<r> (2)", "LDD and LDDR leave X and Y as they were"},
+    {"ldi<r> (1)", "LDI and LDIR leave X and Y as they were"},
+    {"ldi<r> (2)", "LDI and LDIR leave X and Y as they were"},
+    {"neg", "NEG leaves X and Y as they were"},
+};
+
 TEST(Zex, ZexallPassesAllButTheListedGroups)
 {
     const ZexRun run = run_cpm_program(CORVANTIS_TESTDATA "/zex/zexall.com");
     ASSERT_TRUE(run.finished);
-    std::printf("%s\n", run.output.c_str());
+    EXPECT_NE(run.output.find("Tests complete"), std::string::npos);
+    int groups = 0, expected_errors = 0;
+    std::size_t start = 0;
+    for (std::size_t end; (end = run.output.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        std::string line = run.output.substr(start, end - start);
+        std::erase(line, '\r');   // the program ends its lines with LF CR
+        if (line.find("  OK") == std::string::npos && line.find("  ERROR") == std::string::npos)
+            continue;   // the title and the closing line
+        ++groups;
+        const ExpectedFailure* expected = nullptr;
+        for (const ExpectedFailure& f : zexall_failures)
+            if (line.rfind(std::string(f.group) + ".", 0) == 0)
+                expected = &f;
+        if (expected != nullptr) {
+            ++expected_errors;
+            EXPECT_NE(line.find("ERROR"), std::string::npos)
+                << "now passes, though expected to fail: " << line;
+        } else {
+            EXPECT_NE(line.find("  OK"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(groups, 67);
+    EXPECT_EQ(expected_errors, static_cast<int>(std::size(zexall_failures)));
 }
