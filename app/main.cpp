@@ -48,6 +48,7 @@ int main(int argc, char* argv[])
     shell::WheelHook wheel(settings);
     shell::MainWindow window(ctx, run, windows, wheel);
     dialogs.set_main_window(&window);
+    QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };
     window.load();
     window.show();

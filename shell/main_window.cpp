@@ -309,7 +309,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     save_window_place(this, m_ctx.settings, form_number);
     m_windows.unload_all_windows();
     event->accept();
-    QApplication::quit();
+    emit unloaded();
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -57,6 +57,10 @@ public:
     const OptionChecks& option_checks() const { return m_checks; }
     bool close_armed() const { return m_end_timer.isActive() || m_closing; }
 
+signals:
+    // The close has passed: the place is saved and the tool windows are closed.
+    void unloaded();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

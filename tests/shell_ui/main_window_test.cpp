@@ -1,0 +1,248 @@
+#include "core/execute.h"
+#include "core/machine.h"
+#include "platform/scripted_dialog_service.h"
+#include "platform/settings_store.h"
+#include "shell/main_window.h"
+#include "shell/pacer.h"
+#include "shell/register_panel_widget.h"
+#include "shell/run_control.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace shell;
+using platform::FileChoice;
+namespace msg = platform::msg;
+
+struct MainFixture : testing::Test {
+    QTemporaryDir dir;
+    core::Machine m;
+    Options options;
+    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+    platform::ScriptedDialogService dialogs;
+    QtPacer pacer;
+    AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"), {}, {}};
+    WindowRegistry windows{ctx.window_open};
+    RunControl run{ctx};
+    WheelHook wheel{store};
+    std::unique_ptr<MainWindow> window;
+
+    MainFixture()
+    {
+        store.save_setting_long("Tips", 1);
+        ctx.services.execute_instruction = [](core::Machine& mm) { core::execute_instruction(mm); };
+        window = std::make_unique<MainWindow>(ctx, run, windows, wheel);
+        pacer.before_events = [this] { window->paint_if_dirty(); };
+    }
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    QString panel(const char* name) const
+    {
+        return window->panel()->value(QString::fromLatin1(name))->text();
+    }
+    bool menus_enabled() const
+    {
+        for (const char* name : {"menu1", "menusim", "menurate", "menutools", "menuhelp"})
+            if (!window->menu(QString::fromLatin1(name))->menuAction()->isEnabled()) return false;
+        return true;
+    }
+};
+
+TEST_F(MainFixture, LoadShowsSettingsResetStateAndRate)
+{
+    store.save_setting("FF Power On Defaults", "OFF");
+    store.save_setting("Starting Address", "165");
+    store.save_setting("Simulation Rate", "2");
+    window->load();
+    QTest::qWait(1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Z80 Corvantis"));
+    EXPECT_EQ(panel("qa"), QStringLiteral("00"));
+    EXPECT_EQ(panel("qsp"), QStringLiteral("0000"));
+    EXPECT_EQ(panel("qpc"), QStringLiteral("00A5"));
+    EXPECT_EQ(panel("qfs"), QStringLiteral("0"));
+    EXPECT_EQ(panel("qinst"), QStringLiteral("0"));
+    EXPECT_TRUE(window->action(QStringLiteral("menuspeed2"))->isChecked());
+    EXPECT_FALSE(window->action(QStringLiteral("menustop"))->isEnabled());
+    EXPECT_FALSE(window->action(QStringLiteral("menustep"))->isEnabled());
+    EXPECT_TRUE(window->action(QStringLiteral("FF Power On Defaults"))->isEnabled() == false);
+    EXPECT_FALSE(window->action(QStringLiteral("FF Power On Defaults"))->isChecked());
+    EXPECT_TRUE(window->action(QStringLiteral("HALT Stops Simulation"))->isChecked());
+}
+
+TEST_F(MainFixture, RateOutsideOneToSixChecksNoItem)
+{
+    store.save_setting("Simulation Rate", "7");
+    window->load();
+    EXPECT_EQ(run.state.sim_rate, 7);
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_FALSE(window->action(QStringLiteral("menuspeed%1").arg(i))->isChecked());
+}
+
+TEST_F(MainFixture, PanelFollowsAStepAndTheRunEndsWithItsReport)
+{
+    window->load();
+    const QString prog = file(QStringLiteral("prog.obj"), QByteArray("\x3E\xA5\x76", 3));
+    dialogs.script_files({FileChoice{prog, 1}});
+    window->load_program_command();
+    ASSERT_EQ(m.memory[1], 0xA5);
+    run.select_rate(1);
+    run.start();
+    EXPECT_TRUE(window->action(QStringLiteral("menustep"))->isEnabled());
+    EXPECT_FALSE(window->action(QStringLiteral("menustart"))->isEnabled());
+    run.step();
+    QTest::qWait(1);
+    EXPECT_EQ(panel("qa"), QStringLiteral("A5"));
+    EXPECT_EQ(panel("qinstrukcija"), QStringLiteral("LD A,0A5H"));
+    EXPECT_EQ(panel("qinstrukcijanext"), QStringLiteral("HALT"));
+    EXPECT_EQ(panel("qpc"), QStringLiteral("0002"));
+    EXPECT_EQ(panel("qtaktvreme"), QStringLiteral("7"));
+    run.stop();
+    EXPECT_THAT(dialogs.popups().last().toStdString(),
+                testing::StartsWith("Total number of executed instructions is 1."));
+    EXPECT_TRUE(window->action(QStringLiteral("menustart"))->isEnabled());
+}
+
+TEST_F(MainFixture, LoadProgramFillsMemoryAndRemembersFolderAndFilter)
+{
+    window->load();
+    const QString hex = file(QStringLiteral("PROG.HEX"), ":03100000C300101A\r\n:00000001FF\r\n");
+    dialogs.script_files({FileChoice{hex, 1}});
+    window->load_program_command();
+    EXPECT_EQ(m.memory[0x1000], 0xC3);
+    EXPECT_EQ(window->program().program_size, 0x1003);
+    EXPECT_EQ(window->program_label()->text(), QDir::toNativeSeparators(hex));
+    EXPECT_EQ(store.get_setting_long("File Load Filter Index", 0), 2);
+    EXPECT_EQ(QString::fromStdString(store.get_setting("Last Path", "")), dir.path() + "/");
+    EXPECT_EQ(QString::fromStdString(store.get_setting("Auto Start Hex File", "")), hex);
+    ASSERT_FALSE(dialogs.popups().isEmpty());
+    EXPECT_TRUE(dialogs.popups().last().startsWith(QStringLiteral("Operation completed.\r\n")));
+    EXPECT_TRUE(menus_enabled());
+}
+
+TEST_F(MainFixture, FailedLoadLeavesMemoryEmptyAndMenusEnabled)
+{
+    window->load();
+    m.memory[5] = 7;
+    const QString bad = file(QStringLiteral("bad.hex"), ":0300000001020304\r\n");
+    bool menus_during_message = true;
+    dialogs.on_message = [&](const QString&) { menus_during_message = menus_enabled(); };
+    dialogs.script_files({FileChoice{bad, 2}});
+    window->load_program_command();
+    EXPECT_FALSE(dialogs.messages().isEmpty());
+    EXPECT_FALSE(menus_during_message);
+    EXPECT_TRUE(menus_enabled());
+    EXPECT_EQ(m.memory[5], 0);
+    EXPECT_EQ(window->program_label()->text(), QString());
+}
+
+TEST_F(MainFixture, FileCommandsRefuseWhileRunning)
+{
+    window->load();
+    run.select_rate(1);
+    run.start();
+    window->load_program_command();
+    window->clear_memory_command();
+    window->save_memory_command();
+    EXPECT_EQ(dialogs.popups(), QStringList(3, QStringLiteral("Please stop the simulation first.")));
+    EXPECT_EQ(dialogs.shown().size(), 3u);   // no file dialog was opened
+}
+
+TEST_F(MainFixture, SaveOverwritesOnlyOnYes)
+{
+    window->load();
+    m.memory[0] = 0x3E;
+    const QString target = file(QStringLiteral("out.obj"), "old");
+    for (int answer : {msg::refused, msg::no}) {
+        SCOPED_TRACE(answer);
+        dialogs.script_files({FileChoice{target, 1}});
+        dialogs.script_messages({answer});
+        window->save_memory_command();
+        QFile f(target);
+        f.open(QIODevice::ReadOnly);
+        EXPECT_EQ(f.readAll(), QByteArray("old"));
+    }
+    dialogs.script_files({FileChoice{target, 1}});
+    dialogs.script_messages({msg::yes});
+    window->save_memory_command();
+    QFile f(target);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), QByteArray("\x3E", 1));
+    EXPECT_THAT(dialogs.messages().last().toStdString(),
+                testing::StartsWith("Do you want to overwrite existing file "));
+    EXPECT_EQ(window->program_label()->text(), QDir::toNativeSeparators(target));
+}
+
+TEST_F(MainFixture, SaveOfEmptyMemoryAndReloadOfAGoneFileOnlyNotify)
+{
+    window->load();
+    window->save_memory_command();
+    const QString prog = file(QStringLiteral("gone.obj"), "\x01");
+    dialogs.script_files({FileChoice{prog, 1}});
+    window->load_program_command();
+    QFile::remove(prog);
+    window->reload_command();
+    const QStringList p = dialogs.popups();
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_EQ(p[0], QStringLiteral("The memory is empty."));
+    EXPECT_EQ(p[2], QStringLiteral("The file do not exist any more."));
+    EXPECT_EQ(m.memory[0], 1);   // the failed reload changed nothing
+}
+
+TEST_F(MainFixture, LongProgramPathShowsItsEndBeside)
+{
+    window->set_program_label(QString(56, 'p'));
+    EXPECT_FALSE(window->program_label_short()->isHidden());
+    EXPECT_EQ(window->program_label_short()->text(), QStringLiteral("... ") + QString(55, 'p'));
+    window->set_program_label(QString(55, 'p'));
+    EXPECT_TRUE(window->program_label_short()->isHidden());
+}
+
+TEST_F(MainFixture, CloseIsDeferredAndSavesThePlace)
+{
+    window->load();
+    window->move(120, 90);
+    window->show();
+    bool unloaded = false;
+    QObject::connect(window.get(), &MainWindow::unloaded, [&] { unloaded = true; });
+    window->close();
+    EXPECT_TRUE(window->isVisible());   // the first request only arms the timer
+    EXPECT_TRUE(QTest::qWaitFor([&] { return unloaded; }, 2000));
+    EXPECT_EQ(store.get_setting("Window1 Left", ""),
+              std::to_string(window->frameGeometry().x() * 15));
+}
+
+TEST_F(MainFixture, QuitDuringARunEndsTheRunFirst)
+{
+    store.save_setting("Enable Logging", "ON");
+    window->load();
+    window->show();
+    run.select_rate(4);
+    bool unloaded = false;
+    QObject::connect(window.get(), &MainWindow::unloaded, [&] { unloaded = true; });
+    QTimer::singleShot(100, window.get(), [this] { window->close(); });
+    run.start();   // returns when the run has ended
+    EXPECT_FALSE(run.state.sim_running);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return unloaded; }, 2000));
+    QFile log(run.log_path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("seconds elapsed."));
+    EXPECT_NE(store.get_setting("Window1 Left", ""), "");
+}
+
+}  // namespace
