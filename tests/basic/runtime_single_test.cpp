@@ -272,8 +272,11 @@ TEST(SingleRoutines, ComparisonsFollowTheValues)
             ASSERT_EQ(before, 0);
         const CallResult eq = call_two(driver, "C201", x, y);
         ASSERT_EQ(eq.flag_z(), single_model::equal(x, y));
-        if (eq.flag_z() != single_model::equal_unmended(x, y))
-            ASSERT_EQ((x | y) >> 23 & 0xFF, 1u);   // only -x against +x at exponent 1 changed
+        if (eq.flag_z() != single_model::equal_unmended(x, y)) {
+            // Only -x against +x with exponent field 1 changed: no longer equal.
+            ASSERT_EQ(x ^ y, 0x80000000u);
+            ASSERT_EQ(x >> 23 & 0xFF, 1u);
+        }
         ASSERT_EQ(eq.regs.hl(), caller_hl);
         ASSERT_EQ(eq.regs.c, static_cast<std::uint8_t>(y >> 16));
         ASSERT_EQ(eq.regs.de(), static_cast<std::uint16_t>(y));
