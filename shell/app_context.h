@@ -19,7 +19,7 @@ class Pacer;
 // What the shell calls in other subsystems. Each is optional: an empty function is
 // a window that is not there.
 struct Services {
-    std::function<void(core::Machine&)> execute_instruction;   // one step
+    void (*execute_instruction)(core::Machine&) = nullptr;     // one step
     std::function<QString(const core::InstructionRecord&)> instruction_text;
     std::function<QString(const core::Machine&)> trace_line;   // the last step's record
     std::function<void(const QString&)> log_viewer_add;

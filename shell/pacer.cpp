@@ -11,16 +11,16 @@ QtPacer::QtPacer()
     m_clock.start();
 }
 
-void QtPacer::yield()
+void QtPacer::dispatch()
 {
     if (m_coalescing) {
-        // Reading the clock costs more than a step: look at it every 64th yield.
-        if (--m_countdown > 0) return;
-        m_countdown = 64;
+        // Reading the clock costs more than a step: look at it every 2048th yield.
+        m_countdown = 2048;
         const qint64 now = m_clock.nsecsElapsed();
         if (now - m_last_dispatch < coalesce_ns) return;
         m_last_dispatch = now;
     }
+    ++m_dispatches;
     if (before_events) before_events();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -25,7 +25,7 @@ RunControl::RunControl(AppContext& ctx) : m_ctx(ctx)
 {
     clear_breakpoints();
     m_ctx.machine.hooks = this;
-    m_ctx.machine.obligations |= core::obligation::after_step;
+    refresh_obligations();
     connect(&m_ultimate, &QTimer::timeout, this, &RunControl::ultimate_tick);
 }
 
@@ -44,7 +44,7 @@ QString RunControl::log_path() const
 
 void RunControl::yields(int n)
 {
-    for (int i = 0; i < n; ++i) m_ctx.pacer.yield();
+    m_ctx.pacer.yield(n);
 }
 
 void RunControl::keep_next(core::Machine& m)
@@ -173,6 +173,21 @@ void RunControl::step()
 void RunControl::set_rate_pacing()
 {
     m_ctx.pacer.set_coalescing(m_in_loop && state.sim_rate >= 5);
+    refresh_obligations();
+}
+
+void RunControl::refresh_obligations()
+{
+    // Between two ticks at Ultimate a step with nothing to serve calls nothing: the
+    // conditions below only change in a command, a tick or a step that sets them.
+    const Services& s = m_ctx.services;
+    bool needed = state.sim_rate < 6 || state.ultimate_refresh || state.step_after_in
+                  || state.run_to_next_basic || m_log.isOpen() || m_ctx.machine.nmi_pending
+                  || m_ctx.machine.int_pending || s.refresh_views_after_step || s.log_viewer_add
+                  || s.more_after_step || s.refresh_watch;
+    for (int b : state.breakpoints) needed = needed || b != empty_breakpoint;
+    if (needed) m_ctx.machine.obligations |= core::obligation::after_step;
+    else m_ctx.machine.obligations &= ~core::obligation::after_step;
 }
 
 void RunControl::run_loop()
@@ -187,14 +202,24 @@ void RunControl::run_loop()
             if (stops()) break;
         }
     };
+    set_rate_pacing();
+    const auto execute = m_ctx.services.execute_instruction;
+    std::uint64_t seen = m_ctx.pacer.dispatches();
     do {
-        set_rate_pacing();
-        if (m_ctx.services.execute_instruction) m_ctx.services.execute_instruction(m);
-        yields(5);
-        if (state.sim_rate == 2) pause(140);
-        if (state.sim_rate == 3) pause(24);
-        if (state.sim_rate == 4) pause(5);
-        yields(5);
+        if (execute) execute(m);
+        if (state.sim_rate >= 5) {
+            yields(10);   // no pause between the two groups of five yields
+        } else {
+            yields(5);
+            if (state.sim_rate == 2) pause(140);
+            if (state.sim_rate == 3) pause(24);
+            if (state.sim_rate == 4) pause(5);
+            yields(5);
+        }
+        if (m_ctx.pacer.dispatches() != seen) {   // commands may have run
+            seen = m_ctx.pacer.dispatches();
+            refresh_obligations();
+        }
     } while (!stops());
     m_in_loop = false;
     set_rate_pacing();
@@ -251,9 +276,16 @@ void RunControl::run_to_next_basic_statement()
     rate_changed(true);
 }
 
+void RunControl::request_step_after_in()
+{
+    state.step_after_in = true;
+    m_ctx.machine.obligations |= core::obligation::after_step;
+}
+
 void RunControl::ultimate_tick()
 {
     state.ultimate_refresh = true;
+    m_ctx.machine.obligations |= core::obligation::after_step;
 }
 
 void RunControl::stop()

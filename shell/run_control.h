@@ -71,6 +71,9 @@ public:
     void reset_release();
     void clickreset();
 
+    // The IN prompt's request to switch to Step By Step after the current step.
+    void request_step_after_in();
+
     bool loop_running() const { return m_in_loop; }
     QString log_path() const;
 
@@ -105,6 +108,7 @@ private:
     int ask_restart();
     void yields(int n);
     void set_rate_pacing();
+    void refresh_obligations();
 
     AppContext& m_ctx;
     QFile m_log;

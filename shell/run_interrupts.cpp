@@ -17,6 +17,7 @@ void RunControl::nmi_click()
         // Served by the step after the current instruction; a second press meanwhile
         // is the same request.
         m.nmi_pending = true;
+        m.obligations |= core::obligation::after_step;
         return;
     }
     accept_nmi();
@@ -28,6 +29,7 @@ void RunControl::int_click()
     if (!state.sim_running || !m.int_button_enabled) return;
     if (m_in_loop) {
         m.int_pending = true;
+        m.obligations |= core::obligation::after_step;
         return;
     }
     accept_int();

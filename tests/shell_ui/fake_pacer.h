@@ -23,9 +23,10 @@ struct FakePacer : shell::Pacer {
     {
         events.push_back({std::move(when), std::move(act)});
     }
-    void yield() override
+    void dispatch() override
     {
         ++yields;
+        ++m_dispatches;
         if (!events.empty() && events.front().when()) {
             Event e = std::move(events.front());
             events.pop_front();
@@ -41,5 +42,5 @@ struct FakePacer : shell::Pacer {
     {
         return std::fmod(midnight_offset + ms / 1000.0, 86400.0);
     }
-    void set_coalescing(bool) override {}
+    void set_coalescing(bool) override {}   // every yield runs the script
 };

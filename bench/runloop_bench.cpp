@@ -1,0 +1,122 @@
+// The real run loop, offscreen, on a program that never ends, stopped by a timer:
+// instructions per second at Ultimate beside the bare core, at Extremely Fast with
+// the register panel following every instruction, and how long a Stop takes to end
+// the run at each rate.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+
+#include "core/execute.h"
+#include "core/machine.h"
+#include "platform/scripted_dialog_service.h"
+#include "platform/settings_store.h"
+#include "shell/main_window.h"
+#include "shell/pacer.h"
+#include "shell/run_control.h"
+
+namespace {
+
+double bare_core_ips = 0;
+constexpr int run_ms = 400;
+
+// loop: INC A / LD B,A / ADD HL,BC / JR loop
+void load_endless_program(core::Machine& m)
+{
+    const std::uint8_t program[] = {0x3C, 0x47, 0x09, 0x18, 0xFB};
+    std::copy(std::begin(program), std::end(program), m.memory.begin());
+}
+
+// The program's parts as main() builds them, with scripted boxes.
+struct Program {
+    QTemporaryDir dir;
+    std::unique_ptr<core::Machine> m = std::make_unique<core::Machine>();
+    shell::Options options;
+    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+    platform::ScriptedDialogService dialogs;
+    shell::QtPacer pacer;
+    shell::AppContext ctx{*m, options, store, dialogs, pacer, dir.path() + "/", {}, {}, nullptr};
+    shell::WindowRegistry windows{ctx.window_open};
+    shell::RunControl run{ctx};
+    shell::WheelHook wheel{store};
+    shell::MainWindow window{ctx, run, windows, wheel};
+
+    Program()
+    {
+        store.save_setting_long("Tips", 1);
+        ctx.services.execute_instruction = core::execute_instruction;
+        pacer.before_events = [this] { window.paint_if_dirty(); };
+        window.load();
+        window.show();
+        load_endless_program(*m);
+    }
+
+    struct Outcome {
+        double seconds = 0;
+        std::int64_t instructions = 0;
+        double stop_latency_ms = 0;
+    };
+    Outcome run_for(int rate, int ms)
+    {
+        run.select_rate(rate);
+        QElapsedTimer clock;
+        qint64 stop_at = 0;
+        QTimer::singleShot(ms, &window, [&] {
+            stop_at = clock.nsecsElapsed();
+            run.stop();
+        });
+        clock.start();
+        run.start();
+        const qint64 end = clock.nsecsElapsed();
+        return {end / 1e9, m->instruction_count, (end - stop_at) / 1e6};
+    }
+};
+
+void BM_BareCore(benchmark::State& state)
+{
+    auto m = std::make_unique<core::Machine>();
+    load_endless_program(*m);
+    std::int64_t total = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 20'000'000; ++i) core::execute_instruction(*m);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        total += 20'000'000;
+    }
+    bare_core_ips = total / seconds;
+    state.counters["instructions/s"] = bare_core_ips;
+}
+
+void BM_RunLoop(benchmark::State& state)
+{
+    const int rate = static_cast<int>(state.range(0));
+    Program p;
+    Program::Outcome o;
+    for (auto _ : state) o = p.run_for(rate, run_ms);
+    state.counters["instructions/s"] = o.instructions / o.seconds;
+    if (rate >= 5 && bare_core_ips > 0)
+        state.counters["of_bare_core"] = o.instructions / o.seconds / bare_core_ips;
+    state.counters["stop_ms"] = o.stop_latency_ms;
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareCore)->Iterations(3)->Unit(benchmark::kMillisecond);
+// 6 Ultimate, 5 Extremely Fast (panel after every instruction), then the paced rates,
+// where only stop_ms matters.
+BENCHMARK(BM_RunLoop)->Arg(6)->Arg(5)->Arg(4)->Arg(3)->Arg(2)->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
