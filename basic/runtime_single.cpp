@@ -140,13 +140,12 @@ std::vector<RuntimeLine> single_comparison()
     t.at("C202", "LD A,B").op("XOR 80H").op("LD B,A").append(open)
         .op("PUSH HL").op("CALL C203").op("CALL C204").op("POP HL").op("RET");
     t.append(addition_core(add_labels('C')));
-    // Equality: -0 counts as +0. Only an exponent field of 0 makes a zero, so the
-    // sign of an operand of top byte 80H with exponent 1 stays.
-    t.at("C201", "LD A,80H").op("SUB B").op("JR NZ,C212").op("BIT 7,C").op("JR NZ,C212")
-        .op("LD B,A");
+    // Equality: -0 counts as +0. B is turned into the exponent field (the sign in the
+    // carry) and, unless that is 0, back: only a zero loses its sign, also when its
+    // top byte 80H is shared with -x of exponent field 1. C stays as it was.
+    t.at("C201", "LD A,C").op("RLA").op("RL B").op("JR Z,C212").op("RR B");
     t.at("C212", "EXX").op("POP HL").op("POP DE").op("POP BC").op("PUSH HL")
-        .op("LD A,80H").op("SUB B").op("JR NZ,C213").op("BIT 7,C").op("JR NZ,C213")
-        .op("LD B,A");
+        .op("LD A,C").op("RLA").op("RL B").op("JR Z,C213").op("RR B");
     t.at("C213", "LD A,B").op("EXX").op("CP B").op("RET NZ")
         .op("EXX").op("LD A,C").op("EXX").op("CP C").op("RET NZ")
         .op("EXX").op("LD A,D").op("EXX").op("CP D").op("RET NZ")

@@ -48,7 +48,7 @@ const Expected expected[] = {
      "M201 M202 M203 M206 M205 M208 M207 M209 M204 M212 M210 M211 M213"},
     {12, "; Single Precision Division Routine", "D201", 151,
      "D201 D203 D202 D204 D205 D207 D211 D208 D209 D210 D206 D214 D212 D213 D215"},
-    {13, "; Single Precision Comparison Routine", "C201 C202", 208,
+    {13, "; Single Precision Comparison Routine", "C201 C202", 206,
      "C202 C203 C206 C205 C211 C207 C210 C209 C208 C201 C212 C213 C204 C216 C214 C215 C217"},
     {15, "; Short Multiplication Routine", "M01", 13, "M01 M03 M02"},
     {16, "; Short Division Routine", "D01", 50, "D01 D02 D03 D05 D04 D08 D06 D07"},
@@ -176,7 +176,7 @@ TEST(RuntimeText, TheLibraryTextHasTheFlaggedRoutinesOnceInFlagOrder)
                                            "; Long Division Routine",
                                            "; Single Precision Comparison Routine"};
     EXPECT_EQ(titles, want);
-    EXPECT_EQ(count, 3 + 27u + 113u + 208u);
+    EXPECT_EQ(count, 3 + 27u + 113u + 206u);
     EXPECT_TRUE(basic::runtime_library_text({}).empty());
 }
 
