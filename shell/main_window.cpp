@@ -46,6 +46,8 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     connect(&m_run, &RunControl::panel_changed, this, [this] { m_dirty = true; });
     connect(&m_run, &RunControl::rate_checked, this, &MainWindow::check_rate);
     connect(&m_run, &RunControl::run_ended, this, &MainWindow::after_run);
+    connect(&m_run, &RunControl::run_started, this,
+            [this] { m_panel->reset_button()->setFocus(); });
     connect(m_panel->nmi_button(), &QPushButton::clicked, &m_run, &RunControl::nmi_click);
     connect(m_panel->int_button(), &QPushButton::clicked, &m_run, &RunControl::int_click);
     connect(m_panel->reset_button(), &QPushButton::pressed, &m_run, &RunControl::reset_press);

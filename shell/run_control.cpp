@@ -139,6 +139,7 @@ void RunControl::start()
     controls.start = false;
     controls.stop = true;
     emit controls_changed();
+    emit run_started();
     m_ctx.pacer.yield();
     state.start_time = m_ctx.pacer.seconds_since_midnight() - 0.01;
     if (m_ctx.options.opt_logging) {

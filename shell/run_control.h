@@ -84,6 +84,7 @@ signals:
     void controls_changed();
     void panel_changed();
     void rate_checked(int rate);
+    void run_started();   // the RESET button takes the focus
     void run_ended();
 
 private:

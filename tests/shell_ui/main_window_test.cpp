@@ -118,6 +118,20 @@ TEST_F(MainFixture, PanelFollowsAStepAndTheRunEndsWithItsReport)
     EXPECT_TRUE(window->action(QStringLiteral("menustart"))->isEnabled());
 }
 
+TEST_F(MainFixture, UltimateShowsTheFinalStateWithoutATick)
+{
+    window->load();
+    store.save_setting("Ultimate Timer", "100000");
+    m.memory[0x0200] = 0x76;   // NOPs up to a HALT, which stops the run
+    run.select_rate(6);
+    run.start();
+    QTest::qWait(1);
+    EXPECT_FALSE(run.state.sim_running);
+    EXPECT_EQ(panel("qpc"), QStringLiteral("0200"));
+    EXPECT_EQ(panel("qinst"), QStringLiteral("513"));
+    EXPECT_EQ(panel("qinstrukcija"), QStringLiteral("HALT"));
+}
+
 TEST_F(MainFixture, LoadProgramFillsMemoryAndRemembersFolderAndFilter)
 {
     window->load();
