@@ -45,6 +45,8 @@ public:
     void set_program_label(const QString& path);
 
     void show_tips();
+    // One tick of the tips timer (every second from the load).
+    void tips_tick();
     void paint_if_dirty();
 
     RegisterPanelWidget* panel() const { return m_panel; }
@@ -74,7 +76,6 @@ private:
     void sync_controls();
     void check_rate(int rate);
     bool refuse_while_running();
-    void tips_tick();
     void show_result_message(const Result<int>& r);
     void after_run();
 

@@ -118,6 +118,30 @@ TEST_F(MainFixture, PanelFollowsAStepAndTheRunEndsWithItsReport)
     EXPECT_TRUE(window->action(QStringLiteral("menustart"))->isEnabled());
 }
 
+TEST_F(MainFixture, TipsComeOnceAfterFiveTicksOfTheFirstStart)
+{
+    store.save_setting_long("Tips", 0);
+    window->load();
+    for (int i = 0; i < 4; ++i) window->tips_tick();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    dialogs.on_message = [this](const QString&) {
+        EXPECT_EQ(store.get_setting_long("Tips", 0), 1);   // saved before any box
+    };
+    window->tips_tick();
+    const QStringList boxes = dialogs.messages();
+    ASSERT_EQ(boxes.size(), 6);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Welcome to Quillmarn software!\r\n\r\n")));
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(boxes[i].startsWith(QStringLiteral("Tip %1/4\r\n\r\n").arg(i)));
+    EXPECT_EQ(dialogs.shown()[2].style, msg::question);
+    EXPECT_TRUE(boxes[5].startsWith(QStringLiteral("Tips can be displayed again")));
+    dialogs.clear_shown();
+    for (int i = 0; i < 5; ++i) window->tips_tick();   // a later start: nothing
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    window->action(QStringLiteral("menutips"))->trigger();
+    EXPECT_EQ(dialogs.messages().size(), 4);
+}
+
 TEST_F(MainFixture, UltimateShowsTheFinalStateWithoutATick)
 {
     window->load();
