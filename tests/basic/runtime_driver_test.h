@@ -38,8 +38,16 @@ struct Regs {
         d = static_cast<std::uint8_t>(v >> 8);
         e = static_cast<std::uint8_t>(v);
     }
-    void set_hl(std::uint16_t v) { h = static_cast<std::uint8_t>(v >> 8); l = static_cast<std::uint8_t>(v); }
-    void set_de(std::uint16_t v) { d = static_cast<std::uint8_t>(v >> 8); e = static_cast<std::uint8_t>(v); }
+    void set_hl(std::uint16_t v)
+    {
+        h = static_cast<std::uint8_t>(v >> 8);
+        l = static_cast<std::uint8_t>(v);
+    }
+    void set_de(std::uint16_t v)
+    {
+        d = static_cast<std::uint8_t>(v >> 8);
+        e = static_cast<std::uint8_t>(v);
+    }
 };
 
 struct CallResult {

@@ -71,8 +71,8 @@ TEST(ShortRoutines, MultiplicationOfEveryPairKeepsTheLowByte)
             in.h = static_cast<std::uint8_t>(a ^ 0xA5);   // the old H must not reach L
             in.b = 0xB1; in.c = 0xC1; in.d = 0xD1; in.e = 0xE1;
             const CallResult r = driver.call("M01", in);
-            if (r.regs.l != static_cast<std::uint8_t>(a * l) || r.regs.a != a || r.regs.bc() != 0xB1C1
-                || r.regs.de() != 0xD1E1 || !r.returned) {
+            if (r.regs.l != static_cast<std::uint8_t>(a * l) || r.regs.a != a
+                || r.regs.bc() != 0xB1C1 || r.regs.de() != 0xD1E1 || !r.returned) {
                 ADD_FAILURE() << a << " * " << l << " gave L=" << int(r.regs.l);
                 return;
             }

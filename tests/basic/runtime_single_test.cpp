@@ -224,6 +224,16 @@ TEST(SingleRoutines, DivisionUnderflowAtExponentDifferenceMinus128)
     const CallResult r = call_two(driver, "D201", bits(std::ldexp(1.0f, -126)), bits(2.0f));
     EXPECT_EQ(r.regs.bcde(), 0u);
     EXPECT_EQ(r.error, runtime_test::error_sentinel);
+    // A dividend of exponent field 255 over one of 127 reads the same 8-bit difference;
+    // it is an exponent difference of 128 and overflows like every other one.
+    const CallResult big =
+        call_two(driver, "D201", pattern(false, 255, 0), pattern(false, 127, 0));
+    EXPECT_EQ(big.regs.bcde(), 0u);
+    EXPECT_EQ(big.error, 2);
+    const CallResult other =
+        call_two(driver, "D201", pattern(false, 254, 0), pattern(false, 126, 0));
+    EXPECT_EQ(other.regs.bcde(), 0u);
+    EXPECT_EQ(other.error, 2);
 }
 
 int order(const CallResult& r)

@@ -113,7 +113,8 @@ TEST(RuntimeText, InstructionsFollowTheTextRules)
     // Upper case, no blank after a comma, hexadecimal numbers with H and a leading 0
     // before a letter, two or four digits.
     const std::regex number(R"((^|[ ,(])([0-9][0-9A-F]*H)($|[,)]))");
-    const std::regex good_number(R"(([0-9][0-9A-F]H|0[A-F][0-9A-F]H|[0-9][0-9A-F]{3}H|0[A-F][0-9A-F]{3}H))");
+    const std::regex good_number(
+        R"(([0-9][0-9A-F]H|0[A-F][0-9A-F]H|[0-9][0-9A-F]{3}H|0[A-F][0-9A-F]{3}H))");
     const std::regex label(R"([ACDMSX][0-9]{2,3})");
     std::map<std::string, int> defined_in;
     for (const Expected& x : expected) {
