@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The state of one assembly while it runs: the record it fills, the symbol
 // table, the location counter and the fields of the line being handled.
 namespace assembler {
+
+struct PatternEntry;
 
 struct WorkingFields {
     std::string label;
@@ -54,6 +57,7 @@ public:
     Scrambler scrambler;
     std::int32_t pc = 0;
     WorkingFields cur;
+    std::vector<const PatternEntry*> entries;   // table entry per line, once found
 
 private:
     void read_lines(std::string_view source);

@@ -21,22 +21,58 @@ bool starts_like_label(std::string_view name)
 
 }  // namespace
 
+std::size_t SymbolTable::slot_of(std::string_view name) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t h = std::hash<std::string_view>{}(name) & mask;
+    while (m_slots[h] != 0 && at(m_slots[h]).name != name)
+        h = (h + 1) & mask;
+    return h;
+}
+
+void SymbolTable::reserve(std::size_t n)
+{
+    std::size_t size = 64;
+    while (size < 2 * n)
+        size *= 2;
+    if (size <= m_slots.size())
+        return;
+    m_slots.assign(size, 0);
+    for (int p = 1; p <= static_cast<int>(m_symbols.size()); ++p)
+        m_slots[slot_of(at(p).name)] = p;
+}
+
+void SymbolTable::place(int position)
+{
+    if (2 * m_symbols.size() > m_slots.size())
+        reserve(m_symbols.size() * 2);
+    m_slots[slot_of(at(position).name)] = position;
+}
+
 int SymbolTable::find_label(std::string_view name) const
 {
     if (m_symbols.empty() || (m_label_like_names && !starts_like_label(name)))
         return 0;
     const bool has_lower = std::any_of(name.begin(), name.end(),
                                        [](char c) { return c >= 'a' && c <= 'z'; });
-    const auto it = has_lower ? m_index.find(to_upper(name)) : m_index.find(name);
-    return it == m_index.end() ? 0 : it->second;
+    if (has_lower)
+        return m_slots[slot_of(to_upper(name))];
+    return m_slots[slot_of(name)];
+}
+
+int SymbolTable::append_new(const std::string& name, int line, std::int32_t value)
+{
+    if (find_label(name) > 0)
+        return 0;
+    return append(name, line, value);
 }
 
 int SymbolTable::append(std::string name, int line, std::int32_t value)
 {
-    const int position = static_cast<int>(m_symbols.size()) + 1;
     m_label_like_names = m_label_like_names && starts_like_label(name);
-    m_index.emplace(name, position);
     m_symbols.push_back(Symbol{std::move(name), line, value});
+    const int position = static_cast<int>(m_symbols.size());
+    place(position);
     return position;
 }
 
@@ -48,7 +84,10 @@ constexpr long max_operators = 256;
 
 bool is_pc_name(std::string_view t) { return t == "$" || equals_ignoring_case(t, "PC"); }
 
-std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+std::int32_t wrap(std::int64_t v)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
 
 std::int32_t apply_operator(char op, std::int32_t a, std::int32_t b)
 {
@@ -121,11 +160,58 @@ std::int32_t eval_split(std::string_view text, const SymbolTable& symbols, std::
     return apply_operator(op, a, b);
 }
 
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The two commonest notations, plain decimal digits and digits with a final
+// "h" that begin with a digit, read without the general literal parser. They
+// give what it gives: no other notation can match such a text first, and
+// values of 1000000000 or more are left to it.
+std::int64_t quick_literal(std::string_view t)
+{
+    constexpr std::int64_t none = -1;
+    if (t.empty() || t[0] < '0' || t[0] > '9' || t.size() > 12)
+        return none;
+    const char last = t.back();
+    if (last == 'h' || last == 'H') {
+        t.remove_suffix(1);
+        while (t.size() > 1 && t[0] == '0')
+            t.remove_prefix(1);
+        if (t.size() > 8)
+            return none;
+        std::int64_t v = 0;
+        for (char c : t) {
+            const int d = hex_value(c);
+            if (d < 0)
+                return none;
+            v = v * 16 + d;
+        }
+        return v < invalid_number ? v : none;
+    }
+    std::int64_t v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9')
+            return none;
+        v = v * 10 + (c - '0');
+    }
+    return v < invalid_number ? v : none;
+}
+
 // Steps after the prefix: the whole text as a label, as a literal, then split.
 std::int32_t eval_plain(std::string_view text, const SymbolTable& symbols, std::int32_t pc)
 {
     if (const int s = symbols.find_label(text); s > 0)
         return symbols.at(s).value;
+    if (const std::int64_t quick = quick_literal(text); quick >= 0)
+        return static_cast<std::int32_t>(quick);
     const double literal = basic::parse_literal32(text);
     if (literal < invalid_number)
         return static_cast<std::int32_t>(literal);

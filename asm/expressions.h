@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // Operand expressions: labels, number literals, "$"/"PC", + - * / \ and the
@@ -20,7 +19,9 @@ public:
     // Position 1..count of the symbol named `name` in upper case, 0 for none.
     int find_label(std::string_view name) const;
     int append(std::string name, int line, std::int32_t value);   // its position
-    void reserve(std::size_t n) { m_index.reserve(n); }
+    // Appends an upper-case name unless it is there already; 0 when it was.
+    int append_new(const std::string& name, int line, std::int32_t value);
+    void reserve(std::size_t n);
     Symbol& at(int position) { return m_symbols[static_cast<std::size_t>(position - 1)]; }
     const Symbol& at(int position) const
     {
@@ -28,18 +29,15 @@ public:
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const
-        {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
+    // Open addressing over symbol positions: one array, no node per name.
+    std::size_t slot_of(std::string_view name) const;
+    void place(int position);
+
     std::vector<Symbol>& m_symbols;
     // While every name begins like a source label, a text that begins with a
     // digit, "$", "%" or the like can be no label and skips the lookup.
     bool m_label_like_names = true;
-    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_index;
+    std::vector<int> m_slots;   // 0 empty, else a position; size a power of two
 };
 
 // Value of an expression with the location counter at pc. Division and

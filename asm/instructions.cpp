@@ -1,5 +1,6 @@
 #include "asm/assembly_run.h"
 #include "asm/pattern_table.h"
+#include "asm/source_text.h"
 #include "core/hex_text.h"
 
 namespace assembler {
@@ -8,7 +9,11 @@ namespace {
 // The table entry of the current pattern, or nullptr after reporting the line.
 const PatternEntry* usable_entry(AssemblyRun& run, int line)
 {
-    const PatternEntry* e = find_pattern(run.cur.pattern);
+    // Pass 2 reuses the entry that pass 1 found for the same pattern.
+    const PatternEntry*& known = run.entries[static_cast<std::size_t>(line - 1)];
+    if (!known)
+        known = find_pattern(run.cur.pattern);
+    const PatternEntry* e = known;
     if (!e) {
         run.report(line, "Unrecognized instruction. '" + shown_pattern(run.cur.pattern) + "'");
         return nullptr;
@@ -31,9 +36,9 @@ std::string directive_message(const char* name, const std::string& expression)
 void size_instruction(AssemblyRun& run, int line)
 {
     const std::string& p = run.cur.pattern;
-    if (p.empty() || p == "EQU *" || p == "END")
+    if (p.empty() || same_text(p, "EQU *") || same_text(p, "END"))
         return;
-    if (p == "ORG *") {
+    if (same_text(p, "ORG *")) {
         const std::int32_t v = run.eval(run.cur.args[0]);
         if (v >= 0 && v <= 0xFFFF)
             run.pc = v;
@@ -41,11 +46,11 @@ void size_instruction(AssemblyRun& run, int line)
             run.report(line, directive_message("ORG", run.cur.args[0]));
         return;
     }
-    if (p == "DB *" || p == "DW *") {
-        run.pc += count_list_items(run.cur.args[0]) * (p == "DB *" ? 1 : 2);
+    if (same_text(p, "DB *") || same_text(p, "DW *")) {
+        run.pc += count_list_items(run.cur.args[0]) * (same_text(p, "DB *") ? 1 : 2);
         return;
     }
-    if (p == "DS *") {
+    if (same_text(p, "DS *")) {
         const std::int32_t v = run.eval(run.cur.args[0]);
         if (v < 0 || std::int64_t(run.pc) + v >= 0x10000)
             run.report(line, directive_message("DS", run.cur.args[0]));
@@ -60,11 +65,12 @@ void size_instruction(AssemblyRun& run, int line)
 std::string encode_instruction(AssemblyRun& run, int line)
 {
     const std::string& p = run.cur.pattern;
-    if (p.empty() || p == "ORG *" || p == "EQU *" || p == "DS *" || p == "END")
+    if (p.empty() || same_text(p, "ORG *") || same_text(p, "EQU *") || same_text(p, "DS *")
+        || same_text(p, "END"))
         return {};
-    if (p == "DB *")
+    if (same_text(p, "DB *"))
         return encode_db_list(run, run.cur.args[0], line);
-    if (p == "DW *")
+    if (same_text(p, "DW *"))
         return encode_dw_list(run, run.cur.args[0], line);
     const PatternEntry* e = usable_entry(run, line);
     if (!e)

@@ -63,7 +63,8 @@ void check_rst_arg(AssemblyRun& run, std::int32_t& v, int line)
 {
     if (v >= 0 && v <= 0x38 && v % 8 == 0)
         return;
-    run.report(line, value_quote(v) + " (00h, 08h, 10h, 18h, 20h, 28h, 30h or 38h value expected)");
+    run.report(line,
+               value_quote(v) + " (00h, 08h, 10h, 18h, 20h, 28h, 30h or 38h value expected)");
     v = 0;
 }
 

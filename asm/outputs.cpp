@@ -2,6 +2,8 @@
 #include "asm/source_text.h"
 #include "core/hex_text.h"
 
+#include <cstring>
+
 
 namespace assembler {
 namespace {
@@ -15,6 +17,14 @@ std::string line_number4(int line)
     for (int i = 3; i >= 0; --i, line /= 10)
         t[static_cast<std::size_t>(i)] = static_cast<char>('0' + line % 10);
     return t;
+}
+
+// The last four hex digits of an address, as hex4 writes them.
+void put_hex4(char* at, std::uint32_t v)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (int i = 3; i >= 0; --i, v >>= 4)
+        at[i] = digits[v & 0xF];
 }
 
 int hex_digit(char c)
@@ -37,48 +47,64 @@ void write_listing(AssemblyRun& run)
     a.tracking_valid = tables;
     a.error_list.clear();
 
-    std::string& lst = a.listing;
-    lst.clear();
-    std::size_t estimate = 256;
-    for (const LineRecord& r : a.lines)
-        estimate += r.text.size() + 30 + r.opcodes.size() * 2 + r.error.size();
-    lst.reserve(estimate);
+    // The rows are written into a buffer of their exact size: the listing is
+    // the biggest output and is made once per assembly.
     const std::string rule(45, '-');
-    lst += rule + crlf + "Z80 ASSEMBLER LISTING" + crlf
-           + "Line   Addr Opcode      Label   Instruction" + crlf + rule + crlf;
+    const std::string header = rule + crlf + "Z80 ASSEMBLER LISTING" + crlf
+                               + "Line   Addr Opcode      Label   Instruction" + crlf + rule
+                               + crlf;
+    const std::string footer = "Number of errors = " + std::to_string(a.error_count) + crlf;
+    std::size_t size = header.size() + footer.size();
+    for (LineRecord& r : a.lines) {
+        r.opcodes.append(12 - r.opcodes.size() % 12, ' ');
+        size += r.opcodes.size() / 12 * 26 + r.text.size();
+        if (r.has_error)
+            size += 14 + r.error.size();
+    }
+    std::string& lst = a.listing;
+    lst.assign(size, ' ');
+    char* out = lst.data();
+    auto put = [&out](std::string_view t) {
+        std::memcpy(out, t.data(), t.size());
+        out += t.size();
+    };
+    put(header);
     int row = 5;
     const int count = static_cast<int>(a.lines.size());
     for (int i = 1; i <= count; ++i) {
-        LineRecord& r = run.record(i);
+        const LineRecord& r = run.record(i);
         if (tables && r.address >= 0 && r.address <= 0xFFFF) {
             a.line_of_address[static_cast<std::size_t>(r.address)] = i;
             a.row_of_address[static_cast<std::size_t>(r.address)] = row;
         }
-        r.opcodes.append(12 - r.opcodes.size() % 12, ' ');
         const std::string number = line_number4(i);
         for (std::size_t k = 0; k < r.opcodes.size(); k += 12) {
-            lst += number;
-            lst += "   ";
-            lst += core::hex4(std::int64_t(r.address) + std::int64_t(k / 3));
-            lst += ' ';
-            lst.append(r.opcodes, k, 12);
+            put(number);
+            out += 3;   // the blanks are there already
+            put_hex4(out, std::uint32_t(r.address) + std::uint32_t(k / 3));
+            out += 5;
+            put(std::string_view(r.opcodes).substr(k, 12));
             if (k == 0)
-                lst += r.text;
-            lst += crlf;
+                put(r.text);
+            put(crlf);
             ++row;
         }
         if (r.has_error) {
             // The plain text of pass 1 stands in the error list, so a protected
             // line is shown readable there and the row keeps what was read.
+            const std::string_view source = r.plain.empty() ? r.text : r.plain;
             a.error_list.push_back({i, row,
                                     "Line " + std::to_string(i) + ":     "
-                                        + std::string(trim(strip_comment(r.plain.empty() ? r.text : r.plain)))
+                                        + std::string(trim(strip_comment(source)))
                                         + "          Error: " + r.error});
-            lst += number + " Error: " + r.error + crlf;
+            put(number);
+            put(" Error: ");
+            put(r.error);
+            put(crlf);
             ++row;
         }
     }
-    lst += "Number of errors = " + std::to_string(a.error_count) + crlf;
+    put(footer);
 }
 
 void build_image(AssemblyRun& run)

@@ -3,6 +3,7 @@
 #include "asm/source_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace assembler {
 namespace {
@@ -10,12 +11,24 @@ namespace {
 // The editor control appends this marker line when it saves bookmarks.
 constexpr std::string_view marks_line_tag = "'quillmarn_bookmarks_and_breakpoints_info:";
 
-bool is_register_or_condition(std::string_view up)
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The operand names that stand for themselves in a pattern, in any case.
+bool is_register_or_condition(std::string_view t)
 {
+    if (t.size() > 3)
+        return false;
+    char u[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        u[i] = upper(t[i]);
+    const std::string_view up(u, t.size());
     static constexpr std::string_view names[] = {
         "",   "A",  "B",  "C",  "D",  "E",   "H",  "L",  "I",  "R",  "BC", "DE",
         "HL", "SP", "AF", "AF'", "NZ", "Z", "NC", "PO", "PE", "P",  "M"};
-    return std::find(std::begin(names), std::end(names), up) != std::end(names);
+    for (std::string_view n : names)
+        if (n.size() == up.size() && (n.empty() || (n[0] == up[0] && n == up)))
+            return true;
+    return false;
 }
 
 bool is_byte_register(std::string_view up)
@@ -25,13 +38,17 @@ bool is_byte_register(std::string_view up)
 
 std::string line_progress(int line) { return "Line  " + std::to_string(line); }
 
-bool contains_ignoring_case(std::string_view text, std::string_view upper_part)
+// True when the text holds " EQU " or " .EQU " in any case. Looks around each
+// "Q", so a line is scanned once.
+bool has_equ_word(std::string_view t)
 {
-    if (text.size() < upper_part.size())
-        return false;
-    for (std::size_t i = 0; i + upper_part.size() <= text.size(); ++i)
-        if (equals_ignoring_case(text.substr(i, upper_part.size()), upper_part))
+    for (std::size_t i = 2; i + 2 < t.size(); ++i) {
+        if (upper(t[i]) != 'Q' || upper(t[i - 1]) != 'E' || upper(t[i + 1]) != 'U'
+            || t[i + 2] != ' ')
+            continue;
+        if (t[i - 2] == ' ' || (t[i - 2] == '.' && i >= 3 && t[i - 3] == ' '))
             return true;
+    }
     return false;
 }
 
@@ -40,17 +57,17 @@ std::string directive_alias(const std::string& m)
 {
     if (m.empty() || (m[0] != '.' && m[0] != 'D'))
         return m;
-    if (m == ".ORG")
+    if (same_text(m, ".ORG"))
         return "ORG";
-    if (m == ".EQU")
+    if (same_text(m, ".EQU"))
         return "EQU";
-    if (m == ".DB" || m == "DEFB" || m == ".DEFB")
+    if (same_text(m, ".DB") || same_text(m, "DEFB") || same_text(m, ".DEFB"))
         return "DB";
-    if (m == ".DW" || m == "DEFW" || m == ".DEFW")
+    if (same_text(m, ".DW") || same_text(m, "DEFW") || same_text(m, ".DEFW"))
         return "DW";
-    if (m == ".DS" || m == "DEFS" || m == ".DEFS")
+    if (same_text(m, ".DS") || same_text(m, "DEFS") || same_text(m, ".DEFS"))
         return "DS";
-    if (m == ".END")
+    if (same_text(m, ".END"))
         return "END";
     return m;
 }
@@ -131,24 +148,28 @@ void AssemblyRun::yield() const
 
 void AssemblyRun::read_lines(std::string_view source)
 {
-    std::size_t ends = 0;
-    for (char c : source)
-        ends += c == '\n' || c == '\r';
-    out.lines.reserve(ends + 1);
-    std::size_t start = 0;
-    const std::size_t size = source.size();
-    while (start < size) {
-        std::size_t end = start;
-        while (end < size && source[end] != '\n' && source[end] != '\r')
-            ++end;
-        out.lines.emplace_back().text.assign(source.data() + start, end - start);
-        if (end + 1 < size && source[end] == '\r' && source[end + 1] == '\n')
-            ++end;
-        start = end + 1;
+    const char* const begin = source.data();
+    const char* const end = begin + source.size();
+    out.lines.reserve(static_cast<std::size_t>(std::count(begin, end, '\n'))
+                      + static_cast<std::size_t>(std::count(begin, end, '\r')) + 1);
+    for (const char* p = begin; p < end;) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        const char* stop = nl ? nl : end;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(stop - p)));
+        const char* line_end = cr ? cr : stop;
+        out.lines.emplace_back().text.assign(p, std::size_t(line_end - p));
+        // CR LF is one line end; a lone CR or LF is one too.
+        p = cr && cr + 1 == nl ? nl + 1 : line_end + 1;
     }
     if (!out.lines.empty() && out.lines.back().text.find(marks_line_tag) != std::string::npos)
         out.lines.pop_back();
-    symbols.reserve(out.lines.size());
+    std::size_t label_lines = 0;
+    for (const LineRecord& r : out.lines) {
+        const char c = r.text.empty() ? ' ' : r.text[0];
+        label_lines += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    }
+    symbols.reserve(label_lines + options.predefined_labels.size());
+    entries.assign(out.lines.size(), nullptr);
 }
 
 void AssemblyRun::operand_rule(std::string_view t, std::string& expression)
@@ -159,19 +180,23 @@ void AssemblyRun::operand_rule(std::string_view t, std::string& expression)
         p += '(';
         t = trim(t.substr(1, t.size() - 2));
     }
-    std::string up = to_upper(t.substr(0, 3));
-    if (up == "IXH" || up == "IXL" || up == "IYH" || up == "IYL") {
-        p += up.substr(0, 2);
-        p += static_cast<char>(up[2] - 'A' + 'a');
+    auto index_register = [&t] {
+        return t.size() >= 2 && upper(t[0]) == 'I' && (upper(t[1]) == 'X' || upper(t[1]) == 'Y');
+    };
+    if (index_register() && t.size() >= 3 && (upper(t[2]) == 'H' || upper(t[2]) == 'L')) {
+        p += 'I';
+        p += upper(t[1]);
+        p += upper(t[2]) == 'H' ? 'h' : 'l';
         t = trim(t.substr(3));
-        up = to_upper(t.substr(0, 3));
     }
-    if (up.substr(0, 2) == "IX" || up.substr(0, 2) == "IY") {
-        p += up.substr(0, 2);
+    if (index_register()) {
+        p += 'I';
+        p += upper(t[1]);
         t = trim(t.substr(2));
     }
-    if (t.size() <= 3 && is_register_or_condition(to_upper(t))) {
-        p += to_upper(t);
+    if (is_register_or_condition(t)) {
+        for (char c : t)
+            p += upper(c);
         expression.clear();
     } else {
         p += '*';
@@ -190,7 +215,8 @@ void AssemblyRun::build_pattern(std::string op1, std::string op2, std::string op
     if (!op1.empty()) {
         cur.pattern += ' ';
         const std::string& p = cur.pattern;
-        if (p == "SET " || p == "BIT " || p == "RES " || p == "IM ") {
+        if (same_text(p, "SET ") || same_text(p, "BIT ") || same_text(p, "RES ")
+            || same_text(p, "IM ")) {
             // Bit numbers and modes are part of the key, so they are known in pass 1.
             cur.pattern += std::to_string(eval(op1));
             cur.args[0].clear();
@@ -199,7 +225,7 @@ void AssemblyRun::build_pattern(std::string op1, std::string op2, std::string op
         }
         if (!op2.empty()) {
             cur.pattern += ',';
-            if (cur.pattern == "OUT (C),") {
+            if (same_text(cur.pattern, "OUT (C),")) {
                 cur.pattern += to_upper(op2);
                 cur.args[1].clear();
             } else {
@@ -233,7 +259,7 @@ void AssemblyRun::parse_instruction(std::string_view field)
     Cut second = cut_at_comma(first.tail);
     std::string op1 = std::move(first.head), op2 = std::move(second.head);
     std::string op3 = std::move(second.tail);
-    if (cur.mnemonic == "DB" || cur.mnemonic == "DW") {
+    if (same_text(cur.mnemonic, "DB") || same_text(cur.mnemonic, "DW")) {
         // Joined again at the commas that were there, so "DB 1," keeps its empty item.
         std::string joined = op1;
         if (first.had_comma)
@@ -261,7 +287,7 @@ void AssemblyRun::pass1_line(int line)
     std::string text = strip_comment(r.plain.empty() ? r.text : r.plain);
     int label_position = 0;
     if (!text.empty()) {
-        if (contains_ignoring_case(text, " EQU ") || contains_ignoring_case(text, " .EQU "))
+        if (has_equ_word(text))
             text.erase(0, text.find_first_not_of(' '));
         std::string_view field = text;
         const char first = text[0];
@@ -272,11 +298,11 @@ void AssemblyRun::pass1_line(int line)
                 cur.label.pop_back();
             field = blank == std::string::npos ? std::string_view{}
                                                : std::string_view(text).substr(blank);
-            if (symbols.find_label(cur.label) > 0) {
+            label_position = symbols.append_new(cur.label, line, invalid_number);
+            if (label_position == 0) {
                 report(line, "Duplicate label.");
                 return;
             }
-            label_position = symbols.append(cur.label, line, invalid_number);
         }
         field = trim(field);
         if (!field.empty())
@@ -288,7 +314,7 @@ void AssemblyRun::pass1_line(int line)
             r.args[k] = cur.args[k];
     }
     if (label_position > 0) {
-        if (cur.pattern == "EQU *") {
+        if (same_text(cur.pattern, "EQU *")) {
             r.args[1] = cur.label;
             const std::int32_t v = eval(cur.args[0]);
             if (v < invalid_number)
@@ -314,7 +340,7 @@ void AssemblyRun::pass2_line(int line)
     for (int k = 0; k < 3; ++k)
         cur.args[k] = r.args[k];
     pc = r.address;
-    if (cur.pattern == "EQU *") {
+    if (same_text(cur.pattern, "EQU *")) {
         const std::int32_t v = eval(cur.args[0]);
         const int s = symbols.find_label(cur.args[1]);
         if (v == invalid_number)

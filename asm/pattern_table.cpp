@@ -65,7 +65,8 @@ void add_loads(Builder& b)
         b.add(s("LD ") + d.name + ",(HL)", {fx(0x46 + 8 * d.code)});
         b.add(s("LD (HL),") + d.name, {fx(0x70 + d.code)});
         for (const Index& x : indexes) {
-            b.add(s("LD ") + d.name + ",(" + x.name + "*)", {fx(x.prefix), fx(0x46 + 8 * d.code), f_d});
+            b.add(s("LD ") + d.name + ",(" + x.name + "*)",
+                  {fx(x.prefix), fx(0x46 + 8 * d.code), f_d});
             b.add(s("LD (") + x.name + "*)," + d.name, {fx(x.prefix), fx(0x70 + d.code), f_d});
         }
     }
@@ -185,7 +186,8 @@ void add_bit_operations(Builder& b)
             b.add(s(sh.name) + " " + r.name, {fx(0xCB), fx(sh.base + r.code)});
         b.add(s(sh.name) + " (HL)", {fx(0xCB), fx(sh.base + 6)});
         for (const Index& x : indexes)
-            b.add(s(sh.name) + " (" + x.name + "*)", {fx(x.prefix), fx(0xCB), f_d, fx(sh.base + 6)});
+            b.add(s(sh.name) + " (" + x.name + "*)",
+                  {fx(x.prefix), fx(0xCB), f_d, fx(sh.base + 6)});
     }
     constexpr Shift bit_ops[] = {{"BIT", 0x40}, {"RES", 0x80}, {"SET", 0xC0}};
     for (const Shift& op : bit_ops)
@@ -257,11 +259,14 @@ void add_undocumented(Builder& b)
         const Reg halves[] = {{x.high, 4}, {x.low, 5}};
         for (const Reg& h : halves) {
             for (const Reg& r : regs_no_hl) {
-                b.add(s("LD ") + r.name + "," + h.name, {fx(x.prefix), fx(0x40 + 8 * r.code + h.code)});
-                b.add(s("LD ") + h.name + "," + r.name, {fx(x.prefix), fx(0x40 + 8 * h.code + r.code)});
+                b.add(s("LD ") + r.name + "," + h.name,
+                      {fx(x.prefix), fx(0x40 + 8 * r.code + h.code)});
+                b.add(s("LD ") + h.name + "," + r.name,
+                      {fx(x.prefix), fx(0x40 + 8 * h.code + r.code)});
             }
             for (const Reg& h2 : halves)
-                b.add(s("LD ") + h.name + "," + h2.name, {fx(x.prefix), fx(0x40 + 8 * h.code + h2.code)});
+                b.add(s("LD ") + h.name + "," + h2.name,
+                      {fx(x.prefix), fx(0x40 + 8 * h.code + h2.code)});
             b.add(s("LD ") + h.name + ",*", {fx(x.prefix), fx(0x06 + 8 * h.code), f_n});
             for (const Alu& op : alu_ops)
                 b.add(s(op.head) + h.name, {fx(x.prefix), fx(op.base + h.code)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,13 @@ std::string blank_strings(std::string_view line);
 std::string collapse_blanks(std::string_view text);
 
 std::string_view trim(std::string_view t);
+
+// Equality with a literal, cheap enough for the per-line directive tests.
+template <std::size_t N>
+bool same_text(std::string_view a, const char (&literal)[N])
+{
+    return a.size() == N - 1 && std::memcmp(a.data(), literal, N - 1) == 0;
+}
 std::string to_upper(std::string_view t);       // ASCII letters only
 bool equals_ignoring_case(std::string_view a, std::string_view b);
 

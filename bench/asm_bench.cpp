@@ -123,8 +123,9 @@ void BM_Corvantis(benchmark::State& state)
 
 void BM_GnuAs(benchmark::State& state)
 {
-    const std::string cmd = "z80-unknown-coff-as -march=z80+full -o '" + (g_dir / "bench.o").string()
-                            + "' '" + (g_dir / "bench.s").string() + "'";
+    const std::string cmd = "z80-unknown-coff-as -march=z80+full -o '"
+                            + (g_dir / "bench.o").string() + "' '" + (g_dir / "bench.s").string()
+                            + "'";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0)
             state.SkipWithError("GNU as failed");

@@ -1,6 +1,10 @@
 #include "asm/expressions.h"
 
+#include "basic/number_literals.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 using assembler::invalid_number;
 
@@ -22,27 +26,84 @@ TEST(Expressions, OperatorsPrecedenceAndNotations)
 {
     struct Case { const char* text; std::int32_t value; };
     const Case cases[] = {
-        {"5-3-1", 1},          {"10-2+3", 11},        {"8*2/4", 0},          {"8/4*2", 4},
-        {"7/2", 4},            {"5/2", 2},            {"-7\\2", -1},         {"7\\-2", invalid_number},
-        {"-5", -5},            {"+5", 5},             {"LABEL+-1", 99},      {"5*-3", invalid_number},
-        {"label * 2", 200},    {"A-B", 7},            {"A-B+1", 8},
-        {"$", 0x1000},         {"$+2", 0x1002},       {"2+$", 0x1002},       {"$-126", 0x1000 - 126},
-        {"pc", 4660},          {"low 1234h", 0x34},   {"high 1234h", 0x12},  {"upper 123456h", 0x12},
-        {"LOW -1", -1},        {"high -1", -1},       {"high UNDEF", invalid_number},
-        {"high(1234h)", invalid_number},              {"UNDEF+1", invalid_number},
-        {"'A'", 65},           {"A'A'", 65},          {"\"A\"", 65},         {"0FFh", 255},
-        {"$FF", 255},          {"0XFF", 255},         {"&HFF", 255},         {"H'FF'", 255},
-        {"%1010", 10},         {"0B1010", 10},        {"1010B", 10},         {"B'1010'", 10},
-        {"D'10'", 10},         {".10", 10},           {"999999999", 999999999},
-        {"1000000000", invalid_number},               {"4294967295", invalid_number},
-        {"1/0", invalid_number}, {"1\\0", invalid_number}, {"", invalid_number},
-        {"999999999*3", -1294967299},                 {"5 +", invalid_number},
+        {"5-3-1", 1},
+        {"10-2+3", 11},
+        {"8*2/4", 0},
+        {"8/4*2", 4},
+        {"7/2", 4},
+        {"5/2", 2},
+        {"-7\\2", -1},
+        {"7\\-2", invalid_number},
+        {"-5", -5},
+        {"+5", 5},
+        {"LABEL+-1", 99},
+        {"5*-3", invalid_number},
+        {"label * 2", 200},
+        {"A-B", 7},
+        {"A-B+1", 8},
+        {"$", 0x1000},
+        {"$+2", 0x1002},
+        {"2+$", 0x1002},
+        {"$-126", 0x1000 - 126},
+        {"pc", 4660},
+        {"low 1234h", 0x34},
+        {"high 1234h", 0x12},
+        {"upper 123456h", 0x12},
+        {"LOW -1", -1},
+        {"high -1", -1},
+        {"high UNDEF", invalid_number},
+        {"high(1234h)", invalid_number},
+        {"UNDEF+1", invalid_number},
+        {"'A'", 65},
+        {"A'A'", 65},
+        {"\"A\"", 65},
+        {"0FFh", 255},
+        {"$FF", 255},
+        {"0XFF", 255},
+        {"&HFF", 255},
+        {"H'FF'", 255},
+        {"%1010", 10},
+        {"0B1010", 10},
+        {"1010B", 10},
+        {"B'1010'", 10},
+        {"D'10'", 10},
+        {".10", 10},
+        {"999999999", 999999999},
+        {"1000000000", invalid_number},
+        {"4294967295", invalid_number},
+        {"1/0", invalid_number},
+        {"1\\0", invalid_number},
+        {"", invalid_number},
+        {"999999999*3", -1294967299},
+        {"5 +", invalid_number},
         {"1 2", invalid_number},
     };
     Table t;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
         EXPECT_EQ(assembler::eval_expression(k.text, t.symbols, 0x1000), k.value);
+    }
+}
+
+// Without labels or operators an operand is exactly the number literal below
+// 1000000000, whatever shortcut the evaluator takes for common forms.
+TEST(Expressions, OperandWithoutOperatorIsTheLiteral)
+{
+    std::vector<assembler::Symbol> storage;
+    assembler::SymbolTable symbols(storage);
+    std::mt19937 rng(7);
+    const std::string alphabet = "0123456789abcdefABCDEFhHxXbB";
+    for (int i = 0; i < 20000; ++i) {
+        std::string t;
+        const int n = std::uniform_int_distribution<int>(1, 13)(rng);
+        for (int k = 0; k < n; ++k)
+            t += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
+        if (i % 2 == 0)
+            t[0] = static_cast<char>('0' + i % 10);
+        const double literal = basic::parse_literal32(t);
+        SCOPED_TRACE(t);
+        ASSERT_EQ(assembler::eval_expression(t, symbols, 0),
+                  literal < invalid_number ? static_cast<std::int32_t>(literal) : invalid_number);
     }
 }
 

@@ -44,8 +44,9 @@ private:
     fs::path m_path;
 };
 
-int assemble_in(const TempFolder& dir, const std::string& name, const assembler::AssembleOptions& opt,
-                assembler::Assembly& a, int mode = assembler::quiet_mode)
+int assemble_in(const TempFolder& dir, const std::string& name,
+                const assembler::AssembleOptions& opt, assembler::Assembly& a,
+                int mode = assembler::quiet_mode)
 {
     return assembler::assemble_file(dir.path(), name, mode, opt, {}, a);
 }
@@ -84,7 +85,8 @@ TEST(Outputs, ObjAndHexLoadBackToTheImage)
     opt.obj_start = 0x10;
     assembler::Assembly a;
     ASSERT_EQ(assemble_in(dir, "Prog.ASM", opt, a), 0);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"Prog.ASM", "Prog.hex", "Prog.lst", "Prog.obj"}));
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"Prog.ASM", "Prog.hex", "Prog.lst", "Prog.obj"}));
     const std::string obj = read_file(dir.path() / "Prog.obj");
     ASSERT_EQ(obj.size(), 0x56u - 0x10u + 1);
     for (std::size_t i = 0; i < obj.size(); ++i)
@@ -106,8 +108,9 @@ TEST(Outputs, ObjAndHexLoadBackToTheImage)
 
 TEST(Outputs, LastByteInSourceOrderEndsTheObj)
 {
-    const assembler::Assembly a = asm_test::assemble(
-        {"\tORG 100h", "\tDS 0FFh", "\tNOP", "\tORG 0", "\tDB 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"});
+    const assembler::Assembly a =
+        asm_test::assemble({"\tORG 100h", "\tDS 0FFh", "\tNOP", "\tORG 0",
+                            "\tDB 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"});
     EXPECT_EQ(a.last_address, 0x0F);
     EXPECT_EQ(a.obj.size(), 16u);
     EXPECT_EQ(a.hex.substr(0, 9), ":10000000");
@@ -197,7 +200,8 @@ TEST(Outputs, ErrorListShowsTheFirstTen)
     EXPECT_EQ(many.rfind("Here is the list of the first 10 assembler errors:\r\n", 0), 0u);
     EXPECT_EQ(std::count(many.begin(), many.end(), '\n'), 11);
     const std::string few = assembler::assembler_error_list(asm_test::assemble(three));
-    EXPECT_EQ(few.rfind("Line 1:     FOO          Error: Unrecognized instruction. 'FOO'\r\n", 0), 0u);
+    EXPECT_EQ(few.rfind("Line 1:     FOO          Error: Unrecognized instruction. 'FOO'\r\n", 0),
+              0u);
     EXPECT_EQ(std::count(few.begin(), few.end(), '\n'), 3);
     EXPECT_EQ(assembler::assembler_error_list(asm_test::assemble({"\tNOP"})), "");
 }

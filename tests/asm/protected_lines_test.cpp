@@ -25,7 +25,8 @@ TEST(ProtectedLines, PlainLinesPassUnchangedAndKeepThePosition)
 TEST(ProtectedLines, ReadBackNeedsTheSameOrder)
 {
     Scrambler writer;
-    const std::string first = "\tLD\tA,(IX+5)\t; tab kept", second = std::string("\xFF\x00\xFE", 3);
+    const std::string first = "\tLD\tA,(IX+5)\t; tab kept",
+                      second = std::string("\xFF\x00\xFE", 3);
     const std::string p1 = writer.crypt_line(first), p2 = writer.crypt_line(second);
     Scrambler reader;
     EXPECT_EQ(reader.decrypt_line(p1), first);

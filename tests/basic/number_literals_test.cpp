@@ -64,11 +64,26 @@ TEST(NumberLiterals, RealAcceptsPlainNumeralsOnly)
 {
     struct Case { const char* text; double value; };
     const Case cases[] = {
-        {"0.5", 0.5},      {".5", 0.5},         {"000.500", 0.5},        {"-1.25", -1.25},
-        {".", 0.0},        {"3.", 3.0},         {"007.50", 7.5},         {"1234567890", 1234567890.0},
-        {"100", 100.0},    {"0", 0.0},          {".000001", 0.000001},  {"1.2.3", real_error},
-        {"1,5", real_error}, {"12345678901", real_error}, {"", real_error}, {"-", real_error},
-        {"1e5", real_error}, {"+1", real_error}, {"--1", real_error},  {"1 ", real_error},
+        {"0.5", 0.5},
+        {".5", 0.5},
+        {"000.500", 0.5},
+        {"-1.25", -1.25},
+        {".", 0.0},
+        {"3.", 3.0},
+        {"007.50", 7.5},
+        {"1234567890", 1234567890.0},
+        {"100", 100.0},
+        {"0", 0.0},
+        {".000001", 0.000001},
+        {"1.2.3", real_error},
+        {"1,5", real_error},
+        {"12345678901", real_error},
+        {"", real_error},
+        {"-", real_error},
+        {"1e5", real_error},
+        {"+1", real_error},
+        {"--1", real_error},
+        {"1 ", real_error},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
@@ -82,11 +97,17 @@ TEST(NumberLiterals, SingleEncodingRoundsTiesDown)
 {
     struct Case { double value; std::uint32_t bits; };
     const Case cases[] = {
-        {1.0, 0x3F800000u},         {0.1, 0x3DCCCCCDu},        {-2.5, 0xC0200000u},
+        {1.0, 0x3F800000u},
+        {0.1, 0x3DCCCCCDu},
+        {-2.5, 0xC0200000u},
         {16777219.0, 0x4B800001u},  // the tie keeps the lower pattern
         {16777215.7, 0x4B800000u},  // rounding carries into the exponent
-        {0.999999999, 0x3F800000u}, {1e-9, 0x3089705Fu},       {0.0, 0u},
-        {-0.0, 0u},                 {9999999999.0, 0x501502F9u}, {-std::ldexp(1.0, -127), 0x80000000u},
+        {0.999999999, 0x3F800000u},
+        {1e-9, 0x3089705Fu},
+        {0.0, 0u},
+        {-0.0, 0u},
+        {9999999999.0, 0x501502F9u},
+        {-std::ldexp(1.0, -127), 0x80000000u},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.value);
