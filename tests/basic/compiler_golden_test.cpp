@@ -39,13 +39,14 @@ TEST(CompilerGolden, GeneratedFilesMatchToTheByte) {
 // written in ASM: lines; other names become addresses and values.
 TEST(CompilerGolden, AsmLinesNeverReplaceZ80Words) {
     CompileFolder f;
-    f.compile("Dim C As Short\nDim nz As Short\nDim Djnz As Short\nDim hl As Integer\n"
-              "Dim total As Short\nConst IX = 5\nConst Step5 = 7\n"
-              "ASM: out (C),a\nASM: jr NZ,Djnz\nASM: ld HL,(ix+Step5)\nASM: ld (total),a\n");
+    f.compile(
+        "Dim C As Short\nDim nz As Short\nDim Djnz As Short\nDim hl As Integer\n"
+        "Dim total As Short\nConst IX = 5\nConst Step5 = 7\n"
+        "ASM: out (C),a\nASM: jr NZ,Djnz\nASM: ld HL,(ix+Step5)\nASM: ld (total),a\n");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
     const std::string text = f.asm_text();
-    for (const char* line : {"\tOUT (C),a\r\n", "\tJR NZ,Djnz\r\n", "\tLD HL,(ix+0007H)\r\n",
-                             "\tLD (0FEFAH),a\r\n"})
+    for (const char* line :
+         {"\tOUT (C),a\r\n", "\tJR NZ,Djnz\r\n", "\tLD HL,(ix+0007H)\r\n", "\tLD (0FEFAH),a\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
