@@ -10,45 +10,45 @@
 namespace core {
 
 // Stores a whole new F; X and Y keep their old bits unless unofficial is on.
-inline void store_flags(Machine& m, unsigned value)
+[[gnu::always_inline]] inline void store_flags(Machine& m, unsigned value)
 {
     const unsigned keep = m.opt_unofficial != 0 ? 0u : unsigned(flag::x | flag::y);
     m.f = static_cast<std::uint8_t>((value & ~keep) | (m.f & keep));
 }
 
 // Rotates and shifts: C from the bit moved out; S, Z, P/V, X, Y from the result.
-inline std::uint8_t shift_result(Machine& m, unsigned r, unsigned carry)
+[[gnu::always_inline]] inline std::uint8_t shift_result(Machine& m, unsigned r, unsigned carry)
 {
     r &= 0xFF;
     store_flags(m, szxyp[r] | carry);
     return static_cast<std::uint8_t>(r);
 }
 
-inline std::uint8_t alu_rlc(Machine& m, unsigned v) { return shift_result(m, v << 1 | v >> 7, v >> 7); }
-inline std::uint8_t alu_rrc(Machine& m, unsigned v) { return shift_result(m, v >> 1 | v << 7, v & 1); }
-inline std::uint8_t alu_rl(Machine& m, unsigned v)
+[[gnu::always_inline]] inline std::uint8_t alu_rlc(Machine& m, unsigned v) { return shift_result(m, v << 1 | v >> 7, v >> 7); }
+[[gnu::always_inline]] inline std::uint8_t alu_rrc(Machine& m, unsigned v) { return shift_result(m, v >> 1 | v << 7, v & 1); }
+[[gnu::always_inline]] inline std::uint8_t alu_rl(Machine& m, unsigned v)
 {
     return shift_result(m, v << 1 | (m.f & flag::c), v >> 7);
 }
-inline std::uint8_t alu_rr(Machine& m, unsigned v)
+[[gnu::always_inline]] inline std::uint8_t alu_rr(Machine& m, unsigned v)
 {
     return shift_result(m, v >> 1 | (m.f & flag::c) << 7, v & 1);
 }
-inline std::uint8_t alu_sla(Machine& m, unsigned v) { return shift_result(m, v << 1, v >> 7); }
-inline std::uint8_t alu_sra(Machine& m, unsigned v) { return shift_result(m, v >> 1 | (v & 0x80), v & 1); }
-inline std::uint8_t alu_sll(Machine& m, unsigned v) { return shift_result(m, v << 1 | 1, v >> 7); }
-inline std::uint8_t alu_srl(Machine& m, unsigned v) { return shift_result(m, v >> 1, v & 1); }
+[[gnu::always_inline]] inline std::uint8_t alu_sla(Machine& m, unsigned v) { return shift_result(m, v << 1, v >> 7); }
+[[gnu::always_inline]] inline std::uint8_t alu_sra(Machine& m, unsigned v) { return shift_result(m, v >> 1 | (v & 0x80), v & 1); }
+[[gnu::always_inline]] inline std::uint8_t alu_sll(Machine& m, unsigned v) { return shift_result(m, v << 1 | 1, v >> 7); }
+[[gnu::always_inline]] inline std::uint8_t alu_srl(Machine& m, unsigned v) { return shift_result(m, v >> 1, v & 1); }
 
 // S, X and Y from the tested bit alone; P/V equals Z.
-inline void alu_bit(Machine& m, unsigned v, unsigned n)
+[[gnu::always_inline]] inline void alu_bit(Machine& m, unsigned v, unsigned n)
 {
     store_flags(m, szxyp[v & (1u << n)] | flag::h | (m.f & flag::c));
 }
 
-inline std::uint8_t alu_set(unsigned v, unsigned n) { return static_cast<std::uint8_t>(v | 1u << n); }
-inline std::uint8_t alu_res(unsigned v, unsigned n) { return static_cast<std::uint8_t>(v & ~(1u << n)); }
+[[gnu::always_inline]] inline std::uint8_t alu_set(unsigned v, unsigned n) { return static_cast<std::uint8_t>(v | 1u << n); }
+[[gnu::always_inline]] inline std::uint8_t alu_res(unsigned v, unsigned n) { return static_cast<std::uint8_t>(v & ~(1u << n)); }
 
-inline void add_with(Machine& m, unsigned v, unsigned carry)
+[[gnu::always_inline]] inline void add_with(Machine& m, unsigned v, unsigned carry)
 {
     const unsigned a = m.reg_a, r = a + v + carry;
     store_flags(m, sz53[r & 0xFF] | ((a ^ v ^ r) & flag::h)            // H from bit 4
@@ -57,52 +57,52 @@ inline void add_with(Machine& m, unsigned v, unsigned carry)
     m.reg_a = static_cast<std::uint8_t>(r);
 }
 
-inline unsigned sub_flags(unsigned a, unsigned v, unsigned r)
+[[gnu::always_inline]] inline unsigned sub_flags(unsigned a, unsigned v, unsigned r)
 {
     return ((a ^ v ^ r) & flag::h)                 // H: borrow from bit 4
            | (((a ^ v) & (a ^ r) & 0x80) >> 5)     // P/V overflow
            | ((r >> 8) & flag::c) | flag::n;
 }
 
-inline void sub_with(Machine& m, unsigned v, unsigned carry)
+[[gnu::always_inline]] inline void sub_with(Machine& m, unsigned v, unsigned carry)
 {
     const unsigned a = m.reg_a, r = a - v - carry;
     store_flags(m, sz53[r & 0xFF] | sub_flags(a, v, r));
     m.reg_a = static_cast<std::uint8_t>(r);
 }
 
-inline void alu_add(Machine& m, unsigned v) { add_with(m, v, 0); }
-inline void alu_adc(Machine& m, unsigned v) { add_with(m, v, m.f & flag::c); }
-inline void alu_sub(Machine& m, unsigned v) { sub_with(m, v, 0); }
-inline void alu_sbc(Machine& m, unsigned v) { sub_with(m, v, m.f & flag::c); }
+[[gnu::always_inline]] inline void alu_add(Machine& m, unsigned v) { add_with(m, v, 0); }
+[[gnu::always_inline]] inline void alu_adc(Machine& m, unsigned v) { add_with(m, v, m.f & flag::c); }
+[[gnu::always_inline]] inline void alu_sub(Machine& m, unsigned v) { sub_with(m, v, 0); }
+[[gnu::always_inline]] inline void alu_sbc(Machine& m, unsigned v) { sub_with(m, v, m.f & flag::c); }
 
-inline void alu_and(Machine& m, unsigned v)
+[[gnu::always_inline]] inline void alu_and(Machine& m, unsigned v)
 {
     m.reg_a = static_cast<std::uint8_t>(m.reg_a & v);
     store_flags(m, szxyp[m.reg_a] | flag::h);
 }
 
-inline void alu_or(Machine& m, unsigned v)
+[[gnu::always_inline]] inline void alu_or(Machine& m, unsigned v)
 {
     m.reg_a = static_cast<std::uint8_t>(m.reg_a | v);
     store_flags(m, szxyp[m.reg_a]);
 }
 
-inline void alu_xor(Machine& m, unsigned v)
+[[gnu::always_inline]] inline void alu_xor(Machine& m, unsigned v)
 {
     m.reg_a = static_cast<std::uint8_t>(m.reg_a ^ v);
     store_flags(m, szxyp[m.reg_a]);
 }
 
 // X and Y come from the operand, not from the difference.
-inline void alu_cp(Machine& m, unsigned v)
+[[gnu::always_inline]] inline void alu_cp(Machine& m, unsigned v)
 {
     const unsigned a = m.reg_a, r = a - v;
     store_flags(m, (sz53[r & 0xFF] & (flag::s | flag::z)) | (v & (flag::x | flag::y))
                        | sub_flags(a, v, r));
 }
 
-inline std::uint8_t alu_inc(Machine& m, unsigned v)
+[[gnu::always_inline]] inline std::uint8_t alu_inc(Machine& m, unsigned v)
 {
     const unsigned r = (v + 1) & 0xFF;
     store_flags(m, (m.f & flag::c) | sz53[r] | ((v & 0x0F) == 0x0F ? flag::h : 0)
@@ -110,7 +110,7 @@ inline std::uint8_t alu_inc(Machine& m, unsigned v)
     return static_cast<std::uint8_t>(r);
 }
 
-inline std::uint8_t alu_dec(Machine& m, unsigned v)
+[[gnu::always_inline]] inline std::uint8_t alu_dec(Machine& m, unsigned v)
 {
     const unsigned r = (v - 1) & 0xFF;
     store_flags(m, (m.f & flag::c) | sz53[r] | flag::n | ((v & 0x0F) == 0 ? flag::h : 0)
@@ -120,7 +120,7 @@ inline std::uint8_t alu_dec(Machine& m, unsigned v)
 
 // 16-bit addition: H from bit 12, C from bit 16, X and Y from the high byte;
 // S, Z and P/V keep their values.
-inline std::uint16_t add16(Machine& m, unsigned a, unsigned v)
+[[gnu::always_inline]] inline std::uint16_t add16(Machine& m, unsigned a, unsigned v)
 {
     const unsigned r = a + v;
     store_flags(m, (m.f & (flag::s | flag::z | flag::pv)) | (((a ^ v ^ r) >> 8) & flag::h)
@@ -128,11 +128,11 @@ inline std::uint16_t add16(Machine& m, unsigned a, unsigned v)
     return static_cast<std::uint16_t>(r);
 }
 
-inline void alu_add_hl(Machine& m, unsigned v) { m.set_hl(add16(m, m.hl(), v)); }
-inline void alu_add_ix(Machine& m, unsigned v) { m.reg_ix = add16(m, m.reg_ix, v); }
-inline void alu_add_iy(Machine& m, unsigned v) { m.reg_iy = add16(m, m.reg_iy, v); }
+[[gnu::always_inline]] inline void alu_add_hl(Machine& m, unsigned v) { m.set_hl(add16(m, m.hl(), v)); }
+[[gnu::always_inline]] inline void alu_add_ix(Machine& m, unsigned v) { m.reg_ix = add16(m, m.reg_ix, v); }
+[[gnu::always_inline]] inline void alu_add_iy(Machine& m, unsigned v) { m.reg_iy = add16(m, m.reg_iy, v); }
 
-inline void alu_adc_hl(Machine& m, unsigned v)
+[[gnu::always_inline]] inline void alu_adc_hl(Machine& m, unsigned v)
 {
     const unsigned a = m.hl(), r = a + v + (m.f & flag::c);
     store_flags(m, ((r >> 8) & (flag::s | flag::x | flag::y)) | ((r & 0xFFFF) == 0 ? flag::z : 0)
@@ -141,7 +141,7 @@ inline void alu_adc_hl(Machine& m, unsigned v)
     m.set_hl(r);
 }
 
-inline void alu_sbc_hl(Machine& m, unsigned v)
+[[gnu::always_inline]] inline void alu_sbc_hl(Machine& m, unsigned v)
 {
     const unsigned a = m.hl(), r = a - v - (m.f & flag::c);
     store_flags(m, ((r >> 8) & (flag::s | flag::x | flag::y)) | ((r & 0xFFFF) == 0 ? flag::z : 0)
@@ -151,7 +151,7 @@ inline void alu_sbc_hl(Machine& m, unsigned v)
 }
 
 // The rotate or shift of bits 5-3 of a CB-group opcode.
-inline std::uint8_t rotate_shift(Machine& m, unsigned op, unsigned v)
+[[gnu::always_inline]] inline std::uint8_t rotate_shift(Machine& m, unsigned op, unsigned v)
 {
     switch ((op >> 3) & 7) {
     case 0: return alu_rlc(m, v);
@@ -166,7 +166,7 @@ inline std::uint8_t rotate_shift(Machine& m, unsigned op, unsigned v)
 }
 
 // Rotate, shift, RES or SET of op applied to v; BIT only sets the flags.
-inline std::uint8_t bit_group(Machine& m, unsigned op, unsigned v)
+[[gnu::always_inline]] inline std::uint8_t bit_group(Machine& m, unsigned op, unsigned v)
 {
     const unsigned n = (op >> 3) & 7;
     switch (op >> 6) {

@@ -14,6 +14,9 @@ namespace core {
 // the PC wrap, the instruction records, and the hooks whose bits are set.
 void execute_instruction(Machine& m);
 
+// The instruction after a CB, DD, ED or FD prefix at PC, or the prefix alone when
+// none follows.
+void execute_prefixed(Machine& m, std::uint8_t prefix);
 bool execute_cb(Machine& m);
 bool execute_ed(Machine& m);
 bool execute_dd(Machine& m);

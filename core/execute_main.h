@@ -17,7 +17,7 @@ constexpr std::uint8_t szp = flag::s | flag::z | flag::pv;
 
 // The decimal adjust of the chip: the correction from H, C and the digits,
 // H from the low digit, C kept or set, N kept.
-inline void daa(Machine& m)
+[[gnu::always_inline]] inline void daa(Machine& m)
 {
     const unsigned a = m.reg_a, low = a & 0x0F;
     unsigned correction = 0, carry = m.f & flag::c;
@@ -38,29 +38,28 @@ inline void daa(Machine& m)
     store_flags(m, szxyp[m.reg_a] | half | carry | (m.f & flag::n));
 }
 
-inline unsigned get_pair(const Machine& m, unsigned rr)
+// Register pairs by code 0 BC, 1 DE, 2 HL, 3 SP, known at compile time.
+template <unsigned rr>
+[[gnu::always_inline]] inline unsigned get_pair(const Machine& m)
 {
-    switch (rr & 3) {
-    case 0: return m.bc();
-    case 1: return m.de();
-    case 2: return m.hl();
-    default: return m.reg_sp;
-    }
+    if constexpr (rr == 0) return m.bc();
+    else if constexpr (rr == 1) return m.de();
+    else if constexpr (rr == 2) return m.hl();
+    else return m.reg_sp;
 }
 
-inline void set_pair(Machine& m, unsigned rr, unsigned v)
+template <unsigned rr>
+[[gnu::always_inline]] inline void set_pair(Machine& m, unsigned v)
 {
-    switch (rr & 3) {
-    case 0: m.set_bc(v); break;
-    case 1: m.set_de(v); break;
-    case 2: m.set_hl(v); break;
-    default: m.reg_sp = static_cast<std::uint16_t>(v); break;
-    }
+    if constexpr (rr == 0) m.set_bc(v);
+    else if constexpr (rr == 1) m.set_de(v);
+    else if constexpr (rr == 2) m.set_hl(v);
+    else m.reg_sp = static_cast<std::uint16_t>(v);
 }
 
 // ALU operation of bits 5-3, known at compile time.
 template <unsigned op>
-inline void alu_fixed(Machine& m, unsigned v)
+[[gnu::always_inline]] inline void alu_fixed(Machine& m, unsigned v)
 {
     constexpr unsigned which = (op >> 3) & 7;
     if constexpr (which == 0) alu_add(m, v);
@@ -75,7 +74,7 @@ inline void alu_fixed(Machine& m, unsigned v)
 
 // LD r,r' (40-7F but 76), with (HL) as code 6.
 template <unsigned op>
-inline void load_block(Machine& m)
+[[gnu::always_inline]] inline void load_block(Machine& m)
 {
     constexpr unsigned d = (op >> 3) & 7, s = op & 7;
     if constexpr (s == 6)
@@ -88,7 +87,7 @@ inline void load_block(Machine& m)
 
 // ALU A,r (80-BF).
 template <unsigned op>
-inline void alu_block(Machine& m)
+[[gnu::always_inline]] inline void alu_block(Machine& m)
 {
     constexpr unsigned s = op & 7;
     if constexpr (s == 6)
@@ -99,43 +98,46 @@ inline void alu_block(Machine& m)
 
 // INC r and DEC r (04-3D, column 4 and 5, not (HL)).
 template <unsigned op>
-inline void inc_dec(Machine& m)
+[[gnu::always_inline]] inline void inc_dec(Machine& m)
 {
     std::uint8_t& r = reg8<(op >> 3) & 7>(m);
     r = (op & 1) == 0 ? alu_inc(m, r) : alu_dec(m, r);
 }
 
-inline void relative_jump(Machine& m, unsigned pc)
+[[gnu::always_inline]] inline void relative_jump(Machine& m, unsigned pc)
 {
     m.reg_pc = static_cast<std::uint16_t>(pc + 2 + static_cast<std::int8_t>(read_byte(m, pc + 1)));
 }
 
 }  // namespace detail
 
-[[gnu::always_inline]] inline void execute_main(Machine& m, std::uint8_t op)
+[[gnu::always_inline]] inline void execute_main(Machine& m, std::uint8_t op, unsigned pc)
 {
     using namespace detail;
-    const unsigned pc = m.reg_pc;
     const OpInfo& info = main_ops[op];
     m.tstates = info.t;
     switch (op) {
     case 0x00: break;   // NOP
-    case 0x01: case 0x11: case 0x21: case 0x31:   // LD rr,nn
-        set_pair(m, op >> 4, read_word(m, pc + 1));
-        break;
+    case 0x01: set_pair<0>(m, read_word(m, pc + 1)); break;   // LD rr,nn
+    case 0x11: set_pair<1>(m, read_word(m, pc + 1)); break;   // LD rr,nn
+    case 0x21: set_pair<2>(m, read_word(m, pc + 1)); break;   // LD rr,nn
+    case 0x31: set_pair<3>(m, read_word(m, pc + 1)); break;   // LD rr,nn
     case 0x02: write_byte(m, m.last_write_address = m.bc(), m.reg_a); break;
     case 0x12: write_byte(m, m.last_write_address = m.de(), m.reg_a); break;
     case 0x0A: m.reg_a = read_byte(m, m.bc()); break;
     case 0x1A: m.reg_a = read_byte(m, m.de()); break;
-    case 0x03: case 0x13: case 0x23: case 0x33:   // INC rr
-        set_pair(m, op >> 4, get_pair(m, op >> 4) + 1);
-        break;
-    case 0x0B: case 0x1B: case 0x2B: case 0x3B:   // DEC rr
-        set_pair(m, op >> 4, get_pair(m, op >> 4) - 1);
-        break;
-    case 0x09: case 0x19: case 0x29: case 0x39:   // ADD HL,rr
-        alu_add_hl(m, get_pair(m, op >> 4));
-        break;
+    case 0x03: set_pair<0>(m, get_pair<0>(m) + 1); break;
+    case 0x13: set_pair<1>(m, get_pair<1>(m) + 1); break;
+    case 0x23: set_pair<2>(m, get_pair<2>(m) + 1); break;
+    case 0x33: set_pair<3>(m, get_pair<3>(m) + 1); break;
+    case 0x0B: set_pair<0>(m, get_pair<0>(m) - 1); break;
+    case 0x1B: set_pair<1>(m, get_pair<1>(m) - 1); break;
+    case 0x2B: set_pair<2>(m, get_pair<2>(m) - 1); break;
+    case 0x3B: set_pair<3>(m, get_pair<3>(m) - 1); break;
+    case 0x09: alu_add_hl(m, get_pair<0>(m)); break;
+    case 0x19: alu_add_hl(m, get_pair<1>(m)); break;
+    case 0x29: alu_add_hl(m, get_pair<2>(m)); break;
+    case 0x39: alu_add_hl(m, get_pair<3>(m)); break;
     case 0x04: inc_dec<0x04>(m); break;
     case 0x0C: inc_dec<0x0C>(m); break;
     case 0x14: inc_dec<0x14>(m); break;
@@ -326,7 +328,9 @@ inline void relative_jump(Machine& m, unsigned pc)
         break;
     case 0xFB: m.ei_pending = true; break;   // takes effect at the start of the next step
     case 0xF9: m.reg_sp = m.hl(); break;
-    case 0xCB: case 0xDD: case 0xED: case 0xFD: break;   // prefixes: the step's business
+    case 0xCB: case 0xDD: case 0xED: case 0xFD:
+        execute_prefixed(m, op);
+        return;
     CORVANTIS_CASES8(load_block, 0x40)
     CORVANTIS_CASES8(load_block, 0x48)
     CORVANTIS_CASES8(load_block, 0x50)

@@ -9,30 +9,30 @@
 // stack, R, and the single-flag rules the ALU tables are built to match.
 namespace core {
 
-inline std::uint8_t read_byte(const Machine& m, unsigned address)
+[[gnu::always_inline]] inline std::uint8_t read_byte(const Machine& m, unsigned address)
 {
     return m.memory[static_cast<std::uint16_t>(address)];
 }
 
-inline void write_byte(Machine& m, unsigned address, unsigned value)
+[[gnu::always_inline]] inline void write_byte(Machine& m, unsigned address, unsigned value)
 {
     m.memory[static_cast<std::uint16_t>(address)] = static_cast<std::uint8_t>(value);
 }
 
-inline std::uint16_t read_word(const Machine& m, unsigned address)
+[[gnu::always_inline]] inline std::uint16_t read_word(const Machine& m, unsigned address)
 {
     return static_cast<std::uint16_t>(read_byte(m, address) | read_byte(m, address + 1) << 8);
 }
 
 // Low byte at address, high byte at address + 1 (wrapped).
-inline void write_word(Machine& m, unsigned address, unsigned value)
+[[gnu::always_inline]] inline void write_word(Machine& m, unsigned address, unsigned value)
 {
     write_byte(m, address, value & 0xFF);
     write_byte(m, address + 1, (value >> 8) & 0xFF);
 }
 
 // High byte first, at the higher address; the value is taken modulo 10000h.
-inline void push_word(Machine& m, unsigned value)
+[[gnu::always_inline]] inline void push_word(Machine& m, unsigned value)
 {
     m.reg_sp = static_cast<std::uint16_t>(m.reg_sp - 1);
     m.memory[m.reg_sp] = static_cast<std::uint8_t>(value >> 8);
@@ -40,7 +40,7 @@ inline void push_word(Machine& m, unsigned value)
     m.memory[m.reg_sp] = static_cast<std::uint8_t>(value);
 }
 
-inline std::uint16_t pop_word(Machine& m)
+[[gnu::always_inline]] inline std::uint16_t pop_word(Machine& m)
 {
     const unsigned low = m.memory[m.reg_sp];
     m.reg_sp = static_cast<std::uint16_t>(m.reg_sp + 1);
@@ -50,18 +50,18 @@ inline std::uint16_t pop_word(Machine& m)
 }
 
 // The low 7 bits count opcode fetches and wrap; bit 7 stays.
-inline void increment_r(Machine& m)
+[[gnu::always_inline]] inline void increment_r(Machine& m)
 {
     m.reg_r = static_cast<std::uint8_t>((m.reg_r & 0x80) | ((m.reg_r + 1) & 0x7F));
 }
 
-inline void decrement_r(Machine& m)
+[[gnu::always_inline]] inline void decrement_r(Machine& m)
 {
     m.reg_r = static_cast<std::uint8_t>((m.reg_r & 0x80) | ((m.reg_r - 1) & 0x7F));
 }
 
 // A deferred EI taking effect.
-inline void apply_ei(Machine& m)
+[[gnu::always_inline]] inline void apply_ei(Machine& m)
 {
     m.iff1 = true;
     m.iff2 = true;

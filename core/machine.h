@@ -70,8 +70,8 @@ struct Machine {
     bool nmi_button_enabled = false, int_button_enabled = false;
 
     std::int64_t instruction_count = 0;   // 64-bit: a long run never overflows
-    std::int64_t clock_cycles = 0;
     int tstates = 0;                      // of the instruction of the current or last step
+    std::int64_t clock_cycles = 0;
     bool halted = false;
     std::uint16_t last_write_address = 0;
     float clock_mhz = 4.0f;

@@ -9,7 +9,7 @@
 // Code 6, the memory operand, is handled by each caller.
 namespace core {
 
-inline std::uint8_t& reg8(Machine& m, unsigned code)
+[[gnu::always_inline]] inline std::uint8_t& reg8(Machine& m, unsigned code)
 {
     switch (code & 7) {
     case 0: return m.reg_b;
@@ -24,7 +24,7 @@ inline std::uint8_t& reg8(Machine& m, unsigned code)
 
 // The same with the code known at compile time, for the fully expanded blocks.
 template <unsigned code>
-inline std::uint8_t& reg8(Machine& m)
+[[gnu::always_inline]] inline std::uint8_t& reg8(Machine& m)
 {
     static_assert(code != 6 && code < 8);
     if constexpr (code == 0) return m.reg_b;
@@ -49,7 +49,7 @@ inline std::uint8_t& reg8(Machine& m)
     case (base) + 7: f<(base) + 7>(m); break;
 
 // Condition codes: NZ, Z, NC, C, PO, PE, P, M.
-inline bool condition(const Machine& m, unsigned cc)
+[[gnu::always_inline]] inline bool condition(const Machine& m, unsigned cc)
 {
     static constexpr std::uint8_t bit[4] = {flag::z, flag::c, flag::pv, flag::s};
     return ((m.f & bit[(cc >> 1) & 3]) != 0) == ((cc & 1) != 0);

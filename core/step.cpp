@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstring>
 
 #include "core/execute.h"
@@ -8,23 +9,38 @@
 namespace core {
 namespace {
 
-// One 8-byte store per record: the step runs this twice for every instruction.
-inline void keep_bytes(const Machine& m, InstructionRecord& record, std::uint16_t address)
+// The four bytes from address on, wrapped at the top of memory, low byte first.
+[[gnu::always_inline]] inline std::uint32_t bytes_at(const Machine& m, std::uint16_t address)
 {
     std::uint32_t bytes;
-    if (address <= 0xFFFC) {
+    if (address <= 0xFFFC) [[likely]] {
         std::memcpy(&bytes, &m.memory[address], 4);
-    } else {
-        bytes = 0;
-        for (unsigned i = 0; i < 4; ++i)
-            bytes |= std::uint32_t{m.memory[static_cast<std::uint16_t>(address + i)]} << (8 * i);
+        return bytes;
     }
-    InstructionRecord r;
-    r.address = address;
-    r.kind = TextKind::decoded;
-    r.unofficial = m.opt_unofficial != 0 ? 1 : 0;
-    std::memcpy(r.bytes.data(), &bytes, 4);
-    record = r;
+    bytes = 0;
+    for (unsigned i = 0; i < 4; ++i)
+        bytes |= std::uint32_t{m.memory[static_cast<std::uint16_t>(address + i)]} << (8 * i);
+    return bytes;
+}
+
+// A record is its first four bytes (address, kind, setting) and the four
+// instruction bytes: two plain stores, as the step keeps two for every instruction.
+[[gnu::always_inline]] inline void keep_bytes(InstructionRecord& record, std::uint32_t head,
+                                              std::uint32_t bytes)
+{
+    static_assert(offsetof(InstructionRecord, address) == 0
+                  && offsetof(InstructionRecord, kind) == 2
+                  && offsetof(InstructionRecord, unofficial) == 3
+                  && offsetof(InstructionRecord, bytes) == 4);
+    std::memcpy(&record, &head, 4);
+    std::memcpy(record.bytes.data(), &bytes, 4);
+}
+
+// The first four bytes of a decoded record, without the address.
+[[gnu::always_inline]] inline std::uint32_t record_head(const Machine& m)
+{
+    return std::uint32_t{static_cast<std::uint8_t>(TextKind::decoded)} << 16
+           | std::uint32_t{m.opt_unofficial != 0} << 24;
 }
 
 // A prefix that begins no instruction is a step of its own: only the prefix
@@ -51,6 +67,29 @@ inline void two_byte_nop(Machine& m, TextKind kind)
 
 }  // namespace
 
+void execute_prefixed(Machine& m, std::uint8_t prefix)
+{
+    increment_r(m);   // the second opcode fetch
+    switch (prefix) {
+    case 0xDD:
+        if (!execute_dd(m))
+            prefix_alone(m, TextKind::dd_nop);
+        break;
+    case 0xFD:
+        if (!execute_fd(m))
+            prefix_alone(m, TextKind::fd_nop);
+        break;
+    case 0xED:
+        if (!execute_ed(m))
+            two_byte_nop(m, TextKind::ed_nop);
+        break;
+    default:
+        if (!execute_cb(m))
+            two_byte_nop(m, TextKind::cb_nop);
+        break;
+    }
+}
+
 void execute_instruction(Machine& m)
 {
     if (m.ei_pending) {
@@ -60,36 +99,15 @@ void execute_instruction(Machine& m)
     if ((m.obligations & obligation::before_step) != 0 && m.hooks != nullptr) [[unlikely]]
         m.hooks->before_instruction(m);
 
-    keep_bytes(m, m.last, m.reg_pc);
+    // The opcode comes from the fetched value, not back from the record, so that
+    // the dispatch does not wait for the record's store.
+    const std::uint16_t pc = m.reg_pc;
+    const std::uint32_t bytes = bytes_at(m, pc);
+    const auto op = static_cast<std::uint8_t>(bytes);
+    const std::uint32_t head = record_head(m);
+    keep_bytes(m.last, head | pc, bytes);
     increment_r(m);
-    const std::uint8_t op = m.last.bytes[0];
-    bool halt = false;
-    switch (op) {
-    case 0xDD:
-        increment_r(m);
-        if (!execute_dd(m))
-            prefix_alone(m, TextKind::dd_nop);
-        break;
-    case 0xFD:
-        increment_r(m);
-        if (!execute_fd(m))
-            prefix_alone(m, TextKind::fd_nop);
-        break;
-    case 0xED:
-        increment_r(m);
-        if (!execute_ed(m))
-            two_byte_nop(m, TextKind::ed_nop);
-        break;
-    case 0xCB:
-        increment_r(m);
-        if (!execute_cb(m))
-            two_byte_nop(m, TextKind::cb_nop);
-        break;
-    default:
-        execute_main(m, op);
-        halt = op == 0x76;
-        break;
-    }
+    execute_main(m, op, pc);   // hands the four prefixes to execute_prefixed
     if (m.opt_unofficial == 0) {   // X and Y are not computed: they hold one constant
         constexpr std::uint8_t xy = flag::x | flag::y;
         const std::uint8_t value = m.opt_ff_defaults ? xy : 0;
@@ -98,8 +116,9 @@ void execute_instruction(Machine& m)
     }
     ++m.instruction_count;
     m.clock_cycles += m.tstates;
-    m.halted = halt;
-    keep_bytes(m, m.next, m.reg_pc);
+    m.halted = op == 0x76;
+    const std::uint16_t next_pc = m.reg_pc;
+    keep_bytes(m.next, head | next_pc, bytes_at(m, next_pc));
 
     if ((m.obligations & obligation::after_step) != 0 && m.hooks != nullptr) [[unlikely]]
         m.hooks->after_instruction(m);
