@@ -34,7 +34,9 @@ int main(int argc, char* argv[])
         {[&settings](const QString& n, int d) {
              return settings.get_setting_long(n.toStdString(), d);
          },
-         [&settings](const QString& n, int v) { settings.save_setting_long(n.toStdString(), v); }});
+         [&settings](const QString& n, int v) {
+             settings.save_setting_long(n.toStdString(), v);
+         }});
     shell::QtPacer pacer;
     shell::AppContext ctx{*machine, options, settings, dialogs, pacer,
                           platform::data_folder_path(), {}, {}, nullptr};

@@ -183,7 +183,8 @@ void MainWindow::save_memory_command()
         if (answer != platform::msg::yes) return;   // a refused box is no Yes
     }
     disable_main_menus();
-    const Result<int> r = save_memory(m_ctx.machine, m_loaded, byte_path(path), m_filter_index == 2);
+    const Result<int> r =
+        save_memory(m_ctx.machine, m_loaded, byte_path(path), m_filter_index == 2);
     if (r) set_program_label(path);
     show_result_message(r);
     enable_main_menus();

@@ -134,7 +134,8 @@ void MainWindow::build_menus()
     QMenu* rate = top(QStringLiteral("menurate"), QStringLiteral("&Rate"));
     const char* rates[] = {"&1 Step By Step", "&2 Slow", "&3 Normal", "&4 Fast",
                            "&5 Extremely Fast", "&6 Ultimate"};
-    const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6};
+    const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3,
+                            Qt::Key_F4, Qt::Key_F5, Qt::Key_F6};
     for (int i = 0; i < 6; ++i) {
         QAction* a = add_action(rate, QStringLiteral("menuspeed%1").arg(i + 1),
                                 QString::fromLatin1(rates[i]), QKeySequence(Qt::CTRL | keys[i]));
@@ -274,8 +275,8 @@ void MainWindow::show_tips()
                        "menu, a dialog with the rich list of available fancy color themes will be "
                        "opened, and you will be able to customize the visual appearance of the "
                        "application.\r\n\r\nWould you like to take a look?\r\n"),
-        QStringLiteral("Tip 3/4\r\n\r\nBy using the Shortcuts Panel Configuration command from the "
-                       "Options menu, an interface for turning on and customizing the "
+        QStringLiteral("Tip 3/4\r\n\r\nBy using the Shortcuts Panel Configuration command from "
+                       "the Options menu, an interface for turning on and customizing the "
                        "fancy-looking shortcuts panel on the main IDE window will be opened, for "
                        "an easy access to the most frequently used menu commands.\r\nThe panel "
                        "can contain up to three lines of menu item shortcuts. All main IDE window "

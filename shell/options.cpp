@@ -35,17 +35,18 @@ int load_main_settings(const platform::SettingsStore& s, const QString& data_fol
     o.last_path = text_setting(s, "Last Path", data_folder);
     o.opt_logging = on_off("Enable Logging", "OFF", c.enable_logging) == QStringLiteral("ON");
     m.opt_halt_stops = on_off("HALT Stops Simulation", "ON", c.halt_stops) == QStringLiteral("ON");
-    m.opt_ff_defaults = on_off("FF Power On Defaults", "ON", c.ff_defaults) != QStringLiteral("OFF");
+    const QString off = QStringLiteral("OFF"), on = QStringLiteral("ON");
+    m.opt_ff_defaults = on_off("FF Power On Defaults", "ON", c.ff_defaults) != off;
     o.opt_refresh_memory =
         on_off("Refresh Memory Editor", "ON", c.refresh_memory) == QStringLiteral("ON");
     o.opt_show_ascii = one_zero("Show ASCII Characters", 1, c.show_ascii);
     o.opt_refresh_breakpoints =
         on_off("Refresh Breakpoints Manager", "ON", c.refresh_breakpoints) == QStringLiteral("ON");
-    o.opt_save_positions = on_off("Save Positions", "ON", c.save_positions) != QStringLiteral("OFF");
+    o.opt_save_positions = on_off("Save Positions", "ON", c.save_positions) != off;
     m.opt_unofficial = one_zero("Enable Unofficial Instructions", 0, c.unofficial);
     o.opt_prompt_in = on_off("Prompt Before IN", "ON", c.prompt_in) == QStringLiteral("ON");
     o.opt_log_io = on_off("Log IN And OUT", "OFF", c.log_io) == QStringLiteral("ON");
-    o.opt_confirmations = on_off("Show Confirmations", "OFF", c.confirmations) == QStringLiteral("ON");
+    o.opt_confirmations = on_off("Show Confirmations", "OFF", c.confirmations) == on;
     o.opt_save_on_top = rounded_text_setting(s, "Save Always On Top", "1");
     c.save_on_top = o.opt_save_on_top == 1;
     o.next_basic_rate = s.get_setting_long("Run To Next BASIC Statement Simulation Rate", 2);

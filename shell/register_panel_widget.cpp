@@ -101,8 +101,9 @@ RegisterPanelWidget::RegisterPanelWidget(QWidget* parent) : QWidget(parent)
                                      {"A'", "B'", "C'", "D'", "E'", "H'", "L'"},
                                      {"qqa", "qqb", "qqc", "qqd", "qqe", "qqh", "qql"}, 2),
                       0, Qt::AlignTop);
-    frames->addWidget(flag_frame(QStringLiteral(" Alternate F reg. "), QStringLiteral("qqf"), true),
-                      0, Qt::AlignTop);
+    frames->addWidget(
+        flag_frame(QStringLiteral(" Alternate F reg. "), QStringLiteral("qqf"), true), 0,
+        Qt::AlignTop);
 
     auto* right = new QVBoxLayout;
     right->addWidget(register_frame(QStringLiteral(" 16-bit registers "), {"IX", "IY", "SP", "PC"},

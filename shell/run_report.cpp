@@ -43,7 +43,8 @@ QString duration_line(std::int64_t cycles, float clock_mhz, const QString& clock
 QString run_report(std::int64_t instructions, double elapsed, std::int64_t cycles,
                    float clock_mhz, const QString& clock)
 {
-    return QStringLiteral("Total number of executed instructions is %1.\r\n%2 seconds elapsed.\r\n")
+    return QStringLiteral("Total number of executed instructions is %1.\r\n"
+                          "%2 seconds elapsed.\r\n")
                .arg(instructions)
                .arg(elapsed_text(elapsed))
            + duration_line(cycles, clock_mhz, clock);

@@ -27,7 +27,8 @@ void show_splash(int day_of_month)
     small.setBold(false);
     p.setFont(small);
     p.drawText(picture.rect().adjusted(0, 120, 0, 0), Qt::AlignCenter,
-               QStringLiteral("Z80 development and simulation environment\nversion ") + app_version);
+               QStringLiteral("Z80 development and simulation environment\nversion ")
+                   + app_version);
     p.end();
     QSplashScreen splash(picture);
     splash.show();

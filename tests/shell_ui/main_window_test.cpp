@@ -197,7 +197,8 @@ TEST_F(MainFixture, FileCommandsRefuseWhileRunning)
     window->load_program_command();
     window->clear_memory_command();
     window->save_memory_command();
-    EXPECT_EQ(dialogs.popups(), QStringList(3, QStringLiteral("Please stop the simulation first.")));
+    EXPECT_EQ(dialogs.popups(),
+              QStringList(3, QStringLiteral("Please stop the simulation first.")));
     EXPECT_EQ(dialogs.shown().size(), 3u);   // no file dialog was opened
 }
 

@@ -57,7 +57,8 @@ TEST_F(PopupFixture, ClosesAfterItsDurationAndASecondMessageStartsAgain)
     EXPECT_EQ(popup.tick_limit(), 2);   // two ticks of 500 ms per second
     QTest::qWait(700);
     popup.showmessage(&owner, QStringLiteral("Second\r\nmessage, longer than the first"));
-    EXPECT_EQ(popup.text_label()->text(), QStringLiteral("Second\nmessage, longer than the first"));
+    EXPECT_EQ(popup.text_label()->text(),
+              QStringLiteral("Second\nmessage, longer than the first"));
     QTest::qWait(600);
     EXPECT_TRUE(popup.isVisible()) << "the second message restarts the count";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.isVisible(); }, 3000));

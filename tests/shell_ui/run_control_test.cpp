@@ -337,7 +337,8 @@ TEST(RunReport, CyclesToTime)
                           {5, 8, "0.62"}};   // 62.5 to even
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cycles);
-        EXPECT_EQ(cycles_to_time(c.cycles, c.mhz), QString::fromLatin1(c.text) + QChar(0xB5) + QLatin1Char('s'));
+        EXPECT_EQ(cycles_to_time(c.cycles, c.mhz),
+                  QString::fromLatin1(c.text) + QChar(0xB5) + QLatin1Char('s'));
     }
 }
 

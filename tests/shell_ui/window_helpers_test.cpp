@@ -42,7 +42,8 @@ TEST_F(StoreFixture, WindowPlaceIsSavedAndRestored)
     first.setGeometry(300, 210, 200, 100);
     first.show();
     save_window_place(&first, store, 5);
-    EXPECT_EQ(store.get_setting("Window5 Left", ""), std::to_string(first.frameGeometry().x() * 15));
+    EXPECT_EQ(store.get_setting("Window5 Left", ""),
+              std::to_string(first.frameGeometry().x() * 15));
     QWidget second;
     second.resize(200, 100);
     restore_window_place(&second, store, 5, true);
