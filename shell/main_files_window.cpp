@@ -89,10 +89,6 @@ bool MainWindow::load_program_file(const QString& path)
     }
     set_program_label(path);
     m_ctx.pacer.yield();
-    // The reset put PC and the next instruction there before the program arrived.
-    RunControl::keep_next(m_ctx.machine);
-    m_dirty = true;
-    paint_if_dirty();
     show_result_message(r);
     m_basic_map = build_basic_map(m_loaded.program_file,
                                   m_ctx.settings.get_setting("Auto Start Bas File", ""));
