@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "basic/compiler_internal.h"
 #include "compiler_test_support.h"
 
 // Whole generated files compared with hand-written expected files.
@@ -62,6 +63,25 @@ TEST(CompilerGolden, DebugTablesAreWrittenOnRequest) {
         << lines;
     EXPECT_TRUE(f.exists("z80_debug_adr_log.txt"));
     EXPECT_TRUE(f.exists("z80_debug_declaration_optim_log.txt"));
+}
+
+// Flagged routines follow the user code in flag order, each once, and the
+// marker pair after them vanishes when the lines are joined.
+TEST(CompilerGolden, FlaggedRoutinesAreAppendedInFlagOrder) {
+    CompilerState st;
+    st.comp_routine_used[7] = true;
+    st.comp_routine_used[1] = true;
+    emit_runtime_routines(st);
+    ASSERT_GE(st.comp_out_lines.size(), 4u);
+    EXPECT_EQ(st.comp_out_lines.front(), "; Integer Multiplication Routine");
+    EXPECT_EQ(std::count(st.comp_out_lines.begin(), st.comp_out_lines.end(),
+                         "; Long Division Routine"),
+              1);
+    EXPECT_EQ(std::count_if(st.comp_out_lines.begin(), st.comp_out_lines.end(),
+                            [](const std::string& l) { return l.front() == ';'; }),
+              4);   // two titles and the two markers
+    EXPECT_EQ(st.comp_out_lines[st.comp_out_lines.size() - 2], ";crypt_start");
+    EXPECT_EQ(st.comp_out_lines.back(), ";crypt_stop");
 }
 
 }  // namespace

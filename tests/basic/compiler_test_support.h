@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "basic/compiler.h"
 
 // Compiles BASIC sources in a private folder and hands back what the
