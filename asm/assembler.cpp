@@ -33,7 +33,9 @@ bool write_file_atomically(const std::filesystem::path& target, std::string_view
             break;
         done += static_cast<std::size_t>(n);
     }
-    const bool written = done == bytes.size() && ::fsync(fd) == 0;
+    // Write and close errors are caught; no fsync, as the outputs are made
+    // again by the next assembly and waiting for the disk would dominate it.
+    const bool written = done == bytes.size();
     const bool closed = ::close(fd) == 0;
     std::error_code ec;
     if (written && closed) {
@@ -74,12 +76,12 @@ std::string output_base_name(const std::string& name)
     return name;
 }
 
-Assembly assemble_text(std::string_view source, const AssembleOptions& options,
+Assembly assemble_text(std::string source, const AssembleOptions& options,
                        const Progress& progress, bool interactive)
 {
     Assembly a;
     AssemblyRun run(a, options, progress, interactive);
-    run.run(source);
+    run.run(std::move(source));
     return a;
 }
 
@@ -103,7 +105,7 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
         return result.error_count;
     }
     AssemblyRun run(result, options, progress, mode != quiet_mode);
-    run.run(source);
+    run.run(std::move(source));
 
     const std::string base = output_base_name(name);
     write_output(result, folder / (base + ".lst"), result.listing);

@@ -155,8 +155,13 @@ int main(int argc, char** argv)
     prepare();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.seconds["BM_Corvantis/real_time"];
-    const double gnu = reporter.seconds["BM_GnuAs/real_time"];
+    // With --benchmark_repetitions the medians are compared.
+    auto time_of = [&reporter](const std::string& name) {
+        const auto median = reporter.seconds.find(name + "_median");
+        return median != reporter.seconds.end() ? median->second : reporter.seconds[name];
+    };
+    const double ours = time_of("BM_Corvantis/real_time");
+    const double gnu = time_of("BM_GnuAs/real_time");
     if (ours > 0 && gnu > 0)
         std::printf("100000 lines: ours %.2f ms, GNU as %.2f ms, ours / GNU = %.2f\n", ours * 1e3,
                     gnu * 1e3, ours / gnu);
