@@ -1,6 +1,7 @@
 #include "shell/popup_window.h"
 
 #include "platform/dialog_service.h"
+#include "platform/number_text.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -8,7 +9,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <algorithm>
-#include <cmath>
 
 namespace shell {
 
@@ -26,10 +26,11 @@ QRect to_pixels(const TwipRect& t)
             t.height / twips_per_pixel};
 }
 
-int rounded_number(const QString& text, bool* ok)
+// The typed answer by the leading-number rule, rounded; 0 for no number.
+int rounded_number(const QString& text)
 {
-    const double v = text.trimmed().toDouble(ok);
-    return *ok ? static_cast<int>(std::nearbyint(v)) : 0;
+    const double v = platform::leading_number(text.toLatin1().toStdString());
+    return static_cast<int>(platform::round_half_even(v));
 }
 }  // namespace
 
@@ -109,9 +110,8 @@ void PopupWindow::ask_duration()
         QStringLiteral("Enter new info message display duration\r\n[1-10 seconds]."),
         QString::number(m_tick_limit / 2));
     m_timer.start();
-    bool ok = false;
-    const int v = rounded_number(answer, &ok);
-    if (!ok || v == 0) return;
+    const int v = rounded_number(answer);
+    if (v == 0) return;
     const int seconds = std::clamp(v, 1, 10);
     m_tick_limit = 2 * seconds;
     m_settings.write(QStringLiteral("Messages Duration"), seconds);
@@ -126,9 +126,8 @@ void PopupWindow::ask_mode()
                        "2 - New 'docked in the corner' mode"),
         QString::number(m_mode));
     m_timer.start();
-    bool ok = false;
-    const int v = rounded_number(answer, &ok);
-    if (!ok || v == 0) return;
+    const int v = rounded_number(answer);
+    if (v == 0) return;
     m_mode = std::clamp(v, 1, 2);
     m_settings.write(QStringLiteral("Messages Mode"), m_mode);
 }

@@ -2,6 +2,7 @@
 
 #include "core/machine.h"
 #include "platform/dialog_service.h"
+#include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/pacer.h"
 #include "shell/info_text.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 
 namespace shell {
 
@@ -109,10 +111,11 @@ void RunControl::clear_breakpoints()
 
 void RunControl::start_ultimate_timer()
 {
-    const std::string t = m_ctx.settings.get_setting("Ultimate Timer", "500");
-    bool ok = false;
-    const double v = QString::fromStdString(t).trimmed().toDouble(&ok);
-    m_ultimate.start(ok && v > 0 ? static_cast<int>(v + 0.5) : 500);
+    const double v = platform::round_half_even(
+        platform::leading_number(m_ctx.settings.get_setting("Ultimate Timer", "500")));
+    // An interval of 0 (or less) leaves the timer stopped, as a zero interval does.
+    if (v >= 1) m_ultimate.start(static_cast<int>(std::min(v, 1e9)));
+    else m_ultimate.stop();
     state.ultimate_refresh = false;
 }
 
