@@ -130,7 +130,8 @@ int main(int argc, char** argv)
                     core_speed.instructions / core_speed.seconds / 1e6, core_rate / 1e6);
         std::printf("libz80ex: %.1f million instructions/s, %.1f million T-states/s\n",
                     z80ex_speed.instructions / z80ex_speed.seconds / 1e6, z80ex_rate / 1e6);
-        std::printf("ratio (core / libz80ex, T-states per second): %.2f\n", core_rate / z80ex_rate);
+        std::printf("ratio (core / libz80ex, T-states per second): %.2f\n",
+                    core_rate / z80ex_rate);
     }
     return 0;
 }

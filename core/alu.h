@@ -24,8 +24,14 @@ namespace core {
     return static_cast<std::uint8_t>(r);
 }
 
-[[gnu::always_inline]] inline std::uint8_t alu_rlc(Machine& m, unsigned v) { return shift_result(m, v << 1 | v >> 7, v >> 7); }
-[[gnu::always_inline]] inline std::uint8_t alu_rrc(Machine& m, unsigned v) { return shift_result(m, v >> 1 | v << 7, v & 1); }
+[[gnu::always_inline]] inline std::uint8_t alu_rlc(Machine& m, unsigned v)
+{
+    return shift_result(m, v << 1 | v >> 7, v >> 7);
+}
+[[gnu::always_inline]] inline std::uint8_t alu_rrc(Machine& m, unsigned v)
+{
+    return shift_result(m, v >> 1 | v << 7, v & 1);
+}
 [[gnu::always_inline]] inline std::uint8_t alu_rl(Machine& m, unsigned v)
 {
     return shift_result(m, v << 1 | (m.f & flag::c), v >> 7);
@@ -34,10 +40,22 @@ namespace core {
 {
     return shift_result(m, v >> 1 | (m.f & flag::c) << 7, v & 1);
 }
-[[gnu::always_inline]] inline std::uint8_t alu_sla(Machine& m, unsigned v) { return shift_result(m, v << 1, v >> 7); }
-[[gnu::always_inline]] inline std::uint8_t alu_sra(Machine& m, unsigned v) { return shift_result(m, v >> 1 | (v & 0x80), v & 1); }
-[[gnu::always_inline]] inline std::uint8_t alu_sll(Machine& m, unsigned v) { return shift_result(m, v << 1 | 1, v >> 7); }
-[[gnu::always_inline]] inline std::uint8_t alu_srl(Machine& m, unsigned v) { return shift_result(m, v >> 1, v & 1); }
+[[gnu::always_inline]] inline std::uint8_t alu_sla(Machine& m, unsigned v)
+{
+    return shift_result(m, v << 1, v >> 7);
+}
+[[gnu::always_inline]] inline std::uint8_t alu_sra(Machine& m, unsigned v)
+{
+    return shift_result(m, v >> 1 | (v & 0x80), v & 1);
+}
+[[gnu::always_inline]] inline std::uint8_t alu_sll(Machine& m, unsigned v)
+{
+    return shift_result(m, v << 1 | 1, v >> 7);
+}
+[[gnu::always_inline]] inline std::uint8_t alu_srl(Machine& m, unsigned v)
+{
+    return shift_result(m, v >> 1, v & 1);
+}
 
 // S, X and Y from the tested bit alone; P/V equals Z.
 [[gnu::always_inline]] inline void alu_bit(Machine& m, unsigned v, unsigned n)
@@ -45,8 +63,14 @@ namespace core {
     store_flags(m, szxyp[v & (1u << n)] | flag::h | (m.f & flag::c));
 }
 
-[[gnu::always_inline]] inline std::uint8_t alu_set(unsigned v, unsigned n) { return static_cast<std::uint8_t>(v | 1u << n); }
-[[gnu::always_inline]] inline std::uint8_t alu_res(unsigned v, unsigned n) { return static_cast<std::uint8_t>(v & ~(1u << n)); }
+[[gnu::always_inline]] inline std::uint8_t alu_set(unsigned v, unsigned n)
+{
+    return static_cast<std::uint8_t>(v | 1u << n);
+}
+[[gnu::always_inline]] inline std::uint8_t alu_res(unsigned v, unsigned n)
+{
+    return static_cast<std::uint8_t>(v & ~(1u << n));
+}
 
 [[gnu::always_inline]] inline void add_with(Machine& m, unsigned v, unsigned carry)
 {
@@ -72,9 +96,15 @@ namespace core {
 }
 
 [[gnu::always_inline]] inline void alu_add(Machine& m, unsigned v) { add_with(m, v, 0); }
-[[gnu::always_inline]] inline void alu_adc(Machine& m, unsigned v) { add_with(m, v, m.f & flag::c); }
+[[gnu::always_inline]] inline void alu_adc(Machine& m, unsigned v)
+{
+    add_with(m, v, m.f & flag::c);
+}
 [[gnu::always_inline]] inline void alu_sub(Machine& m, unsigned v) { sub_with(m, v, 0); }
-[[gnu::always_inline]] inline void alu_sbc(Machine& m, unsigned v) { sub_with(m, v, m.f & flag::c); }
+[[gnu::always_inline]] inline void alu_sbc(Machine& m, unsigned v)
+{
+    sub_with(m, v, m.f & flag::c);
+}
 
 [[gnu::always_inline]] inline void alu_and(Machine& m, unsigned v)
 {
@@ -128,9 +158,18 @@ namespace core {
     return static_cast<std::uint16_t>(r);
 }
 
-[[gnu::always_inline]] inline void alu_add_hl(Machine& m, unsigned v) { m.set_hl(add16(m, m.hl(), v)); }
-[[gnu::always_inline]] inline void alu_add_ix(Machine& m, unsigned v) { m.reg_ix = add16(m, m.reg_ix, v); }
-[[gnu::always_inline]] inline void alu_add_iy(Machine& m, unsigned v) { m.reg_iy = add16(m, m.reg_iy, v); }
+[[gnu::always_inline]] inline void alu_add_hl(Machine& m, unsigned v)
+{
+    m.set_hl(add16(m, m.hl(), v));
+}
+[[gnu::always_inline]] inline void alu_add_ix(Machine& m, unsigned v)
+{
+    m.reg_ix = add16(m, m.reg_ix, v);
+}
+[[gnu::always_inline]] inline void alu_add_iy(Machine& m, unsigned v)
+{
+    m.reg_iy = add16(m, m.reg_iy, v);
+}
 
 [[gnu::always_inline]] inline void alu_adc_hl(Machine& m, unsigned v)
 {

@@ -14,7 +14,8 @@ constexpr std::array<std::uint8_t, 256> make_sz53()
 {
     std::array<std::uint8_t, 256> t{};
     for (unsigned v = 0; v < 256; ++v)
-        t[v] = static_cast<std::uint8_t>((v & (flag::s | flag::y | flag::x)) | (v == 0 ? flag::z : 0));
+        t[v] = static_cast<std::uint8_t>((v & (flag::s | flag::y | flag::x))
+                                         | (v == 0 ? flag::z : 0));
     return t;
 }
 

@@ -115,9 +115,10 @@ constexpr OpTable make_ed()
         case 6: t[o] = plain(2, 8); break;    // IM
         case 7: t[o] = row < 4 ? plain(2, 9) : row < 6 ? plain(2, 18) : OpInfo{}; break;
         }
-        const bool documented_duplicate_free = low == 4 ? o == 0x44 : low == 5 ? o == 0x45 || o == 0x4D
-                                             : low == 6 ? o == 0x46 || o == 0x56 || o == 0x5E : true;
-        if (!documented_duplicate_free)
+        // NEG, RETN and IM have undocumented duplicates beside their own bytes.
+        const bool duplicate = (low == 4 && o != 0x44) || (low == 5 && o != 0x45 && o != 0x4D)
+                               || (low == 6 && o != 0x46 && o != 0x56 && o != 0x5E);
+        if (duplicate)
             t[o] = undocumented(t[o]);
     }
     for (int o : {0xA0, 0xA1, 0xA2, 0xA3, 0xA8, 0xA9, 0xAA, 0xAB})

@@ -32,7 +32,7 @@ namespace {
                   && offsetof(InstructionRecord, kind) == 2
                   && offsetof(InstructionRecord, unofficial) == 3
                   && offsetof(InstructionRecord, bytes) == 4);
-    std::memcpy(&record, &head, 4);
+    std::memcpy(static_cast<void*>(&record), &head, 4);
     std::memcpy(record.bytes.data(), &bytes, 4);
 }
 
@@ -108,7 +108,7 @@ void execute_instruction(Machine& m)
     keep_bytes(m.last, head | pc, bytes);
     increment_r(m);
     execute_main(m, op, pc);   // hands the four prefixes to execute_prefixed
-    if (m.opt_unofficial == 0) {   // X and Y are not computed: they hold one constant
+    if (m.opt_unofficial == 0) {   // X and Y hold one constant while these are off
         constexpr std::uint8_t xy = flag::x | flag::y;
         const std::uint8_t value = m.opt_ff_defaults ? xy : 0;
         m.f = static_cast<std::uint8_t>((m.f & ~xy) | value);

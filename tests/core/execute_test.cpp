@@ -265,7 +265,12 @@ TEST(EdGroup, BlockInstructions)
          [](Machine& m) { m.reg_a = 0x10; m.set_hl(0x2000); m.memory[0x2000] = 0x01; },
          [](const Machine& m) { EXPECT_EQ(documented_flags(m) & (s | z | h | n), h | n); }},
         {"INIR with B = 1", {0xED, 0xB2},
-         [](Machine& m) { m.reg_b = 1; m.reg_c = 0x10; m.io_ports[0x10] = 0x80; m.set_hl(0x2000); },
+         [](Machine& m) {
+             m.reg_b = 1;
+             m.reg_c = 0x10;
+             m.io_ports[0x10] = 0x80;
+             m.set_hl(0x2000);
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_b, 0);
              EXPECT_EQ(m.flag_z(), 1);

@@ -229,7 +229,8 @@ int run_file(const std::filesystem::path& path, int& cases_run, std::string& rep
         m->obligations = obligation::ports;
         load_snapshot(*m, snapshot_from(*initial));
         for (const Json& cell : initial->field("ram")->items)
-            m->memory[cell.items[0].number & 0xFFFF] = static_cast<std::uint8_t>(cell.items[1].number);
+            m->memory[cell.items[0].number & 0xFFFF] =
+                static_cast<std::uint8_t>(cell.items[1].number);
         const long long want_tstates = static_cast<long long>(cycles->items.size());
         while (m->clock_cycles < want_tstates)
             execute_instruction(*m);
