@@ -159,6 +159,34 @@ TEST_F(RunFixture, BreakpointSwitchesToStepByStepAndSavesIt)
     EXPECT_TRUE(rc.controls.step);
 }
 
+TEST_F(RunFixture, RunToNextBasicStatementFallsBackToStepByStep)
+{
+    ctx.services.basic_statement_at = [](std::uint16_t pc) { return pc == 3; };
+    options.next_basic_rate = 1;   // Fast
+    // The rate chosen after the statement was reached, and the rate a Stop leaves.
+    struct Case { int chosen; int after_stop; };
+    for (const Case c : {Case{2, 1}, Case{3, 3}, Case{5, 5}}) {
+        SCOPED_TRACE(c.chosen);
+        set_rate(1);
+        rc.start();
+        rc.run_to_next_basic_statement();
+        EXPECT_EQ(m.reg_pc, 3);
+        EXPECT_EQ(rc.state.sim_rate, 1);
+        EXPECT_TRUE(rc.controls.step);
+        pacer.then(at_count(m.instruction_count + 1), [this] { rc.stop(); });
+        set_rate(c.chosen);
+        EXPECT_FALSE(rc.state.sim_running);
+        EXPECT_EQ(rc.state.sim_rate, c.after_stop);
+    }
+    // Stopped before it reaches the statement: back to Step By Step as well.
+    set_rate(1);
+    rc.start();
+    pacer.then(at_count(1), [this] { rc.stop(); });
+    rc.run_to_next_basic_statement();
+    EXPECT_EQ(rc.state.sim_rate, 1);
+    EXPECT_EQ(dialogs.messages().size(), 1);   // the notice comes the first time only
+}
+
 TEST_F(RunFixture, SecondStopInOnePassEndsTheRunOnce)
 {
     options.opt_logging = true;
