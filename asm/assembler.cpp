@@ -76,12 +76,12 @@ std::string output_base_name(const std::string& name)
     return name;
 }
 
-Assembly assemble_text(std::string source, const AssembleOptions& options,
+Assembly assemble_text(std::string_view source, const AssembleOptions& options,
                        const Progress& progress, bool interactive)
 {
     Assembly a;
     AssemblyRun run(a, options, progress, interactive);
-    run.run(std::move(source));
+    run.run(source);
     return a;
 }
 
@@ -105,7 +105,7 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
         return result.error_count;
     }
     AssemblyRun run(result, options, progress, mode != quiet_mode);
-    run.run(std::move(source));
+    run.run(source);
 
     const std::string base = output_base_name(name);
     write_output(result, folder / (base + ".lst"), result.listing);

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +54,7 @@ struct Progress {
 
 // One source line (line n is lines[n - 1]).
 struct LineRecord {
-    std::string_view text;     // as read (a protected line still scrambled), in Assembly::source
+    std::string text;          // as read (a protected line still scrambled)
     std::string plain;         // a protected line unscrambled; "" for plain lines
     std::string error;         // last message, "" when none
     bool has_error = false;
@@ -78,9 +77,6 @@ struct ErrorListEntry {
 };
 
 struct Assembly {
-    // The source bytes; every LineRecord::text views them. Shared, so copies
-    // and moves of an Assembly keep the views valid.
-    std::shared_ptr<const std::string> source;
     std::vector<LineRecord> lines;
     std::vector<Symbol> symbols;
     std::int32_t error_count = 0;
@@ -102,7 +98,7 @@ struct Assembly {
 };
 
 // Assembles a source text in memory; `interactive` selects the progress texts.
-Assembly assemble_text(std::string source, const AssembleOptions& options,
+Assembly assemble_text(std::string_view source, const AssembleOptions& options,
                        const Progress& progress = {}, bool interactive = false);
 
 // Assembles folder/name and writes the outputs beside it. mode 1000 is quiet,

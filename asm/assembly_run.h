@@ -33,7 +33,7 @@ public:
     }
 
     // Set-up, both passes and the in-memory outputs.
-    void run(std::string source);
+    void run(std::string_view source);
 
     // A line error: the message replaces the line's last one and counts once.
     void report(int line, std::string message)
@@ -60,7 +60,7 @@ public:
     std::vector<const PatternEntry*> entries;   // table entry per line, once found
 
 private:
-    void read_lines();
+    void read_lines(std::string_view source);
     void pass1_line(int line);
     void pass2_line(int line);
     void parse_instruction(std::string_view field);

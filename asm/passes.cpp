@@ -146,9 +146,8 @@ void AssemblyRun::yield() const
         progress.yield();
 }
 
-void AssemblyRun::read_lines()
+void AssemblyRun::read_lines(std::string_view source)
 {
-    const std::string_view source = *out.source;
     const char* const begin = source.data();
     const char* const end = begin + source.size();
     out.lines.reserve(static_cast<std::size_t>(std::count(begin, end, '\n'))
@@ -158,11 +157,11 @@ void AssemblyRun::read_lines()
         const char* stop = nl ? nl : end;
         const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(stop - p)));
         const char* line_end = cr ? cr : stop;
-        out.lines.emplace_back().text = std::string_view(p, std::size_t(line_end - p));
+        out.lines.emplace_back().text.assign(p, std::size_t(line_end - p));
         // CR LF is one line end; a lone CR or LF is one too.
         p = cr && cr + 1 == nl ? nl + 1 : line_end + 1;
     }
-    if (!out.lines.empty() && out.lines.back().text.find(marks_line_tag) != std::string_view::npos)
+    if (!out.lines.empty() && out.lines.back().text.find(marks_line_tag) != std::string::npos)
         out.lines.pop_back();
     std::size_t label_lines = 0;
     for (const LineRecord& r : out.lines) {
@@ -283,7 +282,7 @@ void AssemblyRun::pass1_line(int line)
     LineRecord& r = record(line);
     r.address = pc;
     cur = WorkingFields{};
-    if (r.text.substr(0, protected_prefix.size()) == protected_prefix)
+    if (r.text.compare(0, protected_prefix.size(), protected_prefix) == 0)
         r.plain = scrambler.decrypt_line(r.text);
     std::string text = strip_comment(r.plain.empty() ? r.text : r.plain);
     int label_position = 0;
@@ -376,9 +375,8 @@ void AssemblyRun::pass2_line(int line)
     r.opcodes = std::move(bytes);
 }
 
-void AssemblyRun::run(std::string source)
+void AssemblyRun::run(std::string_view source)
 {
-    out.source = std::make_shared<const std::string>(std::move(source));
     yield();
     show("Loading source file.", "");
     if (interactive)
@@ -388,7 +386,7 @@ void AssemblyRun::run(std::string source)
         if (symbols.find_label(name) == 0)
             symbols.append(name, 0, value);
     scrambler.crypt_reset();
-    read_lines();
+    read_lines(source);
     yield();
     const int count = static_cast<int>(out.lines.size());
     for (int i = 1; i <= count; ++i)
