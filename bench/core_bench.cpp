@@ -1,6 +1,6 @@
 // ZEXDOC on the core and on libz80ex in the same run: both speeds and their ratio.
-// The workload is the first CORVANTIS_BENCH_TSTATES T-states of ZEXDOC (default
-// 4e9); "full" runs the whole program (about 46.7e9 T-states each).
+// The whole program runs on each (about 46.7e9 T-states, minutes in all); setting
+// CORVANTIS_BENCH_TSTATES to a number runs only that many T-states of it.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,11 +35,8 @@ std::vector<char> zexdoc()
 std::int64_t budget()
 {
     const char* text = std::getenv("CORVANTIS_BENCH_TSTATES");
-    if (text == nullptr)
-        return 4'000'000'000;
-    if (std::strcmp(text, "full") == 0)
-        return INT64_MAX;
-    return std::strtoll(text, nullptr, 10);
+    const long long limit = text != nullptr ? std::strtoll(text, nullptr, 10) : 0;
+    return limit > 0 ? limit : INT64_MAX;
 }
 
 // The CP/M page zero both engines see: RET at 0005h, SP from the word at 0006h.
