@@ -20,7 +20,8 @@
 
 namespace {
 
-double bare_core_ips = 0;
+// By "Enable Unofficial Instructions" (0, the default, or 1): the core's speed differs.
+double bare_core_ips[2] = {0, 0};
 constexpr int run_ms = 400;
 
 // loop: INC A / LD B,A / ADD HL,BC / JR loop
@@ -44,9 +45,10 @@ struct Program {
     shell::WheelHook wheel{store};
     shell::MainWindow window{ctx, run, windows, wheel};
 
-    Program()
+    explicit Program(int unofficial)
     {
         store.save_setting_long("Tips", 1);
+        store.save_setting_long("Enable Unofficial Instructions", unofficial);
         ctx.services.execute_instruction = core::execute_instruction;
         pacer.before_events = [this] { window.paint_if_dirty(); };
         window.load();
@@ -77,8 +79,10 @@ struct Program {
 
 void BM_BareCore(benchmark::State& state)
 {
+    const int unofficial = static_cast<int>(state.range(0));
     auto m = std::make_unique<core::Machine>();
     load_endless_program(*m);
+    m->opt_unofficial = unofficial;
     std::int64_t total = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -87,29 +91,32 @@ void BM_BareCore(benchmark::State& state)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         total += 20'000'000;
     }
-    bare_core_ips = total / seconds;
-    state.counters["instructions/s"] = bare_core_ips;
+    bare_core_ips[unofficial] = total / seconds;
+    state.counters["instructions/s"] = bare_core_ips[unofficial];
 }
 
 void BM_RunLoop(benchmark::State& state)
 {
     const int rate = static_cast<int>(state.range(0));
-    Program p;
+    const int unofficial = static_cast<int>(state.range(1));
+    Program p(unofficial);
     Program::Outcome o;
     for (auto _ : state) o = p.run_for(rate, run_ms);
     state.counters["instructions/s"] = o.instructions / o.seconds;
-    if (rate >= 5 && bare_core_ips > 0)
-        state.counters["of_bare_core"] = o.instructions / o.seconds / bare_core_ips;
+    if (rate >= 5 && bare_core_ips[unofficial] > 0)
+        state.counters["of_bare_core"] = o.instructions / o.seconds / bare_core_ips[unofficial];
     state.counters["stop_ms"] = o.stop_latency_ms;
 }
 
 }  // namespace
 
-BENCHMARK(BM_BareCore)->Iterations(3)->Unit(benchmark::kMillisecond);
-// 6 Ultimate, 5 Extremely Fast (panel after every instruction), then the paced rates,
-// where only stop_ms matters.
-BENCHMARK(BM_RunLoop)->Arg(6)->Arg(5)->Arg(4)->Arg(3)->Arg(2)->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// Argument: "Enable Unofficial Instructions".
+BENCHMARK(BM_BareCore)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Arguments: the rate and "Enable Unofficial Instructions". 6 Ultimate, 5 Extremely
+// Fast (panel after every instruction), then the paced rates, where only stop_ms matters.
+BENCHMARK(BM_RunLoop)
+    ->Args({6, 0})->Args({6, 1})->Args({5, 0})->Args({4, 0})->Args({3, 0})->Args({2, 0})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -208,12 +208,26 @@ void RunControl::run_loop()
     };
     set_rate_pacing();
     const auto execute = m_ctx.services.execute_instruction;
+    if (!execute) {
+        m_in_loop = false;
+        return;
+    }
     std::uint64_t seen = m_ctx.pacer.dispatches();
     do {
-        if (execute) execute(m);
-        if (state.sim_rate >= 5) {
-            yields(10);   // no pause between the two groups of five yields
+        if (state.sim_rate >= 5 && (m.obligations & core::obligation::after_step) == 0) {
+            // Nothing follows single steps: run a batch, each step still tested for a
+            // stop, and count its ten yields per step at once.
+            int steps = 0;
+            do {
+                execute(m);
+                ++steps;
+            } while (steps < 64 && !stops());
+            m_ctx.pacer.yield(10 * steps);
+        } else if (state.sim_rate >= 5) {
+            execute(m);
+            m_ctx.pacer.yield(10);   // no pause between the two groups of five yields
         } else {
+            execute(m);
             yields(5);
             if (state.sim_rate == 2) pause(140);
             if (state.sim_rate == 3) pause(24);
