@@ -3,10 +3,10 @@
 #include "asm/assembly_run.h"
 #include "asm/source_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -66,6 +66,25 @@ bool copy_extension_allowed(const std::string& ext)
     return true;
 }
 
+// Only a regular file is read, whole, or nothing is.
+bool read_source(const std::filesystem::path& path, std::string& bytes)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > bytes.max_size())
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    try {
+        bytes.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return in && static_cast<std::uintmax_t>(in.gcount()) == size;
+}
+
 }  // namespace
 
 std::string output_base_name(const std::string& name)
@@ -90,14 +109,8 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
 {
     result = Assembly{};
     const std::filesystem::path source_path = folder / name;
-    std::ifstream in(source_path, std::ios::binary);
     std::string source;
-    if (in) {
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        source = buffer.str();
-    }
-    if (!in) {
+    if (!read_source(source_path, source)) {
         result.error_count = 1;
         result.file_messages.push_back("The file " + source_path.string()
                                        + " could not be read.");

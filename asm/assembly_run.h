@@ -63,6 +63,7 @@ private:
     void read_lines(std::string_view source);
     void pass1_line(int line);
     void pass2_line(int line);
+    void encode_line(int line);
     void parse_instruction(std::string_view field);
     void build_pattern(std::string op1, std::string op2, std::string op3);
     void operand_rule(std::string_view t, std::string& expression);

@@ -62,9 +62,15 @@ int SymbolTable::find_label(std::string_view name) const
 
 int SymbolTable::append_new(const std::string& name, int line, std::int32_t value)
 {
-    if (find_label(name) > 0)
+    if (2 * (m_symbols.size() + 1) > m_slots.size())
+        reserve(m_symbols.size() + 1);
+    const std::size_t slot = slot_of(name);   // one probe finds it or its place
+    if (m_slots[slot] != 0)
         return 0;
-    return append(name, line, value);
+    m_label_like_names = m_label_like_names && starts_like_label(name);
+    m_symbols.push_back(Symbol{name, line, value});
+    m_slots[slot] = static_cast<int>(m_symbols.size());
+    return m_slots[slot];
 }
 
 int SymbolTable::append(std::string name, int line, std::int32_t value)

@@ -308,14 +308,9 @@ void AssemblyRun::pass1_line(int line)
         if (!field.empty())
             parse_instruction(field);
     }
-    if (!cur.pattern.empty()) {
-        r.pattern = cur.pattern;
-        for (int k = 0; k < 3; ++k)
-            r.args[k] = cur.args[k];
-    }
     if (label_position > 0) {
         if (same_text(cur.pattern, "EQU *")) {
-            r.args[1] = cur.label;
+            cur.args[1] = cur.label;   // pass 2 finds the label by this name
             const std::int32_t v = eval(cur.args[0]);
             if (v < invalid_number)
                 symbols.at(label_position).value = v;
@@ -324,6 +319,11 @@ void AssemblyRun::pass1_line(int line)
         }
     }
     size_instruction(*this, line);
+    if (!cur.pattern.empty()) {
+        r.pattern = std::move(cur.pattern);
+        for (int k = 0; k < 3; ++k)
+            r.args[k] = std::move(cur.args[k]);
+    }
 }
 
 void AssemblyRun::pass2_line(int line)
@@ -335,11 +335,22 @@ void AssemblyRun::pass2_line(int line)
     LineRecord& r = record(line);
     if (r.has_error || r.pattern.empty())
         return;
-    cur = WorkingFields{};
-    cur.pattern = r.pattern;
+    // The line's pattern and expressions are lent to the working fields and
+    // given back afterwards.
+    cur.values[0] = cur.values[1] = cur.values[2] = 0;
+    std::swap(cur.pattern, r.pattern);
     for (int k = 0; k < 3; ++k)
-        cur.args[k] = r.args[k];
+        std::swap(cur.args[k], r.args[k]);
     pc = r.address;
+    encode_line(line);
+    std::swap(cur.pattern, r.pattern);
+    for (int k = 0; k < 3; ++k)
+        std::swap(cur.args[k], r.args[k]);
+}
+
+void AssemblyRun::encode_line(int line)
+{
+    LineRecord& r = record(line);
     if (same_text(cur.pattern, "EQU *")) {
         const std::int32_t v = eval(cur.args[0]);
         const int s = symbols.find_label(cur.args[1]);
@@ -349,7 +360,7 @@ void AssemblyRun::pass2_line(int line)
             symbols.at(s).value = v;
         else
             report(line, "Label missing. '" + cur.args[1] + "'");
-    } else if (cur.pattern != "DB *" && cur.pattern != "DW *") {
+    } else if (!same_text(cur.pattern, "DB *") && !same_text(cur.pattern, "DW *")) {
         for (int k = 0; k < 3; ++k) {
             if (cur.args[k].empty())
                 continue;

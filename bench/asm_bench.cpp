@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 
+#include <sys/resource.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,6 +110,14 @@ void prepare()
     std::ofstream(g_dir / "bench.s", std::ios::binary) << src;
 }
 
+double children_cpu_seconds()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+           + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 void BM_Corvantis(benchmark::State& state)
 {
     assembler::AssembleOptions opt;
@@ -126,23 +136,36 @@ void BM_GnuAs(benchmark::State& state)
     const std::string cmd = "z80-unknown-coff-as -march=z80+full -o '"
                             + (g_dir / "bench.o").string() + "' '" + (g_dir / "bench.s").string()
                             + "'";
-    for (auto _ : state)
+    double child_cpu = 0;
+    for (auto _ : state) {
+        const double before = children_cpu_seconds();
         if (std::system(cmd.c_str()) != 0)
             state.SkipWithError("GNU as failed");
+        child_cpu += children_cpu_seconds() - before;
+    }
+    // The work happens in a child process: its CPU time is kept apart so the
+    // two can also be compared by CPU time on a busy machine.
+    state.counters["cpu_ms"] = benchmark::Counter(child_cpu * 1e3 / double(state.iterations()));
 }
 
 BENCHMARK(BM_Corvantis)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GnuAs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the time per iteration of each run so the ratio can be printed.
+// Keeps the real and CPU time per iteration of each run for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> seconds;
+    std::map<std::string, double> seconds, cpu_seconds;
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs)
-            if (r.iterations > 0)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+        for (const Run& r : runs) {
+            if (r.iterations <= 0)
+                continue;
+            seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+            const auto child = r.counters.find("cpu_ms");
+            cpu_seconds[r.benchmark_name()] =
+                child != r.counters.end() ? child->second.value * 1e-3
+                                          : r.cpu_accumulated_time / double(r.iterations);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -156,15 +179,20 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // With --benchmark_repetitions the medians are compared.
-    auto time_of = [&reporter](const std::string& name) {
-        const auto median = reporter.seconds.find(name + "_median");
-        return median != reporter.seconds.end() ? median->second : reporter.seconds[name];
+    auto time_of = [](std::map<std::string, double>& times, const std::string& name) {
+        const auto median = times.find(name + "_median");
+        return median != times.end() ? median->second : times[name];
     };
-    const double ours = time_of("BM_Corvantis/real_time");
-    const double gnu = time_of("BM_GnuAs/real_time");
+    const double ours = time_of(reporter.seconds, "BM_Corvantis/real_time");
+    const double gnu = time_of(reporter.seconds, "BM_GnuAs/real_time");
+    const double ours_cpu = time_of(reporter.cpu_seconds, "BM_Corvantis/real_time");
+    const double gnu_cpu = time_of(reporter.cpu_seconds, "BM_GnuAs/real_time");
     if (ours > 0 && gnu > 0)
-        std::printf("100000 lines: ours %.2f ms, GNU as %.2f ms, ours / GNU = %.2f\n", ours * 1e3,
-                    gnu * 1e3, ours / gnu);
+        std::printf("100000 lines: ours %.2f ms, GNU as %.2f ms, ours / GNU = %.2f (real time)\n",
+                    ours * 1e3, gnu * 1e3, ours / gnu);
+    if (ours_cpu > 0 && gnu_cpu > 0)
+        std::printf("100000 lines: ours %.2f ms, GNU as %.2f ms, ours / GNU = %.2f (CPU time)\n",
+                    ours_cpu * 1e3, gnu_cpu * 1e3, ours_cpu / gnu_cpu);
     fs::remove_all(g_dir);
     benchmark::Shutdown();
     return 0;

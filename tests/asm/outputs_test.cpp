@@ -158,6 +158,21 @@ TEST(Outputs, UnreadableSourceOrFolderIsReportedNotFatal)
     EXPECT_EQ(a.file_messages.size(), 1u);
     EXPECT_TRUE(dir.names().empty());
 
+    fs::create_directory(dir.path() / "folder.asm");
+    EXPECT_EQ(assemble_in(dir, "folder.asm", {}, a), 1);
+    EXPECT_EQ(a.file_messages.size(), 1u);
+    fs::remove(dir.path() / "folder.asm");
+
+    write_file(dir.path() / "empty.asm", "");
+    EXPECT_EQ(assemble_in(dir, "empty.asm", {}, a), 0);
+    EXPECT_TRUE(a.file_messages.empty());
+    EXPECT_EQ(read_file(dir.path() / "empty.obj"), "");
+    EXPECT_EQ(read_file(dir.path() / "empty.hex"), ":00000001FF\r\n");
+    const std::string lst = read_file(dir.path() / "empty.lst");
+    EXPECT_EQ(lst.substr(lst.size() - 22), "Number of errors = 0\r\n");
+    for (const char* ext : {".asm", ".lst", ".obj", ".hex"})
+        fs::remove(dir.path() / (std::string("empty") + ext));
+
     write_file(dir.path() / "p.asm", asm_test::source({"\tNOP"}));
     fs::create_directory(dir.path() / "p.lst");   // the listing cannot replace a folder
     EXPECT_EQ(assemble_in(dir, "p.asm", {}, a), 0);
