@@ -150,13 +150,18 @@ TEST_F(RunFixture, ReportGoesToTheMessageBoxWhenConfirmationsAreOn)
 TEST_F(RunFixture, BreakpointSwitchesToStepByStepAndSavesIt)
 {
     rc.state.breakpoints[0] = 0x0003;
-    set_rate(4);
-    rc.start();
-    EXPECT_EQ(m.reg_pc, 0x0003);
-    EXPECT_EQ(rc.state.sim_rate, 1);
-    EXPECT_EQ(store.get_setting("Simulation Rate", "4"), "1");
-    EXPECT_TRUE(rc.state.sim_running);
-    EXPECT_TRUE(rc.controls.step);
+    for (int rate : {4, 5, 6}) {
+        SCOPED_TRACE(rate);
+        set_rate(rate);
+        rc.start();
+        EXPECT_EQ(m.reg_pc, 0x0003);
+        EXPECT_EQ(m.instruction_count, 3);
+        EXPECT_EQ(rc.state.sim_rate, 1);
+        EXPECT_EQ(store.get_setting("Simulation Rate", "4"), "1");
+        EXPECT_TRUE(rc.state.sim_running);
+        EXPECT_TRUE(rc.controls.step);
+        rc.stop();
+    }
 }
 
 TEST_F(RunFixture, RunToNextBasicStatementFallsBackToStepByStep)
