@@ -87,10 +87,10 @@ struct Assembly {
     std::string hex;                           // content of <base>.hex ("" unless gen_hex)
     // Source line and listing row by address, 0 for none. 65536 entries after
     // an error-free interactive assembly with tracking on, else one entry.
-    std::vector<std::int32_t> line_of_address{0};
-    std::vector<std::int32_t> row_of_address{0};
-    bool tracking_valid = false;
-    std::int32_t mark_address = 0;
+    std::vector<std::int32_t> asm_line_of_address{0};
+    std::vector<std::int32_t> asm_row_of_address{0};
+    bool asm_tracking_valid = false;
+    std::int32_t asm_mark_address = 0;
     std::vector<ErrorListEntry> error_list;
     // Problems with files (source unreadable, output not written, OBJ copy
     // refused), for the caller to show. Line errors are never here.

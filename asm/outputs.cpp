@@ -40,11 +40,11 @@ void write_listing(AssemblyRun& run)
 {
     Assembly& a = run.out;
     run.show("Writing LST file.", "");
-    a.mark_address = 0;
+    a.asm_mark_address = 0;
     const bool tables = run.interactive && run.options.tracking && a.error_count == 0;
-    a.line_of_address.assign(tables ? 65536 : 1, 0);
-    a.row_of_address.assign(tables ? 65536 : 1, 0);
-    a.tracking_valid = tables;
+    a.asm_line_of_address.assign(tables ? 65536 : 1, 0);
+    a.asm_row_of_address.assign(tables ? 65536 : 1, 0);
+    a.asm_tracking_valid = tables;
     a.error_list.clear();
 
     // The rows are written into a buffer of their exact size: the listing is
@@ -74,8 +74,8 @@ void write_listing(AssemblyRun& run)
     for (int i = 1; i <= count; ++i) {
         const LineRecord& r = run.record(i);
         if (tables && r.address >= 0 && r.address <= 0xFFFF) {
-            a.line_of_address[static_cast<std::size_t>(r.address)] = i;
-            a.row_of_address[static_cast<std::size_t>(r.address)] = row;
+            a.asm_line_of_address[static_cast<std::size_t>(r.address)] = i;
+            a.asm_row_of_address[static_cast<std::size_t>(r.address)] = row;
         }
         const std::string number = line_number4(i);
         for (std::size_t k = 0; k < r.opcodes.size(); k += 12) {

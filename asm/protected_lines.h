@@ -16,6 +16,14 @@ inline constexpr std::string_view protected_prefix = ";protected:";
 inline constexpr std::string_view crypt_start_text = ";crypt_start";
 inline constexpr std::string_view crypt_stop_text = ";crypt_stop";
 
+// Writes the line that opens a stretch of protected compiler output through
+// the compiler's own line writer.
+template <typename EmitLine>
+void crypt_start_mark(EmitLine emit_line)
+{
+    emit_line(std::string(crypt_start_text));
+}
+
 class Scrambler {
 public:
     void crypt_reset() { m_pos = 0; }

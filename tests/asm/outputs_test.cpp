@@ -191,21 +191,21 @@ TEST(Outputs, TrackingTablesOnlyAfterCleanInteractiveAssembly)
     opt.tracking = true;
     assembler::Assembly a;
     assemble_in(dir, "t.asm", opt, a, 0);
-    ASSERT_TRUE(a.tracking_valid);
-    ASSERT_EQ(a.line_of_address.size(), 65536u);
-    EXPECT_EQ(a.line_of_address[0x100], 3);   // the label line gives way to its instruction
-    EXPECT_EQ(a.row_of_address[0x100], 7);
-    EXPECT_EQ(a.line_of_address[0x101], 4);
-    EXPECT_EQ(a.line_of_address[0x106], 5);   // the comment maps the address after the code
-    EXPECT_EQ(a.row_of_address[0x106], 10);
-    EXPECT_EQ(a.line_of_address[0], 1);
+    ASSERT_TRUE(a.asm_tracking_valid);
+    ASSERT_EQ(a.asm_line_of_address.size(), 65536u);
+    EXPECT_EQ(a.asm_line_of_address[0x100], 3);   // the label line gives way to its instruction
+    EXPECT_EQ(a.asm_row_of_address[0x100], 7);
+    EXPECT_EQ(a.asm_line_of_address[0x101], 4);
+    EXPECT_EQ(a.asm_line_of_address[0x106], 5);   // the comment maps the address after the code
+    EXPECT_EQ(a.asm_row_of_address[0x106], 10);
+    EXPECT_EQ(a.asm_line_of_address[0], 1);
 
     assemble_in(dir, "t.asm", opt, a, assembler::quiet_mode);
-    EXPECT_FALSE(a.tracking_valid);
-    EXPECT_EQ(a.line_of_address.size(), 1u);
+    EXPECT_FALSE(a.asm_tracking_valid);
+    EXPECT_EQ(a.asm_line_of_address.size(), 1u);
     write_file(dir.path() / "t.asm", asm_test::source({"\tNOP", "\tFOO"}));
     assemble_in(dir, "t.asm", opt, a, 0);
-    EXPECT_FALSE(a.tracking_valid);
+    EXPECT_FALSE(a.asm_tracking_valid);
 }
 
 TEST(Outputs, ErrorListShowsTheFirstTen)

@@ -20,6 +20,9 @@ TEST(ProtectedLines, PlainLinesPassUnchangedAndKeepThePosition)
     EXPECT_EQ(s.position(), 2);
     EXPECT_EQ(s.crypt_line("\tNOP", true), "\tNOP");
     EXPECT_EQ(s.position(), 2);
+    std::vector<std::string> output;
+    assembler::crypt_start_mark([&output](std::string line) { output.push_back(line); });
+    EXPECT_EQ(output, std::vector<std::string>{";crypt_start"});
 }
 
 TEST(ProtectedLines, ReadBackNeedsTheSameOrder)
