@@ -107,6 +107,25 @@ TEST_F(RunFixture, RateOneEndsTheLoopAfterItsPassAndEnablesStep)
     EXPECT_FALSE(rc.controls.step);
 }
 
+TEST_F(RunFixture, RateChangeDuringAStepGoesOnInThatStepsLoop)
+{
+    set_rate(1);
+    rc.start();
+    bool nested = false;
+    pacer.then([] { return true; }, [&] {
+        // Step is still enabled: a loop started here would run before set_rate returns.
+        const auto before = m.instruction_count;
+        set_rate(4);
+        nested = m.instruction_count != before;
+    });
+    pacer.then(at_count(3), [this] { rc.stop(); });
+    rc.step();
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(m.instruction_count, 3);
+    EXPECT_DOUBLE_EQ(pacer.ms, 2 * 25 + 5);   // one loop's pauses, no second loop's
+    EXPECT_EQ(runs_ended, 1);
+}
+
 TEST_F(RunFixture, HaltStopsWritesTheStopLinesAndTheReport)
 {
     options.opt_logging = true;
