@@ -73,4 +73,25 @@ TEST(EncodingTable, RangeEdgesAssembleLikeGnu)
     }
 }
 
+// One step past each edge of the reference file: every one is refused with a
+// range message and stores no bytes.
+TEST(EncodingTable, OnePastTheRangeEdgesIsRefused)
+{
+    const char* lines[] = {
+        "JR $-127",           "JR $+130",          "DJNZ $+130",        "JR NC,$-127",
+        "LD (IX+128),0FFh",   "LD (IX-129),0",     "LD (IY+0),-129",    "LD (IY+0),256",
+        "LD A,-129",          "LD A,256",          "LD BC,-32769",      "LD HL,65536",
+        "LD A,(0FFFFh+1)",    "LD A,(-1)",         "SUB -129",          "CP 100h",
+        "BIT 7,(IY-129)",     "SET 0,(IX+80h),A",  "RST 1",             "RST 40h",
+        "OUT (100h),A",       "IN A,(-129)",       "JP 10000h",         "CALL NZ,-1",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const assembler::Assembly a = asm_test::assemble({"\tORG 100h", std::string("\t") + line});
+        EXPECT_GE(a.error_count, 1);
+        EXPECT_EQ(asm_test::error_of(a, 2).rfind("Invalid argument of the instruction. '", 0), 0u);
+        EXPECT_EQ(a.lines[1].opcodes.find_first_not_of(' '), std::string::npos);
+    }
+}
+
 }  // namespace
