@@ -206,6 +206,8 @@ std::uint32_t single_to_bits(double value)
     if (value == 0 || std::isnan(value))
         return 0;
     const std::uint32_t sign = value < 0 ? 0x80000000u : 0;
+    if (std::isinf(value))
+        return sign | 0x7FFFFFFFu;
     const double m = std::fabs(value);
     int x = 0;
     std::frexp(m, &x);              // m = f * 2^x with 0.5 <= f < 1

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace basic;
 
@@ -113,6 +114,18 @@ TEST(NumberLiterals, SingleEncodingRoundsTiesDown)
         SCOPED_TRACE(k.value);
         EXPECT_EQ(single_to_bits(k.value), k.bits);
     }
+}
+
+// Magnitudes beyond the largest pattern keep their sign and saturate; those
+// below the smallest read as zero.
+TEST(NumberLiterals, SingleEncodingOutsideTheRange)
+{
+    EXPECT_EQ(single_to_bits(1e300), 0x7FFFFFFFu);
+    EXPECT_EQ(single_to_bits(-std::numeric_limits<double>::infinity()), 0xFFFFFFFFu);
+    EXPECT_EQ(single_to_bits(std::ldexp(1.0, 129)), 0x7FFFFFFFu);
+    EXPECT_EQ(single_to_bits(std::ldexp(1.0, 128)), 0x7F800000u);
+    EXPECT_EQ(single_to_bits(1e-300), 0u);
+    EXPECT_EQ(single_to_bits(std::nan("")), 0u);
 }
 
 TEST(NumberLiterals, SingleDecodingTreatsEveryExponentAsOrdinary)
