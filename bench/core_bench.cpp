@@ -2,6 +2,7 @@
 // The whole program runs on each (about 46.7e9 T-states, minutes in all); setting
 // CORVANTIS_BENCH_TSTATES to a number runs only that many T-states of it.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
