@@ -21,13 +21,22 @@ bool starts_like_label(std::string_view name)
 
 }  // namespace
 
-std::size_t SymbolTable::slot_of(std::string_view name) const
+std::uint32_t SymbolTable::hash_of(std::string_view name)
+{
+    std::uint32_t h = 2166136261u;   // FNV-1a: names are short
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+std::size_t SymbolTable::slot_of(std::string_view name, std::uint32_t hash) const
 {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t h = std::hash<std::string_view>{}(name) & mask;
-    while (m_slots[h] != 0 && at(m_slots[h]).name != name)
-        h = (h + 1) & mask;
-    return h;
+    std::size_t i = (hash ^ (hash >> 15)) & mask;
+    while (m_slots[i].position != 0
+           && (m_slots[i].hash != hash || at(m_slots[i].position).name != name))
+        i = (i + 1) & mask;
+    return i;
 }
 
 void SymbolTable::reserve(std::size_t n)
@@ -37,16 +46,11 @@ void SymbolTable::reserve(std::size_t n)
         size *= 2;
     if (size <= m_slots.size())
         return;
-    m_slots.assign(size, 0);
-    for (int p = 1; p <= static_cast<int>(m_symbols.size()); ++p)
-        m_slots[slot_of(at(p).name)] = p;
-}
-
-void SymbolTable::place(int position)
-{
-    if (2 * m_symbols.size() > m_slots.size())
-        reserve(m_symbols.size() * 2);
-    m_slots[slot_of(at(position).name)] = position;
+    m_slots.assign(size, Slot{});
+    for (int p = 1; p <= static_cast<int>(m_symbols.size()); ++p) {
+        const std::uint32_t h = hash_of(at(p).name);
+        m_slots[slot_of(at(p).name, h)] = Slot{h, p};
+    }
 }
 
 int SymbolTable::find_label(std::string_view name) const
@@ -55,31 +59,37 @@ int SymbolTable::find_label(std::string_view name) const
         return 0;
     const bool has_lower = std::any_of(name.begin(), name.end(),
                                        [](char c) { return c >= 'a' && c <= 'z'; });
-    if (has_lower)
-        return m_slots[slot_of(to_upper(name))];
-    return m_slots[slot_of(name)];
+    if (has_lower) {
+        const std::string upper = to_upper(name);
+        return m_slots[slot_of(upper, hash_of(upper))].position;
+    }
+    return m_slots[slot_of(name, hash_of(name))].position;
 }
 
 int SymbolTable::append_new(const std::string& name, int line, std::int32_t value)
 {
     if (2 * (m_symbols.size() + 1) > m_slots.size())
         reserve(m_symbols.size() + 1);
-    const std::size_t slot = slot_of(name);   // one probe finds it or its place
-    if (m_slots[slot] != 0)
+    const std::uint32_t h = hash_of(name);
+    const std::size_t slot = slot_of(name, h);   // one probe finds it or its place
+    if (m_slots[slot].position != 0)
         return 0;
     m_label_like_names = m_label_like_names && starts_like_label(name);
     m_symbols.push_back(Symbol{name, line, value});
-    m_slots[slot] = static_cast<int>(m_symbols.size());
-    return m_slots[slot];
+    m_slots[slot] = Slot{h, static_cast<int>(m_symbols.size())};
+    return m_slots[slot].position;
 }
 
 int SymbolTable::append(std::string name, int line, std::int32_t value)
 {
+    if (2 * (m_symbols.size() + 1) > m_slots.size())
+        reserve(m_symbols.size() + 1);
+    const std::uint32_t h = hash_of(name);
+    const std::size_t slot = slot_of(name, h);
     m_label_like_names = m_label_like_names && starts_like_label(name);
     m_symbols.push_back(Symbol{std::move(name), line, value});
-    const int position = static_cast<int>(m_symbols.size());
-    place(position);
-    return position;
+    m_slots[slot] = Slot{h, static_cast<int>(m_symbols.size())};
+    return m_slots[slot].position;
 }
 
 namespace {

@@ -30,14 +30,18 @@ public:
 
 private:
     // Open addressing over symbol positions: one array, no node per name.
-    std::size_t slot_of(std::string_view name) const;
-    void place(int position);
+    std::size_t slot_of(std::string_view name, std::uint32_t hash) const;
+    static std::uint32_t hash_of(std::string_view name);
 
     std::vector<Symbol>& m_symbols;
     // While every name begins like a source label, a text that begins with a
     // digit, "$", "%" or the like can be no label and skips the lookup.
     bool m_label_like_names = true;
-    std::vector<int> m_slots;   // 0 empty, else a position; size a power of two
+    struct Slot {
+        std::uint32_t hash = 0;   // compared before the name
+        int position = 0;         // 0 empty
+    };
+    std::vector<Slot> m_slots;    // size a power of two
 };
 
 // Value of an expression with the location counter at pc. Division and

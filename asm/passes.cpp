@@ -152,23 +152,20 @@ void AssemblyRun::read_lines(std::string_view source)
     const char* const end = begin + source.size();
     out.lines.reserve(static_cast<std::size_t>(std::count(begin, end, '\n'))
                       + static_cast<std::size_t>(std::count(begin, end, '\r')) + 1);
+    std::size_t label_lines = 0;   // an upper bound of the labels, for the symbol index
     for (const char* p = begin; p < end;) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
         const char* stop = nl ? nl : end;
         const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(stop - p)));
         const char* line_end = cr ? cr : stop;
+        label_lines += line_end > p && upper(*p) >= 'A' && upper(*p) <= 'Z';
         out.lines.emplace_back().text.assign(p, std::size_t(line_end - p));
         // CR LF is one line end; a lone CR or LF is one too.
         p = cr && cr + 1 == nl ? nl + 1 : line_end + 1;
     }
     if (!out.lines.empty() && out.lines.back().text.find(marks_line_tag) != std::string::npos)
         out.lines.pop_back();
-    std::size_t label_lines = 0;
-    for (const LineRecord& r : out.lines) {
-        const char c = r.text.empty() ? ' ' : r.text[0];
-        label_lines += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-    }
-    symbols.reserve(label_lines + options.predefined_labels.size());
+    symbols.reserve(label_lines + options.predefined_labels.size() + 16);
     entries.assign(out.lines.size(), nullptr);
 }
 

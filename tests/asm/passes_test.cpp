@@ -80,6 +80,32 @@ TEST(Passes, LabelValuesAndForwardReferences)
     EXPECT_EQ(a.error_count, 1);
 }
 
+// Many labels, some the line count does not foresee (an underscore start),
+// and predefined ones: every name is found and none twice.
+TEST(Passes, SymbolTableGrowsAndKeepsNamesUnique)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 300; ++i)
+        lines.push_back("_L" + std::to_string(i) + ": NOP");
+    for (int i = 0; i < 300; i += 7)
+        lines.push_back("\tJP _l" + std::to_string(i));
+    lines.push_back("_L5 NOP");
+    lines.push_back("\tLD A,PRE");
+    lines.push_back("PRE NOP");
+    assembler::AssembleOptions opt;
+    opt.predefined_labels = {{"PRE", 0x42}};
+    const assembler::Assembly a = assembler::assemble_text(asm_test::source(lines), opt);
+    EXPECT_EQ(opcodes_of(a, 301), "C3 00 00");
+    EXPECT_EQ(opcodes_of(a, 302), "C3 07 00");
+    const int n = static_cast<int>(lines.size());
+    EXPECT_EQ(error_of(a, n - 2), "Duplicate label.");
+    EXPECT_EQ(opcodes_of(a, n - 1), "3E 42");
+    EXPECT_EQ(error_of(a, n), "Duplicate label.");
+    EXPECT_EQ(a.error_count, 2);
+    EXPECT_EQ(a.symbols.front().name, "PRE");
+    EXPECT_EQ(a.symbols.front().line, 0);
+}
+
 TEST(Passes, DirectivesAndTheirErrors)
 {
     const LineCase cases[] = {
