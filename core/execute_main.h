@@ -72,11 +72,20 @@ template <unsigned op>
     else alu_cp(m, v);
 }
 
+// PC past an instruction whose opcode is known at compile time: the length is
+// a constant, so the next PC does not wait for the fetch and a table lookup.
+template <unsigned op>
+[[gnu::always_inline]] inline void advance(Machine& m, unsigned pc)
+{
+    m.reg_pc = static_cast<std::uint16_t>(pc + main_ops[op].length);
+}
+
 // LD r,r' (40-7F but 76), with (HL) as code 6.
 template <unsigned op>
-[[gnu::always_inline]] inline void load_block(Machine& m)
+[[gnu::always_inline]] inline void load_block(Machine& m, unsigned pc)
 {
     constexpr unsigned d = (op >> 3) & 7, s = op & 7;
+    advance<op>(m, pc);
     if constexpr (s == 6)
         reg8<d>(m) = read_byte(m, m.hl());
     else if constexpr (d == 6)
@@ -87,9 +96,10 @@ template <unsigned op>
 
 // ALU A,r (80-BF).
 template <unsigned op>
-[[gnu::always_inline]] inline void alu_block(Machine& m)
+[[gnu::always_inline]] inline void alu_block(Machine& m, unsigned pc)
 {
     constexpr unsigned s = op & 7;
+    advance<op>(m, pc);
     if constexpr (s == 6)
         alu_fixed<op>(m, read_byte(m, m.hl()));
     else
@@ -110,6 +120,17 @@ template <unsigned op>
 }
 
 }  // namespace detail
+
+// Eight consecutive opcodes of a regular block, each setting its own PC.
+#define CORVANTIS_BLOCK8(f, base)                                                    \
+    case (base) + 0: f<(base) + 0>(m, pc); return;                                  \
+    case (base) + 1: f<(base) + 1>(m, pc); return;                                  \
+    case (base) + 2: f<(base) + 2>(m, pc); return;                                  \
+    case (base) + 3: f<(base) + 3>(m, pc); return;                                  \
+    case (base) + 4: f<(base) + 4>(m, pc); return;                                  \
+    case (base) + 5: f<(base) + 5>(m, pc); return;                                  \
+    case (base) + 6: f<(base) + 6>(m, pc); return;                                  \
+    case (base) + 7: f<(base) + 7>(m, pc); return;
 
 [[gnu::always_inline]] inline void execute_main(Machine& m, std::uint8_t op, unsigned pc)
 {
@@ -331,30 +352,32 @@ template <unsigned op>
     case 0xCB: case 0xDD: case 0xED: case 0xFD:
         execute_prefixed(m, op);
         return;
-    CORVANTIS_CASES8(load_block, 0x40)
-    CORVANTIS_CASES8(load_block, 0x48)
-    CORVANTIS_CASES8(load_block, 0x50)
-    CORVANTIS_CASES8(load_block, 0x58)
-    CORVANTIS_CASES8(load_block, 0x60)
-    CORVANTIS_CASES8(load_block, 0x68)
-    case 0x70: load_block<0x70>(m); break;
-    case 0x71: load_block<0x71>(m); break;
-    case 0x72: load_block<0x72>(m); break;
-    case 0x73: load_block<0x73>(m); break;
-    case 0x74: load_block<0x74>(m); break;
-    case 0x75: load_block<0x75>(m); break;
-    case 0x77: load_block<0x77>(m); break;
-    CORVANTIS_CASES8(load_block, 0x78)
-    CORVANTIS_CASES8(alu_block, 0x80)
-    CORVANTIS_CASES8(alu_block, 0x88)
-    CORVANTIS_CASES8(alu_block, 0x90)
-    CORVANTIS_CASES8(alu_block, 0x98)
-    CORVANTIS_CASES8(alu_block, 0xA0)
-    CORVANTIS_CASES8(alu_block, 0xA8)
-    CORVANTIS_CASES8(alu_block, 0xB0)
-    CORVANTIS_CASES8(alu_block, 0xB8)
+    CORVANTIS_BLOCK8(load_block, 0x40)
+    CORVANTIS_BLOCK8(load_block, 0x48)
+    CORVANTIS_BLOCK8(load_block, 0x50)
+    CORVANTIS_BLOCK8(load_block, 0x58)
+    CORVANTIS_BLOCK8(load_block, 0x60)
+    CORVANTIS_BLOCK8(load_block, 0x68)
+    case 0x70: load_block<0x70>(m, pc); return;
+    case 0x71: load_block<0x71>(m, pc); return;
+    case 0x72: load_block<0x72>(m, pc); return;
+    case 0x73: load_block<0x73>(m, pc); return;
+    case 0x74: load_block<0x74>(m, pc); return;
+    case 0x75: load_block<0x75>(m, pc); return;
+    case 0x77: load_block<0x77>(m, pc); return;
+    CORVANTIS_BLOCK8(load_block, 0x78)
+    CORVANTIS_BLOCK8(alu_block, 0x80)
+    CORVANTIS_BLOCK8(alu_block, 0x88)
+    CORVANTIS_BLOCK8(alu_block, 0x90)
+    CORVANTIS_BLOCK8(alu_block, 0x98)
+    CORVANTIS_BLOCK8(alu_block, 0xA0)
+    CORVANTIS_BLOCK8(alu_block, 0xA8)
+    CORVANTIS_BLOCK8(alu_block, 0xB0)
+    CORVANTIS_BLOCK8(alu_block, 0xB8)
     }
     m.reg_pc = static_cast<std::uint16_t>(pc + info.length);
 }
+
+#undef CORVANTIS_BLOCK8
 
 }  // namespace core
