@@ -1,32 +1,6 @@
 #pragma once
 
-#include <cstdint>
-
-#include "core/machine.h"
-
-// The instruction step and the executors of each opcode space. An executor is
-// called with PC on the first byte of its instruction (the prefix for DD, FD,
-// ED, CB) and either runs the whole instruction, setting tstates and PC and
-// returning true, or changes nothing and returns false, which the step reports.
-namespace core {
-
-// One step: a pending EI, the instruction at PC, the counters, the HALT state,
-// the PC wrap, the instruction records, and the hooks whose bits are set.
-void execute_instruction(Machine& m);
-
-// The instruction after a CB, DD, ED or FD prefix at PC, or the prefix alone when
-// none follows.
-void execute_prefixed(Machine& m, std::uint8_t prefix);
-bool execute_cb(Machine& m);
-bool execute_ed(Machine& m);
-bool execute_dd(Machine& m);
-bool execute_fd(Machine& m);
-bool execute_ddcb(Machine& m);
-bool execute_fdcb(Machine& m);
-
-// Port input and output of the instructions. The instruction's text is readable
-// and PC is still on it while these run.
-std::uint8_t io_read(Machine& m, std::uint8_t port);
-void io_write(Machine& m, std::uint8_t port, std::uint8_t value);
-
-}  // namespace core
+// The instruction step, execute_instruction (core/step.h), and the executors it
+// calls (core/executors.h).
+#include "core/executors.h"
+#include "core/step.h"

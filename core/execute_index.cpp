@@ -1,5 +1,5 @@
 #include "core/alu.h"
-#include "core/execute.h"
+#include "core/executors.h"
 #include "core/op_tables.h"
 #include "core/registers.h"
 

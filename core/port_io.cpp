@@ -1,4 +1,4 @@
-#include "core/execute.h"
+#include "core/executors.h"
 #include "core/step_hooks.h"
 
 namespace core {

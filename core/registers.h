@@ -36,18 +36,6 @@ template <unsigned code>
     else return m.reg_a;
 }
 
-// Eight consecutive case labels, each calling f<opcode>(m), for the regular
-// blocks of an opcode space, so that no register or operation is picked at run time.
-#define CORVANTIS_CASES8(f, base)                                                    \
-    case (base) + 0: f<(base) + 0>(m); break;                                        \
-    case (base) + 1: f<(base) + 1>(m); break;                                        \
-    case (base) + 2: f<(base) + 2>(m); break;                                        \
-    case (base) + 3: f<(base) + 3>(m); break;                                        \
-    case (base) + 4: f<(base) + 4>(m); break;                                        \
-    case (base) + 5: f<(base) + 5>(m); break;                                        \
-    case (base) + 6: f<(base) + 6>(m); break;                                        \
-    case (base) + 7: f<(base) + 7>(m); break;
-
 // Condition codes: NZ, Z, NC, C, PO, PE, P, M.
 [[gnu::always_inline]] inline bool condition(const Machine& m, unsigned cc)
 {

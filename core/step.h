@@ -1,13 +1,20 @@
+#pragma once
+
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
-#include "core/execute.h"
 #include "core/execute_main.h"
+#include "core/executors.h"
 #include "core/flags.h"
+#include "core/machine.h"
 #include "core/step_hooks.h"
 
+// The instruction step. It is defined here, inline, so that a run loop holds it
+// without a call: the call and the saving of registers around it cost as much as
+// a simple instruction.
 namespace core {
-namespace {
+namespace step_detail {
 
 // The four bytes from address on, wrapped at the top of memory, low byte first.
 [[gnu::always_inline]] inline std::uint32_t bytes_at(const Machine& m, std::uint16_t address)
@@ -43,55 +50,13 @@ namespace {
            | std::uint32_t{m.opt_unofficial != 0} << 24;
 }
 
-// A prefix that begins no instruction is a step of its own: only the prefix
-// counts as executed, and the next byte is fetched by the next step.
-inline void prefix_alone(Machine& m, TextKind kind)
-{
-    m.last.kind = m.opt_unofficial != 0 ? kind : TextKind::unrecognized;
-    m.tstates = 4;
-    m.reg_pc = static_cast<std::uint16_t>(m.reg_pc + 1);
-    decrement_r(m);
-}
+}  // namespace step_detail
 
-// An unused ED or CB form consumes both bytes while unofficial instructions are on.
-inline void two_byte_nop(Machine& m, TextKind kind)
+// One step: a pending EI, the instruction at PC, the counters, the HALT state,
+// the PC wrap, the instruction records, and the hooks whose bits are set.
+[[gnu::always_inline]] inline void execute_instruction(Machine& m)
 {
-    if (m.opt_unofficial == 0) {
-        prefix_alone(m, kind);
-        return;
-    }
-    m.last.kind = kind;
-    m.tstates = 8;
-    m.reg_pc = static_cast<std::uint16_t>(m.reg_pc + 2);
-}
-
-}  // namespace
-
-void execute_prefixed(Machine& m, std::uint8_t prefix)
-{
-    increment_r(m);   // the second opcode fetch
-    switch (prefix) {
-    case 0xDD:
-        if (!execute_dd(m))
-            prefix_alone(m, TextKind::dd_nop);
-        break;
-    case 0xFD:
-        if (!execute_fd(m))
-            prefix_alone(m, TextKind::fd_nop);
-        break;
-    case 0xED:
-        if (!execute_ed(m))
-            two_byte_nop(m, TextKind::ed_nop);
-        break;
-    default:
-        if (!execute_cb(m))
-            two_byte_nop(m, TextKind::cb_nop);
-        break;
-    }
-}
-
-void execute_instruction(Machine& m)
-{
+    using namespace step_detail;
     if (m.ei_pending) {
         m.ei_pending = false;
         apply_ei(m);
