@@ -41,7 +41,6 @@ int main(int argc, char* argv[])
     shell::AppContext ctx{*machine, options, settings, dialogs, pacer,
                           platform::data_folder_path(), {}, {}, nullptr};
     if (ctx.data_folder.isEmpty()) ctx.data_folder = QDir::homePath() + QLatin1Char('/');
-    ctx.services.execute_instruction = core::execute_instruction;
 
     shell::show_splash(QDate::currentDate().day());
 

@@ -49,7 +49,6 @@ struct Program {
     {
         store.save_setting_long("Tips", 1);
         store.save_setting_long("Enable Unofficial Instructions", unofficial);
-        ctx.services.execute_instruction = core::execute_instruction;
         pacer.before_events = [this] { window.paint_if_dirty(); };
         window.load();
         window.show();

@@ -19,7 +19,6 @@ class Pacer;
 // What the shell calls in other subsystems. Each is optional: an empty function is
 // a window that is not there.
 struct Services {
-    void (*execute_instruction)(core::Machine&) = nullptr;     // one step
     std::function<QString(const core::InstructionRecord&)> instruction_text;
     std::function<QString(const core::Machine&)> trace_line;   // the last step's record
     std::function<void(const QString&)> log_viewer_add;

@@ -1,5 +1,6 @@
 #include "shell/run_control.h"
 
+#include "core/execute.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
@@ -207,11 +208,6 @@ void RunControl::run_loop()
         }
     };
     set_rate_pacing();
-    const auto execute = m_ctx.services.execute_instruction;
-    if (!execute) {
-        m_in_loop = false;
-        return;
-    }
     std::uint64_t seen = m_ctx.pacer.dispatches();
     do {
         if (state.sim_rate >= 5 && (m.obligations & core::obligation::after_step) == 0) {
@@ -219,15 +215,15 @@ void RunControl::run_loop()
             // stop, and count its ten yields per step at once.
             int steps = 0;
             do {
-                execute(m);
+                core::execute_instruction(m);
                 ++steps;
             } while (steps < 64 && !stops());
             m_ctx.pacer.yield(10 * steps);
         } else if (state.sim_rate >= 5) {
-            execute(m);
+            core::execute_instruction(m);
             m_ctx.pacer.yield(10);   // no pause between the two groups of five yields
         } else {
-            execute(m);
+            core::execute_instruction(m);
             yields(5);
             if (state.sim_rate == 2) pause(140);
             if (state.sim_rate == 3) pause(24);

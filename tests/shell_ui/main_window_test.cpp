@@ -40,7 +40,6 @@ struct MainFixture : testing::Test {
     MainFixture()
     {
         store.save_setting_long("Tips", 1);
-        ctx.services.execute_instruction = core::execute_instruction;
         window = std::make_unique<MainWindow>(ctx, run, windows, wheel);
         pacer.before_events = [this] { window->paint_if_dirty(); };
     }

@@ -29,7 +29,6 @@ struct RunFixture : testing::Test {
 
     RunFixture()
     {
-        ctx.services.execute_instruction = core::execute_instruction;
         QObject::connect(&rc, &RunControl::run_ended, [this] { ++runs_ended; });
     }
     void load(std::initializer_list<std::uint8_t> bytes, std::uint16_t at = 0)
