@@ -1,7 +1,10 @@
 #include <climits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/step_hooks.h"
 #include "core_test_util.h"
 #include "disasm/step_text.h"
 
@@ -151,4 +154,53 @@ TEST(Step, CountersRunPastThirtyTwoBits)
     execute_instruction(*m);
     EXPECT_EQ(m->instruction_count, std::int64_t{INT_MAX} + 1);
     EXPECT_EQ(m->clock_cycles, std::int64_t{INT_MAX} + 18);
+}
+
+namespace {
+
+// Records the calls the step makes, with what the port calls can see.
+class RecordingHooks : public StepHooks {
+public:
+    std::vector<std::string> calls;
+    void before_instruction(Machine&) override { calls.push_back("before"); }
+    void after_instruction(Machine& m) override
+    {
+        calls.push_back("after " + disasm::next_instruction(m));
+    }
+    std::uint8_t port_read(Machine& m, std::uint8_t port) override
+    {
+        calls.push_back("read " + std::to_string(port) + " at " + std::to_string(m.reg_pc) + " "
+                        + disasm::last_instruction(m));
+        return 0x42;
+    }
+    void port_write(Machine& m, std::uint8_t port, std::uint8_t value) override
+    {
+        calls.push_back("write " + std::to_string(port) + "=" + std::to_string(value) + " "
+                        + disasm::last_instruction(m));
+    }
+};
+
+}  // namespace
+
+TEST(Step, HooksAreCalledOnlyForTheirObligations)
+{
+    struct Case { std::uint32_t obligations; std::vector<std::string> calls; int a_after; };
+    const Case cases[] = {
+        {0, {}, 0x00},   // io_ports[FEh] holds 00h
+        {obligation::ports, {"read 254 at 4096 IN A,(0FEH)", "write 16=66 OUT (10H),A"}, 0x42},
+        {obligation::before_step | obligation::after_step,
+         {"before", "after OUT (10H),A", "before", "after NOP"}, 0x00},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.obligations);
+        auto m = machine_with({0xDB, 0xFE, 0xD3, 0x10, 0x00});   // IN A,(0FEH); OUT (10H),A
+        RecordingHooks hooks;
+        m->hooks = &hooks;
+        m->obligations = k.obligations;
+        execute_instruction(*m);
+        EXPECT_EQ(m->reg_a, k.a_after);
+        execute_instruction(*m);
+        EXPECT_EQ(hooks.calls, k.calls);
+        EXPECT_EQ(m->io_ports[0x10], k.obligations & obligation::ports ? 0 : k.a_after);
+    }
 }
