@@ -33,7 +33,7 @@ struct InstructionRecord {
     std::uint8_t unofficial = 1;           // opt_unofficial (0 or 1) when the bytes were kept
     std::array<std::uint8_t, 4> bytes{};   // the bytes at address .. address + 3, wrapped
 };
-static_assert(sizeof(InstructionRecord) == 8, "kept with one store per step");
+static_assert(sizeof(InstructionRecord) == 8, "the step keeps two records per instruction");
 
 class StepHooks;
 
