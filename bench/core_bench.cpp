@@ -1,4 +1,8 @@
 // ZEXDOC on the core and on libz80ex in the same run: both speeds and their ratio.
+// The core runs it twice: through the whole step with no obligations, and through
+// the bare executor (the instruction with the bytes it keeps for its texts, and
+// the counters the loop stops by); the step must keep at least 90% of the bare
+// executor's speed.
 // The whole program runs on each (about 46.7e9 T-states, minutes in all); setting
 // CORVANTIS_BENCH_TSTATES to a number runs only that many T-states of it.
 #include <chrono>
@@ -23,9 +27,20 @@ struct Speed {
     double seconds = 0;
     double instructions = 0;
     double tstates = 0;
+
+    // Of several repetitions the fastest counts: the others met other load.
+    void keep(double s, double i, double t)
+    {
+        if (seconds > 0 && t / s <= tstates / seconds)
+            return;
+        seconds = s;
+        instructions = i;
+        tstates = t;
+    }
+    double rate() const { return tstates / seconds; }
 };
 
-Speed core_speed, z80ex_speed;
+Speed core_speed, bare_speed, z80ex_speed;
 
 std::vector<char> zexdoc()
 {
@@ -61,13 +76,43 @@ void BM_CoreZexdoc(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         while (m->reg_pc != 0 && m->clock_cycles < limit)
             core::execute_instruction(*m);
-        core_speed.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        core_speed.instructions = static_cast<double>(m->instruction_count);
-        core_speed.tstates = static_cast<double>(m->clock_cycles);
+        core_speed.keep(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            static_cast<double>(m->instruction_count), static_cast<double>(m->clock_cycles));
     }
     state.counters["instructions/s"] = core_speed.instructions / core_speed.seconds;
     state.counters["T-states/s"] = core_speed.tstates / core_speed.seconds;
+}
+
+// The executor alone: no pending EI, no X/Y rule, no HALT state, no hook test.
+void BM_BareExecutorZexdoc(benchmark::State& state)
+{
+    const auto image = zexdoc();
+    const std::int64_t limit = budget();
+    for (auto _ : state) {
+        auto m = std::make_unique<core::Machine>();
+        prepare(m->memory.data(), image);
+        m->reg_pc = 0x0100;
+        m->reg_sp = 0xF000;
+        const auto start = std::chrono::steady_clock::now();
+        while (m->reg_pc != 0 && m->clock_cycles < limit) {
+            using namespace core::step_detail;
+            const std::uint16_t pc = m->reg_pc;
+            const std::uint32_t bytes = bytes_at(*m, pc);
+            const std::uint32_t head = record_head(*m);
+            keep_bytes(m->last, head | pc, bytes);
+            core::increment_r(*m);
+            core::execute_main(*m, static_cast<std::uint8_t>(bytes), pc);
+            ++m->instruction_count;
+            m->clock_cycles += m->tstates;
+            keep_bytes(m->next, head | m->reg_pc, bytes_at(*m, m->reg_pc));
+        }
+        bare_speed.keep(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            static_cast<double>(m->instruction_count), static_cast<double>(m->clock_cycles));
+    }
+    state.counters["instructions/s"] = bare_speed.instructions / bare_speed.seconds;
+    state.counters["T-states/s"] = bare_speed.tstates / bare_speed.seconds;
 }
 
 std::uint8_t z80ex_memory[0x10000];
@@ -101,10 +146,9 @@ void BM_Z80exZexdoc(benchmark::State& state)
             tstates += z80ex_step(cpu);
             instructions += z80ex_last_op_type(cpu) == 0 ? 1 : 0;
         }
-        z80ex_speed.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        z80ex_speed.instructions = static_cast<double>(instructions);
-        z80ex_speed.tstates = static_cast<double>(tstates);
+        z80ex_speed.keep(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            static_cast<double>(instructions), static_cast<double>(tstates));
         z80ex_destroy(cpu);
     }
     state.counters["instructions/s"] = z80ex_speed.instructions / z80ex_speed.seconds;
@@ -112,6 +156,7 @@ void BM_Z80exZexdoc(benchmark::State& state)
 }
 
 BENCHMARK(BM_CoreZexdoc)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BareExecutorZexdoc)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Z80exZexdoc)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
@@ -130,6 +175,14 @@ int main(int argc, char** argv)
                     z80ex_speed.instructions / z80ex_speed.seconds / 1e6, z80ex_rate / 1e6);
         std::printf("ratio (core / libz80ex, T-states per second): %.2f\n",
                     core_rate / z80ex_rate);
+    }
+    if (core_speed.seconds > 0 && bare_speed.seconds > 0) {
+        const double ratio = (core_speed.tstates / core_speed.seconds)
+                             / (bare_speed.tstates / bare_speed.seconds);
+        std::printf("bare executor: %.1f million T-states/s\n",
+                    bare_speed.tstates / bare_speed.seconds / 1e6);
+        std::printf("ratio (step with no obligations / bare executor): %.2f (at least 0.90)\n",
+                    ratio);
     }
     return 0;
 }

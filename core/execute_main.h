@@ -359,7 +359,10 @@ template <unsigned op>
         m.iff1 = m.iff2 = false;
         m.int_button_enabled = false;
         break;
-    case 0xFB: m.ei_pending = true; break;   // takes effect at the start of the next step
+    case 0xFB:   // takes effect at the start of the next step
+        m.ei_pending = true;
+        m.obligations |= obligation::ei_waiting;
+        break;
     case 0xF9: m.reg_sp = m.hl(); break;
     case 0xCB: case 0xDD: case 0xED: case 0xFD:
         execute_prefixed(m, op);

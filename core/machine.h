@@ -42,6 +42,13 @@ namespace obligation {
 constexpr std::uint32_t before_step = 1u << 0;   // StepHooks::before_instruction
 constexpr std::uint32_t after_step = 1u << 1;    // StepHooks::after_instruction
 constexpr std::uint32_t ports = 1u << 2;         // StepHooks::port_read / port_write
+// Set by EI with ei_pending: the next step looks at ei_pending. Anything else that
+// sets ei_pending sets this bit too.
+constexpr std::uint32_t ei_waiting = 1u << 3;
+// Set while a step has called out through a hook. Only a hook can lead back into
+// the program's commands, so no step starts while it is set, and an NMI, INT or
+// reset requested meanwhile is latched for after the instruction.
+constexpr std::uint32_t in_step = 1u << 4;
 }  // namespace obligation
 
 // The state of the simulated Z80. One plain value: the program owns one, tests
@@ -90,6 +97,9 @@ struct Machine {
     // calls nothing while it is 0. Not owned.
     StepHooks* hooks = nullptr;
     std::uint32_t obligations = 0;
+
+    // True while a step is calling out (obligation::in_step).
+    bool step_active() const { return (obligations & obligation::in_step) != 0; }
 
     int flag_s() const { return (f >> 7) & 1; }
     int flag_z() const { return (f >> 6) & 1; }

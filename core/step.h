@@ -50,6 +50,34 @@ namespace step_detail {
            | std::uint32_t{m.opt_unofficial != 0} << 24;
 }
 
+// A hook call made by the step: the step is marked active around it.
+template <typename Call>
+[[gnu::always_inline]] inline void call_out(Machine& m, Call&& call)
+{
+    const std::uint32_t was_active = m.obligations & obligation::in_step;
+    m.obligations |= obligation::in_step;
+    call();
+    m.obligations = (m.obligations & ~obligation::in_step) | was_active;
+}
+
+// What comes before the instruction when any obligation bit is set: false when a
+// step is already running. Out of line, so the step with nothing to do stays small.
+[[gnu::noinline]] inline bool step_prologue(Machine& m)
+{
+    if ((m.obligations & obligation::in_step) != 0)
+        return false;   // a hook of a running step asked for another one
+    if ((m.obligations & obligation::ei_waiting) != 0) {
+        m.obligations &= ~obligation::ei_waiting;
+        if (m.ei_pending) {
+            m.ei_pending = false;
+            apply_ei(m);
+        }
+    }
+    if ((m.obligations & obligation::before_step) != 0 && m.hooks != nullptr)
+        call_out(m, [&] { m.hooks->before_instruction(m); });
+    return true;
+}
+
 }  // namespace step_detail
 
 // One step: a pending EI, the instruction at PC, the counters, the HALT state,
@@ -57,12 +85,11 @@ namespace step_detail {
 [[gnu::always_inline]] inline void execute_instruction(Machine& m)
 {
     using namespace step_detail;
-    if (m.ei_pending) {
-        m.ei_pending = false;
-        apply_ei(m);
+    // One test for a pending EI, a running step and the hook before the instruction.
+    if (m.obligations != 0) [[unlikely]] {
+        if (!step_prologue(m))
+            return;
     }
-    if ((m.obligations & obligation::before_step) != 0 && m.hooks != nullptr) [[unlikely]]
-        m.hooks->before_instruction(m);
 
     // The opcode comes from the fetched value, not back from the record, so that
     // the dispatch does not wait for the record's store.
@@ -86,7 +113,7 @@ namespace step_detail {
     keep_bytes(m.next, head | next_pc, bytes_at(m, next_pc));
 
     if ((m.obligations & obligation::after_step) != 0 && m.hooks != nullptr) [[unlikely]]
-        m.hooks->after_instruction(m);
+        call_out(m, [&] { m.hooks->after_instruction(m); });
 }
 
 }  // namespace core

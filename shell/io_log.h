@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Lines of the port log io.txt.
+namespace shell {
+
+// "<stamp>\t<hex4(pc)>H: <instruction>\t<data>" without the line end.
+std::string io_log_line(std::string_view stamp, std::uint16_t pc, std::string_view instruction,
+                        std::string_view data);
+
+// "Data 3FH received on port 10H" and "Data 3FH sent to port 10H".
+std::string io_received_text(int value, int port);
+std::string io_sent_text(int value, int port);
+
+// The system's short date, a blank and the time: the stamp of an io.txt line.
+std::string io_log_stamp();
+
+// Opens the file for appending (created when missing), writes the line and CR LF,
+// and closes it again. A file that cannot be written is passed over.
+void append_io_line(const QString& path, std::string_view line);
+
+}  // namespace shell

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <string>
+#include <string_view>
+
+// log.txt of a run: opened by Start, one line per record, closed by Stop. Lines
+// gather in memory and reach the file in large writes; everything is on disk once
+// the log is flushed or closed.
+namespace shell {
+
+class SimulationLog {
+public:
+    SimulationLog() = default;
+    SimulationLog(const SimulationLog&) = delete;
+    SimulationLog& operator=(const SimulationLog&) = delete;
+    ~SimulationLog() { close(); }
+
+    // Replaces any old file at path with "Simulation started at <stamp>.", the
+    // column header and an empty line. False (and nothing open) when it cannot.
+    bool open(const QString& path, const QString& stamp);
+    bool is_open() const { return m_file.isOpen(); }
+
+    // One line ended by CR LF; ignored while no log is open. Texts are Latin-1.
+    void write_line(std::string_view line);
+    void write_line(const QString& line);
+
+    void flush();
+    void close();   // flushes first
+
+private:
+    static constexpr std::size_t flush_size = 64 * 1024;
+    QFile m_file;
+    std::string m_buffer;
+};
+
+}  // namespace shell
