@@ -15,23 +15,21 @@ namespace platform { class DialogService; class SettingsStore; }
 namespace shell {
 
 class Pacer;
+class StepCalls;
+struct BasicMap;
 
 // What the shell calls in other subsystems. Each is optional: an empty function is
 // a window that is not there.
 struct Services {
-    std::function<QString(const core::InstructionRecord&)> instruction_text;
-    std::function<QString(const core::Machine&)> trace_line;   // the last step's record
-    std::function<void(const QString&)> log_viewer_add;
     std::function<void()> log_viewer_clean;
     std::function<void(const QString& path)> show_text_file;   // the text viewer
-    std::function<void()> redraw_views_after_clean;
-    std::function<void()> refresh_views_after_step;   // memory, ports, breakpoints
-    std::function<void()> refresh_watch;
-    std::function<void(bool running)> run_state_changed;   // editors' run-time menus
+    std::function<void(bool running)> run_state_changed;       // editors' run-time menus
     std::function<void()> modules_init;
-    std::function<void(core::Machine&)> more_after_step;   // editors, modules
-    std::function<bool()> basic_map_valid;                 // tracking on, map valid
-    std::function<bool(std::uint16_t pc)> basic_statement_at;
+    // The BASIC statement map of the loaded program, or none.
+    std::function<const BasicMap*()> basic_map;
+    // What the step calls in the windows, editors and modules (views, marks,
+    // log viewer, objectrefresh); none while those are not there.
+    StepCalls* step_calls = nullptr;
 };
 
 // Everything a window or model of the shell reaches: passed in, never fetched.

@@ -53,12 +53,7 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     connect(m_panel->reset_button(), &QPushButton::pressed, &m_run, &RunControl::reset_press);
     connect(m_panel->reset_button(), &QPushButton::released, &m_run, &RunControl::reset_release);
 
-    m_ctx.services.basic_map_valid = [this] {
-        return m_ctx.options.opt_basic_tracking == 1 && m_basic_map.basic_map_valid;
-    };
-    m_ctx.services.basic_statement_at = [this](std::uint16_t pc) {
-        return m_basic_map.entry_at(pc) >= 0;
-    };
+    m_ctx.services.basic_map = [this] { return &m_basic_map; };
     m_tips_timer.setInterval(1000);
     connect(&m_tips_timer, &QTimer::timeout, this, &MainWindow::tips_tick);
     m_end_timer.setSingleShot(true);

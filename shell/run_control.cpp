@@ -1,6 +1,7 @@
 #include "shell/run_control.h"
 
 #include "core/execute.h"
+#include "core/interrupts.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
@@ -8,6 +9,8 @@
 #include "shell/pacer.h"
 #include "shell/info_text.h"
 #include "shell/run_report.h"
+#include "shell/basic_map.h"
+#include "shell/trace_record.h"
 
 #include <QDate>
 #include <QDir>
@@ -24,7 +27,12 @@ QString now_stamp()
            + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
 }
 
-RunControl::RunControl(AppContext& ctx) : m_ctx(ctx)
+RunControl::RunControl(AppContext& ctx)
+    : m_ctx(ctx),
+      m_sequence(ctx.machine, ctx.options, ctx.window_open,
+                 StepRunState{state.sim_rate, state.ultimate_refresh, state.step_after_in,
+                              state.run_to_next_basic, state.breakpoints},
+                 *this)
 {
     clear_breakpoints();
     m_ctx.machine.hooks = this;
@@ -36,7 +44,7 @@ RunControl::~RunControl()
 {
     if (m_ctx.machine.hooks == this) {
         m_ctx.machine.hooks = nullptr;
-        m_ctx.machine.obligations &= ~core::obligation::after_step;
+        m_ctx.machine.obligations &= ~(core::obligation::after_step | core::obligation::before_step);
     }
 }
 
@@ -50,34 +58,18 @@ void RunControl::yields(int n)
     m_ctx.pacer.yield(n);
 }
 
-void RunControl::keep_next(core::Machine& m)
-{
-    m.next.address = m.reg_pc;
-    m.next.kind = core::TextKind::decoded;
-    m.next.unofficial = m.opt_unofficial != 0 ? 1 : 0;
-    for (int i = 0; i < 4; ++i)
-        m.next.bytes[i] = m.memory[static_cast<std::uint16_t>(m.reg_pc + i)];
-}
-
 void RunControl::clean()
 {
-    core::Machine& m = m_ctx.machine;
-    m.last = {};
-    m.next = {};
-    m.instruction_count = 0;
-    m.clock_cycles = 0;
-    m.halted = false;
-    const std::uint8_t b = m.opt_ff_defaults ? 0xFF : 0x00;
-    const std::uint16_t w = m.opt_ff_defaults ? 0xFFFF : 0x0000;
-    m.reg_a = m.reg_b = m.reg_c = m.reg_d = m.reg_e = m.reg_h = m.reg_l = b;
-    m.alt_a = m.alt_b = m.alt_c = m.alt_d = m.alt_e = m.alt_h = m.alt_l = b;
-    m.f = m.alt_f = b;
-    m.reg_ix = m.reg_iy = m.reg_sp = w;
-    m.reg_pc = static_cast<std::uint16_t>(m_ctx.options.start_address);
-    m.reg_i = m.reg_r = 0;
-    m.iff1 = m.iff2 = false;
-    m.int_mode = 0;
-    if (m_ctx.services.redraw_views_after_clean) m_ctx.services.redraw_views_after_clean();
+    core::reset_cpu(m_ctx.machine, static_cast<std::uint16_t>(m_ctx.options.start_address));
+    const auto& open = m_ctx.window_open;
+    if (m_ctx.options.opt_refresh_breakpoints && open[StepSequence::breakpoints_manager])
+        drawlines();
+    if (m_ctx.options.opt_refresh_memory) {
+        for (int form : {2, 3, 4})
+            if (open[form]) memorijaprint(form);
+        if (open[StepSequence::ports_editor]) ioprint();
+    }
+    if (open[StepSequence::watch]) refreshwatch();
     ekran();
 }
 
@@ -87,6 +79,7 @@ void RunControl::clean1()
     state.start_time = 0;
     m.stop_request = false;
     m.nmi_pending = m.int_pending = m.ei_pending = false;
+    m.obligations &= ~core::obligation::ei_waiting;
     state.reset_held = state.reset_pending = false;
     state.io_log_written = false;
     state.step_after_in = false;
@@ -101,8 +94,7 @@ void RunControl::ekran()
 
 void RunControl::refresh_main_and_watch()
 {
-    ekran();
-    if (m_ctx.services.refresh_watch) m_ctx.services.refresh_watch();
+    m_sequence.refresh_main_and_watch();
 }
 
 void RunControl::clear_breakpoints()
@@ -120,9 +112,15 @@ void RunControl::start_ultimate_timer()
     state.ultimate_refresh = false;
 }
 
+bool RunControl::basic_tracking_valid()
+{
+    const BasicMap* map = basic_map();
+    return m_ctx.options.opt_basic_tracking == 1 && map && map->basic_map_valid;
+}
+
 void RunControl::show_stepping()
 {
-    const bool basic = m_ctx.services.basic_map_valid && m_ctx.services.basic_map_valid();
+    const bool basic = basic_tracking_valid();
     controls.step = controls.step_item = true;
     controls.next_basic_item = controls.run_to_next = basic;
     emit controls_changed();
@@ -135,7 +133,7 @@ void RunControl::start()
     state.sim_running = true;
     clean();
     clean1();
-    keep_next(m);
+    core::keep_next(m);
     ekran();
     m.nmi_button_enabled = true;
     m.int_button_enabled = false;
@@ -146,16 +144,8 @@ void RunControl::start()
     emit run_started();
     m_ctx.pacer.yield();
     state.start_time = m_ctx.pacer.seconds_since_midnight() - 0.01;
-    if (m_ctx.options.opt_logging) {
-        QFile::remove(log_path());
-        m_log.setFileName(log_path());
-        if (m_log.open(QIODevice::WriteOnly)) {
-            write_log_line(QStringLiteral("Simulation started at ") + now_stamp()
-                           + QLatin1Char('.'));
-            write_log_line(trace_header);
-            write_log_line(QString());
-        }
-    }
+    if (m_ctx.options.opt_logging) m_log.open(log_path(), now_stamp());
+    m_sequence.basic_marked_line = 0;
     if (m_ctx.services.log_viewer_clean) m_ctx.services.log_viewer_clean();
     if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(true);
     state.rate_switched = 0;
@@ -185,14 +175,18 @@ void RunControl::refresh_obligations()
 {
     // Between two ticks at Ultimate a step with nothing to serve calls nothing: the
     // conditions below only change in a command, a tick or a step that sets them.
-    const Services& s = m_ctx.services;
+    core::Machine& m = m_ctx.machine;
+    const auto& open = m_ctx.window_open;
     bool needed = state.sim_rate < 6 || state.ultimate_refresh || state.step_after_in
-                  || state.run_to_next_basic || m_log.isOpen() || m_ctx.machine.nmi_pending
-                  || m_ctx.machine.int_pending || s.refresh_views_after_step || s.log_viewer_add
-                  || s.more_after_step || s.refresh_watch;
+                  || state.run_to_next_basic || m_log.is_open() || m.nmi_pending
+                  || m.int_pending;
+    for (int form : {2, 3, 4, 6, 8, 12, 16, 20, 39}) needed = needed || open[form];
     for (int b : state.breakpoints) needed = needed || b != empty_breakpoint;
-    if (needed) m_ctx.machine.obligations |= core::obligation::after_step;
-    else m_ctx.machine.obligations &= ~core::obligation::after_step;
+    for (int slot = 1; slot <= 5; ++slot) needed = needed || module_present(slot);
+    if (needed) m.obligations |= core::obligation::after_step;
+    else m.obligations &= ~core::obligation::after_step;
+    if (open[StepSequence::assembler]) m.obligations |= core::obligation::before_step;
+    else m.obligations &= ~core::obligation::before_step;
 }
 
 void RunControl::run_loop()
@@ -324,10 +318,11 @@ void RunControl::stop_second_phase()
     controls = RunControls{};
     emit controls_changed();
     const QString clock = QString::fromStdString(clock_text(m.clock_mhz));
-    if (m_log.isOpen()) {
-        write_log_line(QStringLiteral("Simulation stopped at ") + now_stamp() + QLatin1Char('.'));
-        write_log_line(elapsed_text(state.elapsed) + QStringLiteral(" seconds elapsed."));
-        write_log_line(duration_line(m.clock_cycles, m.clock_mhz, clock));
+    if (m_log.is_open()) {
+        m_log.write_line(QStringLiteral("Simulation stopped at ") + now_stamp()
+                         + QLatin1Char('.'));
+        m_log.write_line(elapsed_text(state.elapsed) + QStringLiteral(" seconds elapsed."));
+        m_log.write_line(duration_line(m.clock_cycles, m.clock_mhz, clock));
         m_log.close();
     }
     if (m_ctx.options.opt_log_io && state.io_log_written) {
@@ -348,13 +343,6 @@ void RunControl::stop_second_phase()
     emit run_ended();
 }
 
-void RunControl::write_log_line(const QString& line)
-{
-    if (!m_log.isOpen()) return;
-    m_log.write(line.toLatin1());
-    m_log.write("\r\n", 2);
-}
-
 void RunControl::append_io_line(const QString& line)
 {
     QFile io(m_ctx.data_folder + QStringLiteral("io.txt"));
@@ -365,38 +353,21 @@ void RunControl::append_io_line(const QString& line)
 
 void RunControl::write_trace()
 {
-    const bool to_log = m_log.isOpen();
-    if (!m_ctx.services.trace_line || (!to_log && !m_ctx.services.log_viewer_add)) return;
-    const QString line = m_ctx.services.trace_line(m_ctx.machine);
-    if (to_log) write_log_line(line);
-    if (m_ctx.services.log_viewer_add) m_ctx.services.log_viewer_add(line);
+    const bool viewer = m_ctx.window_open[StepSequence::log_viewer];
+    if (!m_log.is_open() && !viewer) return;
+    const std::string record = trace_line(m_ctx.machine);
+    log_write(record);
+    if (viewer) logadd(record);
 }
 
-void RunControl::before_instruction(core::Machine&) {}
-
-void RunControl::after_instruction(core::Machine& m)
+void RunControl::before_instruction(core::Machine&)
 {
-    if (m_ctx.services.refresh_views_after_step) m_ctx.services.refresh_views_after_step();
-    if (state.sim_rate < 6 || state.ultimate_refresh) refresh_main_and_watch();
-    state.ultimate_refresh = false;
-    write_trace();
-    if (m.nmi_pending) accept_nmi();
-    if (m.int_pending) accept_int();
-    for (int b : state.breakpoints)
-        if (b == m.reg_pc) {
-            select_rate(1);
-            break;
-        }
-    if (state.step_after_in) {
-        state.step_after_in = false;
-        select_rate(1);
-    }
-    if (state.run_to_next_basic && m_ctx.services.basic_statement_at
-        && m_ctx.services.basic_statement_at(m.reg_pc)) {
-        state.run_to_next_basic = false;
-        select_rate(1);
-    }
-    if (m_ctx.services.more_after_step) m_ctx.services.more_after_step(m);
+    m_sequence.before_instruction();
+}
+
+void RunControl::after_instruction(core::Machine&)
+{
+    m_sequence.after_instruction();
 }
 
 std::uint8_t RunControl::port_read(core::Machine& m, std::uint8_t port)

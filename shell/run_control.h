@@ -2,8 +2,9 @@
 
 #include "core/step_hooks.h"
 #include "shell/app_context.h"
+#include "shell/simulation_log.h"
+#include "shell/step_sequence.h"
 
-#include <QFile>
 #include <QObject>
 #include <QTimer>
 #include <array>
@@ -42,7 +43,7 @@ struct RunControls {
 // inside the handler that started it and yields through the Pacer; commands that
 // arrive in those yields only change the state the loop reads, so there is never
 // more than one loop and one end of run.
-class RunControl : public QObject, private core::StepHooks {
+class RunControl : public QObject, private core::StepHooks, private StepCalls {
     Q_OBJECT
 public:
     explicit RunControl(AppContext& ctx);
@@ -54,7 +55,7 @@ public:
     // CPU reset with the view redraws, run-control block cleared, panel redraw.
     void clean();
     void clean1();
-    void ekran();
+    void ekran() override;
     void refresh_main_and_watch();
     void clear_breakpoints();
 
@@ -77,9 +78,6 @@ public:
     bool loop_running() const { return m_in_loop; }
     QString log_path() const;
 
-    // Keeps the record of the instruction at PC, read as the next instruction.
-    static void keep_next(core::Machine& m);
-
 signals:
     void controls_changed();
     void panel_changed();
@@ -88,21 +86,46 @@ signals:
     void run_ended();
 
 private:
+    // The step's calls out.
     void before_instruction(core::Machine& m) override;
     void after_instruction(core::Machine& m) override;
     std::uint8_t port_read(core::Machine& m, std::uint8_t port) override;
     void port_write(core::Machine& m, std::uint8_t port, std::uint8_t value) override;
 
+    // What the step sequence asks of the run control; the rest goes to the windows.
+    void accept_nmi() override;
+    void accept_int() override;
+    void switch_to_step_by_step() override { select_rate(1); }
+    void log_write(const std::string& record) override { m_log.write_line(record); }
+    void logadd(const std::string& record) override;
+    void refreshwatch() override;
+    const BasicMap* basic_map() override;
+    bool asm_tracking_valid() override;
+    int asm_line_of_address(std::uint16_t address) override;
+    int asm_row_of_address(std::uint16_t address) override;
+    std::span<const int> asm_break_addrs() override;
+    void marks_set(std::uint16_t address) override;
+    void marks_set_next(std::uint16_t address) override;
+    int hit_line(int pane) override;
+    void clear_hit_line(int pane) override;
+    void scroll_to_line(int pane, int line) override;
+    void show_hit_line(int pane, int line) override;
+    void drawlines() override;
+    void memorijaprint(int form) override;
+    void ioprint() override;
+    void watchvariableswriteaccess() override;
+    std::span<const int> basic_break_addrs() override;
+    void markline(int line) override;
+    bool module_present(int slot) override;
+    void objectrefresh(int slot) override;
+
     void run_loop();
     void rate_changed(bool switched);
     void show_stepping();
+    bool basic_tracking_valid();
     void start_ultimate_timer();
-    void accept_nmi();
-    void accept_int();
     void reset_completion();
-    void push_return_address();
     void write_trace();
-    void write_log_line(const QString& line);
     void append_io_line(const QString& line);
     void stop_second_phase();
     int ask_int_vector();
@@ -112,12 +135,14 @@ private:
     void refresh_obligations();
 
     AppContext& m_ctx;
-    QFile m_log;
+    StepCalls m_no_windows;   // stands in while no window has joined
+    StepSequence m_sequence;
+    SimulationLog m_log;
     QTimer m_ultimate;
     bool m_in_loop = false;
 };
 
-// "Simulation started at <date> <time>."
+// "<date> <time>" as the log and the report write them.
 QString now_stamp();
 
 }  // namespace shell

@@ -1,5 +1,5 @@
 // NMI, INT and RESET of the run control.
-#include "core/flags.h"
+#include "core/interrupts.h"
 #include "core/hex_text.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
@@ -35,31 +35,10 @@ void RunControl::int_click()
     accept_int();
 }
 
-void RunControl::push_return_address()
-{
-    core::Machine& m = m_ctx.machine;
-    // A halted CPU continues after its HALT when the routine returns.
-    const std::uint16_t ret = m.halted ? static_cast<std::uint16_t>(m.reg_pc + 1) : m.reg_pc;
-    m.halted = false;
-    core::push_word(m, ret);
-}
-
 void RunControl::accept_nmi()
 {
-    core::Machine& m = m_ctx.machine;
-    m.nmi_pending = false;
-    core::increment_r(m);
-    push_return_address();
-    m.reg_pc = 0x0066;
-    m.iff1 = false;
-    m.nmi_button_enabled = m.int_button_enabled = false;
+    core::accept_nmi(m_ctx.machine);
     emit controls_changed();
-    m.clock_cycles += 11;
-    m.instruction_count += 1;
-    m.last = {};
-    m.last.kind = core::TextKind::nmi;
-    m.last.address = m.reg_pc;   // the trace record shows the routine's address
-    keep_next(m);
     ekran();
     write_trace();
 }
@@ -109,29 +88,8 @@ void RunControl::accept_int()
     if (m.int_mode == 2) choice = ask_int_vector();
     else if (m.int_mode == 0) choice = ask_restart();
     if (choice < 0) return;
-    core::increment_r(m);
-    push_return_address();
-    m.iff1 = m.iff2 = false;
-    m.int_button_enabled = false;
+    core::accept_int(m, choice);
     emit controls_changed();
-    ekran();
-    if (m.int_mode == 2) {
-        m.clock_cycles += 19;
-        const unsigned table = m.reg_i * 256u + static_cast<unsigned>(choice);
-        m.reg_pc = static_cast<std::uint16_t>(m.memory[(table + 1) & 0xFFFF] * 256
-                                              + m.memory[table & 0xFFFF]);
-    } else if (m.int_mode == 0) {
-        m.clock_cycles += 13;
-        m.reg_pc = static_cast<std::uint16_t>(8 * (choice - 1));
-    } else {
-        m.clock_cycles += 13;
-        m.reg_pc = 0x0038;
-    }
-    m.instruction_count += 1;
-    m.last = {};
-    m.last.kind = core::TextKind::int_ack;
-    m.last.address = m.reg_pc;
-    keep_next(m);
     ekran();
     write_trace();
 }
@@ -162,7 +120,7 @@ void RunControl::reset_completion()
     core::Machine& m = m_ctx.machine;
     clean();
     m.last.kind = core::TextKind::reset;
-    keep_next(m);
+    core::keep_next(m);
     ekran();
     controls.reset = false;
     emit controls_changed();
@@ -174,7 +132,7 @@ void RunControl::reset_completion()
     m.nmi_button_enabled = true;
     m.int_button_enabled = false;
     emit controls_changed();
-    write_log_line(QStringLiteral("RESET"));
+    m_log.write_line(QStringLiteral("RESET"));
     if (m_ctx.options.opt_log_io && state.io_log_written) append_io_line(QStringLiteral("RESET"));
     state.reset_held = false;
     m_ctx.pacer.yield();

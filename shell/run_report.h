@@ -15,11 +15,6 @@ QString elapsed_text(double seconds);
 // midnight counts the day it crossed.
 double elapsed_seconds(double start, double now);
 
-// The column header of the trace log.
-inline const QString trace_header = QStringLiteral(
-    "No.    PC    Instruction     A  SZYHXPNC  B  C  D  E  H  L  IX   IY   SP   "
-    "A' SZYHXPNC' B' C' D' E' H' L'");
-
 // The three lines of the end-of-run report, joined by CR LF.
 // `clock` is the clock frequency as text ("4.0MHz").
 QString run_report(std::int64_t instructions, double elapsed, std::int64_t cycles,

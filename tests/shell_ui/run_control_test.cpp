@@ -4,8 +4,10 @@
 #include "core/machine.h"
 #include "platform/scripted_dialog_service.h"
 #include "platform/settings_store.h"
+#include "shell/basic_map.h"
 #include "shell/run_control.h"
 #include "shell/run_report.h"
+#include "shell/trace_record.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -138,14 +140,17 @@ TEST_F(RunFixture, HaltStopsWritesTheStopLinesAndTheReport)
     rc.start();
     EXPECT_FALSE(rc.state.sim_running);
     const QStringList lines = log_lines();
-    ASSERT_EQ(lines.size(), 6);
+    ASSERT_EQ(lines.size(), 9);
     EXPECT_THAT(lines[0].toStdString(), testing::StartsWith("Simulation started at "));
-    EXPECT_EQ(lines[1], trace_header);
-    EXPECT_EQ(lines[1].size(), 105);
+    EXPECT_EQ(lines[1].toStdString(), trace_column_header);
     EXPECT_EQ(lines[2], QString());
-    EXPECT_THAT(lines[3].toStdString(), testing::StartsWith("Simulation stopped at "));
-    EXPECT_THAT(lines[4].toStdString(), testing::EndsWith(" seconds elapsed."));
-    EXPECT_EQ(lines[5], QStringLiteral("Real-time duration of the simulation is 12 clock cycles "
+    // One record per instruction, the HALT's last.
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(lines[i].size(), 105);
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("1      0000  NOP ")));
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("3      0002  HALT ")));
+    EXPECT_THAT(lines[6].toStdString(), testing::StartsWith("Simulation stopped at "));
+    EXPECT_THAT(lines[7].toStdString(), testing::EndsWith(" seconds elapsed."));
+    EXPECT_EQ(lines[8], QStringLiteral("Real-time duration of the simulation is 12 clock cycles "
                                        "or 3.00\u00B5s at 4.0MHz."));
     ASSERT_EQ(dialogs.popups().size(), 1);
     EXPECT_THAT(dialogs.popups()[0].toStdString(),
@@ -184,7 +189,10 @@ TEST_F(RunFixture, BreakpointSwitchesToStepByStepAndSavesIt)
 
 TEST_F(RunFixture, RunToNextBasicStatementFallsBackToStepByStep)
 {
-    ctx.services.basic_statement_at = [](std::uint16_t pc) { return pc == 3; };
+    BasicMap map;
+    map.basic_map_addrs = {3};
+    map.basic_map_lines = {10};
+    ctx.services.basic_map = [&map] { return &map; };
     options.next_basic_rate = 1;   // Fast
     // The rate chosen after the statement was reached, and the rate a Stop leaves.
     struct Case { int chosen; int after_stop; };
@@ -364,6 +372,7 @@ TEST_F(RunFixture, NmiWhileHaltedReturnsBehindTheHalt)
 {
     load({0x76}, 0x1000);
     options.start_address = 0x1000;
+    options.opt_logging = true;
     set_rate(1);
     rc.start();
     rc.step();
@@ -377,6 +386,9 @@ TEST_F(RunFixture, NmiWhileHaltedReturnsBehindTheHalt)
     EXPECT_FALSE(m.iff1);
     EXPECT_FALSE(m.halted);
     EXPECT_FALSE(m.nmi_button_enabled);
+    rc.stop();
+    // The acceptance has its own record, at the routine's address.
+    EXPECT_EQ(log_lines().filter(QStringLiteral("2      0066  NMI ")).size(), 1);
 }
 
 TEST(RunReport, CyclesToTime)
