@@ -2,7 +2,8 @@
 // The core runs it twice: through the whole step with no obligations, and through
 // the bare executor (the instruction with the bytes it keeps for its texts, and
 // the counters the loop stops by); the step must keep at least 90% of the bare
-// executor's speed.
+// executor's speed. On a shared machine run several repetitions
+// (--benchmark_repetitions=5): the fastest of each counts.
 // The whole program runs on each (about 46.7e9 T-states, minutes in all); setting
 // CORVANTIS_BENCH_TSTATES to a number runs only that many T-states of it.
 #include <chrono>

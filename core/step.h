@@ -60,37 +60,10 @@ template <typename Call>
     m.obligations = (m.obligations & ~obligation::in_step) | was_active;
 }
 
-// What comes before the instruction when any obligation bit is set: false when a
-// step is already running. Out of line, so the step with nothing to do stays small.
-[[gnu::noinline]] inline bool step_prologue(Machine& m)
+// The instruction and what every step does after it: the X/Y rule, the counters,
+// the HALT state and the two instruction records. PC stays in range by its type.
+[[gnu::always_inline]] inline void step_body(Machine& m)
 {
-    if ((m.obligations & obligation::in_step) != 0)
-        return false;   // a hook of a running step asked for another one
-    if ((m.obligations & obligation::ei_waiting) != 0) {
-        m.obligations &= ~obligation::ei_waiting;
-        if (m.ei_pending) {
-            m.ei_pending = false;
-            apply_ei(m);
-        }
-    }
-    if ((m.obligations & obligation::before_step) != 0 && m.hooks != nullptr)
-        call_out(m, [&] { m.hooks->before_instruction(m); });
-    return true;
-}
-
-}  // namespace step_detail
-
-// One step: a pending EI, the instruction at PC, the counters, the HALT state,
-// the PC wrap, the instruction records, and the hooks whose bits are set.
-[[gnu::always_inline]] inline void execute_instruction(Machine& m)
-{
-    using namespace step_detail;
-    // One test for a pending EI, a running step and the hook before the instruction.
-    if (m.obligations != 0) [[unlikely]] {
-        if (!step_prologue(m))
-            return;
-    }
-
     // The opcode comes from the fetched value, not back from the record, so that
     // the dispatch does not wait for the record's store.
     const std::uint16_t pc = m.reg_pc;
@@ -111,9 +84,43 @@ template <typename Call>
     m.halted = op == 0x76;
     const std::uint16_t next_pc = m.reg_pc;
     keep_bytes(m.next, head | next_pc, bytes_at(m, next_pc));
+}
 
-    if ((m.obligations & obligation::after_step) != 0 && m.hooks != nullptr) [[unlikely]]
+// A step with an obligation bit set. Out of line, so that the step with nothing
+// to serve holds no call that its registers would have to survive.
+[[gnu::noinline]] inline void step_with_obligations(Machine& m)
+{
+    if ((m.obligations & obligation::in_step) != 0)
+        return;   // a hook of a running step asked for another one
+    if ((m.obligations & obligation::ei_waiting) != 0) {
+        m.obligations &= ~obligation::ei_waiting;
+        if (m.ei_pending) {
+            m.ei_pending = false;
+            apply_ei(m);
+        }
+    }
+    if ((m.obligations & obligation::before_step) != 0 && m.hooks != nullptr)
+        call_out(m, [&] { m.hooks->before_instruction(m); });
+    step_body(m);
+    if ((m.obligations & obligation::after_step) != 0 && m.hooks != nullptr)
         call_out(m, [&] { m.hooks->after_instruction(m); });
+}
+
+}  // namespace step_detail
+
+// One step: a pending EI, the instruction at PC, the counters, the HALT state,
+// the instruction records, and the hooks whose bits are set. With no bit set
+// (no EI waiting, no hook, no step running) none of those tests is made.
+[[gnu::always_inline]] inline void execute_instruction(Machine& m)
+{
+    using namespace step_detail;
+    if (m.obligations != 0) [[unlikely]] {
+        step_with_obligations(m);
+        return;
+    }
+    // Nothing in the instruction can set a hook's bit: the hooks that could are
+    // only called while a bit is set already.
+    step_body(m);
 }
 
 }  // namespace core

@@ -46,7 +46,7 @@ void PortIo::log(const std::string& data)
         append_io_line(m_io_log_path, io_log_line(m_calls.log_stamp(), m_m.reg_pc,
                                                   disasm::last_instruction(m_m), data));
     });
-    io_log_written = true;
+    m_io_log_written = true;
 }
 
 void PortIo::redraw_ports_editor()

@@ -62,10 +62,12 @@ class PortIo {
 public:
     static constexpr int devices_form = 5, ports_editor_form = 20;
 
+    // io_log_written is set true whenever a line goes to io.txt; Stop and RESET
+    // read and clear it.
     PortIo(core::Machine& m, const Options& options, const std::array<bool, 101>& window_open,
-           PortDevices& devices, PortCalls& calls, QString io_log_path)
+           PortDevices& devices, PortCalls& calls, QString io_log_path, bool& io_log_written)
         : m_m(m), m_options(options), m_window_open(window_open), m_devices(devices),
-          m_calls(calls), m_io_log_path(std::move(io_log_path))
+          m_calls(calls), m_io_log_path(std::move(io_log_path)), m_io_log_written(io_log_written)
     {
     }
 
@@ -73,9 +75,6 @@ public:
     std::uint8_t io_read(std::uint8_t port);
     // Delivers the byte an output instruction sends.
     void io_write(std::uint8_t port, std::uint8_t value);
-
-    // True once a line went to io.txt; Stop and RESET read and clear it.
-    bool io_log_written = false;
 
 private:
     int ask_modules(std::uint8_t port);
@@ -88,6 +87,7 @@ private:
     PortDevices& m_devices;
     PortCalls& m_calls;
     QString m_io_log_path;
+    bool& m_io_log_written;
 };
 
 }  // namespace shell

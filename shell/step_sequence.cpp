@@ -104,9 +104,10 @@ void StepSequence::mark_basic_line()
     for (std::size_t i = 0; i < count; ++i) {
         // An entry whose line is marked already is passed over: nothing is redrawn
         // while PC stays within one statement.
-        if (map->basic_map_addrs[i] == m_m.reg_pc && map->basic_map_lines[i] != basic_marked_line) {
-            m_calls.markline(map->basic_map_lines[i]);
-            basic_marked_line = map->basic_map_lines[i];
+        const int line = map->basic_map_lines[i];
+        if (map->basic_map_addrs[i] == m_m.reg_pc && line != basic_marked_line) {
+            m_calls.markline(line);
+            basic_marked_line = line;
             return;
         }
     }

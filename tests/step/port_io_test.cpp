@@ -59,7 +59,8 @@ struct Rig {
     std::array<bool, 101> window_open{};
     PortDevices devices;
     FakePortCalls calls;
-    PortIo io{*m, options, window_open, devices, calls, dir.filePath("io.txt")};
+    bool io_log_written = false;
+    PortIo io{*m, options, window_open, devices, calls, dir.filePath("io.txt"), io_log_written};
 
     Rig()
     {
@@ -204,11 +205,11 @@ TEST(PortIo, LogLinesHaveTheirFixedFields)
 
     Rig r;
     EXPECT_EQ(r.io.io_read(0x10), 0x11);
-    EXPECT_FALSE(r.io.io_log_written);   // logging off
+    EXPECT_FALSE(r.io_log_written);   // logging off
     r.options.opt_log_io = true;
     r.io.io_read(0x10);
     r.io.io_write(0x10, 0x3F);
-    EXPECT_TRUE(r.io.io_log_written);
+    EXPECT_TRUE(r.io_log_written);
     EXPECT_EQ(r.io_txt(), "12/31/26 23:59:58\t0005H: IN A,(10H)\tData 11H received on port 10H\r\n"
                           "12/31/26 23:59:58\t0005H: IN A,(10H)\tData 3FH sent to port 10H\r\n");
 }

@@ -46,7 +46,10 @@ public:
     void ekran() override { add("ekran"); }
     void refreshwatch() override { add("refreshwatch"); }
     void watchvariableswriteaccess() override { add("watchvariableswriteaccess"); }
-    void log_write(const std::string& r) override { calls.push_back("log_write " + r.substr(0, 29)); }
+    void log_write(const std::string& r) override
+    {
+        calls.push_back("log_write " + r.substr(0, 29));
+    }
     void logadd(const std::string& r) override { calls.push_back("logadd " + r.substr(0, 29)); }
     void accept_nmi() override { add("accept_nmi"); core::accept_nmi(m_m); }
     void accept_int() override { add("accept_int"); core::accept_int(m_m, 0); }
