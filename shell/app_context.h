@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/options.h"
+#include "shell/port_io.h"
 
 #include <QString>
 #include <array>
@@ -30,6 +31,9 @@ struct Services {
     // What the step calls in the windows, editors and modules (views, marks,
     // log viewer, objectrefresh); none while those are not there.
     StepCalls* step_calls = nullptr;
+    // What IN and OUT call in the devices, terminals, prompt and modules; while none
+    // has joined, the instructions read and write the port array alone.
+    PortCalls* port_calls = nullptr;
 };
 
 // Everything a window or model of the shell reaches: passed in, never fetched.
@@ -41,6 +45,7 @@ struct AppContext {
     Pacer& pacer;
     QString data_folder;                 // ends in "/"
     std::array<bool, 101> window_open{};
+    PortDevices port_devices;            // shared with the peripheral devices window
     Services services;
     QWidget* main_window = nullptr;      // owner of the pop-up notices
 

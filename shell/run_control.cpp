@@ -10,6 +10,7 @@
 #include "shell/info_text.h"
 #include "shell/run_report.h"
 #include "shell/basic_map.h"
+#include "shell/io_log.h"
 #include "shell/trace_record.h"
 
 #include <QDate>
@@ -187,6 +188,8 @@ void RunControl::refresh_obligations()
     else m.obligations &= ~core::obligation::after_step;
     if (open[StepSequence::assembler]) m.obligations |= core::obligation::before_step;
     else m.obligations &= ~core::obligation::before_step;
+    if (m_ctx.services.port_calls) m.obligations |= core::obligation::ports;
+    else m.obligations &= ~core::obligation::ports;
 }
 
 void RunControl::run_loop()
@@ -326,8 +329,8 @@ void RunControl::stop_second_phase()
         m_log.close();
     }
     if (m_ctx.options.opt_log_io && state.io_log_written) {
-        append_io_line(QString());
-        append_io_line(QString());
+        append_io("");
+        append_io("");
     }
     const QString report =
         run_report(m.instruction_count, state.elapsed, m.clock_cycles, m.clock_mhz, clock);
@@ -343,12 +346,9 @@ void RunControl::stop_second_phase()
     emit run_ended();
 }
 
-void RunControl::append_io_line(const QString& line)
+void RunControl::append_io(const char* line)
 {
-    QFile io(m_ctx.data_folder + QStringLiteral("io.txt"));
-    if (!io.open(QIODevice::Append)) return;
-    io.write(line.toLatin1());
-    io.write("\r\n", 2);
+    append_io_line(m_ctx.data_folder + QStringLiteral("io.txt"), line);
 }
 
 void RunControl::write_trace()
@@ -372,12 +372,23 @@ void RunControl::after_instruction(core::Machine&)
 
 std::uint8_t RunControl::port_read(core::Machine& m, std::uint8_t port)
 {
-    return m.io_ports[port];
+    if (!m_ctx.services.port_calls) return m.io_ports[port];
+    PortIo io(m, m_ctx.options, m_ctx.window_open, m_ctx.port_devices,
+              *m_ctx.services.port_calls, m_ctx.data_folder + QStringLiteral("io.txt"),
+              state.io_log_written);
+    return io.io_read(port);
 }
 
 void RunControl::port_write(core::Machine& m, std::uint8_t port, std::uint8_t value)
 {
-    m.io_ports[port] = value;
+    if (!m_ctx.services.port_calls) {
+        m.io_ports[port] = value;
+        return;
+    }
+    PortIo io(m, m_ctx.options, m_ctx.window_open, m_ctx.port_devices,
+              *m_ctx.services.port_calls, m_ctx.data_folder + QStringLiteral("io.txt"),
+              state.io_log_written);
+    io.io_write(port, value);
 }
 
 }  // namespace shell

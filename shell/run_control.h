@@ -126,7 +126,7 @@ private:
     void start_ultimate_timer();
     void reset_completion();
     void write_trace();
-    void append_io_line(const QString& line);
+    void append_io(const char* line);
     void stop_second_phase();
     int ask_int_vector();
     int ask_restart();

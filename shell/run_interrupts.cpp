@@ -133,7 +133,7 @@ void RunControl::reset_completion()
     m.int_button_enabled = false;
     emit controls_changed();
     m_log.write_line(QStringLiteral("RESET"));
-    if (m_ctx.options.opt_log_io && state.io_log_written) append_io_line(QStringLiteral("RESET"));
+    if (m_ctx.options.opt_log_io && state.io_log_written) append_io("RESET");
     state.reset_held = false;
     m_ctx.pacer.yield();
     if (!state.sim_running) return;

@@ -368,6 +368,39 @@ TEST_F(IntPromptFixture, CancelledOrRefusedPromptEndsTheRequestWithoutAcceptance
     EXPECT_TRUE(m.int_button_enabled);
 }
 
+struct PromptingPorts : PortCalls {
+    std::string asked;
+    int in_prompt(const std::string&, const std::string& label2) override
+    {
+        asked = label2;
+        return 0x5A;
+    }
+};
+
+TEST_F(RunFixture, InputGoesThroughThePortsOnceTheyHaveJoined)
+{
+    load({0xDB, 0x10, 0xDB, 0x10});   // IN A,(10H) twice
+    m.io_ports[0x10] = 0x33;
+    options.opt_prompt_in = true;
+    options.opt_log_io = true;
+    set_rate(1);
+    rc.start();
+    rc.step();
+    EXPECT_EQ(m.reg_a, 0x33);   // no devices, no prompt: the port array answers
+    PromptingPorts ports;
+    ctx.services.port_calls = &ports;
+    rc.select_rate(1);   // any command lets the run control see who joined
+    rc.step();
+    EXPECT_EQ(m.reg_a, 0x5A);
+    EXPECT_EQ(ports.asked, "Enter data received on port 10H [00-FF].");
+    rc.stop();
+    QFile io(dir.filePath(QStringLiteral("io.txt")));
+    ASSERT_TRUE(io.open(QIODevice::ReadOnly));
+    const QByteArray text = io.readAll();
+    EXPECT_TRUE(text.contains("Data 5AH received on port 10H"));
+    EXPECT_TRUE(text.endsWith("\r\n\r\n\r\n"));   // the run's end: two empty lines
+}
+
 TEST_F(RunFixture, NmiWhileHaltedReturnsBehindTheHalt)
 {
     load({0x76}, 0x1000);
