@@ -53,6 +53,15 @@ TEST(TraceRecord, FieldsKeepTheirColumnsAtTheirWidestValues)
     }
 }
 
+TEST(TraceRecord, LongerCountsAreWrittenWhole)
+{
+    auto m = after_reset(false);
+    m->instruction_count = 12345678901LL;
+    const std::string line = trace_line(*m, "NOP");
+    EXPECT_EQ(line.substr(0, 17), "123456789010000  ");
+    EXPECT_EQ(line.size(), 109u);
+}
+
 TEST(TraceRecord, NmiRecordShowsTheRoutineAddress)
 {
     auto m = after_reset(false);
