@@ -188,7 +188,8 @@ void RunControl::refresh_obligations()
     else m.obligations &= ~core::obligation::after_step;
     if (open[StepSequence::assembler]) m.obligations |= core::obligation::before_step;
     else m.obligations &= ~core::obligation::before_step;
-    if (m_ctx.services.port_calls) m.obligations |= core::obligation::ports;
+    if (m_ctx.services.port_calls || m_ctx.options.opt_log_io)
+        m.obligations |= core::obligation::ports;
     else m.obligations &= ~core::obligation::ports;
 }
 
@@ -372,22 +373,29 @@ void RunControl::after_instruction(core::Machine&)
 
 std::uint8_t RunControl::port_read(core::Machine& m, std::uint8_t port)
 {
-    if (!m_ctx.services.port_calls) return m.io_ports[port];
-    PortIo io(m, m_ctx.options, m_ctx.window_open, m_ctx.port_devices,
-              *m_ctx.services.port_calls, m_ctx.data_folder + QStringLiteral("io.txt"),
-              state.io_log_written);
+    PortCalls* calls = m_ctx.services.port_calls;
+    if (!calls) {
+        if (!m_ctx.options.opt_log_io) return m.io_ports[port];
+        m_no_devices.value = m.io_ports[port];
+        calls = &m_no_devices;
+    }
+    PortIo io(m, m_ctx.options, m_ctx.window_open, m_ctx.port_devices, *calls,
+              m_ctx.data_folder + QStringLiteral("io.txt"), state.io_log_written);
     return io.io_read(port);
 }
 
 void RunControl::port_write(core::Machine& m, std::uint8_t port, std::uint8_t value)
 {
-    if (!m_ctx.services.port_calls) {
-        m.io_ports[port] = value;
-        return;
+    PortCalls* calls = m_ctx.services.port_calls;
+    if (!calls) {
+        if (!m_ctx.options.opt_log_io) {
+            m.io_ports[port] = value;
+            return;
+        }
+        calls = &m_no_devices;
     }
-    PortIo io(m, m_ctx.options, m_ctx.window_open, m_ctx.port_devices,
-              *m_ctx.services.port_calls, m_ctx.data_folder + QStringLiteral("io.txt"),
-              state.io_log_written);
+    PortIo io(m, m_ctx.options, m_ctx.window_open, m_ctx.port_devices, *calls,
+              m_ctx.data_folder + QStringLiteral("io.txt"), state.io_log_written);
     io.io_write(port, value);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/step_hooks.h"
 #include "shell/app_context.h"
+#include "shell/port_io.h"
 #include "shell/simulation_log.h"
 #include "shell/step_sequence.h"
 
@@ -136,6 +137,13 @@ private:
 
     AppContext& m_ctx;
     StepCalls m_no_windows;   // stands in while no window has joined
+    // Stands in for the devices while none has joined: the prompt's answer is the
+    // port's own value, so IN reads the port array and io.txt still gets its lines.
+    struct PortArrayCalls : PortCalls {
+        int value = 0;
+        int in_prompt(const std::string&, const std::string&) override { return value; }
+    };
+    PortArrayCalls m_no_devices;
     StepSequence m_sequence;
     SimulationLog m_log;
     QTimer m_ultimate;

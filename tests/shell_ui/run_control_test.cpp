@@ -398,6 +398,8 @@ TEST_F(RunFixture, InputGoesThroughThePortsOnceTheyHaveJoined)
     ASSERT_TRUE(io.open(QIODevice::ReadOnly));
     const QByteArray text = io.readAll();
     EXPECT_TRUE(text.contains("Data 5AH received on port 10H"));
+    // Before any device joined, the port array answered and the line was logged all the same.
+    EXPECT_TRUE(text.contains("Data 33H received on port 10H"));
     EXPECT_TRUE(text.endsWith("\r\n\r\n\r\n"));   // the run's end: two empty lines
 }
 
