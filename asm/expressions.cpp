@@ -131,7 +131,7 @@ std::int32_t apply_operator(char op, std::int32_t a, std::int32_t b)
     }
 }
 
-std::int32_t eval_plain(std::string_view text, const SymbolTable& symbols, std::int32_t pc);
+std::int32_t eval_prefixed(std::string_view text, const SymbolTable& symbols, std::int32_t pc);
 
 std::int32_t eval_split(std::string_view text, const SymbolTable& symbols, std::int32_t pc)
 {
@@ -167,10 +167,11 @@ std::int32_t eval_split(std::string_view text, const SymbolTable& symbols, std::
     }
     if (left.empty() || right.empty())
         return invalid_number;
-    const std::int32_t a = eval_plain(left, symbols, pc);
+    // Each operand may carry its own prefix ("1+low X").
+    const std::int32_t a = eval_prefixed(left, symbols, pc);
     if (a >= invalid_number)
         return invalid_number;
-    const std::int32_t b = eval_plain(right, symbols, pc);
+    const std::int32_t b = eval_prefixed(right, symbols, pc);
     if (b >= invalid_number)
         return invalid_number;
     return apply_operator(op, a, b);
@@ -242,16 +243,9 @@ std::int32_t floor_div(std::int32_t v, std::int32_t d)
     return q;
 }
 
-}  // namespace
-
-std::int32_t eval_expression(std::string_view text, const SymbolTable& symbols, std::int32_t pc)
+// A prefix "upper ", "high " or "low ", then the rest as label, literal or split.
+std::int32_t eval_prefixed(std::string_view text, const SymbolTable& symbols, std::int32_t pc)
 {
-    // Each operator is one level of recursion; a text with more operators than
-    // any real operand holds is refused before it can exhaust the stack.
-    if (std::count_if(text.begin(), text.end(), [](char c) {
-            return c == '+' || c == '-' || c == '*' || c == '/' || c == '\\';
-        }) > max_operators)
-        return invalid_number;
     Prefix prefix = Prefix::none;
     if (text.size() >= 6 && equals_ignoring_case(text.substr(0, 6), "upper ")) {
         prefix = Prefix::upper;
@@ -277,6 +271,19 @@ std::int32_t eval_expression(std::string_view text, const SymbolTable& symbols, 
         break;
     }
     return v;
+}
+
+}  // namespace
+
+std::int32_t eval_expression(std::string_view text, const SymbolTable& symbols, std::int32_t pc)
+{
+    // Each operator is one level of recursion; a text with more operators than
+    // any real operand holds is refused before it can exhaust the stack.
+    if (std::count_if(text.begin(), text.end(), [](char c) {
+            return c == '+' || c == '-' || c == '*' || c == '/' || c == '\\';
+        }) > max_operators)
+        return invalid_number;
+    return eval_prefixed(text, symbols, pc);
 }
 
 std::string hex_with_h(std::int64_t value)
