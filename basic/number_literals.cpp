@@ -2,8 +2,8 @@
 
 #include "core/hex_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace basic {
@@ -191,7 +191,9 @@ double parse_real(std::string_view text)
     }
     if (points > 1)
         return real_error;
-    const double v = std::strtod(t.c_str(), nullptr);
+    // from_chars reads "." whatever LC_NUMERIC the application set up says.
+    double v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
     return negative ? -v : v;
 }
 

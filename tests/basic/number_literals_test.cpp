@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace basic;
 
@@ -92,6 +94,25 @@ TEST(NumberLiterals, RealAcceptsPlainNumeralsOnly)
     }
     EXPECT_EQ(parse_real_bits("-2.5"), double(0xC0200000u));
     EXPECT_EQ(parse_real_bits("1.2.3"), real_error);
+}
+
+// A desktop application runs under the user's LC_NUMERIC, where the decimal
+// separator may be a comma; the literal's point must still be read.
+TEST(NumberLiterals, RealIgnoresTheNumericLocale)
+{
+    const char* comma_locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const char* used = nullptr;
+    for (const char* name : comma_locales)
+        if ((used = std::setlocale(LC_NUMERIC, name)) != nullptr)
+            break;
+    if (!used)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const double half = parse_real("0.5");
+    const double bits = parse_real_bits("-2.5");
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(half, 0.5);
+    EXPECT_EQ(bits, double(0xC0200000u));
 }
 
 TEST(NumberLiterals, SingleEncodingRoundsTiesDown)
