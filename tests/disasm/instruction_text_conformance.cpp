@@ -1,4 +1,5 @@
 #include "disasm/instruction_text.h"
+#include "peer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 // so every text is brought to one form: lower case, numbers in decimal, relative jumps as
 // their target address.
 namespace {
+
+using disasm_test::decimal_numbers;
+using disasm_test::replace_all;
 
 constexpr int origin = 0x100;
 
@@ -57,21 +61,6 @@ std::string lower(std::string s)
     return s;
 }
 
-// Replaces every match of re by what make(match) gives.
-template <typename F>
-std::string replace_all(const std::string& s, const std::regex& re, F make)
-{
-    std::string out;
-    auto last = s.cbegin();
-    for (std::sregex_iterator it(s.begin(), s.end(), re), end; it != end; ++it) {
-        out.append(last, (*it)[0].first);
-        out += make(*it);
-        last = (*it)[0].second;
-    }
-    out.append(last, s.cend());
-    return out;
-}
-
 std::string relative_targets(const std::string& s)
 {
     static const std::regex re(R"(\$([+-])([0-9a-f]+)(h?))");
@@ -81,17 +70,9 @@ std::string relative_targets(const std::string& s)
     });
 }
 
-std::string suffixed_hex(const std::string& s)
-{
-    static const std::regex re(R"((^|[^0-9a-z])([0-9][0-9a-f]*)h)");
-    return replace_all(s, re, [](const std::smatch& m) {
-        return m[1].str() + std::to_string(std::stoi(m[2], nullptr, 16));
-    });
-}
-
 std::string ours_normalised(const std::string& text)
 {
-    return suffixed_hex(relative_targets(lower(text)));
+    return decimal_numbers(relative_targets(lower(text)));
 }
 
 // Names the peers use for the same instructions.
@@ -110,7 +91,7 @@ std::string with_our_names(std::string text)
 
 std::string z80dasm_normalised(const std::string& text)
 {
-    return with_our_names(suffixed_hex(relative_targets(text)));
+    return with_our_names(decimal_numbers(relative_targets(text)));
 }
 
 std::string objdump_normalised(const std::string& text)

@@ -1,4 +1,5 @@
 #include "disasm/listing.h"
+#include "peer_text.h"
 #include "random_program.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@
 // form: lower case, numbers in decimal, our labels and z80dasm's "$+7" jumps as their
 // target address in decimal.
 namespace {
+
+using disasm_test::decimal_numbers;
+using disasm_test::replace_all;
 
 // The agreed mapping: z80dasm writes numbers as "012h" or "01234h", displacements as
 // "(ix+005h)" and relative jumps as "$+7" from the instruction's address; we write
@@ -56,28 +60,6 @@ std::map<int, std::string> peer_lines(const std::string& output)
         if (std::regex_search(l, m, line))
             lines[std::stoi(m[2], nullptr, 16)] = m[1];
     return lines;
-}
-
-template <typename F>
-std::string replace_all(const std::string& s, const std::regex& re, F make)
-{
-    std::string out;
-    auto last = s.cbegin();
-    for (std::sregex_iterator it(s.begin(), s.end(), re), end; it != end; ++it) {
-        out.append(last, (*it)[0].first);
-        out += make(*it);
-        last = (*it)[0].second;
-    }
-    out.append(last, s.cend());
-    return out;
-}
-
-std::string decimal_numbers(const std::string& s)
-{
-    static const std::regex re(R"((^|[^0-9a-z])([0-9][0-9a-f]*)h)");
-    return replace_all(s, re, [](const std::smatch& m) {
-        return m[1].str() + std::to_string(std::stoi(m[2], nullptr, 16));
-    });
 }
 
 std::string ours_normalised(std::string text, const disasm::Disassembler& d)

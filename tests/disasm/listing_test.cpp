@@ -176,6 +176,18 @@ TEST(Listing, LastInstructionShowsItsBytesBeyondTheSize)
     EXPECT_EQ(rows[6], "0002   0001 CD 00 80            CALL L0001");
 }
 
+// The last instruction of a full image runs past FFFFh: its row shows the bytes it took
+// from the start of the image.
+TEST(Listing, LastRowOfAFullImageTakesItsBytesFromAddressZero)
+{
+    Disassembler d = image_of({0x34, 0x12}, 0x10000);
+    d.dis_image[0xFFFE] = 0xDD;
+    d.dis_image[0xFFFF] = 0x21;
+    const auto rows = split_lines(disassemble_listing(d, ListingForm::listing));
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows.back(), "5535   FFFE DD 21 34 12         LD IX,1234H");
+}
+
 // A full image of 3-byte jumps, each to its successor: 21845 labels.
 TEST(Listing, RowNumbersWrapButLabelNamesStayUnique)
 {
