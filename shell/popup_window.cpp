@@ -45,6 +45,13 @@ PopupWindow::PopupWindow(NumberSettings settings, platform::DialogService& dialo
     m_text = new QLabel(this);
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setTextFormat(Qt::PlainText);
+    // The message field is white on dark grey in both modes; in the docked mode the
+    // window's light grey shows only as a thin border around it.
+    m_text->setAutoFillBackground(true);
+    QPalette tp = m_text->palette();
+    tp.setColor(QPalette::Window, QColor(64, 64, 64));
+    tp.setColor(QPalette::WindowText, QColor(255, 255, 255));
+    m_text->setPalette(tp);
     m_text->setToolTip(QStringLiteral("Left-click to change info message display duration... "
                                       "Right-click to change info message display mode..."));
     m_text->installEventFilter(this);
@@ -84,9 +91,6 @@ void PopupWindow::showmessage(QWidget* owner, const QString& text)
     QPalette p = palette();
     p.setColor(QPalette::Window, m_layout.docked ? QColor(192, 192, 192) : QColor(64, 64, 64));
     setPalette(p);
-    QPalette tp = m_text->palette();
-    tp.setColor(QPalette::WindowText, m_layout.docked ? Qt::black : Qt::white);
-    m_text->setPalette(tp);
     m_text->setText(shown);
     setGeometry(to_pixels(m_layout.window));
     m_text->setGeometry(to_pixels(m_layout.text));

@@ -236,6 +236,12 @@ void RunControl::run_loop()
     m_in_loop = false;
     set_rate_pacing();
     refresh_main_and_watch();
+    // Stepping on: a press that came after the step's own check is served now, as a
+    // press between two steps is, not at the next step.
+    if (state.sim_running && state.sim_rate == 1 && !m.stop_request && !state.reset_held) {
+        if (m.nmi_pending) accept_nmi();
+        if (m.int_pending) accept_int();
+    }
     if (m.stop_request) stop();
     if (state.reset_held && state.sim_running) {
         clean();

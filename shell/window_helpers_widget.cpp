@@ -83,7 +83,7 @@ void WindowRegistry::follow_main_window_state(const QWidget* main)
     for (int n : tool_windows)
         if (QWidget* w = window(n)) {
             if (main->isMinimized()) w->showMinimized();
-            else if (w->isMinimized()) w->showNormal();
+            else if (w->isMinimized() || w->isMaximized()) w->showNormal();
         }
 }
 
@@ -131,6 +131,7 @@ void WheelHook::wheel_hook(QWidget* window)
 void WheelHook::wheel_unhook()
 {
     m_window = nullptr;
+    m_last.reset();
 }
 
 bool WheelHook::eventFilter(QObject* watched, QEvent* event)
@@ -139,14 +140,12 @@ bool WheelHook::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     auto* wheel = static_cast<QWheelEvent*>(event);
     auto* target = static_cast<QWidget*>(watched);
-    // An ignored wheel event travels up to the parents: count it once.
-    if (wheel == m_last && wheel->timestamp() == m_last_time && m_last_target
-        && target->isAncestorOf(m_last_target))
-        return false;
     if (target != m_window && !m_window->isAncestorOf(target)) return false;
-    m_last = wheel;
-    m_last_time = wheel->timestamp();
-    m_last_target = target;
+    // Each turn counts once, however often Qt passes it on inside the window.
+    const Turn turn{wheel->timestamp(), wheel->globalPosition(), wheel->angleDelta(),
+                    wheel->pixelDelta()};
+    if (!wheel->spontaneous() && m_last == turn) return false;
+    m_last = turn;
     auto* receiver = dynamic_cast<ProgramWindow*>(m_window.data());
     if (!receiver) return false;
     int keys = 0;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <array>
+#include <optional>
 
 class QWidget;
 class QWheelEvent;
@@ -75,10 +78,18 @@ protected:
 
 private:
     const platform::SettingsStore& m_store;
+    // One turn of the wheel as the window got it. Qt delivers a turn first as a
+    // spontaneous event; the copies it hands on to the parents, and the one a scroll
+    // area passes to its scroll bar, are not spontaneous and carry the same turn.
+    struct Turn {
+        quint64 time = 0;
+        QPointF global;
+        QPoint angle, pixel;
+        bool operator==(const Turn&) const = default;
+    };
+
     QPointer<QWidget> m_window;
-    const QWheelEvent* m_last = nullptr;
-    quint64 m_last_time = 0;
-    QPointer<QWidget> m_last_target;
+    std::optional<Turn> m_last;
 };
 
 }  // namespace shell

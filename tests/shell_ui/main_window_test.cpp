@@ -172,6 +172,32 @@ TEST_F(MainFixture, LoadProgramFillsMemoryAndRemembersFolderAndFilter)
     EXPECT_TRUE(menus_enabled());
 }
 
+TEST_F(MainFixture, LoadRedrawsTheOpenMemoryEditorsBeforeItsReport)
+{
+    // Each redraw notes how many notices were out when it came.
+    struct Editors : StepCalls {
+        const platform::ScriptedDialogService& dialogs;
+        std::vector<std::pair<int, qsizetype>> redraws;
+        explicit Editors(const platform::ScriptedDialogService& d) : dialogs(d) {}
+        void memorijaprint(int form) override
+        {
+            redraws.push_back({form, dialogs.popups().size()});
+        }
+    } editors{dialogs};
+    store.save_setting("Refresh Memory Editor", "ON");
+    window->load();
+    ctx.services.step_calls = &editors;
+    ctx.window_open[3] = true;
+    editors.redraws.clear();
+    const QString prog = file(QStringLiteral("prog.obj"), "\x01");
+    dialogs.script_files({FileChoice{prog, 1}});
+    window->load_program_command();
+    ctx.services.step_calls = nullptr;
+    // One from the CPU reset of the clearing, one from the load itself.
+    EXPECT_EQ(editors.redraws, (std::vector<std::pair<int, qsizetype>>{{3, 0}, {3, 0}}));
+    EXPECT_EQ(dialogs.popups().size(), 1);
+}
+
 TEST_F(MainFixture, FailedLoadLeavesMemoryEmptyAndMenusEnabled)
 {
     window->load();

@@ -85,4 +85,15 @@ TEST_F(PopupFixture, ClickPromptsClampDurationAndMode)
     EXPECT_EQ(values[QStringLiteral("Messages Mode")], 2);
 }
 
+TEST_F(PopupFixture, DockedModeKeepsTheWhiteOnDarkMessage)
+{
+    values[QStringLiteral("Messages Mode")] = 2;
+    popup.showmessage(&owner, QStringLiteral("Note"));
+    EXPECT_EQ(popup.palette().color(QPalette::Window), QColor(192, 192, 192));
+    const QPalette text = popup.text_label()->palette();
+    EXPECT_TRUE(popup.text_label()->autoFillBackground());
+    EXPECT_EQ(text.color(QPalette::Window), QColor(64, 64, 64));
+    EXPECT_EQ(text.color(QPalette::WindowText), QColor(255, 255, 255));
+}
+
 }  // namespace

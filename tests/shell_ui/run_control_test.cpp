@@ -253,6 +253,20 @@ TEST_F(RunFixture, NmiAndIntLatchedInOneStepAreServedNmiFirst)
     EXPECT_EQ(m.clock_cycles, 8 + 4 + 4 + 4 + 11 + 13);
 }
 
+TEST_F(RunFixture, NmiPressedLateInAStepIsServedBeforeTheNextStep)
+{
+    load({0x00, 0x00});
+    set_rate(1);
+    rc.start();
+    const long base = pacer.yields;
+    // The step's panel redraw yields ten times; the loop's own yields follow.
+    pacer.then([&] { return pacer.yields > base + 12; }, [this] { rc.nmi_click(); });
+    rc.step();
+    EXPECT_EQ(m.reg_pc, 0x0066);
+    EXPECT_EQ(m.instruction_count, 2);   // the NOP and the acceptance
+    EXPECT_FALSE(m.nmi_pending);
+}
+
 TEST_F(RunFixture, IntPressedBeforeDiIsServedAfterIt)
 {
     load({0xED, 0x56, 0xFB, 0x00, 0xF3, 0x00});   // IM 1, EI, NOP, DI, NOP

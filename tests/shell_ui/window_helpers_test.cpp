@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWheelEvent>
 #include <QWidget>
 #include <gmock/gmock.h>
@@ -93,6 +95,56 @@ TEST_F(StoreFixture, WheelReachesOnlyTheHookedWindowOnce)
     EXPECT_FALSE(hook.hooked());
     turn_wheel(&b, 120, {5, 5});
     EXPECT_EQ(b.calls.size(), 1u);
+}
+
+// A wheel turn as the window system delivers it: spontaneous, so Qt hands it on
+// to the parents while no widget takes it.
+void turn_wheel_by_hand(QWidget* target, int delta, quint64 time)
+{
+    QWheelEvent e(QPointF(1, 1), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    e.setTimestamp(time);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(target, &e);
+}
+
+TEST_F(StoreFixture, AWheelTurnPassedOnByQtCountsOnce)
+{
+    WheelHook hook(store);
+    WheelWindow a;
+    auto* editor = new QPlainTextEdit(a.pane);   // forwards the wheel to its scroll bar
+    a.resize(300, 200);
+    a.show();
+    hook.wheel_hook(&a);
+    turn_wheel_by_hand(a.pane, 120, 1000);            // pane ignores it: on to the window
+    turn_wheel_by_hand(editor->viewport(), -120, 1000);
+    turn_wheel_by_hand(editor->viewport(), -120, 1000);   // a second notch, same instant
+    ASSERT_EQ(a.calls.size(), 3u);
+    EXPECT_EQ(a.calls[0][1], 120);
+    EXPECT_EQ(a.calls[2][1], -120);
+}
+
+TEST_F(StoreFixture, ToolWindowsFollowTheMainWindowsState)
+{
+    std::array<bool, 101> open{};
+    WindowRegistry registry(open);
+    QWidget main, editor, viewer, not_registered;
+    for (QWidget* w : {&main, &editor, &viewer, &not_registered}) w->show();
+    registry.opened(2, &editor);
+    registry.opened(16, &viewer);
+    main.showMinimized();
+    registry.follow_main_window_state(&main);
+    EXPECT_TRUE(editor.isMinimized());
+    EXPECT_TRUE(viewer.isMinimized());
+    EXPECT_FALSE(not_registered.isMinimized());
+    main.showMaximized();
+    registry.follow_main_window_state(&main);
+    EXPECT_TRUE(editor.isMinimized()) << "maximising the main window changes none";
+    viewer.showMaximized();
+    main.showNormal();
+    registry.follow_main_window_state(&main);
+    EXPECT_FALSE(editor.isMinimized());
+    EXPECT_FALSE(viewer.isMaximized());
 }
 
 TEST_F(StoreFixture, RegistryUnloadsOpenToolWindowsAndClearsTheirFlags)
