@@ -505,3 +505,111 @@ TEST(IndexBitGroup, CopiesGatingAndAddresses)
          }, 1, 0x3000},
     });
 }
+
+// Flags this system sets by its own rules where the chip differs: SCF and CCF take
+// X and Y from A alone; NEG, the transfers and the compares keep them; BIT takes
+// them from the tested bit; block input and output take S, Z, X and Y from the new
+// B, N from a byte, and keep H, P/V and C.
+TEST(OwnFlagRules, UndocumentedFlagsAndBlockInputOutput)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> program;
+        int a, b, at_hl, port, f_before, f_after;
+    };
+    const Case cases[] = {
+        {"SCF, X and Y from A", {0x37}, 0x28, 0, 0, 0, 0, x | y | c},
+        {"SCF ignores the old X and Y", {0x37}, 0x00, 0, 0, 0, x | y, c},
+        {"CCF", {0x3F}, 0x08, 0, 0, 0, y | c, x | h},
+        {"NEG keeps X and Y", {0xED, 0x44}, 0x28, 0, 0, 0, y, s | y | h | n | c},
+        {"LDI keeps X and Y", {0xED, 0xA0}, 0x00, 0, 0x28, 0, 0, pv},
+        {"LDD keeps them set", {0xED, 0xA8}, 0x00, 0, 0x00, 0, x | y | s | z | h | n | c,
+         x | y | s | z | pv | c},
+        {"CPI keeps X and Y", {0xED, 0xA1}, 0x00, 0, 0x00, 0, x, x | z | pv | n},
+        {"CPD", {0xED, 0xA9}, 0x2A, 0, 0x01, 0, y | c, y | pv | n | c},
+        {"BIT 3,(HL) from the bit alone", {0xCB, 0x5E}, 0, 0, 0x08, 0, c, x | h | c},
+        {"BIT 5,B from the bit alone", {0xCB, 0x68}, 0, 0xFF, 0, 0, 0, y | h},
+        {"INI", {0xED, 0xA2}, 0, 0x29, 0, 0x80, h | pv | c, y | x | h | pv | n | c},
+        {"IND", {0xED, 0xAA}, 0, 0x81, 0, 0x00, 0, s},
+        {"INIR, last iteration", {0xED, 0xB2}, 0, 0x01, 0, 0x7F, s | n, z},
+        {"OUTI, N from the next byte", {0xED, 0xA3}, 0, 0x01, 0x80, 0, h | c, z | h | c},
+        {"OUTD, N from the byte before", {0xED, 0xAB}, 0, 0x09, 0x00, 0, pv, x | pv | n},
+        {"OTDR, repeating", {0xED, 0xBB}, 0, 0xA1, 0x00, 0, c, s | y | n | c},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto m = std::make_unique<Machine>();
+        std::copy(k.program.begin(), k.program.end(), m->memory.begin() + 0x1000);
+        m->reg_pc = 0x1000;
+        m->reg_a = static_cast<std::uint8_t>(k.a);
+        m->set_bc(k.b << 8 | 0x10);
+        m->set_hl(0x2000);
+        m->set_de(0x3000);
+        m->memory[0x1FFF] = 0x80;
+        m->memory[0x2000] = static_cast<std::uint8_t>(k.at_hl);
+        m->memory[0x2001] = 0x00;
+        m->io_ports[0x10] = static_cast<std::uint8_t>(k.port);
+        m->f = static_cast<std::uint8_t>(k.f_before);
+        execute_instruction(*m);
+        EXPECT_EQ(m->f, k.f_after);
+    }
+}
+
+// The address of the last data byte written through a memory operand: the low byte
+// of a 16-bit store; never a push; always the operand of DD CB and FD CB.
+TEST(LastWriteAddress, DataWritesOfEveryGroup)
+{
+    constexpr int unchanged = -1;
+    struct Case { const char* name; std::vector<int> program; int address; };
+    const Case cases[] = {
+        {"LD (HL),B", {0x70}, 0x2000},
+        {"LD (HL),n", {0x36, 0x12}, 0x2000},
+        {"LD (BC),A", {0x02}, 0x2110},
+        {"LD (DE),A", {0x12}, 0x2200},
+        {"LD (nn),HL", {0x22, 0x00, 0x40}, 0x4000},
+        {"EX (SP),HL", {0xE3}, 0x8000},
+        {"INC (HL)", {0x34}, 0x2000},
+        {"DEC (HL)", {0x35}, 0x2000},
+        {"LD A,(HL)", {0x7E}, unchanged},
+        {"PUSH BC", {0xC5}, unchanged},
+        {"CALL", {0xCD, 0x00, 0x50}, unchanged},
+        {"RST 38H", {0xFF}, unchanged},
+        {"SRL (HL)", {0xCB, 0x3E}, 0x2000},
+        {"RES 0,(HL)", {0xCB, 0x86}, 0x2000},
+        {"BIT 0,(HL)", {0xCB, 0x46}, unchanged},
+        {"RLD", {0xED, 0x6F}, 0x2000},
+        {"RRD", {0xED, 0x67}, 0x2000},
+        {"LD (nn),DE", {0xED, 0x53, 0x00, 0x40}, 0x4000},
+        {"LDD", {0xED, 0xA8}, 0x2200},
+        {"INI", {0xED, 0xA2}, 0x2000},
+        {"INDR", {0xED, 0xBA}, 0x2000},
+        {"OUTI", {0xED, 0xA3}, unchanged},
+        {"CPIR", {0xED, 0xB1}, unchanged},
+        {"IN B,(C)", {0xED, 0x40}, unchanged},
+        {"LD (IX+d),B", {0xDD, 0x70, 0x05}, 0x3005},
+        {"LD (IY+d),n", {0xFD, 0x36, 0xFE, 0x12}, 0x30FE},
+        {"LD (nn),IY", {0xFD, 0x22, 0x00, 0x40}, 0x4000},
+        {"EX (SP),IX", {0xDD, 0xE3}, 0x8000},
+        {"INC (IX+d)", {0xDD, 0x34, 0x05}, 0x3005},
+        {"DEC (IY+d)", {0xFD, 0x35, 0x80}, 0x3080},
+        {"LD B,(IX+d)", {0xDD, 0x46, 0x05}, unchanged},
+        {"PUSH IX", {0xDD, 0xE5}, unchanged},
+        {"BIT 0,(IY+d)", {0xFD, 0xCB, 0x05, 0x46}, 0x3105},
+        {"RES 1,(IX+d),C", {0xDD, 0xCB, 0x05, 0x89}, 0x3005},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto m = std::make_unique<Machine>();
+        std::copy(k.program.begin(), k.program.end(), m->memory.begin() + 0x1000);
+        m->reg_pc = 0x1000;
+        m->reg_sp = 0x8000;
+        m->set_hl(0x2000);
+        m->set_bc(0x2110);
+        m->set_de(0x2200);
+        m->reg_ix = 0x3000;
+        m->reg_iy = 0x3100;
+        m->last_write_address = 0xBEEF;
+        execute_instruction(*m);
+        EXPECT_EQ(m->last_write_address, k.address == unchanged ? 0xBEEF : k.address);
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "core/execute.h"
 #include "core/op_tables.h"
+#include "core/step_hooks.h"
 #include "disasm/instruction_text.h"
 #include "disasm/step_text.h"
 
@@ -19,6 +20,39 @@ struct Space {
 };
 
 constexpr std::uint16_t origin = 0x4000;
+
+// Counts port traffic, so that a refused form can be seen to touch no port.
+class PortCounter : public StepHooks {
+public:
+    int calls = 0;
+    void before_instruction(Machine&) override {}
+    void after_instruction(Machine&) override {}
+    std::uint8_t port_read(Machine&, std::uint8_t) override { return ++calls, 0; }
+    void port_write(Machine&, std::uint8_t, std::uint8_t) override { ++calls; }
+};
+
+// A refused form changes nothing but what the step itself does for a lone prefix
+// (PC, R, T-states, the counters, the records and, while unofficial is off, X and Y).
+// The DD CB and FD CB forms record their operand address even when refused.
+void expect_unchanged(const Machine& before, const Machine& after, int unofficial,
+                      std::uint16_t write_address)
+{
+    const std::uint8_t flags = unofficial != 0 ? 0xFF : ~(flag::x | flag::y) & 0xFF;
+    EXPECT_EQ(after.f & flags, before.f & flags);
+    EXPECT_EQ(after.alt_f & flags, before.alt_f & flags);
+    const auto registers = [](const Machine& m) {
+        return std::array<int, 22>{m.reg_a, m.reg_b, m.reg_c, m.reg_d, m.reg_e, m.reg_h,
+                                   m.reg_l, m.alt_a, m.alt_b, m.alt_c, m.alt_d, m.alt_e,
+                                   m.alt_h, m.alt_l, m.reg_i, m.reg_ix, m.reg_iy, m.reg_sp,
+                                   m.iff1 + 2 * m.iff2, m.int_mode, m.ei_pending,
+                                   m.nmi_button_enabled + 2 * m.int_button_enabled};
+    };
+    EXPECT_EQ(registers(after), registers(before));
+    EXPECT_EQ(after.last_write_address, write_address);
+    EXPECT_TRUE(after.memory == before.memory);
+    EXPECT_TRUE(after.io_ports == before.io_ports);
+    EXPECT_FALSE(after.halted);
+}
 
 // Every opcode of every prefix space, under both settings: the executed text is the
 // decoder's text of the same bytes, and PC, T-states and R follow the one table.
@@ -48,6 +82,11 @@ void check_space(const Space& space, int unofficial)
         m->set_bc(0x0001);   // block instructions end after one iteration
         m->reg_r = 0x10;
         m->reg_a = 0x12;   // so that LD R,A leaves R where two fetches would
+        m->last_write_address = 0xBEEF;
+        PortCounter ports;
+        m->hooks = &ports;
+        m->obligations = obligation::ports;
+        const auto before = std::make_unique<Machine>(*m);
         execute_instruction(*m);
 
         SCOPED_TRACE(testing::Message() << space.name << " " << std::hex << op << " unofficial "
@@ -77,6 +116,9 @@ void check_space(const Space& space, int unofficial)
             EXPECT_EQ(m->reg_pc, origin + (two_bytes ? 2 : 1));
             EXPECT_EQ(m->tstates, two_bytes ? 8 : 4);
             EXPECT_EQ(m->reg_r, two_bytes ? 0x12 : 0x11);
+            const bool index_cb = space.prefix[2] >= 0;   // operand at IX + 5 = 0005h
+            expect_unchanged(*before, *m, unofficial, index_cb ? 0x0005 : 0xBEEF);
+            EXPECT_EQ(ports.calls, 0);
         }
     }
 }
