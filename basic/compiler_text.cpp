@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace basic {
 
@@ -144,7 +145,12 @@ double leading_value(std::string_view t) {
 }
 
 long long round_half_even(double x) {
-    return static_cast<long long>(std::nearbyint(x));
+    const double r = std::nearbyint(x);
+    if (std::isnan(r)) return 0;
+    // Saturates instead of leaving the range of the result.
+    if (r >= 9.2e18) return std::numeric_limits<long long>::max();
+    if (r <= -9.2e18) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(r);
 }
 
 std::string decimal(long long v) {

@@ -84,24 +84,24 @@ bool byte_access(CompilerState& st, long ref, const std::string& ix_form,
     return true;
 }
 
+// A byte operand, constant or variable, into register reg (A or L).
+bool load_byte(CompilerState& st, int type, std::string text, long ref, const std::string& reg) {
+    if (type == 0) {
+        if (!parse_short_const(st, text)) return false;
+        emit(st, {"LD " + reg + "," + asm_hex2(std::stoll(text)) + "H"});
+        return true;
+    }
+    return byte_access(st, ref, "LD " + reg + "," + ix(-ref), "LD " + reg + ",(HL)");
+}
+
 }  // namespace
 
 bool emit_load_a(CompilerState& st, int type, std::string text, long ref) {
-    if (type == 0) {
-        if (!parse_short_const(st, text)) return false;
-        emit(st, {"LD A," + asm_hex2(std::stoll(text)) + "H"});
-        return true;
-    }
-    return byte_access(st, ref, "LD A," + ix(-ref), "LD A,(HL)");
+    return load_byte(st, type, std::move(text), ref, "A");
 }
 
 bool emit_load_l(CompilerState& st, int type, std::string text, long ref) {
-    if (type == 0) {
-        if (!parse_short_const(st, text)) return false;
-        emit(st, {"LD L," + asm_hex2(std::stoll(text)) + "H"});
-        return true;
-    }
-    return byte_access(st, ref, "LD L," + ix(-ref), "LD L,(HL)");
+    return load_byte(st, type, std::move(text), ref, "L");
 }
 
 bool emit_store_a(CompilerState& st, int, long ref) {

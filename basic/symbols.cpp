@@ -37,8 +37,10 @@ Resolved resolve_operand(CompilerState& st, const std::string& text) {
     long io = ix ? st.var(ix).offset : 0;
     int it = ix ? st.var(ix).type : 0;
     const long size = type_size(t);
-    if (is_plain_decimal(index, k) && k >= 0 && o + size * k <= -size)
-        return {t, static_cast<long>(o + size * k)};
+    // In floating point: a huge written index must not wrap round into range.
+    const double element = static_cast<double>(o) + static_cast<double>(size) * k;
+    if (is_plain_decimal(index, k) && k >= 0 && element <= -size)
+        return {t, static_cast<long>(element)};
     if (it == 2 || it == 3 || it == 4) {
         if (t == 0) return {};
         return {t, std::labs(o) * 100000 + std::labs(io)};

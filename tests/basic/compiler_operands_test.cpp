@@ -24,6 +24,7 @@ CompilerState state_with_index_variables() {
     st.comp_vars.push_back({"k", 2, -3, 0, "global"});      // Short index, reached through IX
     st.comp_vars.push_back({"j", 3, -5, 0, "global"});      // Integer index, through IX
     st.comp_vars.push_back({"far", 3, -150, 0, "global"});  // Integer index, absolute
+    st.comp_vars.push_back({"kf", 2, -160, 0, "global"});   // Short index, absolute
     return st;
 }
 
@@ -90,6 +91,23 @@ TEST(OperandEmitters, SequencesFollowTheOperandForm) {
         {"word element stored", E::store_hl, 3, "", 20 * 100000 + 5,
          "LD B,H / LD C,L / LD L,(IX-05H) / LD H,(IX-04H) / ADD HL,HL / EX DE,HL / "
          "LD HL,0FEECH / ADD HL,DE / LD D,B / LD E,C / LD (HL),E / INC HL / LD (HL),D"},
+        {"byte into L far", E::load_l, 2, "", -127, "LD HL,0FE81H / LD L,(HL)"},
+        {"byte stored near", E::store_a, 1, "", -1, "LD (IX-01H),A"},
+        {"word stored near", E::store_hl, 3, "", -3, "LD (IX-03H),L / LD (IX-02H),H"},
+        {"long far", E::load_long, 4, "", -200,
+         "LD HL,0FE38H / LD E,(HL) / INC HL / LD D,(HL) / INC HL / LD C,(HL) / INC HL / "
+         "LD B,(HL)"},
+        {"byte element into L by a Short index", E::load_l, 1, "", 20 * 100000 + 3,
+         "LD L,(IX-03H) / LD H,00H / EX DE,HL / LD HL,0FEECH / ADD HL,DE / LD L,(HL)"},
+        {"byte element by a far Short index", E::load_a, 2, "", 20 * 100000 + 160,
+         "LD HL,0FE60H / LD E,(HL) / LD D,00H / LD HL,0FEECH / ADD HL,DE / LD A,(HL)"},
+        {"word element by a far Integer index", E::load_hl, 3, "", 20 * 100000 + 150,
+         "LD HL,0FE6AH / LD E,(HL) / INC HL / LD D,(HL) / EX DE,HL / ADD HL,HL / EX DE,HL / "
+         "LD HL,0FEECH / ADD HL,DE / LD E,(HL) / INC HL / LD D,(HL) / EX DE,HL"},
+        {"long element by a far Short index", E::load_long, 4, "", 40 * 100000 + 160,
+         "LD HL,0FE60H / LD E,(HL) / LD D,00H / EX DE,HL / ADD HL,HL / ADD HL,HL / EX DE,HL / "
+         "LD HL,0FED8H / ADD HL,DE / LD E,(HL) / INC HL / LD D,(HL) / INC HL / LD C,(HL) / "
+         "INC HL / LD B,(HL)"},
         {"Short -1", E::load_a, 0, "-1", 0, "LD A,0FFH"},
         {"Short 255", E::load_a, 0, "255", 0, "LD A,0FFH"},
         {"Short in hex into L", E::load_l, 0, "&H10", 0, "LD L,10H"},

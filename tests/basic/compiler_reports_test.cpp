@@ -34,6 +34,34 @@ TEST(Warnings, UnusedDeclarationIsWarnedAndOptionallyLeftOut) {
     }
 }
 
+// Subroutines, procedures and functions are warned about like variables,
+// each with its own word, in pass 2 only and only when pass 1 never used them.
+TEST(Warnings, UnusedBlocksAreNamedByKind) {
+    struct Case {
+        bool (*warn)(CompilerState&, bool, long);
+        const char* word;
+    };
+    const Case cases[] = {{warn_unused_subroutine, "subroutine"},
+                          {warn_unused_procedure, "procedure"},
+                          {warn_unused_function, "function"}};
+    for (const Case& c : cases) {
+        for (bool skip : {false, true}) {
+            SCOPED_TRACE(std::string(c.word) + (skip ? " skipped" : ""));
+            CompilerState st;
+            st.options.opt_skip_unused = skip;
+            st.comp_lines.resize(3);
+            st.line(3).source = "body";
+            EXPECT_TRUE(c.warn(st, false, 3));  // pass 1
+            st.comp_second_pass = true;
+            EXPECT_TRUE(c.warn(st, true, 3));
+            EXPECT_TRUE(st.compile_warnings.empty());
+            EXPECT_EQ(c.warn(st, false, 3), !skip);
+            EXPECT_EQ(st.compile_warnings, "Line 3: Unused " + std::string(c.word) +
+                                               (skip ? ". Not compiled: " : ": ") + "body\r\n");
+        }
+    }
+}
+
 // A left-out declaration keeps its place in the list, so the declarations
 // after it still find their own use counts from the first pass.
 TEST(Warnings, LeftOutDeclarationKeepsTheOthersInOrder) {

@@ -108,6 +108,7 @@ TEST(OperandResolution, TypesAndReferencesByForm) {
         {"a(03)", 0, 0},  {"a(+3)", 0, 0}, {"a(&H3)", 0, 0},
         {"a(300)", 0, 0}, {"a(bo)", 0, 0}, {"a(sg)", 0, 0},
         {"a(3", 0, 0},    {"y", 0, 0},     {"x", 4, -50},
+        {"a(5000000000000000000)", 0, 0},  // far past the base, not wrapped back below it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
