@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -179,6 +181,22 @@ TEST(RuntimeText, TheLibraryTextHasTheFlaggedRoutinesOnceInFlagOrder)
     EXPECT_EQ(titles, want);
     EXPECT_EQ(count, 3 + 27u + 113u + 206u);
     EXPECT_TRUE(basic::runtime_library_text({}).empty());
+}
+
+// The texts are fixed: every routine of the library, line for line, as the reviewed
+// listing in the fixture holds it.
+TEST(RuntimeText, TheWholeLibraryIsTheReviewedListing)
+{
+    std::ifstream in(std::string(CORVANTIS_FIXTURES) + "/runtime/library.asm");
+    ASSERT_TRUE(in);
+    std::vector<std::string> want;
+    for (std::string line; std::getline(in, line);)
+        want.push_back(line);
+    const std::vector<std::string> got =
+        basic::runtime_library_text(std::vector<bool>(basic::runtime_flag_count + 1, true));
+    for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+        ASSERT_EQ(got[i], want[i]) << "line " << i + 1;
+    EXPECT_EQ(got.size(), want.size());
 }
 
 TEST(RuntimeText, AllRoutinesAssembleTogether)
