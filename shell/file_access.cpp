@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cctype>
 
 namespace shell {
 
@@ -16,10 +17,19 @@ std::string byte_path(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+std::string lower_case(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
 Result<std::string> read_file_bytes(const std::string& path)
 {
+    // Only a regular file: a pipe or a device (a link to /dev/zero, say) may
+    // block or never end.
     const QFileInfo info(qt_path(path));
-    if (!info.exists() || info.isDir())
+    if (!info.isFile())
         return Result<std::string>::fail("The file do not exist any more.",
                                          style::information, MsgKind::notice);
     QFile file(info.filePath());

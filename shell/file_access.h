@@ -13,8 +13,12 @@ namespace shell {
 QString qt_path(std::string_view path);
 std::string byte_path(const QString& path);
 
-// The whole file. A missing file and a file that cannot be read are refused
-// with a message for the user.
+// A file name with its ASCII letters in lower case, for comparing names and
+// extensions without regard to letter case.
+std::string lower_case(std::string name);
+
+// The whole file. A missing file, anything but a regular file and a file that
+// cannot be read are refused with a message for the user.
 Result<std::string> read_file_bytes(const std::string& path);
 
 // Writes to a temporary file in the same folder and renames it over `path`,

@@ -31,6 +31,11 @@ struct Folder {
         QFile f(QString::fromStdString(path(name)));
         return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<missing>");
     }
+    std::string link(const std::string& name, const char* target) const
+    {
+        QFile::link(QString::fromLatin1(target), QString::fromStdString(path(name)));
+        return path(name);
+    }
 };
 
 std::string pattern_bytes(std::size_t n)
@@ -155,6 +160,9 @@ TEST(ProgramImages, FailedLoadReportsAndChangesNothing)
          "Input program file in Intel Hex Format contains no data.", 16},
         {f.path("gone.obj"), "The file do not exist any more.", 64},
         {f.path("gone.hex"), "The file do not exist any more.", 64},
+        // Only regular files are read: a device may never end.
+        {f.link("dev.hex", "/dev/null"), "The file do not exist any more.", 64},
+        {f.link("dev.obj", "/dev/null"), "The file do not exist any more.", 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
