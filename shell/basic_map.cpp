@@ -5,17 +5,9 @@
 #include "shell/file_procedures.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace shell {
 namespace {
-
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::vector<std::string_view> split_lines(std::string_view text)
 {
@@ -83,7 +75,7 @@ BasicMap build_basic_map(const std::string& program_file, const std::string& ope
             add_entry(map, address, expected);
         ++expected;
     }
-    if (map.basic_map_count() > 0 && lower(open_bas_path) == lower(base + ".bas"))
+    if (map.basic_map_count() > 0 && lower_case(open_bas_path) == lower_case(base + ".bas"))
         map.basic_map_valid = true;
     return map;
 }

@@ -5,22 +5,14 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace shell {
 namespace {
 
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool ends_with_lower(const std::string& name, const char* ext)
 {
-    return name.size() >= 4 && lower(name.substr(name.size() - 4)) == ext;
+    return name.size() >= 4 && lower_case(name.substr(name.size() - 4)) == ext;
 }
 
 Result<int> notice_fail(const char* text, int s)
