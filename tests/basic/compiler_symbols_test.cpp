@@ -148,6 +148,24 @@ TEST(Names, SyntaxAndFreedomChecks) {
     EXPECT_FALSE(check_name_free(st, "p"));  // the scope's own name, refused silently
 }
 
+TEST(Names, OperandChecksReportWhatIsWrong) {
+    CompilerState st;
+    EXPECT_FALSE(check_not_boolean(st, 2, "s"));
+    EXPECT_FALSE(check_variable_declared(st, 3, "i"));
+    EXPECT_TRUE(st.shown_messages.empty());
+    const std::pair<bool, const char*> reports[] = {
+        {check_not_boolean(st, 1, "f"), "Boolean data type variable can not be used here: 'f'."},
+        {check_variable_declared(st, 0, "zz"), "Variable not declared: 'zz'."},
+        {check_variable_declared(st, 0, "1+2"), "Variable argument expected here: '1+2'."},
+    };
+    ASSERT_EQ(st.shown_messages.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(reports[i].first);
+        EXPECT_EQ(st.shown_messages[i],
+                  std::string("Error in line 0:\r\n\r\n") + reports[i].second);
+    }
+}
+
 TEST(Names, GeneratedLabelsWrapAfterNineThousandNineHundredNinetyNine) {
     CompilerState st;
     EXPECT_EQ(new_label(st), "L0001");
@@ -173,6 +191,11 @@ TEST(KeywordTable, BuiltTableAndItsLoadLog) {
         std::count(table.basic_keyword_reserved.begin(), table.basic_keyword_reserved.end(), true),
         66);
     EXPECT_TRUE(table.comp_load_log.empty());
+    const std::pair<const char*, long> places[] = {
+        {"Dim", 1},    {"VarAddr", 8}, {"Include", 19},  {"#define", 23}, {"RAMEND", 24},
+        {"While", 33}, {"Step", 41},   {"ByRefOut", 53}, {"Qt", 58},      {"Peek", 59}};
+    for (const auto& [word, place] : places)
+        EXPECT_EQ(find_basic_keyword(table, word), place) << word;
 
     std::vector<std::string> coloured;
     build_basic_keywords(table, [&](const std::string& w) { coloured.push_back(w); });
