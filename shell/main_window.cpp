@@ -320,7 +320,7 @@ void MainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) m_wheel.wheel_hook(this);
-        else m_wheel.wheel_unhook();
+        else m_wheel.wheel_unhook(this);
     } else if (event->type() == QEvent::WindowStateChange) {
         m_windows.follow_main_window_state(this);
     }

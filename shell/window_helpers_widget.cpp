@@ -134,6 +134,11 @@ void WheelHook::wheel_unhook()
     m_last.reset();
 }
 
+void WheelHook::wheel_unhook(const QWidget* window)
+{
+    if (m_window == window) wheel_unhook();
+}
+
 bool WheelHook::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::Wheel || !m_window || !watched->isWidgetType())

@@ -71,6 +71,9 @@ public:
 
     void wheel_hook(QWidget* window);
     void wheel_unhook();
+    // A window's deactivation: unhooks only while that window is the hooked one, since
+    // the next window's activation may already have hooked it.
+    void wheel_unhook(const QWidget* window);
     bool hooked() const { return m_window != nullptr; }
 
 protected:
@@ -81,6 +84,8 @@ private:
     // One turn of the wheel as the window got it. Qt delivers a turn first as a
     // spontaneous event; the copies it hands on to the parents, and the one a scroll
     // area passes to its scroll bar, are not spontaneous and carry the same turn.
+    // So a sent (not spontaneous) event equal to the last turn counts as a copy: code
+    // that sends several turns gives each its own time stamp.
     struct Turn {
         quint64 time = 0;
         QPointF global;

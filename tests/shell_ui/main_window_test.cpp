@@ -277,6 +277,30 @@ TEST_F(MainFixture, LongProgramPathShowsItsEndBeside)
     EXPECT_TRUE(window->program_label_short()->isHidden());
 }
 
+TEST_F(MainFixture, ActivatingAToolWindowKeepsItsWheelHook)
+{
+    // A tool window that hooks the wheel when it becomes active.
+    struct Tool : QWidget, ProgramWindow {
+        WheelHook& hook;
+        explicit Tool(WheelHook& h) : hook(h) {}
+        void changeEvent(QEvent* e) override
+        {
+            if (e->type() == QEvent::ActivationChange && isActiveWindow()) hook.wheel_hook(this);
+            QWidget::changeEvent(e);
+        }
+    } tool(wheel);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(wheel.hooked());
+    tool.show();
+    tool.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tool));
+    QTest::qWait(10);
+    // The main window's deactivation, whenever it comes, leaves the tool's hook alone.
+    EXPECT_TRUE(wheel.hooked());
+}
+
 TEST_F(MainFixture, CloseIsDeferredAndSavesThePlace)
 {
     window->load();
