@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -39,10 +40,16 @@ bool integer_check(CompilerState& st, std::string& text, double low, double high
     return true;
 }
 
-// Decimal text of a real as BASIC prints it: up to ten decimals, no trailing zeros.
+// Decimal text of a real as BASIC prints it: fifteen significant digits at
+// most (so 8765432.1 does not come out as 8765432.0999...), up to ten
+// decimals, no trailing zeros.
 std::string real_text(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.10f", v);
+    const double magnitude = std::fabs(v);
+    const int whole_digits =
+        magnitude >= 1 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
+    const int decimals = std::clamp(15 - whole_digits, 0, 10);
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     std::string t = buf;
     if (t.find('.') != std::string::npos) {
         while (t.back() == '0') t.pop_back();

@@ -60,6 +60,8 @@ TEST(TypedConstants, AcceptAndNormaliseOrRefuseWithTheirMessage) {
         {Check::single_decl, "-.5", "-0.5"},
         {Check::single_decl, "2.50", "2.5"},
         {Check::single_decl, "12", "12"},
+        {Check::single_decl, "8765432.1", "8765432.1"},  // not 8765432.09 from 8765432.0999...
+        {Check::single_decl, "0.0000001", "0.0000001"},
         {Check::single_decl, "&H10", "' is not a valid Single type constant."},
     };
     for (const Case& c : cases) {
