@@ -54,16 +54,18 @@ Dim l As Long
 Dim t As Boolean
 Dim pad(200) As Short
 Dim far As Integer
+Const OutPort = 11
+Const Where = 16387
 s = Peek(4000H)
 i = Peek(s)
 Poke 4001H, i
 l = Get(10)
-Put 11, l
+Put OutPort, l
 SetBit s, 1
 ResetBit s, 7
 t = TestBit(2, s)
 s = MakeBit(4, t)
-Poke 4003H, s
+Poke Where, s
 far = Peek(4002H)
 Poke 4004H, far
 Poke VarAddr(pad(3)), 99
