@@ -50,6 +50,7 @@ void reset_pass_state(CompilerState& st) {
     st.compile_error_line = 0;
     st.compile_error_include_line = 0;
     if (pass1) st.comp_var_base = default_var_base;
+    st.comp_ramend_defined = 0;
     clear_user_variables_text(st);
     clear_variables(st);
     st.compile_warnings.clear();

@@ -140,6 +140,7 @@ struct CompilerState {
 
     // Variables and constants.
     long comp_var_base = default_var_base;
+    long comp_ramend_defined = 0;  // RAMEND of this pass's first Define, 0 before it
     long comp_var_bytes = 0;
     std::vector<Variable> comp_vars;
     std::vector<std::uint8_t> comp_var_use_counts;  // pass-1 numbering, kept for pass 2

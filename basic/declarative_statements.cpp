@@ -199,6 +199,11 @@ bool define_parameter(CompilerState& st, const std::string& name, std::string va
     const double v = std::stod(value);
     if (v < 1023 || v > 65535)
         return compile_error(st, "Invalid value of parameter [1023-65535 allowed range].");
+    // IX is loaded once with the last value, so code compiled under another
+    // value would address its variables wrongly.
+    if (st.comp_ramend_defined != 0 && st.comp_ramend_defined != static_cast<long>(v))
+        return compile_error(st, "RAMEND is already defined with another value.");
+    st.comp_ramend_defined = static_cast<long>(v);
     st.comp_var_base = static_cast<long>(v) - 255;
     emit_line(st, ";       The value of '" + name + "' is " + decimal(static_cast<long long>(v)));
     return true;

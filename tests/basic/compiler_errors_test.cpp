@@ -49,6 +49,8 @@ TEST(CompileErrors, MessageNamesTheLineAndQuotesItAsWritten) {
         {"Define RAMEND = 1022", 1, "Invalid value of parameter [1023-65535 allowed range]."},
         {"Define RAMEND = 65536", 1, "Invalid value of parameter [1023-65535 allowed range]."},
         {"#define RAMFREE = 2000", 1, "Unrecognized parameter."},
+        {"Define RAMEND = 32767\nDefine RAMEND = 32767\nDefine RAMEND = 40000", 3,
+         "RAMEND is already defined with another value."},
         {"Dim v As Short\nDefine RAMEND = v", 2, "Constant argument expected here: 'v'."},
         {"Poke VarAddr(zz), 1", 1, "Error in 'VarAddr'. Incorrect variable name: 'zz'."},
         {"Poke VarAddr x, 1", 1, "Syntax error in 'VarAddr'. Improper use of parentheses."},
