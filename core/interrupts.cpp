@@ -93,7 +93,9 @@ void reset_cpu(Machine& m, std::uint16_t start_address)
     m.reg_i = m.reg_r = 0;
     m.iff1 = m.iff2 = false;
     m.int_mode = 0;
-    m.ei_pending = false;   // an EI before the reset must not enable interrupts after it
+    // Nothing asked of the CPU before the reset reaches the CPU after it: not an EI,
+    // and not an NMI or INT latched for the end of an instruction before the reset.
+    m.ei_pending = m.nmi_pending = m.int_pending = false;
     m.obligations &= ~obligation::ei_waiting;
 }
 

@@ -28,7 +28,7 @@ void accept_int(Machine& m, int choice);
 
 // The processor's part of a reset: counters and records cleared, every register
 // FFh (FFFFh) with "FF Power On Defaults" on, else 0; I, R, IFF1, IFF2 and the mode
-// 0; PC := start_address; a pending EI is dropped.
+// 0; PC := start_address; a pending EI and latched NMI and INT requests are dropped.
 void reset_cpu(Machine& m, std::uint16_t start_address);
 
 // Keeps the record of the instruction now at PC as the next instruction.

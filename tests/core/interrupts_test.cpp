@@ -18,6 +18,7 @@ namespace {
 class ServingHooks : public StepHooks {
 public:
     bool nested_step = false;
+    bool request_on_read = false;   // an NMI or INT asked for while the IN runs
     std::vector<bool> active_seen;
 
     void before_instruction(Machine& m) override { active_seen.push_back(m.step_active()); }
@@ -36,6 +37,10 @@ public:
         active_seen.push_back(m.step_active());
         if (nested_step)
             execute_instruction(m);
+        if (request_on_read) {   // latched, as the run control does inside a step
+            (m.int_mode == 1 ? m.int_pending : m.nmi_pending) = true;
+            m.obligations |= obligation::after_step;
+        }
         return 0;
     }
     void port_write(Machine&, std::uint8_t, std::uint8_t) override {}
@@ -118,17 +123,36 @@ TEST(Interrupts, ModeTwoReadsTheVectorTable)
     EXPECT_EQ(m->reg_pc, 0x0038);
 }
 
-TEST(Interrupts, ResetDropsAPendingEi)
+TEST(Interrupts, ResetDropsWhatWasPendingBeforeIt)
 {
-    auto m = machine_with({0xFB});
-    execute_instruction(*m);
-    ASSERT_TRUE(m->ei_pending);
-    reset_cpu(*m, 0x1000);
-    execute_instruction(*m);   // EI again: still disabled during this step
-    EXPECT_FALSE(m->iff1);
-    EXPECT_FALSE(m->int_button_enabled);
-    EXPECT_EQ(m->instruction_count, 1);
-    EXPECT_EQ(m->reg_a, 0xFF);
+    Served s({0xFB});
+    execute_instruction(*s.m);
+    ASSERT_TRUE(s.m->ei_pending);
+    s.m->nmi_pending = s.m->int_pending = true;   // latched after the EI's step
+    reset_cpu(*s.m, 0x1000);
+    execute_instruction(*s.m);   // EI again: still disabled, and no request served
+    EXPECT_EQ(s.m->reg_pc, 0x1001);
+    EXPECT_FALSE(s.m->iff1);
+    EXPECT_FALSE(s.m->int_button_enabled);
+    EXPECT_EQ(s.m->instruction_count, 1);
+    EXPECT_EQ(s.m->reg_a, 0xFF);
+}
+
+TEST(Interrupts, RequestDuringAnInstructionIsServedAfterIt)
+{
+    struct Case { int mode; std::uint16_t routine; };
+    for (const Case k : {Case{0, 0x0066}, Case{1, 0x0038}}) {   // NMI, INT in mode 1
+        SCOPED_TRACE(k.routine);
+        Served s({0xDB, 0x10, 0x00});   // IN A,(10H); NOP
+        s.m->obligations = obligation::ports;   // nothing after the step until the request
+        s.m->int_mode = static_cast<std::uint8_t>(k.mode);
+        s.hooks.request_on_read = true;
+        execute_instruction(*s.m);
+        EXPECT_EQ(s.m->reg_pc, k.routine);
+        EXPECT_EQ(s.m->memory[0x7FFE], 0x02);   // returns behind the whole IN
+        EXPECT_EQ(s.m->memory[0x7FFF], 0x10);
+        EXPECT_EQ(s.m->instruction_count, 2);
+    }
 }
 
 TEST(Interrupts, NoStepStartsInsideAnother)
