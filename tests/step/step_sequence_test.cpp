@@ -165,6 +165,23 @@ TEST(StepSequence, NothingOpenCallsOnlyThePanel)
     EXPECT_EQ(r.calls.calls, std::vector<std::string>{"ekran"});
 }
 
+TEST(StepSequence, TraceRecordGoesOnlyWhereItIsRead)
+{
+    struct Case { bool logging, viewer; const char* call; };
+    const Case cases[] = {
+        {false, true, "logadd 1      1000  NOP             "},   // log.txt not written
+        {true, false, "log_write 1      1000  NOP             "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.call);
+        Rig r;
+        r.options.opt_logging = k.logging;
+        r.window_open[StepSequence::log_viewer] = k.viewer;
+        r.step();
+        EXPECT_EQ(r.calls.calls, (std::vector<std::string>{"ekran", k.call}));
+    }
+}
+
 TEST(StepSequence, RedrawsFollowTheRateAndTheUltimateTick)
 {
     struct Case { int rate; bool tick; std::vector<std::string> calls; };

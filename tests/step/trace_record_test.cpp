@@ -93,6 +93,8 @@ TEST(TraceRecord, RegistersAndFlagsSitInTheirColumns)
 TEST(TraceRecord, HeaderLabelsStartAtTheirFields)
 {
     const std::string header(shell::trace_column_header);
+    EXPECT_EQ(header, "No.    PC    Instruction     A  SZYHXPNC  B  C  D  E  H  L  IX   IY   SP"
+                      "   A' SZYHXPNC' B' C' D' E' H' L'");
     EXPECT_EQ(header.size(), 105u);
     struct Label { const char* text; std::size_t position; };
     const Label labels[] = {
