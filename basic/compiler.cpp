@@ -56,16 +56,17 @@ void reset_pass_state(CompilerState& st) {
     st.compile_warnings.clear();
 }
 
-// Refuses a program whose variables run below address 0, or whose code would
-// run into its variables or stack: it would overwrite itself when it runs.
-bool check_memory_fit(CompilerState& st) {
+// Refuses a program whose variables run below address 0, or (with_code) whose
+// code would run into its variables or stack: it would overwrite itself when
+// it runs.
+bool check_memory_fit(CompilerState& st, bool with_code) {
     const long stack_top = st.comp_var_base - st.comp_var_bytes;
     std::string message;
     if (stack_top < 0) {
         message = "The variables need " + decimal(st.comp_var_bytes) +
                   " bytes, more than the memory below the variable base " +
                   core::asm_hex4(st.comp_var_base) + "H holds.";
-    } else if (st.host.code_end) {
+    } else if (with_code && st.host.code_end) {
         std::optional<long> end = st.host.code_end(st.comp_asm_text);
         if (end && *end + min_stack_room > stack_top)
             message = "The program code ends at " + core::asm_hex4(*end) +
@@ -150,13 +151,15 @@ std::string compile_pass(CompilerState& st, const std::string& name, const std::
                             {generate_code, "45", "95"}};
     bool ok = true;
     for (const Phase& p : phases) {
-        if (!p.run(st)) {
+        // Before any code: clearing variables that cannot exist would not end.
+        if (!p.run(st) ||
+            (pass2 && p.run == compile_declarations && !check_memory_fit(st, false))) {
             ok = false;
             break;
         }
         status(st, pass2 ? p.pass2 : p.pass1);
     }
-    if (ok && pass2) ok = check_memory_fit(st);
+    if (ok && pass2) ok = check_memory_fit(st, true);
     if (!ok) {
         st.compile_error_line = st.comp_cur_line > st.comp_line_count() ? 1 : st.comp_cur_line;
         if (st.compile_error_line < 1) st.compile_error_line = 1;

@@ -55,6 +55,14 @@ TEST(CompilerDriver, VariablesLargerThanTheMemoryAreRefused) {
               "Program structure error!\r\nThe variables need 80000 bytes, more than the memory "
               "below the variable base 0FF00H holds.");
     EXPECT_EQ(f.asm_text(), "old");
+
+    // Refused before any code is made: clearing them would never end.
+    f.options.opt_init_variables = true;
+    EXPECT_EQ(f.compile("Poke 1, 1\nDim b(900000000) As Long\n"), "");
+    EXPECT_EQ(f.state.compile_error_line, 2);
+    EXPECT_EQ(f.last_message(),
+              "Program structure error!\r\nThe variables need 3600000000 bytes, more than the "
+              "memory below the variable base 0FF00H holds.");
 }
 
 }  // namespace
