@@ -162,7 +162,8 @@ void RunControl::start()
 
 void RunControl::step()
 {
-    if (!state.sim_running || !controls.step || m_in_loop) return;
+    // No step inside an acceptance's redraw: its trace record must show its own state.
+    if (!state.sim_running || !controls.step || m_in_loop || m_accepting) return;
     run_loop();
 }
 

@@ -96,6 +96,7 @@ private:
     // What the step sequence asks of the run control; the rest goes to the windows.
     void accept_nmi() override;
     void accept_int() override;
+    void end_acceptance(bool was_accepting);
     void switch_to_step_by_step() override { select_rate(1); }
     void log_write(const std::string& record) override { m_log.write_line(record); }
     void logadd(const std::string& record) override;
@@ -148,6 +149,7 @@ private:
     SimulationLog m_log;
     QTimer m_ultimate;
     bool m_in_loop = false;
+    bool m_accepting = false;   // an NMI or INT acceptance outside the loop is under way
 };
 
 // "<date> <time>" as the log and the report write them.

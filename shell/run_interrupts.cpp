@@ -7,6 +7,8 @@
 #include "shell/pacer.h"
 #include "shell/run_control.h"
 
+#include <utility>
+
 namespace shell {
 
 void RunControl::nmi_click()
@@ -37,10 +39,19 @@ void RunControl::int_click()
 
 void RunControl::accept_nmi()
 {
+    const bool was_accepting = std::exchange(m_accepting, true);
     core::accept_nmi(m_ctx.machine);
     emit controls_changed();
     ekran();
     write_trace();
+    end_acceptance(was_accepting);
+}
+
+void RunControl::end_acceptance(bool was_accepting)
+{
+    m_accepting = was_accepting;
+    // A RESET released during the acceptance's redraw is carried out now.
+    if (!m_accepting && !m_in_loop && state.reset_pending) clickreset();
 }
 
 int RunControl::ask_int_vector()
@@ -88,10 +99,12 @@ void RunControl::accept_int()
     if (m.int_mode == 2) choice = ask_int_vector();
     else if (m.int_mode == 0) choice = ask_restart();
     if (choice < 0) return;
+    const bool was_accepting = std::exchange(m_accepting, true);
     core::accept_int(m, choice);
     emit controls_changed();
     ekran();
     write_trace();
+    end_acceptance(was_accepting);
 }
 
 void RunControl::reset_press()
@@ -112,6 +125,12 @@ void RunControl::reset_press()
 void RunControl::reset_release()
 {
     if (!state.sim_running || !state.reset_held) return;
+    // A release that arrives inside an instruction (in a device's redraw or the IN
+    // prompt) or inside an acceptance waits until that is over.
+    if (m_ctx.machine.step_active() || m_accepting) {
+        state.reset_pending = true;
+        return;
+    }
     reset_completion();
 }
 

@@ -302,6 +302,50 @@ TEST_F(RunFixture, ResetHeldStopsTheLoopAndReleaseResumesFromTheStart)
     EXPECT_EQ(runs_ended, 1);
 }
 
+// Presses and releases RESET from inside the first IN prompt, as a click handled in
+// the prompt's own event loop would.
+struct ResettingPorts : PortCalls {
+    RunControl* rc = nullptr;
+    int prompts = 0;
+    int in_prompt(const std::string&, const std::string&) override
+    {
+        if (++prompts == 1) {
+            rc->reset_press();
+            rc->reset_release();
+        }
+        return 0x5A;
+    }
+};
+
+TEST_F(RunFixture, ResetReleasedInsideAnInstructionIsServedAfterIt)
+{
+    load({0x00, 0xDB, 0x10});   // NOP, IN A,(10H), then NOPs
+    options.opt_prompt_in = true;
+    ResettingPorts ports;
+    ports.rc = &rc;
+    ctx.services.port_calls = &ports;
+    set_rate(4);
+    pacer.then(at_count(3), [this] { rc.stop(); });
+    rc.start();
+    // Served after the IN: the run starts again from 0000h and meets the IN a second
+    // time. Reset inside it, the IN would have finished on the reset state at 0003h.
+    EXPECT_EQ(ports.prompts, 2);
+    EXPECT_EQ(m.reg_pc, 0x0004);
+    EXPECT_EQ(m.reg_a, 0x5A);
+}
+
+TEST_F(RunFixture, StepClickedDuringAnAcceptanceRedrawIsRefused)
+{
+    load({0x00, 0x00, 0x00});
+    set_rate(1);
+    rc.start();
+    const long base = pacer.yields;
+    pacer.then([&] { return pacer.yields > base + 2; }, [this] { rc.step(); });
+    rc.nmi_click();   // accepted at once; its panel redraw yields
+    EXPECT_EQ(m.reg_pc, 0x0066);
+    EXPECT_EQ(m.instruction_count, 1);   // the acceptance alone
+}
+
 TEST_F(RunFixture, RepeatedProgrammaticResetsInOnePassResetOnce)
 {
     options.opt_logging = true;
