@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -106,6 +107,18 @@ double round_half_even(double value)
     if (diff < 0.5)
         return down;
     return std::fmod(down, 2.0) == 0 ? down : down + 1;
+}
+
+int rounded_int(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double r = round_half_even(value);
+    if (r <= std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    if (r >= std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(r);
 }
 
 std::string number_text(double value)

@@ -15,7 +15,7 @@ QString text_setting(const platform::SettingsStore& s, const char* name, const Q
 int rounded_text_setting(const platform::SettingsStore& s, const char* name, const char* dflt)
 {
     const std::string t = s.get_setting(name, dflt);
-    return static_cast<int>(platform::round_half_even(platform::leading_number(t)));
+    return platform::rounded_int(platform::leading_number(t));
 }
 }  // namespace
 

@@ -30,7 +30,7 @@ QRect to_pixels(const TwipRect& t)
 int rounded_number(const QString& text)
 {
     const double v = platform::leading_number(text.toLatin1().toStdString());
-    return static_cast<int>(platform::round_half_even(v));
+    return platform::rounded_int(v);
 }
 }  // namespace
 

@@ -13,7 +13,7 @@ std::string key(int form_number, const char* edge)
 
 int number_of(const std::string& text)
 {
-    return static_cast<int>(platform::round_half_even(platform::leading_number(text)));
+    return platform::rounded_int(platform::leading_number(text));
 }
 }  // namespace
 

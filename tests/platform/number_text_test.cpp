@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using platform::leading_number;
+using platform::rounded_int;
 using platform::number_text;
 using platform::round_half_even;
 
@@ -41,6 +43,18 @@ TEST(LeadingNumber, RoundsHalvesToTheEvenNeighbour)
     }
     EXPECT_EQ(round_half_even(leading_number("2.5")), 2);
     EXPECT_EQ(round_half_even(leading_number("4.0MHz")), 4);
+}
+
+TEST(LeadingNumber, RoundedIntIsHeldToTheRangeOfInt)
+{
+    // A hand-edited window place or address of "1e20" must not become an undefined
+    // conversion: it stops at the ends of the range.
+    EXPECT_EQ(rounded_int(leading_number("2.5")), 2);
+    EXPECT_EQ(rounded_int(leading_number("-3.5")), -4);
+    EXPECT_EQ(rounded_int(leading_number("1e20")), std::numeric_limits<int>::max());
+    EXPECT_EQ(rounded_int(leading_number("-1e999")), std::numeric_limits<int>::min());
+    EXPECT_EQ(rounded_int(leading_number("&HFFFFFFFFFFFF")), std::numeric_limits<int>::max());
+    EXPECT_EQ(rounded_int(std::nan("")), 0);
 }
 
 TEST(NumberText, WritesTheShortestDecimalForm)
