@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "basic/keyword_table.h"
+#include "core/app_identity.h"
 
 // The state of one BASIC compilation: what the phases build in each pass and
 // what pass 1 leaves for pass 2. One plain value; the BASIC editor owns one and
@@ -16,8 +17,8 @@ namespace basic {
 
 // The settings the compiler reads, passed in by the caller.
 struct CompileOptions {
-    std::string app_title = "Z80 Corvantis";
-    std::string app_version = "11.673";
+    std::string app_title{core::app_title};
+    std::string app_version{core::app_version};
     std::string clock_text = "4.0MHz";
     std::string last_path;  // folder of the source, ending in a path separator
     bool opt_show_warnings = true;

@@ -1,11 +1,13 @@
 #include "shell/info_text.h"
 
+#include "core/app_identity.h"
+
 #include <charconv>
 
 namespace shell {
 namespace {
-constexpr const char* title = "Z80 Corvantis";
-constexpr const char* version = "11.673";
+const std::string title{core::app_title};
+const std::string version{core::app_version};
 constexpr const char* web_address = "https://z80corvantis.example.org/";
 }  // namespace
 
