@@ -2,6 +2,7 @@
 // as (z80-unknown-coff-as) and prints both times and their ratio.
 #include "asm/assembler.h"
 #include "asm/pattern_table.h"
+#include "tests/asm/random_lines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,56 +22,6 @@ namespace fs = std::filesystem;
 
 fs::path g_dir;
 
-std::string hex_number(int v, int digits)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0%0*Xh", digits, v);
-    return buf;
-}
-
-// The first operand field of an entry decides the kind of its first "*".
-assembler::Field first_operand(const assembler::PatternEntry& e, int star)
-{
-    if (star == 1)
-        return assembler::Field::m;
-    for (int i = 0; i < e.size; ++i)
-        if (e.fields[static_cast<std::size_t>(i)].kind != assembler::Field::fixed)
-            return e.fields[static_cast<std::size_t>(i)].kind;
-    return assembler::Field::fixed;
-}
-
-std::string instruction(const assembler::PatternEntry& e, std::mt19937& rng)
-{
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    std::string out = "\t";
-    int star = 0;
-    for (char c : e.key) {
-        if (c != '*') {
-            out += c;
-            continue;
-        }
-        switch (first_operand(e, star++)) {
-        case assembler::Field::d:
-            out += "+" + std::to_string(pick(0, 127));
-            break;
-        case assembler::Field::rst:
-            out += hex_number(8 * pick(0, 7), 2);
-            break;
-        case assembler::Field::e:
-            out += "$+" + std::to_string(pick(2, 100));
-            break;
-        case assembler::Field::word_lo:
-        case assembler::Field::addr_lo:
-            out += hex_number(pick(0, 65535), 4);
-            break;
-        default:
-            out += hex_number(pick(0, 255), 2);
-            break;
-        }
-    }
-    return out;
-}
-
 // Labels, comments and random documented instructions, one instruction in four
 // lines so that the code stays within 64 KB.
 std::string generate_source()
@@ -88,7 +39,8 @@ std::string generate_source()
             s += "L" + std::to_string(i) + ":\n";
             break;
         case 1:
-            s += instruction(*documented[any(rng)], rng) + "\t; step " + std::to_string(i) + "\n";
+            s += "\t" + asm_test::random_line(*documented[any(rng)], rng) + "\t; step "
+                 + std::to_string(i) + "\n";
             break;
         case 2:
             s += "; comment line " + std::to_string(i) + "\n";

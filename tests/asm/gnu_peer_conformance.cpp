@@ -1,5 +1,6 @@
 #include "asm/pattern_table.h"
 #include "asm_test_support.h"
+#include "random_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -13,62 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string hex_number(int v, int digits)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0%0*Xh", digits, v);
-    return buf;
-}
-
-// The field that the n-th "*" of an entry feeds: operand 1 is the first operand
-// field of the encoding, operand 2 is always a byte (m).
-assembler::Field operand_field(const assembler::PatternEntry& e, int star)
-{
-    if (star == 1)
-        return assembler::Field::m;
-    for (int i = 0; i < e.size; ++i)
-        if (e.fields[static_cast<std::size_t>(i)].kind != assembler::Field::fixed)
-            return e.fields[static_cast<std::size_t>(i)].kind;
-    return assembler::Field::fixed;
-}
-
-// A concrete line for a pattern, with random operands in range.
-std::string random_line(const assembler::PatternEntry& e, std::mt19937& rng)
-{
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    std::string out;
-    int star = 0;
-    for (char c : e.key) {
-        if (c != '*') {
-            out += c;
-            continue;
-        }
-        switch (operand_field(e, star++)) {
-        case assembler::Field::d: {
-            const int d = pick(-128, 127);
-            out += (d < 0 ? "-" : "+") + std::to_string(d < 0 ? -d : d);
-            break;
-        }
-        case assembler::Field::rst:
-            out += hex_number(8 * pick(0, 7), 2);
-            break;
-        case assembler::Field::e: {
-            const int k = pick(-126, 129);
-            out += k < 0 ? "$-" + std::to_string(-k) : "$+" + std::to_string(k);
-            break;
-        }
-        case assembler::Field::word_lo:
-        case assembler::Field::addr_lo:
-            out += hex_number(pick(0, 65535), 4);
-            break;
-        default:
-            out += hex_number(pick(0, 255), 2);
-            break;
-        }
-    }
-    return out;
-}
 
 std::vector<std::uint8_t> read_all(const fs::path& p)
 {
@@ -90,7 +35,7 @@ TEST(GnuPeer, RandomDocumentedSourceGivesTheSameImage)
     for (int i = 0; i < 4000; ++i) {
         const auto* e = documented[std::uniform_int_distribution<std::size_t>(
             0, documented.size() - 1)(rng)];
-        lines.push_back("\t" + random_line(*e, rng));
+        lines.push_back("\t" + asm_test::random_line(*e, rng));
         gnu_source += lines.back() + "\n";
     }
     const assembler::Assembly ours = asm_test::assemble(lines, false);
