@@ -155,6 +155,19 @@ struct CompilerState {
     long comp_while_depth = 0;
     long comp_for_depth = 0;
     long comp_if_depth = 0;
+    // Per open level, index 0 unused; levels of closed blocks stay until reused.
+    std::vector<std::string> comp_while_start_labels;
+    std::vector<std::string> comp_while_end_labels;
+    std::vector<bool> comp_while_of_for;  // the level is the test of a For loop
+    std::vector<std::string> comp_if_else_labels;
+    std::vector<std::string> comp_if_end_labels;
+    std::vector<bool> comp_if_else_seen;
+    std::vector<std::string> comp_for_loop_labels;
+    std::vector<std::string> comp_for_exit_labels;
+    std::vector<std::string> comp_for_vars;
+    std::vector<std::string> comp_for_steps;
+    std::vector<long> comp_for_while_depths;  // While depth inside the level
+    std::vector<bool> comp_for_guards;        // the step may pass the type's end
     std::vector<std::string> comp_temp_names;
     std::vector<int> comp_temp_types;
     long comp_temp_first_free = 1;

@@ -157,8 +157,10 @@ bool check_variable_declared(CompilerState& st, int type, const std::string& tex
 
 std::string new_label(CompilerState& st) {
     ++st.comp_label_counter;
-    std::string digits = "000" + decimal(st.comp_label_counter);
-    return "L" + digits.substr(digits.size() - 4);
+    // Four digits at least; past L9999 every digit stays, so no label repeats.
+    std::string digits = decimal(st.comp_label_counter);
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+    return "L" + digits;
 }
 
 std::string next_argument(std::string& list) {

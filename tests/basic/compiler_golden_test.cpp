@@ -25,6 +25,8 @@ TEST(CompilerGolden, GeneratedFilesMatchToTheByte) {
         {"declarations", true},        // Const, Dim with clearing, Define RAMEND
         {"asm_lines", false},          // names, constants and VarAddr in ASM: lines
         {"memory_statements", false},  // Peek, Poke, Get, Put and the bit statements
+        {"expressions", false},        // typed operations, conversions, temporaries, logic
+        {"flow", false},               // For, While, If forms, comparisons, Goto, Gosub
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
