@@ -183,7 +183,43 @@ bool not_supported_function(CompilerState& st, const std::string& name) {
     return compile_error(st, "The " + without_call(name) + " function is not supported yet.");
 }
 
+// The operation steps whose result is an array index. Their type is kept as
+// the operands give it: widened to a Single target, the index would name no
+// element.
+std::vector<bool> index_steps(const CompilerState& st, const std::vector<std::string>& postfix) {
+    std::vector<bool> marks(postfix.size(), false);
+    std::vector<long> producers;  // step position of each value, -1 for an operand
+    for (std::size_t j = 0; j < postfix.size(); ++j) {
+        const std::string& t = postfix[j];
+        if (ends_with_call(t) && is_array_name(st, t) && !is_function_name(st, without_call(t))) {
+            if (producers.empty()) break;
+            if (producers.back() >= 0) marks[static_cast<std::size_t>(producers.back())] = true;
+            producers.back() = -1;
+        } else if (is_arithmetic(t)) {
+            if (producers.size() < 2) break;
+            producers.pop_back();
+            producers.back() = static_cast<long>(j);
+        } else if (is_operator(st, t) || ends_with_call(t)) {
+            break;  // function calls are refused by the evaluation
+        } else {
+            producers.push_back(-1);
+        }
+    }
+    return marks;
+}
+
+// An index never goes to the target: an element target would make an element
+// indexed by an element.
+std::string index_temp(CompilerState& st, int type, const std::string& live) {
+    const long first = st.comp_temp_first_free;
+    st.comp_temp_first_free = std::max(first, 1L);
+    std::string name = get_temp_variable(st, type, live);
+    st.comp_temp_first_free = first;
+    return name;
+}
+
 bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
+    const std::vector<bool> index_step = index_steps(st, e.postfix);
     std::vector<std::string> v;
     const bool debug = st.options.dev_debug_comments;
     const std::size_t last = e.postfix.size() - 1;
@@ -217,7 +253,7 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
         const bool math_later =
             std::any_of(e.postfix.begin() + static_cast<long>(j) + 1, e.postfix.end(),
                         [&](const std::string& w) { return is_math_function_name(st, w); });
-        if (e.hint >= 3 && !math_later && type < e.hint) type = e.hint;
+        if (e.hint >= 3 && !math_later && !index_step[j] && type < e.hint) type = e.hint;
         if (type == 0)
             return bad(st, "Incorrect argument(s) in the expression.",
                        left + " " + t + " " + right);
@@ -225,6 +261,8 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
         std::string dest;
         if (!e.target.empty() && e.target_scope.empty() && j == last)
             dest = e.target;
+        else if (index_step[j])
+            dest = index_temp(st, type, live);
         else
             dest = get_temp_variable(st, type, live);
         if (dest.empty()) return false;

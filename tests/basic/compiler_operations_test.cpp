@@ -171,7 +171,8 @@ TEST(CompiledOperations, ExpressionsFollowPrecedenceAndTheTargetType) {
 Dim s1, s2, s3 As Short
 Dim l As Long
 Dim g As Single
-Dim arr(5) As Integer
+Dim arr(5), brr(2) As Integer
+Dim h As Single
 a = 7
 b = 5
 c = 3
@@ -189,6 +190,8 @@ g = a / b + 0.5
 arr(a - 5) = a * b + c
 arr(1) = arr(a - 5) - 1
 arr(a - 4) = arr(2) * arr(2) + arr(1)
+h = arr(a - 5) * 2.5
+brr(1) = arr(a - 6) * 2
 )");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
     ProgramRun r = assemble_and_run(f, {}, 1000000);
@@ -212,6 +215,10 @@ arr(a - 4) = arr(2) * arr(2) + arr(1)
     EXPECT_EQ(element(2), 38);
     EXPECT_EQ(element(1), 37);
     EXPECT_EQ(element(3), 38 * 38 + 37);
+    // An index computed inside the expression keeps its own type and never
+    // lands in the target, whether a Single or an element.
+    EXPECT_EQ(value_of(r, f.state, "h", 4), float_bits(95.0f));
+    EXPECT_EQ(r.machine.memory[testing::address_of(f.state, "brr") + 2], 74);
 }
 
 // The typing rule at work: the operation runs in the target's type, so an
