@@ -79,6 +79,8 @@ std::string working_text(const std::string& source) {
 void load_source_lines(CompilerState& st, std::string text) {
     text = normalize_line_ends(text);
     if (text.size() < 2 || text.compare(text.size() - 2, 2, crlf) != 0) text += crlf;
+    st.comp_lines.reserve(st.comp_lines.size() +
+                          static_cast<std::size_t>(count_occurrences(text, crlf)));
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(crlf, start);

@@ -53,9 +53,9 @@ Resolved resolve_operand(CompilerState& st, const std::string& text) {
 long find_variable(CompilerState& st, const std::string& name) {
     long found = 0;
     for (long i = 1; i <= st.comp_var_count() && !found; ++i)
-        if (st.var(i).scope == st.comp_scope && st.var(i).name == name) found = i;
+        if (st.var(i).name == name && st.var(i).scope == st.comp_scope) found = i;
     for (long i = 1; i <= st.comp_var_count() && !found; ++i)
-        if (st.var(i).scope == "global" && st.var(i).name == name) found = i;
+        if (st.var(i).name == name && st.var(i).scope == "global") found = i;
     if (found && !st.comp_second_pass && found >= st.comp_var_first_new &&
         found <= st.comp_var_last_new &&
         found <= static_cast<long>(st.comp_var_use_counts.size())) {
