@@ -27,7 +27,8 @@ struct Expected {
     const char* comment;
     const char* entries;
     std::size_t lines;
-    const char* labels;   // in order of appearance
+    const char* labels;       // in order of appearance
+    const char* needs = "";   // flags of the routines it calls
 };
 
 // The division and the comparison each carry a few more lines than their first
@@ -62,7 +63,24 @@ const Expected expected[] = {
      "X201 X202 X203 X206 X204 X205 X207"},
     {21, "; Short To Single Conversion Routine", "X301", 62,
      "X301 X302 X303 X304 X307 X305 X306 X308"},
+    // The Integer, Short and Long prints reach their digits through the unsigned
+    // division steps (the Long one through P306), so the most negative values print;
+    // the Single print's seven-digit exit has P410.
+    {22, "; Integer Print Routine", "P001", 35, "P001 P002 P003 P004 P005", "2"},
+    {23, "; Boolean Print Routine", "P101", 9, "P101 P102 P103"},
+    {24, "; Short Print Routine", "P201", 29, "P201 P202 P203 P204 P205", "16"},
+    {25, "; Long Print Routine", "P301", 106, "P301 P302 P303 P304 P305 P306", "7"},
+    {26, "; Single Print Routine", "P401", 170,
+     "P401 P402 P403 P404 P410 P405 P406 P407 P408 P409", "7 10 11 18 19"},
 };
+
+std::vector<int> flags_of(const char* text)
+{
+    std::vector<int> out;
+    for (const std::string& w : words(text))
+        out.push_back(std::stoi(w));
+    return out;
+}
 
 TEST(RuntimeText, EachRoutineHasItsTitleEntriesLineCountAndLabelOrder)
 {
@@ -80,13 +98,13 @@ TEST(RuntimeText, EachRoutineHasItsTitleEntriesLineCountAndLabelOrder)
                 labels.push_back(line.label);
         }
         EXPECT_EQ(labels, words(x.labels));
-        EXPECT_TRUE(r->needs.empty());
+        EXPECT_EQ(r->needs, flags_of(x.needs));
     }
 }
 
 TEST(RuntimeText, FlagsWithoutARoutineOfThisLibraryGiveNothing)
 {
-    for (int flag : {0, 14, 22, 26, 27, -1}) {
+    for (int flag : {0, 14, 27, -1}) {
         SCOPED_TRACE(flag);
         EXPECT_EQ(basic::runtime_routine(flag), nullptr);
         EXPECT_TRUE(basic::runtime_routine_text(flag).empty());
@@ -97,7 +115,7 @@ TEST(RuntimeText, LookupByEntryLabelFindsTheRoutine)
 {
     const std::pair<const char*, int> cases[] = {
         {"M001", 1}, {"D102", 7}, {"D101", 7}, {"C201", 13}, {"C202", 13}, {"M01", 15},
-        {"X301", 21}};
+        {"X301", 21}, {"P401", 26}};
     for (const auto& [label, flag] : cases) {
         SCOPED_TRACE(label);
         const basic::RuntimeRoutine* r = basic::runtime_routine_for_label(label);
@@ -107,7 +125,7 @@ TEST(RuntimeText, LookupByEntryLabelFindsTheRoutine)
     // Internal labels are not entries.
     EXPECT_EQ(basic::runtime_routine_for_label("M002"), nullptr);
     EXPECT_EQ(basic::runtime_routine_for_label("D104"), nullptr);
-    EXPECT_EQ(basic::runtime_routine_for_label("P001"), nullptr);
+    EXPECT_EQ(basic::runtime_routine_for_label("P003"), nullptr);
 }
 
 TEST(RuntimeText, InstructionsFollowTheTextRules)
@@ -117,7 +135,7 @@ TEST(RuntimeText, InstructionsFollowTheTextRules)
     const std::regex number(R"((^|[ ,(])([0-9][0-9A-F]*H)($|[,)]))");
     const std::regex good_number(
         R"(([0-9][0-9A-F]H|0[A-F][0-9A-F]H|[0-9][0-9A-F]{3}H|0[A-F][0-9A-F]{3}H))");
-    const std::regex label(R"([ACDMSX][0-9]{2,3})");
+    const std::regex label(R"([ACDMPSX][0-9]{2,3})");
     std::map<std::string, int> defined_in;
     for (const Expected& x : expected) {
         const basic::RuntimeRoutine* r = basic::runtime_routine(x.flag);
@@ -134,21 +152,29 @@ TEST(RuntimeText, InstructionsFollowTheTextRules)
         for (const basic::RuntimeLine& line : r->lines) {
             const std::string& ins = line.instruction;
             SCOPED_TRACE(ins);
-            EXPECT_FALSE(ins.empty());
+            if (ins.empty()) {   // a label alone on its line
+                EXPECT_FALSE(line.label.empty());
+                continue;
+            }
             EXPECT_EQ(ins.find(", "), std::string::npos);
             for (char ch : ins)
                 EXPECT_FALSE(ch >= 'a' && ch <= 'z');
             for (std::sregex_iterator it(ins.begin(), ins.end(), number), end; it != end; ++it)
                 EXPECT_TRUE(std::regex_match((*it)[2].str(), good_number)) << (*it)[2];
-            // Jumps and calls name labels of the same routine.
+            // Jumps and calls name labels of the same routine,
             const std::vector<std::string> w = words(ins);
             const std::string& op = w[0];
             if (op == "JR" || op == "JP" || op == "CALL" || op == "DJNZ") {
                 const std::string& arg = w[1];
                 const std::string target = arg.substr(arg.find(',') == std::string::npos
                                                           ? 0 : arg.find(',') + 1);
+                // or of a routine it needs, whose flag the compiler sets with its own.
+                const std::vector<int> needs = flags_of(x.needs);
+                const bool needed = defined_in.count(target)
+                                    && std::find(needs.begin(), needs.end(),
+                                                 defined_in[target]) != needs.end();
                 if (target != "(HL)") {
-                    EXPECT_TRUE(own.count(target)) << "target " << target;
+                    EXPECT_TRUE(own.count(target) || needed) << "target " << target;
                 }
             }
         }
@@ -177,9 +203,10 @@ TEST(RuntimeText, TheLibraryTextHasTheFlaggedRoutinesOnceInFlagOrder)
     }
     const std::vector<std::string> want = {"; Integer Multiplication Routine",
                                            "; Long Division Routine",
-                                           "; Single Precision Comparison Routine"};
+                                           "; Single Precision Comparison Routine",
+                                           "; Long Print Routine"};
     EXPECT_EQ(titles, want);
-    EXPECT_EQ(count, 3 + 27u + 113u + 206u);
+    EXPECT_EQ(count, 4 + 27u + 113u + 206u + 106u);
     EXPECT_TRUE(basic::runtime_library_text({}).empty());
 }
 
