@@ -57,5 +57,6 @@ std::vector<RuntimeRoutine> long_routines();
 std::vector<RuntimeRoutine> single_routines();
 std::vector<RuntimeRoutine> conversion_routines();
 std::vector<RuntimeRoutine> print_routines();
+std::vector<RuntimeRoutine> math_routines();
 
 }  // namespace basic::runtime

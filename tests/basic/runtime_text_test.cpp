@@ -53,6 +53,17 @@ const Expected expected[] = {
      "D201 D203 D202 D204 D205 D207 D211 D208 D209 D210 D206 D214 D212 D213 D215"},
     {13, "; Single Precision Comparison Routine", "C201 C202", 206,
      "C202 C203 C206 C205 C211 C207 C210 C209 C208 C201 C212 C213 C204 C216 C214 C215 C217"},
+    // One line less than its first form: at Exp's limit itself the value counts as
+    // beyond it, so the jump that computed it there is gone.
+    {14, "; Single Precision Mathematical Functions", "F001 F002 F003 F004 F005 F006 F007",
+     1439,
+     "F064 F071 F054 F072 F008 F009 F018 F012 F011 F017 F013 F016 F015 F014 F078 F070 F065 "
+     "F019 F020 F053 F021 F022 F024 F023 F026 F025 F027 F050 F029 F028 F030 F031 F032 F036 "
+     "F033 F034 F035 F051 F040 F037 F041 F039 F038 F086 F043 F044 F052 F045 F010 F048 F046 "
+     "F047 F049 F063 F095 F055 F056 F087 F077 F001 F057 F062 F059 F061 F060 F058 F042 F003 "
+     "F066 F073 F074 F075 F076 F068 F069 F079 F067 F005 F080 F081 F083 F084 F082 F088 F085 "
+     "F006 F089 F091 F092 F090 F094 F096 F097 F093 F007 F098 F099 F100 F002 F004 F101 F103 "
+     "F102"},
     {15, "; Short Multiplication Routine", "M01", 13, "M01 M03 M02"},
     {16, "; Short Division Routine", "D01", 50, "D01 D02 D03 D05 D04 D08 D06 D07"},
     {17, "; Short Comparison Routine", "C01", 10, "C01 C02"},
@@ -104,7 +115,7 @@ TEST(RuntimeText, EachRoutineHasItsTitleEntriesLineCountAndLabelOrder)
 
 TEST(RuntimeText, FlagsWithoutARoutineOfThisLibraryGiveNothing)
 {
-    for (int flag : {0, 14, 27, -1}) {
+    for (int flag : {0, 27, -1}) {
         SCOPED_TRACE(flag);
         EXPECT_EQ(basic::runtime_routine(flag), nullptr);
         EXPECT_TRUE(basic::runtime_routine_text(flag).empty());
@@ -115,7 +126,7 @@ TEST(RuntimeText, LookupByEntryLabelFindsTheRoutine)
 {
     const std::pair<const char*, int> cases[] = {
         {"M001", 1}, {"D102", 7}, {"D101", 7}, {"C201", 13}, {"C202", 13}, {"M01", 15},
-        {"X301", 21}, {"P401", 26}};
+        {"X301", 21}, {"P401", 26}, {"F003", 14}};
     for (const auto& [label, flag] : cases) {
         SCOPED_TRACE(label);
         const basic::RuntimeRoutine* r = basic::runtime_routine_for_label(label);
@@ -135,7 +146,7 @@ TEST(RuntimeText, InstructionsFollowTheTextRules)
     const std::regex number(R"((^|[ ,(])([0-9][0-9A-F]*H)($|[,)]))");
     const std::regex good_number(
         R"(([0-9][0-9A-F]H|0[A-F][0-9A-F]H|[0-9][0-9A-F]{3}H|0[A-F][0-9A-F]{3}H))");
-    const std::regex label(R"([ACDMPSX][0-9]{2,3})");
+    const std::regex label(R"([ACDFMPSX][0-9]{2,3})");
     std::map<std::string, int> defined_in;
     for (const Expected& x : expected) {
         const basic::RuntimeRoutine* r = basic::runtime_routine(x.flag);
@@ -204,9 +215,10 @@ TEST(RuntimeText, TheLibraryTextHasTheFlaggedRoutinesOnceInFlagOrder)
     const std::vector<std::string> want = {"; Integer Multiplication Routine",
                                            "; Long Division Routine",
                                            "; Single Precision Comparison Routine",
+                                           "; Single Precision Mathematical Functions",
                                            "; Long Print Routine"};
     EXPECT_EQ(titles, want);
-    EXPECT_EQ(count, 4 + 27u + 113u + 206u + 106u);
+    EXPECT_EQ(count, 5 + 27u + 113u + 206u + 1439u + 106u);
     EXPECT_TRUE(basic::runtime_library_text({}).empty());
 }
 
