@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "basic/keyword_table.h"
@@ -144,6 +145,10 @@ struct CompilerState {
     long comp_ramend_defined = 0;  // RAMEND of this pass's first Define, 0 before it
     long comp_var_bytes = 0;
     std::vector<Variable> comp_vars;
+    // Positions (1-based) of the variables of each name, for the lookups;
+    // covers the first comp_var_indexed entries of comp_vars.
+    std::unordered_map<std::string, std::vector<long>> comp_var_index;
+    std::size_t comp_var_indexed = 0;
     std::vector<std::uint8_t> comp_var_use_counts;  // pass-1 numbering, kept for pass 2
     long comp_var_first_new = 0;
     long comp_var_last_new = 0;

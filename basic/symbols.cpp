@@ -51,11 +51,20 @@ Resolved resolve_operand(CompilerState& st, const std::string& text) {
 }  // namespace
 
 long find_variable(CompilerState& st, const std::string& name) {
+    if (st.comp_var_indexed > st.comp_vars.size()) {
+        st.comp_var_index.clear();
+        st.comp_var_indexed = 0;
+    }
+    for (; st.comp_var_indexed < st.comp_vars.size(); ++st.comp_var_indexed)
+        st.comp_var_index[st.comp_vars[st.comp_var_indexed].name].push_back(
+            static_cast<long>(st.comp_var_indexed) + 1);
     long found = 0;
-    for (long i = 1; i <= st.comp_var_count() && !found; ++i)
-        if (st.var(i).name == name && st.var(i).scope == st.comp_scope) found = i;
-    for (long i = 1; i <= st.comp_var_count() && !found; ++i)
-        if (st.var(i).name == name && st.var(i).scope == "global") found = i;
+    const auto same_name = st.comp_var_index.find(name);
+    if (same_name == st.comp_var_index.end()) return 0;
+    for (long i : same_name->second)
+        if (!found && st.var(i).scope == st.comp_scope) found = i;
+    for (long i : same_name->second)
+        if (!found && st.var(i).scope == "global") found = i;
     if (found && !st.comp_second_pass && found >= st.comp_var_first_new &&
         found <= st.comp_var_last_new &&
         found <= static_cast<long>(st.comp_var_use_counts.size())) {

@@ -126,17 +126,18 @@ TEST(StatementErrors, OperationsRefuseWhatTheirCallersNeverPass) {
     CompilerState st;
     EXPECT_FALSE(compile_conversion(st, "nothing", "=", "1", "", ""));
     EXPECT_FALSE(compile_assignment(st, "x", ""));
-    // The math functions' routines are not in the library yet: asking for them
-    // is an error, never a file that calls a missing routine.
-    EXPECT_FALSE(use_routine(st, 14));
-    EXPECT_FALSE(st.comp_routine_used[14]);
-    EXPECT_TRUE(use_routine(st, 7));
-    EXPECT_TRUE(st.comp_routine_used[7]);
+    // A routine the library lacks is an error, never a file that calls it.
+    EXPECT_FALSE(use_routine(st, 27));
+    EXPECT_FALSE(st.comp_routine_used[27]);
+    // A routine comes with the routines it calls.
+    EXPECT_TRUE(use_routine(st, 26));
+    for (int flag : {26, 7, 10, 11, 18, 19}) EXPECT_TRUE(st.comp_routine_used[flag]) << flag;
+    EXPECT_FALSE(st.comp_routine_used[9]);
     ASSERT_EQ(st.shown_messages.size(), 3u);
     EXPECT_EQ(st.shown_messages[0], "Error in line 0:\r\n\r\nIncorrect argument: 'nothing'.");
     EXPECT_EQ(st.shown_messages[1], "Error in line 0:\r\n\r\nBad expression: '=' symbol missing.");
     EXPECT_EQ(st.shown_messages[2],
-              "Error in line 0:\r\n\r\nCompiler error: the run-time routine number 14 is not "
+              "Error in line 0:\r\n\r\nCompiler error: the run-time routine number 27 is not "
               "available.");
 }
 
