@@ -84,12 +84,18 @@ bool generate_code(CompilerState& st) {
     emit_line(st, "; End of listing");
     emit_instruction(st, ".END");
 
-    std::string joined;
-    for (std::size_t i = 0; i < st.comp_out_lines.size(); ++i) {
-        joined += st.comp_out_lines[i];
-        if (i + 1 < st.comp_out_lines.size()) joined += crlf;
+    // Only the second pass's text becomes the file.
+    if (st.comp_second_pass) {
+        std::size_t size = 0;
+        for (const std::string& l : st.comp_out_lines) size += l.size() + 2;
+        std::string joined;
+        joined.reserve(size);
+        for (std::size_t i = 0; i < st.comp_out_lines.size(); ++i) {
+            joined += st.comp_out_lines[i];
+            if (i + 1 < st.comp_out_lines.size()) joined += crlf;
+        }
+        st.comp_asm_text = replace_all(joined, ";crypt_start\r\n;crypt_stop\r\n", "");
     }
-    st.comp_asm_text = replace_all(joined, ";crypt_start\r\n;crypt_stop\r\n", "");
     write_debug_logs(st, st.comp_second_pass);
     return true;
 }

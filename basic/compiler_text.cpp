@@ -1,6 +1,5 @@
 #include "basic/compiler_text.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -19,7 +18,7 @@ long count_occurrences(std::string_view text, std::string_view part) {
 
 std::vector<std::string> split_words(std::string_view text) {
     std::vector<std::string> words;
-    words.reserve(std::max<std::size_t>(min_word_slots, count_occurrences(text, " ") + 2));
+    words.reserve(min_word_slots);
     words.emplace_back();
     std::size_t start = 0;
     while (true) {

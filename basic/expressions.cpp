@@ -42,6 +42,7 @@ bool is_function_name(const CompilerState& st, const std::string& name) {
 bool is_math_function_name(const CompilerState& st, const std::string& name) {
     for (const char* f : builtin_functions)
         if (name == f) return true;
+    if (st.comp_funcs.empty()) return false;
     const std::string plain = without_call(name);
     return plain != st.comp_scope && is_function_name(st, plain);
 }
@@ -220,6 +221,11 @@ std::string index_temp(CompilerState& st, int type, const std::string& live) {
 
 bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
     const std::vector<bool> index_step = index_steps(st, e.postfix);
+    // math_after[j]: a function call follows position j.
+    std::vector<bool> math_after(e.postfix.size() + 1, false);
+    for (std::size_t j = e.postfix.size(); j-- > 0;)
+        math_after[j] = math_after[j + 1] ||
+                        (j + 1 < e.postfix.size() && is_math_function_name(st, e.postfix[j + 1]));
     std::vector<std::string> v;
     const bool debug = st.options.dev_debug_comments;
     const std::size_t last = e.postfix.size() - 1;
@@ -250,10 +256,7 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
         v.pop_back();
         int type = std::max(rate_word(st, left), rate_word(st, right));
         if (type == 2 && st.options.allow_byte_temp_results == 0) type = 3;
-        const bool math_later =
-            std::any_of(e.postfix.begin() + static_cast<long>(j) + 1, e.postfix.end(),
-                        [&](const std::string& w) { return is_math_function_name(st, w); });
-        if (e.hint >= 3 && !math_later && !index_step[j] && type < e.hint) type = e.hint;
+        if (e.hint >= 3 && !math_after[j] && !index_step[j] && type < e.hint) type = e.hint;
         if (type == 0)
             return bad(st, "Incorrect argument(s) in the expression.",
                        left + " " + t + " " + right);
