@@ -98,7 +98,7 @@ enum class Prefix { none, upper, high, low };
 
 constexpr long max_operators = 256;
 
-bool is_pc_name(std::string_view t) { return t == "$" || equals_ignoring_case(t, "PC"); }
+bool is_pc_name(std::string_view t) { return t == "$" || equals_ignore_case(t, "PC"); }
 
 std::int32_t wrap(std::int64_t v)
 {
@@ -247,13 +247,13 @@ std::int32_t floor_div(std::int32_t v, std::int32_t d)
 std::int32_t eval_prefixed(std::string_view text, const SymbolTable& symbols, std::int32_t pc)
 {
     Prefix prefix = Prefix::none;
-    if (text.size() >= 6 && equals_ignoring_case(text.substr(0, 6), "upper ")) {
+    if (text.size() >= 6 && equals_ignore_case(text.substr(0, 6), "upper ")) {
         prefix = Prefix::upper;
         text.remove_prefix(6);
-    } else if (text.size() >= 5 && equals_ignoring_case(text.substr(0, 5), "high ")) {
+    } else if (text.size() >= 5 && equals_ignore_case(text.substr(0, 5), "high ")) {
         prefix = Prefix::high;
         text.remove_prefix(5);
-    } else if (text.size() >= 4 && equals_ignoring_case(text.substr(0, 4), "low ")) {
+    } else if (text.size() >= 4 && equals_ignore_case(text.substr(0, 4), "low ")) {
         prefix = Prefix::low;
         text.remove_prefix(4);
     }
