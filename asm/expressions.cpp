@@ -96,7 +96,6 @@ namespace {
 
 enum class Prefix { none, upper, high, low };
 
-constexpr long max_operators = 256;
 
 bool is_pc_name(std::string_view t) { return t == "$" || equals_ignore_case(t, "PC"); }
 
@@ -275,13 +274,22 @@ std::int32_t eval_prefixed(std::string_view text, const SymbolTable& symbols, st
 
 }  // namespace
 
+bool expression_too_long(std::string_view text)
+{
+    return std::count_if(text.begin(), text.end(), [](char c) {
+               return c == '+' || c == '-' || c == '*' || c == '/' || c == '\\';
+           }) > max_operators;
+}
+
+std::string expression_too_long_message()
+{
+    return "The expression is too long (more than " + std::to_string(max_operators)
+           + " operators).";
+}
+
 std::int32_t eval_expression(std::string_view text, const SymbolTable& symbols, std::int32_t pc)
 {
-    // Each operator is one level of recursion; a text with more operators than
-    // any real operand holds is refused before it can exhaust the stack.
-    if (std::count_if(text.begin(), text.end(), [](char c) {
-            return c == '+' || c == '-' || c == '*' || c == '/' || c == '\\';
-        }) > max_operators)
+    if (expression_too_long(text))
         return invalid_number;
     return eval_prefixed(text, symbols, pc);
 }
