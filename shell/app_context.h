@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/call_routes.h"
 #include "shell/options.h"
 #include "shell/port_io.h"
 
@@ -29,11 +30,14 @@ struct Services {
     // The BASIC statement map of the loaded program, or none.
     std::function<const BasicMap*()> basic_map;
     // What the step calls in the windows, editors and modules (views, marks,
-    // log viewer, objectrefresh); none while those are not there.
-    StepCalls* step_calls = nullptr;
+    // log viewer, objectrefresh), by owner; none while those are not there.
+    StepRoutes steps;
     // What IN and OUT call in the devices, terminals, prompt and modules; while none
     // has joined, the instructions read and write the port array alone.
-    PortCalls* port_calls = nullptr;
+    PortRoutes ports;
+    // The Tools menu's windows by item name ("menueditor" ...): an item shows only
+    // once its window has joined.
+    std::function<void(const QString& item, std::function<void()> show)> add_tool;
 };
 
 // Everything a window or model of the shell reaches: passed in, never fetched.

@@ -89,9 +89,9 @@ bool MainWindow::load_program_file(const QString& path)
     }
     set_program_label(path);
     m_ctx.pacer.yield();
-    if (m_ctx.options.opt_refresh_memory && m_ctx.services.step_calls)
+    if (StepCalls* views = m_ctx.services.steps.views; views && m_ctx.options.opt_refresh_memory)
         for (int form : {2, 3, 4})
-            if (m_ctx.window_open[form]) m_ctx.services.step_calls->memorijaprint(form);
+            if (m_ctx.window_open[form]) views->memorijaprint(form);
     show_result_message(r);
     m_basic_map = build_basic_map(m_loaded.program_file,
                                   m_ctx.settings.get_setting("Auto Start Bas File", ""));

@@ -66,6 +66,7 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
 MainWindow::~MainWindow()
 {
     m_ctx.main_window = nullptr;
+    m_ctx.services.add_tool = nullptr;
 }
 
 QAction* MainWindow::add_action(QMenu* menu, const QString& name, const QString& caption,
@@ -137,7 +138,7 @@ void MainWindow::build_menus()
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, i] { m_run.select_rate(i + 1); });
     }
-    top(QStringLiteral("menutools"), QStringLiteral("&Tools"));
+    build_tools_menu(top(QStringLiteral("menu4"), QStringLiteral("&Tools")));
     build_options_menu();
     QMenu* help = top(QStringLiteral("menuhelp"), QStringLiteral("&Help"));
     connect(add_action(help, QStringLiteral("menutips"), QStringLiteral("Show Tips")),
@@ -154,6 +155,45 @@ void MainWindow::build_menus()
     connect(m_next_basic_item, &QAction::triggered, &m_run,
             &RunControl::run_to_next_basic_statement);
     sync_controls();
+}
+
+void MainWindow::build_tools_menu(QMenu* tools)
+{
+    struct Tool {
+        const char* name;
+        const char* caption;
+        QKeyCombination key;
+    };
+    const QKeyCombination none{};
+    const Tool items[] = {
+        {"menueditor", "&Memory Editor", Qt::CTRL | Qt::Key_M},
+        {"menudisassembler", "&Disassembler", Qt::CTRL | Qt::Key_D},
+        {"menuperipheral", "&Peripheral Devices", Qt::CTRL | Qt::Key_P},
+        {"menuio", "&I/O Ports Editor", Qt::CTRL | Qt::Key_I},
+        {"menueditor2", "Memory Editor 2", none},
+        {"menueditor3", "Memory Editor 3", none},
+        {"menuassembler", "&Assembler", Qt::CTRL | Qt::Key_A},
+        {"menubreak", "&Breakpoints Manager", Qt::CTRL | Qt::Key_B},
+        {"menucompiler", "BASIC Compile&r", Qt::CTRL | Qt::Key_R},
+        {"menuieee754", "IEEE 754 Conversion &Tool", Qt::CTRL | Qt::Key_T},
+        {"menulogviewer", "Simulation Log &Viewer", Qt::CTRL | Qt::Key_V},
+        {"menuinteractive", "Interactive Assembler &Editor", Qt::CTRL | Qt::Key_E},
+        {"menuwatch", "Watch Variables", none},
+        {"menuexternal", "E&xternal Modules", Qt::CTRL | Qt::Key_X},
+    };
+    for (const Tool& t : items) {
+        QAction* a = add_action(tools, QString::fromLatin1(t.name), QString::fromLatin1(t.caption),
+                                t.key == none ? QKeySequence() : QKeySequence(t.key));
+        a->setVisible(false);   // shown once its window has joined
+    }
+    tools->menuAction()->setVisible(false);
+    m_ctx.services.add_tool = [this, tools](const QString& item, std::function<void()> show) {
+        QAction* a = action(item);
+        if (!a) return;
+        connect(a, &QAction::triggered, this, std::move(show));
+        a->setVisible(true);
+        tools->menuAction()->setVisible(true);
+    };
 }
 
 void MainWindow::build_options_menu()

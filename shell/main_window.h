@@ -70,6 +70,7 @@ protected:
 
 private:
     void build_menus();
+    void build_tools_menu(QMenu* tools);
     void build_options_menu();
     QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
                         const QKeySequence& key = {});

@@ -94,7 +94,7 @@ std::uint8_t PortIo::io_read(std::uint8_t port)
                     "Enter data received on port " + core::hex2(port) + "H [00-FF].";
                 int entered = 0;
                 ignoring_errors([&] { entered = m_calls.in_prompt(label1, label2); });
-                result = entered & 0xFF;
+                if (entered >= 0) result = entered & 0xFF;
             }
         }
     }

@@ -50,10 +50,11 @@ public:
     virtual void refresh_input_queue() {}
     virtual void ioprint() {}                 // the I/O ports editor
     // The modal IN prompt with its two labels; returns the entered byte (0 when
-    // it was closed without a valid entry).
+    // it was closed without a valid entry), or -1 where there is no prompt: the
+    // port then keeps its value.
     virtual int in_prompt(const std::string& /*label1*/, const std::string& /*label2*/)
     {
-        return 0;
+        return -1;
     }
     virtual std::string log_stamp();          // date and time of an io.txt line
 };

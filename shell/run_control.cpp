@@ -30,10 +30,14 @@ QString now_stamp()
 
 RunControl::RunControl(AppContext& ctx)
     : m_ctx(ctx),
+      m_steps(ctx.services.steps, *this),
+      m_ports(ctx.services.ports),
       m_sequence(ctx.machine, ctx.options, ctx.window_open,
                  StepRunState{state.sim_rate, state.ultimate_refresh, state.step_after_in,
                               state.run_to_next_basic, state.breakpoints},
-                 *this)
+                 m_steps),
+      m_port_io(ctx.machine, ctx.options, ctx.window_open, ctx.port_devices, m_ports,
+                ctx.data_folder + QStringLiteral("io.txt"), state.io_log_written)
 {
     clear_breakpoints();
     m_ctx.machine.hooks = this;
@@ -64,13 +68,13 @@ void RunControl::clean()
     core::reset_cpu(m_ctx.machine, static_cast<std::uint16_t>(m_ctx.options.start_address));
     const auto& open = m_ctx.window_open;
     if (m_ctx.options.opt_refresh_breakpoints && open[StepSequence::breakpoints_manager])
-        drawlines();
+        m_steps.drawlines();
     if (m_ctx.options.opt_refresh_memory) {
         for (int form : {2, 3, 4})
-            if (open[form]) memorijaprint(form);
-        if (open[StepSequence::ports_editor]) ioprint();
+            if (open[form]) m_steps.memorijaprint(form);
+        if (open[StepSequence::ports_editor]) m_steps.ioprint();
     }
-    if (open[StepSequence::watch]) refreshwatch();
+    if (open[StepSequence::watch]) m_steps.refreshwatch();
     ekran();
 }
 
@@ -184,12 +188,12 @@ void RunControl::refresh_obligations()
                   || m.int_pending;
     for (int form : {2, 3, 4, 6, 8, 12, 16, 20, 39}) needed = needed || open[form];
     for (int b : state.breakpoints) needed = needed || b != empty_breakpoint;
-    for (int slot = 1; slot <= 5; ++slot) needed = needed || module_present(slot);
+    for (int slot = 1; slot <= 5; ++slot) needed = needed || m_steps.module_present(slot);
     if (needed) m.obligations |= core::obligation::after_step;
     else m.obligations &= ~core::obligation::after_step;
     if (open[StepSequence::assembler]) m.obligations |= core::obligation::before_step;
     else m.obligations &= ~core::obligation::before_step;
-    if (m_ctx.services.port_calls || m_ctx.options.opt_log_io)
+    if (m_ctx.services.ports.any() || m_ctx.options.opt_log_io)
         m.obligations |= core::obligation::ports;
     else m.obligations &= ~core::obligation::ports;
 }
@@ -359,15 +363,6 @@ void RunControl::append_io(const char* line)
     append_io_line(m_ctx.data_folder + QStringLiteral("io.txt"), line);
 }
 
-void RunControl::write_trace()
-{
-    const bool viewer = m_ctx.window_open[StepSequence::log_viewer];
-    if (!m_log.is_open() && !viewer) return;
-    const std::string record = trace_line(m_ctx.machine);
-    log_write(record);
-    if (viewer) logadd(record);
-}
-
 void RunControl::before_instruction(core::Machine&)
 {
     m_sequence.before_instruction();
@@ -378,32 +373,19 @@ void RunControl::after_instruction(core::Machine&)
     m_sequence.after_instruction();
 }
 
-std::uint8_t RunControl::port_read(core::Machine& m, std::uint8_t port)
+std::uint8_t RunControl::port_read(core::Machine&, std::uint8_t port)
 {
-    PortCalls* calls = m_ctx.services.port_calls;
-    if (!calls) {
-        if (!m_ctx.options.opt_log_io) return m.io_ports[port];
-        m_no_devices.value = m.io_ports[port];
-        calls = &m_no_devices;
-    }
-    PortIo io(m, m_ctx.options, m_ctx.window_open, m_ctx.port_devices, *calls,
-              m_ctx.data_folder + QStringLiteral("io.txt"), state.io_log_written);
-    return io.io_read(port);
+    return m_port_io.io_read(port);
 }
 
-void RunControl::port_write(core::Machine& m, std::uint8_t port, std::uint8_t value)
+void RunControl::port_write(core::Machine&, std::uint8_t port, std::uint8_t value)
 {
-    PortCalls* calls = m_ctx.services.port_calls;
-    if (!calls) {
-        if (!m_ctx.options.opt_log_io) {
-            m.io_ports[port] = value;
-            return;
-        }
-        calls = &m_no_devices;
-    }
-    PortIo io(m, m_ctx.options, m_ctx.window_open, m_ctx.port_devices, *calls,
-              m_ctx.data_folder + QStringLiteral("io.txt"), state.io_log_written);
-    io.io_write(port, value);
+    m_port_io.io_write(port, value);
+}
+
+const BasicMap* RunControl::basic_map()
+{
+    return m_ctx.services.basic_map ? m_ctx.services.basic_map() : nullptr;
 }
 
 }  // namespace shell

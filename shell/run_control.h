@@ -2,6 +2,7 @@
 
 #include "core/step_hooks.h"
 #include "shell/app_context.h"
+#include "shell/call_routes.h"
 #include "shell/port_io.h"
 #include "shell/simulation_log.h"
 #include "shell/step_sequence.h"
@@ -93,33 +94,14 @@ private:
     std::uint8_t port_read(core::Machine& m, std::uint8_t port) override;
     void port_write(core::Machine& m, std::uint8_t port, std::uint8_t value) override;
 
-    // What the step sequence asks of the run control; the rest goes to the windows.
+    // What the step sequence asks of the run control; the router sends the rest to
+    // the windows, editors and modules.
     void accept_nmi() override;
     void accept_int() override;
     void end_acceptance(bool was_accepting);
     void switch_to_step_by_step() override { select_rate(1); }
     void log_write(const std::string& record) override { m_log.write_line(record); }
-    void logadd(const std::string& record) override;
-    void refreshwatch() override;
     const BasicMap* basic_map() override;
-    bool asm_tracking_valid() override;
-    int asm_line_of_address(std::uint16_t address) override;
-    int asm_row_of_address(std::uint16_t address) override;
-    std::span<const int> asm_break_addrs() override;
-    void marks_set(std::uint16_t address) override;
-    void marks_set_next(std::uint16_t address) override;
-    int hit_line(int pane) override;
-    void clear_hit_line(int pane) override;
-    void scroll_to_line(int pane, int line) override;
-    void show_hit_line(int pane, int line) override;
-    void drawlines() override;
-    void memorijaprint(int form) override;
-    void ioprint() override;
-    void watchvariableswriteaccess() override;
-    std::span<const int> basic_break_addrs() override;
-    void markline(int line) override;
-    bool module_present(int slot) override;
-    void objectrefresh(int slot) override;
 
     void run_loop();
     void rate_changed(bool switched);
@@ -127,7 +109,6 @@ private:
     bool basic_tracking_valid();
     void start_ultimate_timer();
     void reset_completion();
-    void write_trace();
     void append_io(const char* line);
     void stop_second_phase();
     int ask_int_vector();
@@ -137,16 +118,11 @@ private:
     void refresh_obligations();
 
     AppContext& m_ctx;
-    StepCalls m_no_windows;   // stands in while no window has joined
-    // Stands in for the devices while none has joined: the prompt's answer is the
-    // port's own value, so IN reads the port array and io.txt still gets its lines.
-    struct PortArrayCalls : PortCalls {
-        int value = 0;
-        int in_prompt(const std::string&, const std::string&) override { return value; }
-    };
-    PortArrayCalls m_no_devices;
+    StepRouter m_steps;
+    PortRouter m_ports;
     StepSequence m_sequence;
     SimulationLog m_log;
+    PortIo m_port_io;   // built once; reads the routes at each IN and OUT
     QTimer m_ultimate;
     bool m_in_loop = false;
     bool m_accepting = false;   // an NMI or INT acceptance outside the loop is under way

@@ -43,7 +43,7 @@ void RunControl::accept_nmi()
     core::accept_nmi(m_ctx.machine);
     emit controls_changed();
     ekran();
-    write_trace();
+    m_sequence.write_trace();
     end_acceptance(was_accepting);
 }
 
@@ -103,7 +103,7 @@ void RunControl::accept_int()
     core::accept_int(m, choice);
     emit controls_changed();
     ekran();
-    write_trace();
+    m_sequence.write_trace();
     end_acceptance(was_accepting);
 }
 

@@ -94,13 +94,14 @@ public:
 
     void refresh_after_step();
     void refresh_main_and_watch();
+    // The trace record of a step or an acceptance, made only when somebody reads it.
+    void write_trace();
 
     // The BASIC line marked last, 0 for none; Start sets it to 0.
     int basic_marked_line = 0;
 
 private:
     bool open(Form form) const { return m_window_open[form]; }
-    void write_trace();
     void check_breaks();
     void mark_basic_line();
     void check_source_breakpoints();

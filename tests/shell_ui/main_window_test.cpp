@@ -59,11 +59,29 @@ struct MainFixture : testing::Test {
     }
     bool menus_enabled() const
     {
-        for (const char* name : {"menu1", "menusim", "menurate", "menutools", "menuhelp"})
-            if (!window->menu(QString::fromLatin1(name))->menuAction()->isEnabled()) return false;
+        for (const char* name : {"menu1", "menusim", "menurate", "menu4", "menuhelp"}) {
+            const QAction* a = window->menu(QString::fromLatin1(name))->menuAction();
+            if (a->isVisible() && !a->isEnabled()) return false;   // hidden is disabled too
+        }
         return true;
     }
 };
+
+TEST_F(MainFixture, ToolItemsShowOnlyOnceTheirWindowHasJoined)
+{
+    QMenu* tools = window->menu(QStringLiteral("menu4"));
+    EXPECT_FALSE(tools->menuAction()->isVisible());
+    EXPECT_FALSE(window->action(QStringLiteral("menuio"))->isVisible());
+    int shown = 0;
+    ctx.services.add_tool(QStringLiteral("menuio"), [&shown] { ++shown; });
+    QAction* io = window->action(QStringLiteral("menuio"));
+    EXPECT_TRUE(io->isVisible());
+    EXPECT_TRUE(tools->menuAction()->isVisible());
+    EXPECT_EQ(io->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    EXPECT_FALSE(window->action(QStringLiteral("menueditor"))->isVisible());
+    io->trigger();
+    EXPECT_EQ(shown, 1);
+}
 
 TEST_F(MainFixture, LoadShowsSettingsResetStateAndRate)
 {
@@ -188,13 +206,13 @@ TEST_F(MainFixture, LoadRedrawsTheOpenMemoryEditorsBeforeItsReport)
     } editors{dialogs};
     store.save_setting("Refresh Memory Editor", "ON");
     window->load();
-    ctx.services.step_calls = &editors;
+    ctx.services.steps.views = &editors;
     ctx.window_open[3] = true;
     editors.redraws.clear();
     const QString prog = file(QStringLiteral("prog.obj"), "\x01");
     dialogs.script_files({FileChoice{prog, 1}});
     window->load_program_command();
-    ctx.services.step_calls = nullptr;
+    ctx.services.steps.views = nullptr;
     // One from the CPU reset of the clearing, one from the load itself.
     EXPECT_EQ(editors.redraws, (std::vector<std::pair<int, qsizetype>>{{3, 0}, {3, 0}}));
     EXPECT_EQ(dialogs.popups().size(), 1);

@@ -323,7 +323,7 @@ TEST_F(RunFixture, ResetReleasedInsideAnInstructionIsServedAfterIt)
     options.opt_prompt_in = true;
     ResettingPorts ports;
     ports.rc = &rc;
-    ctx.services.port_calls = &ports;
+    ctx.services.ports.devices = &ports;
     set_rate(4);
     pacer.then(at_count(3), [this] { rc.stop(); });
     rc.start();
@@ -446,7 +446,7 @@ TEST_F(RunFixture, InputGoesThroughThePortsOnceTheyHaveJoined)
     rc.step();
     EXPECT_EQ(m.reg_a, 0x33);   // no devices, no prompt: the port array answers
     PromptingPorts ports;
-    ctx.services.port_calls = &ports;
+    ctx.services.ports.devices = &ports;
     rc.select_rate(1);   // any command lets the run control see who joined
     rc.step();
     EXPECT_EQ(m.reg_a, 0x5A);

@@ -1,0 +1,90 @@
+#include "shell/call_routes.h"
+
+#include <gmock/gmock.h>
+#include <string>
+#include <vector>
+
+using namespace shell;
+
+namespace {
+
+// Notes every call it gets under its own name.
+struct Owner : StepCalls, PortCalls {
+    std::string name;
+    std::vector<std::string>& seen;
+    Owner(std::string n, std::vector<std::string>& s) : name(std::move(n)), seen(s) {}
+    void note(const char* call) { seen.push_back(name + ":" + call); }
+
+    bool asm_tracking_valid() override { note("asm_tracking_valid"); return true; }
+    void marks_set(std::uint16_t) override { note("marks_set"); }
+    void drawlines() override { note("drawlines"); }
+    void refreshwatch() override { note("refreshwatch"); }
+    void logadd(const std::string&) override { note("logadd"); }
+    void memorijaprint(int) override { note("memorijaprint"); }
+    void ioprint() override { note("ioprint"); }
+    void markline(int) override { note("markline"); }
+    bool module_present(int) override { note("module_present"); return true; }
+    void objectrefresh(int) override { note("objectrefresh"); }
+    void ekran() override { note("ekran"); }
+    void accept_nmi() override { note("accept_nmi"); }
+    void readio(int, int&, int&) override { note("readio"); }
+    void refresh_device(int) override { note("refresh_device"); }
+    int in_prompt(const std::string&, const std::string&) override { note("in_prompt"); return 7; }
+};
+
+}  // namespace
+
+TEST(CallRoutes, EachStepCallReachesItsOwnerAndAnEmptyPlaceAnswersNothing)
+{
+    std::vector<std::string> seen;
+    Owner run("run", seen), editor("asm", seen), views("views", seen), debug("debug", seen),
+        basic("basic", seen), modules("modules", seen);
+    StepRoutes routes;
+    StepRouter router(routes, run);
+
+    EXPECT_FALSE(router.asm_tracking_valid());   // nobody there yet
+    EXPECT_FALSE(router.module_present(1));
+    router.drawlines();
+    router.ekran();
+    EXPECT_EQ(seen, std::vector<std::string>{"run:ekran"});
+
+    routes = StepRoutes{&editor, &basic, &views, &debug, &modules};   // joined later
+    seen.clear();
+    EXPECT_TRUE(router.asm_tracking_valid());
+    router.marks_set(0);
+    router.drawlines();
+    router.refreshwatch();
+    router.logadd("x");
+    router.memorijaprint(2);
+    router.ioprint();
+    router.markline(3);
+    EXPECT_TRUE(router.module_present(1));
+    router.objectrefresh(1);
+    router.accept_nmi();
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "asm:asm_tracking_valid", "asm:marks_set", "debug:drawlines",
+                        "debug:refreshwatch", "debug:logadd", "views:memorijaprint",
+                        "views:ioprint", "basic:markline", "modules:module_present",
+                        "modules:objectrefresh", "run:accept_nmi"}));
+}
+
+TEST(CallRoutes, PortCallsReachTheirOwnersAndWithoutDevicesThereIsNoPrompt)
+{
+    std::vector<std::string> seen;
+    Owner devices("devices", seen), modules("modules", seen), editor("ports", seen);
+    PortRoutes routes;
+    PortRouter router(routes);
+    EXPECT_FALSE(routes.any());
+    EXPECT_EQ(router.in_prompt("a", "b"), -1);   // the port keeps its value
+    routes.devices = &devices;
+    routes.modules = &modules;
+    routes.ports_editor = &editor;
+    EXPECT_TRUE(routes.any());
+    int port = 1, data = 2;
+    router.readio(1, port, data);
+    router.refresh_device(1);
+    router.ioprint();
+    EXPECT_EQ(router.in_prompt("a", "b"), 7);
+    EXPECT_EQ(seen, (std::vector<std::string>{"modules:readio", "devices:refresh_device",
+                                              "ports:ioprint", "devices:in_prompt"}));
+}
