@@ -602,7 +602,8 @@ TEST(LastWriteAddress, DataWritesOfEveryGroup)
         {"DEC (IY+d)", {0xFD, 0x35, 0x80}, 0x3080},
         {"LD B,(IX+d)", {0xDD, 0x46, 0x05}, unchanged},
         {"PUSH IX", {0xDD, 0xE5}, unchanged},
-        {"BIT 0,(IY+d)", {0xFD, 0xCB, 0x05, 0x46}, 0x3105},
+        {"BIT 0,(IY+d)", {0xFD, 0xCB, 0x05, 0x46}, unchanged},   // tests, writes nothing
+        {"BIT 7,(IX+d)", {0xDD, 0xCB, 0x05, 0x7E}, unchanged},
         {"RES 1,(IX+d),C", {0xDD, 0xCB, 0x05, 0x89}, 0x3005},
     };
     for (const Case& k : cases) {
