@@ -163,51 +163,50 @@ bool compile_conversion(CompilerState& st, const std::string& dest, const std::s
 bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::string&,
                         const std::string& left_operand, const std::string& op,
                         const std::string& right_operand) {
-    const int type = variable_type(st, dest);
-    if (check_variable_declared(st, type, dest)) return false;
-    if (check_not_boolean(st, type, dest) ||
-        check_not_boolean(st, variable_type(st, left_operand), left_operand) ||
-        check_not_boolean(st, variable_type(st, right_operand), right_operand))
+    const Operand d = lookup(st, dest, "");
+    Operand l = lookup(st, left_operand, "");
+    Operand r = lookup(st, right_operand, "");
+    if (check_variable_declared(st, d.type, dest)) return false;
+    if (check_not_boolean(st, d.type, dest) || check_not_boolean(st, l.type, left_operand) ||
+        check_not_boolean(st, r.type, right_operand))
         return false;
+    const int type = d.type;
     if (type == 5 && op == "Mod") return compile_error(st, "Incorrect floating point operation.");
     if (!use_routine(st, arithmetic_flag(type, op))) return false;
 
     std::string left = left_operand;
     std::string right = right_operand;
     bool converted = false;
-    const int left_type = variable_type(st, left);
-    if (left_type != 0 && left_type != type) {
+    if (l.type != 0 && l.type != type) {
         std::string holder = dest;
         if (reads(right, dest)) holder = get_temp_variable(st, type, right + " " + dest);
         if (holder.empty() || !hold_converted(st, left, holder)) return false;
+        l = lookup(st, left, "");
         converted = true;
     }
     st.comp_temp_expr_names += " " + left;
-    const int right_type = variable_type(st, right);
-    if (right_type != 0 && right_type != type) {
+    if (r.type != 0 && r.type != type) {
         std::string holder = dest;
         if (reads(left, dest)) holder = get_temp_variable(st, type, dest);
         if (holder.empty() || !hold_converted(st, right, holder)) return false;
+        r = lookup(st, right, "");
         converted = true;
     }
     if (converted) debug_comment(st, dest + " = " + left + " " + op + " " + right);
 
-    const long dest_ref = variable_ref(st, dest);
-    const int lt = variable_type(st, left);
-    const int rt = variable_type(st, right);
-    const long lref = variable_ref(st, left);
-    const long rref = variable_ref(st, right);
     if (type == 2) {
-        if (!emit_load_a(st, lt, left, lref) || !emit_load_l(st, rt, right, rref)) return false;
+        if (!emit_load_a(st, l.type, left, l.ref) || !emit_load_l(st, r.type, right, r.ref))
+            return false;
     } else if (type == 3) {
-        if (!emit_load_hl(st, lt, left, lref) || !emit_load_de(st, rt, right, rref)) return false;
+        if (!emit_load_hl(st, l.type, left, l.ref) || !emit_load_de(st, r.type, right, r.ref))
+            return false;
     } else {
-        if (!load_as(st, type, lt, left, lref)) return false;
+        if (!load_as(st, type, l.type, left, l.ref)) return false;
         emit(st, {"PUSH BC", "PUSH DE"});
-        if (!load_as(st, type, rt, right, rref)) return false;
+        if (!load_as(st, type, r.type, right, r.ref)) return false;
     }
     emit_operation(st, type, op);
-    return store_as(st, type, dest_ref);
+    return store_as(st, type, d.ref);
 }
 
 }  // namespace basic
