@@ -52,6 +52,9 @@ bool generate_code(CompilerState& st) {
     emit_instruction(st, "LD SP,");
     emit_line(st, "; User code start");
     st.comp_scope = "global";
+    st.comp_label_lines.clear();
+    for (long n = 1; n <= st.comp_line_count(); ++n)
+        if (!st.line(n).scope_open.empty()) st.comp_label_lines[st.line(n).scope_open].push_back(n);
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
         const SourceLine& line = st.line(n);

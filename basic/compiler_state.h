@@ -122,6 +122,8 @@ struct CompilerState {
     std::vector<std::string> comp_include_paths;
     std::vector<std::string> comp_include_texts;
     std::vector<long> comp_include_end_line;  // element 0: last line of the main text
+    // Lines by their written label, in order; made at the start of code generation.
+    std::unordered_map<std::string, std::vector<long>> comp_label_lines;
     std::vector<std::string> comp_literals;
 
     // Declarations.

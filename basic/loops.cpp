@@ -46,21 +46,24 @@ bool may_pass_type_end(CompilerState& st, int type, const std::string& limit,
     return true;
 }
 
+const std::vector<long>& lines_labelled(const CompilerState& st, const std::string& label) {
+    static const std::vector<long> none;
+    const auto found = st.comp_label_lines.find(label);
+    return found == st.comp_label_lines.end() ? none : found->second;
+}
+
 }  // namespace
 
 bool compile_goto(CompilerState& st, const std::string& target) {
+    const std::vector<long>& lines = lines_labelled(st, target);
     long found = 0;
-    for (long n = 1; n <= st.comp_line_count() && !found; ++n)
-        if (st.line(n).scope_open == target && st.line(n).scope == st.comp_scope) found = n;
-    for (long n = 1; n <= st.comp_line_count() && !found; ++n)
-        if (st.line(n).scope_open == target && target == st.comp_scope) found = n;
-    if (!found) {
-        for (long n = 1; n <= st.comp_line_count() && !found; ++n)
-            if (st.line(n).scope_open == target) found = n;
-        if (found)
-            add_warning(st, "Line " + decimal(st.comp_cur_line) +
-                                ": Goto branch to a label with an incorrect scope: " + target +
-                                crlf);
+    for (long n : lines)
+        if (!found && st.line(n).scope == st.comp_scope) found = n;
+    if (!found && !lines.empty() && target == st.comp_scope) found = lines.front();
+    if (!found && !lines.empty()) {
+        found = lines.front();
+        add_warning(st, "Line " + decimal(st.comp_cur_line) +
+                            ": Goto branch to a label with an incorrect scope: " + target + crlf);
     }
     if (!found) return compile_error(st, "Incorrect line label name.");
     emit(st, {"JP " + st.line(found).label});
@@ -185,14 +188,12 @@ bool compile_gosub(CompilerState& st, const std::string& target) {
         if (!st.comp_second_pass && i < st.comp_sub_used.size()) st.comp_sub_used[i] = true;
         return true;
     }
-    for (long n = 1; n <= st.comp_line_count(); ++n) {
-        if (st.line(n).scope_open != target) continue;
-        emit(st, {"CALL " + st.line(n).label});
-        add_warning(st, "Line " + decimal(st.comp_cur_line) +
-                            ": Gosub call to a label with an incorrect scope: " + target + crlf);
-        return true;
-    }
-    return compile_error(st, "Incorrect subroutine name.");
+    const std::vector<long>& lines = lines_labelled(st, target);
+    if (lines.empty()) return compile_error(st, "Incorrect subroutine name.");
+    emit(st, {"CALL " + st.line(lines.front()).label});
+    add_warning(st, "Line " + decimal(st.comp_cur_line) +
+                        ": Gosub call to a label with an incorrect scope: " + target + crlf);
+    return true;
 }
 
 bool compile_return(CompilerState& st) {
