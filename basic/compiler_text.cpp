@@ -65,9 +65,8 @@ double leading_value(std::string_view t) {
         if (base != 0) {
             double v = 0;
             for (i += 2; i < t.size(); ++i) {
-                const char c = text::ascii_upper(t[i]);
-                const int d = text::is_digit(c) ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
-                if (d >= base) break;
+                const int d = text::hex_digit_value(t[i]);
+                if (d < 0 || d >= base) break;
                 v = v * base + d;
             }
             return v;
