@@ -1,5 +1,6 @@
 #include "basic/compiler_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -96,6 +97,12 @@ double leading_value(std::string_view t) {
         if (k > j) num += exp;
     }
     return text::decimal_value(num);
+}
+
+long long whole_number(std::string_view text) {
+    long long v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return error == std::errc() && end == text.data() + text.size() ? v : 0;
 }
 
 long long round_half_even(double x) {
