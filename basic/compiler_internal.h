@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "basic/compiler.h"
@@ -171,9 +172,13 @@ bool emit_store_long(CompilerState& st, int type, long ref);
 // variable is the element 0 distance times variable_index_ref plus the index
 // variable's distance; any smaller reference is a plain distance.
 inline constexpr long variable_index_ref = 100000;
+// Positions (1-based) of the variables of that name in every scope, in order.
+const std::vector<long>& variables_named(CompilerState& st, const std::string& name);
 long find_variable(CompilerState& st, const std::string& name);
 int variable_type(CompilerState& st, const std::string& text);
 long variable_ref(CompilerState& st, const std::string& text);
+// Both of the above with one lookup.
+std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& text);
 int type_at_offset(const CompilerState& st, long offset);
 long find_constant(const CompilerState& st, const std::string& name);
 int type_code(const std::string& type_word);

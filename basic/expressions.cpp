@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string_view>
 
 #include "basic/compiler_internal.h"
 #include "basic/compiler_text.h"
@@ -8,7 +9,7 @@ namespace basic {
 
 namespace {
 
-constexpr const char* builtin_functions[] = {"Sqr", "Sin", "Cos", "Tan", "Exp", "Ln", "Log"};
+constexpr std::string_view builtin_functions[] = {"Sqr", "Sin", "Cos", "Tan", "Exp", "Ln", "Log"};
 
 std::string without_hash(const std::string& t) {
     return !t.empty() && t[0] == '#' ? t.substr(1) : t;
@@ -22,16 +23,13 @@ std::string without_call(const std::string& t) {
     return ends_with_call(t) ? t.substr(0, t.size() - 2) : t;
 }
 
-bool is_variable_name(const CompilerState& st, const std::string& token) {
-    const std::string name = without_hash(token);
-    return std::any_of(st.comp_vars.begin(), st.comp_vars.end(),
-                       [&](const Variable& v) { return v.name == name; });
+bool is_variable_name(CompilerState& st, const std::string& token) {
+    return !variables_named(st, without_hash(token)).empty();
 }
 
-bool is_array_name(const CompilerState& st, const std::string& token) {
-    const std::string name = without_call(without_hash(token));
-    return std::any_of(st.comp_vars.begin(), st.comp_vars.end(),
-                       [&](const Variable& v) { return v.name == name && v.length > 0; });
+bool is_array_name(CompilerState& st, const std::string& token) {
+    const std::vector<long>& named = variables_named(st, without_call(without_hash(token)));
+    return std::any_of(named.begin(), named.end(), [&](long i) { return st.var(i).length > 0; });
 }
 
 bool is_function_name(const CompilerState& st, const std::string& name) {
@@ -40,8 +38,9 @@ bool is_function_name(const CompilerState& st, const std::string& name) {
 }
 
 bool is_math_function_name(const CompilerState& st, const std::string& name) {
-    for (const char* f : builtin_functions)
-        if (name == f) return true;
+    if (name.size() <= 3)
+        for (std::string_view f : builtin_functions)
+            if (name == f) return true;
     if (st.comp_funcs.empty()) return false;
     const std::string plain = without_call(name);
     return plain != st.comp_scope && is_function_name(st, plain);
@@ -51,11 +50,11 @@ bool is_arithmetic(const std::string& t) {
     return t == "+" || t == "-" || t == "*" || t == "/" || t == "Mod";
 }
 
-bool is_operator(const CompilerState& st, const std::string& t) {
+bool is_operator(CompilerState& st, const std::string& t) {
     return is_arithmetic(t) || (is_math_function_name(st, t) && !is_function_name(st, t));
 }
 
-int precedence(const CompilerState& st, const std::string& t) {
+int precedence(CompilerState& st, const std::string& t) {
     if (t == "*" || t == "/" || t == "Mod") return 3;
     if (t == "+" || t == "-") return 2;
     return is_operator(st, t) ? 4 : 0;
@@ -187,7 +186,7 @@ bool not_supported_function(CompilerState& st, const std::string& name) {
 // The operation steps whose result is an array index. Their type is kept as
 // the operands give it: widened to a Single target, the index would name no
 // element.
-std::vector<bool> index_steps(const CompilerState& st, const std::vector<std::string>& postfix) {
+std::vector<bool> index_steps(CompilerState& st, const std::vector<std::string>& postfix) {
     std::vector<bool> marks(postfix.size(), false);
     std::vector<long> producers;  // step position of each value, -1 for an operand
     for (std::size_t j = 0; j < postfix.size(); ++j) {

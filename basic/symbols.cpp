@@ -50,7 +50,7 @@ Resolved resolve_operand(CompilerState& st, const std::string& text) {
 
 }  // namespace
 
-long find_variable(CompilerState& st, const std::string& name) {
+const std::vector<long>& variables_named(CompilerState& st, const std::string& name) {
     if (st.comp_var_indexed > st.comp_vars.size()) {
         st.comp_var_index.clear();
         st.comp_var_indexed = 0;
@@ -58,12 +58,17 @@ long find_variable(CompilerState& st, const std::string& name) {
     for (; st.comp_var_indexed < st.comp_vars.size(); ++st.comp_var_indexed)
         st.comp_var_index[st.comp_vars[st.comp_var_indexed].name].push_back(
             static_cast<long>(st.comp_var_indexed) + 1);
-    long found = 0;
+    static const std::vector<long> none;
     const auto same_name = st.comp_var_index.find(name);
-    if (same_name == st.comp_var_index.end()) return 0;
-    for (long i : same_name->second)
+    return same_name == st.comp_var_index.end() ? none : same_name->second;
+}
+
+long find_variable(CompilerState& st, const std::string& name) {
+    const std::vector<long>& same_name = variables_named(st, name);
+    long found = 0;
+    for (long i : same_name)
         if (!found && st.var(i).scope == st.comp_scope) found = i;
-    for (long i : same_name->second)
+    for (long i : same_name)
         if (!found && st.var(i).scope == "global") found = i;
     if (found && !st.comp_second_pass && found >= st.comp_var_first_new &&
         found <= st.comp_var_last_new &&
@@ -80,6 +85,11 @@ int variable_type(CompilerState& st, const std::string& text) {
 
 long variable_ref(CompilerState& st, const std::string& text) {
     return resolve_operand(st, text).ref;
+}
+
+std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& text) {
+    const Resolved r = resolve_operand(st, text);
+    return {r.type, r.ref};
 }
 
 int type_at_offset(const CompilerState& st, long offset) {

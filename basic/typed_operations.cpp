@@ -13,12 +13,15 @@ struct Operand {
 
 // Looks an operand up in scope (the current scope when empty).
 Operand lookup(CompilerState& st, const std::string& text, const std::string& scope) {
-    if (scope.empty()) return {variable_type(st, text), variable_ref(st, text)};
+    if (scope.empty()) {
+        const auto [type, ref] = variable_type_ref(st, text);
+        return {type, ref};
+    }
     const std::string saved = st.comp_scope;
     st.comp_scope = scope;
-    Operand r{variable_type(st, text), variable_ref(st, text)};
+    const auto [type, ref] = variable_type_ref(st, text);
     st.comp_scope = saved;
-    return r;
+    return {type, ref};
 }
 
 void emit(CompilerState& st, std::initializer_list<const char*> lines) {
