@@ -153,6 +153,10 @@ bool tokenize_literals(CompilerState& st, std::string& line) {
         const char* entry;
     };
     static const Word words[] = {{"Qt", "\""}, {"CrLf", "\r\n"}, {"Cr", "\r"}, {"Lf", "\n"}};
+    // Without a quote or a word to replace the line stays as it is.
+    if (line.find('"') == std::string::npos && line.find("Qt") == std::string::npos &&
+        line.find("Cr") == std::string::npos && line.find("Lf") == std::string::npos)
+        return true;
     std::string result;
     bool in_literal = false;
     std::size_t i = 0;
