@@ -148,6 +148,15 @@ bool decimal_form(const std::string& e, int lo, int hi)
            && v <= hi;
 }
 
+// "5" becomes "05H", "ABC" (four digits) "0ABCH".
+std::optional<std::string> unsigned_hex(std::string& e, std::size_t digits)
+{
+    zero_fill(e, digits);
+    const int v = digits == 2 ? core::hex2_value(e) : core::hex4_value(e);
+    if (v < 0) return std::nullopt;
+    return (digits == 2 ? core::asm_hex2(v) : core::asm_hex4(v)) + "H";
+}
+
 // A signed hexadecimal byte: "7F" up to max_plus, "-80" down to max_minus.
 std::optional<std::string> signed_hex(std::string& e, int max_plus, int max_minus)
 {
@@ -187,28 +196,12 @@ std::optional<Accepted> keypad_accept(Keypad& k, std::string_view p,
         return std::nullopt;
     }
     const bool hex = k.keypad_mode == KeypadMode::hex;
-    if (p == "n") {
-        if (hex) {
-            zero_fill(e, 2);
-            const int v = core::hex2_value(e);
-            if (v < 0) return std::nullopt;
-            a.text = core::asm_hex2(v) + "H";
-        } else if (decimal_form(e, 0, 255)) {
-            a.text = e;
-        } else {
-            return std::nullopt;
-        }
-    } else if (p == "nn") {
-        if (hex) {
-            zero_fill(e, 4);
-            const int v = core::hex4_value(e);
-            if (v < 0) return std::nullopt;
-            a.text = core::asm_hex4(v) + "H";
-        } else if (decimal_form(e, 0, 65535)) {
-            a.text = e;
-        } else {
-            return std::nullopt;
-        }
+    if (p == "n" || p == "nn") {
+        const std::optional<std::string> t =
+            hex ? unsigned_hex(e, p == "n" ? 2 : 4) : std::nullopt;
+        if (t) a.text = *t;
+        else if (!hex && decimal_form(e, 0, p == "n" ? 255 : 65535)) a.text = e;
+        else return std::nullopt;
     } else {
         const bool jump = p == "e";
         if (hex) {

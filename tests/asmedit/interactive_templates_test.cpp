@@ -26,6 +26,14 @@ std::vector<Entry> entries_for(const std::string& p)
     return {{hex, "81"}, {hex, "-7E"}, {dec, "129"}, {dec, "-126"}, {lab, "L001"}};   // e
 }
 
+// The labels of a fresh listing, L001..L030.
+std::vector<std::string> fresh_labels()
+{
+    std::vector<std::string> labels;
+    for (int i = 1; i <= 30; ++i) labels.push_back((i < 10 ? "L00" : "L0") + std::to_string(i));
+    return labels;
+}
+
 // Every instruction a template can give: each picker choice, and the keypad
 // entries above, for every placeholder in turn.
 void fill_all(const InstructionBuilder& b, std::vector<std::string>& out)
@@ -123,8 +131,7 @@ TEST(InteractiveTemplates, BuilderGivesTheInstructionOfItsChoices)
         {"DJNZ e", {{nullptr, {dec, "-126"}}}, "DJNZ $-126", 0},
         {"JR C, e", {{nullptr, {lab, "L003"}}}, "JR C, L003", 3},
     };
-    std::vector<std::string> labels;
-    for (int i = 1; i <= 30; ++i) labels.push_back((i < 10 ? "L00" : "L0") + std::to_string(i));
+    const std::vector<std::string> labels = fresh_labels();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templ);
         InstructionBuilder b;
@@ -183,8 +190,7 @@ TEST(InteractiveTemplates, KeypadEntriesAreCheckedAgainstTheirPlaceholder)
         {"nn", {lab, "L5"}, nullptr, "L5"},
         {"nn", {lab, "L030"}, "L030", "L030"},
     };
-    std::vector<std::string> labels;
-    for (int i = 1; i <= 30; ++i) labels.push_back((i < 10 ? "L00" : "L0") + std::to_string(i));
+    const std::vector<std::string> labels = fresh_labels();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.placeholder) + " " + c.entry.text);
         Keypad k{c.entry.text, c.entry.mode};
