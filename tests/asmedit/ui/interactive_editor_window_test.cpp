@@ -1,7 +1,7 @@
 #include "asmedit/interactive_editor_window.h"
 #include "core/machine.h"
 #include "interactive_test_support.h"
-#include "platform/scripted_dialog_service.h"
+#include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/pacer.h"

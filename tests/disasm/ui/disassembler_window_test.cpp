@@ -1,7 +1,7 @@
 #include "asm/assembler.h"
 #include "core/machine.h"
 #include "disasm/disassembler_window.h"
-#include "platform/scripted_dialog_service.h"
+#include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/intel_hex.h"
