@@ -3,6 +3,7 @@
 #include "core/machine.h"
 #include "disasm/listing.h"
 #include "platform/dialog_service.h"
+#include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/file_access.h"
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
@@ -59,6 +62,10 @@ DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegi
                                        QWidget* parent)
     : QMainWindow(parent, Qt::Window), m_ctx(ctx), m_windows(windows),
       m_simulator_program(std::move(simulator_program)),
+      m_choose_printer([this](QPrinter& printer) {
+          QPrintDialog dialog(&printer, this);
+          return dialog.exec() == QDialog::Accepted;
+      }),
       m_dis(std::make_unique<Disassembler>())
 {
     setWindowTitle(QStringLiteral("Disassembler"));
@@ -148,6 +155,9 @@ void DisassemblerWindow::build_menus()
     connect(add_action(file, QStringLiteral("menusave"), QStringLiteral("&Save Listing"),
                        QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, &DisassemblerWindow::save_listing_command);
+    connect(add_action(file, QStringLiteral("menuprint"), QStringLiteral("&Print"),
+                       QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, &DisassemblerWindow::print_command);
     QMenu* tools = top(QStringLiteral("menu2"), QStringLiteral("&Tools"));
     connect(add_action(tools, QStringLiteral("menudisassemble"), QStringLiteral("&Disassemble"),
                        QKeySequence(Qt::CTRL | Qt::Key_D)),
@@ -197,6 +207,13 @@ void DisassemblerWindow::remember_folder(const QString& path)
 
 void DisassemblerWindow::open_window()
 {
+    if (m_busy && !m_ctx.window_open[form_number]) {
+        // Closed while a load or a disassembly yields: back as it is, the run
+        // fills it when it ends.
+        m_windows.opened(form_number, this);
+        show();
+        return;
+    }
     if (m_ctx.window_open[form_number]) {
         showNormal();
         raise();
@@ -400,7 +417,20 @@ void DisassemblerWindow::save_listing_command()
     notice(QStringLiteral("File ") + shown + QStringLiteral(" saved."), platform::msg::plain);
 }
 
-void DisassemblerWindow::print_command() {}
+void DisassemblerWindow::print_command()
+{
+    if (m_busy) return;
+    const QString text = m_listing->toPlainText();
+    if (text.isEmpty()) {
+        notice(QStringLiteral("The viewer is empty."), platform::msg::information);
+        return;
+    }
+    const QString path = QDir::fromNativeSeparators(m_path->text());
+    const QString title = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_choose_printer || !m_choose_printer(printer)) return;   // cancelled: no word
+    platform::print_text(printer, platform::printer_font(m_ctx.settings), title, text);
+}
 
 void DisassemblerWindow::center_frame()
 {

@@ -13,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 
 namespace shell { struct AppContext; class MainWindow; }
 
@@ -45,6 +46,12 @@ public:
     void toggle_auto_load();
     void save_listing_command();
     void print_command();
+    // Sets up the printer for Print; false when the user cancels. The print dialog
+    // unless replaced (tests print to a PDF file).
+    void set_printer_chooser(std::function<bool(QPrinter&)> choose)
+    {
+        m_choose_printer = std::move(choose);
+    }
 
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
@@ -75,6 +82,7 @@ private:
     shell::AppContext& m_ctx;
     shell::WindowRegistry& m_windows;
     std::function<QString()> m_simulator_program;
+    std::function<bool(QPrinter&)> m_choose_printer;
     std::unique_ptr<Disassembler> m_dis;
     QLabel* m_path = nullptr;
     QLabel* m_path_short = nullptr;

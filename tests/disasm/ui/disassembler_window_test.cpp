@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -204,6 +205,8 @@ TEST_F(DisassemblerFixture, DisassembleShowsTheListingInTheChosenForm)
 
 TEST_F(DisassemblerFixture, NoDisassemblyStartsWhileOneRuns)
 {
+    store.save_setting_long("Disassembler Auto Load", 0);
+    w->open_window();
     load(file(QStringLiteral("p.obj"), QByteArray(300, '\0')), 1);
     dialogs.clear_shown();
     int nested = 0;
@@ -213,6 +216,10 @@ TEST_F(DisassemblerFixture, NoDisassemblyStartsWhileOneRuns)
         ++nested;
         w->action(QStringLiteral("menudisassemble2"))->trigger();   // stays enabled
         w->action(QStringLiteral("menuopen"))->trigger();
+        if (nested == 10) {   // closed and opened again meanwhile: the listing still comes
+            w->close();
+            w->open_window();
+        }
     };
     w->action(QStringLiteral("menudisassemble"))->trigger();
     pacer.during_yield = nullptr;
@@ -220,6 +227,7 @@ TEST_F(DisassemblerFixture, NoDisassemblyStartsWhileOneRuns)
     for (const auto& shown : dialogs.shown()) ADD_FAILURE() << shown.text.toStdString();
     // One listing of 300 NOP rows, not two.
     EXPECT_EQ(listing().count(QStringLiteral("NOP")), 300);
+    EXPECT_FALSE(w->path_label()->text().isEmpty());
     EXPECT_FALSE(w->busy());
 }
 
@@ -272,6 +280,33 @@ TEST_F(DisassemblerFixture, SaveRefusalsWriteNothing)
                           + dir.filePath(QStringLiteral("old.lst")) + QLatin1Char('?')});
     EXPECT_EQ(read(QStringLiteral("old.lst")), QByteArray("old"));
     EXPECT_TRUE(dialogs.popups().isEmpty());
+}
+
+TEST_F(DisassemblerFixture, PrintsTheListingToTheChosenPrinter)
+{
+    const QString pdf = dir.filePath(QStringLiteral("listing.pdf"));
+    int asked = 0;
+    bool cancel = true;
+    w->set_printer_chooser([&](QPrinter& printer) {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return !cancel;
+    });
+    w->action(QStringLiteral("menuprint"))->trigger();
+    EXPECT_EQ(dialogs.popups(), QStringList{QStringLiteral("The viewer is empty.")});
+    EXPECT_EQ(asked, 0);
+
+    load(file(QStringLiteral("p.obj"), program), 1);
+    w->action(QStringLiteral("menudisassemble"))->trigger();
+    dialogs.clear_shown();
+    w->action(QStringLiteral("menuprint"))->trigger();   // cancelled: nothing, no word
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+    cancel = false;
+    w->action(QStringLiteral("menuprint"))->trigger();
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(read(QStringLiteral("listing.pdf")).startsWith("%PDF"));
 }
 
 TEST_F(DisassemblerFixture, OpeningLoadsTheSimulatorProgramWhenAutoLoadIsOn)
