@@ -4,8 +4,11 @@
 #include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
+#include "shell/main_window.h"
 #include "shell/pacer.h"
+#include "shell/run_control.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -328,6 +331,29 @@ TEST_F(InteractiveFixture, ReopenedWindowStartsEmptyAndKeepsOnTop)
     EXPECT_EQ(instruction(1), "");
     EXPECT_TRUE(w->on_top_box()->isChecked());
     EXPECT_TRUE(w->always_on_top_ticked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InteractiveFixture, ToolsItemOpensTheWindow)
+{
+    store.save_setting_long("Tips", 1);
+    shell::RunControl run(ctx);
+    shell::WheelHook wheel(store);
+    shell::MainWindow main(ctx, run, windows, wheel);
+    w->close();
+    asmedit::install_interactive_editor(ctx, windows, wheel, main);
+    QAction* item = main.action(QStringLiteral("menuinteractive"));
+    ASSERT_TRUE(item->isVisible());
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    item->trigger();
+    auto* opened = dynamic_cast<InteractiveEditorWindow*>(
+        windows.window(InteractiveEditorWindow::form_number));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened, w.get());
+    EXPECT_EQ(opened->row_label(0)->text(), QStringLiteral("L001"));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/intel_hex.h"
+#include "shell/main_window.h"
 #include "shell/pacer.h"
+#include "shell/run_control.h"
 
 #include <QAction>
 #include <QFile>
@@ -330,6 +332,25 @@ TEST_F(DisassemblerFixture, OpeningLoadsTheSimulatorProgramWhenAutoLoadIsOn)
     EXPECT_TRUE(w->path_label()->text().isEmpty());
     EXPECT_EQ(w->image().dis_image[0], 0xC3);
     w->close();
+}
+
+TEST_F(DisassemblerFixture, ToolsItemOpensTheWindowOnTheSimulatorProgram)
+{
+    store.save_setting_long("Tips", 1);
+    shell::RunControl run(ctx);
+    shell::WheelHook wheel(store);
+    shell::MainWindow main(ctx, run, windows, wheel);
+    const QString path = file(QStringLiteral("sim.obj"), program);
+    ASSERT_TRUE(main.load_program_file(path));
+    disasm::install(ctx, windows, main);
+    QAction* item = main.action(QStringLiteral("menudisassembler"));
+    ASSERT_TRUE(item->isVisible());
+    item->trigger();
+    auto* opened = dynamic_cast<disasm::DisassemblerWindow*>(
+        windows.window(disasm::DisassemblerWindow::form_number));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->path_label()->text(), path);
+    EXPECT_EQ(opened->image().dis_size, 13);
 }
 
 TEST_F(DisassemblerFixture, LongPathShowsItsLastCharacters)
