@@ -54,7 +54,8 @@ bool generate_code(CompilerState& st) {
     st.comp_scope = "global";
     st.comp_label_lines.clear();
     for (long n = 1; n <= st.comp_line_count(); ++n)
-        if (!st.line(n).scope_open.empty()) st.comp_label_lines[st.line(n).scope_open].push_back(n);
+        if (const std::string& label = st.line(n).scope_open; !label.empty())
+            st.comp_label_lines[label].push_back(n);
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
         const SourceLine& line = st.line(n);

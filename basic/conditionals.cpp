@@ -57,7 +57,8 @@ bool while_flag(CompilerState& st, const std::string& flag, bool inverted) {
 
 bool if_flag(CompilerState& st, const std::string& flag, bool inverted, const std::string& rest) {
     open_if(st);
-    if (variable_type(st, flag) != 1) return compile_error(st, "Argument must be a Boolean variable.");
+    if (variable_type(st, flag) != 1)
+        return compile_error(st, "Argument must be a Boolean variable.");
     return flag_test(st, flag, inverted, if_else_label(st)) && compile_single_line_if(st, rest);
 }
 
@@ -82,7 +83,8 @@ bool compile_logic_op(CompilerState& st, const std::string& result, const std::s
                       const std::string& op, const std::string& right) {
     const int type = variable_type(st, result);
     if (type != 1 && type != 2)
-        return compile_error(st, "The result of logic operation must be boolean or short data type.");
+        return compile_error(st,
+                             "The result of logic operation must be boolean or short data type.");
     const int lt = variable_type(st, left);
     const int rt = variable_type(st, right);
     if (lt != 0 && lt != type)
@@ -96,7 +98,9 @@ bool compile_logic_op(CompilerState& st, const std::string& result, const std::s
     if (!emit_load_a(st, lt, left_text, variable_ref(st, left)) ||
         !emit_load_l(st, rt, right_text, variable_ref(st, right)))
         return false;
-    const std::string base = op == "And" || op == "Nand" ? "AND L" : op == "Or" || op == "Nor" ? "OR L" : "XOR L";
+    const std::string base = op == "And" || op == "Nand" ? "AND L"
+                             : op == "Or" || op == "Nor" ? "OR L"
+                                                         : "XOR L";
     emit(st, {base});
     if (op == "Nand" || op == "Nor" || op == "Nxor") emit(st, {"CPL"});
     return emit_store_a(st, type, variable_ref(st, result));
@@ -121,7 +125,8 @@ bool compile_compare(CompilerState& st, const std::string& a, const std::string&
     if (type <= 2) {
         if (type == 1 && at == 0 && !parse_boolean_const(st, a_text)) return false;
         if (type == 1 && bt == 0 && !parse_boolean_const(st, b_text)) return false;
-        if (!emit_load_a(st, at, a_text, a_ref) || !emit_load_l(st, bt, b_text, b_ref)) return false;
+        if (!emit_load_a(st, at, a_text, a_ref) || !emit_load_l(st, bt, b_text, b_ref))
+            return false;
     } else if (type == 3) {
         if (!emit_load_hl(st, at, a_text, a_ref) || !emit_load_de(st, bt, b_text, b_ref))
             return false;
@@ -132,7 +137,11 @@ bool compile_compare(CompilerState& st, const std::string& a, const std::string&
         if (type == 5 && bt == 0 && !parse_single_const(st, b_text)) return false;
         if (!emit_load_long(st, bt, b_text, b_ref)) return false;
     }
-    const int flag = type == 2 && ordered ? 17 : type == 3 && ordered ? 3 : type == 4 ? 8 : type == 5 ? 13 : 0;
+    const int flag = type == 2 && ordered   ? 17
+                     : type == 3 && ordered ? 3
+                     : type == 4            ? 8
+                     : type == 5            ? 13
+                                            : 0;
     if (!use_routine(st, flag)) return false;
     if (!ordered) {
         const std::string jump = rel == "=" ? "JP NZ," : "JP Z,";
@@ -143,7 +152,10 @@ bool compile_compare(CompilerState& st, const std::string& a, const std::string&
         emit(st, {jump + exit});
         return true;
     }
-    emit(st, {type == 2 ? "CALL C01" : type == 3 ? "CALL C001" : type == 4 ? "CALL C102" : "CALL C202"});
+    emit(st, {type == 2   ? "CALL C01"
+              : type == 3 ? "CALL C001"
+              : type == 4 ? "CALL C102"
+                          : "CALL C202"});
     // Below: carry, or the sign for the Single comparison.
     const std::string below = type == 5 ? "M," : "C,";
     const std::string not_below = type == 5 ? "P," : "NC,";
@@ -222,7 +234,8 @@ bool compile_else(CompilerState& st) {
 bool compile_endif(CompilerState& st) {
     if (st.comp_if_depth == 0) return compile_error(st, "Endif without If.");
     const bool else_seen = level(st.comp_if_else_seen, st.comp_if_depth);
-    emit_label_line(st, else_seen ? level(st.comp_if_end_labels, st.comp_if_depth) : if_else_label(st), "");
+    emit_label_line(
+        st, else_seen ? level(st.comp_if_end_labels, st.comp_if_depth) : if_else_label(st), "");
     --st.comp_if_depth;
     return true;
 }

@@ -68,10 +68,10 @@ std::string joined(const std::vector<std::string>& names) {
 
 // What one expression compilation needs besides the text.
 struct Evaluation {
-    std::string text;           // the expression as shown in messages
-    std::string target;         // an assignment's target, empty for an expression
-    std::string target_scope;   // non-empty for an argument copy
-    std::string held;           // an element target's index holder
+    std::string text;          // the expression as shown in messages
+    std::string target;        // an assignment's target, empty for an expression
+    std::string target_scope;  // non-empty for an argument copy
+    std::string held;          // an element target's index holder
     int hint = 0;
     std::vector<std::string> infix;
     std::vector<std::string> postfix;
@@ -137,8 +137,8 @@ bool to_postfix(CompilerState& st, Evaluation& e) {
                                 : bad(st, "Improper use of parentheses.", e.text);
             if (t == ")") {
                 stack.pop_back();
-                if (!stack.empty() && (is_math_function_name(st, stack.back()) ||
-                                       is_array_name(st, stack.back()))) {
+                if (!stack.empty() &&
+                    (is_math_function_name(st, stack.back()) || is_array_name(st, stack.back()))) {
                     e.postfix.push_back(stack.back());
                     stack.pop_back();
                 }
@@ -235,9 +235,9 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
             return not_supported_function(st, t);
         if (ends_with_call(t) && is_array_name(st, t)) {
             if (v.empty())
-                return j <= 1 ? bad(st, "Array index missing.",
-                                    "Array variable: " + without_call(t))
-                              : bad(st, "Arguments missing somewhere...", e.text);
+                return j <= 1
+                           ? bad(st, "Array index missing.", "Array variable: " + without_call(t))
+                           : bad(st, "Arguments missing somewhere...", e.text);
             const std::string element = without_call(t) + "(" + v.back() + ")";
             v.back() = element;
             if (debug) e.trace.push_back("Array: " + element);
@@ -325,8 +325,7 @@ std::string declare_temp_variable(CompilerState& st, int type) {
     return name;
 }
 
-bool compile_expression(CompilerState& st, const std::string& text, std::string& result,
-                        int hint) {
+bool compile_expression(CompilerState& st, const std::string& text, std::string& result, int hint) {
     Evaluation e;
     e.text = text;
     e.hint = hint;
@@ -377,9 +376,8 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
     e.hint = type == 2 && st.options.allow_byte_temp_results == 0 ? 3 : type;
     reset_temp_entry(st);
     const bool reads_target = std::any_of(
-        e.operands.begin(), e.operands.end(), [&](const std::string& w) {
-            return w == e.target || (!array.empty() && w == array);
-        });
+        e.operands.begin(), e.operands.end(),
+        [&](const std::string& w) { return w == e.target || (!array.empty() && w == array); });
     const bool array_read =
         !array.empty() && std::find(e.infix.begin(), e.infix.end(), array) != e.infix.end();
     if (type >= 2 && target_scope.empty() && !reads_target && !array_read) {

@@ -77,13 +77,15 @@ bool compile_for(CompilerState& st, const std::string& variable, const std::stri
     const std::string magnitude = down ? step.substr(1) : step;
     const int type = variable_type(st, variable);
     if (type < 2 || type > 5)
-        return compile_error(st, "The running variable in For statement must be Short, Integer, "
-                                 "Long or Single data type.");
+        return compile_error(st,
+                             "The running variable in For statement must be Short, Integer, "
+                             "Long or Single data type.");
     for (const std::string* operand : {&start, &limit, &magnitude}) {
         const int t = variable_type(st, *operand);
         if (t != 0 && t != type)
             return compile_error(
-                st, "Variables in For statement must be of the same data type as running variable.");
+                st,
+                "Variables in For statement must be of the same data type as running variable.");
     }
     bool guard = false;
     if (!may_pass_type_end(st, type, limit, magnitude, down, guard)) return false;

@@ -158,12 +158,10 @@ void count_instruction_usage(CompilerState& st) {
         if (!st.comp_stat_mnemonics[i].empty())
             by_first[static_cast<unsigned char>(st.comp_stat_mnemonics[i][0])].push_back(i);
     const std::string_view text = st.comp_asm_text;
-    for (std::size_t p = text.find('\t'); p != std::string_view::npos; p = text.find('\t', p + 1)) {
-        if (p + 1 >= text.size()) break;
+    for (std::size_t p = text.find('\t'); p != std::string_view::npos && p + 1 < text.size();
+         p = text.find('\t', p + 1)) {
         for (std::size_t i : by_first[static_cast<unsigned char>(text[p + 1])])
-            if (text.compare(p + 1, st.comp_stat_mnemonics[i].size(), st.comp_stat_mnemonics[i]) ==
-                0)
-                ++st.comp_stat_counts[i];
+            if (text.substr(p + 1).starts_with(st.comp_stat_mnemonics[i])) ++st.comp_stat_counts[i];
     }
     for (long count : st.comp_stat_counts) st.comp_stat_total += count;
     prepare_instruction_names(st);

@@ -9,9 +9,9 @@
 namespace basic {
 namespace {
 
+using testing::assemble_and_run;
 using testing::CompileFolder;
 using testing::ProgramRun;
-using testing::assemble_and_run;
 using testing::value_of;
 
 struct Program {
@@ -191,8 +191,9 @@ If t = False Then s = 5
 // A Boolean holding 80H is true to If, but not equal to True (0FFH).
 TEST(CompiledFlow, ABooleanIsTestedByItsTopBit) {
     CompileFolder f;
-    f.compile("Dim half As Boolean\nDim s, t As Short\nASM: ld a,80h\nASM: ld (half),a\n"
-              "If half Then s = 5\nIf half = True Then t = 6\n");
+    f.compile(
+        "Dim half As Boolean\nDim s, t As Short\nASM: ld a,80h\nASM: ld (half),a\n"
+        "If half Then s = 5\nIf half = True Then t = 6\n");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
     ProgramRun r = assemble_and_run(f);
     ASSERT_TRUE(r.halted);

@@ -14,9 +14,9 @@
 namespace basic {
 namespace {
 
+using testing::assemble_and_run;
 using testing::CompileFolder;
 using testing::ProgramRun;
-using testing::assemble_and_run;
 using testing::value_of;
 
 enum Type { Short = 2, Integer = 3, Long = 4, Single = 5 };
@@ -110,25 +110,36 @@ TEST(CompiledOperations, EveryOperatorInEveryTypeAndTypePairMatchesTheTypingRule
     const ValueSet sets[] = {
         {"ordinary values and narrowing conversions",
          {{}, {}, {"-7", "2"}, {"-1234", "25"}, {"100000", "-7"}, {"7.5", "-2"}},
-         {{}, {}, {whole(Short, -7), whole(Short, 2)}, {whole(Integer, -1234), whole(Integer, 25)},
-          {whole(Long, 100000), whole(Long, -7)}, {real(7.5f), real(-2.0f)}}},
+         {{},
+          {},
+          {whole(Short, -7), whole(Short, 2)},
+          {whole(Integer, -1234), whole(Integer, 25)},
+          {whole(Long, 100000), whole(Long, -7)},
+          {real(7.5f), real(-2.0f)}}},
         {"wrap-round at every width",
          {{}, {}, {"-128", "-1"}, {"30000", "5000"}, {"2000000000", "1000000000"}, {"3", "0.5"}},
-         {{}, {}, {whole(Short, -128), whole(Short, -1)},
+         {{},
+          {},
+          {whole(Short, -128), whole(Short, -1)},
           {whole(Integer, 30000), whole(Integer, 5000)},
-          {whole(Long, 2000000000), whole(Long, 1000000000)}, {real(3.0f), real(0.5f)}}},
+          {whole(Long, 2000000000), whole(Long, 1000000000)},
+          {real(3.0f), real(0.5f)}}},
         {"division by zero",
          {{}, {}, {"100", "0"}, {"-300", "0"}, {"123456", "0"}, {"3", "0"}},
-         {{}, {}, {whole(Short, 100), whole(Short, 0)}, {whole(Integer, -300), whole(Integer, 0)},
-          {whole(Long, 123456), whole(Long, 0)}, {real(3.0f), real(0.0f)}}},
+         {{},
+          {},
+          {whole(Short, 100), whole(Short, 0)},
+          {whole(Integer, -300), whole(Integer, 0)},
+          {whole(Long, 123456), whole(Long, 0)},
+          {real(3.0f), real(0.0f)}}},
     };
     const char* ops[] = {"+", "-", "*", "/", "Mod"};
     for (const ValueSet& set : sets) {
         SCOPED_TRACE(set.what);
         std::string source;
         for (int t = Short; t <= Single; ++t)
-            source += "Dim " + std::string(prefix(t)) + "a, " + prefix(t) + "b As " +
-                      type_name(t) + "\n";
+            source +=
+                "Dim " + std::string(prefix(t)) + "a, " + prefix(t) + "b As " + type_name(t) + "\n";
         for (int t = Short; t <= Single; ++t)
             for (int k = 0; k < 2; ++k)
                 source += std::string(prefix(t)) + (k ? "b" : "a") + " = " + set.texts[t][k] + "\n";
@@ -145,11 +156,11 @@ TEST(CompiledOperations, EveryOperatorInEveryTypeAndTypePairMatchesTheTypingRule
                     for (const char* op : ops) {
                         if (d == Single && std::string(op) == "Mod") continue;
                         const std::string name = "r" + std::to_string(expected.size());
-                        const std::string statement = name + " = " + prefix(a) + "a " + op + " " +
-                                                      prefix(b) + "b";
+                        const std::string statement =
+                            name + " = " + prefix(a) + "a " + op + " " + prefix(b) + "b";
                         source += "Dim " + name + " As " + type_name(d) + "\n" + statement + "\n";
-                        const Value v = operate(convert(set.values[a][0], d), op,
-                                                convert(set.values[b][1], d));
+                        const Value v =
+                            operate(convert(set.values[a][0], d), op, convert(set.values[b][1], d));
                         expected.push_back({name, statement, d, raw(v)});
                     }
         CompileFolder f;
@@ -298,9 +309,9 @@ s7 = s Nxor 12
     ProgramRun r = assemble_and_run(f, {}, 100000);
     ASSERT_TRUE(r.halted);
     const std::pair<const char*, std::uint32_t> cases[] = {
-        {"b1", 0x00}, {"b2", 0x00}, {"b3", 0xFF}, {"b4", 0x00}, {"b5", 0xFF}, {"b6", 0xFF},
-        {"b7", 0x00}, {"s1", 0xF3}, {"s2", 0x08}, {"s3", 0x0F}, {"s4", 0xF3}, {"s5", 0xF7},
-        {"s6", 0xF8}, {"s7", 0xFF},
+        {"b1", 0x00}, {"b2", 0x00}, {"b3", 0xFF}, {"b4", 0x00}, {"b5", 0xFF},
+        {"b6", 0xFF}, {"b7", 0x00}, {"s1", 0xF3}, {"s2", 0x08}, {"s3", 0x0F},
+        {"s4", 0xF3}, {"s5", 0xF7}, {"s6", 0xF8}, {"s7", 0xFF},
     };
     for (const auto& [name, want] : cases) EXPECT_EQ(value_of(r, f.state, name, 1), want) << name;
 }

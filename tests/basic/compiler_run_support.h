@@ -27,9 +27,9 @@ inline std::optional<long> assembled_end(const std::string& text) {
 
 // Assembles the compiled file, loads it at 0000H over memory prepared by the
 // caller and runs it until HALT or until max_steps instructions have run.
-inline ProgramRun assemble_and_run(
-    CompileFolder& f, const std::function<void(core::Machine&)>& prepare = {},
-    long max_steps = 100000) {
+inline ProgramRun assemble_and_run(CompileFolder& f,
+                                   const std::function<void(core::Machine&)>& prepare = {},
+                                   long max_steps = 100000) {
     ProgramRun r;
     assembler::Assembly a = assembler::assemble_text(f.asm_text(), {});
     EXPECT_EQ(a.error_count, 0) << assembler::assembler_error_list(a);
@@ -51,8 +51,8 @@ inline std::size_t address_of(const CompilerState& st, const std::string& name) 
 }
 
 // The little-endian value of `bytes` bytes of a variable after the run.
-inline std::uint32_t value_of(const ProgramRun& r, const CompilerState& st,
-                              const std::string& name, int bytes) {
+inline std::uint32_t value_of(const ProgramRun& r, const CompilerState& st, const std::string& name,
+                              int bytes) {
     const std::size_t a = address_of(st, name);
     std::uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i)

@@ -30,10 +30,12 @@ TEST(StatementErrors, EachMessageNamesItsLine) {
         {"s = s + 300", "Argument '300' is not a valid Short type constant."},
         {"g = g * 1.2.3", "Argument '1.2.3' is not a valid Single type constant."},
         // expressions and assignment
-        {"i = (i + j", "Bad expression: Improper use of parentheses.\r\n"
-                       "Numbers of occurrences for '(' and ')' symbols must be equal.\r\n(i + j"},
-        {"i = s(1) + 1", "Bad expression: Improper variable use.\r\n"
-                         "Variable 's' not declared as array."},
+        {"i = (i + j",
+         "Bad expression: Improper use of parentheses.\r\n"
+         "Numbers of occurrences for '(' and ')' symbols must be equal.\r\n(i + j"},
+        {"i = s(1) + 1",
+         "Bad expression: Improper variable use.\r\n"
+         "Variable 's' not declared as array."},
         {"i = i ) + ( j", "Bad expression: Improper use of parentheses.\r\ni ) + ( j"},
         {"i = i , j", "Bad expression: Improper use of parentheses or commas.\r\ni , j"},
         {"i = arr ( )", "Bad expression: Array index missing.\r\nArray variable: arr"},
@@ -41,10 +43,12 @@ TEST(StatementErrors, EachMessageNamesItsLine) {
         {"i = j * + 2", "Bad expression: Arguments missing somewhere...\r\nj * + 2"},
         {"s = f + p", "Bad expression: Incorrect argument(s) in the expression.\r\nf + p"},
         {"i = i j", "Bad expression: Too many arguments somewhere...\r\ni j"},
-        {"Sqr(i) = 5", "Bad expression: Improper function call.\r\n"
-                       "Function call can not be used as the result of the expression.\r\n"
-                       "Function: Sqr"},
-        {"s(2) = 5", "Bad expression: Improper variable use.\r\nVariable 's' not declared as array."},
+        {"Sqr(i) = 5",
+         "Bad expression: Improper function call.\r\n"
+         "Function call can not be used as the result of the expression.\r\n"
+         "Function: Sqr"},
+        {"s(2) = 5",
+         "Bad expression: Improper variable use.\r\nVariable 's' not declared as array."},
         {"q = 5", "The result of complex math expression must be a valid variable.\r\nArgument: q"},
         {"i = Sqr(2)", "The Sqr function is not supported yet."},
         // logic operations and conditions
@@ -69,20 +73,25 @@ TEST(StatementErrors, EachMessageNamesItsLine) {
         {"If f Then End", "Invalid statement in IF THEN line."},
         {"If f Then s = 1 Else While p", "Invalid statement in IF THEN line."},
         // loops, jumps and subroutines
-        {"For f = 1 To 2", "The running variable in For statement must be Short, Integer, Long "
-                           "or Single data type."},
-        {"For s = 1 To i", "Variables in For statement must be of the same data type as running "
-                           "variable."},
-        {"For i = 1 To 5 Step s", "Variables in For statement must be of the same data type as "
-                                  "running variable."},
+        {"For f = 1 To 2",
+         "The running variable in For statement must be Short, Integer, Long "
+         "or Single data type."},
+        {"For s = 1 To i",
+         "Variables in For statement must be of the same data type as running "
+         "variable."},
+        {"For i = 1 To 5 Step s",
+         "Variables in For statement must be of the same data type as "
+         "running variable."},
         {"Next i", "Next without For."},
         {"For i = 1 To 2\nFor j = 1 To 2\nNext i", "Incorrect argument: 'i'."},
         {"Exit For", "Exit For without For."},
         {"If f Then Exit For", "Exit For without For."},
-        {"For i = 1 To 2\nWhile f\nNext i", "Loops can not cross: Next found inside an open "
-                                            "While loop."},
-        {"While f\nFor s = 1 To 2\nWend", "Loops can not cross: Wend found inside an open For "
-                                          "loop."},
+        {"For i = 1 To 2\nWhile f\nNext i",
+         "Loops can not cross: Next found inside an open "
+         "While loop."},
+        {"While f\nFor s = 1 To 2\nWend",
+         "Loops can not cross: Wend found inside an open For "
+         "loop."},
         {"Goto nowhere", "Incorrect line label name."},
         {"Gosub nowhere", "Incorrect subroutine name."},
         {"Return", "Subroutines must be placed after END statement in program."},
@@ -92,9 +101,8 @@ TEST(StatementErrors, EachMessageNamesItsLine) {
         SCOPED_TRACE(c.body);
         const std::string body = c.body;
         const long line = declaration_lines + 1 + std::count(body.begin(), body.end(), '\n');
-        const std::string last = body.substr(body.rfind('\n') == std::string::npos
-                                                 ? 0
-                                                 : body.rfind('\n') + 1);
+        const std::string last =
+            body.substr(body.rfind('\n') == std::string::npos ? 0 : body.rfind('\n') + 1);
         CompileFolder f;
         EXPECT_EQ(f.compile(declarations + body), "");
         EXPECT_EQ(f.state.compile_error_line, line);
@@ -143,8 +151,9 @@ TEST(StatementErrors, OperationsRefuseWhatTheirCallersNeverPass) {
 
 TEST(StatementWarnings, JumpsOutOfTheirScopeCompileWithAWarning) {
     CompileFolder f;
-    f.compile("Dim s As Short\nhere: s = 1\nGosub here\nGosub sub1\nEnd\nsub1: s = 2\n"
-              "Goto here\nReturn\n");
+    f.compile(
+        "Dim s As Short\nhere: s = 1\nGosub here\nGosub sub1\nEnd\nsub1: s = 2\n"
+        "Goto here\nReturn\n");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
     EXPECT_EQ(f.state.compile_warnings,
               "Line 3: Gosub call to a label with an incorrect scope: here\r\n"
@@ -152,16 +161,14 @@ TEST(StatementWarnings, JumpsOutOfTheirScopeCompileWithAWarning) {
     // Goto from the main program to a subroutine's first line is in scope.
     f.compile("Dim s As Short\nGoto sub1\nEnd\nsub1: s = 2\nReturn\n");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
-    EXPECT_EQ(f.state.compile_warnings.find("Goto"), std::string::npos)
-        << f.state.compile_warnings;
+    EXPECT_EQ(f.state.compile_warnings.find("Goto"), std::string::npos) << f.state.compile_warnings;
 }
 
 // With "Complex Expressions - Allow Byte Temp Results" at 0 no step result is
 // held in a Short: the products go to Integer temporaries, and only the last
 // step, done in the Short target, converts one of them into a Short holder.
 TEST(StatementTemporaries, ByteTemporariesFollowTheSetting) {
-    const std::string source =
-        "Dim x, a, b, c As Short\nx = (a * b) + (c * a)\n";
+    const std::string source = "Dim x, a, b, c As Short\nx = (a * b) + (c * a)\n";
     for (long allow : {1L, 0L}) {
         SCOPED_TRACE(allow);
         CompileFolder f;
@@ -174,11 +181,9 @@ TEST(StatementTemporaries, ByteTemporariesFollowTheSetting) {
         if (allow)
             EXPECT_EQ(temps, std::vector<std::string>{"quillmarn_temp_short_1"});
         else
-            EXPECT_EQ(temps,
-                      (std::vector<std::string>{"quillmarn_temp_integer_1",
-                                                "quillmarn_temp_integer_2",
-                                                "quillmarn_temp_integer_3",
-                                                "quillmarn_temp_short_4"}));
+            EXPECT_EQ(temps, (std::vector<std::string>{
+                                 "quillmarn_temp_integer_1", "quillmarn_temp_integer_2",
+                                 "quillmarn_temp_integer_3", "quillmarn_temp_short_4"}));
     }
 }
 
