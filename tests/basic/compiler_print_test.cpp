@@ -13,6 +13,7 @@ namespace {
 using testing::CompileFolder;
 using testing::ProgramRun;
 using testing::assemble_and_run;
+using testing::expect_compile_error;
 using testing::PortRecorder;
 
 constexpr std::uint8_t print_port = 1;
@@ -211,19 +212,14 @@ TEST(PrintStatement, BadPortsAndItemsStopWithTheirLine) {
         {"Dim x As Integer\nPrint 256, x\n", 2, "Incorrect port number."},
         {"Dim x As Integer\nPrint -1, x\n", 2, "Incorrect port number."},
         {"Dim x As Integer\nDim p As Integer\nPrint p, x\n", 3,
-         "'p' is not a valid Integer type constant."},
+         "Argument 'p' is not a valid Integer type constant."},
         {"Dim x As Integer\nPrint 1, 5\n", 2, "Incorrect argument: '5'."},
         {"Dim x As Integer\nPrint 1, x, y + 1\n", 2,
          "Argument 'y' is not a valid Short type constant."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        CompileFolder f;
-        f.compile(c.source);
-        EXPECT_EQ(f.state.compile_error_line, c.line);
-        const std::string shown = f.last_message();
-        EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), c.message.size())),
-                  c.message);
+        expect_compile_error(c.source, c.line, c.message);
     }
 }
 

@@ -15,6 +15,7 @@ using testing::CompileFolder;
 using testing::PortRecorder;
 using testing::ProgramRun;
 using testing::assemble_and_run;
+using testing::expect_compile_error;
 
 // Compiles and runs source; what it sent to port 1.
 std::string printed(const std::string& source) {
@@ -155,12 +156,7 @@ TEST(Procedures, HeaderBodyAndCallErrorsNameTheirLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        CompileFolder f;
-        EXPECT_EQ(f.compile(c.source + tail), "");
-        EXPECT_EQ(f.state.compile_error_line, c.line);
-        const std::string shown = f.last_message();
-        const std::size_t cut = shown.size() - std::min(shown.size(), c.message.size());
-        EXPECT_EQ(shown.substr(cut), c.message) << shown;
+        expect_compile_error(c.source + tail, c.line, c.message);
     }
 }
 
@@ -192,12 +188,7 @@ TEST(Procedures, MisplacedHeadersAndReturnsNameTheirLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        CompileFolder f;
-        EXPECT_EQ(f.compile(c.source), "");
-        EXPECT_EQ(f.state.compile_error_line, c.line);
-        const std::string shown = f.last_message();
-        const std::size_t cut = shown.size() - std::min(shown.size(), c.message.size());
-        EXPECT_EQ(shown.substr(cut), c.message) << shown;
+        expect_compile_error(c.source, c.line, c.message);
     }
 }
 
