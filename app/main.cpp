@@ -1,5 +1,6 @@
 #include "core/execute.h"
 #include "core/machine.h"
+#include "debug/debug_tools_window.h"
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[])
     shell::RunControl run(ctx);
     shell::WheelHook wheel(settings);
     shell::MainWindow window(ctx, run, windows, wheel);
+    debug::install(ctx, run, windows, &window);
     dialogs.set_main_window(&window);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };

@@ -78,6 +78,7 @@ void MainWindow::clear_memory()
     set_program_label(QString());
     m_basic_map = {};
     m_run.clean();
+    if (m_ctx.services.watch_clear) m_ctx.services.watch_clear();
 }
 
 bool MainWindow::load_program_file(const QString& path)
@@ -96,6 +97,7 @@ bool MainWindow::load_program_file(const QString& path)
     show_result_message(r);
     m_basic_map = build_basic_map(m_loaded.program_file,
                                   m_ctx.settings.get_setting("Auto Start Bas File", ""));
+    if (m_ctx.services.watch_build) m_ctx.services.watch_build();
     return true;
 }
 
