@@ -318,13 +318,14 @@ std::string watch_value_text(const WatchEntry& e, const std::array<std::uint8_t,
 
 WatchLines format_watch_lines(const WatchList& list, int first,
                               const std::array<std::uint8_t, 0x10000>& memory,
-                              std::string_view hex_mode)
+                              std::string_view hex_mode, int max_lines)
 {
     WatchLines out;
     if (hex_mode != "ON" && hex_mode != "OFF") return out;
     const bool hex = hex_mode == "ON";
     const auto& entries = list.entries();
-    for (int i = std::max(first, 1); i <= list.watch_count(); ++i) {
+    for (int i = std::max(first, 1);
+         i <= list.watch_count() && static_cast<int>(out.line_entries.size()) < max_lines; ++i) {
         const WatchEntry& e = entries[static_cast<std::size_t>(i - 1)];
         if (e.type < 1 || e.type > 5) continue;
         const bool readable = e.address >= 0 && e.address <= 0xFFFF;

@@ -96,9 +96,10 @@ struct WatchLines {
     std::vector<int> line_entries;
 };
 // `hex_mode` is the "Watch HEX Values" text: "ON" or "OFF", anything else no lines.
+// At most `max_lines` lines are made (a display needs only those that fit).
 WatchLines format_watch_lines(const WatchList& list, int first,
                               const std::array<std::uint8_t, 0x10000>& memory,
-                              std::string_view hex_mode);
+                              std::string_view hex_mode, int max_lines = watch_limit);
 
 // The next sort mode of the four sort commands: a second use in a row reverses.
 int next_sort_mode(int stored_mode, int ascending_mode);
