@@ -1,9 +1,11 @@
 #include "debug/debug_tools_window.h"
 
+#include "debug/breakpoints_window.h"
 #include "debug/ieee754_window.h"
 #include "debug/text_viewer_window.h"
 #include "debug/watch_list.h"
 #include "debug/watch_window.h"
+#include "platform/dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/file_access.h"
@@ -11,6 +13,7 @@
 #include "shell/run_control.h"
 #include "shell/step_sequence.h"
 
+#include <QAction>
 #include <QObject>
 
 namespace debug {
@@ -24,14 +27,25 @@ public:
         : QObject(main), m_ctx(ctx), m_run(run),
           m_ieee(new Ieee754Window(ctx, windows, main)),
           m_viewer(new TextViewerWindow(ctx, windows, main)),
-          m_watch(new WatchWindow(ctx, windows, m_watch_list, main))
+          m_watch(new WatchWindow(ctx, windows, m_watch_list, main)),
+          m_breakpoints(new BreakpointsWindow(ctx, windows, run.state.breakpoints, main))
     {
         auto* main_window = dynamic_cast<shell::MainWindow*>(main);
         m_program_file = [main_window]() -> std::string {
             return main_window ? main_window->program().program_file : std::string();
         };
-        for (ToolWindow* w : std::initializer_list<ToolWindow*>{m_ieee, m_viewer, m_watch})
+        for (ToolWindow* w : std::initializer_list<ToolWindow*>{m_ieee, m_viewer, m_watch,
+                                                                m_breakpoints})
             w->open_state_changed = [this] { m_run.routes_changed(); };
+        m_breakpoints->program_file = m_program_file;
+        m_breakpoints->program_size = [main_window] {
+            return main_window ? main_window->program().program_size : 0;
+        };
+        m_breakpoints->run_active = [this] { return !m_run.controls.start; };
+        m_breakpoints->run_command = [main_window](const QString& name) {
+            if (QAction* a = main_window ? main_window->action(name) : nullptr; a && a->isEnabled())
+                a->trigger();
+        };
         m_watch->program_file = m_program_file;
         ctx.services.watch_clear = [this] {
             m_watch_list.watch_clear();
@@ -54,6 +68,7 @@ public:
         {
             ctx.services.add_tool(QStringLiteral("menuieee754"), [this] { m_ieee->open_window(); });
             ctx.services.add_tool(QStringLiteral("menuwatch"), [this] { m_watch->open_window(); });
+            ctx.services.add_tool(QStringLiteral("menubreak"), [this] { open_breakpoints(); });
         }
         m_run.routes_changed();
     }
@@ -67,6 +82,20 @@ public:
         m_ctx.services.watch_reset_tracking = nullptr;
     }
 
+    void open_breakpoints()
+    {
+        if (m_breakpoints->program_size() == 0) {
+            m_ctx.notice(QStringLiteral("Please load program file first."),
+                         platform::msg::information);
+            return;
+        }
+        m_breakpoints->open_window();
+    }
+
+    void drawlines() override
+    {
+        if (m_ctx.window_open[BreakpointsWindow::form_number]) m_breakpoints->drawlines();
+    }
     void refreshwatch() override
     {
         if (m_ctx.window_open[WatchWindow::form_number]) m_watch->refreshwatch();
@@ -84,6 +113,7 @@ private:
     Ieee754Window* m_ieee;
     TextViewerWindow* m_viewer;
     WatchWindow* m_watch;
+    BreakpointsWindow* m_breakpoints;
 };
 
 }  // namespace
