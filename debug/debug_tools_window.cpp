@@ -2,6 +2,7 @@
 
 #include "debug/breakpoints_window.h"
 #include "debug/ieee754_window.h"
+#include "debug/log_viewer_window.h"
 #include "debug/text_viewer_window.h"
 #include "debug/watch_list.h"
 #include "debug/watch_window.h"
@@ -28,14 +29,15 @@ public:
           m_ieee(new Ieee754Window(ctx, windows, main)),
           m_viewer(new TextViewerWindow(ctx, windows, main)),
           m_watch(new WatchWindow(ctx, windows, m_watch_list, main)),
-          m_breakpoints(new BreakpointsWindow(ctx, windows, run.state.breakpoints, main))
+          m_breakpoints(new BreakpointsWindow(ctx, windows, run.state.breakpoints, main)),
+          m_log(new LogViewerWindow(ctx, windows, main))
     {
         auto* main_window = dynamic_cast<shell::MainWindow*>(main);
         m_program_file = [main_window]() -> std::string {
             return main_window ? main_window->program().program_file : std::string();
         };
         for (ToolWindow* w : std::initializer_list<ToolWindow*>{m_ieee, m_viewer, m_watch,
-                                                                m_breakpoints})
+                                                                m_breakpoints, m_log})
             w->open_state_changed = [this] { m_run.routes_changed(); };
         m_breakpoints->program_file = m_program_file;
         m_breakpoints->program_size = [main_window] {
@@ -59,6 +61,9 @@ public:
             refreshwatch();
         };
         ctx.services.watch_reset_tracking = [this] { m_watch_list.reset_tracking(); };
+        ctx.services.log_viewer_clean = [this] {
+            if (m_ctx.window_open[LogViewerWindow::form_number]) m_log->logclean();
+        };
         ctx.services.show_text_file = [this](const QString& path) { m_viewer->show_file(path); };
         ctx.services.show_text = [this](const QString& caption, const QString& text) {
             m_viewer->show_text(caption, text);
@@ -69,6 +74,7 @@ public:
             ctx.services.add_tool(QStringLiteral("menuieee754"), [this] { m_ieee->open_window(); });
             ctx.services.add_tool(QStringLiteral("menuwatch"), [this] { m_watch->open_window(); });
             ctx.services.add_tool(QStringLiteral("menubreak"), [this] { open_breakpoints(); });
+            ctx.services.add_tool(QStringLiteral("menulogviewer"), [this] { m_log->open_window(); });
         }
         m_run.routes_changed();
     }
@@ -80,6 +86,12 @@ public:
         m_ctx.services.watch_clear = nullptr;
         m_ctx.services.watch_build = nullptr;
         m_ctx.services.watch_reset_tracking = nullptr;
+        m_ctx.services.log_viewer_clean = nullptr;
+    }
+
+    void logadd(const std::string& record) override
+    {
+        if (m_ctx.window_open[LogViewerWindow::form_number]) m_log->logadd(record);
     }
 
     void open_breakpoints()
@@ -114,6 +126,7 @@ private:
     TextViewerWindow* m_viewer;
     WatchWindow* m_watch;
     BreakpointsWindow* m_breakpoints;
+    LogViewerWindow* m_log;
 };
 
 }  // namespace
