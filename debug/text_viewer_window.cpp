@@ -1,5 +1,6 @@
 #include "debug/text_viewer_window.h"
 
+#include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/popup_layout.h"
@@ -42,6 +43,9 @@ TextViewerWindow::TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     setMinimumSize(4000 / tw, 5000 / tw);
     connect(copy, &QAction::triggered, this, &TextViewerWindow::copy_text);
     connect(m_print, &QAction::triggered, this, &TextViewerWindow::print_text);
+    print = [this](const QString& title, const QString& text) {
+        platform::print_text_with_dialog(this, m_ctx.settings, title, text);
+    };
     m_reader.setInterval(0);
     connect(&m_reader, &QTimer::timeout, this, &TextViewerWindow::read_piece);
 }
@@ -126,6 +130,7 @@ void TextViewerWindow::copy_text()
 
 void TextViewerWindow::print_text()
 {
+    if (loading()) return;   // the whole text, not the part read so far
     if (print) print(windowTitle(), m_text->toPlainText());
 }
 

@@ -30,7 +30,7 @@ public:
     QPlainTextEdit* text_box() const { return m_text; }
     QProgressBar* progress() const { return m_progress; }
 
-    // The print command; empty until printing joins.
+    // Prints a title and a text (the print dialog, then the printer); tests replace it.
     std::function<void(const QString& title, const QString& text)> print;
 
 protected:

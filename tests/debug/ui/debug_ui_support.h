@@ -2,7 +2,7 @@
 
 #include "../../shell_ui/fake_pacer.h"
 #include "core/machine.h"
-#include "platform/scripted_dialog_service.h"
+#include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/window_helpers_widget.h"

@@ -57,6 +57,21 @@ TEST(TextViewerWindow, LaterCallerReplacesCaptionAndContentAndFontDefaultsComeBa
     EXPECT_EQ(t.store.get_setting("Viewer Font Name", ""), "Lucida Console");
 }
 
+TEST(TextViewerWindow, PrintTakesTheCaptionAsTitleAndTheWholeText)
+{
+    DebugContext t;
+    debug::TextViewerWindow w(t.ctx, t.windows, nullptr);
+    QString title, text;
+    w.print = [&](const QString& a, const QString& b) {
+        title = a;
+        text = b;
+    };
+    w.show_text(QStringLiteral("User Variables"), QStringLiteral("x\ty\nz"));
+    w.print_text();
+    EXPECT_EQ(title, "User Variables");
+    EXPECT_EQ(text, "x\ty\nz");
+}
+
 TEST(TextViewerWindow, ClosingDuringALoadStopsTheReader)
 {
     DebugContext t;

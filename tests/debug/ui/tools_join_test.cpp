@@ -2,7 +2,7 @@
 #include "debug/log_viewer_window.h"
 #include "debug/text_viewer_window.h"
 #include "debug/watch_window.h"
-#include "platform/scripted_dialog_service.h"
+#include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/pacer.h"
