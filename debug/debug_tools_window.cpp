@@ -93,6 +93,7 @@ public:
     {
         if (m_ctx.window_open[LogViewerWindow::form_number]) m_log->logadd(record);
     }
+    bool logadd_wanted() override { return m_log->takes_records(); }
 
     void open_breakpoints()
     {

@@ -34,6 +34,8 @@ public:
 
     const LogRecords& records() const { return m_records; }
     bool log_file_open() const { return m_file_open; }
+    // The live log takes records: no file shown and room left.
+    bool takes_records() const { return !m_file_open && !m_records.full(); }
     bool reading() const { return m_reading; }
     QScrollBar* vertical_bar() const { return m_vbar; }
     QScrollBar* horizontal_bar() const { return m_hbar; }
