@@ -61,6 +61,7 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
         m_rows[r]->setFont(fixed);
         m_rows[r]->setStyleSheet(dark);
         m_rows[r]->setTextFormat(Qt::PlainText);
+        m_rows[r]->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0')) * 64);
         m_rows[r]->installEventFilter(this);
         for (QLabel* l : {m_marks[r], m_pc[r]}) {
             l->setFixedWidth(QFontMetrics(fixed).horizontalAdvance(QStringLiteral("\u25CF")) + 4);
@@ -77,7 +78,7 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
     grid->addWidget(m_scroll, 0, 3, listing_rows_shown, 1);
     left->addLayout(grid);
     auto* location = new QHBoxLayout;
-    location->addWidget(new QLabel(QStringLiteral("Listing location"), this));
+    location->addWidget(new QLabel(QStringLiteral("Listing location "), this));
     m_location = new QLabel(this);
     m_location->setTextInteractionFlags(Qt::TextSelectableByMouse);
     location->addWidget(m_location, 1);

@@ -230,7 +230,14 @@ void WatchWindow::paint_now()
         m_text->clear();
         return;
     }
+    // New text starts black, whatever colour the caret last stood in.
+    QTextCharFormat black;
+    black.setForeground(QColor(0, 0, 0));
+    m_text->setCurrentCharFormat(black);
     m_text->setPlainText(latin(m_lines.text));
+    m_text->selectAll();
+    m_text->setCurrentCharFormat(black);
+    m_text->moveCursor(QTextCursor::Start);
     if (m_opt_track != 1) return;
     // Each role colours the line of its own entry, so an entry the display skips
     // shifts nothing; a later role wins.

@@ -100,6 +100,7 @@ TEST_F(LogFixture, SavedLogOpensAgainAndAFileIgnoresTheRun)
     ASSERT_EQ(w.records().count(), 20);
     EXPECT_EQ(w.records().raw(20), record(20));
     EXPECT_TRUE(w.file_menu()->isEnabled());
+    EXPECT_FALSE(w.takes_records());   // the step makes no record for it
     w.logadd(record(99));
     w.logclean();
     EXPECT_EQ(w.records().count(), 20);   // a run neither adds nor empties

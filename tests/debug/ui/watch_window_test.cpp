@@ -77,6 +77,15 @@ TEST_F(WatchFixture, LastThreeWritesAreColouredOnTheirOwnLines)
     EXPECT_EQ(w.line_colour(0), QColor(0, 0, 255));     // a: written last (grey overridden)
     EXPECT_EQ(w.line_colour(1), QColor(150, 0, 150));   // b: the one before
     EXPECT_EQ(w.line_colour(2), QColor(0, 0, 0));       // c: not written
+    t.machine->last_write_address = 0x300;
+    w.watchvariableswriteaccess();
+    shown();   // repainted: the colours move and nothing else keeps one
+    EXPECT_EQ(w.line_colour(0), QColor(150, 0, 150));
+    EXPECT_EQ(w.line_colour(1), QColor(128, 128, 128));
+    EXPECT_EQ(w.line_colour(2), QColor(0, 0, 255));
+    w.toggle_track();
+    shown();
+    for (int line = 0; line < 3; ++line) EXPECT_EQ(w.line_colour(line), QColor(0, 0, 0)) << line;
 }
 
 TEST_F(WatchFixture, DeleteModeAsksFirstWhenConfirmIsOn)
