@@ -69,9 +69,14 @@ protected:
         for (int row = 0; row < log_rows_shown; ++row) {
             const QString text = m_w.row_text(row);
             const int y = 2 + row * fm.lineSpacing() + fm.ascent();
-            for (int c = 0; c < text.size(); ++c) {
-                p.setPen(m_w.row_colour(row, c));
-                p.drawText(4 + c * cell, y, QString(text.at(c)));
+            // One drawText per run of columns in the same colour.
+            for (int c = 0; c < text.size();) {
+                const QColor colour = m_w.row_colour(row, c);
+                int end = c + 1;
+                while (end < text.size() && m_w.row_colour(row, end) == colour) ++end;
+                p.setPen(colour);
+                p.drawText(4 + c * cell, y, text.mid(c, end - c));
+                c = end;
             }
         }
     }

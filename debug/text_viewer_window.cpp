@@ -41,6 +41,7 @@ TextViewerWindow::TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     constexpr int tw = shell::twips_per_pixel;
     resize(6375 / tw, 7215 / tw);
     setMinimumSize(4000 / tw, 5000 / tw);
+    keep_size();
     connect(copy, &QAction::triggered, this, &TextViewerWindow::copy_text);
     connect(m_print, &QAction::triggered, this, &TextViewerWindow::print_text);
     print = [this](const QString& title, const QString& text) {

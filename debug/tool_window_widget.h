@@ -32,12 +32,16 @@ protected:
     virtual void on_load() {}
     virtual void on_unload() {}
     void closeEvent(QCloseEvent* event) override;
+    void apply_main_font() override;
+    // A resizable window also keeps its size: "Window<n> Height" and "Width".
+    void keep_size() { m_keeps_size = true; }
 
     shell::AppContext& m_ctx;
     shell::WindowRegistry& m_windows;
 
 private:
     int m_form;
+    bool m_keeps_size = false;
 };
 
 }  // namespace debug

@@ -130,17 +130,11 @@ WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
     connect(&m_paint, &QTimer::timeout, this, &WatchWindow::paint_now);
     resize(2880 / tw, 5580 / tw);
     setMinimumSize(3000 / tw, 5000 / tw);
+    keep_size();
 }
 
 void WatchWindow::on_load()
 {
-    auto number = [this](const char* name, int current) {
-        return platform::rounded_int(platform::leading_number(
-            m_ctx.settings.get_setting(name, std::to_string(current * tw))));
-    };
-    if (m_ctx.options.opt_save_positions)
-        resize(std::max(number("Window39 Width", width()) / tw, 1),
-               std::max(number("Window39 Height", height()) / tw, 1));
     m_delete_mode = false;
     m_opt_hex = m_ctx.settings.get_setting("Watch HEX Values", "OFF");
     m_opt_confirm = m_ctx.settings.get_setting("Watch Confirm Delete", "ON");
@@ -164,8 +158,6 @@ void WatchWindow::on_unload()
 {
     if (m_delete_mode) end_delete_mode();
     m_change->reject();
-    m_ctx.settings.save_setting("Window39 Height", std::to_string(height() * tw));
-    m_ctx.settings.save_setting("Window39 Width", std::to_string(width() * tw));
 }
 
 bool WatchWindow::always_on_top_ticked() const

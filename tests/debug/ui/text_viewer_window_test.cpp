@@ -57,6 +57,31 @@ TEST(TextViewerWindow, LaterCallerReplacesCaptionAndContentAndFontDefaultsComeBa
     EXPECT_EQ(t.store.get_setting("Viewer Font Name", ""), "Lucida Console");
 }
 
+TEST(TextViewerWindow, PlaceAndSizeComeBackAndAreSavedAlsoWhenCentred)
+{
+    DebugContext t;
+    t.store.save_setting("Window63 Width", "9000");
+    t.store.save_setting("Window63 Height", "7500");
+    t.store.save_setting("Window63 Left", "1500");
+    t.store.save_setting("Window63 Top", "1500");
+    {
+        debug::TextViewerWindow w(t.ctx, t.windows, nullptr);
+        w.show_text(QStringLiteral("a"), QStringLiteral("b"));
+        EXPECT_EQ(w.size(), QSize(600, 500));
+        w.resize(700, 520);
+        w.close();
+        EXPECT_EQ(t.store.get_setting("Window63 Width", ""), "10500");
+        EXPECT_EQ(t.store.get_setting("Window63 Height", ""), "7800");
+    }
+    t.options.opt_save_positions = false;
+    debug::TextViewerWindow w(t.ctx, t.windows, nullptr);
+    w.show_text(QStringLiteral("a"), QStringLiteral("b"));
+    EXPECT_NE(w.pos(), QPoint(100, 100));   // centred, not at the stored place
+    w.move(30, 40);
+    w.close();
+    EXPECT_NE(t.store.get_setting("Window63 Left", ""), "1500");   // saved all the same
+}
+
 TEST(TextViewerWindow, PrintTakesTheCaptionAsTitleAndTheWholeText)
 {
     DebugContext t;
