@@ -126,6 +126,19 @@ void BM_UltimateThreeToolsOpen(benchmark::State& state)
         state.counters["log_records"] = log->records().count();
 }
 
+// The step's own path with nothing to draw: a window flag set with no window behind
+// it, so every instruction takes the single-step path the open windows need.
+void BM_UltimateStepPathOnly(benchmark::State& state)
+{
+    Program p;
+    p.ctx.window_open[20] = true;
+    p.run.routes_changed();
+    Program::Outcome o;
+    for (auto _ : state) o = p.run_for(run_ms);
+    state.counters["instructions/s"] = o.instructions / o.seconds;
+    if (none_open_ips > 0) state.counters["of_none_open"] = o.instructions / o.seconds / none_open_ips;
+}
+
 // Each window alone: 0 watch, 1 breakpoints manager, 2 log viewer.
 void BM_UltimateOneToolOpen(benchmark::State& state)
 {
@@ -154,6 +167,7 @@ void BM_LogViewerMemoryFor450000Records(benchmark::State& state)
 
 BENCHMARK(BM_UltimateNoToolsOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UltimateThreeToolsOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UltimateStepPathOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UltimateOneToolOpen)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogViewerMemoryFor450000Records)->Iterations(1)->Unit(benchmark::kMillisecond);
 

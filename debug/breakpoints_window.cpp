@@ -107,7 +107,8 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
     outer->addLayout(right);
 
     connect(clear, &QPushButton::clicked, this, &BreakpointsWindow::clear_all);
-    connect(m_scroll, &QScrollBar::valueChanged, this, [this] {
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) {
+        m_first = value;
         if (m_listing_loaded) drawlines();
     });
     connect(m_on_top, &QCheckBox::clicked, this, [this](bool on) {
@@ -115,6 +116,7 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
         else m_windows.clear_topmost_and_restore(this);
         m_ctx.settings.save_setting("On Top 8", on ? "1" : "0");
     });
+    connect(m_hold_pc, &QCheckBox::toggled, this, [this](bool on) { m_hold = on; });
     connect(m_hold_pc, &QCheckBox::clicked, this, [this](bool on) {
         m_ctx.settings.save_setting("Hold PC In Focus", on ? "1" : "0");
         if (m_listing_loaded) drawlines();
@@ -165,6 +167,7 @@ void BreakpointsWindow::load_listing()
         m_scroll->setRange(1, 1);
         m_scroll->setValue(1);
         m_scroll->setEnabled(false);
+        m_first = 1;
     }
     m_listing = {};
     m_location->clear();
@@ -194,6 +197,7 @@ void BreakpointsWindow::load_listing()
         m_scroll->setRange(1, m_listing.scroll_max());
         m_scroll->setEnabled(m_listing.listing_count() > listing_rows_shown);
         m_scroll->setPageStep(listing_rows_shown);
+        m_first = m_scroll->value();
     }
     sort_breakpoints(m_breakpoints);
     drawlines();
@@ -203,13 +207,10 @@ void BreakpointsWindow::load_listing()
 
 void BreakpointsWindow::drawlines()
 {
-    const int first = m_scroll->value();
-    const int shown = std::min(m_listing.listing_count() - first + 1, listing_rows_shown);
+    const int first = m_first;
     const int pc = m_ctx.machine.reg_pc;
-    m_pc_row = -1;
-    for (int r = 0; r < shown; ++r)
-        if (m_listing.row_address[static_cast<std::size_t>(first - 1 + r)] == pc) m_pc_row = r;
-    if (m_hold_pc->isChecked() && run_active && run_active()) {
+    m_pc_row = m_listing.listing_count() > 0 ? m_listing.marker_row(pc, first) : -1;
+    if (m_hold && run_active && run_active()) {
         const int position = hold_pc_position(m_listing, pc, m_pc_row);
         if (position != 0 && position != first) {
             m_scroll->setValue(position);   // redraws through the scroll bar
@@ -221,12 +222,15 @@ void BreakpointsWindow::drawlines()
 
 void BreakpointsWindow::schedule_paint()
 {
-    if (!m_paint.isActive()) m_paint.start();
+    if (m_paint_pending) return;
+    m_paint_pending = true;
+    m_paint.start();
 }
 
 void BreakpointsWindow::paint_now()
 {
     m_paint.stop();
+    m_paint_pending = false;
     const int first = m_scroll->value();
     for (int r = 0; r < listing_rows_shown; ++r) {
         const int line = first + r;

@@ -32,6 +32,8 @@ ListingLines read_listing_lines(std::string_view text)
 {
     ListingLines l;
     l.first_line_of_address.assign(0x10000, 0);
+    l.last_row_of_address.assign(0x10000, 0);
+    l.rows_of_address.assign(0x10000, 0);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -42,11 +44,32 @@ ListingLines read_listing_lines(std::string_view text)
         l.lines.push_back(expand_tabs(line));
         const std::string& s = l.lines.back();
         l.row_address.push_back(instruction_row_address(s));
+        if (const int a = l.row_address.back(); a >= 0) {
+            l.last_row_of_address[static_cast<std::size_t>(a)] = l.listing_count();
+            auto& n = l.rows_of_address[static_cast<std::size_t>(a)];
+            if (n < 255) ++n;
+        }
         const int address = s.size() >= 11 ? core::hex4_value(std::string_view(s).substr(7, 4)) : -1;
         if (address >= 0 && l.first_line_of_address[static_cast<std::size_t>(address)] == 0)
             l.first_line_of_address[static_cast<std::size_t>(address)] = l.listing_count();
     }
     return l;
+}
+
+int ListingLines::marker_row(int pc, int first) const
+{
+    if (pc < 0 || pc > 0xFFFF) return -1;
+    const auto a = static_cast<std::size_t>(pc);
+    const int shown = std::min(listing_count() - first + 1, listing_rows_shown);
+    if (rows_of_address[a] == 0) return -1;
+    if (rows_of_address[a] == 1) {
+        const int row = last_row_of_address[a] - first;
+        return row >= 0 && row < shown ? row : -1;
+    }
+    int found = -1;   // several rows carry the address: the last one shown
+    for (int r = 0; r < shown; ++r)
+        if (row_address[static_cast<std::size_t>(first - 1 + r)] == pc) found = r;
+    return found;
 }
 
 std::string listing_path_for(const std::string& program_file)

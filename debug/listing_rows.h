@@ -27,6 +27,13 @@ struct ListingLines {
     std::vector<int> first_line_of_address;
     // For each line, its instruction_row_address.
     std::vector<int> row_address;
+    // For each address, the last instruction row (line from 1) that carries it and
+    // how many do: the PC marker's row is found without scanning the rows.
+    std::vector<int> last_row_of_address;
+    std::vector<std::uint8_t> rows_of_address;
+
+    // The row (from 0) of the PC marker when line `first` is on row 0, or -1.
+    int marker_row(int pc, int first) const;
 
     int listing_count() const { return static_cast<int>(lines.size()); }
     // The scroll bar's maximum: the first line of the last full page.

@@ -109,3 +109,23 @@ TEST(ListingRows, DisassemblerMakesAListingWithInstructionRows)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListingRows, MarkerRowIsTheLastShownRowOfPc)
+{
+    // Address 0002 on two instruction rows (lines 2 and 4), 0005 on one (line 30).
+    std::string text = "0001   0000 00          NOP\r\n0002   0002 00          NOP\r\n"
+                       "0003   0002             ; a comment carrying the address\r\n"
+                       "0004   0002 00          NOP\r\n";
+    for (int i = 5; i < 30; ++i) text += "0000   0001 00          NOP\r\n";
+    text += "0030   0005 00          NOP\r\n";
+    const auto l = debug::read_listing_lines(text);
+    struct Case { int pc, first, row; };
+    const Case cases[] = {{2, 1, 3}, {2, 3, 1}, {2, 5, -1}, {5, 1, -1}, {5, 11, 19}, {5, 12, 18},
+                          {0x1234, 1, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(l.marker_row(c.pc, c.first), c.row) << c.pc << " from line " << c.first;
+}
+
+}  // namespace
