@@ -11,6 +11,7 @@
 #include "shell/run_control.h"
 #include "shell/select_option_dialog.h"
 #include "shell/splash_window.h"
+#include "shell/popup_layout.h"
 #include "shell/window_positions.h"
 
 #include <QApplication>
@@ -117,6 +118,7 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     m_ctx.services.basic_map = [this] { return &m_basic_map; };
     m_tips_timer.setInterval(1000);
     connect(&m_tips_timer, &QTimer::timeout, this, &MainWindow::tips_tick);
+    connect(&m_frame_timer, &QTimer::timeout, this, &MainWindow::frame_check);
     m_end_timer.setSingleShot(true);
     connect(&m_end_timer, &QTimer::timeout, this, [this] {
         m_closing = true;
@@ -508,8 +510,7 @@ void MainWindow::commit_register_edit(const QString& label, const QString& text)
 
 void MainWindow::place_window()
 {
-    // The place is set once the window is shown at its real size; the frame is
-    // then known, and the place saved at the end measures the same frame.
+    // The place is set once the window is shown at its real size.
     m_place_pending = true;
     if (isVisible()) showEvent(nullptr);
 }
@@ -520,7 +521,33 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!m_place_pending) return;
     m_place_pending = false;
     adjustSize();
-    restore_window_place(this, m_ctx.settings, form_number, m_ctx.options.opt_save_positions);
+    set_place(QPoint());
+    // A window manager frames the window only after it is shown; until then the
+    // frame is unknown and a place given for the frame lands on the client. Once
+    // the frame is known the place is set again, as the client's place.
+    m_frame_checks = 0;
+    m_frame_timer.start(25);
+}
+
+void MainWindow::set_place(QPoint margins)
+{
+    QPoint frame;
+    if (m_ctx.options.opt_save_positions) {
+        const TwipPoint p = stored_place(m_ctx.settings, form_number, {});
+        frame = QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel);
+    } else if (const QScreen* s = screen()) {
+        const QSize outer = size() + QSize(2 * margins.x(), margins.x() + margins.y());
+        frame = s->geometry().center() - QPoint(outer.width() / 2, outer.height() / 2);
+    }
+    if (margins.isNull()) move(frame);
+    else setGeometry(QRect(frame + margins, size()));
+}
+
+void MainWindow::frame_check()
+{
+    const QPoint margins = geometry().topLeft() - frameGeometry().topLeft();
+    if (!margins.isNull()) set_place(margins);
+    if (!margins.isNull() || ++m_frame_checks >= 40) m_frame_timer.stop();
 }
 
 void MainWindow::after_run()

@@ -101,6 +101,10 @@ private:
     void add_joined_dialog(QMenu* menu, const char* name, const char* caption);
     void show_joined_items();
     void place_window();
+    // Puts the frame at the stored place, or centres it; `margins` are the frame's
+    // left and top widths once the window manager has framed the window.
+    void set_place(QPoint margins);
+    void frame_check();
 
     // The Options commands.
     void switch_clicked(const SwitchOption& item, bool checked);
@@ -137,6 +141,8 @@ private:
     QAction* m_next_basic_item = nullptr;
     QTimer m_tips_timer;
     QTimer m_end_timer;
+    QTimer m_frame_timer;
+    int m_frame_checks = 0;
     int m_tips_ticks = 0;
     bool m_closing = false;
     bool m_quit_after_run = false;
