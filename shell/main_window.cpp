@@ -90,7 +90,8 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
         if (m_run.state.sim_running && m_run.state.sim_rate == 1) m_panel->open_edit_box(label);
         else m_panel->close_edit_box();
     });
-    connect(m_panel, &RegisterPanelWidget::edit_committed, this, &MainWindow::commit_register_edit);
+    connect(m_panel, &RegisterPanelWidget::edit_committed, this,
+            &MainWindow::commit_register_edit);
     auto* f12 = new QAction(this);
     QList<QKeySequence> keys;
     // F12 whatever the shift state.
@@ -249,6 +250,15 @@ void MainWindow::build_tools_menu(QMenu* tools)
     m_ctx.services.add_tool = [this, tools](const QString& item, std::function<void()> show) {
         QAction* a = action(item);
         if (!a) return;
+        if (item == QStringLiteral("menubreak")) {
+            // The breakpoints manager works on a loaded program.
+            show = [this, open = std::move(show)] {
+                if (m_loaded.program_size > 0) open();
+                else
+                    m_ctx.notice(QStringLiteral("Please load program file first."),
+                                 platform::msg::information);
+            };
+        }
         connect(a, &QAction::triggered, this, std::move(show));
         a->setVisible(true);
         tools->menuAction()->setVisible(true);
@@ -536,8 +546,10 @@ void MainWindow::set_place(QPoint margins)
         const TwipPoint p = stored_place(m_ctx.settings, form_number, {});
         frame = QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel);
     } else if (const QScreen* s = screen()) {
-        const QSize outer = size() + QSize(2 * margins.x(), margins.x() + margins.y());
-        frame = s->geometry().center() - QPoint(outer.width() / 2, outer.height() / 2);
+        const QSize outer = margins.isNull() ? size() : frameGeometry().size();
+        const QRect r = s->geometry();
+        frame = r.topLeft()
+                + QPoint((r.width() - outer.width()) / 2, (r.height() - outer.height()) / 2);
     }
     if (margins.isNull()) move(frame);
     else setGeometry(QRect(frame + margins, size()));

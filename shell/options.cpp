@@ -89,7 +89,8 @@ bool read_switch(const SwitchOption& item, const platform::SettingsStore& s, Opt
 int load_main_settings(const platform::SettingsStore& s, const QString& data_folder,
                        Options& o, core::Machine& m, OptionChecks& checks)
 {
-    o.last_path = QString::fromLatin1(s.get_setting("Last Path", data_folder.toLatin1().toStdString()));
+    o.last_path = QString::fromLatin1(
+        s.get_setting("Last Path", data_folder.toLatin1().toStdString()));
     for (std::size_t i = 0; i < switch_options.size(); ++i)
         checks[i] = read_switch(switch_options[i], s, o, m);
     o.next_basic_rate = s.get_setting_long("Run To Next BASIC Statement Simulation Rate",

@@ -46,7 +46,8 @@ void SelectOptionDialog::build_option_list()
 {
     m_last = std::clamp(static_cast<int>(m_choice.texts.size()) - 1, 0, max_options - 1);
     m_choice.texts.resize(static_cast<std::size_t>(max_options));
-    for (int i = m_last + 1; i < max_options; ++i) m_choice.texts[static_cast<std::size_t>(i)].clear();
+    for (std::size_t i = static_cast<std::size_t>(m_last) + 1; i < m_choice.texts.size(); ++i)
+        m_choice.texts[i].clear();
     m_choice.text = m_choice.index < 0 || m_choice.index > m_last
                         ? QString()
                         : m_choice.texts[static_cast<std::size_t>(m_choice.index)];

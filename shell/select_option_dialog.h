@@ -15,7 +15,7 @@ struct OptionChoice {
     QString title1;
     QString title2;                  // empty hides the second title line
     std::vector<QString> texts;      // options 0 .. last (at most 21)
-    int index = -1;                  // in: the preselected option; out: the chosen one, -1 cancelled
+    int index = -1;                  // in: preselected option; out: chosen one, -1 cancelled
     QString text;                    // out: the chosen option's text, empty when cancelled
 };
 

@@ -123,9 +123,13 @@ TEST_F(MainFixture, CentredByItsRealSizeWhenPositionsAreNotSaved)
     window->load();
     window->show();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QRect frame = window->frameGeometry();
-    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1);
-    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1);
+    // The frame's margins may come only after the window is shown.
+    auto off_centre = [&] {
+        const QRect frame = window->frameGeometry();
+        return std::max(std::abs(frame.center().x() - screen.center().x()),
+                        std::abs(frame.center().y() - screen.center().y()));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return off_centre() <= 1; }, 2000)) << off_centre();
     EXPECT_EQ(window->size(), window->sizeHint());
 }
 
@@ -139,6 +143,25 @@ TEST_F(MainFixture, MaximisedKeepsThePanelsLayout)
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); }, 2000));
     QApplication::processEvents();
     EXPECT_EQ(window->panel()->size(), panel);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFixture, BreakpointsManagerNeedsALoadedProgram)
+{
+    window->load();
+    int shown = 0;
+    ctx.services.add_tool(QStringLiteral("menubreak"), [&shown] { ++shown; });
+    QAction* item = window->action(QStringLiteral("menubreak"));
+    item->trigger();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(dialogs.popups(), QStringList{QStringLiteral("Please load program file first.")});
+    const QString program = file(QStringLiteral("p.obj"), QByteArray("\x3E\x01", 2));
+    ASSERT_TRUE(window->load_program_file(program));
+    item->trigger();
+    EXPECT_EQ(shown, 1);
 }
 
 }  // namespace

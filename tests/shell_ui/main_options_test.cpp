@@ -146,7 +146,8 @@ TEST_F(OptionsFixture, RefusedWhileRunningUnlessAllowed)
     EXPECT_FALSE(logging->isChecked());
     EXPECT_EQ(store.get_setting("Enable Logging", ""), "OFF");
     run_item("menuclock");
-    EXPECT_EQ(dialogs.popups(), QStringList(2, QStringLiteral("Please stop the simulation first.")));
+    const QString refusal = QStringLiteral("Please stop the simulation first.");
+    EXPECT_EQ(dialogs.popups(), QStringList(2, refusal));
     EXPECT_TRUE(dialogs.messages().isEmpty());
     // The offset and HALT Stops Simulation may change during a run.
     dialogs.script_inputs({{QStringLiteral("10")}});
@@ -158,7 +159,7 @@ TEST_F(OptionsFixture, RefusedWhileRunningUnlessAllowed)
     run_item("menuconfirm");
     dialogs.clear_shown();
     run_item("menuaddress");
-    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Please stop the simulation first.")});
+    EXPECT_EQ(dialogs.messages(), QStringList{refusal});
     EXPECT_EQ(dialogs.shown()[0].style, msg::information);
 }
 
@@ -186,7 +187,8 @@ TEST_F(OptionsFixture, NextBasicRateThroughTheSelectDialog)
     EXPECT_EQ(asked[0].index, 2);   // the stored choice is preselected
     EXPECT_EQ(asked[0].title1, QStringLiteral("Please select simulation rate for the command"));
     EXPECT_EQ(asked[0].title2, QStringLiteral("Run To Next BASIC Statement:"));
-    EXPECT_EQ(asked[0].texts, (std::vector<QString>{"Normal", "Fast", "Extremely Fast", "Ultimate"}));
+    const std::vector<QString> texts = {"Normal", "Fast", "Extremely Fast", "Ultimate"};
+    EXPECT_EQ(asked[0].texts, texts);
     EXPECT_EQ(options.next_basic_rate, 3);
     EXPECT_EQ(store.get_setting_long("Run To Next BASIC Statement Simulation Rate", -1), 3);
     answer = -1;   // Cancel
@@ -244,10 +246,11 @@ TEST_F(OptionsFixture, ArrangementRoundTrip)
     window->show();
     auto places = [this] {
         std::vector<QRect> r;
-        for (const char* n : {"qa", "qb", "qc", "qd", "qe", "qh", "ql", "qqa", "qqc", "qql", "qpc"})
-            r.push_back(QRect(window->panel()->value(QString::fromLatin1(n))->mapTo(window.get(),
-                                                                                   QPoint()),
-                              window->panel()->value(QString::fromLatin1(n))->size()));
+        for (const char* n :
+             {"qa", "qb", "qc", "qd", "qe", "qh", "ql", "qqa", "qqc", "qql", "qpc"}) {
+            const QLabel* l = window->panel()->value(QString::fromLatin1(n));
+            r.push_back(QRect(l->mapTo(window.get(), QPoint()), l->size()));
+        }
         return r;
     };
     QApplication::processEvents();
