@@ -472,6 +472,7 @@ void MainWindow::show_tips()
 bool MainWindow::run_shortcut(const QString& caption)
 {
     if (caption.isEmpty()) return false;
+    show_joined_items();
     // Items with no shortcut caption; one item's caption differs from its text.
     static const QStringList excluded = {
         QStringLiteral("Reload"), QStringLiteral("Show ASCII Characters"),

@@ -38,7 +38,9 @@ TEST_F(MainFixture, ShortcutCaptionsRunTheirCommands)
     int shown = 0;
     ctx.services.add_tool(QStringLiteral("menueditor"), [&shown] { ++shown; });
     EXPECT_TRUE(window->run_shortcut(QStringLiteral("Memory Editor")));
-    EXPECT_EQ(shown, 1);
+    ctx.services.dialogs_by_item[QStringLiteral("menucolors")] = [&shown] { ++shown; };
+    EXPECT_TRUE(window->run_shortcut(QStringLiteral("Change Color Theme")));
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(MainFixture, F12RevealsTheDeveloperButtonOnlyForTheCode)
