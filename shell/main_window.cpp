@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "core/interrupts.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
@@ -514,9 +515,12 @@ void MainWindow::arrange_registers()
 
 void MainWindow::commit_register_edit(const QString& label, const QString& text)
 {
-    if (shell::commit_register_edit(m_ctx.machine, label.toStdString(),
-                                    text.toLatin1().toStdString()))
-        m_run.ekran();
+    if (!shell::commit_register_edit(m_ctx.machine, label.toStdString(),
+                                     text.toLatin1().toStdString()))
+        return;
+    // A new PC shows the instruction there as the next one at once.
+    if (label == QStringLiteral("qpc")) core::keep_next(m_ctx.machine);
+    m_run.ekran();
 }
 
 void MainWindow::place_window()

@@ -55,7 +55,9 @@ TEST_F(EditFixture, BoxOpensOnlyWhileSteppingWithTheLabelsLength)
 
 TEST_F(EditFixture, KeysCommitOrDropTheEdit)
 {
+    m.memory[0x0000] = 0x3E;   // LD A,n at the start, a NOP at 8000h
     start_at(1);
+    ASSERT_EQ(value("qinstrukcijanext")->text(), QStringLiteral("LD A,00H"));
     struct Case { const char* label; const char* typed; Qt::Key key; Qt::KeyboardModifiers mods;
                   const char* shown; };
     const Case cases[] = {
@@ -78,6 +80,7 @@ TEST_F(EditFixture, KeysCommitOrDropTheEdit)
         EXPECT_TRUE(box()->isHidden());
         EXPECT_EQ(value(c.label)->text(), QString::fromLatin1(c.shown));
     }
+    EXPECT_EQ(value("qinstrukcijanext")->text(), QStringLiteral("NOP"));   // read at 8000h
     EXPECT_FALSE(m.iff2);            // IFF1 alone was set
     EXPECT_FALSE(m.int_button_enabled);
     window->action(QStringLiteral("menustep"))->trigger();   // the next Step runs at 8000h
