@@ -1,0 +1,72 @@
+#pragma once
+
+#include "views/memory_editor_model.h"
+
+#include <QLineEdit>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+namespace views {
+
+// The grid font: "Lucida Console" 9 point where it exists, else the fixed-pitch
+// face the system has.
+QFont grid_font();
+// Cell sizes from the font's metrics: the address field, three characters, one line.
+GridGeometry grid_geometry(const QFont& font);
+// Bytes of a grid text as shown: Latin-1, a byte with no printable glyph as the
+// middle dot (the hex part is plain ASCII).
+QString shown_text(const std::string& bytes);
+// One frame of the primary screen, in milliseconds.
+int frame_ms();
+
+// 16 lines of a byte grid painted from the text last set, the stack-pointer
+// marker over one hex cell, and the two-character entry box. Paints at most once a
+// frame unless told to paint now.
+class ByteGridWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit ByteGridWidget(QWidget* parent, int text_columns);
+
+    const GridGeometry& geometry_cells() const { return m_geometry; }
+    void set_text_columns(int columns);
+    // New lines; `now` paints at the next event, else within a frame.
+    void set_lines(const std::string& text, bool now);
+    void set_marker(std::optional<Cell> cell, const QString& text);
+    const QStringList& lines() const { return m_lines; }
+    std::optional<Cell> marker() const { return m_marker; }
+
+    QLineEdit* entry_box() const { return m_entry; }
+    // Places the box over a hex cell, emptied, shown and focused.
+    void show_entry(Cell cell);
+    void hide_entry();
+    bool entering() const { return m_entry->isVisible(); }
+    std::optional<Cell> entry_cell() const { return m_entry_cell; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void released(QPoint pos);
+    void entered(const QString& text);
+    void moved(views::NavKey key);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    GridGeometry m_geometry;
+    int m_text_columns;
+    int m_char_width = 0;
+    QStringList m_lines;
+    std::optional<Cell> m_marker;
+    QString m_marker_text;
+    QLineEdit* m_entry;
+    std::optional<Cell> m_entry_cell;
+    QTimer m_frame;
+};
+
+}  // namespace views
