@@ -1,16 +1,129 @@
 #pragma once
 
-class QWidget;
+#include "shell/app_context.h"
+#include "shell/run_control.h"
+#include "views/devices_window.h"
+#include "views/memory_editor_grid_widget.h"
+#include "views/memory_editor_window.h"
+#include "views/ports_editor_window.h"
+#include "views/value_prompt_dialog.h"
 
-namespace shell {
-struct AppContext;
-class RunControl;
-}  // namespace shell
+#include <QTimer>
+#include <QWidget>
+#include <array>
 
 namespace views {
 
+// The editors' and devices' part of the step and port calls, and the editors'
+// pacing at Ultimate. The windows are made on first use and owned by the main window.
+class ViewsJoin : public QObject, public shell::StepCalls, public shell::PortCalls {
+public:
+    ViewsJoin(shell::AppContext& ctx, shell::RunControl& run, QWidget* main)
+        : QObject(main), m_ctx(ctx), m_run(run), m_main(main)
+    {
+        m_frame.setInterval(frame_ms());
+        connect(&m_frame, &QTimer::timeout, this, &ViewsJoin::frame);
+        connect(&run, &shell::RunControl::run_started, this, [this] { m_frame.start(); });
+        connect(&run, &shell::RunControl::run_ended, this, [this] { m_frame.stop(); });
+        m_ctx.services.steps.views = this;
+        m_ctx.services.ports.ports_editor = this;
+        m_ctx.services.ports.devices = this;
+        static constexpr const char* items[] = {"menueditor", "menueditor2", "menueditor3"};
+        for (int i = 0; i < 3; ++i)
+            add_tool(items[i], [this, form = i + 2] { memory_editor(form).open_window(); });
+        add_tool("menuio", [this] { ports_editor().open_window(); });
+        add_tool("menuperipheral", [this] { devices().open_window(); });
+    }
+    ~ViewsJoin() override
+    {
+        if (m_ctx.services.steps.views == this) m_ctx.services.steps.views = nullptr;
+        if (m_ctx.services.ports.ports_editor == this) m_ctx.services.ports.ports_editor = nullptr;
+        if (m_ctx.services.ports.devices == this) m_ctx.services.ports.devices = nullptr;
+    }
+
+    void memorijaprint(int form) override
+    {
+        if (form >= 2 && form <= 4 && m_editors[static_cast<std::size_t>(form - 2)])
+            m_editors[static_cast<std::size_t>(form - 2)]->memorijaprint();
+    }
+    void ioprint() override
+    {
+        if (m_ports) m_ports->ioprint();
+    }
+
+    // The devices' calls from IN and OUT; PortIo makes them only while the window is open.
+    void refresh_oneshot() override
+    {
+        if (m_devices) m_devices->refreshoneshot();
+    }
+    void refresh_device(int n) override
+    {
+        if (m_devices) m_devices->refresh_device(n);
+    }
+    void refresh_output_terminal() override
+    {
+        if (m_devices) m_devices->refresh5();
+    }
+    void refresh_input_queue() override
+    {
+        if (m_devices) m_devices->refresh6();
+    }
+    int in_prompt(const std::string& label1, const std::string& label2) override
+    {
+        return InPromptDialog::ask(m_ctx, m_run, QString::fromStdString(label1),
+                                   QString::fromStdString(label2), m_main);
+    }
+
+    MemoryEditorWindow& memory_editor(int form)
+    {
+        auto& w = m_editors[static_cast<std::size_t>(form - 2)];
+        if (!w) w = new MemoryEditorWindow(m_ctx, m_run, form, m_main);
+        return *w;
+    }
+    PortsEditorWindow& ports_editor()
+    {
+        if (!m_ports) {
+            m_ports = new PortsEditorWindow(m_ctx, m_run, m_main);
+            m_ports->refresh_device = [this](int n) { refresh_device(n); };
+        }
+        return *m_ports;
+    }
+    DevicesWindow& devices()
+    {
+        if (!m_devices) {
+            m_devices = new DevicesWindow(m_ctx, m_run, m_main);
+            m_devices->ioprint = [this] { ioprint(); };
+        }
+        return *m_devices;
+    }
+
+private:
+    void add_tool(const char* item, std::function<void()> show)
+    {
+        if (m_ctx.services.add_tool) m_ctx.services.add_tool(QString::fromLatin1(item), show);
+    }
+    // At Ultimate the step leaves the editors alone: each frame takes their snapshot.
+    void frame()
+    {
+        if (!m_run.loop_running() || m_run.state.sim_rate != 6 || !m_ctx.options.opt_refresh_memory)
+            return;
+        for (int form = 2; form <= 4; ++form)
+            if (m_ctx.window_open[static_cast<std::size_t>(form)]) memorijaprint(form);
+        if (m_ctx.window_open[PortsEditorWindow::form_number]) ioprint();
+    }
+
+    shell::AppContext& m_ctx;
+    shell::RunControl& m_run;
+    QWidget* m_main;
+    QTimer m_frame;
+    std::array<MemoryEditorWindow*, 3> m_editors{};   // owned by the main window
+    PortsEditorWindow* m_ports = nullptr;
+    DevicesWindow* m_devices = nullptr;
+};
+
+
 // Joins the machine views and devices to the program: their Tools items, their
 // places in the step and port routes, their redraws.
-void install(shell::AppContext& ctx, shell::RunControl& run, QWidget* main);
+ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, QWidget* main);
 
 }  // namespace views

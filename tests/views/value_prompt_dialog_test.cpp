@@ -16,38 +16,6 @@
 
 using namespace views;
 
-namespace {
-
-// Acts on each modal dialog as it opens, in order; the last step must close it.
-void when_modal(std::deque<std::function<void(QWidget*)>> steps)
-{
-    auto shared = std::make_shared<std::deque<std::function<void(QWidget*)>>>(std::move(steps));
-    auto poll = std::make_shared<std::function<void(QWidget*)>>();
-    *poll = [shared, poll](QWidget* last) {
-        QWidget* w = QApplication::activeModalWidget();
-        if (shared->empty()) return;
-        if (!w || w == last) {
-            QTimer::singleShot(5, [poll, last] { (*poll)(last); });
-            return;
-        }
-        auto step = std::move(shared->front());
-        shared->pop_front();
-        // Polled on before the step runs: a step may open a nested modal dialog.
-        QTimer::singleShot(5, [poll, w] { (*poll)(w); });
-        step(w);
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(nullptr); });
-}
-
-template <typename T>
-T* as(QWidget* w)
-{
-    auto* t = qobject_cast<T*>(w);
-    EXPECT_NE(t, nullptr);
-    return t;
-}
-
-}  // namespace
 
 TEST(InPrompt, LeavesOnlyWithAValidByte)
 {
