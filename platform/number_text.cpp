@@ -1,5 +1,7 @@
 #include "platform/number_text.h"
 
+#include "platform/plain_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -20,23 +22,12 @@ std::string without_blanks(std::string_view text)
     return s;
 }
 
-int digit_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 99;
-}
-
 double radix_number(std::string_view s, int radix)
 {
     double v = 0;
     for (char c : s) {
-        const int d = digit_value(c);
-        if (d >= radix)
+        const int d = text::hex_digit_value(c);
+        if (d < 0 || d >= radix)
             break;
         v = v * radix + d;
     }
@@ -86,16 +77,7 @@ double leading_number(std::string_view text)
         if (j > digits_at)
             number += exponent;
     }
-    double value = 0;
-    const char* first = number.data();
-    if (*first == '+')
-        ++first;
-    const auto [end, error] = std::from_chars(first, number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range)
-        return number.find("e-") != std::string::npos ? 0.0
-               : number[0] == '-'                    ? -HUGE_VAL
-                                                     : HUGE_VAL;
-    return value;
+    return text::decimal_value(number);
 }
 
 double round_half_even(double value)
