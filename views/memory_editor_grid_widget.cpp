@@ -79,17 +79,41 @@ QSize ByteGridWidget::sizeHint() const
     return {m_text_columns * m_char_width + 4, grid_lines * m_geometry.row_height + 2};
 }
 
-void ByteGridWidget::set_lines(const std::string& text, bool now)
+void ByteGridWidget::invalidate(bool now)
 {
-    m_lines = shown_text(text).split(QStringLiteral("\r\n"));
+    m_stale = true;
     if (now) update();
     else if (!m_frame.isActive()) m_frame.start();
+}
+
+void ByteGridWidget::fill_if_stale() const
+{
+    if (!m_stale || !fill) return;
+    m_stale = false;
+    fill(const_cast<ByteGridWidget&>(*this));
+}
+
+void ByteGridWidget::set_lines(const std::string& text)
+{
+    m_lines = shown_text(text).split(QStringLiteral("\r\n"));
 }
 
 void ByteGridWidget::set_marker(std::optional<Cell> cell, const QString& text)
 {
     m_marker = cell;
     m_marker_text = text;
+}
+
+const QStringList& ByteGridWidget::lines() const
+{
+    fill_if_stale();
+    return m_lines;
+}
+
+std::optional<Cell> ByteGridWidget::marker() const
+{
+    fill_if_stale();
+    return m_marker;
 }
 
 void ByteGridWidget::show_entry(Cell cell)
@@ -111,6 +135,7 @@ void ByteGridWidget::hide_entry()
 
 void ByteGridWidget::paintEvent(QPaintEvent*)
 {
+    fill_if_stale();
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.setFont(font());

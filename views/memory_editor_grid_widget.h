@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,11 +33,16 @@ public:
 
     const GridGeometry& geometry_cells() const { return m_geometry; }
     void set_text_columns(int columns);
-    // New lines; `now` paints at the next event, else within a frame.
-    void set_lines(const std::string& text, bool now);
+    // Fills the lines and the marker from the owner's snapshot; called only when a
+    // paint (or a reader) needs them, so a redraw asked for many times between two
+    // paints formats its text once.
+    std::function<void(ByteGridWidget&)> fill;
+    // The snapshot changed: `now` paints at the next event, else within a frame.
+    void invalidate(bool now);
+    void set_lines(const std::string& text);
     void set_marker(std::optional<Cell> cell, const QString& text);
-    const QStringList& lines() const { return m_lines; }
-    std::optional<Cell> marker() const { return m_marker; }
+    const QStringList& lines() const;
+    std::optional<Cell> marker() const;
 
     QLineEdit* entry_box() const { return m_entry; }
     // Places the box over a hex cell, emptied, shown and focused.
@@ -58,12 +64,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fill_if_stale() const;
+
     GridGeometry m_geometry;
+    mutable bool m_stale = false;
     int m_text_columns;
     int m_char_width = 0;
-    QStringList m_lines;
-    std::optional<Cell> m_marker;
-    QString m_marker_text;
+    mutable QStringList m_lines;
+    mutable std::optional<Cell> m_marker;
+    mutable QString m_marker_text;
     QLineEdit* m_entry;
     std::optional<Cell> m_entry_cell;
     QTimer m_frame;

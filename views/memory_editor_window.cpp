@@ -73,6 +73,7 @@ MemoryEditorWindow::MemoryEditorWindow(shell::AppContext& ctx, const shell::RunC
     bottom->addWidget(m_on_top);
     layout->addLayout(bottom, 2, 0, 1, 2);
 
+    m_grid->fill = [this](ByteGridWidget& g) { fill_grid(g); };
     connect(m_scroll, &QScrollBar::valueChanged, this, [this] { memorijaprint(); });
     connect(m_grid, &ByteGridWidget::released, this, &MemoryEditorWindow::grid_released);
     connect(m_grid, &ByteGridWidget::entered, this, &MemoryEditorWindow::entered);
@@ -117,18 +118,18 @@ void MemoryEditorWindow::memorijaprint()
 {
     m_snapshot = take_memory_snapshot(m_ctx.machine.memory, m_scroll->value(),
                                       m_ctx.machine.reg_sp);
-    paint(paint_every_redraw(m_run));
+    m_grid->invalidate(paint_every_redraw(m_run));
 }
 
-void MemoryEditorWindow::paint(bool now)
+void MemoryEditorWindow::fill_grid(ByteGridWidget& grid) const
 {
     const std::optional<Cell> sp = sp_cell(m_snapshot.top_row, m_snapshot.sp);
     QString marker;
     if (sp)
         marker = QString::fromStdString(core::hex2(
             m_snapshot.bytes[static_cast<std::size_t>(sp->row * 16 + sp->column)]));
-    m_grid->set_marker(sp, marker);
-    m_grid->set_lines(memory_grid_text(m_snapshot, m_ctx.options.opt_show_ascii == 1), now);
+    grid.set_marker(sp, marker);
+    grid.set_lines(memory_grid_text(m_snapshot, m_ctx.options.opt_show_ascii == 1));
 }
 
 void MemoryEditorWindow::focus_sp()

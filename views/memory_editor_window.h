@@ -57,7 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void paint(bool now);
+    void fill_grid(ByteGridWidget& grid) const;
     void start_entry(EntryPlace place);
     void grid_released(QPoint pos);
     void entered(const QString& text);

@@ -37,6 +37,7 @@ PortsEditorWindow::PortsEditorWindow(shell::AppContext& ctx, const shell::RunCon
     layout->addLayout(bottom, 2, 0);
     // The window's own focus rests on the check box, never on the grid.
     m_on_top->setFocus();
+    m_grid->fill = [this](ByteGridWidget& g) { g.set_lines(ports_grid_text(m_snapshot)); };
     connect(m_grid, &ByteGridWidget::released, this, [this](QPoint pos) {
         if (const std::optional<Cell> c = cell_at(m_grid->geometry_cells(), pos.x(), pos.y()))
             start_entry({0, c->row, c->column});
@@ -81,7 +82,7 @@ void PortsEditorWindow::load()
 void PortsEditorWindow::ioprint()
 {
     m_snapshot = m_ctx.machine.io_ports;
-    m_grid->set_lines(ports_grid_text(m_snapshot), paint_every_redraw(m_run));
+    m_grid->invalidate(paint_every_redraw(m_run));
 }
 
 bool PortsEditorWindow::always_on_top_ticked() const
