@@ -76,7 +76,33 @@ void ByteGridWidget::set_text_columns(int columns)
 
 QSize ByteGridWidget::sizeHint() const
 {
-    return {m_text_columns * m_char_width + 4, grid_lines * m_geometry.row_height + 2};
+    const int hex = m_geometry.grid_left + 16 * m_geometry.cell_width;
+    const int chars = m_text_columns > 6 + 16 * 3 ? m_char_width + 16 * m_char_width : 0;
+    return {hex + chars + 4, grid_lines * m_geometry.row_height + 2};
+}
+
+GridHeaderWidget::GridHeaderWidget(QWidget* parent) : QWidget(parent)
+{
+    setFont(grid_font());
+    m_geometry = grid_geometry(font());
+}
+
+QSize GridHeaderWidget::sizeHint() const
+{
+    return {m_geometry.grid_left + 16 * m_geometry.cell_width, m_geometry.row_height + 2};
+}
+
+void GridHeaderWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    const int w = fm.horizontalAdvance(QLatin1Char('0'));
+    static const char digits[] = "0123456789ABCDEF";
+    // Over the second digit of each byte, as the header text " 0  1  2 ..." stands.
+    for (int c = 0; c < 16; ++c)
+        p.drawText(m_geometry.grid_left + c * m_geometry.cell_width + w, fm.ascent() + 1,
+                   QString(QLatin1Char(digits[c])));
 }
 
 void ByteGridWidget::invalidate(bool now)
@@ -141,8 +167,19 @@ void ByteGridWidget::paintEvent(QPaintEvent*)
     p.setFont(font());
     p.setPen(Qt::black);
     const int ascent = QFontMetrics(font()).ascent();
-    for (int r = 0; r < m_lines.size(); ++r)
-        p.drawText(0, r * m_geometry.row_height + ascent, m_lines[r]);
+    // Each field is drawn at its own cell, so the cells are where the geometry says
+    // whatever the face's fractional advances or a wider fallback glyph.
+    const GridGeometry& g = m_geometry;
+    const int chars_left = g.grid_left + 16 * g.cell_width + m_char_width;
+    for (int r = 0; r < m_lines.size(); ++r) {
+        const QString& line = m_lines[r];
+        const int y = r * g.row_height + ascent;
+        p.drawText(0, y, line.left(5));
+        for (int c = 0; c < 16 && 6 + 3 * c + 2 <= line.size(); ++c)
+            p.drawText(g.grid_left + c * g.cell_width, y, line.mid(6 + 3 * c, 2));
+        for (int k = 0; 55 + k < line.size(); ++k)
+            p.drawText(chars_left + k * m_char_width, y, QString(line[55 + k]));
+    }
     if (m_marker) {
         const QRect cell(m_geometry.grid_left + m_marker->column * m_geometry.cell_width,
                          m_marker->row * m_geometry.row_height, 2 * m_char_width,

@@ -23,6 +23,19 @@ QString shown_text(const std::string& bytes);
 // One frame of the primary screen, in milliseconds.
 int frame_ms();
 
+// The column header " 0  1  2 ... F" above the byte cells.
+class GridHeaderWidget : public QWidget {
+public:
+    explicit GridHeaderWidget(QWidget* parent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    GridGeometry m_geometry;
+};
+
 // 16 lines of a byte grid painted from the text last set, the stack-pointer
 // marker over one hex cell, and the two-character entry box. Paints at most once a
 // frame unless told to paint now.

@@ -41,15 +41,11 @@ MemoryEditorWindow::MemoryEditorWindow(shell::AppContext& ctx, const shell::RunC
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_ctx(ctx), m_run(run), m_form(form_number),
-      m_grid(new ByteGridWidget(this, ascii_columns)), m_header(new QLabel(this)),
+      m_grid(new ByteGridWidget(this, ascii_columns)), m_header(new GridHeaderWidget(this)),
       m_scroll(new QScrollBar(Qt::Vertical, this)), m_focus_sp(new QLabel(this)),
       m_on_top(new QCheckBox(QStringLiteral("Always On Top"), this))
 {
     setWindowTitle(caption(form_number));
-    m_header->setFont(grid_font());
-    m_header->setText(QString::fromLatin1(grid_header));
-    m_header->setContentsMargins(m_grid->geometry_cells().grid_left, 0, 0, 0);
-    m_header->setAutoFillBackground(true);
     m_scroll->setRange(0, max_top_row);
     m_scroll->setSingleStep(1);
     m_scroll->setPageStep(16);

@@ -18,6 +18,7 @@ class RunControl;
 namespace views {
 
 class ByteGridWidget;
+class GridHeaderWidget;
 
 // True while views should paint every redraw at once: outside the run loop and at
 // the paced rates; at the two fast rates they paint at most once a frame.
@@ -68,7 +69,7 @@ private:
     const shell::RunControl& m_run;
     int m_form;
     ByteGridWidget* m_grid;
-    QLabel* m_header;
+    GridHeaderWidget* m_header;
     QScrollBar* m_scroll;
     QLabel* m_focus_sp;
     QCheckBox* m_on_top;

@@ -21,12 +21,9 @@ PortsEditorWindow::PortsEditorWindow(shell::AppContext& ctx, const shell::RunCon
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_ctx(ctx), m_run(run), m_grid(new ByteGridWidget(this, 6 + 16 * 3)),
-      m_header(new QLabel(this)), m_on_top(new QCheckBox(QStringLiteral("Always On Top"), this))
+      m_header(new GridHeaderWidget(this)), m_on_top(new QCheckBox(QStringLiteral("Always On Top"), this))
 {
     setWindowTitle(QStringLiteral("I/O Ports Editor"));
-    m_header->setFont(grid_font());
-    m_header->setText(QString::fromLatin1(grid_header));
-    m_header->setContentsMargins(m_grid->geometry_cells().grid_left, 0, 0, 0);
     auto* layout = new QGridLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_header, 0, 0);

@@ -19,6 +19,7 @@ class RunControl;
 namespace views {
 
 class ByteGridWidget;
+class GridHeaderWidget;
 
 // The I/O ports editor (form 20): the 256 port values as a fixed hex grid, edited in
 // place; a byte typed for an IN device's port becomes that device's value too.
@@ -55,7 +56,7 @@ private:
     shell::AppContext& m_ctx;
     const shell::RunControl& m_run;
     ByteGridWidget* m_grid;
-    QLabel* m_header;
+    GridHeaderWidget* m_header;
     QCheckBox* m_on_top;
     QTimer m_timer;
     std::array<std::uint8_t, 256> m_snapshot{};
