@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/app_context.h"
+#include "shell/main_window.h"
 #include "shell/run_control.h"
 #include "views/devices_window.h"
 #include "views/memory_editor_grid_widget.h"
@@ -22,7 +23,7 @@ public:
         : QObject(main), m_ctx(ctx), m_run(run), m_main(main)
     {
         m_frame.setInterval(frame_ms());
-        connect(&m_frame, &QTimer::timeout, this, &ViewsJoin::frame);
+        connect(&m_frame, &QTimer::timeout, this, &ViewsJoin::follow_frame);
         connect(&run, &shell::RunControl::run_started, this, [this] { m_frame.start(); });
         connect(&run, &shell::RunControl::run_ended, this, [this] { m_frame.stop(); });
         m_ctx.services.steps.views = this;
@@ -33,12 +34,21 @@ public:
             add_tool(items[i], [this, form = i + 2] { memory_editor(form).open_window(); });
         add_tool("menuio", [this] { ports_editor().open_window(); });
         add_tool("menuperipheral", [this] { devices().open_window(); });
+        m_ctx.services.show_ascii_changed = [this] {
+            for (int form = 2; form <= 4; ++form)
+                if (m_ctx.window_open[static_cast<std::size_t>(form)]) memory_editor(form).load();
+        };
+        // At the program's end the open windows close as the user would close them:
+        // places and the devices' set-up are saved.
+        if (auto* w = qobject_cast<shell::MainWindow*>(main))
+            connect(w, &shell::MainWindow::unloaded, this, [this] { close_all(); });
     }
     ~ViewsJoin() override
     {
         if (m_ctx.services.steps.views == this) m_ctx.services.steps.views = nullptr;
         if (m_ctx.services.ports.ports_editor == this) m_ctx.services.ports.ports_editor = nullptr;
         if (m_ctx.services.ports.devices == this) m_ctx.services.ports.devices = nullptr;
+        m_ctx.services.show_ascii_changed = nullptr;
     }
 
     void memorijaprint(int form) override
@@ -97,13 +107,14 @@ public:
         return *m_devices;
     }
 
-private:
-    void add_tool(const char* item, std::function<void()> show)
+    void close_all()
     {
-        if (m_ctx.services.add_tool) m_ctx.services.add_tool(QString::fromLatin1(item), show);
+        for (QWidget* w : std::initializer_list<QWidget*>{m_editors[0], m_editors[1], m_editors[2],
+                                                          m_ports, m_devices})
+            if (w && w->isVisible()) w->close();
     }
     // At Ultimate the step leaves the editors alone: each frame takes their snapshot.
-    void frame()
+    void follow_frame()
     {
         if (!m_run.loop_running() || m_run.state.sim_rate != 6 || !m_ctx.options.opt_refresh_memory)
             return;
@@ -112,6 +123,11 @@ private:
         if (m_ctx.window_open[PortsEditorWindow::form_number]) ioprint();
     }
 
+private:
+    void add_tool(const char* item, std::function<void()> show)
+    {
+        if (m_ctx.services.add_tool) m_ctx.services.add_tool(QString::fromLatin1(item), show);
+    }
     shell::AppContext& m_ctx;
     shell::RunControl& m_run;
     QWidget* m_main;

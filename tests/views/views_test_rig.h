@@ -7,8 +7,11 @@
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/run_control.h"
+#include "core/execute.h"
+#include "views/views_window.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -65,4 +68,48 @@ T* as(QWidget* w)
     EXPECT_NE(t, nullptr);
     return t;
 }
+
+
+// The program's views joined to a main window, driven one instruction at a time.
+struct Program : ViewsRig {
+    QWidget main;
+    views::ViewsJoin& join = views::install(ctx, run, &main);
+
+    Program()
+    {
+        options.opt_prompt_in = false;
+        run.select_rate(1);   // the run control learns of the routes
+    }
+    // OUT (port),A with A = value.
+    void out(std::uint8_t port, std::uint8_t value)
+    {
+        m->reg_a = value;
+        execute({0xD3, port});
+    }
+    // IN A,(port).
+    std::uint8_t in(std::uint8_t port)
+    {
+        execute({0xDB, port});
+        return m->reg_a;
+    }
+    void execute(std::initializer_list<std::uint8_t> bytes)
+    {
+        m->reg_pc = 0x0100;
+        std::uint16_t a = 0x0100;
+        for (std::uint8_t b : bytes) m->memory[a++] = b;
+        core::execute_instruction(*m);
+    }
+    void store_device(int n, bool input, int port)
+    {
+        const std::string name = "Device " + std::to_string(n);
+        store.save_setting(name, "ON");
+        if (n <= 4) store.save_setting(name + " Input", input ? "ON" : "OFF");
+        store.save_setting(name + " Port Number", std::to_string(port));
+    }
+    shell::LedDevice& device(int n) { return ctx.port_devices.devices[static_cast<std::size_t>(n - 1)]; }
+    QString oneshot_lines(int n)
+    {
+        return join.devices().oneshot_box(n)->text().replace(QLatin1Char('\n'), QLatin1Char('|'));
+    }
+};
 
