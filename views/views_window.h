@@ -25,7 +25,10 @@ public:
         m_frame.setInterval(frame_ms());
         connect(&m_frame, &QTimer::timeout, this, &ViewsJoin::follow_frame);
         connect(&run, &shell::RunControl::run_started, this, [this] { m_frame.start(); });
-        connect(&run, &shell::RunControl::run_ended, this, [this] { m_frame.stop(); });
+        connect(&run, &shell::RunControl::run_ended, this, [this] {
+            m_frame.stop();
+            follow_frame();
+        });
         m_ctx.services.steps.views = this;
         m_ctx.services.ports.ports_editor = this;
         m_ctx.services.ports.devices = this;
@@ -113,11 +116,15 @@ public:
                                                           m_ports, m_devices})
             if (w && w->isVisible()) w->close();
     }
-    // At Ultimate the step leaves the editors alone: each frame takes their snapshot.
+    // At Ultimate the step leaves the editors alone: each frame takes their snapshot,
+    // and the first frame after the fast run (a break, a rate change, the end) takes
+    // the state it stopped in.
     void follow_frame()
     {
-        if (!m_run.loop_running() || m_run.state.sim_rate != 6 || !m_ctx.options.opt_refresh_memory)
-            return;
+        const bool following = m_run.loop_running() && m_run.state.sim_rate == 6;
+        if (!following && !m_following) return;
+        m_following = following;
+        if (!m_ctx.options.opt_refresh_memory) return;
         for (int form = 2; form <= 4; ++form)
             if (m_ctx.window_open[static_cast<std::size_t>(form)]) memorijaprint(form);
         if (m_ctx.window_open[PortsEditorWindow::form_number]) ioprint();
@@ -132,6 +139,7 @@ private:
     shell::RunControl& m_run;
     QWidget* m_main;
     QTimer m_frame;
+    bool m_following = false;   // the last frame took a snapshot at Ultimate
     std::array<MemoryEditorWindow*, 3> m_editors{};   // owned by the main window
     PortsEditorWindow* m_ports = nullptr;
     DevicesWindow* m_devices = nullptr;

@@ -51,6 +51,8 @@ TEST(ViewsJoin, AtUltimateEachFrameTakesTheSnapshot)
     EXPECT_EQ(before, 0);   // no step redrew it
     EXPECT_EQ(after, memory);
     EXPECT_NE(memory, 0);
+    // The end of the run shows the state the run stopped in.
+    EXPECT_EQ(editor.snapshot().bytes[0x10], p.m->memory[0x10]);
 }
 
 TEST(ViewsJoin, ShowAsciiLaysTheOpenEditorsOutAgain)
