@@ -1,5 +1,7 @@
 #include "core/execute.h"
+#include "asmedit/interactive_editor_window.h"
 #include "core/machine.h"
+#include "disasm/disassembler_window.h"
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
@@ -49,6 +51,8 @@ int main(int argc, char* argv[])
     shell::RunControl run(ctx);
     shell::WheelHook wheel(settings);
     shell::MainWindow window(ctx, run, windows, wheel);
+    disasm::install(ctx, windows, window);
+    asmedit::install_interactive_editor(ctx, windows, wheel, window);
     views::install(ctx, run, &window);
     dialogs.set_main_window(&window);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
