@@ -53,7 +53,7 @@ int main(int argc, char* argv[])
     shell::MainWindow window(ctx, run, windows, wheel);
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
-    views::install(ctx, run, &window);
+    views::install(ctx, run, &window, &windows, &wheel);
     dialogs.set_main_window(&window);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };

@@ -53,7 +53,7 @@ struct Program {
     shell::RunControl run{ctx};
     shell::WheelHook wheel{store};
     shell::MainWindow window{ctx, run, windows, wheel};
-    views::ViewsJoin& join = views::install(ctx, run, &window);
+    views::ViewsJoin& join = views::install(ctx, run, &window, &windows, &wheel);
 
     template <std::size_t N>
     explicit Program(const std::uint8_t (&program)[N])

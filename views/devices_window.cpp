@@ -131,7 +131,7 @@ DevicesWindow::DevicesWindow(shell::AppContext& ctx, const shell::RunControl& ru
 
 DevicesWindow::~DevicesWindow()
 {
-    m_ctx.window_open[form_number] = false;
+    if (m_ctx.window_open[form_number]) mark_window(m_ctx, registry, form_number, this, false);
     for (DeviceControls* c : m_devices) delete c;
 }
 
@@ -160,7 +160,7 @@ void DevicesWindow::load()
     adjustSize();
     shell::restore_window_place(this, m_ctx.settings, form_number,
                                 m_ctx.options.opt_save_positions);
-    m_ctx.window_open[form_number] = true;
+    mark_window(m_ctx, registry, form_number, this, true);
     load_device_settings(m_ctx.settings, m_ctx.port_devices, m_ctx.machine.io_ports);
     for (int n = 1; n <= 4; ++n) {
         show_device_setup(n);
@@ -324,7 +324,7 @@ void DevicesWindow::oneshot_pressed(int n)
 
 void DevicesWindow::closeEvent(QCloseEvent* e)
 {
-    m_ctx.window_open[form_number] = false;
+    mark_window(m_ctx, registry, form_number, this, false);
     if (isMinimized()) showNormal();
     shell::save_window_place(this, m_ctx.settings, form_number);
     save_settings();

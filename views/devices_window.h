@@ -43,6 +43,8 @@ public:
     void refresh6();
     bool always_on_top_ticked() const override;
 
+    shell::WindowRegistry* registry = nullptr;   // the program's; none in tests
+
     // The I/O ports editor's redraw, while it is open and the option says so.
     std::function<void()> ioprint;
 

@@ -17,6 +17,14 @@
 
 namespace views {
 
+void mark_window(shell::AppContext& ctx, shell::WindowRegistry* registry, int form,
+                 QWidget* w, bool open)
+{
+    if (registry && open) registry->opened(form, w);
+    else if (registry) registry->closed(form);
+    else ctx.window_open[static_cast<std::size_t>(form)] = open;
+}
+
 bool paint_every_redraw(const shell::RunControl& run)
 {
     return !run.loop_running() || run.state.sim_rate < 5;
@@ -81,7 +89,9 @@ MemoryEditorWindow::MemoryEditorWindow(shell::AppContext& ctx, const shell::RunC
 
 MemoryEditorWindow::~MemoryEditorWindow()
 {
-    m_ctx.window_open[static_cast<std::size_t>(m_form)] = false;
+    if (wheel) wheel->wheel_unhook(this);
+    if (m_ctx.window_open[static_cast<std::size_t>(m_form)])
+        mark_window(m_ctx, registry, m_form, this, false);
 }
 
 void MemoryEditorWindow::open_window()
@@ -99,7 +109,7 @@ void MemoryEditorWindow::load()
     m_grid->set_text_columns(ascii ? ascii_columns : hex_columns);
     adjustSize();
     shell::restore_window_place(this, m_ctx.settings, m_form, m_ctx.options.opt_save_positions);
-    m_ctx.window_open[static_cast<std::size_t>(m_form)] = true;
+    mark_window(m_ctx, registry, m_form, this, true);
     memorijaprint();
     if (m_ctx.options.opt_save_on_top == 1) {
         const std::string key = "On Top " + std::to_string(m_form);
@@ -188,12 +198,22 @@ void MemoryEditorWindow::on_top_clicked(bool checked)
 
 void MemoryEditorWindow::closeEvent(QCloseEvent* e)
 {
-    m_ctx.window_open[static_cast<std::size_t>(m_form)] = false;
+    mark_window(m_ctx, registry, m_form, this, false);
+    if (wheel) wheel->wheel_unhook(this);
     m_timer.stop();
     m_grid->hide_entry();
     if (isMinimized()) showNormal();
     shell::save_window_place(this, m_ctx.settings, m_form);
     e->accept();   // hidden, never destroyed: a redraw may still be on the stack
+}
+
+void MemoryEditorWindow::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && wheel) {
+        if (isActiveWindow()) wheel->wheel_hook(this);
+        else wheel->wheel_unhook(this);
+    }
+    QWidget::changeEvent(e);
 }
 
 bool MemoryEditorWindow::eventFilter(QObject* watched, QEvent* event)
@@ -203,7 +223,9 @@ bool MemoryEditorWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if ((watched == m_grid || watched == m_scroll) && event->type() == QEvent::Wheel) {
-        if (m_ctx.settings.get_setting_long("Mouse Wheel Enabled", 1) == 0) return true;
+        // With the program's hook the turn has reached mouse_wheel already; the
+        // scroll bar must not move a second time.
+        if (wheel || m_ctx.settings.get_setting_long("Mouse Wheel Enabled", 1) == 0) return true;
         const auto* w = static_cast<QWheelEvent*>(event);
         if (w->angleDelta().y() != 0) mouse_wheel(0, w->angleDelta().y(), 0, 0);
         return true;

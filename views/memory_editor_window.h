@@ -20,6 +20,11 @@ namespace views {
 class ByteGridWidget;
 class GridHeaderWidget;
 
+// Marks a tool window loaded or closed, through the program's window registry
+// where there is one (its shutdown and theme calls then reach the window).
+void mark_window(shell::AppContext& ctx, shell::WindowRegistry* registry, int form,
+                 QWidget* w, bool open);
+
 // True while views should paint every redraw at once: outside the run loop and at
 // the paced rates; at the two fast rates they paint at most once a frame.
 bool paint_every_redraw(const shell::RunControl& run);
@@ -46,6 +51,11 @@ public:
     void mouse_wheel(int keys, int rotation, int x, int y) override;
     bool always_on_top_ticked() const override;
 
+    // The program's registry and wheel hook; none in tests, where the window turns
+    // the wheel itself.
+    shell::WindowRegistry* registry = nullptr;
+    shell::WheelHook* wheel = nullptr;
+
     ByteGridWidget* grid() const { return m_grid; }
     QScrollBar* scroll_bar() const { return m_scroll; }
     QLabel* focus_sp_label() const { return m_focus_sp; }
@@ -55,6 +65,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

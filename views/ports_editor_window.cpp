@@ -49,7 +49,7 @@ PortsEditorWindow::PortsEditorWindow(shell::AppContext& ctx, const shell::RunCon
 
 PortsEditorWindow::~PortsEditorWindow()
 {
-    m_ctx.window_open[form_number] = false;
+    if (m_ctx.window_open[form_number]) mark_window(m_ctx, registry, form_number, this, false);
 }
 
 void PortsEditorWindow::open_window()
@@ -65,7 +65,7 @@ void PortsEditorWindow::load()
     adjustSize();
     shell::restore_window_place(this, m_ctx.settings, form_number,
                                 m_ctx.options.opt_save_positions);
-    m_ctx.window_open[form_number] = true;
+    mark_window(m_ctx, registry, form_number, this, true);
     ioprint();
     if (m_ctx.options.opt_save_on_top == 1) {
         const bool on =
@@ -118,7 +118,7 @@ void PortsEditorWindow::on_top_clicked(bool checked)
 
 void PortsEditorWindow::closeEvent(QCloseEvent* e)
 {
-    m_ctx.window_open[form_number] = false;
+    mark_window(m_ctx, registry, form_number, this, false);
     m_timer.stop();
     m_grid->hide_entry();
     if (isMinimized()) showNormal();

@@ -37,6 +37,8 @@ public:
     void ioprint();
     bool always_on_top_ticked() const override;
 
+    shell::WindowRegistry* registry = nullptr;   // the program's; none in tests
+
     // Shows LED device n (1-4) in the devices window while it is open.
     std::function<void(int n)> refresh_device;
 

@@ -2,9 +2,10 @@
 
 namespace views {
 
-ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, QWidget* main)
+ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, QWidget* main,
+                   shell::WindowRegistry* registry, shell::WheelHook* wheel)
 {
-    return *new ViewsJoin(ctx, run, main);
+    return *new ViewsJoin(ctx, run, main, registry, wheel);
 }
 
 }  // namespace views

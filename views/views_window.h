@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/app_context.h"
-#include "shell/main_window.h"
+#include "shell/window_helpers_widget.h"
 #include "shell/run_control.h"
 #include "views/devices_window.h"
 #include "views/memory_editor_grid_widget.h"
@@ -19,8 +19,10 @@ namespace views {
 // pacing at Ultimate. The windows are made on first use and owned by the main window.
 class ViewsJoin : public QObject, public shell::StepCalls, public shell::PortCalls {
 public:
-    ViewsJoin(shell::AppContext& ctx, shell::RunControl& run, QWidget* main)
-        : QObject(main), m_ctx(ctx), m_run(run), m_main(main)
+    ViewsJoin(shell::AppContext& ctx, shell::RunControl& run, QWidget* main,
+              shell::WindowRegistry* registry, shell::WheelHook* wheel)
+        : QObject(main), m_ctx(ctx), m_run(run), m_main(main), m_registry(registry),
+          m_wheel(wheel)
     {
         m_frame.setInterval(frame_ms());
         connect(&m_frame, &QTimer::timeout, this, &ViewsJoin::follow_frame);
@@ -41,10 +43,6 @@ public:
             for (int form = 2; form <= 4; ++form)
                 if (m_ctx.window_open[static_cast<std::size_t>(form)]) memory_editor(form).load();
         };
-        // At the program's end the open windows close as the user would close them:
-        // places and the devices' set-up are saved.
-        if (auto* w = qobject_cast<shell::MainWindow*>(main))
-            connect(w, &shell::MainWindow::unloaded, this, [this] { close_all(); });
     }
     ~ViewsJoin() override
     {
@@ -90,13 +88,18 @@ public:
     MemoryEditorWindow& memory_editor(int form)
     {
         auto& w = m_editors[static_cast<std::size_t>(form - 2)];
-        if (!w) w = new MemoryEditorWindow(m_ctx, m_run, form, m_main);
+        if (!w) {
+            w = new MemoryEditorWindow(m_ctx, m_run, form, m_main);
+            w->registry = m_registry;
+            w->wheel = m_wheel;
+        }
         return *w;
     }
     PortsEditorWindow& ports_editor()
     {
         if (!m_ports) {
             m_ports = new PortsEditorWindow(m_ctx, m_run, m_main);
+            m_ports->registry = m_registry;
             m_ports->refresh_device = [this](int n) { refresh_device(n); };
         }
         return *m_ports;
@@ -105,17 +108,12 @@ public:
     {
         if (!m_devices) {
             m_devices = new DevicesWindow(m_ctx, m_run, m_main);
+            m_devices->registry = m_registry;
             m_devices->ioprint = [this] { ioprint(); };
         }
         return *m_devices;
     }
 
-    void close_all()
-    {
-        for (QWidget* w : std::initializer_list<QWidget*>{m_editors[0], m_editors[1], m_editors[2],
-                                                          m_ports, m_devices})
-            if (w && w->isVisible()) w->close();
-    }
     // At Ultimate the step leaves the editors alone: each frame takes their snapshot,
     // and the first frame after the fast run (a break, a rate change, the end) takes
     // the state it stopped in.
@@ -138,6 +136,8 @@ private:
     shell::AppContext& m_ctx;
     shell::RunControl& m_run;
     QWidget* m_main;
+    shell::WindowRegistry* m_registry;
+    shell::WheelHook* m_wheel;
     QTimer m_frame;
     bool m_following = false;   // the last frame took a snapshot at Ultimate
     std::array<MemoryEditorWindow*, 3> m_editors{};   // owned by the main window
@@ -147,7 +147,9 @@ private:
 
 
 // Joins the machine views and devices to the program: their Tools items, their
-// places in the step and port routes, their redraws.
-ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, QWidget* main);
+// places in the step and port routes, their redraws. The registry closes the open
+// windows at the program's end; the wheel hook turns the memory editors' views.
+ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, QWidget* main,
+                   shell::WindowRegistry* registry = nullptr, shell::WheelHook* wheel = nullptr);
 
 }  // namespace views

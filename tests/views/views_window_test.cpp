@@ -67,3 +67,21 @@ TEST(ViewsJoin, ShowAsciiLaysTheOpenEditorsOutAgain)
     EXPECT_LT(editor.width(), wide);
     EXPECT_EQ(editor.grid()->lines()[0].size(), 6 + 16 * 3);
 }
+
+TEST(ViewsJoin, TheProgramsEndClosesTheOpenWindowsAndKeepsTheirSetUp)
+{
+    ViewsRig r;
+    QWidget main;
+    shell::WindowRegistry windows(r.ctx.window_open);
+    ViewsJoin& join = install(r.ctx, r.run, &main, &windows, nullptr);
+    join.memory_editor(4).open_window();
+    join.devices().open_window();
+    EXPECT_EQ(windows.window(4), &join.memory_editor(4));
+    r.ctx.port_devices.devices[1] = {true, true, 0x44, 0, 0x12};
+    windows.unload_all_windows();
+    EXPECT_FALSE(r.ctx.window_open[4]);
+    EXPECT_FALSE(r.ctx.window_open[DevicesWindow::form_number]);
+    EXPECT_FALSE(join.devices().isVisible());
+    EXPECT_EQ(r.store.get_setting("Device 2 Port Number", ""), "68");
+    EXPECT_EQ(r.ctx.port_devices.devices[1].oneshot, -1);
+}
