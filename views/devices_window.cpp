@@ -155,8 +155,14 @@ void DevicesWindow::open_window()
     activateWindow();
 }
 
+void DevicesWindow::apply_main_font()
+{
+    views::apply_main_font(this, m_ctx.settings);
+}
+
 void DevicesWindow::load()
 {
+    apply_main_font();
     adjustSize();
     shell::restore_window_place(this, m_ctx.settings, form_number,
                                 m_ctx.options.opt_save_positions);

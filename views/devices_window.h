@@ -42,6 +42,7 @@ public:
     void refresh5();
     void refresh6();
     bool always_on_top_ticked() const override;
+    void apply_main_font() override;
 
     shell::WindowRegistry* registry = nullptr;   // the program's; none in tests
 

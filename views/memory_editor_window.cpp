@@ -25,6 +25,13 @@ void mark_window(shell::AppContext& ctx, shell::WindowRegistry* registry, int fo
     else ctx.window_open[static_cast<std::size_t>(form)] = open;
 }
 
+void apply_main_font(QWidget* w, const platform::SettingsStore& settings)
+{
+    QFont f = w->font();
+    f.setFamily(QString::fromStdString(settings.get_setting("Main Font", "Tahoma")));
+    w->setFont(f);
+}
+
 bool paint_every_redraw(const shell::RunControl& run)
 {
     return !run.loop_running() || run.state.sim_rate < 5;
@@ -103,8 +110,14 @@ void MemoryEditorWindow::open_window()
     m_scroll->setFocus();
 }
 
+void MemoryEditorWindow::apply_main_font()
+{
+    views::apply_main_font(this, m_ctx.settings);
+}
+
 void MemoryEditorWindow::load()
 {
+    apply_main_font();
     const bool ascii = m_ctx.options.opt_show_ascii == 1;
     m_grid->set_text_columns(ascii ? ascii_columns : hex_columns);
     adjustSize();

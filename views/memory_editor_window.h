@@ -10,6 +10,8 @@ class QCheckBox;
 class QLabel;
 class QScrollBar;
 
+namespace platform { class SettingsStore; }
+
 namespace shell {
 struct AppContext;
 class RunControl;
@@ -24,6 +26,10 @@ class GridHeaderWidget;
 // where there is one (its shutdown and theme calls then reach the window).
 void mark_window(shell::AppContext& ctx, shell::WindowRegistry* registry, int form,
                  QWidget* w, bool open);
+
+// The window's own font becomes the "Main Font" setting; the grid and key fonts,
+// set on their widgets, stay.
+void apply_main_font(QWidget* w, const platform::SettingsStore& settings);
 
 // True while views should paint every redraw at once: outside the run loop and at
 // the paced rates; at the two fast rates they paint at most once a frame.
@@ -50,6 +56,7 @@ public:
     void focus_sp();
     void mouse_wheel(int keys, int rotation, int x, int y) override;
     bool always_on_top_ticked() const override;
+    void apply_main_font() override;
 
     // The program's registry and wheel hook; none in tests, where the window turns
     // the wheel itself.

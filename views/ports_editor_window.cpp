@@ -60,8 +60,14 @@ void PortsEditorWindow::open_window()
     activateWindow();
 }
 
+void PortsEditorWindow::apply_main_font()
+{
+    views::apply_main_font(this, m_ctx.settings);
+}
+
 void PortsEditorWindow::load()
 {
+    apply_main_font();
     adjustSize();
     shell::restore_window_place(this, m_ctx.settings, form_number,
                                 m_ctx.options.opt_save_positions);

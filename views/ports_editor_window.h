@@ -36,6 +36,7 @@ public:
     // Takes a new snapshot of the port array and repaints from it.
     void ioprint();
     bool always_on_top_ticked() const override;
+    void apply_main_font() override;
 
     shell::WindowRegistry* registry = nullptr;   // the program's; none in tests
 
