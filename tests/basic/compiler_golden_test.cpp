@@ -28,6 +28,8 @@ TEST(CompilerGolden, GeneratedFilesMatchToTheByte) {
         {"memory_statements", false},  // Peek, Poke, Get, Put and the bit statements
         {"expressions", false},        // typed operations, conversions, temporaries, logic
         {"flow", false},               // For, While, If forms, comparisons, Goto, Gosub
+        {"print", false},              // Print of literals and of every type's value
+        {"procedures", false},         // headers, calls, argument copies, function results
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
