@@ -124,5 +124,28 @@ TEST(CompilerGolden, DebugCommentsTraceAnAssignment) {
     EXPECT_NE(f.asm_text().find(expected), std::string::npos) << f.asm_text();
 }
 
+// A math function names its holders and result; a user function's call and
+// the copy of its result into a temporary are steps of the trace.
+TEST(CompilerGolden, DebugTraceShowsFunctionSteps) {
+    CompileFolder f;
+    f.options.dev_debug_comments = true;
+    f.compile("Dim i As Integer\nDim g As Single\ni = f(g) + f(i) + Ln(i)\nEnd\n"
+              "Function f(a As Single) As Integer\nEnd Function\n");
+    ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
+    const std::string text = f.asm_text();
+    for (const std::string& line : {
+             ";       quillmarn_temp_single_2 = i",
+             ";       quillmarn_temp_single_2 = Ln(quillmarn_temp_single_2)",
+             ";       i = quillmarn_temp_single_2",
+             ";       Postfix: g f() i f() + i Ln +",
+             ";       Call f(g)",
+         })
+        EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line;
+    const std::string copy = ";       quillmarn_temp_integer_1 = f";
+    EXPECT_NE(text.find(copy + std::string(79 - copy.size(), ' ') + "stack:quillmarn_temp_integer_1"),
+              std::string::npos)
+        << text;
+}
+
 }  // namespace
 }  // namespace basic

@@ -93,8 +93,15 @@ Print 1, x, " "
 Call sq(5)
 Print 1, sq, " "
 g = hyp(3, 4.0)
-Print 1, g, " ", hyp(0.6, 0.8)
+Print 1, g, " ", hyp(0.6, 0.8), " "
+Call show(sum(1, 2), 4)
 End
+Proc show(a As Integer, b As Integer)
+Print 1, a, ",", b
+End Proc
+Function sum(a As Integer, b As Integer) As Integer
+sum = a + b
+End Function
 Function sq(n As Integer) As Integer
 sq = n * n
 End Function
@@ -109,7 +116,7 @@ Exit
 v = 0.0
 End Proc
 )"),
-              "10 16 13 17 25 5.000000 1.000000");
+              "10 16 13 17 25 5.000000 1.000000 3,4");
 }
 
 // Arguments are variables of the procedure, one set for every activation: a
