@@ -32,7 +32,6 @@ struct Services {
     std::function<void()> watch_reset_tracking;    // the watch window's write colours, at clean
     std::function<void(bool running)> run_state_changed;       // editors' run-time menus
     std::function<void()> modules_init;
-    std::function<void()> show_ascii_changed;   // the open memory editors lay out again
     // The BASIC statement map of the loaded program, or none.
     std::function<const BasicMap*()> basic_map;
     // What the step calls in the windows, editors and modules (views, marks,
