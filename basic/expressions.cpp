@@ -288,8 +288,14 @@ std::vector<bool> index_steps(CompilerState& st, const std::vector<std::string>&
             if (producers.size() < 2) break;
             producers.pop_back();
             producers.back() = static_cast<long>(j);
-        } else if (is_operator(st, t) || ends_with_call(t)) {
-            break;  // function calls are refused by the evaluation
+        } else if (ends_with_call(t) || is_operator(st, t)) {
+            // A call takes its arguments and leaves a variable, never a step.
+            const bool call = ends_with_call(t) && is_function_name(st, without_call(t));
+            const std::size_t n =
+                call ? static_cast<std::size_t>(last_function(st, without_call(t)).arg_count) : 1;
+            if (producers.size() < n) break;
+            producers.resize(producers.size() - n);
+            producers.push_back(-1);
         } else {
             producers.push_back(-1);
         }

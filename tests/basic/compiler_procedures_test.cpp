@@ -95,6 +95,11 @@ Print 1, sq, " "
 g = hyp(3, 4.0)
 Print 1, g, " ", hyp(0.6, 0.8), " "
 Call show(sum(1, 2), 4)
+Dim arr(3) As Integer
+arr(2) = 7
+x = 1
+g = sq(2) + arr(x + 1)
+Print 1, " ", g
 End
 Proc show(a As Integer, b As Integer)
 Print 1, a, ",", b
@@ -116,7 +121,7 @@ Exit
 v = 0.0
 End Proc
 )"),
-              "10 16 13 17 25 5.000000 1.000000 3,4");
+              "10 16 13 17 25 5.000000 1.000000 3,4 11.00000");
 }
 
 // Arguments are variables of the procedure, one set for every activation: a
@@ -214,6 +219,7 @@ Function f(n As Integer) As Integer
 End Function
 )");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
+    EXPECT_EQ(f.state.compile_warnings, "");  // both are called
     const std::string text = f.asm_text();
     const std::string call = text.substr(text.find("; 2: "), text.find("; 3: ") - text.find("; 2: "));
     EXPECT_EQ(call,
