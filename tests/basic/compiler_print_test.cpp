@@ -136,8 +136,16 @@ a = 12
 b = -3
 Print 1, "Hi", a, b, "", Greeting, CrLf
 Print 1, (a * 2) + (b * 1), Qt
+Dim shorts(3) As Short
+Dim ints(3) As Integer
+Dim k As Short
+k = 2
+shorts(k) = -7
+ints(k) = 300
+Print 1, shorts(k), ints(k)
 )");
-    EXPECT_EQ(p.sent, "Hi12-3Hey\r\n21\"");
+    // Elements chosen by a variable load through HL: the port in C survives.
+    EXPECT_EQ(p.sent, "Hi12-3Hey\r\n21\"-7300");
 }
 
 TEST(PrintStatement, WorkedExampleEmitsTheGivenLinesAndFlags) {
