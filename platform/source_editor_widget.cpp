@@ -1,0 +1,569 @@
+#include "platform/source_editor_widget.h"
+
+#include "platform/source_tokens.h"
+
+#include <Qsci/qscilexercustom.h>
+#include <QContextMenuEvent>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
+
+namespace platform {
+
+// Colours assembler lines: keywords, comments, numbers and strings.
+class AsmLexer : public QsciLexerCustom {
+public:
+    explicit AsmLexer(QObject* parent) : QsciLexerCustom(parent) {}
+
+    const char* language() const override { return "Assembler"; }
+    QString description(int style) const override
+    {
+        switch (style) {
+        case 0: return QStringLiteral("Text");
+        case 1: return QStringLiteral("Keyword");
+        case 2: return QStringLiteral("Comment");
+        case 3: return QStringLiteral("Number");
+        case 4: return QStringLiteral("String");
+        default: return {};
+        }
+    }
+
+    void styleText(int start, int end) override
+    {
+        QsciScintilla* ed = editor();
+        if (!ed || end <= start) return;
+        long line = ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start);
+        long pos = ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+        const long length = ed->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+        startStyling(static_cast<int>(pos));
+        while (pos < end && pos < length) {
+            const long line_end = ed->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line);
+            long next = ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line + 1);
+            if (next <= pos) next = length;   // the last line
+            const char* p = reinterpret_cast<const char*>(ed->SendScintilla(
+                QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(pos),
+                line_end - pos));
+            const std::string_view view(p ? p : "", p ? static_cast<std::size_t>(line_end - pos) : 0);
+            style_asm_line(view, keywords, m_runs);
+            for (const StyledRun& r : m_runs) setStyling(r.length, static_cast<int>(r.style));
+            if (next > line_end) setStyling(static_cast<int>(next - line_end), 0);
+            pos = next;
+            ++line;
+        }
+    }
+
+    KeywordSet keywords;
+
+private:
+    std::vector<StyledRun> m_runs;
+};
+
+namespace {
+
+QColor colour(int setting) { return QColor::fromRgb(rgb_of_setting(setting)); }
+
+QColor blend(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(static_cast<float>(a.redF() * t + b.redF() * (1 - t)),
+                            static_cast<float>(a.greenF() * t + b.greenF() * (1 - t)),
+                            static_cast<float>(a.blueF() * t + b.blueF() * (1 - t)));
+}
+
+int button_code(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0)
+           | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+int shift_code(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0)
+           | (m & Qt::AltModifier ? 4 : 0);
+}
+
+constexpr int number_margin = 0;
+constexpr int marks_margin = 1;
+// Strings and numbers have no editor setting: the control's own colours.
+const QColor string_colour(128, 0, 0);
+const QColor number_colour(0, 128, 128);
+
+}  // namespace
+
+SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
+{
+    setUtf8(false);   // one byte, one character: every byte value survives
+    SendScintilla(SCI_SETCODEPAGE, 0L);
+    setEolMode(EolWindows);
+    setIndentationsUseTabs(true);
+    setMarginType(number_margin, NumberMargin);
+    setMarginType(marks_margin, SymbolMargin);
+    setMarginSensitivity(number_margin, true);
+    setMarginSensitivity(marks_margin, true);
+    setMarginMarkerMask(number_margin, 0);
+    setMarginWidth(2, 0);
+    define_markers();
+    set_marks_column_mode(4);
+    connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::update_line_number_width);
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
+        if (ch == '\n') emit new_line();
+    });
+    connect(this, &QsciScintilla::marginClicked, this,
+            [this](int margin, int line, Qt::KeyboardModifiers) { margin_clicked(margin, line, 1); });
+    connect(this, &QsciScintilla::marginRightClicked, this,
+            [this](int margin, int line, Qt::KeyboardModifiers) { margin_clicked(margin, line, 2); });
+    apply_settings(m_settings);
+}
+
+SourceEditor::~SourceEditor() = default;
+
+void SourceEditor::define_markers()
+{
+    markerDefine(Rectangle, bookmark);
+    setMarkerBackgroundColor(QColor(80, 120, 220), bookmark);
+    markerDefine(Circle, breakpoint);
+    setMarkerBackgroundColor(QColor(200, 0, 0), breakpoint);
+    markerDefine(Background, error_line);
+    markerDefine(Background, current_instruction);
+    setMarkerBackgroundColor(QColor(255, 255, 150), current_instruction);
+    markerDefine(RightArrow, next_instruction);
+    setMarkerBackgroundColor(QColor(0, 160, 0), next_instruction);
+    markerDefine(Background, hit);
+    setMarkerBackgroundColor(QColor(255, 200, 120), hit);
+}
+
+void SourceEditor::margin_clicked(int margin, int line, int button)
+{
+    if (margin == number_margin) emit line_numbers_click(button, line + 1);
+    else if (margin == marks_margin) emit marks_column_click(button, line + 1);
+}
+
+QByteArray SourceEditor::editor_bytes() const
+{
+    const long n = SendScintilla(SCI_GETLENGTH);
+    if (n <= 0) return {};
+    const auto* p = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return QByteArray(p, static_cast<qsizetype>(n));
+}
+
+void SourceEditor::set_editor_bytes(const QByteArray& bytes)
+{
+    const bool ro = isReadOnly();
+    setReadOnly(false);
+    SendScintilla(SCI_CLEARALL);
+    if (!bytes.isEmpty())
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    setReadOnly(ro);
+    m_hit_line = 0;
+}
+
+QString SourceEditor::line_text(int line) const
+{
+    if (line < 1 || line > lines()) return {};
+    const long from = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    const long to = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
+    if (to <= from) return {};
+    const auto* p = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    return QString::fromLatin1(p, static_cast<qsizetype>(to - from));
+}
+
+void SourceEditor::clear_editor()
+{
+    set_editor_bytes({});
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    markerDeleteAll();
+    setModified(false);
+}
+
+void SourceEditor::apply_settings(const EditorPaneSettings& s)
+{
+    m_settings = s;
+    QFont font(s.font_name);
+    if (s.font_size > 0) font.setPointSize(std::min(s.font_size, 400));
+    font.setStyleHint(QFont::Monospace);
+    const QColor back = colour(s.background_color);
+    const QColor text = colour(s.text_color);
+    auto style_colour = [&](int style) -> QColor {
+        if (!s.coloring_enabled) return text;
+        switch (style) {
+        case 1: return colour(s.keyword_color);
+        case 2: return colour(s.comment_color);
+        case 3: return number_colour;
+        case 4: return s.string_color ? colour(*s.string_color) : string_colour;
+        default: return text;
+        }
+    };
+    if (m_lexer) {
+        m_lexer->setDefaultFont(font);
+        m_lexer->setDefaultPaper(back);
+        m_lexer->setDefaultColor(text);
+        for (int style = 0; style <= 4; ++style) {
+            m_lexer->setFont(font, style);
+            m_lexer->setPaper(back, style);
+            m_lexer->setColor(style_colour(style), style);
+        }
+        m_lexer->setPaper(back, QsciScintillaBase::STYLE_DEFAULT);
+    } else {
+        setFont(font);
+        setPaper(back);
+        setColor(text);
+    }
+    setCaretForegroundColor(text);
+    setMarginsFont(font);
+    setMarginsBackgroundColor(colour(s.line_numbers_background_color));
+    setMarginsForegroundColor(colour(s.line_numbers_text_color));
+    setFoldMarginColors(back, back);
+    setMarkerBackgroundColor(blend(colour(s.error_color), back, 0.3), error_line);
+    setTabWidth(std::clamp(s.tab_size, 1, 64));
+    SendScintilla(SCI_SETUNDOCOLLECTION, static_cast<unsigned long>(s.undo_levels > 0));
+    m_number_digits = 0;
+    update_line_number_width();
+}
+
+void SourceEditor::set_read_only(bool on)
+{
+    m_read_only = on;
+    apply_read_only();
+}
+
+void SourceEditor::set_editing_enabled(bool on)
+{
+    m_editing_enabled = on;
+    apply_read_only();
+}
+
+void SourceEditor::apply_read_only() { setReadOnly(m_read_only || !m_editing_enabled); }
+
+void SourceEditor::set_syntax_language(int language)
+{
+    m_language = language;
+    if (language == 2 && !m_lexer) {
+        m_lexer = new AsmLexer(this);
+        setLexer(m_lexer);
+    } else if (language != 2 && m_lexer) {
+        setLexer(nullptr);
+        delete m_lexer;
+        m_lexer = nullptr;
+    }
+}
+
+void SourceEditor::finish_setup()
+{
+    apply_settings(m_settings);
+    if (m_lexer) m_lexer->keywords.clear();
+}
+
+void SourceEditor::keyword_add(const QString& word)
+{
+    if (m_lexer) m_lexer->keywords.add(word.toLatin1().toStdString());
+}
+
+int SourceEditor::keyword_count() const
+{
+    return m_lexer ? static_cast<int>(m_lexer->keywords.size()) : 0;
+}
+
+QByteArray SourceEditor::file_bytes(bool marks) const
+{
+    const QByteArray text = editor_bytes();
+    if (!marks) return text;
+    const SourceMarks m{marker_lines(bookmark), marker_lines(breakpoint)};
+    const std::string file =
+        with_marks_line(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), m);
+    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
+}
+
+void SourceEditor::load_file_bytes(const QByteArray& file, bool marks)
+{
+    const std::string_view bytes(file.constData(), static_cast<std::size_t>(file.size()));
+    const SplitSource split = marks ? split_marks_line(bytes) : SplitSource{bytes, {}};
+    set_editor_bytes(QByteArray(split.text.data(), static_cast<qsizetype>(split.text.size())));
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    markerDeleteAll();
+    if (split.marks) {
+        for (int line : split.marks->bookmarks) add_marker(line, bookmark);
+        for (int line : split.marks->breakpoints) add_marker(line, breakpoint);
+    }
+    setCursorPosition(0, 0);
+    setModified(false);
+}
+
+void SourceEditor::toggle_marker(int line, Marker m)
+{
+    if (line < 1 || line > lines()) return;
+    if (markersAtLine(line - 1) & (1u << m)) markerDelete(line - 1, m);
+    else markerAdd(line - 1, m);
+}
+
+void SourceEditor::add_marker(int line, Marker m)
+{
+    if (line < 1 || line > lines()) return;
+    if (!(markersAtLine(line - 1) & (1u << m))) markerAdd(line - 1, m);
+}
+
+int SourceEditor::next_marker_line(int from_line, Marker m) const
+{
+    int found = markerFindNext(std::max(from_line, 0), 1u << m);   // from_line is 1-based: the next
+    if (found < 0) found = markerFindNext(0, 1u << m);
+    return found < 0 ? 0 : found + 1;
+}
+
+int SourceEditor::previous_marker_line(int from_line, Marker m) const
+{
+    int found = from_line >= 2 ? markerFindPrevious(from_line - 2, 1u << m) : -1;
+    if (found < 0) found = markerFindPrevious(lines() - 1, 1u << m);
+    return found < 0 ? 0 : found + 1;
+}
+
+std::vector<int> SourceEditor::marker_lines(Marker m) const
+{
+    std::vector<int> out;
+    for (int l = markerFindNext(0, 1u << m); l >= 0; l = markerFindNext(l + 1, 1u << m))
+        out.push_back(l + 1);
+    return out;
+}
+
+QString SourceEditor::bookmark_list() const
+{
+    return QString::fromStdString(mark_list(marker_lines(bookmark)));
+}
+
+QString SourceEditor::breakpoint_list() const
+{
+    return QString::fromStdString(mark_list(marker_lines(breakpoint)));
+}
+
+void SourceEditor::set_marks_column_mode(int mode)
+{
+    m_marks_column_mode = mode;
+    const unsigned tracking = 1u << next_instruction;
+    const unsigned marks = (1u << bookmark) | (1u << breakpoint);
+    unsigned mask = 0;
+    if (mode == 1 || mode == 2) mask = tracking;
+    else if (mode == 3) mask = marks;
+    else if (mode == 4) mask = marks | tracking;
+    setMarginMarkerMask(marks_margin, static_cast<int>(mask));
+    setMarginWidth(marks_margin, mask ? 16 : 0);
+}
+
+void SourceEditor::goto_next_marked_line()
+{
+    const int line = next_marker_line(caret_line(), error_line);
+    if (line > 0) goto_line(line);
+}
+
+void SourceEditor::mark_current_instruction(int line)
+{
+    markerDeleteAll(current_instruction);
+    add_marker(line, current_instruction);
+}
+
+void SourceEditor::mark_next_instruction(int line)
+{
+    markerDeleteAll(next_instruction);
+    add_marker(line, next_instruction);
+}
+
+void SourceEditor::clear_tracking_marks()
+{
+    markerDeleteAll(current_instruction);
+    markerDeleteAll(next_instruction);
+}
+
+void SourceEditor::show_hit_line(int line)
+{
+    markerDeleteAll(hit);
+    m_hit_line = line > 0 && line <= lines() ? line : 0;
+    if (m_hit_line) markerAdd(m_hit_line - 1, hit);
+}
+
+void SourceEditor::goto_line(int line)
+{
+    if (lines() == 0) return;
+    const int l = std::clamp(line, 1, lines()) - 1;
+    setCursorPosition(l, 0);
+    ensureLineVisible(l);
+}
+
+void SourceEditor::scroll_to_line(int line)
+{
+    if (line >= 1 && line <= lines()) ensureLineVisible(line - 1);
+}
+
+int SourceEditor::caret_line() const
+{
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    return line + 1;
+}
+
+int SourceEditor::caret_position() const
+{
+    return static_cast<int>(SendScintilla(SCI_GETCURRENTPOS));
+}
+
+void SourceEditor::set_caret_position(int position)
+{
+    const long n = SendScintilla(SCI_GETLENGTH);
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(std::clamp<long>(position, 0, n)));
+}
+
+void SourceEditor::select_line(int line)
+{
+    if (line < 1 || line > lines()) return;
+    if (line < lines()) setSelection(line - 1, 0, line, 0);
+    else setSelection(line - 1, 0, line - 1, lineLength(line - 1));
+}
+
+void SourceEditor::caret_to_line_start(int line)
+{
+    if (line >= 1 && line <= lines()) setCursorPosition(line - 1, 0);
+}
+
+void SourceEditor::insert_text(const QString& text)
+{
+    const QByteArray b = text.toLatin1();
+    SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(b.size()), b.constData());
+}
+
+QString SourceEditor::selected_text() const
+{
+    const long from = SendScintilla(SCI_GETSELECTIONSTART);
+    const long to = SendScintilla(SCI_GETSELECTIONEND);
+    if (to <= from) return {};
+    const auto* p = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    return QString::fromLatin1(p, static_cast<qsizetype>(to - from));
+}
+
+void SourceEditor::set_selected_text(const QString& text)
+{
+    const QByteArray b = text.toLatin1();
+    const long from = SendScintilla(SCI_GETSELECTIONSTART);
+    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
+    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(SendScintilla(SCI_GETSELECTIONEND)));
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(b.size()), b.constData());
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(from), from + b.size());
+}
+
+void SourceEditor::select_whole_lines()
+{
+    int lf = 0, xf = 0, lt = 0, xt = 0;
+    getSelection(&lf, &xf, &lt, &xt);
+    if (lf < 0) {
+        getCursorPosition(&lf, &xf);
+        lt = lf;
+        xt = xf;
+    }
+    if (lt > lf && xt == 0) --lt;   // a selection ending at a line start leaves that line out
+    const long from = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lf));
+    const long to = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lt));
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(from), to);
+}
+
+bool SourceEditor::find_next(const QString& text)
+{
+    if (text.isEmpty()) return false;
+    return findFirst(text, false, false, false, true, true);
+}
+
+int SourceEditor::replace_all(const QString& text, const QString& replacement)
+{
+    const QByteArray find = text.toLatin1();
+    const QByteArray with = replacement.toLatin1();
+    if (find.isEmpty() || isReadOnly()) return 0;
+    // All places are found in the text as it stands, so a replacement that holds the
+    // searched text is never searched again.
+    const QByteArray all = editor_bytes();
+    std::vector<qsizetype> at;
+    const QByteArray lower_all = all.toLower();   // ASCII only: Latin-1 letters keep their case
+    const QByteArray lower_find = find.toLower();
+    for (qsizetype p = lower_all.indexOf(lower_find); p >= 0;
+         p = lower_all.indexOf(lower_find, p + find.size()))
+        at.push_back(p);
+    if (at.empty()) return 0;
+    beginUndoAction();
+    for (auto it = at.rbegin(); it != at.rend(); ++it) {
+        SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(*it));
+        SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(*it + find.size()));
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(with.size()), with.constData());
+    }
+    endUndoAction();
+    return static_cast<int>(at.size());
+}
+
+QString SourceEditor::word_at_caret() const
+{
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    return wordAtLineIndex(line, index);
+}
+
+void SourceEditor::format_text()
+{
+    // Only what is on screen is coloured again; the rest is coloured when it shows.
+    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long count = SendScintilla(SCI_LINESONSCREEN) + 1;
+    const long from = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
+    long to = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(first + count));
+    if (to < 0) to = SendScintilla(SCI_GETLENGTH);
+    recolor(static_cast<int>(from), static_cast<int>(to));
+}
+
+QString SourceEditor::previous_line_text() const { return line_text(caret_line() - 1); }
+
+void SourceEditor::wheel_scroll_down()
+{
+    SendScintilla(SCI_LINESCROLL, 0UL, static_cast<long>(std::max(1, m_settings.scroll_wheel_step)));
+}
+
+void SourceEditor::wheel_scroll_up()
+{
+    SendScintilla(SCI_LINESCROLL, 0UL, -static_cast<long>(std::max(1, m_settings.scroll_wheel_step)));
+}
+
+void SourceEditor::update_line_number_width()
+{
+    const int digits = std::max(3, static_cast<int>(QString::number(lines()).size()));
+    if (digits == m_number_digits && m_settings.line_numbers_enabled) return;
+    m_number_digits = digits;
+    setMarginWidth(number_margin,
+                   m_settings.line_numbers_enabled ? QString(digits + 1, QLatin1Char('9')) : QString());
+    if (!m_settings.line_numbers_enabled) setMarginWidth(number_margin, 0);
+}
+
+void SourceEditor::mousePressEvent(QMouseEvent* e)
+{
+    emit mouse_down(button_code(e->button()), shift_code(e->modifiers()),
+                    static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+    QsciScintilla::mousePressEvent(e);
+}
+
+void SourceEditor::mouseReleaseEvent(QMouseEvent* e)
+{
+    QsciScintilla::mouseReleaseEvent(e);
+    emit mouse_up(button_code(e->button()), shift_code(e->modifiers()),
+                  static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+}
+
+void SourceEditor::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_focus_with_mousemove && !hasFocus() && window()->isActiveWindow()) setFocus();
+    emit mouse_move(button_code(e->buttons()), shift_code(e->modifiers()),
+                    static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+    QsciScintilla::mouseMoveEvent(e);
+}
+
+void SourceEditor::keyPressEvent(QKeyEvent* e)
+{
+    emit key_down(e->key(), shift_code(e->modifiers()));
+    QsciScintilla::keyPressEvent(e);
+}
+
+void SourceEditor::contextMenuEvent(QContextMenuEvent* e)
+{
+    e->accept();   // the owner window opens its own menu on the right button
+}
+
+}  // namespace platform
