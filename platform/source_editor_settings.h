@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRgb>
 #include <QString>
 #include <optional>
 
@@ -28,13 +27,5 @@ struct EditorPaneSettings {
     std::optional<int> keyword_user_color;
     std::optional<int> asm_color;
 };
-
-// A stored colour value as Qt's colour value.
-inline QRgb rgb_of_setting(int value)
-{
-    const unsigned v = static_cast<unsigned>(value);
-    return qRgb(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                static_cast<int>((v >> 16) & 0xFF));
-}
 
 }  // namespace platform

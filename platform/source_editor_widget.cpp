@@ -61,7 +61,13 @@ private:
 
 namespace {
 
-QColor colour(int setting) { return QColor::fromRgb(rgb_of_setting(setting)); }
+// A stored colour: red + 256 x green + 65536 x blue.
+QColor colour(int setting)
+{
+    const unsigned v = static_cast<unsigned>(setting);
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                  static_cast<int>((v >> 16) & 0xFF));
+}
 
 QColor blend(const QColor& a, const QColor& b, double t)
 {
