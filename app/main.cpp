@@ -1,3 +1,4 @@
+#include "asmedit/assembler_editor_join_window.h"
 #include "core/execute.h"
 #include "core/machine.h"
 #include "platform/app_paths.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[])
     shell::RunControl run(ctx);
     shell::WheelHook wheel(settings);
     shell::MainWindow window(ctx, run, windows, wheel);
+    asmedit::install(ctx, run, window, windows);
     dialogs.set_main_window(&window);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };

@@ -112,7 +112,7 @@ std::optional<int> fill_value_answer(std::string& answer)
 std::optional<int> start_address_answer(std::string_view answer)
 {
     std::string a(answer);
-    if (a.size() < 4) a.insert(0, 4 - a.size(), '0');
+    if (a.size() < 4) a = std::string(4 - a.size(), '0') + a;
     for (char& c : a) c = upper(c);
     const int v = core::hex4_value(a);
     if (v < 0) return std::nullopt;
