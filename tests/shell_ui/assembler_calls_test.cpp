@@ -1,7 +1,7 @@
 #include "fake_pacer.h"
 
 #include "core/machine.h"
-#include "platform/scripted_dialog_service.h"
+#include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/generated_source.h"
 #include "shell/run_control.h"

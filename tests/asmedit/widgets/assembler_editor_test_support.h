@@ -5,7 +5,7 @@
 #include "asmedit/assembler_editor_shell.h"
 #include "asmedit/assembler_editor_window.h"
 #include "core/machine.h"
-#include "platform/scripted_dialog_service.h"
+#include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
