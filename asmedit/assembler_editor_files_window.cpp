@@ -2,6 +2,7 @@
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/source_commands.h"
 #include "platform/dialog_service.h"
+#include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
@@ -230,7 +231,9 @@ void AssemblerEditorWindow::print_pane(platform::SourceEditor* pane, const QStri
         notice(empty_text);
         return;
     }
-    (void)title;   // printing joins with the shared text printer
+    const QString text = pane->editor_text();
+    if (print_text) print_text(title, text);
+    else platform::print_text_with_dialog(this, m_ctx.settings, title, text);
 }
 
 }  // namespace asmedit

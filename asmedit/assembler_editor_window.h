@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <map>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,6 +74,9 @@ public:
     void toggle_obj_copy();
     void change_obj_fill();
     void change_obj_start();
+
+    // Stands in for the printer dialog and the printer (tests); empty: the printer.
+    std::function<void(const QString& title, const QString& text)> print_text;
 
     platform::SourceEditor* source_pane() const { return m_source; }
     platform::SourceEditor* listing_pane() const { return m_listing; }

@@ -209,6 +209,28 @@ TEST_F(EditorFixture, NewLineTakesTheTabsOfTheLineBefore)
     EXPECT_EQ(source().editor_bytes(), QByteArray("\t\tLD A,1\r\n\t\tNOP\r\n  x\r\n"));
 }
 
+TEST_F(EditorFixture, PrintTakesTheTitleFromTheCaptionAndRefusesEmptyPanes)
+{
+    std::vector<std::pair<QString, QString>> printed;
+    w->print_text = [&](const QString& title, const QString& text) { printed.push_back({title, text}); };
+    write(QStringLiteral("prog.z80"), "\tNOP\r\n");
+    open(QStringLiteral("prog.z80"));
+    trigger("menuprintlisting");
+    EXPECT_THAT(dialogs.popups(), ElementsAre("The listing viewer is empty."));
+    QTest::keyClick(&source(), Qt::Key_P, Qt::ControlModifier);
+    trigger("menuassemble");
+    trigger("menuprintlisting");
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].first, QStringLiteral("prog.z80"));
+    EXPECT_EQ(printed[0].second, QStringLiteral("\tNOP\r\n"));
+    EXPECT_EQ(printed[1].first, QStringLiteral("prog.z80.lst"));
+    EXPECT_TRUE(printed[1].second.startsWith(QStringLiteral("-----")));
+    trigger("menunew");
+    trigger("menuprint");
+    EXPECT_EQ(dialogs.popups().last(), QStringLiteral("Please save the file first."));
+    EXPECT_EQ(printed.size(), 2u);
+}
+
 TEST_F(EditorFixture, BothPanesColourTheSameKeywords)
 {
     EXPECT_EQ(source().keyword_count(), 113);
