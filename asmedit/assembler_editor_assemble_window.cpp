@@ -100,8 +100,9 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
         label1 = a;
         label2 = b;
     };
+    int calls = 0;
     progress.yield = [&] {
-        if (since.elapsed() < 40) return;
+        if (++calls % 64 != 0 || since.elapsed() < 40) return;
         since.restart();
         m_label1->setText(latin1(label1));
         m_label2->setText(latin1(label2));
@@ -116,8 +117,8 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     m_progress->hide();
     m_source->set_editing_enabled(true);
     m_listing->set_editing_enabled(true);
-    m_listing->load_file_bytes(QByteArray::fromStdString(result->listing), false);
-    m_listing->set_caret_position(1000000);
+    m_listing->load_file_view(result->listing, false);
+    m_listing->set_caret_position(platform::SourceEditor::caret_end);
     m_assembly = std::move(result);
     m_ctx.pacer.yield();
     show_error_marks();

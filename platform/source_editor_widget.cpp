@@ -33,30 +33,100 @@ public:
     {
         QsciScintilla* ed = editor();
         if (!ed || end <= start) return;
-        long line = ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start);
-        long pos = ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
-        const long length = ed->SendScintilla(QsciScintilla::SCI_GETLENGTH);
-        startStyling(static_cast<int>(pos));
-        while (pos < end && pos < length) {
-            const long line_end = ed->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line);
-            long next = ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line + 1);
-            if (next <= pos) next = length;   // the last line
-            const char* p = reinterpret_cast<const char*>(ed->SendScintilla(
-                QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(pos),
-                line_end - pos));
-            const std::string_view view(p ? p : "", p ? static_cast<std::size_t>(line_end - pos) : 0);
-            style_asm_line(view, keywords, m_runs);
-            for (const StyledRun& r : m_runs) setStyling(r.length, static_cast<int>(r.style));
-            if (next > line_end) setStyling(static_cast<int>(next - line_end), 0);
-            pos = next;
-            ++line;
+        const long from = line_start(ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start));
+        const long to = std::min<long>(end, ed->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+        if (to <= from) return;
+        forget_plain_from(from);
+        // A long stretch before the screen (a listing shown at its end) is styled
+        // plain for now and properly once it scrolls into view.
+        long real_from = from;
+        if (to - from > eager_limit) {
+            const long first = ed->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+            real_from = std::max(from, line_start(std::max(0L, first - 2)));
         }
+        if (real_from > from) {
+            m_styles.assign(static_cast<std::size_t>(real_from - from), '\0');
+            startStyling(static_cast<int>(from));
+            ed->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX,
+                              static_cast<unsigned long>(m_styles.size()), m_styles.data());
+            m_plain.push_back({from, real_from});
+        }
+        style_range(real_from, to);
     }
+
+    // Styles properly what of the plain stretches is now on screen.
+    void restyle_visible()
+    {
+        QsciScintilla* ed = editor();
+        if (!ed || m_plain.empty()) return;
+        const long first = ed->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+        const long count = ed->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+        const long vs = line_start(std::max(0L, first - 2));
+        const long ve = line_start(first + count + 2);
+        long lowest = -1;
+        for (const auto& [p0, p1] : m_plain)
+            if (p0 < ve && p1 > vs) {
+                const long a = std::max(p0, vs);
+                if (lowest < 0 || a < lowest) lowest = a;
+            }
+        if (lowest < 0) return;
+        const long b = std::min(ve, ed->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+        forget_plain_from(lowest);
+        style_range(lowest, b);   // what lies after it is styled again when shown
+    }
+
+    // Text changed at pos: everything after it is styled again anyway.
+    void text_changed(long pos) { forget_plain_from(line_start(
+        editor()->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos))); }
 
     KeywordSet keywords;
 
 private:
+    static constexpr long eager_limit = 256 * 1024;
+
+    long line_start(long line) const
+    {
+        const long p = editor()->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+        return p < 0 ? editor()->SendScintilla(QsciScintilla::SCI_GETLENGTH) : p;
+    }
+
+    void forget_plain_from(long pos)
+    {
+        for (auto& r : m_plain) r.second = std::min(r.second, pos);
+        std::erase_if(m_plain, [](const auto& r) { return r.second <= r.first; });
+    }
+
+    // One style byte per text byte, handed over in one message.
+    void style_range(long from, long to)
+    {
+        QsciScintilla* ed = editor();
+        if (to <= from) return;
+        const char* p = reinterpret_cast<const char*>(ed->SendScintilla(
+            QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+        if (!p) return;
+        const std::string_view text(p, static_cast<std::size_t>(to - from));
+        m_styles.assign(text.size(), '\0');
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t e = at;
+            while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
+            style_asm_line(text.substr(at, e - at), keywords, m_runs);
+            for (const StyledRun& r : m_runs)
+                std::fill_n(m_styles.begin()
+                                + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.start)),
+                            r.length, static_cast<char>(r.style));
+            if (e < text.size() && text[e] == '\r') ++e;
+            if (e < text.size() && text[e] == '\n') ++e;
+            at = std::max(e, at + 1);
+        }
+        startStyling(static_cast<int>(from));
+        ed->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(m_styles.size()),
+                          m_styles.data());
+    }
+
     std::vector<StyledRun> m_runs;
+    std::string m_styles;
+    std::vector<std::pair<long, long>> m_plain;   // styled plain, before the end of styling
 };
 
 namespace {
@@ -111,6 +181,14 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
     define_markers();
     set_marks_column_mode(4);
     connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::update_line_number_width);
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+        if (m_lexer) m_lexer->restyle_visible();
+    });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int pos, int type, const char*, int, int, int, int, int, int, int) {
+                if (m_lexer && (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+                    m_lexer->text_changed(pos);
+            });
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
         if (ch == '\n') emit new_line();
     });
@@ -152,13 +230,13 @@ QByteArray SourceEditor::editor_bytes() const
     return QByteArray(p, static_cast<qsizetype>(n));
 }
 
-void SourceEditor::set_editor_bytes(const QByteArray& bytes)
+void SourceEditor::set_editor_view(std::string_view bytes)
 {
     const bool ro = isReadOnly();
     setReadOnly(false);
     SendScintilla(SCI_CLEARALL);
-    if (!bytes.isEmpty())
-        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    if (!bytes.empty())
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
     setReadOnly(ro);
     m_hit_line = 0;
 }
@@ -176,10 +254,19 @@ QString SourceEditor::line_text(int line) const
 
 void SourceEditor::clear_editor()
 {
-    set_editor_bytes({});
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);   // the old text is not kept for an undo
+    set_editor_view(std::string_view());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    apply_undo_collection();
     markerDeleteAll();
     setModified(false);
+}
+
+void SourceEditor::apply_undo_collection()
+{
+    // A read-only pane keeps no history: its texts are put in whole, often large.
+    SendScintilla(SCI_SETUNDOCOLLECTION,
+                  static_cast<unsigned long>(m_settings.undo_levels > 0 && !m_read_only));
 }
 
 void SourceEditor::apply_settings(const EditorPaneSettings& s)
@@ -222,7 +309,7 @@ void SourceEditor::apply_settings(const EditorPaneSettings& s)
     setFoldMarginColors(back, back);
     setMarkerBackgroundColor(blend(colour(s.error_color), back, 0.3), error_line);
     setTabWidth(std::clamp(s.tab_size, 1, 64));
-    SendScintilla(SCI_SETUNDOCOLLECTION, static_cast<unsigned long>(s.undo_levels > 0));
+    apply_undo_collection();
     m_number_digits = 0;
     update_line_number_width();
 }
@@ -231,6 +318,7 @@ void SourceEditor::set_read_only(bool on)
 {
     m_read_only = on;
     apply_read_only();
+    apply_undo_collection();
 }
 
 void SourceEditor::set_editing_enabled(bool on)
@@ -280,12 +368,14 @@ QByteArray SourceEditor::file_bytes(bool marks) const
     return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
 }
 
-void SourceEditor::load_file_bytes(const QByteArray& file, bool marks)
+void SourceEditor::load_file_view(std::string_view file, bool marks)
 {
-    const std::string_view bytes(file.constData(), static_cast<std::size_t>(file.size()));
-    const SplitSource split = marks ? split_marks_line(bytes) : SplitSource{bytes, {}};
-    set_editor_bytes(QByteArray(split.text.data(), static_cast<qsizetype>(split.text.size())));
+    const SplitSource split = marks ? split_marks_line(file) : SplitSource{file, {}};
+    // A loaded text starts a fresh undo history: it is not copied into the old one.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    set_editor_view(split.text);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    apply_undo_collection();
     markerDeleteAll();
     if (split.marks) {
         for (int line : split.marks->bookmarks) add_marker(line, bookmark);
@@ -412,7 +502,8 @@ int SourceEditor::caret_position() const
 void SourceEditor::set_caret_position(int position)
 {
     const long n = SendScintilla(SCI_GETLENGTH);
-    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(std::clamp<long>(position, 0, n)));
+    const long to = position == caret_end ? n : std::clamp<long>(position, 0, n);
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(to));
 }
 
 void SourceEditor::select_line(int line)

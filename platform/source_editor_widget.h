@@ -5,6 +5,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QByteArray>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -29,7 +30,11 @@ public:
 
     // Text, as bytes and as Latin-1 text (the same thing, every byte kept).
     QByteArray editor_bytes() const;
-    void set_editor_bytes(const QByteArray& bytes);
+    void set_editor_bytes(const QByteArray& bytes)
+    {
+        set_editor_view(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    void set_editor_view(std::string_view bytes);
     QString editor_text() const { return QString::fromLatin1(editor_bytes()); }
     void set_editor_text(const QString& text) { set_editor_bytes(text.toLatin1()); }
     QString line_text(int line) const;
@@ -51,7 +56,11 @@ public:
     // Files: the bytes a save writes and what a load reads. With marks the file ends
     // in the marks line; a load with marks takes it off and puts the marks back.
     QByteArray file_bytes(bool marks) const;
-    void load_file_bytes(const QByteArray& file, bool marks);
+    void load_file_bytes(const QByteArray& file, bool marks)
+    {
+        load_file_view(std::string_view(file.constData(), static_cast<std::size_t>(file.size())), marks);
+    }
+    void load_file_view(std::string_view file, bool marks);
     void mark_saved() { setModified(false); }
 
     // Bookmarks and breakpoints.
@@ -82,7 +91,9 @@ public:
     void scroll_to_line(int line);
     int caret_line() const;
     int caret_position() const;
-    void set_caret_position(int position);   // beyond the end: the end
+    // 0-based byte position; beyond the end, and caret_end in any text, the end.
+    void set_caret_position(int position);
+    static constexpr int caret_end = 1000000;
     void select_line(int line);
     void caret_to_line_start(int line);
 
@@ -131,6 +142,7 @@ private:
     void add_marker(int line, Marker m);
     void update_line_number_width();
     void apply_read_only();
+    void apply_undo_collection();
     void define_markers();
     void margin_clicked(int margin, int line, int button);
 

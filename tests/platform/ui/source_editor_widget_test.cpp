@@ -137,3 +137,44 @@ TEST(SourceEditor, EnterSignalsANewLineAndWritesCrLf)
 }
 
 }  // namespace
+
+namespace {
+
+int style_at(SourceEditor& e, int line)
+{
+    const long pos = e.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    return static_cast<int>(e.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(pos + 1)));
+}
+
+TEST(SourceEditor, LongTextShownAtItsEndIsColouredWhereverItIsScrolledTo)
+{
+    SourceEditor e;
+    e.set_syntax_language(2);
+    e.finish_setup();
+    e.keyword_add(QStringLiteral("NOP"));
+    QByteArray text;
+    for (int i = 0; i < 40000; ++i) text.append("\tNOP\t; a comment line\r\n");   // 920 KB
+    e.load_file_bytes(text, false);
+    e.resize(400, 300);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    e.set_caret_position(SourceEditor::caret_end);
+    QTest::qWait(20);
+    constexpr int keyword = 1;
+    EXPECT_EQ(style_at(e, e.lines() - 2), keyword);
+    for (int line : {1, 20000, 39990}) {
+        SCOPED_TRACE(line);
+        e.goto_line(line);
+        QTest::qWait(20);
+        EXPECT_EQ(style_at(e, line), keyword);
+    }
+    // An edit above a plain stretch still leaves every shown line coloured.
+    e.goto_line(30000);
+    e.insert_text(QStringLiteral("\tNOP\r\n"));
+    QTest::qWait(20);
+    e.goto_line(10000);
+    QTest::qWait(20);
+    EXPECT_EQ(style_at(e, 10000), keyword);
+}
+
+}  // namespace
