@@ -5,6 +5,7 @@
 #include <Qsci/qscilexercustom.h>
 #include <QContextMenuEvent>
 #include <QFont>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
@@ -275,6 +276,9 @@ void SourceEditor::apply_settings(const EditorPaneSettings& s)
     QFont font(s.font_name);
     if (s.font_size > 0) font.setPointSize(std::min(s.font_size, 400));
     font.setStyleHint(QFont::Monospace);
+    // The editor hands the family name on without the hint: a missing face would
+    // become a proportional one, so the face actually found is named instead.
+    font.setFamily(QFontInfo(font).family());
     const QColor back = colour(s.background_color);
     const QColor text = colour(s.text_color);
     auto style_colour = [&](int style) -> QColor {
