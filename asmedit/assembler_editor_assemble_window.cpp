@@ -69,6 +69,7 @@ void AssemblerEditorWindow::delete_outputs()
 
 std::optional<int> AssemblerEditorWindow::run_assembly()
 {
+    if (m_assembling) return std::nullopt;
     if (m_source->is_empty()) {
         notice(QStringLiteral("The editor is empty."));
         return std::nullopt;
@@ -81,6 +82,7 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     m_listing->clear_editor();
     if (!write_source(source_path())) return std::nullopt;   // nothing stale is assembled
     delete_outputs();
+    m_assembling = true;
     disable_assembler_menus();
     m_label1->clear();
     m_label2->clear();
@@ -123,6 +125,7 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     m_ctx.pacer.yield();
     show_error_marks();
     enable_assembler_menus();
+    m_assembling = false;
     for (const std::string& m : m_assembly->file_messages)
         m_ctx.dialogs.message_box(latin1(m), platform::msg::error);
     if (errors != 0) {
@@ -140,6 +143,7 @@ void AssemblerEditorWindow::assemble() { run_assembly(); }
 
 void AssemblerEditorWindow::assemble_and_load()
 {
+    if (m_assembling) return;
     m_retry.stop();
     if (m_ctx.settings.get_setting_long("Assemble and Load Stops Simulation", 1) == 1
         && m_shell.sim_running()) {

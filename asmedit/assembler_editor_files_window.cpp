@@ -92,6 +92,7 @@ bool AssemblerEditorWindow::write_source(const QString& path)
 
 void AssemblerEditorWindow::new_source()
 {
+    if (m_assembling) return;
     if (!may_discard_edits()) return;
     clear_error_marks();
     setWindowTitle(QString::fromLatin1(untitled_caption.data(), untitled_caption.size()));
@@ -101,6 +102,7 @@ void AssemblerEditorWindow::new_source()
 
 void AssemblerEditorWindow::open_source()
 {
+    if (m_assembling) return;
     if (!may_discard_edits()) return;
     const platform::FileChoice c = m_ctx.dialogs.open_file(
         QStringLiteral("Open Assembler Source File"), m_ctx.options.last_path, source_filter, 1);
@@ -120,6 +122,7 @@ void AssemblerEditorWindow::open_source()
 
 void AssemblerEditorWindow::reload_source()
 {
+    if (m_assembling) return;
     if (!may_discard_edits()) return;
     autostartload();
 }
@@ -144,6 +147,7 @@ void AssemblerEditorWindow::autostartload()
 
 bool AssemblerEditorWindow::save_source()
 {
+    if (m_assembling) return false;
     if (is_untitled(bytes_of(windowTitle()))) return save_source_as();
     const QString path = source_path();
     clear_error_marks();
@@ -154,6 +158,7 @@ bool AssemblerEditorWindow::save_source()
 
 bool AssemblerEditorWindow::save_source_as()
 {
+    if (m_assembling) return false;
     const platform::FileChoice c = m_ctx.dialogs.save_file(
         QStringLiteral("Save Assembler Source As"), m_ctx.options.last_path, source_filter, 1);
     if (c.path.isEmpty()) return false;

@@ -89,6 +89,7 @@ public:
     // The last assembly: its error list and address tables.
     const assembler::Assembly* last_assembly() const { return m_assembly.get(); }
     bool retry_armed() const { return m_retry.isActive(); }
+    bool assembling() const { return m_assembling; }
     int wheel_target() const { return m_wheel_target; }
 
 protected:
@@ -140,6 +141,7 @@ private:
     AsmKeywordList m_keywords;
     std::unique_ptr<assembler::Assembly> m_assembly;
 
+    bool m_assembling = false;   // an assembly yields: its commands wait for it to end
     QString m_last_find_text;
     int m_wheel_target = 0;
     bool m_resize_busy = false;

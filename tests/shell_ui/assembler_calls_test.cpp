@@ -4,6 +4,8 @@
 #include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/generated_source.h"
+#include "shell/main_window.h"
+#include "shell/window_helpers_widget.h"
 #include "shell/run_control.h"
 
 #include <QFile>
@@ -72,6 +74,50 @@ TEST_F(AssemblerCallsFixture, WithoutValidTablesTheMarksAreLeftAndAClosedWindowG
     rc.start();
     rc.stop();
     EXPECT_TRUE(editor.calls.empty());
+}
+
+// The editors' Assemble & Load waits on program_loading: it is set while the loader
+// works (seen from a redraw inside it) and cleared on every way out.
+TEST(ProgramLoading, SetWhileTheLoaderWorksAndClearedOnEveryWayOut)
+{
+    QTemporaryDir dir;
+    core::Machine m;
+    Options options;
+    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+    platform::ScriptedDialogService dialogs;
+    FakePacer pacer;
+    AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"), {}, {}};
+    WindowRegistry windows{ctx.window_open};
+    RunControl run{ctx};
+    WheelHook wheel{store};
+    store.save_setting_long("Tips", 1);
+    MainWindow window(ctx, run, windows, wheel);
+    window.load();
+    struct Views : StepCalls {
+        MainWindow* w = nullptr;
+        std::vector<bool> seen;
+        void memorijaprint(int) override { seen.push_back(w->program_loading()); }
+    } views;
+    views.w = &window;
+    ctx.services.steps.views = &views;
+    ctx.window_open[2] = true;
+    options.opt_refresh_memory = true;
+    auto file = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    bool loading_at_message = false;
+    dialogs.on_message = [&](const QString&) { loading_at_message = window.program_loading(); };
+    EXPECT_TRUE(window.load_program_file(file("ok.obj", "\x3E\x01")));
+    EXPECT_THAT(views.seen, ElementsAre(true));
+    EXPECT_FALSE(window.load_program_file(file("bad.hex", ":0300000001020304\r\n")));
+    EXPECT_TRUE(loading_at_message);
+    EXPECT_FALSE(window.program_loading());
+    EXPECT_FALSE(window.load_program_file(file("empty.obj", "")));
+    EXPECT_FALSE(window.program_loading());
+    ctx.services.steps.views = nullptr;
 }
 
 struct GeneratedSourceFixture : testing::Test {

@@ -95,6 +95,64 @@ TEST_F(EditorFixture, AssembleAndLoadFillsMemoryThroughTheShellsLoader)
     EXPECT_EQ(m.memory[0x8000], 0x3E);
 }
 
+TEST_F(EditorFixture, AssembleAndLoadEndsOnlyAfterTheLoaderAndItsNotice)
+{
+    type_source(good);
+    dialogs.script_files({{folder + QStringLiteral("p.asm"), 1}});
+    shell_calls.loading_polls = 3;
+    shell_calls.popup_polls = 2;
+    trigger("menuassembleload");
+    EXPECT_EQ(shell_calls.loading_polls, 0);
+    EXPECT_EQ(shell_calls.popup_polls, 0);
+    EXPECT_EQ(pacer.sleeps, 5);   // one short pause per busy answer
+    EXPECT_EQ(m.memory[0], 0x3E);
+}
+
+TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)
+{
+    write(QStringLiteral("p.asm"), faulty);
+    open(QStringLiteral("p.asm"));
+    bool menus = true, source_editable = true, listing_editable = true;
+    pacer.then([&] { return w->progress_frame()->isVisible(); }, [&] {
+        menus = w->menu(QStringLiteral("menu1"))->menuAction()->isEnabled()
+                || w->menu(QStringLiteral("menu3"))->menuAction()->isEnabled();
+        source_editable = !source().isReadOnly();
+        listing_editable = !listing().isReadOnly() || listing().editing_enabled();
+        trigger("menuassemble");   // the running assembly is not entered again
+        trigger("menunew");        // nor is the source changed under it
+    });
+    dialogs.script_messages({platform::msg::ok});
+    trigger("menuassemble");
+    EXPECT_FALSE(menus);
+    EXPECT_FALSE(source_editable);
+    EXPECT_FALSE(listing_editable);
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(source().editor_bytes(), faulty);
+    EXPECT_FALSE(w->assembling());
+    EXPECT_TRUE(w->menu(QStringLiteral("menu1"))->menuAction()->isEnabled());
+    EXPECT_TRUE(source().editing_enabled());
+}
+
+TEST_F(EditorFixture, OutputOptionsAreReadAtLoad)
+{
+    struct Case { int copy; const char* hex; const char* caption; const char* ext_after; bool hex_checked; };
+    const Case cases[] = {
+        {0, "OFF", "Generate OBJ File Copy (Set Extension)", "bin", false},
+        {1, "ON", "Generate OBJ File Copy (HEX Extension)", "hex", true},
+    };
+    for (const Case& c : cases) {
+        w->close();
+        store.save_setting_long("Generate OBJ File Copy", c.copy);
+        store.save_setting("Generate OBJ File Copy Extension", "hex");
+        store.save_setting("Generate HEX File Also", c.hex);
+        w->load();
+        EXPECT_EQ(w->action(QStringLiteral("menuobjcopy"))->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(w->action(QStringLiteral("menuobjcopy"))->isChecked(), c.copy == 1);
+        EXPECT_EQ(store.get_setting("Generate OBJ File Copy Extension", ""), c.ext_after);
+        EXPECT_EQ(w->action(QStringLiteral("menusavehex"))->isChecked(), c.hex_checked);
+    }
+}
+
 TEST_F(EditorFixture, AssembleAndLoadDuringARunStopsItAndLoadsOnTheRetry)
 {
     type_source(good);

@@ -40,6 +40,11 @@ TEST_F(EditorFixture, OpenAndSaveKeepEveryByteAndTheMarksLine)
     EXPECT_EQ(source().editor_bytes(), file);   // reopened by the auto-start load
     trigger("menusave");
     EXPECT_EQ(read(QStringLiteral("prog.asm")), file);
+
+    trigger("menunew");
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - UNTITLED"));
+    EXPECT_EQ(store.get_setting("Auto Start Asm File", "x"), "");
+    EXPECT_TRUE(source().is_empty());
 }
 
 TEST_F(EditorFixture, OpenRefusesOutputExtensionsAndTurnsBareLineFeedsIntoCrLf)

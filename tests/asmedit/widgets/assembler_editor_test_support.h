@@ -46,8 +46,11 @@ struct FakeShell : asmedit::AsmEditorShell {
         calls.push_back("load_program_file " + path.mid(path.lastIndexOf('/') + 1).toStdString());
         shell::load_program_file(m, loaded, shell::byte_path(path), options.obj_load_offset);
     }
-    bool program_loading() const override { return false; }
-    bool info_popup_open() const override { return false; }
+    // How many more times the loader, and then its notice, report being busy.
+    mutable int loading_polls = 0;
+    mutable int popup_polls = 0;
+    bool program_loading() const override { return loading_polls > 0 && loading_polls--; }
+    bool info_popup_open() const override { return popup_polls > 0 && popup_polls--; }
 };
 
 struct EditorFixture : testing::Test {
