@@ -78,20 +78,12 @@ TEST_F(AssemblerCallsFixture, WithoutValidTablesTheMarksAreLeftAndAClosedWindowG
 
 // The editors' Assemble & Load waits on program_loading: it is set while the loader
 // works (seen from a redraw inside it) and cleared on every way out.
-TEST(ProgramLoading, SetWhileTheLoaderWorksAndClearedOnEveryWayOut)
+TEST_F(AssemblerCallsFixture, ProgramLoadingIsSetWhileTheLoaderWorksAndClearedOnEveryWayOut)
 {
-    QTemporaryDir dir;
-    core::Machine m;
-    Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    FakePacer pacer;
-    AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"), {}, {}};
     WindowRegistry windows{ctx.window_open};
-    RunControl run{ctx};
     WheelHook wheel{store};
     store.save_setting_long("Tips", 1);
-    MainWindow window(ctx, run, windows, wheel);
+    MainWindow window(ctx, rc, windows, wheel);
     window.load();
     struct Views : StepCalls {
         MainWindow* w = nullptr;
