@@ -128,7 +128,5 @@ private:
     bool m_accepting = false;   // an NMI or INT acceptance outside the loop is under way
 };
 
-// "<date> <time>" as the log and the report write them.
-QString now_stamp();
 
 }  // namespace shell
