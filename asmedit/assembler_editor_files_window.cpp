@@ -2,6 +2,7 @@
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/source_commands.h"
 #include "platform/dialog_service.h"
+#include "platform/number_text.h"
 #include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -125,6 +126,15 @@ void AssemblerEditorWindow::reload_source()
     if (m_assembling) return;
     if (!may_discard_edits()) return;
     autostartload();
+}
+
+void AssemblerEditorWindow::show_source_from_setting()
+{
+    if (!loaded()) {
+        load();   // its load reopens the source when the auto-start option is on
+        if (platform::leading_number(m_ctx.settings.get_setting("Auto Start Asm", "1")) == 1) return;
+    }
+    reload_source();
 }
 
 void AssemblerEditorWindow::autostartload()

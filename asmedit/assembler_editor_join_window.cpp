@@ -90,6 +90,7 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& 
 {
     auto* join = new Join(ctx, run, main, windows);
     ctx.services.add_tool(QStringLiteral("menuassembler"), [join] { join->window().load(); });
+    ctx.services.show_assembler_source = [join] { join->window().show_source_from_setting(); };
 }
 
 }  // namespace asmedit

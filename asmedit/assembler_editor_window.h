@@ -44,6 +44,9 @@ public:
     // Called by the shell and other windows.
     void prepare_assembler_edit_menu();
     void autostartload();
+    // Another window's hand-over: the window loads when closed, then shows the source
+    // named by "Auto Start Asm File", asking first about unsaved edits.
+    void show_source_from_setting();
     void disable_assembler_menus();
     void enable_assembler_menus();
     void mouse_wheel(int keys, int rotation, int x, int y) override;

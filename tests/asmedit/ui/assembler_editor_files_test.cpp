@@ -159,6 +159,20 @@ TEST_F(EditorFixture, ReloadBringsBackTheFileAfterAnsweringNo)
     EXPECT_EQ(store.get_setting("Auto Start Asm File", "x"), "");
 }
 
+TEST_F(EditorFixture, HandedOverSourceIsShownAlsoWhenTheWindowIsClosedOrAutoStartIsOff)
+{
+    write(QStringLiteral("gen.asm"), "\tNOP\r\n");
+    store.save_setting("Auto Start Asm File", shell::byte_path(folder) + "gen.asm");
+    w->show_source_from_setting();   // open: shown at once
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - gen.asm"));
+    w->close();
+    store.save_setting("Auto Start Asm", "0");
+    write(QStringLiteral("gen.asm"), "\tHALT\r\n");
+    w->show_source_from_setting();   // closed, and the load itself would not reopen it
+    EXPECT_TRUE(w->loaded());
+    EXPECT_EQ(source().editor_bytes(), QByteArray("\tHALT\r\n"));
+}
+
 TEST_F(EditorFixture, ReplaceAllReportsTheCountAndEnds)
 {
     type_source("LD A,A\r\nADD A,B");
