@@ -85,17 +85,17 @@ int main(int argc, char* argv[])
     platform::SettingsStore store(folder + QStringLiteral("settings.ini"));
     store.save_setting("Auto Start Asm", "0");
     const assembler::AssembleOptions options;
-    double library_ms = 1e9;
     int library_errors = 0;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
+    auto library_run = [&] {
+        QElapsedTimer lt;
+        lt.start();
         int mode = 0;
         assembler::Assembly result;
-        assembler::assemble_file(folder.toStdString(), "big.asm", mode, options, {}, result);
-        library_ms = std::min(library_ms, t.nsecsElapsed() / 1e6);
+        assembler::assemble_file(folder.toStdString(), "lib.asm", mode, options, {}, result);
         library_errors = mode;
-    }
+        return lt.nsecsElapsed() / 1e6;
+    };
+    QFile::copy(folder + QStringLiteral("big.asm"), folder + QStringLiteral("lib.asm"));
 
     core::Machine m;
     shell::Options opts;
@@ -128,18 +128,21 @@ int main(int argc, char* argv[])
         progress_seen = progress_seen || w.progress_frame()->isVisible();
     });
     probe.start(5);
-    double window_ms = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    // The machine is shared: the two are timed in turns and the best of each kept.
+    double window_ms = 1e9, library_ms = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        library_ms = std::min(library_ms, library_run());
         t.restart();
         w.action(QStringLiteral("menuassemble"))->trigger();
         window_ms = std::min(window_ms, t.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();
     }
     probe.stop();
 
     std::printf("source: %d lines, %d errors\n", lines, library_errors);
     std::printf("open in the window:            %8.1f ms (target under 1000 ms, best of 3)\n", open_ms);
-    std::printf("assembler library alone:       %8.1f ms (best of 3)\n", library_ms);
-    std::printf("assemble from the window:      %8.1f ms, %.2f x the library (target 1.5, best of 3)\n",
+    std::printf("assembler library alone:       %8.1f ms (best of 5)\n", library_ms);
+    std::printf("assemble from the window:      %8.1f ms, %.2f x the library (target 1.5, best of 5)\n",
                 window_ms, window_ms / library_ms);
     std::printf("progress frame shown:          %s\n", progress_seen ? "yes" : "no");
     return 0;

@@ -38,24 +38,18 @@ public:
         const long to = std::min<long>(end, ed->SendScintilla(QsciScintilla::SCI_GETLENGTH));
         if (to <= from) return;
         forget_plain_from(from);
-        // A long stretch before the screen (a listing shown at its end) is styled
-        // plain for now and properly once it scrolls into view.
+        // A long stretch before the screen (a listing shown at its end) keeps the
+        // styles it has and is styled properly once it scrolls into view.
         long real_from = from;
         if (to - from > eager_limit) {
             const long first = ed->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
             real_from = std::max(from, line_start(std::max(0L, first - 2)));
         }
-        if (real_from > from) {
-            m_styles.assign(static_cast<std::size_t>(real_from - from), '\0');
-            startStyling(static_cast<int>(from));
-            ed->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX,
-                              static_cast<unsigned long>(m_styles.size()), m_styles.data());
-            m_plain.push_back({from, real_from});
-        }
+        if (real_from > from) m_plain.push_back({from, real_from});
         style_range(real_from, to);
     }
 
-    // Styles properly what of the plain stretches is now on screen.
+    // Styles properly what of the skipped stretches is now on screen.
     void restyle_visible()
     {
         QsciScintilla* ed = editor();
@@ -127,7 +121,7 @@ private:
 
     std::vector<StyledRun> m_runs;
     std::string m_styles;
-    std::vector<std::pair<long, long>> m_plain;   // styled plain, before the end of styling
+    std::vector<std::pair<long, long>> m_plain;   // skipped, before the end of styling
 };
 
 namespace {
