@@ -81,7 +81,8 @@ bool AssemblerEditorWindow::write_source(const QString& path)
 {
     const QByteArray bytes = m_source->file_bytes(m_save_marks == 1);
     const shell::Result<bool> r = shell::write_file_bytes(
-        shell::byte_path(path), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        shell::byte_path(path),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!r) {
         // The old file is still there, whole.
         m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::msg::error);
@@ -132,7 +133,8 @@ void AssemblerEditorWindow::show_source_from_setting()
 {
     if (!loaded()) {
         load();   // its load reopens the source when the auto-start option is on
-        if (platform::leading_number(m_ctx.settings.get_setting("Auto Start Asm", "1")) == 1) return;
+        if (platform::leading_number(m_ctx.settings.get_setting("Auto Start Asm", "1")) == 1)
+            return;
     }
     reload_source();
 }
@@ -177,16 +179,17 @@ bool AssemblerEditorWindow::save_source_as()
     const QString name = shell::qt_path(save_as_name(shell::byte_path(name_of(c.path))));
     const QString path = m_ctx.options.last_path + name;
     if (QFileInfo::exists(path)) {
-        const int answer = m_ctx.dialogs.message_box(
-            QStringLiteral("Do you want to overwrite existing file ") + QDir::toNativeSeparators(path)
-                + QLatin1Char('?'),
-            platform::msg::question);
+        const int answer =
+            m_ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
+                                          + QDir::toNativeSeparators(path) + QLatin1Char('?'),
+                                      platform::msg::question);
         if (answer != platform::msg::yes) return false;
     }
     clear_error_marks();
     if (!write_source(path)) return false;
     set_caption(name);
-    const QString saved = QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved.");
+    const QString saved =
+        QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved.");
     if (m_ctx.options.opt_confirmations) m_ctx.dialogs.message_box(saved, platform::msg::plain);
     else popup(saved);
     m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(path));
@@ -195,7 +198,8 @@ bool AssemblerEditorWindow::save_source_as()
 
 void AssemblerEditorWindow::find()
 {
-    const QString f = m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
+    const QString f =
+        m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
     if (f.isEmpty()) return;
     m_source->find_next(f);
     m_last_find_text = f;
@@ -205,7 +209,8 @@ void AssemblerEditorWindow::find_next() { m_source->find_next(m_last_find_text);
 
 void AssemblerEditorWindow::replace_all()
 {
-    const QString f = m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
+    const QString f =
+        m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
     if (f.isEmpty()) return;
     const QString r = m_ctx.dialogs.input_box(QStringLiteral("Replace with:"), f);
     if (r.isEmpty()) return;

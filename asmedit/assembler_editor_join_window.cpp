@@ -17,8 +17,7 @@ class ShellLink final : public AsmEditorShell {
 public:
     ShellLink(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main)
         : m_ctx(ctx), m_run(run), m_main(main)
-    {
-    }
+    {}
     bool sim_running() const override { return m_run.state.sim_running; }
     int sim_rate() const override { return m_run.state.sim_rate; }
     void start() override { m_run.start(); }
@@ -58,11 +57,11 @@ public:
     Join(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main,
          shell::WindowRegistry& windows)
         : QObject(&main), m_ctx(ctx), m_link(ctx, run, main), m_windows(windows)
-    {
-    }
+    {}
     ~Join() override
     {
-        if (m_ctx.services.steps.asm_editor == m_steps.get()) m_ctx.services.steps.asm_editor = nullptr;
+        if (m_ctx.services.steps.asm_editor == m_steps.get())
+            m_ctx.services.steps.asm_editor = nullptr;
     }
     AssemblerEditorWindow& window()
     {

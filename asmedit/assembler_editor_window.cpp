@@ -73,8 +73,7 @@ class WheelFilter : public QObject {
 public:
     WheelFilter(AssemblerEditorWindow* w, const platform::SettingsStore& store)
         : QObject(w), m_w(w), m_store(store)
-    {
-    }
+    {}
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Wheel && m_store.get_setting_long("Mouse Wheel Enabled", 1) != 0) {
@@ -116,7 +115,8 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorSh
     m_progress->resize(240, 90);
     m_progress->hide();
     auto* wheel = new WheelFilter(this, ctx.settings);
-    for (platform::SourceEditor* p : {m_source, m_listing}) p->viewport()->installEventFilter(wheel);
+    for (platform::SourceEditor* p : {m_source, m_listing})
+        p->viewport()->installEventFilter(wheel);
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &AssemblerEditorWindow::assemble_and_load);
     build_menus();
@@ -128,8 +128,8 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorSh
 
 AssemblerEditorWindow::~AssemblerEditorWindow() { m_ctx.window_open[form_number] = false; }
 
-QAction* AssemblerEditorWindow::add_action(QMenu* menu, const QString& name,
-                                           const QString& caption, const QKeySequence& key)
+QAction* AssemblerEditorWindow::add_action(QMenu* menu, const QString& name, const QString& caption,
+                                           const QKeySequence& key)
 {
     QAction* a = menu->addAction(caption);
     a->setShortcut(key);
@@ -159,7 +159,8 @@ void AssemblerEditorWindow::build_menus()
     m_menus[QStringLiteral("menu1")] = file;
     on(add_action(file, QStringLiteral("menunew"), QStringLiteral("&New"), K(Qt::CTRL | Qt::Key_N)),
        &AssemblerEditorWindow::new_source);
-    on(add_action(file, QStringLiteral("menuopen"), QStringLiteral("&Open"), K(Qt::CTRL | Qt::Key_O)),
+    on(add_action(file, QStringLiteral("menuopen"), QStringLiteral("&Open"),
+                  K(Qt::CTRL | Qt::Key_O)),
        &AssemblerEditorWindow::open_source);
     on(add_action(file, QStringLiteral("menureload"), QStringLiteral("Reload"), K(Qt::Key_F5)),
        &AssemblerEditorWindow::reload_source);
@@ -191,39 +192,52 @@ void AssemblerEditorWindow::build_menus()
                 if (m_shell.sim_rate() == 1) m_shell.step();
                 else popup(QStringLiteral("Simulation is not in Step By Step mode..."));
             });
-    struct Resume { const char* name; const char* caption; QKeySequence key; int rate; };
-    for (const Resume& r : {Resume{"menuresume4", "Resume With Fast", K(), 4},
-                            Resume{"menuresume5", "Resume With Extremely Fast",
-                                   K(Qt::CTRL | Qt::Key_F3), 5},
-                            Resume{"menuresume6", "Resume With Ultimate",
-                                   K(Qt::CTRL | Qt::Key_F4), 6}}) {
+    struct Resume {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        int rate;
+    };
+    for (const Resume& r :
+         {Resume{"menuresume4", "Resume With Fast", K(), 4},
+          Resume{"menuresume5", "Resume With Extremely Fast", K(Qt::CTRL | Qt::Key_F3), 5},
+          Resume{"menuresume6", "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4), 6}}) {
         const int rate = r.rate;
-        connect(add_action(edit, QString::fromLatin1(r.name), QString::fromLatin1(r.caption), r.key),
-                &QAction::triggered, this, [this, rate] { m_shell.select_rate(rate); });
+        connect(
+            add_action(edit, QString::fromLatin1(r.name), QString::fromLatin1(r.caption), r.key),
+            &QAction::triggered, this, [this, rate] { m_shell.select_rate(rate); });
     }
     edit->addSeparator();
     m_menus[QStringLiteral("menubookmarks")] = edit->addMenu(QStringLiteral("Bookmarks"));
     m_menus[QStringLiteral("menubreakpoints")] = edit->addMenu(QStringLiteral("Breakpoints"));
-    struct PaneCommand { const char* name; const char* caption; QKeySequence key;
-                         void (platform::SourceEditor::*f)(); };
-    for (const PaneCommand& c :
-         {PaneCommand{"menuundo", "&Undo", K(Qt::CTRL | Qt::Key_Z), &platform::SourceEditor::undo_edit},
-          PaneCommand{"menuredo", "Re&do", K(Qt::CTRL | Qt::Key_Y), &platform::SourceEditor::redo_edit},
-          PaneCommand{"menucopy", "&Copy", K(Qt::CTRL | Qt::Key_C),
-                      &platform::SourceEditor::copy_selection},
-          PaneCommand{"menucut", "Cu&t", K(Qt::CTRL | Qt::Key_X),
-                      &platform::SourceEditor::cut_selection},
-          PaneCommand{"menupaste", "&Paste", K(Qt::CTRL | Qt::Key_V),
-                      &platform::SourceEditor::paste_clipboard}}) {
+    struct PaneCommand {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        void (platform::SourceEditor::*f)();
+    };
+    for (const PaneCommand& c : {PaneCommand{"menuundo", "&Undo", K(Qt::CTRL | Qt::Key_Z),
+                                             &platform::SourceEditor::undo_edit},
+                                 PaneCommand{"menuredo", "Re&do", K(Qt::CTRL | Qt::Key_Y),
+                                             &platform::SourceEditor::redo_edit},
+                                 PaneCommand{"menucopy", "&Copy", K(Qt::CTRL | Qt::Key_C),
+                                             &platform::SourceEditor::copy_selection},
+                                 PaneCommand{"menucut", "Cu&t", K(Qt::CTRL | Qt::Key_X),
+                                             &platform::SourceEditor::cut_selection},
+                                 PaneCommand{"menupaste", "&Paste", K(Qt::CTRL | Qt::Key_V),
+                                             &platform::SourceEditor::paste_clipboard}}) {
         auto f = c.f;
-        QAction* a = add_action(edit, QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.key);
+        QAction* a =
+            add_action(edit, QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.key);
         // The pane binds these keys itself while it has the focus.
         a->setShortcutContext(Qt::WidgetShortcut);
         connect(a, &QAction::triggered, this, [this, f] { (m_source->*f)(); });
     }
-    on(add_action(edit, QStringLiteral("menufind"), QStringLiteral("&Find"), K(Qt::CTRL | Qt::Key_F)),
+    on(add_action(edit, QStringLiteral("menufind"), QStringLiteral("&Find"),
+                  K(Qt::CTRL | Qt::Key_F)),
        &AssemblerEditorWindow::find);
-    on(add_action(edit, QStringLiteral("menufindnext"), QStringLiteral("Find &Next"), K(Qt::Key_F3)),
+    on(add_action(edit, QStringLiteral("menufindnext"), QStringLiteral("Find &Next"),
+                  K(Qt::Key_F3)),
        &AssemblerEditorWindow::find_next);
     on(add_action(edit, QStringLiteral("menureplace"), QStringLiteral("R&eplace All"),
                   K(Qt::CTRL | Qt::Key_H)),
@@ -234,7 +248,8 @@ void AssemblerEditorWindow::build_menus()
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     m_menus[QStringLiteral("menu3")] = tools;
-    on(add_action(tools, QStringLiteral("menuassemble"), QStringLiteral("&Assemble"), K(Qt::Key_F7)),
+    on(add_action(tools, QStringLiteral("menuassemble"), QStringLiteral("&Assemble"),
+                  K(Qt::Key_F7)),
        &AssemblerEditorWindow::assemble);
     on(add_action(tools, QStringLiteral("menuassembleload"), QStringLiteral("Assemble && &Load"),
                   K(Qt::Key_F8)),
@@ -256,8 +271,8 @@ void AssemblerEditorWindow::build_menus()
                   QStringLiteral("Change Starting Address For OBJ Files Creation")),
        &AssemblerEditorWindow::change_obj_start);
     options->addSeparator();
-    QAction* focus = add_action(options, QStringLiteral("menufocus"),
-                                QStringLiteral("Focus With MouseMove"));
+    QAction* focus =
+        add_action(options, QStringLiteral("menufocus"), QStringLiteral("Focus With MouseMove"));
     focus->setCheckable(true);
     connect(focus, &QAction::triggered, this, [this] {
         m_focus_mousemove_on = 1 - m_focus_mousemove_on;
@@ -280,7 +295,8 @@ void AssemblerEditorWindow::connect_panes()
         if (button == 2) m_menus[QStringLiteral("menu2")]->popup(QCursor::pos());
     });
     connect(m_source, &SourceEditor::new_line, this, [this] {
-        const std::string tabs = leading_tabs(m_source->previous_line_text().toLatin1().toStdString());
+        const std::string tabs =
+            leading_tabs(m_source->previous_line_text().toLatin1().toStdString());
         if (!tabs.empty()) m_source->insert_text(QString::fromLatin1(tabs.c_str()));
     });
     connect(m_source, &SourceEditor::line_numbers_click, this, [this](int button, int line) {
@@ -306,8 +322,10 @@ void AssemblerEditorWindow::load()
     if (m_ctx.options.opt_save_positions) {
         // Stored in twips of the outer frame; a place off every screen is not restored.
         const QRect f = frameGeometry();
-        const int h = setting_number(s, "Window6 Height", std::to_string(f.height() * twips_per_pixel));
-        const int w = setting_number(s, "Window6 Width", std::to_string(f.width() * twips_per_pixel));
+        const int h =
+            setting_number(s, "Window6 Height", std::to_string(f.height() * twips_per_pixel));
+        const int w =
+            setting_number(s, "Window6 Width", std::to_string(f.width() * twips_per_pixel));
         const int left = setting_number(s, "Window6 Left", std::to_string(f.x() * twips_per_pixel));
         const int top = setting_number(s, "Window6 Top", std::to_string(f.y() * twips_per_pixel));
         resize(std::max(w / twips_per_pixel - (f.width() - width()), minimumWidth()),
@@ -315,7 +333,8 @@ void AssemblerEditorWindow::load()
         move(left / twips_per_pixel, top / twips_per_pixel);
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->geometry();
-        move((r.width() - frameGeometry().width()) / 2, (r.height() - frameGeometry().height()) / 2);
+        move((r.width() - frameGeometry().width()) / 2,
+             (r.height() - frameGeometry().height()) / 2);
     }
     read_output_options();
     m_asm_tracking = s.get_setting_long("Assembler Code Tracking", 1);
@@ -334,7 +353,9 @@ void AssemblerEditorWindow::set_up_pane(platform::SourceEditor* pane, bool listi
     pane->set_syntax_language(2);
     if (listing) pane->set_read_only(true);
     pane->finish_setup();
-    auto to_pane = [pane](const std::string& w) { pane->keyword_add(QString::fromLatin1(w.c_str())); };
+    auto to_pane = [pane](const std::string& w) {
+        pane->keyword_add(QString::fromLatin1(w.c_str()));
+    };
     if (listing) {
         m_keywords.resend_asm_keywords(to_pane);
     } else {
@@ -350,7 +371,8 @@ void AssemblerEditorWindow::init_assembler_window()
     m_ctx.pacer.yield();
     set_up_pane(m_source, false);
     set_up_pane(m_listing, true);
-    m_tracking_display_mode = m_ctx.settings.get_setting_long("Assembler Code Tracking Display Mode", 3);
+    m_tracking_display_mode =
+        m_ctx.settings.get_setting_long("Assembler Code Tracking Display Mode", 3);
     m_source->setFocus();
     m_wheel_target = 1;
     clear_error_marks();
@@ -398,7 +420,8 @@ void AssemblerEditorWindow::layout_panes()
     if (isMinimized()) return;
     m_resize_busy = true;
     const int p = std::clamp(
-        static_cast<int>(m_ctx.settings.get_setting_long("Assembler Line Position", 7000)), 2500, 7500);
+        static_cast<int>(m_ctx.settings.get_setting_long("Assembler Line Position", 7000)), 2500,
+        7500);
     m_ctx.settings.save_setting_long("Assembler Line Position", p);
     const QWidget* c = centralWidget();
     const int w = c->width(), h = c->height();
@@ -434,7 +457,7 @@ void AssemblerEditorWindow::changeEvent(QEvent* e)
 
 void AssemblerEditorWindow::mouse_wheel(int, int rotation, int, int)
 {
-    platform::SourceEditor* pane = m_wheel_target == 1 ? m_source
+    platform::SourceEditor* pane = m_wheel_target == 1   ? m_source
                                    : m_wheel_target == 2 ? m_listing
                                                          : nullptr;
     if (!pane) return;
@@ -471,8 +494,7 @@ void AssemblerEditorWindow::notice(const QString& text)
 {
     if (m_ctx.options.opt_confirmations)
         m_ctx.dialogs.message_box(text, platform::msg::information);
-    else
-        m_ctx.dialogs.popup(this, text);
+    else m_ctx.dialogs.popup(this, text);
 }
 
 }  // namespace asmedit

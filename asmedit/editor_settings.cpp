@@ -95,20 +95,22 @@ constexpr int c_schemes[7][10] = {
 
 // The schemes named after other products carry names of their own, same colours.
 const std::array<const char*, 7> c_scheme_names = {
-    "Quillmarn (Default)", "Ivory", "Classic", "Green Keywords",
-    "Black Style", "Blue Style", "White Style"};
+    "Quillmarn (Default)", "Ivory",      "Classic",    "Green Keywords",
+    "Black Style",         "Blue Style", "White Style"};
 const std::array<const char*, 7> a_scheme_names = {
-    "Quillmarn", "Ivory", "Classic (Default)", "Green Keywords",
+    "Quillmarn",   "Ivory",      "Classic (Default)", "Green Keywords",
     "Black Style", "Blue Style", "White Style"};
 
 void editor_settings_defaults(EditorSettings& s)
 {
-    for (const Row& r : rows) set_from_text(s, r, r.stored_default);
+    for (const Row& r : rows)
+        set_from_text(s, r, r.stored_default);
 }
 
 void editor_settings_load(EditorSettings& s, const platform::SettingsStore& store)
 {
-    for (const Row& r : rows) set_from_text(s, r, store.get_setting(r.name, r.stored_default));
+    for (const Row& r : rows)
+        set_from_text(s, r, store.get_setting(r.name, r.stored_default));
 }
 
 void editor_settings_save(const EditorSettings& s, const platform::SettingsStore& store)
@@ -153,7 +155,8 @@ void editor_scheme_a(EditorSettings& s, int n)
 platform::EditorPaneSettings a_pane_settings(const EditorSettings& s)
 {
     platform::EditorPaneSettings p;
-    p.font_name = QString::fromLatin1(s.a_font_name.data(), static_cast<qsizetype>(s.a_font_name.size()));
+    p.font_name =
+        QString::fromLatin1(s.a_font_name.data(), static_cast<qsizetype>(s.a_font_name.size()));
     p.font_size = s.a_font_size;
     p.coloring_enabled = s.a_coloring;
     p.background_color = s.a_back_color;
@@ -173,7 +176,8 @@ platform::EditorPaneSettings a_pane_settings(const EditorSettings& s)
 platform::EditorPaneSettings c_pane_settings(const EditorSettings& s)
 {
     platform::EditorPaneSettings p;
-    p.font_name = QString::fromLatin1(s.c_font_name.data(), static_cast<qsizetype>(s.c_font_name.size()));
+    p.font_name =
+        QString::fromLatin1(s.c_font_name.data(), static_cast<qsizetype>(s.c_font_name.size()));
     p.font_size = s.c_font_size;
     p.coloring_enabled = s.c_coloring;
     p.background_color = s.c_back_color;

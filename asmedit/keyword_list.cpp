@@ -5,17 +5,21 @@ namespace {
 
 // The 114 additions in their order; the outside assembler's SET repeats the mnemonic.
 constexpr const char* words[] = {
-    "LD", "PUSH", "POP", "EX", "EXX", "LDI", "LDIR", "LDD", "LDDR", "CPI", "CPIR", "CPD",
-    "CPDR", "ADD", "ADC", "SUB", "SBC", "AND", "OR", "XOR", "CP", "INC", "DEC", "DAA", "CPL",
-    "NEG", "CCF", "SCF", "NOP", "HALT", "DI", "EI", "IM", "RLCA", "RLA", "RRCA", "RRA", "RLC",
-    "RL", "RRC", "RR", "SLA", "SRA", "SRL", "RLD", "RRD", "BIT", "SET", "RES", "JP", "JR",
-    "DJNZ", "CALL", "RET", "RETI", "RETN", "RST", "IN", "INI", "INIR", "IND", "INDR", "OUT",
-    "OUTI", "OTIR", "OUTD", "OTDR", "SLL",
-    "ORG", "EQU", "DB", "DEFB", "DW", "DEFW", "DS", "DEFS", "END",
-    "ADDINSTR", "AVSYM", "BLOCK", "BSEG", "CSEG", "DSEG", "NSEG", "XSEG", "BYTE", "CHK",
-    "CODES", "NOCODES", "#DEFINE", "#DEFCONT", "ECHO", "EJECT", "#IFDEF", "#IFNDEF", "#IF",
-    "#ELSE", "#ENDIF", "EXPORT", "FILL", "#INCLUDE", "LIST", "NOLIST", "LOCALLABELCHAR",
-    "LSFIRST", "MSFIRST", "MODULE", "PAGE", "NOPAGE", "SET", "SYM", "TEXT", "TITLE", "WORD",
+    "LD",      "PUSH",    "POP",      "EX",   "EXX",      "LDI",      "LDIR",    "LDD",
+    "LDDR",    "CPI",     "CPIR",     "CPD",  "CPDR",     "ADD",      "ADC",     "SUB",
+    "SBC",     "AND",     "OR",       "XOR",  "CP",       "INC",      "DEC",     "DAA",
+    "CPL",     "NEG",     "CCF",      "SCF",  "NOP",      "HALT",     "DI",      "EI",
+    "IM",      "RLCA",    "RLA",      "RRCA", "RRA",      "RLC",      "RL",      "RRC",
+    "RR",      "SLA",     "SRA",      "SRL",  "RLD",      "RRD",      "BIT",     "SET",
+    "RES",     "JP",      "JR",       "DJNZ", "CALL",     "RET",      "RETI",    "RETN",
+    "RST",     "IN",      "INI",      "INIR", "IND",      "INDR",     "OUT",     "OUTI",
+    "OTIR",    "OUTD",    "OTDR",     "SLL",  "ORG",      "EQU",      "DB",      "DEFB",
+    "DW",      "DEFW",    "DS",       "DEFS", "END",      "ADDINSTR", "AVSYM",   "BLOCK",
+    "BSEG",    "CSEG",    "DSEG",     "NSEG", "XSEG",     "BYTE",     "CHK",     "CODES",
+    "NOCODES", "#DEFINE", "#DEFCONT", "ECHO", "EJECT",    "#IFDEF",   "#IFNDEF", "#IF",
+    "#ELSE",   "#ENDIF",  "EXPORT",   "FILL", "#INCLUDE", "LIST",     "NOLIST",  "LOCALLABELCHAR",
+    "LSFIRST", "MSFIRST", "MODULE",   "PAGE", "NOPAGE",   "SET",      "SYM",     "TEXT",
+    "TITLE",   "WORD",
 };
 static_assert(std::size(words) == 114);
 
@@ -41,7 +45,8 @@ void AsmKeywordList::build_asm_keywords(const Pane& pane)
 
 void AsmKeywordList::fill_asm_keywords(const Pane& pane)
 {
-    for (const char* w : words) add_asm_keyword(pane, w);
+    for (const char* w : words)
+        add_asm_keyword(pane, w);
 }
 
 void AsmKeywordList::add_asm_keyword(const Pane& pane, const std::string& word)

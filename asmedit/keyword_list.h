@@ -19,7 +19,10 @@ public:
     // the assembler editor window is open.
     using Pane = std::function<void(const std::string& word)>;
 
-    explicit AsmKeywordList(const std::array<bool, 101>& window_open) : m_window_open(window_open) {}
+    explicit AsmKeywordList(const std::array<bool, 101>& window_open)
+        : m_window_open(window_open)
+    {
+    }
 
     // clear_asm_keywords, then fill_asm_keywords into the pane.
     void build_asm_keywords(const Pane& pane);

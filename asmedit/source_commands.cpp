@@ -13,7 +13,8 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 std::string lower_text(std::string_view t)
 {
     std::string out(t);
-    for (char& c : out) c = lower(c);
+    for (char& c : out)
+        c = lower(c);
     return out;
 }
 
@@ -56,7 +57,9 @@ std::string listing_title(std::string_view name)
 std::string toggle_comment(std::string_view selected)
 {
     if (selected.empty()) return {};
-    struct Line { std::string tabs, rest; };
+    struct Line {
+        std::string tabs, rest;
+    };
     std::vector<Line> lines;
     for (std::size_t p = 0;;) {
         const std::size_t e = selected.find("\r\n", p);
@@ -102,7 +105,8 @@ std::string extension_answer(std::string_view answer)
 
 std::optional<int> fill_value_answer(std::string& answer)
 {
-    for (char& c : answer) c = upper(c);
+    for (char& c : answer)
+        c = upper(c);
     if (answer.size() == 1) answer.insert(0, "0");
     const int v = core::hex2_value(answer);
     if (v < 0) return std::nullopt;
@@ -113,7 +117,8 @@ std::optional<int> start_address_answer(std::string_view answer)
 {
     std::string a(answer);
     if (a.size() < 4) a = std::string(4 - a.size(), '0') + a;
-    for (char& c : a) c = upper(c);
+    for (char& c : a)
+        c = upper(c);
     const int v = core::hex4_value(a);
     if (v < 0) return std::nullopt;
     return v;

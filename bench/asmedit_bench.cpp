@@ -124,9 +124,8 @@ int main(int argc, char* argv[])
 
     bool progress_seen = false;
     QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        progress_seen = progress_seen || w.progress_frame()->isVisible();
-    });
+    QObject::connect(&probe, &QTimer::timeout,
+                     [&] { progress_seen = progress_seen || w.progress_frame()->isVisible(); });
     probe.start(5);
     // The machine is shared: the two are timed in turns and the best of each kept.
     double window_ms = 1e9, library_ms = 1e9;
@@ -140,10 +139,12 @@ int main(int argc, char* argv[])
     probe.stop();
 
     std::printf("source: %d lines, %d errors\n", lines, library_errors);
-    std::printf("open in the window:            %8.1f ms (target under 1000 ms, best of 3)\n", open_ms);
+    std::printf("open in the window:            %8.1f ms (target under 1000 ms, best of 3)\n",
+                open_ms);
     std::printf("assembler library alone:       %8.1f ms (best of 5)\n", library_ms);
-    std::printf("assemble from the window:      %8.1f ms, %.2f x the library (target 1.5, best of 5)\n",
-                window_ms, window_ms / library_ms);
+    std::printf(
+        "assemble from the window:      %8.1f ms, %.2f x the library (target 1.5, best of 5)\n",
+        window_ms, window_ms / library_ms);
     std::printf("progress frame shown:          %s\n", progress_seen ? "yes" : "no");
     return 0;
 }

@@ -71,8 +71,11 @@ public:
     }
 
     // Text changed at pos: everything after it is styled again anyway.
-    void text_changed(long pos) { forget_plain_from(line_start(
-        editor()->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos))); }
+    void text_changed(long pos)
+    {
+        forget_plain_from(
+            line_start(editor()->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos)));
+    }
 
     KeywordSet keywords;
 
@@ -87,7 +90,8 @@ private:
 
     void forget_plain_from(long pos)
     {
-        for (auto& r : m_plain) r.second = std::min(r.second, pos);
+        for (auto& r : m_plain)
+            r.second = std::min(r.second, pos);
         std::erase_if(m_plain, [](const auto& r) { return r.second <= r.first; });
     }
 
@@ -104,19 +108,21 @@ private:
         std::size_t at = 0;
         while (at < text.size()) {
             std::size_t e = at;
-            while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
+            while (e < text.size() && text[e] != '\r' && text[e] != '\n')
+                ++e;
             style_asm_line(text.substr(at, e - at), keywords, m_runs);
             for (const StyledRun& r : m_runs)
-                std::fill_n(m_styles.begin()
-                                + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.start)),
-                            r.length, static_cast<char>(r.style));
+                std::fill_n(
+                    m_styles.begin()
+                        + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.start)),
+                    r.length, static_cast<char>(r.style));
             if (e < text.size() && text[e] == '\r') ++e;
             if (e < text.size() && text[e] == '\n') ++e;
             at = std::max(e, at + 1);
         }
         startStyling(static_cast<int>(from));
-        ed->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(m_styles.size()),
-                          m_styles.data());
+        ed->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX,
+                          static_cast<unsigned long>(m_styles.size()), m_styles.data());
     }
 
     std::vector<StyledRun> m_runs;
@@ -187,10 +193,12 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
         if (ch == '\n') emit new_line();
     });
-    connect(this, &QsciScintilla::marginClicked, this,
-            [this](int margin, int line, Qt::KeyboardModifiers) { margin_clicked(margin, line, 1); });
-    connect(this, &QsciScintilla::marginRightClicked, this,
-            [this](int margin, int line, Qt::KeyboardModifiers) { margin_clicked(margin, line, 2); });
+    connect(
+        this, &QsciScintilla::marginClicked, this,
+        [this](int margin, int line, Qt::KeyboardModifiers) { margin_clicked(margin, line, 1); });
+    connect(
+        this, &QsciScintilla::marginRightClicked, this,
+        [this](int margin, int line, Qt::KeyboardModifiers) { margin_clicked(margin, line, 2); });
     apply_settings(m_settings);
 }
 
@@ -361,8 +369,8 @@ QByteArray SourceEditor::file_bytes(bool marks) const
     const QByteArray text = editor_bytes();
     if (!marks) return text;
     const SourceMarks m{marker_lines(bookmark), marker_lines(breakpoint)};
-    const std::string file =
-        with_marks_line(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), m);
+    const std::string file = with_marks_line(
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), m);
     return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
 }
 
@@ -376,8 +384,10 @@ void SourceEditor::load_file_view(std::string_view file, bool marks)
     apply_undo_collection();
     markerDeleteAll();
     if (split.marks) {
-        for (int line : split.marks->bookmarks) add_marker(line, bookmark);
-        for (int line : split.marks->breakpoints) add_marker(line, breakpoint);
+        for (int line : split.marks->bookmarks)
+            add_marker(line, bookmark);
+        for (int line : split.marks->breakpoints)
+            add_marker(line, breakpoint);
     }
     setCursorPosition(0, 0);
     setModified(false);
@@ -610,12 +620,14 @@ QString SourceEditor::previous_line_text() const { return line_text(caret_line()
 
 void SourceEditor::wheel_scroll_down()
 {
-    SendScintilla(SCI_LINESCROLL, 0UL, static_cast<long>(std::max(1, m_settings.scroll_wheel_step)));
+    SendScintilla(SCI_LINESCROLL, 0UL,
+                  static_cast<long>(std::max(1, m_settings.scroll_wheel_step)));
 }
 
 void SourceEditor::wheel_scroll_up()
 {
-    SendScintilla(SCI_LINESCROLL, 0UL, -static_cast<long>(std::max(1, m_settings.scroll_wheel_step)));
+    SendScintilla(SCI_LINESCROLL, 0UL,
+                  -static_cast<long>(std::max(1, m_settings.scroll_wheel_step)));
 }
 
 void SourceEditor::update_line_number_width()
@@ -623,8 +635,9 @@ void SourceEditor::update_line_number_width()
     const int digits = std::max(3, static_cast<int>(QString::number(lines()).size()));
     if (digits == m_number_digits && m_settings.line_numbers_enabled) return;
     m_number_digits = digits;
-    setMarginWidth(number_margin,
-                   m_settings.line_numbers_enabled ? QString(digits + 1, QLatin1Char('9')) : QString());
+    setMarginWidth(number_margin, m_settings.line_numbers_enabled
+                                      ? QString(digits + 1, QLatin1Char('9'))
+                                      : QString());
     if (!m_settings.line_numbers_enabled) setMarginWidth(number_margin, 0);
 }
 

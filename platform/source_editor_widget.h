@@ -32,7 +32,8 @@ public:
     QByteArray editor_bytes() const;
     void set_editor_bytes(const QByteArray& bytes)
     {
-        set_editor_view(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        set_editor_view(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
     void set_editor_view(std::string_view bytes);
     QString editor_text() const { return QString::fromLatin1(editor_bytes()); }
@@ -58,7 +59,8 @@ public:
     QByteArray file_bytes(bool marks) const;
     void load_file_bytes(const QByteArray& file, bool marks)
     {
-        load_file_view(std::string_view(file.constData(), static_cast<std::size_t>(file.size())), marks);
+        load_file_view(
+            std::string_view(file.constData(), static_cast<std::size_t>(file.size())), marks);
     }
     void load_file_view(std::string_view file, bool marks);
     void mark_saved() { setModified(false); }

@@ -27,7 +27,8 @@ bool starts_number(char c, char next)
 void KeywordSet::add(std::string_view word)
 {
     std::string u(word);
-    for (char& c : u) c = upper(c);
+    for (char& c : u)
+        c = upper(c);
     m_words.insert(std::move(u));
 }
 
@@ -35,21 +36,21 @@ bool KeywordSet::contains(std::string_view word) const
 {
     if (word.size() > 32) return false;
     char buf[32];
-    for (std::size_t i = 0; i < word.size(); ++i) buf[i] = upper(word[i]);
+    for (std::size_t i = 0; i < word.size(); ++i)
+        buf[i] = upper(word[i]);
     return m_words.count(std::string(buf, word.size())) != 0;
 }
 
-void style_asm_line(std::string_view line, const KeywordSet& keywords,
-                    std::vector<StyledRun>& runs)
+void style_asm_line(std::string_view line, const KeywordSet& keywords, std::vector<StyledRun>& runs)
 {
     runs.clear();
     const int n = static_cast<int>(line.size());
     auto push = [&runs](int start, int end, AsmStyle s) {
         if (end <= start) return;
-        if (!runs.empty() && runs.back().style == s && runs.back().start + runs.back().length == start)
+        if (!runs.empty() && runs.back().style == s
+            && runs.back().start + runs.back().length == start)
             runs.back().length += end - start;
-        else
-            runs.push_back({start, end - start, s});
+        else runs.push_back({start, end - start, s});
     };
     int i = 0;
     while (i < n) {
@@ -61,16 +62,19 @@ void style_asm_line(std::string_view line, const KeywordSet& keywords,
             j = n;
             s = AsmStyle::comment;
         } else if (c == '\'' || c == '"') {
-            while (j < n && line[static_cast<std::size_t>(j)] != c) ++j;
+            while (j < n && line[static_cast<std::size_t>(j)] != c)
+                ++j;
             if (j < n) ++j;
             s = AsmStyle::string;
         } else if (starts_number(c, next)) {
-            while (j < n && is_number_char(line[static_cast<std::size_t>(j)])) ++j;
+            while (j < n && is_number_char(line[static_cast<std::size_t>(j)]))
+                ++j;
             s = AsmStyle::number;
         } else if (is_alpha(c) || c == '_' || c == '.' || c == '#') {
-            while (j < n && is_word(line[static_cast<std::size_t>(j)])) ++j;
-            if (keywords.contains(line.substr(static_cast<std::size_t>(i),
-                                              static_cast<std::size_t>(j - i))))
+            while (j < n && is_word(line[static_cast<std::size_t>(j)]))
+                ++j;
+            if (keywords.contains(
+                    line.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(j - i))))
                 s = AsmStyle::keyword;
             if (j < n && line[static_cast<std::size_t>(j)] == '\'') {   // AF'
                 push(i, j, s);

@@ -21,14 +21,22 @@ TEST_F(SettingsFixture, FirstLoadWritesTheStoredDefaultsAndGivesTheFactoryValues
     editor_settings_load(loaded, store);
     editor_settings_defaults(factory);
     EXPECT_EQ(loaded, factory);
-    struct Case { const char* name; const char* stored; };
-    const Case cases[] = {
-        {"C Font Name New", "Lucida Console"}, {"C Coloring Enabled", "-1"},
-        {"C Keyword Color", "9830400"}, {"C Undo Levels Number", "20"},
-        {"A Keyword Color", "16384000"}, {"A Line Numbers Background Color", "15790320"},
-        {"A Tab Size", "8"}, {"A Undo Levels Number", "10"},
+    struct Case {
+        const char* name;
+        const char* stored;
     };
-    for (const Case& c : cases) EXPECT_EQ(store.get_setting(c.name, "missing"), c.stored) << c.name;
+    const Case cases[] = {
+        {"C Font Name New", "Lucida Console"},
+        {"C Coloring Enabled", "-1"},
+        {"C Keyword Color", "9830400"},
+        {"C Undo Levels Number", "20"},
+        {"A Keyword Color", "16384000"},
+        {"A Line Numbers Background Color", "15790320"},
+        {"A Tab Size", "8"},
+        {"A Undo Levels Number", "10"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(store.get_setting(c.name, "missing"), c.stored) << c.name;
     // The factory colours are C scheme 1 and A scheme 3.
     EditorSettings schemes = factory;
     editor_scheme_c(schemes, 1);
@@ -38,7 +46,12 @@ TEST_F(SettingsFixture, FirstLoadWritesTheStoredDefaultsAndGivesTheFactoryValues
 
 TEST_F(SettingsFixture, StoredTextsReadAsTheirLeadingNumber)
 {
-    struct Case { const char* name; const char* stored; int EditorSettings::*number; int value; };
+    struct Case {
+        const char* name;
+        const char* stored;
+        int EditorSettings::*number;
+        int value;
+    };
     const Case cases[] = {
         {"C Tab Size", "12", &EditorSettings::c_tab_size, 12},   // not range-checked
         {"A Tab Size", "4.5", &EditorSettings::a_tab_size, 4},   // halves to even
@@ -47,12 +60,14 @@ TEST_F(SettingsFixture, StoredTextsReadAsTheirLeadingNumber)
         {"A Text Color", "blue", &EditorSettings::a_text_color, 0},
         {"A Undo Levels Number", "1e20", &EditorSettings::a_undo_levels, 2147483647},
     };
-    for (const Case& c : cases) store.save_setting(c.name, c.stored);
+    for (const Case& c : cases)
+        store.save_setting(c.name, c.stored);
     store.save_setting("A Coloring Enabled", "True");   // a word is no number: false
     store.save_setting("C Line Numbers Enabled", "2");
     EditorSettings s;
     editor_settings_load(s, store);
-    for (const Case& c : cases) EXPECT_EQ(s.*c.number, c.value) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(s.*c.number, c.value) << c.name;
     EXPECT_FALSE(s.a_coloring);
     EXPECT_TRUE(s.c_line_numbers);
     EXPECT_EQ(store.get_setting("A Tab Size", ""), "4.5");   // reading never rewrites a value

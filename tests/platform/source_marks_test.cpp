@@ -24,7 +24,8 @@ TEST(SourceMarks, SplittingAMarkedFileGivesBackTheTextExactly)
     for (std::string_view text : {"LD A,1\r\nNOP", "LD A,1\r\nNOP\r\n", "", "\r\n"}) {
         SCOPED_TRACE(std::string(text));
         const std::string file = with_marks_line(text, marks);
-        EXPECT_THAT(file, testing::EndsWith("\r\n'quillmarn_bookmarks_and_breakpoints_info:2,1,3|1,2"));
+        EXPECT_THAT(file,
+                    testing::EndsWith("\r\n'quillmarn_bookmarks_and_breakpoints_info:2,1,3|1,2"));
         const SplitSource s = split_marks_line(file);
         EXPECT_EQ(s.text, text);
         ASSERT_TRUE(s.marks.has_value());
@@ -34,7 +35,8 @@ TEST(SourceMarks, SplittingAMarkedFileGivesBackTheTextExactly)
 
 TEST(SourceMarks, AFileWithoutAMarksLineIsLeftWhole)
 {
-    for (std::string_view file : {"NOP\r\n", "NOP", "; 'quillmarn_bookmarks_and_breakpoints_info:1,1|"}) {
+    for (std::string_view file :
+         {"NOP\r\n", "NOP", "; 'quillmarn_bookmarks_and_breakpoints_info:1,1|"}) {
         const SplitSource s = split_marks_line(file);
         EXPECT_EQ(s.text, file);
         EXPECT_FALSE(s.marks.has_value());
@@ -49,7 +51,8 @@ TEST(SourceMarks, AFileWithoutAMarksLineIsLeftWhole)
 std::string styles_of(std::string_view line)
 {
     KeywordSet k;
-    for (const char* w : {"LD", "EX", "ORG", "DB", "#DEFINE"}) k.add(w);
+    for (const char* w : {"LD", "EX", "ORG", "DB", "#DEFINE"})
+        k.add(w);
     std::vector<StyledRun> runs;
     style_asm_line(line, k, runs);
     std::string out(line.size(), '?');
@@ -66,16 +69,19 @@ std::string styles_of(std::string_view line)
 
 TEST(SourceTokens, LineIsColouredByKindOfToken)
 {
-    struct Case { const char* line; const char* styles; };
+    struct Case {
+        const char* line;
+        const char* styles;
+    };
     // t text, k keyword, c comment, n number, s string.
     const Case cases[] = {
         {"\tld a,0FFh ; x", "tkktttnnnntccc"},
         {"start: ORG $8000", "tttttttkkktnnnnn"},
         {"\tDB \"a;b\",'c'", "tkktssssstsss"},
-        {"\tEX AF,AF'", "tkkttttttt"},          // AF' is no string start
-        {"\tJP $", "ttttt"},                      // $ alone is no number; JP not listed
+        {"\tEX AF,AF'", "tkkttttttt"},   // AF' is no string start
+        {"\tJP $", "ttttt"},             // $ alone is no number; JP not listed
         {"#define x %101", "kkkkkkktttnnnn"},
-        {"lda: ldir", "ttttttttt"},               // keywords are whole words only
+        {"lda: ldir", "ttttttttt"},   // keywords are whole words only
         {"\tDB 'unclosed", "tkktsssssssss"},
     };
     for (const Case& c : cases) {

@@ -132,14 +132,16 @@ TEST_F(GeneratedSourceFixture, SuccessKeepsTheOutputsAndErrorsDeleteThem)
     store.save_setting("Generate OBJ File Copy Extension", "bin");
     write(QStringLiteral("prog.asm"), "\tLD A,1\r\n\tHALT\r\n");
     EXPECT_EQ(assemble_generated_source(store, folder, QStringLiteral("prog"), false), 0);
-    for (const char* f : {"prog.lst", "prog.obj", "prog.hex", "prog.bin"}) EXPECT_TRUE(exists(f)) << f;
+    for (const char* f : {"prog.lst", "prog.obj", "prog.hex", "prog.bin"})
+        EXPECT_TRUE(exists(f)) << f;
     QFile obj(folder + QStringLiteral("prog.obj"));
     ASSERT_TRUE(obj.open(QIODevice::ReadOnly));
     EXPECT_EQ(obj.readAll(), QByteArray("\x3E\x01\x76", 3));
 
     write(QStringLiteral("prog.asm"), "\tLD A,1\r\n\tFOO\r\n\tJP nowhere\r\n");
     EXPECT_EQ(assemble_generated_source(store, folder, QStringLiteral("prog"), false), 2);
-    for (const char* f : {"prog.lst", "prog.obj", "prog.hex", "prog.bin"}) EXPECT_FALSE(exists(f)) << f;
+    for (const char* f : {"prog.lst", "prog.obj", "prog.hex", "prog.bin"})
+        EXPECT_FALSE(exists(f)) << f;
 }
 
 TEST_F(GeneratedSourceFixture, HexFileIsLeftAloneWhileHexFilesAreNotGenerated)

@@ -10,24 +10,30 @@ using testing::ElementsAre;
 // Errors on lines 2, 4 and 5: an unknown mnemonic, a bad operand, an undefined label.
 const QByteArray faulty = "\tLD A,1\r\n\tFOO\r\n\tNOP\r\n\tLD A,(HL\r\n\tJP nowhere\r\n\tHALT\r\n";
 const QByteArray good = "start:\tLD A,5\r\n\tJR start\r\n";
-const QStringList outputs = {QStringLiteral("p.lst"), QStringLiteral("p.obj"), QStringLiteral("p.hex")};
+const QStringList outputs = {QStringLiteral("p.lst"), QStringLiteral("p.obj"),
+                             QStringLiteral("p.hex")};
 
 TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
 {
     write(QStringLiteral("p.asm"), faulty);
     open(QStringLiteral("p.asm"));
-    for (const QString& f : outputs) write(f, "stale");
+    for (const QString& f : outputs)
+        write(f, "stale");
     dialogs.script_messages({platform::msg::ok});
     QTest::keyClick(w.get(), Qt::Key_F7);
-    EXPECT_THAT(dialogs.messages(),
-                ElementsAre("Assembly was not successful.\r\nYour assembler source contains 3 errors."));
-    for (const QString& f : outputs) EXPECT_FALSE(exists(f)) << f.toStdString();
+    EXPECT_THAT(
+        dialogs.messages(),
+        ElementsAre("Assembly was not successful.\r\nYour assembler source contains 3 errors."));
+    for (const QString& f : outputs)
+        EXPECT_FALSE(exists(f)) << f.toStdString();
     ASSERT_NE(w->last_assembly(), nullptr);
     const auto& errors = w->last_assembly()->error_list;
     ASSERT_EQ(errors.size(), 3u);
-    EXPECT_EQ(source().marker_lines(platform::SourceEditor::error_line), (std::vector<int>{2, 4, 5}));
+    EXPECT_EQ(source().marker_lines(platform::SourceEditor::error_line),
+              (std::vector<int>{2, 4, 5}));
     std::vector<int> rows;
-    for (const auto& e : errors) rows.push_back(e.row);
+    for (const auto& e : errors)
+        rows.push_back(e.row);
     EXPECT_EQ(listing().marker_lines(platform::SourceEditor::error_line), rows);
     EXPECT_TRUE(listing().line_text(rows[0]).contains(QStringLiteral("Error")));
     EXPECT_EQ(source().caret_line(), 2);   // both panes show the first error
@@ -53,7 +59,8 @@ TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
     trigger("menuassemble");
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_FALSE(w->action(QStringLiteral("menu5"))->isVisible());
-    for (const QString& f : outputs) EXPECT_TRUE(exists(f)) << f.toStdString();
+    for (const QString& f : outputs)
+        EXPECT_TRUE(exists(f)) << f.toStdString();
     EXPECT_EQ(read(QStringLiteral("p.obj")), QByteArray("\x3E\x05\x18\xFC", 4));
     EXPECT_TRUE(listing().editor_text().startsWith(QStringLiteral("-----")));
     EXPECT_EQ(listing().caret_position(), listing().length());   // caret at the end
@@ -113,14 +120,15 @@ TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)
     write(QStringLiteral("p.asm"), faulty);
     open(QStringLiteral("p.asm"));
     bool menus = true, source_editable = true, listing_editable = true;
-    pacer.then([&] { return w->progress_frame()->isVisible(); }, [&] {
-        menus = w->menu(QStringLiteral("menu1"))->menuAction()->isEnabled()
-                || w->menu(QStringLiteral("menu3"))->menuAction()->isEnabled();
-        source_editable = !source().isReadOnly();
-        listing_editable = !listing().isReadOnly() || listing().editing_enabled();
-        trigger("menuassemble");   // the running assembly is not entered again
-        trigger("menunew");        // nor is the source changed under it
-    });
+    pacer.then([&] { return w->progress_frame()->isVisible(); },
+               [&] {
+                   menus = w->menu(QStringLiteral("menu1"))->menuAction()->isEnabled()
+                           || w->menu(QStringLiteral("menu3"))->menuAction()->isEnabled();
+                   source_editable = !source().isReadOnly();
+                   listing_editable = !listing().isReadOnly() || listing().editing_enabled();
+                   trigger("menuassemble");   // the running assembly is not entered again
+                   trigger("menunew");        // nor is the source changed under it
+               });
     dialogs.script_messages({platform::msg::ok});
     trigger("menuassemble");
     EXPECT_FALSE(menus);
@@ -135,7 +143,13 @@ TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)
 
 TEST_F(EditorFixture, OutputOptionsAreReadAtLoad)
 {
-    struct Case { int copy; const char* hex; const char* caption; const char* ext_after; bool hex_checked; };
+    struct Case {
+        int copy;
+        const char* hex;
+        const char* caption;
+        const char* ext_after;
+        bool hex_checked;
+    };
     const Case cases[] = {
         {0, "OFF", "Generate OBJ File Copy (Set Extension)", "bin", false},
         {1, "ON", "Generate OBJ File Copy (HEX Extension)", "hex", true},
@@ -206,7 +220,11 @@ TEST_F(EditorFixture, EditMenuRunCommandsGoToTheShellOrAreRefused)
 TEST_F(EditorFixture, OutputOptionsAreAskedCheckedAndStored)
 {
     QAction* copy = w->action(QStringLiteral("menuobjcopy"));
-    struct Case { const char* answer; bool accepted; const char* caption; };
+    struct Case {
+        const char* answer;
+        bool accepted;
+        const char* caption;
+    };
     const Case cases[] = {
         {"ab", false, "Generate OBJ File Copy (Set Extension)"},
         {"a_cd", false, "Generate OBJ File Copy (Set Extension)"},
@@ -227,7 +245,8 @@ TEST_F(EditorFixture, OutputOptionsAreAskedCheckedAndStored)
     EXPECT_FALSE(copy->isChecked());
 
     dialogs.script_inputs({{QStringLiteral("f")}, {QStringLiteral("FFF")}, {QString(), true}});
-    for (int i = 0; i < 3; ++i) trigger("menuobjfill");
+    for (int i = 0; i < 3; ++i)
+        trigger("menuobjfill");
     EXPECT_EQ(store.get_setting_long("OBJ File Fill Value", -1), 15);
     EXPECT_EQ(dialogs.popups().last(), QStringLiteral("Incorrect value entered 'FFF'."));
 

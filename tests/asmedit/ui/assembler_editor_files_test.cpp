@@ -17,8 +17,8 @@ QByteArray every_byte_text()
 
 TEST_F(EditorFixture, OpenAndSaveKeepEveryByteAndTheMarksLine)
 {
-    const QByteArray file = every_byte_text()
-                            + "\r\n'quillmarn_bookmarks_and_breakpoints_info:1,3|1,1";
+    const QByteArray file =
+        every_byte_text() + "\r\n'quillmarn_bookmarks_and_breakpoints_info:1,3|1,1";
     write(QStringLiteral("prog.asm"), file);
     open(QStringLiteral("prog.asm"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - prog.asm"));
@@ -66,15 +66,20 @@ TEST_F(EditorFixture, OpenRefusesOutputExtensionsAndTurnsBareLineFeedsIntoCrLf)
 
 TEST_F(EditorFixture, SaveAsNameRules)
 {
-    struct Case { const char* chosen; const char* written; };
+    struct Case {
+        const char* chosen;
+        const char* written;
+    };
     for (const Case& c : {Case{"prog.txt", "prog.txt.asm"}, Case{"PROG.ASM", "PROG.asm"},
                           Case{"plain", "plain.asm"}}) {
         SCOPED_TRACE(c.chosen);
         type_source("\tNOP\r\n");
         dialogs.script_files({{folder + QString::fromLatin1(c.chosen), 1}});
         trigger("menusaveas");
-        EXPECT_EQ(read(QString::fromLatin1(c.written)), QByteArray("\tNOP\r\n\r\n'quillmarn_bookmarks_and_breakpoints_info:|"));
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - ") + QString::fromLatin1(c.written));
+        EXPECT_EQ(read(QString::fromLatin1(c.written)),
+                  QByteArray("\tNOP\r\n\r\n'quillmarn_bookmarks_and_breakpoints_info:|"));
+        EXPECT_EQ(w->windowTitle(),
+                  QStringLiteral("Assembler - ") + QString::fromLatin1(c.written));
         EXPECT_FALSE(source().modified());
     }
     EXPECT_EQ(dialogs.popups().last(), QStringLiteral("File ") + QDir::toNativeSeparators(folder)
@@ -116,7 +121,8 @@ TEST_F(EditorFixture, FailedSaveKeepsTheOldFileAndTheEditsAndSaysSo)
 
 TEST_F(EditorFixture, UnsavedEditsAreAskedForAndACancelledSaveKeepsThem)
 {
-    const QString question = QStringLiteral("Assembler source has been modified.\r\nDo you want to save it?");
+    const QString question =
+        QStringLiteral("Assembler source has been modified.\r\nDo you want to save it?");
     // No: New drops the edits.
     type_source("\tNOP\r\n");
     dialogs.script_messages({platform::msg::no});
@@ -176,7 +182,9 @@ TEST_F(EditorFixture, HandedOverSourceIsShownAlsoWhenTheWindowIsClosedOrAutoStar
 TEST_F(EditorFixture, ReplaceAllReportsTheCountAndEnds)
 {
     type_source("LD A,A\r\nADD A,B");
-    dialogs.script_inputs({{QStringLiteral("A")}, {QStringLiteral("AA")}, {QStringLiteral("XYZ")},
+    dialogs.script_inputs({{QStringLiteral("A")},
+                           {QStringLiteral("AA")},
+                           {QStringLiteral("XYZ")},
                            {QStringLiteral("Q")}});
     trigger("menureplace");
     EXPECT_EQ(source().editor_bytes(), QByteArray("LD AA,AA\r\nAADD AA,B"));
@@ -231,7 +239,9 @@ TEST_F(EditorFixture, NewLineTakesTheTabsOfTheLineBefore)
 TEST_F(EditorFixture, PrintTakesTheTitleFromTheCaptionAndRefusesEmptyPanes)
 {
     std::vector<std::pair<QString, QString>> printed;
-    w->print_text = [&](const QString& title, const QString& text) { printed.push_back({title, text}); };
+    w->print_text = [&](const QString& title, const QString& text) {
+        printed.push_back({title, text});
+    };
     write(QStringLiteral("prog.z80"), "\tNOP\r\n");
     open(QStringLiteral("prog.z80"));
     trigger("menuprintlisting");

@@ -60,7 +60,8 @@ struct EditorFixture : testing::Test {
     platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
     platform::ScriptedDialogService dialogs;
     FakePacer pacer;
-    shell::AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"), {}, {}};
+    shell::AppContext ctx{m, options, store, dialogs, pacer,
+                          dir.path() + QStringLiteral("/"), {}, {}};
     FakeShell shell_calls{m, options};
     QString folder = dir.path() + QStringLiteral("/src/");
     std::unique_ptr<asmedit::AssemblerEditorWindow> w;

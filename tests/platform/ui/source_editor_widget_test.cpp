@@ -10,7 +10,8 @@ using platform::SourceEditor;
 QByteArray every_byte_source()
 {
     QByteArray text("\tLD A,1\r\n");
-    for (int b = 0; b < 256; ++b) text.append(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        text.append(static_cast<char>(b));
     text.append("\r\n\tNOP\r\n\tEND");
     return text;
 }
@@ -61,12 +62,18 @@ TEST(SourceEditor, MarksFollowTheirLinesAndOutOfRangeMarksAreDropped)
 
 TEST(SourceEditor, ReplaceAllCountsAndEndsWhenTheReplacementHoldsTheText)
 {
-    struct Case { const char* text; const char* find; const char* with; int count; const char* after; };
+    struct Case {
+        const char* text;
+        const char* find;
+        const char* with;
+        int count;
+        const char* after;
+    };
     const Case cases[] = {
         {"LD A,A\r\nADD A,B", "A", "AA", 4, "LD AA,AA\r\nAADD AA,B"},
         {"ld a,1\r\nLD B,2", "Ld", "LD", 2, "LD a,1\r\nLD B,2"},   // letter case ignored
         {"NOP", "XYZ", "Q", 0, "NOP"},
-        {"aaaa", "aa", "a", 2, "aa"},                              // no overlapping places
+        {"aaaa", "aa", "a", 2, "aa"},   // no overlapping places
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -142,8 +149,10 @@ namespace {
 
 int style_at(SourceEditor& e, int line)
 {
-    const long pos = e.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
-    return static_cast<int>(e.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(pos + 1)));
+    const long pos =
+        e.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    return static_cast<int>(
+        e.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(pos + 1)));
 }
 
 TEST(SourceEditor, LongTextShownAtItsEndIsColouredWhereverItIsScrolledTo)
@@ -153,7 +162,8 @@ TEST(SourceEditor, LongTextShownAtItsEndIsColouredWhereverItIsScrolledTo)
     e.finish_setup();
     e.keyword_add(QStringLiteral("NOP"));
     QByteArray text;
-    for (int i = 0; i < 40000; ++i) text.append("\tNOP\t; a comment line\r\n");   // 920 KB
+    for (int i = 0; i < 40000; ++i)
+        text.append("\tNOP\t; a comment line\r\n");   // 920 KB
     e.load_file_bytes(text, false);
     e.resize(400, 300);
     e.show();
