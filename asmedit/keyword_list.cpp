@@ -1,5 +1,7 @@
 #include "asmedit/keyword_list.h"
 
+#include "platform/plain_text.h"
+
 namespace asmedit {
 namespace {
 
@@ -22,18 +24,6 @@ constexpr const char* words[] = {
     "TITLE",   "WORD",
 };
 static_assert(std::size(words) == 114);
-
-bool equal_ignoring_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -66,9 +56,9 @@ int AsmKeywordList::find_asm_keyword(std::string_view word) const
     // Once the main set is closed, later additions are searched first.
     if (m_main_count > 0)
         for (int i = m_main_count + 1; i <= n; ++i)
-            if (equal_ignoring_case(m_words[static_cast<std::size_t>(i - 1)], word)) return i;
+            if (text::equals_ignore_case(m_words[static_cast<std::size_t>(i - 1)], word)) return i;
     for (int i = 1; i <= n; ++i)
-        if (equal_ignoring_case(m_words[static_cast<std::size_t>(i - 1)], word)) return i;
+        if (text::equals_ignore_case(m_words[static_cast<std::size_t>(i - 1)], word)) return i;
     return 0;
 }
 

@@ -1,26 +1,16 @@
 #include "asmedit/source_commands.h"
 
 #include "core/hex_text.h"
+#include "platform/plain_text.h"
 
 #include <vector>
 
 namespace asmedit {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string lower_text(std::string_view t)
-{
-    std::string out(t);
-    for (char& c : out)
-        c = lower(c);
-    return out;
-}
-
 bool ends_with_asm(std::string_view name)
 {
-    return name.size() >= 4 && lower_text(name.substr(name.size() - 4)) == ".asm";
+    return name.size() >= 4 && text::to_lower(name.substr(name.size() - 4)) == ".asm";
 }
 
 }  // namespace
@@ -38,7 +28,7 @@ std::string caption_file_name(std::string_view caption)
 bool refused_source_extension(std::string_view path)
 {
     if (path.size() < 4) return false;
-    const std::string ext = lower_text(path.substr(path.size() - 4));
+    const std::string ext = text::to_lower(path.substr(path.size() - 4));
     return ext == ".hex" || ext == ".obj" || ext == ".lst";
 }
 
@@ -98,15 +88,14 @@ bool valid_extension(std::string_view ext)
 
 std::string extension_answer(std::string_view answer)
 {
-    std::string e = lower_text(answer);
+    std::string e = text::to_lower(answer);
     if (!e.empty() && e[0] == '.') e.erase(0, 1);
     return e;
 }
 
 std::optional<int> fill_value_answer(std::string& answer)
 {
-    for (char& c : answer)
-        c = upper(c);
+    answer = text::to_upper(answer);
     if (answer.size() == 1) answer.insert(0, "0");
     const int v = core::hex2_value(answer);
     if (v < 0) return std::nullopt;
@@ -117,8 +106,7 @@ std::optional<int> start_address_answer(std::string_view answer)
 {
     std::string a(answer);
     if (a.size() < 4) a = std::string(4 - a.size(), '0') + a;
-    for (char& c : a)
-        c = upper(c);
+    a = text::to_upper(a);
     const int v = core::hex4_value(a);
     if (v < 0) return std::nullopt;
     return v;

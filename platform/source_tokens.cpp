@@ -1,24 +1,27 @@
 #include "platform/source_tokens.h"
 
+#include "platform/plain_text.h"
+
 namespace platform {
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_hex(char c) { return is_digit(c) || (upper(c) >= 'A' && upper(c) <= 'F'); }
-bool is_word(char c) { return is_alpha(c) || is_digit(c) || c == '_' || c == '.' || c == '#'; }
+bool is_hex(char c) { return text::hex_digit_value(c) >= 0; }
+bool is_word(char c)
+{
+    return is_alpha(c) || text::is_digit(c) || c == '_' || c == '.' || c == '#';
+}
 
-bool is_number_char(char c) { return is_alpha(c) || is_digit(c) || c == '$' || c == '.'; }
+bool is_number_char(char c) { return is_alpha(c) || text::is_digit(c) || c == '$' || c == '.'; }
 
 // 12, 0FFH, $FF, %101, &HFF, #0FFH; a lone $ is the location counter and #DEFINE a word.
 bool starts_number(char c, char next)
 {
-    if (is_digit(c)) return true;
+    if (text::is_digit(c)) return true;
     if (c == '$') return is_hex(next);
     if (c == '%') return next == '0' || next == '1';
-    if (c == '&') return is_hex(next) || upper(next) == 'H';
-    if (c == '#') return is_digit(next) || next == '$' || next == '%';
+    if (c == '&') return is_hex(next) || text::ascii_upper(next) == 'H';
+    if (c == '#') return text::is_digit(next) || next == '$' || next == '%';
     return false;
 }
 
@@ -28,7 +31,7 @@ void KeywordSet::add(std::string_view word)
 {
     std::string u(word);
     for (char& c : u)
-        c = upper(c);
+        c = text::ascii_upper(c);
     m_words.insert(std::move(u));
 }
 
@@ -37,7 +40,7 @@ bool KeywordSet::contains(std::string_view word) const
     if (word.size() > 32) return false;
     char buf[32];
     for (std::size_t i = 0; i < word.size(); ++i)
-        buf[i] = upper(word[i]);
+        buf[i] = text::ascii_upper(word[i]);
     return m_words.count(std::string(buf, word.size())) != 0;
 }
 
