@@ -320,22 +320,19 @@ void AssemblerEditorWindow::load()
     }
     const platform::SettingsStore& s = m_ctx.settings;
     if (m_ctx.options.opt_save_positions) {
-        // Stored in twips of the outer frame; a place off every screen is not restored.
+        // Stored in twips of the outer frame.
         const QRect f = frameGeometry();
         const int h =
             setting_number(s, "Window6 Height", std::to_string(f.height() * twips_per_pixel));
         const int w =
             setting_number(s, "Window6 Width", std::to_string(f.width() * twips_per_pixel));
-        const int left = setting_number(s, "Window6 Left", std::to_string(f.x() * twips_per_pixel));
-        const int top = setting_number(s, "Window6 Top", std::to_string(f.y() * twips_per_pixel));
         resize(std::max(w / twips_per_pixel - (f.width() - width()), minimumWidth()),
                std::max(h / twips_per_pixel - (f.height() - height()), minimumHeight()));
-        move(left / twips_per_pixel, top / twips_per_pixel);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect r = screen->geometry();
-        move((r.width() - frameGeometry().width()) / 2,
-             (r.height() - frameGeometry().height()) / 2);
     }
+    shell::restore_window_place(this, s, form_number, m_ctx.options.opt_save_positions);
+    // A place on no screen (a screen since removed) is not kept: the window is centred.
+    if (QGuiApplication::screenAt(frameGeometry().center()) == nullptr)
+        shell::restore_window_place(this, s, form_number, false);
     read_output_options();
     m_asm_tracking = s.get_setting_long("Assembler Code Tracking", 1);
     m_asm_mark_next = s.get_setting_long("Assembler Code Tracking Mark Next", 1);
@@ -481,8 +478,7 @@ void AssemblerEditorWindow::closeEvent(QCloseEvent* e)
     if (isMinimized() || isMaximized()) showNormal();
     const QRect f = frameGeometry();
     const platform::SettingsStore& s = m_ctx.settings;
-    s.save_setting("Window6 Left", std::to_string(f.x() * twips_per_pixel));
-    s.save_setting("Window6 Top", std::to_string(f.y() * twips_per_pixel));
+    shell::save_window_place(this, s, form_number);
     s.save_setting("Window6 Height", std::to_string(f.height() * twips_per_pixel));
     s.save_setting("Window6 Width", std::to_string(f.width() * twips_per_pixel));
     e->accept();

@@ -268,3 +268,26 @@ TEST_F(EditorFixture, BothPanesColourTheSameKeywords)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorFixture, PlaceIsRestoredSavedAtCloseAndNeverOffTheScreens)
+{
+    w->move(40, 30);
+    w->resize(500, 450);
+    w->close();
+    const std::string left = store.get_setting("Window6 Left", "");
+    const std::string height = store.get_setting("Window6 Height", "");
+    EXPECT_EQ(left, std::to_string(w->frameGeometry().x() * 15));
+    w->move(200, 200);
+    w->resize(400, 420);
+    w->load();
+    EXPECT_EQ(std::to_string(w->frameGeometry().x() * 15), left);
+    EXPECT_EQ(std::to_string(w->frameGeometry().height() * 15), height);
+    w->close();
+    store.save_setting("Window6 Left", "9000000");   // far beyond any screen
+    w->load();
+    EXPECT_NE(QGuiApplication::screenAt(w->frameGeometry().center()), nullptr);
+}
+
+}  // namespace
