@@ -291,6 +291,8 @@ void AssemblerEditorWindow::connect_panes()
     using platform::SourceEditor;
     connect(m_source, &SourceEditor::mouse_move, this, [this] { m_wheel_target = 1; });
     connect(m_listing, &SourceEditor::mouse_move, this, [this] { m_wheel_target = 2; });
+    connect(m_source, &SourceEditor::focus_in, this, [this] { m_wheel_target = 1; });
+    connect(m_listing, &SourceEditor::focus_in, this, [this] { m_wheel_target = 2; });
     connect(m_source, &SourceEditor::mouse_down, this, [this](int button) {
         if (button == 2) m_menus[QStringLiteral("menu2")]->popup(QCursor::pos());
     });
@@ -365,6 +367,8 @@ void AssemblerEditorWindow::set_up_pane(platform::SourceEditor* pane, bool listi
 void AssemblerEditorWindow::init_assembler_window()
 {
     show();
+    raise();
+    activateWindow();
     m_ctx.pacer.yield();
     set_up_pane(m_source, false);
     set_up_pane(m_listing, true);

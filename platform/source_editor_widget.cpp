@@ -669,6 +669,12 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
     QsciScintilla::keyPressEvent(e);
 }
 
+void SourceEditor::focusInEvent(QFocusEvent* e)
+{
+    QsciScintilla::focusInEvent(e);
+    emit focus_in();
+}
+
 void SourceEditor::contextMenuEvent(QContextMenuEvent* e)
 {
     e->accept();   // the owner window opens its own menu on the right button

@@ -128,6 +128,7 @@ signals:
     void mouse_down(int button, int shift, int x, int y);
     void mouse_up(int button, int shift, int x, int y);
     void new_line();
+    void focus_in();
     void key_down(int keycode, int shift);
     void marks_column_click(int button, int line);
     void line_numbers_click(int button, int line);
@@ -138,6 +139,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
     void toggle_marker(int line, Marker m);

@@ -291,3 +291,36 @@ TEST_F(EditorFixture, PlaceIsRestoredSavedAtCloseAndNeverOffTheScreens)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorFixture, WheelScrollsThePaneLastEnteredByItsOwnStep)
+{
+    store.save_setting("A Scroll Wheel Step", "7");
+    w->close();
+    w->load();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QByteArray many;
+    for (int i = 0; i < 300; ++i)
+        many.append("\tNOP\r\n");
+    type_source(many);
+    listing().load_file_bytes(many, false);
+    auto first = [](platform::SourceEditor& p) {
+        return p.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+    };
+    QTest::mouseClick(listing().viewport(), Qt::LeftButton, {}, QPoint(60, 10));
+    EXPECT_EQ(w->wheel_target(), 2);
+    QWheelEvent down(QPointF(60, 10), listing().viewport()->mapToGlobal(QPointF(60, 10)), {},
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(listing().viewport(), &down);
+    EXPECT_EQ(first(listing()), 7);
+    EXPECT_EQ(first(source()), 0);
+    source().setFocus();
+    EXPECT_EQ(w->wheel_target(), 1);
+    w->mouse_wheel(0, -120, 0, 0);
+    w->mouse_wheel(0, -120, 0, 0);
+    w->mouse_wheel(0, 120, 0, 0);
+    EXPECT_EQ(first(source()), 7);
+}
+
+}  // namespace
