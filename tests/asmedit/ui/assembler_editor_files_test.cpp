@@ -1,5 +1,6 @@
 #include "assembler_editor_test_support.h"
 
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -321,6 +322,20 @@ TEST_F(EditorFixture, WheelScrollsThePaneLastEnteredByItsOwnStep)
     w->mouse_wheel(0, -120, 0, 0);
     w->mouse_wheel(0, 120, 0, 0);
     EXPECT_EQ(first(source()), 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorFixture, RightButtonOpensTheEditMenuOnlyInTheSourcePane)
+{
+    QMenu* edit = w->menu(QStringLiteral("menu2"));
+    QTest::mousePress(listing().viewport(), Qt::RightButton, {}, QPoint(60, 10));
+    EXPECT_FALSE(edit->isVisible());
+    QTest::mousePress(source().viewport(), Qt::RightButton, {}, QPoint(60, 10));
+    EXPECT_TRUE(edit->isVisible());
+    edit->close();
 }
 
 }  // namespace
