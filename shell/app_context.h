@@ -32,6 +32,9 @@ struct Services {
     std::function<void()> watch_reset_tracking;    // the watch window's write colours, at clean
     std::function<void(bool running)> run_state_changed;       // editors' run-time menus
     std::function<void()> modules_init;
+    // The assembler editor shows the source named by "Auto Start Asm File" (a BASIC
+    // editor's hand-over of a compiled source), opening the window first.
+    std::function<void()> show_assembler_source;
     // The BASIC statement map of the loaded program, or none.
     std::function<const BasicMap*()> basic_map;
     // What the step calls in the windows, editors and modules (views, marks,
