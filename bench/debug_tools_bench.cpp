@@ -45,13 +45,28 @@ long resident_kb()
     return 0;
 }
 
+// The real pacer, timing its event dispatches (paints included).
+class TimedPacer : public shell::QtPacer {
+public:
+    qint64 dispatch_ns = 0;
+
+protected:
+    void dispatch() override
+    {
+        QElapsedTimer t;
+        t.start();
+        shell::QtPacer::dispatch();
+        dispatch_ns += t.nsecsElapsed();
+    }
+};
+
 struct Program {
     QTemporaryDir dir;
     std::unique_ptr<core::Machine> m = std::make_unique<core::Machine>();
     shell::Options options;
     platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
     platform::ScriptedDialogService dialogs;
-    shell::QtPacer pacer;
+    TimedPacer pacer;
     shell::AppContext ctx{*m, options, store, dialogs, pacer, dir.path() + "/", {}, {}, nullptr};
     shell::WindowRegistry windows{ctx.window_open};
     shell::RunControl run{ctx};
@@ -85,6 +100,7 @@ struct Program {
         double seconds = 0;
         std::int64_t instructions = 0;
         double stop_ms = 0;
+        double events_share = 0;   // of the run's time spent dispatching events
     };
     Outcome run_for(int ms)
     {
@@ -96,10 +112,12 @@ struct Program {
             stop_at = clock.nsecsElapsed();
             run.stop();
         });
+        const qint64 dispatched = pacer.dispatch_ns;
         clock.start();
         run.start();
         const qint64 end = clock.nsecsElapsed();
-        return {end / 1e9, m->instruction_count - before, (end - stop_at) / 1e6};
+        return {end / 1e9, m->instruction_count - before, (end - stop_at) / 1e6,
+                double(pacer.dispatch_ns - dispatched) / double(end)};
     }
 };
 
@@ -122,16 +140,17 @@ void BM_UltimateThreeToolsOpen(benchmark::State& state)
     state.counters["instructions/s"] = o.instructions / o.seconds;
     if (none_open_ips > 0) state.counters["of_none_open"] = o.instructions / o.seconds / none_open_ips;
     state.counters["stop_ms"] = o.stop_ms;
+    state.counters["events_share"] = o.events_share;
     if (auto* log = dynamic_cast<debug::LogViewerWindow*>(p.windows.window(16)))
         state.counters["log_records"] = log->records().count();
 }
 
-// The step's own path with nothing to draw: a window flag set with no window behind
-// it, so every instruction takes the single-step path the open windows need.
+// The step's own path with nothing to draw: a breakpoint the loop never reaches,
+// so every instruction takes the single-step path the open windows need.
 void BM_UltimateStepPathOnly(benchmark::State& state)
 {
     Program p;
-    p.ctx.window_open[20] = true;
+    p.run.state.breakpoints[0] = 0xFFFF;
     p.run.routes_changed();
     Program::Outcome o;
     for (auto _ : state) o = p.run_for(run_ms);
@@ -149,6 +168,7 @@ void BM_UltimateOneToolOpen(benchmark::State& state)
     for (auto _ : state) o = p.run_for(run_ms);
     state.counters["instructions/s"] = o.instructions / o.seconds;
     if (none_open_ips > 0) state.counters["of_none_open"] = o.instructions / o.seconds / none_open_ips;
+    state.counters["events_share"] = o.events_share;
 }
 
 void BM_LogViewerMemoryFor450000Records(benchmark::State& state)

@@ -209,10 +209,16 @@ void BreakpointsWindow::drawlines()
 {
     const int first = m_first;
     const int pc = m_ctx.machine.reg_pc;
-    m_pc_row = m_listing.listing_count() > 0 ? m_listing.marker_row(pc, first) : -1;
-    if (m_hold && run_active && run_active()) {
+    if (m_listing.listing_count() == 0) {
+        m_pc_row = -1;
+        schedule_paint();
+        return;
+    }
+    m_pc_row = m_listing.marker_row(pc, first);
+    // Whether a run is active is asked last: the view mostly stays.
+    if (m_hold) {
         const int position = hold_pc_position(m_listing, pc, m_pc_row);
-        if (position != 0 && position != first) {
+        if (position != 0 && position != first && run_active && run_active()) {
             m_scroll->setValue(position);   // redraws through the scroll bar
             return;
         }

@@ -179,7 +179,9 @@ void LogViewerWindow::logclean()
 void LogViewerWindow::log_refresh()
 {
     const LogPage page = log_page(m_records.count(), m_vbar->value(), m_keep_last->isChecked());
-    {
+    // Above 30000 records the bar moves once a page: most records leave it as it is.
+    if (page.maximum != m_vbar->maximum() || page.position != m_vbar->value()
+        || page.enabled != m_vbar->isEnabled()) {
         const QSignalBlocker block(m_vbar);
         m_vbar->setRange(1, page.maximum);
         m_vbar->setValue(page.position);

@@ -197,7 +197,10 @@ void WatchWindow::refreshwatch()
 void WatchWindow::watchvariableswriteaccess()
 {
     if (m_opt_track != 1) return;
-    if (const int i = m_list.write_access(m_ctx.machine.last_write_address)) scroll_to_variable(i);
+    // The same address as last time changes nothing: the step's usual case.
+    const int address = m_ctx.machine.last_write_address;
+    if (address == m_list.tracking.last_address) return;
+    if (const int i = m_list.write_access(address)) scroll_to_variable(i);
 }
 
 void WatchWindow::scroll_to_variable(int index)

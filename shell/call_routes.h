@@ -55,6 +55,10 @@ public:
     void markline(int line) override { basic().markline(line); }
     bool module_present(int slot) override { return modules().module_present(slot); }
     void objectrefresh(int slot) override { modules().objectrefresh(slot); }
+    bool any_module_present() override
+    {
+        return m_routes.modules != nullptr && m_routes.modules->any_module_present();
+    }
 
     void ekran() override { m_run.ekran(); }
     void log_write(const std::string& record) override { m_run.log_write(record); }

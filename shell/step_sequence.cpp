@@ -44,9 +44,12 @@ void StepSequence::refresh_after_step()
     if (m_options.opt_refresh_breakpoints && open(breakpoints_manager))
         m_calls.drawlines();
     if (m_options.opt_refresh_memory) {
-        for (Form f : {memory_editor1, memory_editor2, memory_editor3})
-            if (open(f))
-                m_calls.memorijaprint(f);
+        if (open(memory_editor1))
+            m_calls.memorijaprint(memory_editor1);
+        if (open(memory_editor2))
+            m_calls.memorijaprint(memory_editor2);
+        if (open(memory_editor3))
+            m_calls.memorijaprint(memory_editor3);
         if (open(ports_editor))
             m_calls.ioprint();
     }
@@ -72,12 +75,12 @@ void StepSequence::write_trace()
 void StepSequence::check_breaks()
 {
     const std::uint16_t pc = m_m.reg_pc;
-    for (int b : m_run.breakpoints) {
-        if (b == pc) {
-            m_calls.switch_to_step_by_step();
-            break;
-        }
-    }
+    // One switch at the first equal slot: a test of all ten without branches.
+    bool hit = false;
+    for (int b : m_run.breakpoints)
+        hit |= b == pc;
+    if (hit)
+        m_calls.switch_to_step_by_step();
     if (m_run.step_after_in) {
         m_run.step_after_in = false;
         m_calls.switch_to_step_by_step();
@@ -143,6 +146,8 @@ void StepSequence::after_instruction()
     if (open(assembler) && m_calls.asm_tracking_valid())
         m_calls.marks_set_next(m_m.reg_pc);
     check_source_breakpoints();
+    if (!m_calls.any_module_present())
+        return;
     for (int slot = 1; slot <= 5; ++slot) {
         if (!m_calls.module_present(slot))
             continue;

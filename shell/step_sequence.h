@@ -68,6 +68,13 @@ public:
     // External module slots 1 to 5: present when the ProgID is not "OFF".
     virtual bool module_present(int /*slot*/) { return false; }
     virtual void objectrefresh(int /*slot*/) {}
+    // Whether any slot holds a module: the step asks this once, not five times.
+    virtual bool any_module_present()
+    {
+        for (int slot = 1; slot <= 5; ++slot)
+            if (module_present(slot)) return true;
+        return false;
+    }
 };
 
 // The run-control values the step reads and clears; the run control owns them.
