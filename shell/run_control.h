@@ -78,6 +78,9 @@ public:
     void request_step_after_in();
 
     bool loop_running() const { return m_in_loop; }
+    // The step and port routes or the module slots changed: what a step must call is
+    // worked out anew.
+    void routes_changed() { refresh_obligations(); }
     QString log_path() const;
 
 signals:
