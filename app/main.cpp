@@ -12,6 +12,7 @@
 #include "shell/run_control.h"
 #include "shell/splash_window.h"
 #include "shell/window_helpers_widget.h"
+#include "views/modules_window.h"
 
 #include <QApplication>
 #include <QDate>
@@ -48,6 +49,7 @@ int main(int argc, char* argv[])
     shell::RunControl run(ctx);
     shell::WheelHook wheel(settings);
     shell::MainWindow window(ctx, run, windows, wheel);
+    views::install_modules(ctx, run, &window);
     dialogs.set_main_window(&window);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };

@@ -27,6 +27,9 @@ struct Services {
     std::function<void(const QString& path)> show_text_file;   // the text viewer
     std::function<void(bool running)> run_state_changed;       // editors' run-time menus
     std::function<void()> modules_init;
+    // objectterm on every external module, then their release: the program ends or
+    // its settings are cleared.
+    std::function<void()> modules_term;
     // The BASIC statement map of the loaded program, or none.
     std::function<const BasicMap*()> basic_map;
     // What the step calls in the windows, editors and modules (views, marks,

@@ -161,9 +161,9 @@ ServerAnswer Server::invoke(int dispid, std::span<const std::int32_t> args)
     using Kind = ServerAnswer::Kind;
     const int method = dispid - server_dispid_base;
     if (method < 0 || method >= static_cast<int>(server_method_names.size()))
-        return {Kind::unknown_method};
-    if (static_cast<int>(args.size()) != argument_count(method)) return {Kind::bad_arguments};
-    auto number = [](std::int32_t v) { return ServerAnswer{Kind::number, v}; };
+        return {Kind::unknown_method, 0, {}};
+    if (static_cast<int>(args.size()) != argument_count(method)) return {Kind::bad_arguments, 0, {}};
+    auto number = [](std::int32_t v) { return ServerAnswer{Kind::number, v, {}}; };
     auto text = [](std::string t) {
         const auto n = static_cast<std::int32_t>(t.size());
         return ServerAnswer{Kind::text, n, std::move(t)};
