@@ -128,14 +128,14 @@ void ModuleSlots::kreirajobjekte()
     for (int slot = 1; slot <= 5; ++slot) {
         const auto i = static_cast<std::size_t>(slot - 1);
         const std::string name = "External Module " + std::to_string(slot);
-        progids[i] = QString::fromStdString(m_settings.get_setting(name, "OFF"));
-        if (!filled(progids[i])) {
+        set_progid(slot, QString::fromStdString(m_settings.get_setting(name, "OFF")));
+        if (!m_present[i]) {
             retire(std::move(m_objects[i]));
             continue;
         }
         std::unique_ptr<ModuleObject> made;
         try {
-            made = m_factory ? m_factory(progids[i]) : nullptr;
+            made = m_factory ? m_factory(m_progids[i]) : nullptr;
         } catch (...) {
         }
         if (!made) {
@@ -163,9 +163,16 @@ void ModuleSlots::release_all()
     flush_retired();
 }
 
+void ModuleSlots::set_progid(int slot, const QString& progid)
+{
+    const auto i = static_cast<std::size_t>(slot - 1);
+    m_progids.at(i) = progid;
+    m_present.at(i) = filled(progid);
+}
+
 bool ModuleSlots::module_present(int slot)
 {
-    return slot >= 1 && slot <= 5 && filled(progids[static_cast<std::size_t>(slot - 1)]);
+    return slot >= 1 && slot <= 5 && m_present[static_cast<std::size_t>(slot - 1)];
 }
 
 void ModuleSlots::objectrefresh(int slot)

@@ -52,8 +52,9 @@ public:
                 ModuleFactory factory, std::function<bool()> running);
     ~ModuleSlots() override;
 
-    // ext_module1_progid .. ext_module5_progid; "OFF" is an empty slot.
-    std::array<QString, 5> progids;
+    // ext_module1_progid .. ext_module5_progid; "OFF" is an empty slot. Slots 1 to 5.
+    const QString& progid(int slot) const { return m_progids.at(static_cast<std::size_t>(slot - 1)); }
+    void set_progid(int slot, const QString& progid);
 
     // Reads the five ProgIDs from the settings and makes each filled slot's object
     // anew. A failed creation keeps the slot's previous object and says so.
@@ -80,6 +81,8 @@ private:
     platform::DialogService& m_dialogs;
     ModuleFactory m_factory;
     std::function<bool()> m_running;
+    std::array<QString, 5> m_progids;
+    std::array<bool, 5> m_present{};   // asked after every step: kept, not compared
     std::array<std::unique_ptr<ModuleObject>, 5> m_objects;
     // Objects replaced while a module call was on the stack: released when it returns.
     std::vector<std::unique_ptr<ModuleObject>> m_retired;

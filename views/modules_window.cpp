@@ -81,8 +81,8 @@ void ExternalModulesWindow::show_module_slots()
 {
     show();
     for (int i = 0; i < 5; ++i) {
-        const QString& id = m_modules.progids[static_cast<std::size_t>(i)];
-        const bool filled = !id.isEmpty() && id != QStringLiteral("OFF");
+        const QString& id = m_modules.progid(i + 1);
+        const bool filled = m_modules.module_present(i + 1);
         m_obj[i]->setText(filled ? id : QString());
         m_set[i]->setEnabled(!filled);
         m_del[i]->setEnabled(filled);
@@ -102,14 +102,14 @@ void ExternalModulesWindow::set_slot(int slot)
                      platform::msg::information);
         return;
     }
-    m_modules.progids[static_cast<std::size_t>(slot - 1)] = answer;   // as typed
+    m_modules.set_progid(slot, answer);   // as typed
     show_module_slots();
     if (m_slots_changed) m_slots_changed();
 }
 
 void ExternalModulesWindow::del_slot(int slot)
 {
-    m_modules.progids[static_cast<std::size_t>(slot - 1)] = QStringLiteral("OFF");
+    m_modules.set_progid(slot, QStringLiteral("OFF"));
     show_module_slots();
     if (m_slots_changed) m_slots_changed();
 }
@@ -118,8 +118,7 @@ void ExternalModulesWindow::close_and_create()
 {
     for (int slot = 1; slot <= 5; ++slot)
         m_ctx.settings.save_setting("External Module " + std::to_string(slot),
-                                    m_modules.progids[static_cast<std::size_t>(slot - 1)]
-                                        .toStdString());
+                                    m_modules.progid(slot).toStdString());
     m_modules.kreirajobjekte();
     if (m_slots_changed) m_slots_changed();
     close();

@@ -178,3 +178,40 @@ TEST(ModuleManifest, OnlyWellFormedManifestsWithAbsoluteLibrariesAreRead)
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t count_of(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(ModuleFixture, AtUltimateEveryInstructionIsFollowedByObjectrefresh)
+{
+    configure({{2, "Test.A"}, {5, "Test.B"}});
+    run.select_rate(6);
+    pacer.then([this] { return m.instruction_count >= 5000; }, [this] { run.stop(); });
+    run.start();
+    const std::string log = take_log();
+    EXPECT_EQ(count_of(log, "A:objectrefresh"), static_cast<std::size_t>(m.instruction_count));
+    EXPECT_EQ(count_of(log, "B:objectrefresh"), static_cast<std::size_t>(m.instruction_count));
+    EXPECT_NE(log.find("A:objectrefresh\nB:objectrefresh\n"), std::string::npos);
+}
+
+TEST_F(ModuleFixture, AtUltimateAnNmiFromObjectrefreshIsLatchedForAfterTheNextInstruction)
+{
+    configure({{1, "Test.Driver"}});
+    run.select_rate(6);
+    pacer.then([this] { return m.instruction_count >= 200; }, [this] { run.stop(); });
+    run.start();   // NOPs throughout
+    EXPECT_EQ(m.memory[0x8000], 0x5A);
+    EXPECT_FALSE(m.nmi_button_enabled);   // one NMI served, the later requests refused
+    // Asked for after the first NOP, it is served once the step in progress is over,
+    // as a press of the button during that step would be.
+    EXPECT_EQ(m.memory[m.reg_sp], 0x02);
+    EXPECT_EQ(m.memory[(m.reg_sp + 1) & 0xFFFF], 0x00);
+}
+
+}  // namespace

@@ -22,12 +22,12 @@ TEST_F(ModulesWindow, SetTakesAnAnswerWithAPointAsTypedAndRefusesOthers)
     QTest::mouseClick(w.set_button(2), Qt::LeftButton);   // refused
     QTest::mouseClick(w.set_button(2), Qt::LeftButton);   // cancelled
     EXPECT_EQ(dialogs.popups(), QStringList{QStringLiteral("Dot character '.' is required.")});
-    EXPECT_EQ(modules.progids[1], QStringLiteral("OFF"));
+    EXPECT_EQ(modules.progid(2), QStringLiteral("OFF"));
     QTest::mouseClick(w.set_button(2), Qt::LeftButton);
     EXPECT_EQ(dialogs.shown().at(0).text,
               QStringLiteral("Please enter external module reference in the form:\r\n"
                              "ApplicationName.ObjectName"));
-    EXPECT_EQ(modules.progids[1], QStringLiteral(" My.Module "));
+    EXPECT_EQ(modules.progid(2), QStringLiteral(" My.Module "));
     EXPECT_EQ(w.progid_label(2)->text(), QStringLiteral(" My.Module "));
     EXPECT_FALSE(w.set_button(2)->isEnabled());
     EXPECT_TRUE(w.del_button(2)->isEnabled());
