@@ -2,6 +2,7 @@
 
 #include "asm/assembly_run.h"
 #include "asm/source_text.h"
+#include "platform/safe_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,47 +10,12 @@
 #include <iterator>
 #include <system_error>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace assembler {
 namespace {
 
-// Writes through a temporary file in the same folder renamed over the target,
-// so a failed write leaves the old file whole.
-bool write_file_atomically(const std::filesystem::path& target, std::string_view bytes)
-{
-    std::string tmpl = target.string() + ".XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return false;
-    const mode_t mask = ::umask(0);   // mkstemp makes 0600; outputs get the usual mode
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    // Write and close errors are caught; no fsync, as the outputs are made
-    // again by the next assembly and waiting for the disk would dominate it.
-    const bool written = done == bytes.size();
-    const bool closed = ::close(fd) == 0;
-    std::error_code ec;
-    if (written && closed) {
-        std::filesystem::rename(tmpl, target, ec);
-        if (!ec)
-            return true;
-    }
-    std::filesystem::remove(tmpl, ec);
-    return false;
-}
-
 void write_output(Assembly& a, const std::filesystem::path& path, std::string_view bytes)
 {
-    if (!write_file_atomically(path, bytes))
+    if (!platform::write_file_safely(path, bytes))
         a.file_messages.push_back("The file " + path.string() + " could not be written.");
 }
 
@@ -61,7 +27,7 @@ bool copy_extension_allowed(const std::string& ext)
         || ext.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
         return false;
     for (const char* own : {"asm", "lst", "obj", "hex"})
-        if (equals_ignoring_case(ext, own))
+        if (equals_ignore_case(ext, own))
             return false;
     return true;
 }
@@ -89,7 +55,7 @@ bool read_source(const std::filesystem::path& path, std::string& bytes)
 
 std::string output_base_name(const std::string& name)
 {
-    if (name.size() >= 4 && equals_ignoring_case(std::string_view(name).substr(name.size() - 4),
+    if (name.size() >= 4 && equals_ignore_case(std::string_view(name).substr(name.size() - 4),
                                                  ".asm"))
         return name.substr(0, name.size() - 4);
     return name;

@@ -44,6 +44,14 @@ public:
         ++out.error_count;
     }
 
+    // An unusable expression: one over the operator limit is reported as too
+    // long, any other with the caller's message.
+    void report_value(int line, std::string_view expression, std::string message)
+    {
+        report(line, expression_too_long(expression) ? expression_too_long_message()
+                                                     : std::move(message));
+    }
+
     LineRecord& record(int line) { return out.lines[static_cast<std::size_t>(line - 1)]; }
     std::int32_t eval(std::string_view text) const { return eval_expression(text, symbols, pc); }
     void show(const std::string& label1, const std::string& label2) const;

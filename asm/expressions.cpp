@@ -96,9 +96,8 @@ namespace {
 
 enum class Prefix { none, upper, high, low };
 
-constexpr long max_operators = 256;
 
-bool is_pc_name(std::string_view t) { return t == "$" || equals_ignoring_case(t, "PC"); }
+bool is_pc_name(std::string_view t) { return t == "$" || equals_ignore_case(t, "PC"); }
 
 std::int32_t wrap(std::int64_t v)
 {
@@ -247,13 +246,13 @@ std::int32_t floor_div(std::int32_t v, std::int32_t d)
 std::int32_t eval_prefixed(std::string_view text, const SymbolTable& symbols, std::int32_t pc)
 {
     Prefix prefix = Prefix::none;
-    if (text.size() >= 6 && equals_ignoring_case(text.substr(0, 6), "upper ")) {
+    if (text.size() >= 6 && equals_ignore_case(text.substr(0, 6), "upper ")) {
         prefix = Prefix::upper;
         text.remove_prefix(6);
-    } else if (text.size() >= 5 && equals_ignoring_case(text.substr(0, 5), "high ")) {
+    } else if (text.size() >= 5 && equals_ignore_case(text.substr(0, 5), "high ")) {
         prefix = Prefix::high;
         text.remove_prefix(5);
-    } else if (text.size() >= 4 && equals_ignoring_case(text.substr(0, 4), "low ")) {
+    } else if (text.size() >= 4 && equals_ignore_case(text.substr(0, 4), "low ")) {
         prefix = Prefix::low;
         text.remove_prefix(4);
     }
@@ -275,13 +274,22 @@ std::int32_t eval_prefixed(std::string_view text, const SymbolTable& symbols, st
 
 }  // namespace
 
+bool expression_too_long(std::string_view text)
+{
+    return std::count_if(text.begin(), text.end(), [](char c) {
+               return c == '+' || c == '-' || c == '*' || c == '/' || c == '\\';
+           }) > max_operators;
+}
+
+std::string expression_too_long_message()
+{
+    return "The expression is too long (more than " + std::to_string(max_operators)
+           + " operators).";
+}
+
 std::int32_t eval_expression(std::string_view text, const SymbolTable& symbols, std::int32_t pc)
 {
-    // Each operator is one level of recursion; a text with more operators than
-    // any real operand holds is refused before it can exhaust the stack.
-    if (std::count_if(text.begin(), text.end(), [](char c) {
-            return c == '+' || c == '-' || c == '*' || c == '/' || c == '\\';
-        }) > max_operators)
+    if (expression_too_long(text))
         return invalid_number;
     return eval_prefixed(text, symbols, pc);
 }

@@ -45,9 +45,16 @@ private:
 };
 
 // Value of an expression with the location counter at pc. Division and
-// remainder by zero, and quotients outside 32 bits, are invalid_number.
+// remainder by zero, quotients outside 32 bits and a text over the operator
+// limit are invalid_number.
 std::int32_t eval_expression(std::string_view text, const SymbolTable& symbols,
                              std::int32_t pc);
+
+// Each operator is one level of recursion: a text with more operators than
+// any real operand holds is refused before it can exhaust the stack.
+inline constexpr long max_operators = 256;
+bool expression_too_long(std::string_view text);
+std::string expression_too_long_message();
 
 // "-" for negatives, the magnitude in upper-case hex without leading zeros, "h".
 std::string hex_with_h(std::int64_t value);

@@ -43,7 +43,7 @@ void size_instruction(AssemblyRun& run, int line)
         if (v >= 0 && v <= 0xFFFF)
             run.pc = v;
         else
-            run.report(line, directive_message("ORG", run.cur.args[0]));
+            run.report_value(line, run.cur.args[0], directive_message("ORG", run.cur.args[0]));
         return;
     }
     if (same_text(p, "DB *") || same_text(p, "DW *")) {
@@ -53,7 +53,7 @@ void size_instruction(AssemblyRun& run, int line)
     if (same_text(p, "DS *")) {
         const std::int32_t v = run.eval(run.cur.args[0]);
         if (v < 0 || std::int64_t(run.pc) + v >= 0x10000)
-            run.report(line, directive_message("DS", run.cur.args[0]));
+            run.report_value(line, run.cur.args[0], directive_message("DS", run.cur.args[0]));
         else
             run.pc += v;
         return;

@@ -113,8 +113,9 @@ std::string encode_db_list(AssemblyRun& run, std::string_view list, int line)
     std::string text;
     const bool ok = for_each_item(run, list, [&](std::string_view item, std::int32_t v) {
         if (v >= 256 || v < -128) {
-            run.report(line, "Invalid argument of the DB directive. '" + std::string(item)
-                                 + "' (-80-FFh (-128-255) value expected)");
+            run.report_value(line, item, "Invalid argument of the DB directive. '"
+                                             + std::string(item)
+                                             + "' (-80-FFh (-128-255) value expected)");
             return false;
         }
         append_byte(text, v);
@@ -128,8 +129,9 @@ std::string encode_dw_list(AssemblyRun& run, std::string_view list, int line)
     std::string text;
     const bool ok = for_each_item(run, list, [&](std::string_view item, std::int32_t v) {
         if (v > 65535 || v < -32768) {
-            run.report(line, "Invalid argument of the DW directive. '" + std::string(item)
-                                 + "' (-8000-FFFFh (-32768-65535) value expected)");
+            run.report_value(line, item, "Invalid argument of the DW directive. '"
+                                             + std::string(item)
+                                             + "' (-8000-FFFFh (-32768-65535) value expected)");
             return false;
         }
         const std::int32_t w = v < 0 ? v + 65536 : v;

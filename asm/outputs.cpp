@@ -2,6 +2,7 @@
 #include "asm/source_text.h"
 #include "core/hex_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 
@@ -131,37 +132,26 @@ void build_image(AssemblyRun& run)
         a.obj.assign(a.image.begin() + start, a.image.begin() + a.last_address + 1);
 }
 
-std::string hex_checksum(const std::string& text)
-{
-    int sum = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        sum += core::hex2_value(std::string_view(text).substr(i, 2));
-    return core::hex2(256 - sum % 256);
-}
-
 void build_hex(AssemblyRun& run)
 {
     Assembly& a = run.out;
     a.hex.clear();
     if (!run.options.gen_hex)
         return;
-    std::string fill_record;
-    for (int i = 0; i < 16; ++i)
-        fill_record += core::hex2(run.options.obj_fill);
+    const std::uint8_t fill = static_cast<std::uint8_t>(run.options.obj_fill);
     const std::int32_t last = a.last_address;
     for (std::int32_t at = run.options.obj_start; at >= 0 && at <= last;) {
         const std::int32_t end = at + 15 <= last ? at + 15 : last;
-        std::string data;
-        for (std::int32_t k = at; k <= end; ++k)
-            data += core::hex2(a.image[static_cast<std::size_t>(k)]);
-        if (data != fill_record) {
-            const std::string body = core::hex2(end - at + 1) + core::hex4(at) + "00" + data;
-            a.hex += ":" + body + hex_checksum(body) + crlf;
-        }
+        const std::uint8_t* data = a.image.data() + at;
+        const int count = end - at + 1;
+        // A full record of nothing but the fill byte is left out.
+        const bool only_fill =
+            std::all_of(data, data + count, [fill](std::uint8_t b) { return b == fill; });
+        if (count != 16 || !only_fill)
+            a.hex += core::intel_hex_record(at, data, count);
         at = end + 1;
     }
-    a.hex += ":00000001FF";
-    a.hex += crlf;
+    a.hex += core::intel_hex_end_record;
 }
 
 }  // namespace

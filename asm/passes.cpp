@@ -352,7 +352,8 @@ void AssemblyRun::encode_line(int line)
         const std::int32_t v = eval(cur.args[0]);
         const int s = symbols.find_label(cur.args[1]);
         if (v == invalid_number)
-            report(line, "Invalid argument of the EQU directive. '" + cur.args[0] + "'");
+            report_value(line, cur.args[0],
+                         "Invalid argument of the EQU directive. '" + cur.args[0] + "'");
         else if (s > 0)
             symbols.at(s).value = v;
         else
@@ -363,7 +364,8 @@ void AssemblyRun::encode_line(int line)
                 continue;
             cur.values[k] = eval(cur.args[k]);
             if (cur.values[k] == invalid_number) {
-                report(line, "Invalid argument of the instruction. '" + cur.args[k] + "'");
+                report_value(line, cur.args[k],
+                             "Invalid argument of the instruction. '" + cur.args[k] + "'");
                 break;
             }
         }

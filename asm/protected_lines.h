@@ -24,6 +24,64 @@ void crypt_start_mark(EmitLine emit_line)
     emit_line(std::string(crypt_start_text));
 }
 
+namespace scrambling {
+
+// Stands for a tab inside the scrambling.
+inline constexpr unsigned tab_code = 0x0E;
+inline constexpr unsigned max_key = 12;
+
+// For each key, a character c scrambles to c + k (a tab counting as tab_code),
+// wrapping past 255. A scrambled line end would split the line when it is
+// read, and a plain SO would meet the scrambled tab; those few characters
+// take, in order, the codes that no other character gets (the slots of CR,
+// LF and the tab's own code), so every byte but CR and LF reads back and
+// every line written by the plain addition still reads the same. CR and LF
+// themselves never stand inside a line and have no scrambled form.
+struct Codes {
+    std::array<std::array<std::uint8_t, 256>, max_key + 1> scrambled{};
+    std::array<std::array<std::uint8_t, 256>, max_key + 1> plain{};
+};
+
+constexpr bool is_line_end(unsigned c) { return c == '\n' || c == '\r'; }
+
+constexpr Codes make_codes()
+{
+    Codes t;
+    for (unsigned k = 0; k <= max_key; ++k) {
+        std::array<bool, 256> taken{};
+        taken['\n'] = taken['\r'] = true;
+        std::array<unsigned, 256> left{};
+        unsigned left_count = 0;
+        for (unsigned c = 0; c < 256; ++c) {
+            t.plain[k][c] = static_cast<std::uint8_t>((c - k) & 0xFF);   // never written
+            if (is_line_end(c))
+                continue;
+            const unsigned x = ((c == '\t' ? tab_code : c) + k) & 0xFF;
+            if (taken[x]) {
+                left[left_count++] = c;
+                continue;
+            }
+            taken[x] = true;
+            t.scrambled[k][c] = static_cast<std::uint8_t>(x);
+        }
+        unsigned x = 0;
+        for (unsigned i = 0; i < left_count; ++i) {
+            while (taken[x])
+                ++x;
+            taken[x] = true;
+            t.scrambled[k][left[i]] = static_cast<std::uint8_t>(x);
+        }
+        for (unsigned c = 0; c < 256; ++c)
+            if (!is_line_end(c))
+                t.plain[k][t.scrambled[k][c]] = static_cast<std::uint8_t>(c);
+    }
+    return t;
+}
+
+inline constexpr Codes codes = make_codes();
+
+}  // namespace scrambling
+
 class Scrambler {
 public:
     void crypt_reset() { m_pos = 0; }
@@ -37,10 +95,8 @@ public:
             return std::string(text);
         std::string out(protected_prefix);
         for (char ch : text) {
-            unsigned c = static_cast<unsigned char>(ch);
-            if (c == '\t')
-                c = tab_code;
-            out += static_cast<char>((c + next_key()) & 0xFF);   // wraps: still reversible
+            const auto& row = scrambling::codes.scrambled[next_key()];
+            out += static_cast<char>(row[static_cast<unsigned char>(ch)]);
         }
         return out;
     }
@@ -54,17 +110,13 @@ public:
         std::string out;
         out.reserve(text.size() - protected_prefix.size());
         for (char ch : text.substr(protected_prefix.size())) {
-            const unsigned d = (static_cast<unsigned char>(ch) - next_key()) & 0xFF;
-            out += d == tab_code ? '\t' : static_cast<char>(d);
+            const auto& row = scrambling::codes.plain[next_key()];
+            out += static_cast<char>(row[static_cast<unsigned char>(ch)]);
         }
         return out;
     }
 
 private:
-    // Stands for a tab inside the scrambling; plain source text has no SO. It
-    // lies above CR, so no scrambled tab or printable character (a code of 14
-    // or more plus a key of 1 to 12) can become a line end.
-    static constexpr unsigned tab_code = 0x0E;
     static constexpr std::array<unsigned, 31> keys = {3, 7, 1, 9, 4, 6, 2, 8, 5, 11, 3,
                                                       1, 7, 2, 9, 4, 12, 6, 1, 5, 8, 3,
                                                       10, 2, 7, 4, 1, 9, 6, 3, 5};

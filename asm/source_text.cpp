@@ -3,12 +3,10 @@
 namespace assembler {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // True when the two characters before position i read "af" in any case.
 bool after_af(std::string_view t, std::size_t i)
 {
-    return i >= 2 && lower(t[i - 2]) == 'a' && lower(t[i - 1]) == 'f';
+    return i >= 2 && text::ascii_lower(t[i - 2]) == 'a' && text::ascii_lower(t[i - 1]) == 'f';
 }
 
 }  // namespace
@@ -82,34 +80,6 @@ std::string collapse_blanks(std::string_view text)
         out += c;
     }
     return out;
-}
-
-std::string_view trim(std::string_view t)
-{
-    while (!t.empty() && t.front() == ' ')
-        t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ')
-        t.remove_suffix(1);
-    return t;
-}
-
-std::string to_upper(std::string_view t)
-{
-    std::string s(t);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
 }
 
 std::size_t find_comma_outside_strings(std::string_view t)

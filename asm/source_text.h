@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/plain_text.h"
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -19,7 +21,7 @@ std::string blank_strings(std::string_view line);
 // Tabs to blanks, runs of blanks to one, trimmed at both ends.
 std::string collapse_blanks(std::string_view text);
 
-std::string_view trim(std::string_view t);
+using text::trim;
 
 // Equality with a literal, cheap enough for the per-line directive tests.
 template <std::size_t N>
@@ -27,8 +29,8 @@ bool same_text(std::string_view a, const char (&literal)[N])
 {
     return a.size() == N - 1 && std::memcmp(a.data(), literal, N - 1) == 0;
 }
-std::string to_upper(std::string_view t);       // ASCII letters only
-bool equals_ignoring_case(std::string_view a, std::string_view b);
+using text::equals_ignore_case;
+using text::to_upper;
 
 // Position of the first comma outside strings, or npos.
 std::size_t find_comma_outside_strings(std::string_view t);

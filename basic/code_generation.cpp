@@ -1,20 +1,13 @@
-#include <filesystem>
-#include <fstream>
-
+#include "asm/protected_lines.h"
 #include "basic/compiler_internal.h"
 #include "basic/compiler_text.h"
 #include "basic/runtime_library.h"
 #include "core/hex_text.h"
+#include "platform/safe_file.h"
 
 namespace basic {
 
 namespace {
-
-constexpr long variable_index_ref = 100000;
-
-void crypt_start_mark(CompilerState& st) {
-    emit_line(st, ";crypt_start");
-}
 
 std::string cell(const std::string& text, std::size_t width) {
     std::string t = text.substr(0, width);
@@ -30,12 +23,9 @@ std::string cell_number(long long n, std::size_t width) {
     return cell(decimal(n), width);
 }
 
+// Developer tables: a failed write only loses the table.
 void write_table(const CompilerState& st, const std::string& file, const std::string& text) {
-    const std::filesystem::path path = st.options.last_path + file;
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    std::ofstream out(path, std::ios::binary);
-    out << text;
+    platform::write_file_safely(st.options.last_path + file, text);
 }
 
 std::string address_table(const CompilerState& st) {
@@ -89,7 +79,10 @@ bool generate_code(CompilerState& st) {
         joined += st.comp_out_lines[i];
         if (i + 1 < st.comp_out_lines.size()) joined += crlf;
     }
-    st.comp_asm_text = replace_all(joined, ";crypt_start\r\n;crypt_stop\r\n", "");
+    // A protected stretch with nothing inside is left out.
+    const std::string empty_stretch = std::string(assembler::crypt_start_text) + crlf +
+                                      std::string(assembler::crypt_stop_text) + crlf;
+    st.comp_asm_text = replace_all(joined, empty_stretch, "");
     write_debug_logs(st, st.comp_second_pass);
     return true;
 }
@@ -124,8 +117,8 @@ void emit_runtime_routines(CompilerState& st) {
     for (int k = 1; k <= routine_count; ++k)
         if (st.comp_routine_used[static_cast<std::size_t>(k)])
             for (const std::string& l : runtime_routine_text(k)) emit_line(st, l);
-    crypt_start_mark(st);
-    emit_line(st, ";crypt_stop");
+    assembler::crypt_start_mark([&st](const std::string& line) { emit_line(st, line); });
+    emit_line(st, std::string(assembler::crypt_stop_text));
 }
 
 void write_debug_logs(CompilerState& st, bool pass2) {

@@ -1,11 +1,9 @@
 #include "basic/compiler.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "basic/compiler_internal.h"
 #include "basic/compiler_text.h"
 #include "core/hex_text.h"
+#include "platform/safe_file.h"
 
 namespace basic {
 
@@ -77,21 +75,6 @@ bool check_memory_fit(CompilerState& st, bool with_code) {
     st.comp_cur_line = st.comp_include_end_line.empty() ? 1 : st.comp_include_end_line[0];
     show_message(st, "Program structure error!" + std::string(crlf) + message);
     return false;
-}
-
-bool write_text_file(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!out) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) std::filesystem::remove(tmp, ec);
-    return !ec;
 }
 
 }  // namespace
@@ -171,7 +154,7 @@ std::string compile_pass(CompilerState& st, const std::string& name, const std::
     }
     count_instruction_usage(st);
     const std::string path = st.options.last_path + name + ".asm";
-    if (!write_text_file(path, st.comp_asm_text + crlf)) {
+    if (!platform::write_file_safely(path, st.comp_asm_text + crlf)) {
         st.comp_cur_line = st.comp_line_count() + 1;
         show_message(st, "Could not write the file " + path + ".");
         st.compile_error_line = 1;

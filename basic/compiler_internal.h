@@ -108,7 +108,10 @@ bool emit_store_hl(CompilerState& st, int type, long ref);
 bool emit_load_long(CompilerState& st, int type, std::string text, long ref);
 bool emit_store_long(CompilerState& st, int type, long ref);
 
-// Symbols, names and labels.
+// Symbols, names and labels. A reference to an array element chosen by a
+// variable is the element 0 distance times variable_index_ref plus the index
+// variable's distance; any smaller reference is a plain distance.
+inline constexpr long variable_index_ref = 100000;
 long find_variable(CompilerState& st, const std::string& name);
 int variable_type(CompilerState& st, const std::string& text);
 long variable_ref(CompilerState& st, const std::string& text);

@@ -1,8 +1,6 @@
 #include "basic/compiler_text.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace basic {
@@ -48,33 +46,6 @@ std::string join_tokens_from(const std::vector<std::string>& words, int k) {
     return pos < joined.size() ? joined.substr(pos) : std::string();
 }
 
-std::string trim(std::string_view t) {
-    std::size_t a = t.find_first_not_of(' ');
-    if (a == std::string_view::npos) return {};
-    std::size_t b = t.find_last_not_of(' ');
-    return std::string(t.substr(a, b - a + 1));
-}
-
-std::string to_lower(std::string_view t) {
-    std::string r(t);
-    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
-
-std::string to_upper(std::string_view t) {
-    std::string r(t);
-    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
-
-bool equals_ignore_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && to_lower(a) == to_lower(b);
-}
-
-std::size_t find_ignore_case(std::string_view text, std::string_view part, std::size_t from) {
-    return to_lower(text).find(to_lower(part), from);
-}
-
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
     if (from.empty()) return text;
     std::size_t p = 0;
@@ -85,33 +56,17 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
     return text;
 }
 
-std::vector<std::string> split_on(std::string_view text, std::string_view separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t p = text.find(separator, start);
-        if (p == std::string_view::npos) {
-            parts.emplace_back(text.substr(start));
-            return parts;
-        }
-        parts.emplace_back(text.substr(start, p - start));
-        start = p + separator.size();
-    }
-}
-
 double leading_value(std::string_view t) {
     std::size_t i = 0;
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
     if (i + 1 < t.size() && t[i] == '&') {
-        char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i + 1])));
+        const char kind = text::ascii_upper(t[i + 1]);
         int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
         if (base != 0) {
             double v = 0;
             for (i += 2; i < t.size(); ++i) {
-                int d = std::isdigit(static_cast<unsigned char>(t[i])) ? t[i] - '0'
-                        : std::isxdigit(static_cast<unsigned char>(t[i]))
-                            ? std::toupper(static_cast<unsigned char>(t[i])) - 'A' + 10
-                            : 99;
+                const char c = text::ascii_upper(t[i]);
+                const int d = text::is_digit(c) ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
                 if (d >= base) break;
                 v = v * base + d;
             }
@@ -123,7 +78,7 @@ double leading_value(std::string_view t) {
     bool point = false;
     bool digits = false;
     for (; i < t.size(); ++i) {
-        if (std::isdigit(static_cast<unsigned char>(t[i]))) {
+        if (text::is_digit(t[i])) {
             digits = true;
         } else if (t[i] == '.' && !point) {
             point = true;
@@ -138,10 +93,10 @@ double leading_value(std::string_view t) {
         std::size_t j = i + 1;
         if (j < t.size() && (t[j] == '-' || t[j] == '+')) exp += t[j++];
         std::size_t k = j;
-        while (k < t.size() && std::isdigit(static_cast<unsigned char>(t[k]))) exp += t[k++];
+        while (k < t.size() && text::is_digit(t[k])) exp += t[k++];
         if (k > j) num += exp;
     }
-    return std::strtod(num.c_str(), nullptr);
+    return text::decimal_value(num);
 }
 
 long long round_half_even(double x) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/plain_text.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,14 +24,14 @@ long word_count(std::string_view text);
 // The line's text from word k on, the words joined by single blanks.
 std::string join_tokens_from(const std::vector<std::string>& words, int k);
 
-std::string trim(std::string_view t);
-std::string to_lower(std::string_view t);
-std::string to_upper(std::string_view t);
-bool equals_ignore_case(std::string_view a, std::string_view b);
-// Position of the first case-insensitive occurrence, npos when none.
-std::size_t find_ignore_case(std::string_view text, std::string_view part, std::size_t from = 0);
+// A copy, as the compiler keeps the trimmed words it reads.
+inline std::string trim(std::string_view t) { return std::string(text::trim(t)); }
+using text::equals_ignore_case;
+using text::find_ignore_case;
+using text::split_on;
+using text::to_lower;
+using text::to_upper;
 std::string replace_all(std::string text, std::string_view from, std::string_view to);
-std::vector<std::string> split_on(std::string_view text, std::string_view separator);
 
 // The numeric value of the leading number of a text, the way BASIC's Val reads
 // it: blanks skipped, an optional sign, digits with one point and an exponent,

@@ -172,118 +172,165 @@ bool scan_declarations(CompilerState& st) {
     return true;
 }
 
-bool compile_declarations(CompilerState& st) {
-    clear_pending_dims(st);
+namespace {
+
+// Where the walk over the lines stands: the open block, and whether the
+// lines of an unused subroutine, procedure, function or variable are being
+// left out (until the line that closes it).
+struct DeclarationWalk {
+    Block block = Block::none;
+    bool left_out = false;
+    bool closing = false;
+};
+
+void emit_output_header(CompilerState& st) {
     emit_line(st, "; Compiled with: " + st.options.app_title + " v" + st.options.app_version);
     emit_line(st, "; Microprocessor model: Z80");
     emit_line(st, "; Clock frequency: " + st.options.clock_text);
     emit_line(st, ";");
-    st.comp_scope = "global";
-    Block block = Block::none;
-    bool left_out = false;
-    bool closing = false;
-    for (long n = 1; n <= st.comp_line_count(); ++n) {
-        st.comp_cur_line = n;
-        SourceLine& line = st.line(n);
-        line.scope = st.comp_scope;
-        if (!line.scope_open.empty() && !check_name_free(st, line.scope_open))
-            return compile_error(st, "Incorrect line label name.");
-        if (st.comp_scope == "global" && st.comp_after_end && !line.scope_open.empty()) {
-            st.comp_scope = line.scope_open;
-            block = Block::subroutine;
-            st.comp_subs.push_back({line.scope_open, line.label});
-            if (!st.comp_second_pass) st.comp_sub_used.push_back(false);
-            if (!warn_unused_subroutine(st, used_flag(st.comp_sub_used, st.comp_subs.size() - 1),
-                                        n))
-                left_out = true;
+}
+
+// A line label after End opens a subroutine, which is left out when unused.
+bool open_subroutine(CompilerState& st, const SourceLine& line, long n, DeclarationWalk& walk) {
+    if (!line.scope_open.empty() && !check_name_free(st, line.scope_open))
+        return compile_error(st, "Incorrect line label name.");
+    if (st.comp_scope != "global" || !st.comp_after_end || line.scope_open.empty()) return true;
+    st.comp_scope = line.scope_open;
+    walk.block = Block::subroutine;
+    st.comp_subs.push_back({line.scope_open, line.label});
+    if (!st.comp_second_pass) st.comp_sub_used.push_back(false);
+    if (!warn_unused_subroutine(st, used_flag(st.comp_sub_used, st.comp_subs.size() - 1), n))
+        walk.left_out = true;
+    return true;
+}
+
+// Each name of "Dim a, b As Type" becomes a pending variable, or a placeholder
+// when it is left out, so the numbering stays the same in both passes.
+void declare_dims(CompilerState& st, const Words& w, long n, DeclarationWalk& walk) {
+    const std::vector<std::string> names = split_on(w[2], ", ");
+    for (const std::string& name : names) {
+        if (walk.left_out) {
+            add_placeholder_dim(st);
+            continue;
         }
-        Words w = split_words(line.text);
-        if (!dim_normal_form(st, w, line.text)) return false;
-        if (w[1] == "Dim" && w[3] == "As" && type_code(w[4]) != 0 && w[5].empty()) {
-            const std::vector<std::string> names = split_on(w[2], ", ");
-            for (const std::string& name : names) {
-                if (left_out) {
-                    add_placeholder_dim(st);
-                    continue;
-                }
-                const long k = st.comp_dim_var_base + static_cast<long>(st.comp_dims.size()) + 1;
-                if (!warn_unused_variable(st, k, n, static_cast<long>(names.size()) - 1)) {
-                    left_out = closing = true;
-                    add_placeholder_dim(st);
-                } else {
-                    add_pending_dim(st, name, w[4]);
-                }
-            }
-        } else if (w[1] == "Const" && w[3] == "=" && !w[4].empty() && w[5].empty()) {
-            if (!left_out && !declare_constant(st, w[2], w[4])) return false;
-        } else if ((w[1] == "#define" || w[1] == "Define") && w[3] == "=" && !w[4].empty() &&
-                   w[5].empty()) {
-            // compiled where it stands, during code generation
-        } else if (w[1] == "Return" && w[2].empty()) {
-            st.comp_scope = "global";
-            block = Block::none;
-            closing = true;
-        } else if (w[1] == "End" && w[2].empty()) {
-            st.comp_after_end = true;
-        } else if (w[1] == "End" && (w[2] == "Proc" || w[2] == "Function") && w[3].empty()) {
-            st.comp_scope = "global";
-            block = Block::none;
-            closing = true;
-        } else if (w[1] == "Proc" && !w[2].empty()) {
-            const std::string name = w[2].substr(0, w[2].find('('));
-            for (std::size_t i = 0; i < st.comp_procs.size(); ++i) {
-                const Procedure& p = st.comp_procs[i];
-                if (p.name != name) continue;
-                if (!warn_unused_procedure(st, used_flag(st.comp_proc_used, i), n)) {
-                    left_out = true;
-                    for (int a = 0; a < p.arg_count; ++a) add_placeholder_dim(st);
-                    continue;
-                }
-                if (!check_name_free(st, name))
-                    return compile_error(st, "Incorrect procedure name.");
-                st.comp_scope = name;
-                block = Block::procedure;
-                for (int a = 0; a < 5; ++a)
-                    if (!p.arg_names[a].empty())
-                        add_pending_dim(st, p.arg_names[a], p.arg_types[a]);
-            }
-        } else if (w[1] == "Function" && !w[2].empty()) {
-            const std::string name = w[2].substr(0, w[2].find('('));
-            for (std::size_t i = 0; i < st.comp_funcs.size(); ++i) {
-                const Function& f = st.comp_funcs[i];
-                if (f.name != name) continue;
-                if (!warn_unused_function(st, used_flag(st.comp_func_used, i), n)) {
-                    left_out = true;
-                    for (int a = 0; a <= f.arg_count; ++a) add_placeholder_dim(st);
-                    continue;
-                }
-                add_pending_dim(st, f.name, f.type);
-                st.comp_scope = name;
-                block = Block::function;
-                for (int a = 0; a < 5; ++a)
-                    if (!f.arg_names[a].empty())
-                        add_pending_dim(st, f.arg_names[a], f.arg_types[a]);
-            }
+        const long k = st.comp_dim_var_base + static_cast<long>(st.comp_dims.size()) + 1;
+        if (!warn_unused_variable(st, k, n, static_cast<long>(names.size()) - 1)) {
+            walk.left_out = walk.closing = true;
+            add_placeholder_dim(st);
+        } else {
+            add_pending_dim(st, name, w[4]);
         }
-        if (left_out) {
-            line.source = "'NOT COMPILED: " + line.source;
-            line.text.clear();
-            line.label.clear();
-            line.scope_open.clear();
-            line.scope.clear();
-        }
-        if (closing) left_out = closing = false;
     }
+}
+
+// "Proc name(...)": the procedure's scope and its arguments as variables.
+bool open_procedure(CompilerState& st, const std::string& header, long n, DeclarationWalk& walk) {
+    const std::string name = header.substr(0, header.find('('));
+    for (std::size_t i = 0; i < st.comp_procs.size(); ++i) {
+        const Procedure& p = st.comp_procs[i];
+        if (p.name != name) continue;
+        if (!warn_unused_procedure(st, used_flag(st.comp_proc_used, i), n)) {
+            walk.left_out = true;
+            for (int a = 0; a < p.arg_count; ++a) add_placeholder_dim(st);
+            continue;
+        }
+        if (!check_name_free(st, name)) return compile_error(st, "Incorrect procedure name.");
+        st.comp_scope = name;
+        walk.block = Block::procedure;
+        for (int a = 0; a < 5; ++a)
+            if (!p.arg_names[a].empty()) add_pending_dim(st, p.arg_names[a], p.arg_types[a]);
+    }
+    return true;
+}
+
+// "Function name(...)": its result variable, its scope and its arguments.
+void open_function(CompilerState& st, const std::string& header, long n, DeclarationWalk& walk) {
+    const std::string name = header.substr(0, header.find('('));
+    for (std::size_t i = 0; i < st.comp_funcs.size(); ++i) {
+        const Function& f = st.comp_funcs[i];
+        if (f.name != name) continue;
+        if (!warn_unused_function(st, used_flag(st.comp_func_used, i), n)) {
+            walk.left_out = true;
+            for (int a = 0; a <= f.arg_count; ++a) add_placeholder_dim(st);
+            continue;
+        }
+        add_pending_dim(st, f.name, f.type);
+        st.comp_scope = name;
+        walk.block = Block::function;
+        for (int a = 0; a < 5; ++a)
+            if (!f.arg_names[a].empty()) add_pending_dim(st, f.arg_names[a], f.arg_types[a]);
+    }
+}
+
+void close_block(CompilerState& st, DeclarationWalk& walk) {
+    st.comp_scope = "global";
+    walk.block = Block::none;
+    walk.closing = true;
+}
+
+// The declaration a line makes, if any.
+bool declare_line(CompilerState& st, const Words& w, long n, DeclarationWalk& walk) {
+    if (w[1] == "Dim" && w[3] == "As" && type_code(w[4]) != 0 && w[5].empty()) {
+        declare_dims(st, w, n, walk);
+    } else if (w[1] == "Const" && w[3] == "=" && !w[4].empty() && w[5].empty()) {
+        if (!walk.left_out && !declare_constant(st, w[2], w[4])) return false;
+    } else if ((w[1] == "#define" || w[1] == "Define") && w[3] == "=" && !w[4].empty() &&
+               w[5].empty()) {
+        // compiled where it stands, during code generation
+    } else if (w[1] == "Return" && w[2].empty()) {
+        close_block(st, walk);
+    } else if (w[1] == "End" && w[2].empty()) {
+        st.comp_after_end = true;
+    } else if (w[1] == "End" && (w[2] == "Proc" || w[2] == "Function") && w[3].empty()) {
+        close_block(st, walk);
+    } else if (w[1] == "Proc" && !w[2].empty()) {
+        return open_procedure(st, w[2], n, walk);
+    } else if (w[1] == "Function" && !w[2].empty()) {
+        open_function(st, w[2], n, walk);
+    }
+    return true;
+}
+
+// A left-out line stays in the listing as a comment and compiles to nothing.
+void leave_out(SourceLine& line) {
+    line.source = "'NOT COMPILED: " + line.source;
+    line.text.clear();
+    line.label.clear();
+    line.scope_open.clear();
+    line.scope.clear();
+}
+
+bool check_blocks_closed(CompilerState& st, Block block) {
     st.comp_cur_line = st.comp_line_count() + 1;
     const char* missing = block == Block::subroutine  ? "Return statement is missing."
                           : block == Block::procedure ? "End Proc statement is missing."
                           : block == Block::function  ? "End Function statement is missing."
                                                       : nullptr;
-    if (missing) {
-        show_message(st, "Error in code compilation:" + std::string(crlf) +
-                             "Incorrect program structure. " + missing);
-        return false;
+    if (!missing) return true;
+    show_message(st, "Error in code compilation:" + std::string(crlf) +
+                         "Incorrect program structure. " + missing);
+    return false;
+}
+
+}  // namespace
+
+bool compile_declarations(CompilerState& st) {
+    clear_pending_dims(st);
+    emit_output_header(st);
+    st.comp_scope = "global";
+    DeclarationWalk walk;
+    for (long n = 1; n <= st.comp_line_count(); ++n) {
+        st.comp_cur_line = n;
+        SourceLine& line = st.line(n);
+        line.scope = st.comp_scope;
+        if (!open_subroutine(st, line, n, walk)) return false;
+        Words w = split_words(line.text);
+        if (!dim_normal_form(st, w, line.text)) return false;
+        if (!declare_line(st, w, n, walk)) return false;
+        if (walk.left_out) leave_out(line);
+        if (walk.closing) walk.left_out = walk.closing = false;
     }
+    if (!check_blocks_closed(st, walk.block)) return false;
     st.comp_after_end = false;
     return allocate_variables(st);
 }

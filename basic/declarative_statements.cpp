@@ -196,7 +196,7 @@ bool define_parameter(CompilerState& st, const std::string& name, std::string va
         return compile_error(st, "Constant argument expected here: '" + value + "'.");
     if (!parse_long_const(st, value)) return false;
     if (name != "RAMEND") return compile_error(st, "Unrecognized parameter.");
-    const double v = std::stod(value);
+    const double v = leading_value(value);
     if (v < 1023 || v > 65535)
         return compile_error(st, "Invalid value of parameter [1023-65535 allowed range].");
     // IX is loaded once with the last value, so code compiled under another

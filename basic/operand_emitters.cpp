@@ -6,7 +6,6 @@ namespace basic {
 
 namespace {
 
-constexpr long variable_index_ref = 100000;
 constexpr long max_ix_distance = 126;
 
 using core::asm_hex2;

@@ -56,5 +56,7 @@ std::vector<RuntimeRoutine> integer_routines();
 std::vector<RuntimeRoutine> long_routines();
 std::vector<RuntimeRoutine> single_routines();
 std::vector<RuntimeRoutine> conversion_routines();
+std::vector<RuntimeRoutine> print_routines();
+std::vector<RuntimeRoutine> math_routines();
 
 }  // namespace basic::runtime

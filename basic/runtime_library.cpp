@@ -15,7 +15,8 @@ const std::array<RuntimeRoutine, runtime_flag_count + 1>& routine_table()
     static const auto table = [] {
         std::array<RuntimeRoutine, runtime_flag_count + 1> t{};
         for (auto group : {runtime::integer_routines, runtime::long_routines,
-                           runtime::single_routines, runtime::conversion_routines}) {
+                           runtime::single_routines, runtime::conversion_routines,
+                           runtime::print_routines, runtime::math_routines}) {
             for (RuntimeRoutine& r : group())
                 t[static_cast<std::size_t>(r.flag)] = std::move(r);
         }

@@ -43,7 +43,7 @@ Resolved resolve_operand(CompilerState& st, const std::string& text) {
         return {t, static_cast<long>(element)};
     if (it == 2 || it == 3 || it == 4) {
         if (t == 0) return {};
-        return {t, std::labs(o) * 100000 + std::labs(io)};
+        return {t, std::labs(o) * variable_index_ref + std::labs(io)};
     }
     return {};
 }

@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 #include "basic/compiler_internal.h"
 #include "basic/compiler_text.h"
@@ -24,10 +24,17 @@ bool refuse(CompilerState& st, const std::string& text, const std::string& endin
     return compile_error(st, "Argument '" + trim(text) + ending);
 }
 
+// Fixed-point text with the given number of decimals, "." as the point
+// whatever the process locale.
+std::string fixed_text(double v, int decimals) {
+    char buf[400];   // room for any double in fixed form
+    const auto [end, error] =
+        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
 std::string whole_text(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
+    return fixed_text(v, 0);
 }
 
 bool integer_check(CompilerState& st, std::string& text, double low, double high, double wrap,
@@ -48,9 +55,7 @@ std::string real_text(double v) {
     const int whole_digits =
         magnitude >= 1 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
     const int decimals = std::clamp(15 - whole_digits, 0, 10);
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string t = buf;
+    std::string t = fixed_text(v, decimals);
     if (t.find('.') != std::string::npos) {
         while (t.back() == '0') t.pop_back();
         if (t.back() == '.') t.pop_back();

@@ -1,2 +1,2 @@
-target_link_libraries(${name} PRIVATE corvantis_shell_ui corvantis_shell corvantis_platform
-    Qt6::Widgets)
+target_link_libraries(${name} PRIVATE corvantis_test_support corvantis_shell_ui corvantis_shell
+    corvantis_platform Qt6::Widgets)

@@ -12,7 +12,7 @@
 
 #include "core/execute.h"
 #include "core/machine.h"
-#include "platform/scripted_dialog_service.h"
+#include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/pacer.h"

@@ -49,13 +49,16 @@ bool execute_index_cb(Machine& m, std::uint16_t ix)
 {
     const unsigned pc = m.reg_pc, op = read_byte(m, pc + 3);
     const std::uint16_t ea = indexed_address(m, ix, pc + 2);
-    m.last_write_address = ea;   // set even by BIT and by a refused form
     const OpInfo& info = index_cb_ops[op];
-    if ((info.kind & op::unofficial) != 0 && m.opt_unofficial == 0)
+    const bool refused = (info.kind & op::unofficial) != 0 && m.opt_unofficial == 0;
+    const bool writes = (op & 0xC0) != 0x40;   // a BIT only tests its byte
+    if (refused || writes)
+        m.last_write_address = ea;   // a refused form records it too
+    if (refused)
         return false;
     m.tstates = info.t;
     const std::uint8_t r = bit_group(m, op, read_byte(m, ea));
-    if ((op & 0xC0) != 0x40) {
+    if (writes) {
         if ((op & 7) != 6)
             reg8(m, op) = r;   // the register copy gets exactly the byte stored
         write_byte(m, ea, r);

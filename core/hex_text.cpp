@@ -112,4 +112,22 @@ int power_of_two(int n)
     return static_cast<unsigned>(n) <= 23u ? 1 << n : 0;
 }
 
+std::string hex_checksum(std::string_view text)
+{
+    long sum = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+        sum += hex2_value(text.substr(i, 2));
+    const long low = ((sum % 256) + 256) % 256;
+    return hex2((256 - low) % 256);
+}
+
+std::string intel_hex_record(std::int64_t address, const std::uint8_t* data, int count)
+{
+    std::string body = hex2(count) + hex4(address) + "00";
+    body.reserve(body.size() + 2 * static_cast<std::size_t>(count) + 4);
+    for (int k = 0; k < count; ++k)
+        body += hex2(data[k]);
+    return ':' + body + hex_checksum(body) + "\r\n";
+}
+
 }  // namespace core

@@ -24,6 +24,15 @@ double hex8_value(std::string_view t);
 int bin16_value(std::string_view t);
 double bin32_value(std::string_view t);
 
+// Intel HEX records. The checksum is two upper-case digits: the two's
+// complement of the low byte of the sum of the digit pairs of `text`; a pair
+// that is not two upper-case digits counts as -1, an odd last character is
+// ignored. A data record ":LLAAAA00<data>CC" holds `count` bytes (1 to 255)
+// from `data`, loaded at `address`; each record ends in CR LF.
+std::string hex_checksum(std::string_view text);
+std::string intel_hex_record(std::int64_t address, const std::uint8_t* data, int count);
+inline constexpr std::string_view intel_hex_end_record = ":00000001FF\r\n";
+
 // 2^n for n = 0..23, 0 for any other n. Callers only ask for 0..15, so the
 // out-of-range case is a programming error rather than something to show.
 int power_of_two(int n);

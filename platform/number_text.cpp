@@ -1,5 +1,7 @@
 #include "platform/number_text.h"
 
+#include "platform/plain_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -86,16 +88,7 @@ double leading_number(std::string_view text)
         if (j > digits_at)
             number += exponent;
     }
-    double value = 0;
-    const char* first = number.data();
-    if (*first == '+')
-        ++first;
-    const auto [end, error] = std::from_chars(first, number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range)
-        return number.find("e-") != std::string::npos ? 0.0
-               : number[0] == '-'                    ? -HUGE_VAL
-                                                     : HUGE_VAL;
-    return value;
+    return text::decimal_value(number);
 }
 
 double round_half_even(double value)

@@ -1,6 +1,7 @@
 #include "shell/box_text.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace shell {
 
@@ -14,7 +15,9 @@ QString wrap_long_words(const QString& text)
         for (QString& w : words) {
             if (w.size() <= 55) continue;
             const QString head = w.left(55);
-            int b = head.lastIndexOf(QLatin1Char('\\'));
+            // A path breaks after its last separator, "\\" or the "/" of Linux paths.
+            int b = std::max(head.lastIndexOf(QLatin1Char('\\')),
+                             head.lastIndexOf(QLatin1Char('/')));
             if (b < 0) b = head.lastIndexOf(QLatin1Char('_'));
             if (b >= 0) w = w.left(b + 1) + QStringLiteral("\r\n") + w.mid(b + 1);
         }

@@ -1,9 +1,10 @@
 #include "shell/file_access.h"
 
+#include "platform/plain_text.h"
+#include "platform/safe_file.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <cctype>
 
 namespace shell {
 
@@ -19,9 +20,7 @@ std::string byte_path(const QString& path)
 
 std::string lower_case(std::string name)
 {
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
+    return text::to_lower(name);
 }
 
 Result<std::string> read_file_bytes(const std::string& path)
@@ -45,13 +44,7 @@ Result<std::string> read_file_bytes(const std::string& path)
 
 Result<bool> write_file_bytes(const std::string& path, std::string_view bytes)
 {
-    QSaveFile file(qt_path(path));
-    const bool written = file.open(QIODevice::WriteOnly)
-        && file.write(bytes.data(), static_cast<qint64>(bytes.size()))
-            == static_cast<qint64>(bytes.size())
-        && file.commit();
-    if (!written) {
-        file.cancelWriting();
+    if (!platform::write_file_safely(path, bytes)) {
         return Result<bool>::fail("Can not write the file " + path + ".", style::error,
                                   MsgKind::box);
     }

@@ -149,15 +149,6 @@ struct Reader {
 
 }  // namespace
 
-std::string hex_checksum(std::string_view text)
-{
-    long sum = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        sum += core::hex2_value(text.substr(i, 2));
-    const long low = ((sum % 256) + 256) % 256;
-    return core::hex2((256 - low) % 256);
-}
-
 Result<HexImage> read_intel_hex(std::string_view text)
 {
     Reader reader;
@@ -193,12 +184,9 @@ std::string intel_hex_text(const std::uint8_t* memory, int last)
                                           [](std::uint8_t b) { return b == 0; });
         if (all_zero && end != last)
             continue;
-        std::string record = core::hex2(end - i + 1) + core::hex4(i) + "00";
-        for (int a = i; a <= end; ++a)
-            record += core::hex2(memory[a]);
-        out += ':' + record + hex_checksum(record) + "\r\n";
+        out += core::intel_hex_record(i, memory + i, end - i + 1);
     }
-    out += ":00000001FF\r\n";
+    out += core::intel_hex_end_record;
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hex_text.h"
 #include "shell/result.h"
 
 #include <cstdint>
@@ -16,10 +17,7 @@ struct HexImage {
     int size = 0;   // highest address written plus one
 };
 
-// Two upper-case digits: the two's complement of the low byte of the sum of
-// the digit pairs of `text`. A pair that is not two upper-case digits counts
-// as -1; an odd last character is ignored.
-std::string hex_checksum(std::string_view text);
+using core::hex_checksum;
 
 // Records 00, 01, 02 and 04 are read, 03 and 05 skipped; the first fault ends
 // the read with its message and line number. A file without a data byte is

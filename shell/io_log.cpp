@@ -34,13 +34,16 @@ std::string io_sent_text(int value, int port)
     return "Data " + core::hex2(value) + "H sent to port " + core::hex2(port) + "H";
 }
 
-std::string io_log_stamp()
+QString date_time_stamp()
 {
     const QLocale loc = QLocale::system();
-    const QString text = loc.toString(QDate::currentDate(), QLocale::ShortFormat)
-                         + QLatin1Char(' ')
-                         + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    return text.toLatin1().toStdString();
+    return loc.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ')
+           + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+std::string io_log_stamp()
+{
+    return date_time_stamp().toLatin1().toStdString();
 }
 
 void append_io_line(const QString& path, std::string_view line)

@@ -16,7 +16,10 @@ std::string io_log_line(std::string_view stamp, std::uint16_t pc, std::string_vi
 std::string io_received_text(int value, int port);
 std::string io_sent_text(int value, int port);
 
-// The system's short date, a blank and the time: the stamp of an io.txt line.
+// The system's short date, a blank and the time "HH:mm:ss": the stamp of the
+// log.txt and io.txt lines.
+QString date_time_stamp();
+// The same as the bytes of an io.txt line.
 std::string io_log_stamp();
 
 // Opens the file for appending (created when missing), writes the line and CR LF,

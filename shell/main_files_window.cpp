@@ -76,8 +76,7 @@ void MainWindow::clear_memory()
     shell::clear_memory(m_ctx.machine, m_loaded);
     m_run.clear_breakpoints();
     set_program_label(QString());
-    m_basic_map = {};
-    m_run.clean();
+    m_run.clean();   // the statement map stays: only a successful load rebuilds it
 }
 
 bool MainWindow::load_program_file(const QString& path)

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -120,7 +121,7 @@ RegisterPanelWidget::RegisterPanelWidget(QWidget* parent) : QWidget(parent)
     }
     m_nmi = new QPushButton(QStringLiteral("&NMI"), interrupts);
     m_int = new QPushButton(QStringLiteral("&INT"), interrupts);
-    m_reset = new QPushButton(QStringLiteral("RESET"), interrupts);
+    m_reset = new AnyMouseButton(QStringLiteral("RESET"), interrupts);
     ig->addWidget(m_nmi, 0, 2);
     ig->addWidget(m_int, 1, 2);
     ig->addWidget(m_reset, 2, 2);
@@ -130,6 +131,48 @@ RegisterPanelWidget::RegisterPanelWidget(QWidget* parent) : QWidget(parent)
     frames->addLayout(right);
     top->addLayout(frames);
     top->addStretch();
+}
+
+void AnyMouseButton::forward_as_left(QMouseEvent* e, Qt::MouseButton button)
+{
+    Qt::MouseButtons held = e->buttons();
+    if (m_holding != Qt::NoButton)
+        held = (held & ~m_holding) | Qt::LeftButton;
+    if (e->type() == QEvent::MouseButtonRelease)
+        held &= ~Qt::LeftButton;
+    QMouseEvent left(e->type(), e->position(), e->scenePosition(), e->globalPosition(), button,
+                     held, e->modifiers());
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: QPushButton::mousePressEvent(&left); break;
+    case QEvent::MouseButtonRelease: QPushButton::mouseReleaseEvent(&left); break;
+    default: QPushButton::mouseMoveEvent(&left); break;
+    }
+    e->setAccepted(left.isAccepted());
+}
+
+void AnyMouseButton::mousePressEvent(QMouseEvent* e)
+{
+    if (m_holding != Qt::NoButton) {   // a second button while one holds it down
+        e->accept();
+        return;
+    }
+    m_holding = e->button();
+    forward_as_left(e, Qt::LeftButton);
+}
+
+void AnyMouseButton::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != m_holding) {
+        e->accept();
+        return;
+    }
+    forward_as_left(e, Qt::LeftButton);
+    m_holding = Qt::NoButton;
+}
+
+void AnyMouseButton::mouseMoveEvent(QMouseEvent* e)
+{
+    forward_as_left(e, Qt::NoButton);
 }
 
 void RegisterPanelWidget::set(const char* name, const QString& text)

@@ -1,15 +1,35 @@
 #pragma once
 
+#include <QPushButton>
 #include <QWidget>
 #include <map>
 
 class QLabel;
-class QPushButton;
 class QGroupBox;
+class QMouseEvent;
 
 namespace core { struct Machine; }
 
 namespace shell {
+
+// A push button that any mouse button presses and releases: the right or
+// middle button acts as the left one, so pressed() and released() follow it.
+class AnyMouseButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    // The same event as if the left button did it.
+    void forward_as_left(QMouseEvent* e, Qt::MouseButton button);
+
+    Qt::MouseButton m_holding = Qt::NoButton;   // the button that began the press
+};
 
 // The register and flag panel of the main window: instruction texts, counters, the
 // main and alternate registers, the two flag columns, the 16-bit and special

@@ -1,5 +1,7 @@
 #include "asm_test_support.h"
 #include "shell/intel_hex.h"
+#include "tests/support/comma_locale.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,27 +24,7 @@ void write_file(const fs::path& p, const std::string& bytes)
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char tmpl[] = "/tmp/corvantis-asm-out-XXXXXX";
-        m_path = ::mkdtemp(tmpl);
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> n;
-        for (const auto& e : fs::directory_iterator(m_path))
-            n.push_back(e.path().filename().string());
-        std::sort(n.begin(), n.end());
-        return n;
-    }
-
-private:
-    fs::path m_path;
-};
+using corvantis_test::TempFolder;
 
 int assemble_in(const TempFolder& dir, const std::string& name,
                 const assembler::AssembleOptions& opt, assembler::Assembly& a,
@@ -70,6 +52,22 @@ TEST(Outputs, ListingMatchesGoldenFile)
               "'12Ch (300)' (-80-FFh (-128-255) value expected)");
     EXPECT_EQ(assembler::assembler_error_list(a),
               a.error_list[0].text + "\r\n" + a.error_list[1].text + "\r\n");
+}
+
+// The desktop may run the program under a locale with a decimal comma; the
+// listing's numbers and messages must not change with it.
+TEST(Outputs, ListingIsTheSameUnderADecimalCommaLocale)
+{
+    const corvantis_test::CommaLocale comma;
+    ASSERT_TRUE(comma.active()) << comma.missing_text();
+    TempFolder dir;
+    const fs::path source = fs::path(CORVANTIS_FIXTURES) / "listing.asm";
+    ASSERT_TRUE(fs::exists(source)) << "missing fixture " << source;
+    fs::copy_file(source, dir.path() / "listing.asm");
+    assembler::Assembly a;
+    EXPECT_EQ(assemble_in(dir, "listing.asm", {}, a), 2);
+    EXPECT_EQ(read_file(dir.path() / "listing.lst"),
+              read_file(fs::path(CORVANTIS_FIXTURES) / "listing.lst"));
 }
 
 TEST(Outputs, ObjAndHexLoadBackToTheImage)

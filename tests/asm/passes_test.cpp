@@ -355,8 +355,27 @@ TEST(Passes, HostileLinesAreReportedNotFatal)
     EXPECT_EQ(a.lines.size(), 6u);
     EXPECT_EQ(opcodes_of(a, 6), "00");
     EXPECT_TRUE(a.lines[0].has_error);
-    EXPECT_EQ(error_of(a, 4), "Invalid argument of the instruction. '" + chain.substr(6) + "'");
+    EXPECT_EQ(error_of(a, 4), "The expression is too long (more than 256 operators).");
     EXPECT_TRUE(a.lines[4].has_error);
+}
+
+// An expression over the operator limit is named as too long wherever it
+// stands; one just under the limit is still evaluated.
+TEST(Passes, ExpressionOverTheOperatorLimitIsTooLong)
+{
+    std::string at_limit = "0", over = "0";
+    for (int i = 0; i < 256; ++i)
+        at_limit += "+0";
+    over = at_limit + "+0";
+    const std::string too_long = "The expression is too long (more than 256 operators).";
+    const assembler::Assembly a =
+        assemble({"\tLD A," + at_limit, "\tLD A," + over, "X\tEQU " + over, "\tORG " + over,
+                  "\tDS " + over, "\tDB 1," + over, "\tDW " + over});
+    EXPECT_EQ(opcodes_of(a, 1), "3E 00");
+    for (int line = 2; line <= 7; ++line) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(error_of(a, line), too_long);
+    }
 }
 
 TEST(Passes, LineEndingsAndEmptySource)

@@ -48,6 +48,72 @@ TEST(ProtectedLines, ReadBackNeedsTheSameOrder)
     }
 }
 
+// The key table as the writer and the reader use it, read off the scrambling
+// of a run of letters, which take the plain addition.
+std::vector<unsigned> key_table()
+{
+    Scrambler s;
+    const std::string p = s.crypt_line(std::string(31, 'A'));
+    std::vector<unsigned> keys;
+    for (char c : p.substr(11))
+        keys.push_back(static_cast<unsigned char>(c) - 'A');
+    return keys;
+}
+
+// A scrambler whose next character uses key position pos.
+Scrambler at_position(int pos)
+{
+    Scrambler s;
+    s.crypt_line(std::string(static_cast<std::size_t>(pos), 'x'));
+    return s;
+}
+
+// Every byte a line may hold (all but CR and LF), at every key position,
+// scrambles to no line end and reads back as itself; at F4h-FFh plus a large
+// key the plain addition wrapped into a line feed.
+TEST(ProtectedLines, EveryByteAtEveryKeyPositionReadsBack)
+{
+    for (int pos = 0; pos < 31; ++pos) {
+        for (int b = 0; b < 256; ++b) {
+            if (b == '\n' || b == '\r')
+                continue;
+            SCOPED_TRACE(testing::Message() << "position " << pos << " byte " << b);
+            const std::string plain(1, static_cast<char>(b));
+            Scrambler writer = at_position(pos);
+            const std::string p = writer.crypt_line(plain);
+            ASSERT_EQ(p.size(), 12u);
+            EXPECT_NE(p[11], '\n');
+            EXPECT_NE(p[11], '\r');
+            Scrambler reader = at_position(pos);
+            EXPECT_EQ(reader.decrypt_line(p), plain);
+            EXPECT_EQ(reader.position(), (pos + 1) % 31);
+        }
+    }
+}
+
+// A line scrambled by plain addition (a tab counting as SO, wrapping past 255)
+// with no line end in its scrambled form still reads back the same.
+TEST(ProtectedLines, LinesOfThePlainAdditionStillReadBack)
+{
+    const std::vector<unsigned> keys = key_table();
+    ASSERT_EQ(keys.size(), 31u);
+    int checked = 0;
+    for (int pos = 0; pos < 31; ++pos) {
+        for (int b = 0; b < 256; ++b) {
+            const unsigned code = b == '\t' ? 0x0E : static_cast<unsigned>(b);
+            const unsigned x = (code + keys[static_cast<std::size_t>(pos)]) & 0xFF;
+            if (b == '\n' || b == '\r' || b == 0x0E || x == '\n' || x == '\r')
+                continue;
+            SCOPED_TRACE(testing::Message() << "position " << pos << " byte " << b);
+            Scrambler reader = at_position(pos);
+            EXPECT_EQ(reader.decrypt_line(";protected:" + std::string(1, static_cast<char>(x))),
+                      std::string(1, static_cast<char>(b)));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 31 * 250);
+}
+
 TEST(ProtectedLines, AssemblerReadsProtectedLines)
 {
     Scrambler writer;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "compiler_test_support.h"
+#include "tests/support/file_size_limit.h"
 
 // Every compile error: its message, the line it names and the source line it
 // quotes; the first error ends the compilation and writes no file.
@@ -168,6 +169,26 @@ TEST(CompileErrors, FailedCompilationKeepsTheEarlierFileAndDropsWarnings) {
     EXPECT_EQ(f.asm_text(), before);
     EXPECT_TRUE(f.state.compile_warnings.empty());
     EXPECT_EQ(box, (std::vector<bool>{true, false}));
+}
+
+// The final write of the .asm fails (the disk fills up): the earlier file stays
+// whole, nothing is left beside it and the failure is reported, not success.
+TEST(CompileErrors, FailedFinalWriteKeepsTheEarlierFileAndReports) {
+    CompileFolder f;
+    ASSERT_NE(f.compile("Poke 1, 2\n"), "");
+    const std::string before = f.asm_text();
+    std::string result = "unset";
+    {
+        const corvantis_test::FileSizeLimit limit(before.size() / 2);
+        result = f.compile("Poke 1, 2\nPoke 3, 4\nPoke 5, 6\n");
+    }
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(f.last_message(), "Could not write the file " + f.path() + "prog.asm.");
+    EXPECT_EQ(f.state.compile_error_line, 1);
+    EXPECT_EQ(f.asm_text(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace

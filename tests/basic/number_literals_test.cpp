@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include "tests/support/comma_locale.h"
 
 using namespace basic;
 
@@ -100,17 +101,13 @@ TEST(NumberLiterals, RealAcceptsPlainNumeralsOnly)
 // separator may be a comma; the literal's point must still be read.
 TEST(NumberLiterals, RealIgnoresTheNumericLocale)
 {
-    const char* comma_locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
-    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    const char* used = nullptr;
-    for (const char* name : comma_locales)
-        if ((used = std::setlocale(LC_NUMERIC, name)) != nullptr)
-            break;
-    if (!used)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    const double half = parse_real("0.5");
-    const double bits = parse_real_bits("-2.5");
-    std::setlocale(LC_NUMERIC, before.c_str());
+    double half = 0, bits = 0;
+    {
+        const corvantis_test::CommaLocale comma;
+        ASSERT_TRUE(comma.active()) << comma.missing_text();
+        half = parse_real("0.5");
+        bits = parse_real_bits("-2.5");
+    }
     EXPECT_EQ(half, 0.5);
     EXPECT_EQ(bits, double(0xC0200000u));
 }

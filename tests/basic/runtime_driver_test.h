@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace runtime_test {
@@ -119,6 +120,9 @@ public:
         m.halted = false;
         m.memory[error_word] = error_sentinel & 0xFF;
         m.memory[error_word + 1] = error_sentinel >> 8;
+        for (const auto& [address, value] : m_pokes)
+            m.memory[address] = value;
+        m_pokes.clear();
         m.reg_sp = stack_top;
         if (left) {
             push(m, static_cast<std::uint16_t>(*left >> 16));
@@ -145,6 +149,15 @@ public:
         return r;
     }
 
+    // Bytes written into memory just before the next call starts, after the error
+    // word's sentinel (cells above IX such as a print routine's).
+    void poke_before_call(std::uint16_t address, std::uint8_t value)
+    {
+        m_pokes.emplace_back(address, value);
+    }
+
+    core::Machine& machine() { return *m_machine; }
+
     // The stack bytes used below the caller's stack pointer (after the pushes of the
     // left operand), the return address included.
     static int stack_depth(const CallResult& r, bool two_operands)
@@ -163,6 +176,7 @@ private:
     }
 
     std::unique_ptr<core::Machine> m_machine;
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> m_pokes;
     std::string m_source;
     assembler::Assembly m_assembly;
 };

@@ -470,12 +470,20 @@ TEST(IndexBitGroup, CopiesGatingAndAddresses)
              EXPECT_EQ(text(m), "UNRECOGNIZED");
              EXPECT_EQ(m.reg_pc, 0x3001);
          }, 1, 0x3000},
-        {"BIT 0 runs whatever the setting", {0xDD, 0xCB, 0x05, 0x46},
-         [](Machine& m) { m.opt_unofficial = 0; m.reg_ix = 0x1000; },
+        // A BIT only tests: the watch window must not see its byte as written.
+        {"BIT 0 runs whatever the setting and writes nothing", {0xDD, 0xCB, 0x05, 0x46},
+         [](Machine& m) { m.opt_unofficial = 0; m.reg_ix = 0x1000; m.last_write_address = 7; },
          [](const Machine& m) {
              EXPECT_EQ(m.tstates, 20);
-             EXPECT_EQ(m.last_write_address, 0x1005);
+             EXPECT_EQ(m.last_write_address, 7);
              EXPECT_EQ(text(m), "BIT 0,(IX+05H)");
+         }, 1, 0x3000},
+        {"BIT 7,(IY+10H) writes nothing", {0xFD, 0xCB, 0x10, 0x7E},
+         [](Machine& m) { m.reg_iy = 0x2000; m.memory[0x2010] = 0x80; m.last_write_address = 7; },
+         [](const Machine& m) {
+             EXPECT_EQ(m.last_write_address, 7);
+             EXPECT_EQ(m.memory[0x2010], 0x80);
+             EXPECT_EQ(text(m), "BIT 7,(IY+10H)");
          }, 1, 0x3000},
         {"BIT duplicate leaves B alone", {0xDD, 0xCB, 0x05, 0x40},
          [](Machine& m) { m.reg_ix = 0x1000; m.reg_b = 0x77; },
@@ -594,7 +602,8 @@ TEST(LastWriteAddress, DataWritesOfEveryGroup)
         {"DEC (IY+d)", {0xFD, 0x35, 0x80}, 0x3080},
         {"LD B,(IX+d)", {0xDD, 0x46, 0x05}, unchanged},
         {"PUSH IX", {0xDD, 0xE5}, unchanged},
-        {"BIT 0,(IY+d)", {0xFD, 0xCB, 0x05, 0x46}, 0x3105},
+        {"BIT 0,(IY+d)", {0xFD, 0xCB, 0x05, 0x46}, unchanged},   // tests, writes nothing
+        {"BIT 7,(IX+d)", {0xDD, 0xCB, 0x05, 0x7E}, unchanged},
         {"RES 1,(IX+d),C", {0xDD, 0xCB, 0x05, 0x89}, 0x3005},
     };
     for (const Case& k : cases) {

@@ -4,16 +4,21 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "tests/support/comma_locale.h"
 
 using platform::leading_number;
 using platform::rounded_int;
 using platform::number_text;
 using platform::round_half_even;
 
-TEST(LeadingNumber, ReadsTheNumberAtTheStartOfTheText)
-{
-    struct Case { const char* text; double value; };
-    const Case cases[] = {
+namespace {
+
+struct Case { const char* text; double value; };
+const std::string huge_whole = "1" + std::string(309, '0') + "e-0";     // above the range
+const std::string tiny_fraction = "0." + std::string(323, '0') + "1";   // below it
+const Case reading_cases[] = {
         {"4.0MHz", 4},      {"2.5", 2.5},       {"3.5", 3.5},       {"&H10", 16},
         {"&hff", 255},      {"&O17", 15},       {"&O19", 1},        {"&Hxyz", 0},
         {"A", 0},           {"", 0},            {"-", 0},           {"&", 0},
@@ -22,12 +27,37 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartOfTheText)
         {"1.2.3", 1.2},     {"5.", 5},          {"1,5", 1},         {"500", 500},
         {"1E3", 1000},      {"1D2", 100},       {"2e-1", 0.2},      {"1E", 1},
         {"1E+", 1},         {"1Ex", 1},         {"0.01", 0.01},     {"120MHz", 120},
-        {"1e999", HUGE_VAL}, {"1e-999", 0},
-    };
-    for (const Case& c : cases) {
+        {"1e999", HUGE_VAL}, {"1e-999", 0},    {"-1e999", -HUGE_VAL},
+        // Overflow and underflow are told apart by the value, not by "e-".
+        {huge_whole.c_str(), HUGE_VAL},         {tiny_fraction.c_str(), 0},
+        {"1e-0999999999999999999999", 0},       {"0.000e400", 0},
+        {"10000e-308", 1e-304},
+};
+
+void expect_reading_cases()
+{
+    for (const Case& c : reading_cases) {
         SCOPED_TRACE(c.text);
         EXPECT_DOUBLE_EQ(leading_number(c.text), c.value);
     }
+}
+
+}  // namespace
+
+TEST(LeadingNumber, ReadsTheNumberAtTheStartOfTheText)
+{
+    expect_reading_cases();
+}
+
+// Settings and typed numbers are read and written with "." whatever the
+// locale the desktop runs the program under.
+TEST(LeadingNumber, NumbersIgnoreADecimalCommaLocale)
+{
+    const corvantis_test::CommaLocale comma;
+    ASSERT_TRUE(comma.active()) << comma.missing_text();
+    expect_reading_cases();
+    EXPECT_EQ(number_text(3.579545), "3.579545");
+    EXPECT_EQ(number_text(-0.25), "-0.25");
 }
 
 TEST(LeadingNumber, RoundsHalvesToTheEvenNeighbour)

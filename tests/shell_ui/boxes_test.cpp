@@ -91,7 +91,7 @@ TEST(MessageBox, ClickOnTextCopiesWrappedTextAndKeepsBoxOpen)
     EXPECT_TRUE(box.isVisible());
 }
 
-TEST(WrapLongWords, BreaksOnceAfterLastBackslashElseUnderscore)
+TEST(WrapLongWords, BreaksOnceAfterLastPathSeparatorElseUnderscore)
 {
     struct Case { QString in, out; };
     const QString a40 = QString(40, 'a'), b29 = QString(29, 'b');
@@ -99,6 +99,12 @@ TEST(WrapLongWords, BreaksOnceAfterLastBackslashElseUnderscore)
         // A backslash at position 41 of a 70-character path: two lines.
         {QStringLiteral("C:") + a40.left(38) + QStringLiteral("\\") + b29,
          QStringLiteral("C:") + a40.left(38) + QStringLiteral("\\\r\n") + b29},
+        // A Linux path breaks after its last "/", before the underscore.
+        {QStringLiteral("/home/") + a40 + QStringLiteral("/x_") + b29,
+         QStringLiteral("/home/") + a40 + QStringLiteral("/\r\nx_") + b29},
+        // The later of "\\" and "/" wins.
+        {QStringLiteral("C:\\") + a40 + QStringLiteral("/") + b29,
+         QStringLiteral("C:\\") + a40 + QStringLiteral("/\r\n") + b29},
         // An underscore at position 30, no backslash.
         {QString(29, 'x') + QStringLiteral("_") + QString(40, 'y'),
          QString(29, 'x') + QStringLiteral("_\r\n") + QString(40, 'y')},

@@ -1,7 +1,9 @@
 #include "core/execute.h"
 #include "core/machine.h"
-#include "platform/scripted_dialog_service.h"
+#include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
+#include "shell/basic_map.h"
+#include "shell/file_access.h"
 #include "shell/main_window.h"
 #include "shell/pacer.h"
 #include "shell/register_panel_widget.h"
@@ -230,6 +232,49 @@ TEST_F(MainFixture, FailedLoadLeavesMemoryEmptyAndMenusEnabled)
     EXPECT_TRUE(menus_enabled());
     EXPECT_EQ(m.memory[5], 0);
     EXPECT_EQ(window->program_label()->text(), QString());
+}
+
+// The statement map is rebuilt only by a successful load: Clear Memory and a
+// failed load leave the map of the program loaded before.
+TEST_F(MainFixture, StatementMapSurvivesClearMemoryAndAFailedLoad)
+{
+    window->load();
+    // Markers of BASIC lines 1 and 2 at 0000h and 0003h, in the listing layout.
+    const QByteArray listing = "0001   0000             ; 1: Poke 1, 2\r\n"
+                               "0002   0003             ; 2: Poke 3, 4\r\n"
+                               "0003   0006             ; End of user code\r\n";
+    file(QStringLiteral("prog.asm"), "");
+    file(QStringLiteral("prog.lst"), listing);
+    const QString bas = file(QStringLiteral("prog.bas"), "Poke 1, 2\r\nPoke 3, 4\r\n");
+    store.save_setting("Auto Start Bas File", byte_path(bas));
+    const QString obj = file(QStringLiteral("prog.obj"), QByteArray("\x3E\x01\x76", 3));
+    const auto map_entries = [this] {
+        const BasicMap& map = window->basic_map();
+        return std::make_pair(map.basic_map_addrs, map.basic_map_lines);
+    };
+    const auto loaded = std::make_pair(std::vector<int>{0, 3}, std::vector<int>{1, 2});
+    dialogs.script_files({FileChoice{obj, 1}});
+    window->load_program_command();
+    ASSERT_EQ(map_entries(), loaded);
+    ASSERT_TRUE(window->basic_map().basic_map_valid);
+
+    window->clear_memory_command();
+    EXPECT_EQ(map_entries(), loaded);
+    EXPECT_TRUE(window->basic_map().basic_map_valid);
+
+    const QString bad = file(QStringLiteral("bad.hex"), ":0300000001020304\r\n");
+    dialogs.script_files({FileChoice{bad, 2}});
+    window->load_program_command();
+    EXPECT_FALSE(dialogs.messages().isEmpty());
+    EXPECT_EQ(map_entries(), loaded);
+    EXPECT_TRUE(window->basic_map().basic_map_valid);
+
+    // A program that is not the compiler's output gets an empty map.
+    const QString other = file(QStringLiteral("other.obj"), QByteArray("\x76", 1));
+    dialogs.script_files({FileChoice{other, 1}});
+    window->load_program_command();
+    EXPECT_EQ(window->basic_map().basic_map_count(), 0);
+    EXPECT_FALSE(window->basic_map().basic_map_valid);
 }
 
 TEST_F(MainFixture, FileCommandsRefuseWhileRunning)

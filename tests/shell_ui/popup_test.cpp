@@ -2,7 +2,7 @@
 #include "shell/popup_layout.h"
 #include "shell/popup_window.h"
 
-#include "platform/scripted_dialog_service.h"
+#include "tests/support/scripted_dialog_service.h"
 
 #include <QLabel>
 #include <QTest>

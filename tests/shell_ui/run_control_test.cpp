@@ -2,7 +2,7 @@
 
 #include "core/execute.h"
 #include "core/machine.h"
-#include "platform/scripted_dialog_service.h"
+#include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/basic_map.h"
 #include "shell/run_control.h"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+// Page layout of a printed text, apart from the printer so it can be checked
+// without one. Positions and sizes are in millimetres of the printable area.
+namespace platform {
+
+struct PrintMetrics {
+    int page_width_mm = 0;        // printable width, whole millimetres
+    int page_height_mm = 0;       // printable height, whole millimetres
+    double line_height_mm = 0;    // one printed line of the font
+    std::function<double(const QString&)> text_width_mm;   // printed width of a line
+};
+
+// One printed page: its lines from the top margin down, the header line and the
+// two empty lines under it included.
+struct PrintPage {
+    int copy = 1;       // 1-based
+    int number = 1;     // page number within its copy, from 1
+    std::vector<QString> lines;
+};
+
+constexpr int print_margin_mm = 10;
+
+// Tab stops every eight columns: the character after a tab starts in column 8k + 1.
+QString expand_tabs(const QString& line);
+
+// Expands the tabs, then cuts a line printed wider than the space between the
+// margins to its first floor(length * room / width) characters.
+QString print_line_text(const QString& line, const PrintMetrics& m);
+
+// The lines of a text, split at CR LF (a lone LF counts as one too). An empty
+// text has none; a last line without a line end is kept.
+std::vector<QString> split_print_lines(const QString& text);
+
+// Every page of every copy (a copy count below 1 prints one). A copy always holds
+// at least one page; a page break happens only before a line, never after the last.
+std::vector<PrintPage> lay_out_print(const QString& title, const QString& text, int copies,
+                                     const PrintMetrics& m);
+
+}  // namespace platform

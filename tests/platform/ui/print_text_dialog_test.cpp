@@ -1,0 +1,99 @@
+#include "platform/print_text_dialog.h"
+
+#include <QFont>
+#include <QProcess>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+
+namespace {
+
+QString run_tool(const QString& tool, const QStringList& args)
+{
+    const QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty()) {
+        ADD_FAILURE() << tool.toStdString() << " not found on PATH (poppler-utils; scripts/setup)";
+        return {};
+    }
+    QProcess p;
+    p.start(path, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << tool.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdf_pages(const QString& pdf)
+{
+    const QString info = run_tool(QStringLiteral("pdfinfo"), {pdf});
+    for (const QString& line : info.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+    ADD_FAILURE() << "no page count in pdfinfo output for " << pdf.toStdString();
+    return -1;
+}
+
+// The text of each page, as pdftotext lays it out.
+QStringList pdf_page_texts(const QString& pdf)
+{
+    QStringList pages =
+        run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+struct PdfPrint {
+    QTemporaryDir dir;
+    QString path = dir.path() + QStringLiteral("/out.pdf");
+    QPrinter printer{QPrinter::HighResolution};
+    QFont font{QStringLiteral("DejaVu Sans Mono"), 10};
+
+    explicit PdfPrint(int copies)
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setCopyCount(copies);
+    }
+};
+
+}  // namespace
+
+TEST(PrintText, PdfHasTheHeaderFirstAndNoHeaderOnlyPage)
+{
+    // 200 lines run over several A4 pages; the last one has no line end.
+    QString text;
+    for (int i = 1; i <= 200; ++i)
+        text += QStringLiteral("row\t%1").arg(i) + (i < 200 ? QStringLiteral("\r\n") : QString());
+    PdfPrint out(1);
+    const int printed = platform::print_text(out.printer, out.font, QStringLiteral("demo.asm"), text);
+    ASSERT_GT(printed, 1);
+    EXPECT_EQ(pdf_pages(out.path), printed);
+    const QStringList pages = pdf_page_texts(out.path);
+    ASSERT_EQ(pages.size(), printed);
+    // pdftotext keeps the words of a line, not the exact run of blanks between them.
+    EXPECT_EQ(pages[0].split(QLatin1Char('\n'))[0].simplified(),
+              QStringLiteral("Page 1 demo.asm"));
+    for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_THAT(pages[i].toStdString(), testing::HasSubstr("row"));   // a body on each page
+    }
+    EXPECT_THAT(pages.back().simplified().toStdString(), testing::HasSubstr("row 200"));
+}
+
+TEST(PrintText, CopiesArePrintedOnceEachFromPageOne)
+{
+    PdfPrint out(2);
+    EXPECT_EQ(platform::print_text(out.printer, out.font, QStringLiteral("t"),
+                                   QStringLiteral("only line\r\n")),
+              2);
+    EXPECT_EQ(out.printer.copyCount(), 1);   // the print system must not repeat it
+    const QStringList pages = pdf_page_texts(out.path);
+    ASSERT_EQ(pages.size(), 2);
+    for (const QString& p : pages) {
+        EXPECT_EQ(p.split(QLatin1Char('\n'))[0].simplified(), QStringLiteral("Page 1 t"));
+        EXPECT_THAT(p.toStdString(), testing::HasSubstr("only line"));
+    }
+}
