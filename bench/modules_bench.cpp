@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "core/machine.h"
-#include "platform/scripted_dialog_service.h"
+#include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/pacer.h"
 #include "shell/run_control.h"

@@ -3,7 +3,7 @@
 #include "tests/shell_ui/fake_pacer.h"
 
 #include "core/machine.h"
-#include "platform/scripted_dialog_service.h"
+#include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/run_control.h"
 #include "views/module_slots.h"
