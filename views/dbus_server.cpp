@@ -10,10 +10,7 @@
 
 namespace views {
 
-DbusServer::DbusServer(Server& server, QDBusConnection bus, QObject* parent)
-    : QObject(parent), m_server(server), m_bus(std::move(bus))
-{
-}
+DbusServer::DbusServer(Server& server, QObject* parent) : QObject(parent), m_server(server) {}
 
 DbusServer::~DbusServer()
 {
@@ -29,6 +26,7 @@ bool DbusServer::set_enabled(bool on)
         m_enabled = false;
         return true;
     }
+    m_bus = QDBusConnection::sessionBus();   // never the system bus
     if (!m_bus.isConnected()) return false;
     if (!m_bus.registerObject(QLatin1String(object_path), this, QDBusConnection::ExportAllSlots))
         return false;

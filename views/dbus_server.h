@@ -22,8 +22,8 @@ public:
     static constexpr const char* service_name = "org.z80corvantis.Simulator";
     static constexpr const char* object_path = "/server";
 
-    explicit DbusServer(Server& server, QDBusConnection bus = QDBusConnection::sessionBus(),
-                        QObject* parent = nullptr);
+    // The program joins the session bus only when the server is first enabled.
+    explicit DbusServer(Server& server, QObject* parent = nullptr);
     ~DbusServer() override;
 
     // Exports the object and takes the name, or withdraws both. False when the bus is
@@ -73,7 +73,7 @@ private:
     int reg(int method);
 
     Server& m_server;
-    QDBusConnection m_bus;
+    QDBusConnection m_bus{QString()};
     bool m_enabled = false;
     QHash<QString, bool> m_callers;   // unique bus names are never reused
 };

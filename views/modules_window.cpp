@@ -169,7 +169,10 @@ public:
         if (ctx.services.add_tool)
             ctx.services.add_tool(QStringLiteral("menuexternal"), [this] { m_window->open(); });
         if (auto* w = qobject_cast<shell::MainWindow*>(main))
-            connect(w, &shell::MainWindow::unloaded, this, [this] { m_ctx.services.modules_term(); });
+            connect(w, &shell::MainWindow::unloaded, this, [this] {
+                if (m_window->isVisible()) m_window->close();   // tool windows first
+                m_ctx.services.modules_term();
+            });
         // Made once the main window is up, so a failure box has its owner.
         QTimer::singleShot(0, this, [this, changed] {
             m_slots.kreirajobjekte();
