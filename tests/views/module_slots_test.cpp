@@ -30,6 +30,19 @@ TEST_F(ModuleFixture, SlotsAreCalledInSlotOrderAndTheLastReadioAnswerWins)
     EXPECT_EQ(take_log(), "A:objectterm\nA:release\nB:objectterm\nB:release\n");
 }
 
+TEST_F(ModuleFixture, WriteioPassesOnePairOfVariablesThroughTheSlots)
+{
+    configure({{1, "Test.Changer"}, {2, "Test.A"}});
+    load({0x3E, 0x42, 0xD3, 0x20});   // LD A,42H; OUT (20h),A
+    run.select_rate(1);
+    run.start();
+    run.step();
+    run.step();
+    const std::string log = take_log();
+    EXPECT_NE(log.find("Changer:writeio(32,66)\nA:writeio(32,153)\n"), std::string::npos) << log;
+    EXPECT_EQ(m.io_ports[0x20], 0x42);   // nothing is read back
+}
+
 TEST_F(ModuleFixture, ReleasedModulesGetObjecttermFirst)
 {
     configure({{1, "Test.A"}, {2, "Test.B"}});

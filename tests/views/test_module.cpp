@@ -2,7 +2,8 @@
 // does is chosen by the object name of its ProgID ("Test.<name>"):
 //   ReadOnly  implements readio only          Thrower  throws from every call
 //   Driver    objectrefresh: setmem, z80nmi   Resetter objectrefresh: z80reset twice
-//   None      is never made                   any other: all five calls
+//   Changer   writeio: leaves 99h in data     None     is never made
+//   any other: all five calls
 #include "views/module_abi.h"
 
 #include <map>
@@ -55,6 +56,8 @@ int32_t invoke(corvantis_module* m, int32_t id, int32_t* args, int32_t nargs)
     if (id == id_readio) {
         const auto it = g_answers.find({o.name, args[0]});
         if (it != g_answers.end()) args[1] = it->second;
+    } else if (id == id_writeio && o.name == "Changer") {
+        args[1] = 0x99;
     } else if (id == id_refresh && o.name == "Driver") {
         s->setmem(s->host, 0x8000, 0x5A);
         s->z80nmi(s->host);
