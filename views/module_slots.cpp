@@ -85,6 +85,7 @@ ModuleSlots::ModuleSlots(const platform::SettingsStore& settings,
 ModuleSlots::~ModuleSlots()
 {
     release_all();
+    flush_retired();
 }
 
 ModuleObject* ModuleSlots::object(int slot) const
@@ -159,8 +160,7 @@ void ModuleSlots::objectinit_all()
 
 void ModuleSlots::release_all()
 {
-    for (auto& o : m_objects) retire(std::move(o));
-    flush_retired();
+    for (auto& o : m_objects) retire(std::move(o));   // after the call on the stack, if any
 }
 
 void ModuleSlots::set_progid(int slot, const QString& progid)

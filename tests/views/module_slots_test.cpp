@@ -228,3 +228,37 @@ TEST_F(ModuleFixture, AtUltimateAnNmiFromObjectrefreshIsLatchedForAfterTheNextIn
 }
 
 }  // namespace
+
+namespace {
+
+// A memory editor's redraw in which the user closes the External Modules window with
+// another module set: the module whose call is on the stack must outlive that call.
+struct ClosesModulesWindow : shell::StepCalls {
+    ModuleFixture& f;
+    bool acted = false;
+    explicit ClosesModulesWindow(ModuleFixture& fixture) : f(fixture) {}
+    void memorijaprint(int) override
+    {
+        if (acted || f.m.memory[0x8000] != 0x5A) return;
+        acted = true;
+        f.store.save_setting("External Module 1", "Test.A");
+        f.modules.kreirajobjekte();
+    }
+};
+
+TEST_F(ModuleFixture, AModuleReplacedDuringItsOwnCallEndsAfterTheCall)
+{
+    configure({{1, "Test.Driver"}});
+    ClosesModulesWindow editor(*this);
+    ctx.services.steps.views = &editor;
+    ctx.window_open[2] = true;
+    load({0x00, 0x00});
+    run.select_rate(1);
+    run.start();
+    take_log();
+    run.step();
+    EXPECT_EQ(take_log(), "Driver:objectrefresh\nA:create\nA:objectinit\nDriver:pc=1\n"
+                          "Driver:objectterm\nDriver:release\n");
+}
+
+}  // namespace
