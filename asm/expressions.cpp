@@ -176,17 +176,6 @@ std::int32_t eval_split(std::string_view text, const SymbolTable& symbols, std::
     return apply_operator(op, a, b);
 }
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // The two commonest notations, plain decimal digits and digits with a final
 // "h" that begin with a digit, read without the general literal parser. They
 // give what it gives: no other notation can match such a text first, and
@@ -205,7 +194,7 @@ std::int64_t quick_literal(std::string_view t)
             return none;
         std::int64_t v = 0;
         for (char c : t) {
-            const int d = hex_value(c);
+            const int d = text::hex_digit_value(c);
             if (d < 0)
                 return none;
             v = v * 16 + d;

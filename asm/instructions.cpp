@@ -62,11 +62,68 @@ void size_instruction(AssemblyRun& run, int line)
         run.pc += e->size;
 }
 
+namespace {
+
+// Checks each operand the entry's byte fields take, as the fields come; a
+// value out of range is reported and replaced. The relative distance of a
+// jump is the value the e field needs.
+std::int32_t check_operands(AssemblyRun& run, const PatternEntry& e, int line)
+{
+    std::int32_t& v1 = run.cur.values[0];
+    std::int32_t& v2 = run.cur.values[1];
+    std::int32_t distance = 0;
+    for (int i = 0; i < e.size; ++i) {
+        switch (e.fields[static_cast<std::size_t>(i)].kind) {
+        case Field::n: check_byte_arg(run, v1, line); break;
+        case Field::m: check_byte_arg(run, v2, line); break;
+        case Field::d: check_index_offset(run, v1, line); break;
+        case Field::word_lo: check_word_arg(run, v1, line); break;
+        case Field::addr_lo: check_address_arg(run, v1, line); break;
+        case Field::e:
+            check_address_arg(run, v1, line);
+            distance = v1 - run.record(line).address;
+            check_relative_jump(run, distance, line);
+            break;
+        case Field::rst: check_rst_arg(run, v1, line); break;
+        case Field::fixed:
+        case Field::word_hi:
+        case Field::addr_hi: break;
+        }
+    }
+    return distance;
+}
+
+// The byte one field stands for, from the checked operand values.
+std::int32_t field_byte(ByteField f, std::int32_t v1, std::int32_t v2, std::int32_t distance)
+{
+    switch (f.kind) {
+    case Field::fixed: return f.value;
+    case Field::n:
+    case Field::d: return v1;
+    case Field::m: return v2;
+    case Field::word_lo:
+    case Field::addr_lo: return v1 % 256;
+    case Field::word_hi:
+    case Field::addr_hi: return v1 / 256;
+    case Field::e: return distance - 2;
+    case Field::rst: return 0xC7 + v1;
+    }
+    return 0;
+}
+
+// Directives that make no bytes.
+bool makes_no_bytes(const std::string& p)
+{
+    return p.empty() || same_text(p, "ORG *") || same_text(p, "EQU *") || same_text(p, "DS *")
+           || same_text(p, "END");
+}
+
+}  // namespace
+
 std::string encode_instruction(AssemblyRun& run, int line)
 {
     const std::string& p = run.cur.pattern;
-    if (p.empty() || same_text(p, "ORG *") || same_text(p, "EQU *") || same_text(p, "DS *")
-        || same_text(p, "END"))
+    if (makes_no_bytes(p))
         return {};
     if (same_text(p, "DB *"))
         return encode_db_list(run, run.cur.args[0], line);
@@ -75,74 +132,14 @@ std::string encode_instruction(AssemblyRun& run, int line)
     const PatternEntry* e = usable_entry(run, line);
     if (!e)
         return {};
-    std::int32_t& v1 = run.cur.values[0];
-    std::int32_t& v2 = run.cur.values[1];
-    std::int32_t distance = 0;
-    for (int i = 0; i < e->size; ++i) {
-        switch (e->fields[static_cast<std::size_t>(i)].kind) {
-        case Field::n:
-            check_byte_arg(run, v1, line);
-            break;
-        case Field::m:
-            check_byte_arg(run, v2, line);
-            break;
-        case Field::d:
-            check_index_offset(run, v1, line);
-            break;
-        case Field::word_lo:
-            check_word_arg(run, v1, line);
-            break;
-        case Field::addr_lo:
-            check_address_arg(run, v1, line);
-            break;
-        case Field::e:
-            check_address_arg(run, v1, line);
-            distance = v1 - run.record(line).address;
-            check_relative_jump(run, distance, line);
-            break;
-        case Field::rst:
-            check_rst_arg(run, v1, line);
-            break;
-        case Field::fixed:
-        case Field::word_hi:
-        case Field::addr_hi:
-            break;
-        }
-    }
+    const std::int32_t distance = check_operands(run, *e, line);
     std::string text;
     text.reserve(12);
     for (int i = 0; i < e->size; ++i) {
-        const ByteField f = e->fields[static_cast<std::size_t>(i)];
-        std::int32_t byte = 0;
-        switch (f.kind) {
-        case Field::fixed:
-            byte = f.value;
-            break;
-        case Field::n:
-        case Field::d:
-            byte = v1;
-            break;
-        case Field::m:
-            byte = v2;
-            break;
-        case Field::word_lo:
-        case Field::addr_lo:
-            byte = v1 % 256;
-            break;
-        case Field::word_hi:
-        case Field::addr_hi:
-            byte = v1 / 256;
-            break;
-        case Field::e:
-            byte = distance - 2;
-            break;
-        case Field::rst:
-            byte = 0xC7 + v1;
-            break;
-        }
         if (i > 0)
             text += ' ';
-        text += core::hex2(byte);
+        text += core::hex2(field_byte(e->fields[static_cast<std::size_t>(i)], run.cur.values[0],
+                                      run.cur.values[1], distance));
     }
     return text;
 }

@@ -28,15 +28,6 @@ void put_hex4(char* at, std::uint32_t v)
         at[i] = digits[v & 0xF];
 }
 
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 void write_listing(AssemblyRun& run)
 {
     Assembly& a = run.out;
@@ -117,7 +108,8 @@ void build_image(AssemblyRun& run)
     for (const LineRecord& r : a.lines) {
         std::int64_t address = r.address;
         for (std::size_t i = 0; i + 1 < r.opcodes.size(); i += 3, ++address) {
-            const int hi = hex_digit(r.opcodes[i]), lo = hex_digit(r.opcodes[i + 1]);
+            const int hi = text::hex_digit_value(r.opcodes[i]);
+            const int lo = text::hex_digit_value(r.opcodes[i + 1]);
             if (hi < 0 || lo < 0)
                 break;
             if (address < 0 || address > 0xFFFF)   // refused in pass 2; kept out regardless

@@ -1,5 +1,6 @@
 #include "basic/compiler_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -65,9 +66,8 @@ double leading_value(std::string_view t) {
         if (base != 0) {
             double v = 0;
             for (i += 2; i < t.size(); ++i) {
-                const char c = text::ascii_upper(t[i]);
-                const int d = text::is_digit(c) ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
-                if (d >= base) break;
+                const int d = text::hex_digit_value(t[i]);
+                if (d < 0 || d >= base) break;
                 v = v * base + d;
             }
             return v;
@@ -97,6 +97,12 @@ double leading_value(std::string_view t) {
         if (k > j) num += exp;
     }
     return text::decimal_value(num);
+}
+
+long long whole_number(std::string_view text) {
+    long long v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return error == std::errc() && end == text.data() + text.size() ? v : 0;
 }
 
 long long round_half_even(double x) {

@@ -37,6 +37,9 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
 // it: blanks skipped, an optional sign, digits with one point and an exponent,
 // or &H/&O notation; 0 when nothing numeric leads.
 double leading_value(std::string_view text);
+// The value of a whole decimal number such as the constant parsers leave in
+// their text, read locale-free; 0 when the text is not one.
+long long whole_number(std::string_view text);
 // Whole number nearest to x, a half going to the even one.
 long long round_half_even(double x);
 // Decimal text of a whole number.

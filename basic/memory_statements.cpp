@@ -33,7 +33,7 @@ bool refuse_argument(CompilerState& st, const std::string& text) {
 bool byte_number(CompilerState& st, std::string text, long low, long high, const char* message,
                  bool integer, long& value) {
     if (!(integer ? parse_integer_const(st, text) : parse_short_const(st, text))) return false;
-    value = std::stol(text);
+    value = whole_number(text);
     if (value < low || value > high) return compile_error(st, message);
     return true;
 }

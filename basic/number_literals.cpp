@@ -1,6 +1,7 @@
 #include "basic/number_literals.h"
 
 #include "core/hex_text.h"
+#include "platform/plain_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -20,15 +21,6 @@ struct Limits {
 
 constexpr Limits limits16{4, 16, 5, 65535.0};
 constexpr Limits limits32{8, 32, 10, 4294967295.0};
-
-std::string upper(std::string_view t)
-{
-    std::string s(t);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 bool starts(std::string_view t, std::string_view p) { return t.substr(0, p.size()) == p; }
 
@@ -116,7 +108,7 @@ double numeric_value(std::string_view u, const Limits& lim)
 // Character forms 'c', A'c' and "c": exactly one byte between the delimiters.
 int character_value(std::string_view t, bool& matched)
 {
-    const std::string u = upper(t);
+    const std::string u = text::to_upper(t);
     std::string_view inner;
     matched = true;
     if (quoted(t, "'", "'"))
@@ -148,7 +140,7 @@ int parse_literal16(std::string_view text)
     const int c = character_value(text, matched);
     if (matched)
         return c < 0 ? literal16_error : c;
-    const double v = numeric_value(upper(text), limits16);
+    const double v = numeric_value(text::to_upper(text), limits16);
     return v < 0 ? literal16_error : static_cast<int>(v);
 }
 
@@ -158,7 +150,7 @@ double parse_literal32(std::string_view text)
     const int small = parse_literal16(text);
     if (small < literal16_error)
         return small;
-    const double v = numeric_value(upper(text), limits32);
+    const double v = numeric_value(text::to_upper(text), limits32);
     return v < 0 ? literal32_error : v;
 }
 

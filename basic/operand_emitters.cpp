@@ -87,7 +87,7 @@ bool byte_access(CompilerState& st, long ref, const std::string& ix_form,
 bool load_byte(CompilerState& st, int type, std::string text, long ref, const std::string& reg) {
     if (type == 0) {
         if (!parse_short_const(st, text)) return false;
-        emit(st, {"LD " + reg + "," + asm_hex2(std::stoll(text)) + "H"});
+        emit(st, {"LD " + reg + "," + asm_hex2(whole_number(text)) + "H"});
         return true;
     }
     return byte_access(st, ref, "LD " + reg + "," + ix(-ref), "LD " + reg + ",(HL)");
@@ -110,7 +110,7 @@ bool emit_store_a(CompilerState& st, int, long ref) {
 bool emit_load_hl(CompilerState& st, int type, std::string text, long ref) {
     if (type == 0) {
         if (!parse_integer_const(st, text)) return false;
-        emit(st, {"LD HL," + asm_hex4(std::stoll(text)) + "H"});
+        emit(st, {"LD HL," + asm_hex4(whole_number(text)) + "H"});
     } else if (ref >= variable_index_ref) {
         Indexed x = decode(st, ref);
         index_to_hl(st, x);
@@ -127,7 +127,7 @@ bool emit_load_hl(CompilerState& st, int type, std::string text, long ref) {
 bool emit_load_de(CompilerState& st, int type, std::string text, long ref) {
     if (type == 0) {
         if (!parse_integer_const(st, text)) return false;
-        emit(st, {"LD DE," + asm_hex4(std::stoll(text)) + "H"});
+        emit(st, {"LD DE," + asm_hex4(whole_number(text)) + "H"});
     } else if (ref >= variable_index_ref) {
         Indexed x = decode(st, ref);
         emit(st, {"LD B,H", "LD C,L"});
@@ -161,7 +161,7 @@ bool emit_store_hl(CompilerState& st, int, long ref) {
 bool emit_load_long(CompilerState& st, int type, std::string text, long ref) {
     if (type == 0) {
         if (!parse_long_const(st, text)) return false;
-        const long long v = std::stoll(text);
+        const long long v = whole_number(text);
         const long long hi = v / 65536;
         emit(st, {"LD BC," + asm_hex4(hi) + "H", "LD DE," + asm_hex4(v - hi * 65536) + "H"});
     } else if (ref >= variable_index_ref) {

@@ -219,7 +219,7 @@ long resolve_literal(CompilerState& st, std::string& tok) {
         const std::string digits = tok.substr(2, tok.size() - 3);
         if (digits.find_first_not_of("0123456789") == std::string::npos && digits[0] != '0' &&
             digits.size() < 10) {
-            long n = std::stol(digits);
+            const long n = static_cast<long>(whole_number(digits));
             if (n >= 1 && n <= static_cast<long>(st.comp_literals.size())) {
                 tok = st.comp_literals[static_cast<std::size_t>(n - 1)];
                 return n;

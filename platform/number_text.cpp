@@ -22,23 +22,12 @@ std::string without_blanks(std::string_view text)
     return s;
 }
 
-int digit_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 99;
-}
-
 double radix_number(std::string_view s, int radix)
 {
     double v = 0;
     for (char c : s) {
-        const int d = digit_value(c);
-        if (d >= radix)
+        const int d = text::hex_digit_value(c);
+        if (d < 0 || d >= radix)
             break;
         v = v * radix + d;
     }

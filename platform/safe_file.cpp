@@ -42,9 +42,16 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
         return false;
-    const mode_t mask = ::umask(0);   // mkstemp makes 0600; files get the usual mode
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // mkstemp makes 0600: a replaced file keeps its own mode, a new one gets
+    // the usual mode under the umask.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
     // No fsync: the write and close errors are what a full or failing disk
     // reports, and waiting for the disk on every save would be felt.
     const bool written = write_all(fd, bytes);

@@ -52,6 +52,18 @@ TEST(SafeFile, FailedWriteKeepsTheOldFileAndReports)
     EXPECT_EQ(dir.names().size(), 1u);
 }
 
+// A private file stays private when it is replaced.
+TEST(SafeFile, ReplacedFileKeepsItsMode)
+{
+    Folder dir;
+    const fs::path target = dir.path() / "secret.asm";
+    std::ofstream(target, std::ios::binary) << "old";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(platform::write_file_safely(target, "new"));
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read_file(target), "new");
+}
+
 TEST(SafeFile, MissingFolderIsReported)
 {
     Folder dir;
