@@ -6,7 +6,9 @@
 #include "shell/info_text.h"
 #include "shell/run_control.h"
 
+#include <QTimer>
 #include <algorithm>
+#include <utility>
 #include <limits>
 
 namespace views {
@@ -98,9 +100,23 @@ void Server::z80int()
     if (m_run.state.sim_running && m_ctx.machine.int_button_enabled) m_run.int_click();
 }
 
+bool Server::reset_enabled() const
+{
+    return m_run.state.sim_running && m_run.controls.reset;
+}
+
 void Server::z80reset()
 {
-    if (m_run.state.sim_running && m_run.controls.reset) m_run.clickreset();
+    if (!reset_enabled()) return;
+    if (m_run.loop_running()) {
+        m_run.clickreset();
+        return;
+    }
+    if (std::exchange(m_reset_posted, true)) return;
+    QTimer::singleShot(0, &m_timers, [this] {
+        m_reset_posted = false;
+        if (reset_enabled()) m_run.clickreset();
+    });
 }
 
 std::int32_t Server::gethalt() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -42,7 +43,9 @@ public:
     void setio(std::int32_t address, std::int32_t vl);
     // As the main window's buttons, and only while the button is enabled. During an
     // instruction (and throughout a run loop) the request is latched and served after
-    // it; a second request meanwhile is the same one.
+    // it; a second request meanwhile is the same one. Outside a run loop a reset waits
+    // for the message loop, so one asked for in objectinit at Start, while the Start is
+    // still under way, never begins a run loop of its own.
     void z80nmi();
     void z80int();
     void z80reset();
@@ -57,8 +60,12 @@ public:
     ServerAnswer invoke(int dispid, std::span<const std::int32_t> args);
 
 private:
+    bool reset_enabled() const;
+
     shell::AppContext& m_ctx;
     shell::RunControl& m_run;
+    QObject m_timers;   // ends a posted reset with the server
+    bool m_reset_posted = false;
 };
 
 }  // namespace views

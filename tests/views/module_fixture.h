@@ -50,6 +50,7 @@ struct ModuleFixture : testing::Test {
         reinterpret_cast<void (*)()>(library.resolve("test_module_clear"))();
         QDir().mkpath(folder);
         for (const char* name : {"A", "B", "C", "ReadOnly", "Thrower", "Driver", "Resetter", "Changer",
+                                 "InitResetter",
                                  "None"})
             write_manifest(folder + QStringLiteral("/test-%1.module").arg(QLatin1String(name)),
                            QStringLiteral("Test.") + QLatin1String(name));

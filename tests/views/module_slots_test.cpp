@@ -2,6 +2,8 @@
 
 #include "core/machine.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // IN A,(10h); OUT (20h),A; HALT
@@ -169,6 +171,29 @@ TEST_F(ModuleFixture, TwoResetsInOnePassAreOneReset)
     EXPECT_EQ(m.last.kind, core::TextKind::reset);
     EXPECT_EQ(pacer.sleeps - sleeps, 1);   // one reset completion and its pause
     EXPECT_EQ(pacer.ms - before, 500);
+}
+
+TEST_F(ModuleFixture, AResetAskedForAtStartWaitsForTheRunLoopAndHappensOnce)
+{
+    configure({{1, "Test.InitResetter"}});
+    run.select_rate(6);
+    std::int64_t before_reset = 0;
+    // The real pacer processes events in its yields; this one does when told.
+    pacer.then([this] { return m.instruction_count >= 100; }, [&] {
+        before_reset = m.instruction_count;
+        QCoreApplication::processEvents();
+    });
+    pacer.then([&] { return m.last.kind != core::TextKind::reset && m.instruction_count >= 10
+                               && m.instruction_count < before_reset; },
+               [this] { run.stop(); });
+    pacer.then([this] { return !run.state.sim_running; }, [this] {
+        ADD_FAILURE() << "a run loop goes on after the run ended";
+        run.state.reset_held = true;   // ends it
+    });
+    run.start();   // one run loop, ended by the Stop
+    EXPECT_GE(before_reset, 100);
+    EXPECT_FALSE(run.state.sim_running);
+    EXPECT_EQ(pacer.sleeps, 1);   // one reset and its pause
 }
 
 TEST(ModuleManifest, OnlyWellFormedManifestsWithAbsoluteLibrariesAreRead)

@@ -2,6 +2,7 @@
 
 #include "core/machine.h"
 
+#include <QCoreApplication>
 #include <vector>
 
 namespace {
@@ -184,12 +185,14 @@ TEST_F(ServerTable, NmiIntAndResetActOnlyWhileTheirButtonIsEnabled)
     const std::uint16_t sp = m.reg_sp;
     number("z80nmi");   // disabled once served
     EXPECT_EQ(m.reg_sp, sp);
-    number("z80reset");
+    number("z80reset");   // served from the message loop
+    QCoreApplication::processEvents();
     EXPECT_EQ(m.reg_pc, 0);
     EXPECT_EQ(call("getinst").text, "RESET");
     run.stop();
     number("z80reset");
     number("z80nmi");
+    QCoreApplication::processEvents();
     EXPECT_EQ(m.reg_pc, 0);
     EXPECT_EQ(call("getinst").text, "RESET");
 }

@@ -3,6 +3,7 @@
 //   ReadOnly  implements readio only          Thrower  throws from every call
 //   Driver    objectrefresh: setmem, z80nmi   Resetter objectrefresh: z80reset twice
 //   Changer   writeio: leaves 99h in data     None     is never made
+//   InitResetter  objectinit: z80reset twice
 //   any other: all five calls
 #include "views/module_abi.h"
 
@@ -56,6 +57,9 @@ int32_t invoke(corvantis_module* m, int32_t id, int32_t* args, int32_t nargs)
     if (id == id_readio) {
         const auto it = g_answers.find({o.name, args[0]});
         if (it != g_answers.end()) args[1] = it->second;
+    } else if (id == id_init && o.name == "InitResetter") {
+        s->z80reset(s->host);
+        s->z80reset(s->host);
     } else if (id == id_writeio && o.name == "Changer") {
         args[1] = 0x99;
     } else if (id == id_refresh && o.name == "Driver") {
