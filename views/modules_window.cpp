@@ -29,7 +29,8 @@ ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx, ModuleSlots
                                              DbusServer* dbus,
                                              std::function<void()> slots_changed,
                                              QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint
                           | Qt::WindowMinimizeButtonHint),
       m_ctx(ctx), m_modules(modules), m_dbus(dbus), m_slots_changed(std::move(slots_changed))
 {
