@@ -1,5 +1,7 @@
 #include "core/execute.h"
+#include "asmedit/interactive_editor_window.h"
 #include "core/machine.h"
+#include "disasm/disassembler_window.h"
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
@@ -50,6 +52,8 @@ int main(int argc, char* argv[])
     shell::WheelHook wheel(settings);
     shell::MainWindow window(ctx, run, windows, wheel);
     views::install_modules(ctx, run, &window);
+    disasm::install(ctx, windows, window);
+    asmedit::install_interactive_editor(ctx, windows, wheel, window);
     dialogs.set_main_window(&window);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };

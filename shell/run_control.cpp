@@ -13,20 +13,10 @@
 #include "shell/io_log.h"
 #include "shell/trace_record.h"
 
-#include <QDate>
 #include <QDir>
-#include <QLocale>
-#include <QTime>
 #include <algorithm>
 
 namespace shell {
-
-QString now_stamp()
-{
-    const QLocale loc = QLocale::system();
-    return loc.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ')
-           + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-}
 
 RunControl::RunControl(AppContext& ctx)
     : m_ctx(ctx),
@@ -149,7 +139,7 @@ void RunControl::start()
     emit run_started();
     m_ctx.pacer.yield();
     state.start_time = m_ctx.pacer.seconds_since_midnight() - 0.01;
-    if (m_ctx.options.opt_logging) m_log.open(log_path(), now_stamp());
+    if (m_ctx.options.opt_logging) m_log.open(log_path(), date_time_stamp());
     m_sequence.basic_marked_line = 0;
     if (m_ctx.services.log_viewer_clean) m_ctx.services.log_viewer_clean();
     if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(true);
@@ -353,7 +343,7 @@ void RunControl::stop_second_phase()
     emit controls_changed();
     const QString clock = QString::fromStdString(clock_text(m.clock_mhz));
     if (m_log.is_open()) {
-        m_log.write_line(QStringLiteral("Simulation stopped at ") + now_stamp()
+        m_log.write_line(QStringLiteral("Simulation stopped at ") + date_time_stamp()
                          + QLatin1Char('.'));
         m_log.write_line(elapsed_text(state.elapsed) + QStringLiteral(" seconds elapsed."));
         m_log.write_line(duration_line(m.clock_cycles, m.clock_mhz, clock));

@@ -137,7 +137,5 @@ private:
     int m_module_count = 0;
 };
 
-// "<date> <time>" as the log and the report write them.
-QString now_stamp();
 
 }  // namespace shell
