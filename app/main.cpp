@@ -51,7 +51,7 @@ int main(int argc, char* argv[])
     shell::RunControl run(ctx);
     shell::WheelHook wheel(settings);
     shell::MainWindow window(ctx, run, windows, wheel);
-    views::install_modules(ctx, run, &window);
+    views::install_modules(ctx, run, windows, window);
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
     dialogs.set_main_window(&window);

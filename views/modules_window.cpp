@@ -25,14 +25,15 @@ constexpr const char* server_setting = "Automation Server";
 
 }  // namespace
 
-ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx, ModuleSlots& modules,
+ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx,
+                                             shell::WindowRegistry& windows, ModuleSlots& modules,
                                              DbusServer* dbus,
                                              std::function<void()> slots_changed,
                                              QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint
                           | Qt::WindowMinimizeButtonHint),
-      m_ctx(ctx), m_modules(modules), m_dbus(dbus), m_slots_changed(std::move(slots_changed))
+      m_ctx(ctx), m_windows(windows), m_modules(modules), m_dbus(dbus), m_slots_changed(std::move(slots_changed))
 {
     setWindowTitle(QStringLiteral("External Modules"));
     auto* grid = new QGridLayout(this);
@@ -70,7 +71,7 @@ void ExternalModulesWindow::open()
         adjustSize();
         shell::restore_window_place(this, m_ctx.settings, form_number,
                                     m_ctx.options.opt_save_positions);
-        m_ctx.window_open[form_number] = true;
+        m_windows.opened(form_number, this);
         show_module_slots();
     }
     if (isMinimized()) showNormal();
@@ -140,7 +141,7 @@ void ExternalModulesWindow::closeEvent(QCloseEvent* event)
 {
     if (isMinimized()) showNormal();
     shell::save_window_place(this, m_ctx.settings, form_number);
-    m_ctx.window_open[form_number] = false;
+    m_windows.closed(form_number);
     event->accept();   // hidden, not destroyed
 }
 
@@ -149,8 +150,9 @@ namespace {
 // What install makes; lives as long as the main window.
 class ModulesHost : public QObject {
 public:
-    ModulesHost(shell::AppContext& ctx, shell::RunControl& run, QWidget* main)
-        : QObject(main), m_ctx(ctx), m_server(ctx, run),
+    ModulesHost(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& windows,
+                shell::MainWindow& main)
+        : QObject(&main), m_ctx(ctx), m_server(ctx, run),
           m_table(make_server_table(m_server)),
           m_slots(ctx.settings, ctx.dialogs,
                   library_module_factory(platform::module_folders(), &m_table),
@@ -166,14 +168,11 @@ public:
             changed();
         };
         if (ctx.settings.get_setting(server_setting, "OFF") == "ON") m_dbus.set_enabled(true);
-        m_window = new ExternalModulesWindow(ctx, m_slots, &m_dbus, changed, main);
+        m_window = new ExternalModulesWindow(ctx, windows, m_slots, &m_dbus, changed, &main);
         if (ctx.services.add_tool)
             ctx.services.add_tool(QStringLiteral("menuexternal"), [this] { m_window->open(); });
-        if (auto* w = qobject_cast<shell::MainWindow*>(main))
-            connect(w, &shell::MainWindow::unloaded, this, [this] {
-                if (m_window->isVisible()) m_window->close();   // tool windows first
-                m_ctx.services.modules_term();
-            });
+        // The tool windows are unloaded by then.
+        connect(&main, &shell::MainWindow::unloaded, this, [this] { m_ctx.services.modules_term(); });
         // Made once the main window is up, so a failure box has its owner.
         QTimer::singleShot(0, this, [this, changed] {
             m_slots.kreirajobjekte();
@@ -201,9 +200,10 @@ private:
 
 }  // namespace
 
-void install_modules(shell::AppContext& ctx, shell::RunControl& run, QWidget* main)
+void install_modules(shell::AppContext& ctx, shell::RunControl& run,
+                     shell::WindowRegistry& windows, shell::MainWindow& main)
 {
-    new ModulesHost(ctx, run, main);
+    new ModulesHost(ctx, run, windows, main);
 }
 
 }  // namespace views

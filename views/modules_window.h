@@ -10,7 +10,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace shell { struct AppContext; class RunControl; }
+namespace shell { struct AppContext; class RunControl; class WindowRegistry; class MainWindow; }
 
 namespace views {
 
@@ -25,7 +25,8 @@ public:
     static constexpr int form_number = 21;
 
     // slots_changed runs after the slots changed (DEL, SET, "Close").
-    ExternalModulesWindow(shell::AppContext& ctx, ModuleSlots& modules, DbusServer* dbus,
+    ExternalModulesWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                          ModuleSlots& modules, DbusServer* dbus,
                           std::function<void()> slots_changed, QWidget* parent = nullptr);
 
     void open();
@@ -47,6 +48,7 @@ private:
     void server_toggled(bool on);
 
     shell::AppContext& m_ctx;
+    shell::WindowRegistry& m_windows;
     ModuleSlots& m_modules;
     DbusServer* m_dbus;
     std::function<void()> m_slots_changed;
@@ -58,6 +60,7 @@ private:
 
 // Joins the external modules and the server to the program: the slots, the step and
 // port routes, the Tools item, the session-bus server.
-void install_modules(shell::AppContext& ctx, shell::RunControl& run, QWidget* main);
+void install_modules(shell::AppContext& ctx, shell::RunControl& run,
+                     shell::WindowRegistry& windows, shell::MainWindow& main);
 
 }  // namespace views

@@ -10,7 +10,8 @@ namespace {
 
 struct ModulesWindow : ModuleFixture {
     int changes = 0;
-    views::ExternalModulesWindow w{ctx, modules, nullptr, [this] { ++changes; }};
+    shell::WindowRegistry windows{ctx.window_open};
+    views::ExternalModulesWindow w{ctx, windows, modules, nullptr, [this] { ++changes; }};
 };
 
 TEST_F(ModulesWindow, SetTakesAnAnswerWithAPointAsTypedAndRefusesOthers)
@@ -18,6 +19,7 @@ TEST_F(ModulesWindow, SetTakesAnAnswerWithAPointAsTypedAndRefusesOthers)
     configure({});
     w.open();
     EXPECT_TRUE(ctx.window_open[21]);
+    EXPECT_EQ(windows.window(21), &w);
     dialogs.script_inputs({{QStringLiteral("NoPoint")}, {QString(), true}, {QStringLiteral(" My.Module ")}});
     QTest::mouseClick(w.set_button(2), Qt::LeftButton);   // refused
     QTest::mouseClick(w.set_button(2), Qt::LeftButton);   // cancelled
