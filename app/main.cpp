@@ -1,6 +1,7 @@
 #include "core/execute.h"
 #include "asmedit/interactive_editor_window.h"
 #include "core/machine.h"
+#include "debug/debug_tools_window.h"
 #include "disasm/disassembler_window.h"
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
     shell::WheelHook wheel(settings);
     shell::MainWindow window(ctx, run, windows, wheel);
     views::install_modules(ctx, run, windows, window);
+    debug::install(ctx, run, windows, &window);
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
     dialogs.set_main_window(&window);

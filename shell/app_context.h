@@ -25,6 +25,10 @@ struct BasicMap;
 struct Services {
     std::function<void()> log_viewer_clean;
     std::function<void(const QString& path)> show_text_file;   // the text viewer
+    std::function<void(const QString& caption, const QString& text)> show_text;
+    std::function<void()> watch_clear;             // the watch list, at every clear_memory
+    std::function<void()> watch_build;             // the watch list, after every load
+    std::function<void()> watch_reset_tracking;    // the watch window's write colours, at clean
     std::function<void(bool running)> run_state_changed;       // editors' run-time menus
     std::function<void()> modules_init;
     // objectterm on every external module, then their release: the program ends or

@@ -44,6 +44,7 @@ public:
     void refreshwatch() override { debug().refreshwatch(); }
     void watchvariableswriteaccess() override { debug().watchvariableswriteaccess(); }
     void logadd(const std::string& record) override { debug().logadd(record); }
+    bool logadd_wanted() override { return debug().logadd_wanted(); }
     void memorijaprint(int form) override { views().memorijaprint(form); }
     void ioprint() override { views().ioprint(); }
 

@@ -77,6 +77,7 @@ void MainWindow::clear_memory()
     m_run.clear_breakpoints();
     set_program_label(QString());
     m_run.clean();   // the statement map stays: only a successful load rebuilds it
+    if (m_ctx.services.watch_clear) m_ctx.services.watch_clear();
 }
 
 bool MainWindow::load_program_file(const QString& path)
@@ -95,6 +96,7 @@ bool MainWindow::load_program_file(const QString& path)
     show_result_message(r);
     m_basic_map = build_basic_map(m_loaded.program_file,
                                   m_ctx.settings.get_setting("Auto Start Bas File", ""));
+    if (m_ctx.services.watch_build) m_ctx.services.watch_build();
     return true;
 }
 

@@ -64,6 +64,7 @@ void RunControl::clean()
             if (open[form]) m_steps.memorijaprint(form);
         if (open[StepSequence::ports_editor]) m_steps.ioprint();
     }
+    if (m_ctx.services.watch_reset_tracking) m_ctx.services.watch_reset_tracking();
     if (open[StepSequence::watch]) m_steps.refreshwatch();
     ekran();
 }

@@ -78,8 +78,7 @@ public:
     void request_step_after_in();
 
     bool loop_running() const { return m_in_loop; }
-    // The step and port routes or the module slots changed: what a step must call is
-    // worked out anew.
+    // A window opened or closed, or a route changed: the step learns what to serve.
     void routes_changed() { refresh_obligations(); }
     QString log_path() const;
 

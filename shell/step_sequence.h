@@ -45,6 +45,9 @@ public:
     // The trace record: to log.txt and to the log viewer.
     virtual void log_write(const std::string& /*record*/) {}
     virtual void logadd(const std::string& /*record*/) {}
+    // False while the log viewer takes no records (full, or showing a file): the
+    // record is then not made for it.
+    virtual bool logadd_wanted() { return true; }
 
     // Run control: the latched requests (each clears its latch) and the switch to
     // Step By Step that every break makes.
