@@ -16,6 +16,7 @@
 #include "shell/splash_window.h"
 #include "shell/window_helpers_widget.h"
 #include "views/modules_window.h"
+#include "views/views_window.h"
 
 #include <QApplication>
 #include <QDate>
@@ -56,6 +57,7 @@ int main(int argc, char* argv[])
     debug::install(ctx, run, windows, &window);
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
+    views::install(ctx, run, &window, &windows, &wheel);
     dialogs.set_main_window(&window);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };

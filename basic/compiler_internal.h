@@ -71,6 +71,8 @@ bool compile_asm_line(CompilerState& st, const std::string& line);
 std::string normalize_asm_line(const std::string& text);
 
 // Memory, port and bit statements.
+// A port given as an Integer constant, checked to lie in 0 to 255.
+bool port_number(CompilerState& st, const std::string& text, long& port);
 bool compile_peek(CompilerState& st, const std::string& target, const std::string& peek);
 bool compile_poke(CompilerState& st, const std::string& address, const std::string& value);
 bool compile_get(CompilerState& st, const std::string& target, const std::string& get);
@@ -97,6 +99,23 @@ std::string declare_temp_variable(CompilerState& st, int type);
 bool compile_expression(CompilerState& st, const std::string& text, std::string& result, int hint);
 bool compile_assignment(CompilerState& st, const std::string& statement,
                         const std::string& target_scope);
+
+bool compile_math_function(CompilerState& st, const std::string& dest, const std::string& equals,
+                           const std::string& call);
+
+// Procedures, functions and calls.
+bool compile_proc_header(CompilerState& st, const std::string& keyword, const std::string& header);
+bool compile_function_header(CompilerState& st, const std::string& keyword,
+                             const std::string& header);
+bool compile_exit(CompilerState& st);
+bool compile_end_proc(CompilerState& st);
+bool compile_end_function(CompilerState& st);
+bool compile_call(CompilerState& st, const std::string& keyword, const std::string& call);
+
+// Print statement.
+bool compile_print(CompilerState& st, const std::string& keyword, const std::string& port_token,
+                   const std::string& items);
+bool emit_print_value(CompilerState& st, long port, const std::string& operand);
 
 // Logic operations and conditional statements.
 bool compile_not(CompilerState& st, const std::string& result, const std::string& argument);

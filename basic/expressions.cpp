@@ -179,8 +179,97 @@ std::string padded_step(const std::string& line, const std::vector<std::string>&
     return line + std::string(blanks, ' ') + "stack:" + joined(stack);
 }
 
-bool not_supported_function(CompilerState& st, const std::string& name) {
-    return compile_error(st, "The " + without_call(name) + " function is not supported yet.");
+bool arguments_missing(CompilerState& st, const std::string& name) {
+    return bad(st, "Arguments missing.", "Function: " + name);
+}
+
+// Position of the last declared Function of that name.
+const Function& last_function(const CompilerState& st, const std::string& name) {
+    for (std::size_t i = st.comp_funcs.size(); i-- > 0;)
+        if (st.comp_funcs[i].name == name) return st.comp_funcs[i];
+    return st.comp_funcs.back();  // never reached: the caller checked the name
+}
+
+// The result of a call of f may stay in f's result variable unless a later
+// call of f would overwrite it before it is used.
+bool result_stays(const std::vector<std::string>& postfix, std::size_t j, const std::string& f) {
+    long later = 0;
+    for (std::size_t k = j + 1; k < postfix.size(); ++k)
+        if (without_call(postfix[k]) == f) ++later;
+    if (later == 0) return true;
+    if (later == 1 && without_call(postfix.back()) == f) return true;
+    return j + 1 < postfix.size() && without_call(postfix[j + 1]) == f;
+}
+
+// A call inside an expression compiles further assignments (the argument
+// copies); the expression's own temporaries state is kept across it.
+bool call_keeping_temporaries(CompilerState& st, const std::string& call) {
+    if (st.comp_temp_names.empty()) st.comp_temp_names.emplace_back();
+    if (st.comp_temp_types.empty()) st.comp_temp_types.push_back(0);
+    const std::string entry_name = st.comp_temp_names[0];
+    const int entry_type = st.comp_temp_types[0];
+    const long first_free = st.comp_temp_first_free;
+    const std::string live = st.comp_temp_expr_names;
+    const bool ok = compile_call(st, "Call", call);
+    st.comp_temp_names[0] = entry_name;
+    st.comp_temp_types[0] = entry_type;
+    st.comp_temp_first_free = first_free;
+    st.comp_temp_expr_names = live;
+    return ok;
+}
+
+bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
+                            std::vector<std::string>& v) {
+    const std::string f = without_call(e.postfix[j]);
+    const Function& function = last_function(st, f);
+    const std::size_t n = static_cast<std::size_t>(function.arg_count);
+    if (v.size() < n)
+        return j <= n ? arguments_missing(st, f) : bad(st, "Arguments missing somewhere...", e.text);
+    std::string arguments;
+    for (std::size_t k = v.size() - n; k < v.size(); ++k)
+        arguments += (arguments.empty() ? "" : ", ") + v[k];
+    v.resize(v.size() - n);
+    const int result_type = type_code(function.type);
+    std::string dest = f;
+    if (!result_stays(e.postfix, j, f)) dest = get_temp_variable(st, result_type, joined(v));
+    if (dest.empty()) return false;
+    if (!call_keeping_temporaries(st, f + "(" + arguments + ")")) return false;
+    if (dest != f && !compile_conversion(st, dest, "=", f, "", "")) return false;
+    v.push_back(dest);
+    if (st.options.dev_debug_comments) {
+        const std::string line = "Call " + f + "(" + arguments + ")";
+        if (dest == f) {
+            e.trace.push_back(padded_step(line, v));
+        } else {
+            e.trace.push_back(line);
+            e.trace.push_back(padded_step(dest + " = " + f, v));
+        }
+    }
+    return true;
+}
+
+bool evaluate_math_function(CompilerState& st, Evaluation& e, std::size_t j,
+                            std::vector<std::string>& v) {
+    const std::string& t = e.postfix[j];
+    if (v.empty())
+        return j <= 1 ? arguments_missing(st, t) : bad(st, "Arguments missing somewhere...", e.text);
+    const std::string argument = v.back();
+    v.pop_back();
+    const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
+    std::string dest;
+    if (!e.target.empty() && e.target_scope.empty() && j == e.postfix.size() - 1)
+        dest = e.target;
+    else
+        dest = get_temp_variable(st, 5, live);
+    if (dest.empty()) return false;
+    st.comp_temp_expr_names = live;
+    const bool ok = compile_math_function(st, dest, "=", t + "(" + argument + ")");
+    st.comp_temp_expr_names.clear();
+    if (!ok) return false;
+    v.push_back(dest);
+    if (st.options.dev_debug_comments)
+        e.trace.push_back(padded_step(dest + " = " + t + "(" + argument + ")", v));
+    return true;
 }
 
 // The operation steps whose result is an array index. Their type is kept as
@@ -199,8 +288,14 @@ std::vector<bool> index_steps(CompilerState& st, const std::vector<std::string>&
             if (producers.size() < 2) break;
             producers.pop_back();
             producers.back() = static_cast<long>(j);
-        } else if (is_operator(st, t) || ends_with_call(t)) {
-            break;  // function calls are refused by the evaluation
+        } else if (ends_with_call(t) || is_operator(st, t)) {
+            // A call takes its arguments and leaves a variable, never a step.
+            const bool call = ends_with_call(t) && is_function_name(st, without_call(t));
+            const std::size_t n =
+                call ? static_cast<std::size_t>(last_function(st, without_call(t)).arg_count) : 1;
+            if (producers.size() < n) break;
+            producers.resize(producers.size() - n);
+            producers.push_back(-1);
         } else {
             producers.push_back(-1);
         }
@@ -230,9 +325,14 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
     const std::size_t last = e.postfix.size() - 1;
     for (std::size_t j = 0; j < e.postfix.size(); ++j) {
         const std::string& t = e.postfix[j];
-        const bool call = ends_with_call(t) && is_function_name(st, without_call(t));
-        if (call || (is_math_function_name(st, t) && !is_function_name(st, t)))
-            return not_supported_function(st, t);
+        if (ends_with_call(t) && is_function_name(st, without_call(t))) {
+            if (!evaluate_function_call(st, e, j, v)) return false;
+            continue;
+        }
+        if (is_math_function_name(st, t) && !is_function_name(st, t)) {
+            if (!evaluate_math_function(st, e, j, v)) return false;
+            continue;
+        }
         if (ends_with_call(t) && is_array_name(st, t)) {
             if (v.empty())
                 return j <= 1

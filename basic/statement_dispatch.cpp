@@ -23,12 +23,6 @@ bool is_one_of(const std::string& t, std::initializer_list<const char*> words) {
 
 const std::initializer_list<const char*> comparisons = {"<>", "=", ">", ">=", "<", "<="};
 
-// Statements compiled by the procedure and Print compilers, which this
-// compiler does not have yet: refused, never miscompiled.
-bool not_supported(CompilerState& st, const std::string& statement) {
-    return compile_error(st, "The " + statement + " statement is not supported yet.");
-}
-
 // Tests 8 to 18 of the dispatch order, shared by both dispatchers; nullopt
 // when none of them applies.
 std::optional<bool> memory_port_bit_or_assignment(CompilerState& st, Words& t) {
@@ -72,16 +66,18 @@ std::optional<bool> jumps_and_exits(CompilerState& st, Words& t, bool after_then
             st.comp_conditional_return = false;
             return true;
         }
-        if (t[1] == "Exit" && t[2].empty()) return not_supported(st, "Exit");
+        if (t[1] == "Exit" && t[2].empty()) return compile_exit(st);
     }
     return std::nullopt;
 }
 
 std::optional<bool> calls_print_and_assignment(CompilerState& st, Words& t,
                                                const std::string& text) {
-    if (t[1] == "Call" && !t[2].empty()) return not_supported(st, "Call");
-    if (t[1] == "Print" && ends(t[2], ",") && !t[3].empty()) return not_supported(st, "Print");
-    if (is_proc_or_function(st, t[1])) return not_supported(st, "procedure call");
+    if (t[1] == "Call" && !t[2].empty()) return compile_call(st, "Call", join_tokens_from(t, 2));
+    if (t[1] == "Print" && ends(t[2], ",") && !t[3].empty())
+        return compile_print(st, t[1], t[2], join_tokens_from(t, 3));
+    if (is_proc_or_function(st, t[1]))
+        return compile_call(st, "", t[1] + "(" + join_tokens_from(t, 2) + ")");
     if (count_occurrences(text, " = ") == 1)
         return compile_assignment(st, join_tokens_from(t, 1), "");
     return std::nullopt;
@@ -135,11 +131,11 @@ bool compile_statement(CompilerState& st, Words& t, const std::string& line_text
     if (auto r = jumps_and_exits(st, t, false)) return *r;
     if (t[1] == "Return" && t[2].empty()) return compile_return(st);
     if (t[1] == "End" && t[2].empty()) return compile_end(st);
-    if (t[1] == "Proc" && !t[2].empty()) return not_supported(st, "Proc");
-    if (t[1] == "Function" && !t[2].empty()) return not_supported(st, "Function");
-    if (t[1] == "Exit" && t[2].empty()) return not_supported(st, "Exit");
-    if (t[1] == "End" && (t[2] == "Proc" || t[2] == "Function") && t[3].empty())
-        return not_supported(st, "End " + t[2]);
+    if (t[1] == "Proc" && !t[2].empty()) return compile_proc_header(st, t[1], t[2]);
+    if (t[1] == "Function" && !t[2].empty()) return compile_function_header(st, t[1], t[2]);
+    if (t[1] == "Exit" && t[2].empty()) return compile_exit(st);
+    if (t[1] == "End" && t[2] == "Proc" && t[3].empty()) return compile_end_proc(st);
+    if (t[1] == "End" && t[2] == "Function" && t[3].empty()) return compile_end_function(st);
     if (auto r = calls_print_and_assignment(st, t, line_text)) return *r;
     if (t[1].empty()) return true;
     return compile_error(st, "Syntax error.");

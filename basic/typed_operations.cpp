@@ -212,4 +212,43 @@ bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::s
     return store_as(st, type, d.ref);
 }
 
+bool compile_math_function(CompilerState& st, const std::string& dest, const std::string&,
+                           const std::string& call) {
+    if (!use_routine(st, 14)) return false;
+    static const char* const names[] = {"Sqr", "Sin", "Cos", "Tan", "Exp", "Ln(", "Log"};
+    const std::string head = call.substr(0, 3);
+    int entry = 0;
+    while (entry < 7 && head != names[entry]) ++entry;
+    const std::size_t open = call.find('(');
+    if (entry == 7 || open == std::string::npos || call.back() != ')')
+        return compile_error(st, "Incorrect argument: '" + call + "'.");
+    std::string operand = call.substr(open + 1, call.size() - open - 2);
+    const std::string function = call.substr(0, open);
+    const Operand d = lookup(st, dest, "");
+    Operand o = lookup(st, operand, "");
+    if (check_variable_declared(st, d.type, dest) || check_not_boolean(st, d.type, dest) ||
+        check_not_boolean(st, o.type, operand))
+        return false;
+    std::string holder;  // the Single temporary, once one is taken
+    if (o.type >= 2 && o.type <= 4) {
+        holder = d.type == 5 ? dest : get_temp_variable(st, 5, dest + " " + operand);
+        if (holder.empty() || !hold_converted(st, operand, holder)) return false;
+        o = lookup(st, operand, "");
+    }
+    if (!load_as(st, 5, o.type, operand, o.ref)) return false;
+    emit(st, {"PUSH BC", "PUSH DE"});
+    emit_instruction(st, "CALL F00" + std::to_string(entry + 1));
+    emit(st, {"POP HL", "POP HL"});
+    if (d.type == 5) {
+        debug_comment(st, dest + " = " + function + "(" + operand + ")");
+        return store_as(st, 5, d.ref);
+    }
+    if (holder.empty()) holder = get_temp_variable(st, 5, dest + " " + operand);
+    if (holder.empty() || !store_as(st, 5, lookup(st, holder, "").ref)) return false;
+    debug_comment(st, holder + " = " + function + "(" + operand + ")");
+    if (!compile_conversion(st, dest, "=", holder, "", "")) return false;
+    debug_comment(st, dest + " = " + holder);
+    return true;
+}
+
 }  // namespace basic

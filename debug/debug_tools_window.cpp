@@ -73,7 +73,9 @@ public:
         {
             ctx.services.add_tool(QStringLiteral("menuieee754"), [this] { m_ieee->open_window(); });
             ctx.services.add_tool(QStringLiteral("menuwatch"), [this] { m_watch->open_window(); });
-            ctx.services.add_tool(QStringLiteral("menubreak"), [this] { open_breakpoints(); });
+            // The main window refuses the item while no program is loaded.
+            ctx.services.add_tool(QStringLiteral("menubreak"),
+                                  [this] { m_breakpoints->open_window(); });
             ctx.services.add_tool(QStringLiteral("menulogviewer"), [this] { m_log->open_window(); });
         }
         m_run.routes_changed();
@@ -94,16 +96,6 @@ public:
         if (m_ctx.window_open[LogViewerWindow::form_number]) m_log->logadd(record);
     }
     bool logadd_wanted() override { return m_log->takes_records(); }
-
-    void open_breakpoints()
-    {
-        if (m_breakpoints->program_size() == 0) {
-            m_ctx.notice(QStringLiteral("Please load program file first."),
-                         platform::msg::information);
-            return;
-        }
-        m_breakpoints->open_window();
-    }
 
     void drawlines() override
     {

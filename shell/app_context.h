@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 
 class QWidget;
 
@@ -45,6 +46,14 @@ struct Services {
     // The Tools menu's windows by item name ("menueditor" ...): an item shows only
     // once its window has joined.
     std::function<void(const QString& item, std::function<void()> show)> add_tool;
+    // Dialogs other parts bring to main-window items ("menuresize", "menushortcuts",
+    // "menuautostart", "menueditorsetup", "menucolors", "menumainfont",
+    // "cmd_quillmarn_panel"): an item shows only once its dialog is here.
+    std::map<QString, std::function<void()>> dialogs_by_item;
+    // "Show ASCII Characters" changed: the open memory editors load again.
+    std::function<void()> show_ascii_changed;
+    // "Basic Program Tracking" changed: the BASIC editor's menu and line marks follow.
+    std::function<void()> basic_tracking_changed;
 };
 
 // Everything a window or model of the shell reaches: passed in, never fetched.

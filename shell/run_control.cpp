@@ -177,7 +177,9 @@ void RunControl::refresh_obligations()
     bool needed = state.sim_rate < 6 || state.ultimate_refresh || state.step_after_in
                   || state.run_to_next_basic || m_log.is_open() || m.nmi_pending
                   || m.int_pending;
-    for (int form : {2, 3, 4, 6, 8, 12, 16, 20, 39}) needed = needed || open[form];
+    // The memory and port editors are left out: at Ultimate they take their
+    // snapshot once a frame themselves, as no paint could show a step in between.
+    for (int form : {6, 8, 12, 16, 39}) needed = needed || open[form];
     for (int b : state.breakpoints) needed = needed || b != empty_breakpoint;
     m_module_count = 0;
     for (int slot = 1; slot <= 5; ++slot)

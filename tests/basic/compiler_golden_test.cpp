@@ -28,6 +28,8 @@ TEST(CompilerGolden, GeneratedFilesMatchToTheByte) {
         {"memory_statements", false},  // Peek, Poke, Get, Put and the bit statements
         {"expressions", false},        // typed operations, conversions, temporaries, logic
         {"flow", false},               // For, While, If forms, comparisons, Goto, Gosub
+        {"print", false},              // Print of literals and of every type's value
+        {"procedures", false},         // headers, calls, argument copies, function results
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +122,29 @@ TEST(CompilerGolden, DebugCommentsTraceAnAssignment) {
         step2 + std::string(79 - step2.size(), ' ') + "stack:x",
     });
     EXPECT_NE(f.asm_text().find(expected), std::string::npos) << f.asm_text();
+}
+
+// A math function names its holders and result; a user function's call and
+// the copy of its result into a temporary are steps of the trace.
+TEST(CompilerGolden, DebugTraceShowsFunctionSteps) {
+    CompileFolder f;
+    f.options.dev_debug_comments = true;
+    f.compile("Dim i As Integer\nDim g As Single\ni = f(g) + f(i) + Ln(i)\nEnd\n"
+              "Function f(a As Single) As Integer\nEnd Function\n");
+    ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
+    const std::string text = f.asm_text();
+    for (const std::string& line : {
+             ";       quillmarn_temp_single_2 = i",
+             ";       quillmarn_temp_single_2 = Ln(quillmarn_temp_single_2)",
+             ";       i = quillmarn_temp_single_2",
+             ";       Postfix: g f() i f() + i Ln +",
+             ";       Call f(g)",
+         })
+        EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line;
+    const std::string copy = ";       quillmarn_temp_integer_1 = f";
+    EXPECT_NE(text.find(copy + std::string(79 - copy.size(), ' ') + "stack:quillmarn_temp_integer_1"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace

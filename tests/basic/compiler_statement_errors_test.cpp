@@ -50,7 +50,8 @@ TEST(StatementErrors, EachMessageNamesItsLine) {
         {"s(2) = 5",
          "Bad expression: Improper variable use.\r\nVariable 's' not declared as array."},
         {"q = 5", "The result of complex math expression must be a valid variable.\r\nArgument: q"},
-        {"i = Sqr(2)", "The Sqr function is not supported yet."},
+        {"i = Sqr()", "Bad expression: Arguments missing.\r\nFunction: Sqr"},
+        {"g = Ln(2.5) + Log", "Bad expression: Arguments missing somewhere...\r\nLn(2.5) + Log"},
         // logic operations and conditions
         {"i = Not 5", "The result of NOT operation must be boolean or short data type."},
         {"s = Not f", "The argument of NOT operation must be of the same type as result."},
