@@ -100,8 +100,7 @@ void ModuleSlots::call(int slot, ModuleObject::Call which, int32_t* args, int32_
     if (!o) return;
     ++m_depth;
     o->call(which, args, nargs);
-    --m_depth;
-    if (m_depth == 0) flush_retired();
+    if (--m_depth == 0 && !m_retired.empty()) flush_retired();
 }
 
 void ModuleSlots::retire(std::unique_ptr<ModuleObject> old)
