@@ -7,6 +7,7 @@
 #include "shell/main_window.h"
 #include "shell/run_control.h"
 #include "views/dbus_server.h"
+#include "views/memory_editor_window.h"
 #include "views/module_slots.h"
 #include "views/server.h"
 #include "views/server_abi.h"
@@ -68,6 +69,7 @@ ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx,
 void ExternalModulesWindow::open()
 {
     if (!isVisible()) {
+        apply_main_font();
         adjustSize();
         shell::restore_window_place(this, m_ctx.settings, form_number,
                                     m_ctx.options.opt_save_positions);
@@ -77,6 +79,11 @@ void ExternalModulesWindow::open()
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
+}
+
+void ExternalModulesWindow::apply_main_font()
+{
+    views::apply_main_font(this, m_ctx.settings);
 }
 
 void ExternalModulesWindow::show_module_slots()

@@ -31,6 +31,7 @@ public:
 
     void open();
     void show_module_slots();
+    void apply_main_font() override;
 
     QPushButton* set_button(int slot) const { return m_set[slot - 1]; }
     QPushButton* del_button(int slot) const { return m_del[slot - 1]; }
