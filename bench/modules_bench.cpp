@@ -40,9 +40,9 @@ struct Program {
     shell::AppContext ctx{*m, options, store, dialogs, pacer, dir.path() + "/", {}, {}, nullptr};
     shell::RunControl run{ctx};
     views::Server server{ctx, run};
-    views::ModuleSlots modules{store, dialogs,
-                               [](const QString&) { return views::ModuleObject::adopt(&noop_object); },
-                               [this] { return run.state.sim_running; }};
+    views::ModuleSlots modules{
+        store, dialogs, [](const QString&) { return views::ModuleObject::adopt(&noop_object); },
+        [this] { return run.state.sim_running; }};
 
     explicit Program(bool with_module)
     {
@@ -85,7 +85,8 @@ protected:
                                                           QStringLiteral("bench-client"));
         QDBusMessage call = QDBusMessage::createMethodCall(
             QLatin1String(views::DbusServer::service_name),
-            QLatin1String(views::DbusServer::object_path), QStringLiteral("org.z80corvantis.server"),
+            QLatin1String(views::DbusServer::object_path),
+            QStringLiteral("org.z80corvantis.server"),
             QStringLiteral("getmem"));
         call << 4660;
         c.call(call);   // the first call also asks the bus for the caller's user

@@ -53,7 +53,10 @@ public:
     ~ModuleSlots() override;
 
     // ext_module1_progid .. ext_module5_progid; "OFF" is an empty slot. Slots 1 to 5.
-    const QString& progid(int slot) const { return m_progids.at(static_cast<std::size_t>(slot - 1)); }
+    const QString& progid(int slot) const
+    {
+        return m_progids.at(static_cast<std::size_t>(slot - 1));
+    }
     void set_progid(int slot, const QString& progid);
 
     // Reads the five ProgIDs from the settings and makes each filled slot's object

@@ -34,7 +34,8 @@ ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx,
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint
                           | Qt::WindowMinimizeButtonHint),
-      m_ctx(ctx), m_windows(windows), m_modules(modules), m_dbus(dbus), m_slots_changed(std::move(slots_changed))
+      m_ctx(ctx), m_windows(windows), m_modules(modules), m_dbus(dbus),
+      m_slots_changed(std::move(slots_changed))
 {
     setWindowTitle(QStringLiteral("External Modules"));
     auto* grid = new QGridLayout(this);
@@ -179,7 +180,8 @@ public:
         if (ctx.services.add_tool)
             ctx.services.add_tool(QStringLiteral("menuexternal"), [this] { m_window->open(); });
         // The tool windows are unloaded by then.
-        connect(&main, &shell::MainWindow::unloaded, this, [this] { m_ctx.services.modules_term(); });
+        connect(&main, &shell::MainWindow::unloaded, this,
+                [this] { m_ctx.services.modules_term(); });
         // Made once the main window is up, so a failure box has its owner.
         QTimer::singleShot(0, this, [this, changed] {
             m_slots.kreirajobjekte();

@@ -82,7 +82,8 @@ void Server::setio(std::int32_t address, std::int32_t vl)
         shell::LedDevice& d = m_ctx.port_devices.devices[static_cast<std::size_t>(n)];
         if (!d.on || !d.input || d.port != address) continue;
         d.value = vl;
-        if (devices && m_ctx.window_open[shell::PortIo::devices_form]) devices->refresh_device(n + 1);
+        if (devices && m_ctx.window_open[shell::PortIo::devices_form])
+            devices->refresh_device(n + 1);
     }
     shell::PortCalls* editor = m_ctx.services.ports.ports_editor;
     if (editor && m_ctx.options.opt_refresh_memory
@@ -138,8 +139,8 @@ std::string Server::getcrystal() const
 std::int32_t Server::getclockcycles() const
 {
     // A Long answer: a count past its range reads as the largest Long.
-    return static_cast<std::int32_t>(
-        std::min<std::int64_t>(m_ctx.machine.clock_cycles, std::numeric_limits<std::int32_t>::max()));
+    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::min(m_ctx.machine.clock_cycles, most));
 }
 
 std::int32_t Server::get_register(int method) const
@@ -178,7 +179,8 @@ ServerAnswer Server::invoke(int dispid, std::span<const std::int32_t> args)
     const int method = dispid - server_dispid_base;
     if (method < 0 || method >= static_cast<int>(server_method_names.size()))
         return {Kind::unknown_method, 0, {}};
-    if (static_cast<int>(args.size()) != argument_count(method)) return {Kind::bad_arguments, 0, {}};
+    if (static_cast<int>(args.size()) != argument_count(method))
+        return {Kind::bad_arguments, 0, {}};
     auto number = [](std::int32_t v) { return ServerAnswer{Kind::number, v, {}}; };
     auto text = [](std::string t) {
         const auto n = static_cast<std::int32_t>(t.size());

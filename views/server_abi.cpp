@@ -76,10 +76,14 @@ corvantis_server make_server_table(Server& server)
     t.z80reset = [](void* h) { guarded([&] { self(h).z80reset(); }); };
     t.gethalt = [](void* h) -> int32_t { return self(h).gethalt(); };
     t.getinst = [](void* h, char* b, int32_t n) -> int32_t {
-        try { return copy_text(self(h).getinst(), b, n); } catch (...) { return copy_text({}, b, n); }
+        std::string text;
+        guarded([&] { text = self(h).getinst(); });
+        return copy_text(text, b, n);
     };
     t.getcrystal = [](void* h, char* b, int32_t n) -> int32_t {
-        try { return copy_text(self(h).getcrystal(), b, n); } catch (...) { return copy_text({}, b, n); }
+        std::string text;
+        guarded([&] { text = self(h).getcrystal(); });
+        return copy_text(text, b, n);
     };
     t.getclockcycles = [](void* h) -> int32_t { return self(h).getclockcycles(); };
     t.geta = reg<11>;  t.getf = reg<12>;  t.getb = reg<13>;  t.getc = reg<14>;

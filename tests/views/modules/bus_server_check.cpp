@@ -53,11 +53,13 @@ TEST_F(BusServer, AnOutsideClientReadsAndWritesARunningProgram)
         EXPECT_EQ(m.memory[0x1234], 0xAB);
         EXPECT_EQ(call(QStringLiteral("getmem"), {QStringLiteral("4660")}),
                   QStringLiteral("(%1,)").arg(server.getmem(0x1234)));
-        EXPECT_EQ(call(QStringLiteral("getmem"), {QStringLiteral("65536")}), QStringLiteral("(-1,)"));
+        EXPECT_EQ(call(QStringLiteral("getmem"), {QStringLiteral("65536")}),
+                  QStringLiteral("(-1,)"));
         call(QStringLiteral("setio"), {QStringLiteral("32"), QStringLiteral("85")});
         EXPECT_EQ(m.io_ports[0x20], 0x55);
         EXPECT_EQ(call(QStringLiteral("getio"), {QStringLiteral("32")}), QStringLiteral("(85,)"));
-        EXPECT_EQ(call(QStringLiteral("geta")), QStringLiteral("(%1,)").arg(server.get_register(11)));
+        EXPECT_EQ(call(QStringLiteral("geta")),
+                  QStringLiteral("(%1,)").arg(server.get_register(11)));
         EXPECT_EQ(call(QStringLiteral("getpc")), QStringLiteral("(2,)"));
         EXPECT_EQ(call(QStringLiteral("getinst")),
                   QStringLiteral("('%1',)").arg(QString::fromStdString(server.getinst())));

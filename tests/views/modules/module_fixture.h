@@ -49,8 +49,8 @@ struct ModuleFixture : testing::Test {
             library.resolve("test_module_answer"));
         reinterpret_cast<void (*)()>(library.resolve("test_module_clear"))();
         QDir().mkpath(folder);
-        for (const char* name : {"A", "B", "C", "ReadOnly", "Thrower", "Driver", "Resetter", "Changer",
-                                 "InitResetter",
+        for (const char* name : {"A", "B", "C", "ReadOnly", "Thrower", "Driver", "Resetter",
+                                 "Changer", "InitResetter",
                                  "None"})
             write_manifest(folder + QStringLiteral("/test-%1.module").arg(QLatin1String(name)),
                            QStringLiteral("Test.") + QLatin1String(name));

@@ -20,7 +20,8 @@ TEST_F(ModulesWindow, SetTakesAnAnswerWithAPointAsTypedAndRefusesOthers)
     w.open();
     EXPECT_TRUE(ctx.window_open[21]);
     EXPECT_EQ(windows.window(21), &w);
-    dialogs.script_inputs({{QStringLiteral("NoPoint")}, {QString(), true}, {QStringLiteral(" My.Module ")}});
+    dialogs.script_inputs(
+        {{QStringLiteral("NoPoint")}, {QString(), true}, {QStringLiteral(" My.Module ")}});
     QTest::mouseClick(w.set_button(2), Qt::LeftButton);   // refused
     QTest::mouseClick(w.set_button(2), Qt::LeftButton);   // cancelled
     EXPECT_EQ(dialogs.popups(), QStringList{QStringLiteral("Dot character '.' is required.")});
