@@ -32,6 +32,19 @@ TEST_F(ModuleFixture, SlotsAreCalledInSlotOrderAndTheLastReadioAnswerWins)
     EXPECT_EQ(take_log(), "A:objectterm\nA:release\nB:objectterm\nB:release\n");
 }
 
+TEST_F(ModuleFixture, ALaterSlotLeavingANegativeValueLetsThePortsAnswer)
+{
+    module_answer("A", 0x10, 0x10);
+    module_answer("B", 0x10, -1);
+    configure({{1, "Test.A"}, {2, "Test.B"}});
+    m.io_ports[0x10] = 0x77;
+    load(in_out_halt);
+    run.select_rate(1);
+    run.start();
+    run.step();
+    EXPECT_EQ(m.reg_a, 0x77);
+}
+
 TEST_F(ModuleFixture, WriteioPassesOnePairOfVariablesThroughTheSlots)
 {
     configure({{1, "Test.Changer"}, {2, "Test.A"}});
