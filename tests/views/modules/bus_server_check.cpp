@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -23,10 +24,16 @@ struct BusServer : ModuleFixture {
         ASSERT_FALSE(gdbus.isEmpty()) << "gdbus not found on PATH (package libglib2.0-bin)";
     }
     // One gdbus call; the program's message loop runs meanwhile, as it does in a yield.
-    QString call(const QString& method, const QStringList& args = {}, int* exit_code = nullptr)
+    QString call(const QString& method, const QStringList& args = {}, int* exit_code = nullptr,
+                 QStringList prefix = {}, QString* errors = nullptr)
     {
         QProcess p;
-        p.start(gdbus, QStringList{QStringLiteral("call"), QStringLiteral("--session"),
+        QString program = gdbus;
+        if (!prefix.isEmpty()) {
+            program = prefix.takeFirst();
+            prefix << gdbus;
+        }
+        p.start(program, prefix + QStringList{QStringLiteral("call"), QStringLiteral("--session"),
                                    QStringLiteral("--dest"),
                                    QLatin1String(views::DbusServer::service_name),
                                    QStringLiteral("--object-path"),
@@ -37,6 +44,7 @@ struct BusServer : ModuleFixture {
         EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000))
             << method.toStdString();
         if (exit_code) *exit_code = p.exitCode();
+        if (errors) *errors = QString::fromUtf8(p.readAllStandardError());
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
 };
@@ -87,6 +95,28 @@ TEST_F(BusServer, NothingAnswersWhileTheServerIsDisabled)
     bus.set_enabled(false);
     call(QStringLiteral("getpc"), {}, &code);
     EXPECT_NE(code, 0);
+}
+
+TEST_F(BusServer, CallersOfAnotherUserAreRefused)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        GTEST_SKIP() << "calling as another user needs root and setpriv";
+    ASSERT_TRUE(bus.set_enabled(true));
+    m.memory[0x1234] = 0x42;
+    int code = 0;
+    QString errors;
+    const QStringList nobody{setpriv, QStringLiteral("--reuid=65534"),
+                             QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+    call(QStringLiteral("setmem"), {QStringLiteral("4660"), QStringLiteral("1")}, &code, nobody,
+         &errors);
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(errors.contains(QStringLiteral("AccessDenied"))) << errors.toStdString();
+    EXPECT_EQ(m.memory[0x1234], 0x42);
+    // The same call from this user goes through.
+    call(QStringLiteral("setmem"), {QStringLiteral("4660"), QStringLiteral("1")}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(m.memory[0x1234], 0x01);
 }
 
 }  // namespace
