@@ -1,5 +1,6 @@
-#include "core/execute.h"
+#include "asmedit/assembler_editor_join_window.h"
 #include "asmedit/interactive_editor_window.h"
+#include "core/execute.h"
 #include "core/machine.h"
 #include "debug/debug_tools_window.h"
 #include "disasm/disassembler_window.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
     shell::WheelHook wheel(settings);
     shell::MainWindow window(ctx, run, windows, wheel);
     views::install_modules(ctx, run, windows, window);
+    asmedit::install(ctx, run, window, windows);
     debug::install(ctx, run, windows, &window);
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);

@@ -35,6 +35,9 @@ struct Services {
     // objectterm on every external module, then their release: the program ends or
     // its settings are cleared.
     std::function<void()> modules_term;
+    // The assembler editor shows the source named by "Auto Start Asm File" (a BASIC
+    // editor's hand-over of a compiled source), opening the window first.
+    std::function<void()> show_assembler_source;
     // The BASIC statement map of the loaded program, or none.
     std::function<const BasicMap*()> basic_map;
     // What the step calls in the windows, editors and modules (views, marks,

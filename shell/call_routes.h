@@ -39,6 +39,9 @@ public:
     void clear_hit_line(int pane) override { asm_editor().clear_hit_line(pane); }
     void scroll_to_line(int pane, int line) override { asm_editor().scroll_to_line(pane, line); }
     void show_hit_line(int pane, int line) override { asm_editor().show_hit_line(pane, line); }
+    void prepare_assembler_edit_menu() override { asm_editor().prepare_assembler_edit_menu(); }
+    void marks_clear() override { asm_editor().marks_clear(); }
+    void assembler_breakpoints() override { asm_editor().assembler_breakpoints(); }
 
     void drawlines() override { debug().drawlines(); }
     void refreshwatch() override { debug().refreshwatch(); }

@@ -82,6 +82,11 @@ void MainWindow::clear_memory()
 
 bool MainWindow::load_program_file(const QString& path)
 {
+    m_program_loading = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }   // on every way out
+    } done{m_program_loading};
     const Result<int> r = shell::load_program_file(m_ctx.machine, m_loaded, byte_path(path),
                                                    m_ctx.options.obj_load_offset);
     if (!r) {

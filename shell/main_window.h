@@ -44,6 +44,8 @@ public:
     void save_memory_command();
     void clear_memory();
     bool load_program_file(const QString& path);
+    // True while load_program_file works (the editors' Assemble & Load wait for it).
+    bool program_loading() const { return m_program_loading; }
     void autostartload();
     void disable_main_menus();
     void enable_main_menus();
@@ -147,6 +149,7 @@ private:
     bool m_closing = false;
     bool m_quit_after_run = false;
     bool m_dirty = false;
+    bool m_program_loading = false;
     LoadedProgram m_loaded;
     BasicMap m_basic_map;
     OptionChecks m_checks;

@@ -144,8 +144,15 @@ void RunControl::start()
     m_sequence.basic_marked_line = 0;
     if (m_ctx.services.log_viewer_clean) m_ctx.services.log_viewer_clean();
     if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(true);
+    const bool assembler_open = m_ctx.window_open[StepSequence::assembler];
+    if (assembler_open) m_steps.prepare_assembler_edit_menu();
     state.rate_switched = 0;
     state.run_to_next_basic = false;
+    if (assembler_open && m_steps.asm_tracking_valid()) {
+        m_steps.marks_clear();
+        m_steps.marks_set_next(m.reg_pc);
+    }
+    if (assembler_open) m_steps.assembler_breakpoints();   // empties, then rebuilds its list
     if (m_ctx.services.modules_init) m_ctx.services.modules_init();
     if (state.sim_rate == 1) {
         show_stepping();
@@ -340,6 +347,7 @@ void RunControl::stop_second_phase()
     core::Machine& m = m_ctx.machine;
     state.sim_running = false;
     if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(false);
+    if (m_ctx.window_open[StepSequence::assembler]) m_steps.prepare_assembler_edit_menu();
     state.elapsed = elapsed_seconds(state.start_time, m_ctx.pacer.seconds_since_midnight());
     m.nmi_button_enabled = m.int_button_enabled = false;
     controls = RunControls{};

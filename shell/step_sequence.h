@@ -33,6 +33,11 @@ public:
     virtual void clear_hit_line(int /*pane*/) {}
     virtual void scroll_to_line(int /*pane*/, int /*line*/) {}
     virtual void show_hit_line(int /*pane*/, int /*line*/) {}
+    // At Start and Stop: the run-time items of its Edit menu; at Start also its
+    // tracking marks and its source breakpoint list.
+    virtual void prepare_assembler_edit_menu() {}
+    virtual void marks_clear() {}
+    virtual void assembler_breakpoints() {}
 
     // Views that follow the simulation.
     virtual void drawlines() {}                   // breakpoints manager
