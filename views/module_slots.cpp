@@ -44,7 +44,8 @@ ModuleObject::~ModuleObject()
     }
 }
 
-void ModuleObject::call(Call which, int32_t* args, int32_t nargs)
+// The calls after every step and at every IN and OUT: kept in one body with their callers.
+[[gnu::always_inline]] inline void ModuleObject::call(Call which, int32_t* args, int32_t nargs)
 {
     const int32_t id = m_ids[which];
     if (id < 0) return;   // a call the module does not implement fails silently
@@ -88,13 +89,8 @@ ModuleSlots::~ModuleSlots()
     flush_retired();
 }
 
-ModuleObject* ModuleSlots::object(int slot) const
-{
-    if (slot < 1 || slot > 5) return nullptr;
-    return m_objects[static_cast<std::size_t>(slot - 1)].get();
-}
-
-void ModuleSlots::call(int slot, ModuleObject::Call which, int32_t* args, int32_t nargs)
+[[gnu::always_inline]] inline void ModuleSlots::call(int slot, ModuleObject::Call which,
+                                                     int32_t* args, int32_t nargs)
 {
     ModuleObject* o = object(slot);
     if (!o) return;

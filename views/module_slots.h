@@ -75,7 +75,11 @@ public:
     void writeio(int slot, int& port, int& data) override;
 
 private:
-    ModuleObject* object(int slot) const;
+    ModuleObject* object(int slot) const
+    {
+        if (slot < 1 || slot > 5) return nullptr;
+        return m_objects[static_cast<std::size_t>(slot - 1)].get();
+    }
     void call(int slot, ModuleObject::Call which, int32_t* args = nullptr, int32_t nargs = 0);
     void retire(std::unique_ptr<ModuleObject> old);
     void flush_retired();
