@@ -223,7 +223,7 @@ void BreakpointsWindow::drawlines()
             return;
         }
     }
-    schedule_paint();
+    if (!m_paint_pending) schedule_paint();
 }
 
 void BreakpointsWindow::schedule_paint()

@@ -56,22 +56,6 @@ ListingLines read_listing_lines(std::string_view text)
     return l;
 }
 
-int ListingLines::marker_row(int pc, int first) const
-{
-    if (pc < 0 || pc > 0xFFFF) return -1;
-    const auto a = static_cast<std::size_t>(pc);
-    const int shown = std::min(listing_count() - first + 1, listing_rows_shown);
-    if (rows_of_address[a] == 0) return -1;
-    if (rows_of_address[a] == 1) {
-        const int row = last_row_of_address[a] - first;
-        return row >= 0 && row < shown ? row : -1;
-    }
-    int found = -1;   // several rows carry the address: the last one shown
-    for (int r = 0; r < shown; ++r)
-        if (row_address[static_cast<std::size_t>(first - 1 + r)] == pc) found = r;
-    return found;
-}
-
 std::string listing_path_for(const std::string& program_file)
 {
     std::string base = program_file;
@@ -103,15 +87,6 @@ bool toggle_breakpoint(std::array<int, 10>& slots, int address)
     }
     sort_breakpoints(slots);
     return true;
-}
-
-int hold_pc_position(const ListingLines& listing, int pc, int pc_row)
-{
-    if (pc_row >= 2 && pc_row <= 17) return 0;   // rows 3 to 18 counted from 1
-    if (pc < 0 || pc > 0xFFFF) return 0;
-    const int line = listing.first_line_of_address[static_cast<std::size_t>(pc)];
-    if (line == 0) return 0;
-    return std::clamp(line - 3, 1, listing.scroll_max());
 }
 
 }  // namespace debug

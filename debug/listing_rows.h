@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -40,6 +41,22 @@ struct ListingLines {
     int scroll_max() const { return listing_count() > listing_rows_shown ? listing_count() - 19 : 1; }
 };
 
+inline int ListingLines::marker_row(int pc, int first) const
+{
+    if (pc < 0 || pc > 0xFFFF) return -1;
+    const auto a = static_cast<std::size_t>(pc);
+    const int shown = std::min(listing_count() - first + 1, listing_rows_shown);
+    if (rows_of_address[a] == 0) return -1;
+    if (rows_of_address[a] == 1) {
+        const int row = last_row_of_address[a] - first;
+        return row >= 0 && row < shown ? row : -1;
+    }
+    int found = -1;   // several rows carry the address: the last one shown
+    for (int r = 0; r < shown; ++r)
+        if (row_address[static_cast<std::size_t>(first - 1 + r)] == pc) found = r;
+    return found;
+}
+
 ListingLines read_listing_lines(std::string_view text);
 
 // The listing of the loaded program: beside the program file, with its name less
@@ -54,7 +71,15 @@ void sort_breakpoints(std::array<int, 10>& slots);
 // "Hold PC In Focus": the first shown line that puts PC's line on the fourth row,
 // or 0 when the view stays (PC on rows 3..18, counted from 1, or PC in no line).
 // `pc_row` is the row (from 0) showing the PC marker, -1 for none.
-int hold_pc_position(const ListingLines& listing, int pc, int pc_row);
+inline int hold_pc_position(const ListingLines& listing, int pc, int pc_row)
+{
+    if (pc_row >= 2 && pc_row <= 17) return 0;   // rows 3 to 18 counted from 1
+    if (pc < 0 || pc > 0xFFFF) return 0;
+    const int line = listing.first_line_of_address[static_cast<std::size_t>(pc)];
+    if (line == 0) return 0;
+    return std::clamp(line - 3, 1, listing.scroll_max());
+}
+
 
 // A listing of memory 0 to program_size - 1 with its opcode columns, made by the
 // disassembler for a program that came without one.

@@ -128,6 +128,7 @@ std::vector<WatchEntry> listing_variables(std::string_view listing, std::size_t 
 
 void WatchList::watch_clear()
 {
+    m_first_at_stale = true;
     m_watch.clear();
     m_user.clear();
     reset_tracking();
@@ -135,6 +136,7 @@ void WatchList::watch_clear()
 
 void WatchList::watch_build(int sort_mode, bool no_sort)
 {
+    m_first_at_stale = true;
     watch_clear();
     if (!ends_with(program_file, ".obj") && !ends_with(program_file, ".hex")) return;
     const std::string base = program_file.substr(0, program_file.size() - 4);
@@ -153,6 +155,7 @@ void WatchList::watch_build(int sort_mode, bool no_sort)
 
 void WatchList::watch_sort(int mode)
 {
+    m_first_at_stale = true;
     if (m_watch.empty()) return;
     if (mode == 0 || mode == 7) {
         watch_build(0, true);
@@ -222,6 +225,7 @@ bool WatchList::watch_user_save() const
 
 void WatchList::watch_delete(const std::string& name)
 {
+    m_first_at_stale = true;
     if (const int i = last_named(name)) {
         m_watch.erase(m_watch.begin() + (i - 1));
         reset_tracking();
@@ -236,6 +240,7 @@ void WatchList::watch_delete(const std::string& name)
 
 bool WatchList::add_user_variable(const WatchEntry& entry)
 {
+    m_first_at_stale = true;
     if (m_watch.size() >= static_cast<std::size_t>(watch_limit)) return false;
     m_user.push_back(entry);
     m_watch.push_back(entry);
@@ -245,9 +250,20 @@ bool WatchList::add_user_variable(const WatchEntry& entry)
 
 int WatchList::first_at_address(int address) const
 {
-    for (std::size_t i = 0; i < m_watch.size(); ++i)
-        if (m_watch[i].address == address) return static_cast<int>(i) + 1;
-    return 0;
+    if (address < 0 || address > 0xFFFF) {
+        for (std::size_t i = 0; i < m_watch.size(); ++i)
+            if (m_watch[i].address == address) return static_cast<int>(i) + 1;
+        return 0;
+    }
+    if (m_first_at_stale) {
+        m_first_at.assign(0x10000, 0);
+        for (std::size_t i = m_watch.size(); i > 0; --i) {   // the first one wins
+            const int a = m_watch[i - 1].address;
+            if (a >= 0 && a <= 0xFFFF) m_first_at[static_cast<std::size_t>(a)] = static_cast<int>(i);
+        }
+        m_first_at_stale = false;
+    }
+    return m_first_at[static_cast<std::size_t>(address)];
 }
 
 int WatchList::last_named(const std::string& name) const

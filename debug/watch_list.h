@@ -80,6 +80,10 @@ private:
 
     std::vector<WatchEntry> m_watch;
     std::vector<WatchEntry> m_user;
+    // For each address the first entry there (from 1, 0 for none), made again after
+    // the list changed: the write tracking looks up every new write address.
+    mutable std::vector<int> m_first_at;
+    mutable bool m_first_at_stale = true;
 };
 
 // The value of an entry read from memory, in decimal or (hex) hexadecimal.

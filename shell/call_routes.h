@@ -43,11 +43,21 @@ public:
     void marks_clear() override { asm_editor().marks_clear(); }
     void assembler_breakpoints() override { asm_editor().assembler_breakpoints(); }
 
-    void drawlines() override { debug().drawlines(); }
+    // Called after every step while their windows are open: straight to the owner.
+    void drawlines() override
+    {
+        if (m_routes.debug) m_routes.debug->drawlines();
+    }
     void refreshwatch() override { debug().refreshwatch(); }
-    void watchvariableswriteaccess() override { debug().watchvariableswriteaccess(); }
+    void watchvariableswriteaccess() override
+    {
+        if (m_routes.debug) m_routes.debug->watchvariableswriteaccess();
+    }
     void logadd(const std::string& record) override { debug().logadd(record); }
-    bool logadd_wanted() override { return debug().logadd_wanted(); }
+    bool logadd_wanted() override
+    {
+        return m_routes.debug ? m_routes.debug->logadd_wanted() : m_none.logadd_wanted();
+    }
     void memorijaprint(int form) override { views().memorijaprint(form); }
     void ioprint() override { views().ioprint(); }
 

@@ -41,6 +41,11 @@ void StepSequence::refresh_main_and_watch()
 
 void StepSequence::refresh_after_step()
 {
+    refresh_views();
+}
+
+void StepSequence::refresh_views()
+{
     if (m_options.opt_refresh_breakpoints && open(breakpoints_manager))
         m_calls.drawlines();
     if (m_options.opt_refresh_memory) {
@@ -62,6 +67,11 @@ void StepSequence::refresh_after_step()
 
 void StepSequence::write_trace()
 {
+    trace();
+}
+
+void StepSequence::trace()
+{
     const bool viewer = open(log_viewer) && m_calls.logadd_wanted();
     if (!m_options.opt_logging && !viewer)
         return;   // the record is made only when somebody reads it
@@ -74,11 +84,12 @@ void StepSequence::write_trace()
 
 void StepSequence::check_breaks()
 {
-    const std::uint16_t pc = m_m.reg_pc;
+    const int pc = m_m.reg_pc;
     // One switch at the first equal slot: a test of all ten without branches.
-    bool hit = false;
-    for (int b : m_run.breakpoints)
-        hit |= b == pc;
+    const auto& b = m_run.breakpoints;
+    const bool hit = ((b[0] == pc) | (b[1] == pc)) | ((b[2] == pc) | (b[3] == pc))
+                     | ((b[4] == pc) | (b[5] == pc)) | ((b[6] == pc) | (b[7] == pc))
+                     | ((b[8] == pc) | (b[9] == pc));
     if (hit)
         m_calls.switch_to_step_by_step();
     if (m_run.step_after_in) {
@@ -134,8 +145,8 @@ void StepSequence::check_source_breakpoints()
 
 void StepSequence::after_instruction()
 {
-    refresh_after_step();
-    write_trace();
+    refresh_views();
+    trace();
     // NMI first; a DI of this step does not cancel an INT latched while it was allowed.
     if (m_m.nmi_pending)
         m_calls.accept_nmi();

@@ -117,9 +117,12 @@ public:
 
 private:
     bool open(Form form) const { return m_window_open[form]; }
-    void check_breaks();
-    void mark_basic_line();
-    void check_source_breakpoints();
+    // The parts of the step, inlined into it: it runs after every instruction.
+    [[gnu::always_inline]] inline void refresh_views();
+    [[gnu::always_inline]] inline void trace();
+    [[gnu::always_inline]] inline void check_breaks();
+    [[gnu::always_inline]] inline void mark_basic_line();
+    [[gnu::always_inline]] inline void check_source_breakpoints();
 
     core::Machine& m_m;
     const Options& m_options;

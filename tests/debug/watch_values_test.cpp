@@ -87,6 +87,44 @@ TEST(WatchValues, WriteTrackingMovesColoursOnlyForANewFirstByte)
     EXPECT_EQ(list.tracking.written_prev, 0);
 }
 
+// The first entry at an address, as a scan of the list in its present order gives
+// it, after every kind of change to the list.
+TEST(WatchValues, FirstEntryAtAddressFollowsAddsSortsAndDeletes)
+{
+    debug::WatchList list;
+    list.data_folder = testing::TempDir();
+    list.program_file = "/nowhere/first.hex";
+    auto scan = [&list](int address) {
+        const auto& e = list.entries();
+        for (std::size_t i = 0; i < e.size(); ++i)
+            if (e[i].address == address) return static_cast<int>(i) + 1;
+        return 0;
+    };
+    const int probes[] = {0, 0x100, 0x101, 0x200, 0xFFFF, -1, 0x10000};
+    auto agree = [&](const char* when) {
+        for (int a : probes) EXPECT_EQ(list.first_at_address(a), scan(a)) << when << " at " << a;
+    };
+    agree("empty");
+    ASSERT_TRUE(list.add_user_variable({"z", 1, 0x200, 0}));
+    agree("one added");
+    ASSERT_TRUE(list.add_user_variable({"a", 3, 0x100, 0}));
+    ASSERT_TRUE(list.add_user_variable({"m", 1, 0x200, 0}));   // a second entry at 200h
+    ASSERT_TRUE(list.add_user_variable({"top", 1, 0xFFFF, 0}));
+    agree("added");
+    EXPECT_EQ(list.first_at_address(0x200), 1);
+    for (int mode : {1, 2, 3, 4, 5, 6}) {
+        list.watch_sort(mode);
+        agree(("sorted " + std::to_string(mode)).c_str());
+    }
+    list.watch_delete("z");
+    agree("deleted");
+    list.watch_delete("m");
+    agree("both at 200h deleted");
+    EXPECT_EQ(list.first_at_address(0x200), 0);
+    list.watch_clear();
+    agree("cleared");
+}
+
 TEST(WatchDialogs, AddChecksInOrder)
 {
     debug::WatchList list;
