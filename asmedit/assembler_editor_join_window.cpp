@@ -2,6 +2,7 @@
 
 #include "asmedit/assembler_editor_shell.h"
 #include "asmedit/assembler_editor_window.h"
+#include "asmedit/editor_setup_dialog.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
 #include "shell/box_service_dialog.h"
@@ -109,6 +110,11 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& 
     auto* join = new Join(ctx, run, main, windows);
     ctx.services.add_tool(QStringLiteral("menuassembler"), [join] { join->window().load(); });
     ctx.services.show_assembler_source = [join] { join->window().show_source_from_setting(); };
+    ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")] = [&ctx, &main] {
+        EditorSetupDialog d(ctx, &main);
+        d.exec();
+        refresh_open_editor_panes(ctx.settings);
+    };
 }
 
 }  // namespace asmedit

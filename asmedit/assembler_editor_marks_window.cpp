@@ -89,11 +89,9 @@ void AssemblerEditorWindow::build_marks_menus()
     using K = QKeySequence;
     QMenu* bm = m_menus[QStringLiteral("menubookmarks")];
     QMenu* bp = m_menus[QStringLiteral("menubreakpoints")];
-    auto item = [this](QMenu* menu, const char* name, const char* caption, K key,
+    auto item = [this](QMenu* menu, const char* name, const char* caption, QKeySequence key,
                        std::function<void()> f) {
-        QAction* a = add_action(menu, QString::fromLatin1(name), QString::fromLatin1(caption), key);
-        connect(a, &QAction::triggered, this, std::move(f));
-        return a;
+        return add_command(menu, name, caption, key, std::move(f));
     };
     item(bm, "menutogglebookmark", "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B),
          [this] { m_source->toggle_bookmark(m_source->caret_line()); });

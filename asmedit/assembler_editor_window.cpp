@@ -121,6 +121,7 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorSh
     connect(&m_retry, &QTimer::timeout, this, &AssemblerEditorWindow::assemble_and_load);
     build_menus();
     build_marks_menus();
+    build_tool_menus();
     connect_panes();
     build_help_panel();
     // Below this the panes and menus no longer fit: 5000 x 6000 twips outside.
@@ -136,6 +137,14 @@ QAction* AssemblerEditorWindow::add_action(QMenu* menu, const QString& name, con
     QAction* a = menu->addAction(caption);
     a->setShortcut(key);
     m_actions[name] = a;
+    return a;
+}
+
+QAction* AssemblerEditorWindow::add_command(QMenu* menu, const char* name, const char* caption,
+                                            QKeySequence key, std::function<void()> f)
+{
+    QAction* a = add_action(menu, QString::fromLatin1(name), QString::fromLatin1(caption), key);
+    connect(a, &QAction::triggered, this, std::move(f));
     return a;
 }
 
@@ -338,6 +347,7 @@ void AssemblerEditorWindow::load()
     if (QGuiApplication::screenAt(frameGeometry().center()) == nullptr)
         shell::restore_window_place(this, s, form_number, false);
     read_output_options();
+    m_tasm_options = QString::fromLatin1(s.get_setting("TASM Command Line Options", "-80 -b"));
     m_asm_tracking = s.get_setting_long("Assembler Code Tracking", 1);
     m_asm_mark_next = s.get_setting_long("Assembler Code Tracking Mark Next", 1);
     m_asm_keep_in_focus = s.get_setting_long("Assembler Code Tracking Keep In Focus", 1);
@@ -391,6 +401,7 @@ void AssemblerEditorWindow::init_assembler_window()
     m_hpanel_color_mode = m_ctx.settings.get_setting_long("Assembler Show Help Panel Mode", 1);
     m_hpanel_visible = false;
     apply_marks_options();
+    read_autosave_settings();
     prepare_assembler_edit_menu();
     layout_panes();
 }
@@ -489,6 +500,7 @@ void AssemblerEditorWindow::closeEvent(QCloseEvent* e)
         return;
     }
     m_retry.stop();
+    m_autosave_timer.stop();
     m_ctx.window_open[form_number] = false;
     if (m_registry) m_registry->closed(form_number);
     if (isMinimized() || isMaximized()) showNormal();

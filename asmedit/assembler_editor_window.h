@@ -1,6 +1,7 @@
 #pragma once
 
 #include "asm/assembler.h"
+#include "asmedit/autosave.h"
 #include "asmedit/code_tracking.h"
 #include "asmedit/keyword_list.h"
 #include "shell/window_helpers_widget.h"
@@ -105,6 +106,17 @@ public:
     void toggle_keep_in_focus();
     void change_display_mode();
 
+    // Format Code, autosave, the outside assembler, Editor Setup.
+    void format_code();
+    void toggle_autosave();
+    void autosave_tick();
+    void set_autosave_tick_ms(int ms);   // 15 s; shorter in tests
+    QString autosave_folder() const;
+    bool autosave_running() const { return m_autosave_timer.isActive(); }
+    void assemble_with_tasm();
+    void change_tasm_path();
+    void change_tasm_options();
+
     // Stands in for the printer dialog and the printer (tests); empty: the printer.
     std::function<void(const QString& title, const QString& text)> print_text;
 
@@ -153,8 +165,13 @@ private:
     void show_error_marks();
     void delete_outputs();
     void read_output_options();
+    QAction* add_command(QMenu* menu, const char* name, const char* caption, QKeySequence key,
+                         std::function<void()> f);
     void build_marks_menus();
     void build_help_panel();
+    void build_tool_menus();
+    void read_autosave_settings();
+    QString tasm_program();
     void hpanel_fill();
     void hpanel_layout();
     void hpanel_wheel(int notches);
@@ -198,6 +215,14 @@ private:
     // Set when an assembly during a run made tables that do not describe the program
     // in memory: nothing is marked until the run ends.
     bool m_tables_stale_for_run = false;
+    int m_autosave_on = 1;
+    int m_autosave_interval = 10;
+    int m_autosave_copies = 3;
+    int m_autosave_tick_ms = 15000;
+    AutosaveState m_autosave;
+    QTimer m_autosave_timer;
+    QString m_tasm_options;
+
     std::vector<int> m_break_addrs;
     int m_hpanel_enabled = 1;
     int m_hpanel_color_mode = 1;

@@ -47,6 +47,7 @@ public:
     void apply_settings(const EditorPaneSettings& s);
     void set_read_only(bool on);
     void set_syntax_language(int language);   // 2 assembler; anything else plain text
+    int syntax_language() const { return m_language; }
     void finish_setup();
     void keyword_add(const QString& word);
     int keyword_count() const;
