@@ -16,6 +16,7 @@
 #include "shell/run_control.h"
 #include "shell/splash_window.h"
 #include "shell/window_helpers_widget.h"
+#include "views/modules_window.h"
 #include "views/views_window.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ int main(int argc, char* argv[])
     shell::RunControl run(ctx);
     shell::WheelHook wheel(settings);
     shell::MainWindow window(ctx, run, windows, wheel);
+    views::install_modules(ctx, run, windows, window);
     asmedit::install(ctx, run, window, windows);
     debug::install(ctx, run, windows, &window);
     disasm::install(ctx, windows, window);

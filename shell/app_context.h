@@ -32,6 +32,9 @@ struct Services {
     std::function<void()> watch_reset_tracking;    // the watch window's write colours, at clean
     std::function<void(bool running)> run_state_changed;       // editors' run-time menus
     std::function<void()> modules_init;
+    // objectterm on every external module, then their release: the program ends or
+    // its settings are cleared.
+    std::function<void()> modules_term;
     // The assembler editor shows the source named by "Auto Start Asm File" (a BASIC
     // editor's hand-over of a compiled source), opening the window first.
     std::function<void()> show_assembler_source;

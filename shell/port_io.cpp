@@ -123,10 +123,12 @@ void PortIo::io_write(std::uint8_t port, std::uint8_t value)
     }
     m_m.io_ports[port] = value;
     redraw_ports_editor();
+    // One pair of variables goes through every slot: a module sees what an earlier one
+    // left in them.
+    int port_copy = port, value_copy = value;
     for (int slot = 1; slot <= 5; ++slot) {
         if (!m_calls.module_present(slot))
             continue;
-        int port_copy = port, value_copy = value;
         ignoring_errors([&] { m_calls.writeio(slot, port_copy, value_copy); });
     }
 }

@@ -188,7 +188,12 @@ void RunControl::refresh_obligations()
     // snapshot once a frame themselves, as no paint could show a step in between.
     for (int form : {6, 8, 12, 16, 39}) needed = needed || open[form];
     for (int b : state.breakpoints) needed = needed || b != empty_breakpoint;
-    for (int slot = 1; slot <= 5; ++slot) needed = needed || m_steps.module_present(slot);
+    m_module_count = 0;
+    for (int slot = 1; slot <= 5; ++slot)
+        if (m_steps.module_present(slot)) m_module_slots[m_module_count++] = slot;
+    // With nothing else to serve after a step, objectrefresh is the step's last and only
+    // call, so the batches below make it without the rest of the step sequence.
+    m_modules_only = m_module_count > 0 && !needed;
     if (needed) m.obligations |= core::obligation::after_step;
     else m.obligations &= ~core::obligation::after_step;
     if (open[StepSequence::assembler]) m.obligations |= core::obligation::before_step;
@@ -196,6 +201,19 @@ void RunControl::refresh_obligations()
     if (m_ctx.services.ports.any() || m_ctx.options.opt_log_io)
         m.obligations |= core::obligation::ports;
     else m.obligations &= ~core::obligation::ports;
+}
+
+void RunControl::refresh_modules()
+{
+    core::Machine& m = m_ctx.machine;
+    m.obligations |= core::obligation::in_step;   // requests made now wait for the step's end
+    for (int i = 0; i < m_module_count; ++i) {
+        try {
+            m_steps.objectrefresh(m_module_slots[static_cast<std::size_t>(i)]);
+        } catch (...) {
+        }
+    }
+    m.obligations &= ~core::obligation::in_step;
 }
 
 void RunControl::run_loop()
@@ -220,7 +238,8 @@ void RunControl::run_loop()
             do {
                 core::execute_instruction(m);
                 ++steps;
-            } while (steps < 64 && !stops());
+                if (m_modules_only) refresh_modules();
+            } while (steps < 64 && !stops() && (m.obligations & core::obligation::after_step) == 0);
             m_ctx.pacer.yield(10 * steps);
         } else if (state.sim_rate >= 5) {
             core::execute_instruction(m);

@@ -118,6 +118,7 @@ private:
     void yields(int n);
     void set_rate_pacing();
     void refresh_obligations();
+    void refresh_modules();
 
     AppContext& m_ctx;
     StepRouter m_steps;
@@ -128,6 +129,11 @@ private:
     QTimer m_ultimate;
     bool m_in_loop = false;
     bool m_accepting = false;   // an NMI or INT acceptance outside the loop is under way
+    // Only the external modules follow each step: the loop's batches call them itself,
+    // on the slots present when the obligations were last worked out.
+    bool m_modules_only = false;
+    std::array<int, 5> m_module_slots{};
+    int m_module_count = 0;
 };
 
 

@@ -171,8 +171,9 @@ TEST(PortIo, ModulesGetACopyOfThePort)
     r.m->io_ports[0xFE] = 0x66;
     EXPECT_EQ(r.io.io_read(0xFE), 0x66);
     r.io.io_write(0xFE, 0x12);
+    // writeio's pair of variables goes from slot to slot; the port array keeps the byte.
     EXPECT_EQ(r.calls.calls, (std::vector<std::string>{"readio 1 254 -1", "readio 4 254 -1",
-                                                        "writeio 1 254 18", "writeio 4 254 18"}));
+                                                        "writeio 1 254 18", "writeio 4 999 999"}));
     EXPECT_EQ(r.m->io_ports[0xFE], 0x12);
 }
 

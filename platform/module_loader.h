@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Finds and loads external module libraries. A ProgID is only a key: it is compared
+// with the ProgIDs that manifest files (*.module) in fixed folders declare, and is
+// never made into a path. A manifest names its library by an absolute path.
+namespace platform {
+
+struct ModuleManifest {
+    QString progid;
+    QString library;   // absolute path of the shared library
+};
+
+// Reads a manifest's text: "progid=" and "library=" lines, blank lines and lines
+// starting with '#' ignored. None when a key is missing or repeated, a line is not
+// a key and value, or the library path is not absolute.
+std::optional<ModuleManifest> parse_module_manifest(const QByteArray& text);
+
+// The folders searched, first match wins: the user's data folder's "modules", then
+// the system-wide ones.
+QStringList module_folders();
+
+// The manifest declaring progid (ASCII case ignored) in the *.module files directly
+// inside folders, in folder order, then file-name order.
+std::optional<ModuleManifest> find_module_manifest(const QString& progid,
+                                                   const QStringList& folders);
+
+// Loads the library at an absolute path and resolves symbol; nullptr with *error
+// set when the path is not absolute, no file is there or loading fails.
+void* load_module_symbol(const QString& library, const char* symbol, QString* error);
+
+}  // namespace platform

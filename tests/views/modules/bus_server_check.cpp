@@ -1,0 +1,122 @@
+// Runs under its own session bus (dbus-run-session): a real outside client, gdbus,
+// calls the server of a running program and must get what the in-process calls give.
+#include "module_fixture.h"
+
+#include "views/dbus_server.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+
+struct BusServer : ModuleFixture {
+    views::DbusServer bus{server};
+    QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
+
+    void SetUp() override
+    {
+        ModuleFixture::SetUp();
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
+            << "no session bus: run this test under dbus-run-session";
+        ASSERT_FALSE(gdbus.isEmpty()) << "gdbus not found on PATH (package libglib2.0-bin)";
+    }
+    // One gdbus call; the program's message loop runs meanwhile, as it does in a yield.
+    QString call(const QString& method, const QStringList& args = {}, int* exit_code = nullptr,
+                 QStringList prefix = {}, QString* errors = nullptr)
+    {
+        QProcess p;
+        QString program = gdbus;
+        if (!prefix.isEmpty()) {
+            program = prefix.takeFirst();
+            prefix << gdbus;
+        }
+        p.start(program, prefix + QStringList{QStringLiteral("call"), QStringLiteral("--session"),
+                                   QStringLiteral("--dest"),
+                                   QLatin1String(views::DbusServer::service_name),
+                                   QStringLiteral("--object-path"),
+                                   QLatin1String(views::DbusServer::object_path),
+                                   QStringLiteral("--method"),
+                                   QStringLiteral("org.z80corvantis.server.") + method}
+                           + args);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000))
+            << method.toStdString();
+        if (exit_code) *exit_code = p.exitCode();
+        if (errors) *errors = QString::fromUtf8(p.readAllStandardError());
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+};
+
+TEST_F(BusServer, AnOutsideClientReadsAndWritesARunningProgram)
+{
+    ASSERT_TRUE(bus.set_enabled(true));
+    load({0x3E, 0x42, 0x18, 0xFE});   // LD A,42H; JR $
+    run.select_rate(5);
+    bool checked = false;
+    pacer.then([this] { return m.instruction_count >= 50; }, [&] {
+        EXPECT_EQ(call(QStringLiteral("setmem"), {QStringLiteral("4660"), QStringLiteral("171")}),
+                  QStringLiteral("()"));
+        EXPECT_EQ(m.memory[0x1234], 0xAB);
+        EXPECT_EQ(call(QStringLiteral("getmem"), {QStringLiteral("4660")}),
+                  QStringLiteral("(%1,)").arg(server.getmem(0x1234)));
+        EXPECT_EQ(call(QStringLiteral("getmem"), {QStringLiteral("65536")}),
+                  QStringLiteral("(-1,)"));
+        call(QStringLiteral("setio"), {QStringLiteral("32"), QStringLiteral("85")});
+        EXPECT_EQ(m.io_ports[0x20], 0x55);
+        EXPECT_EQ(call(QStringLiteral("getio"), {QStringLiteral("32")}), QStringLiteral("(85,)"));
+        EXPECT_EQ(call(QStringLiteral("geta")),
+                  QStringLiteral("(%1,)").arg(server.get_register(11)));
+        EXPECT_EQ(call(QStringLiteral("getpc")), QStringLiteral("(2,)"));
+        EXPECT_EQ(call(QStringLiteral("getinst")),
+                  QStringLiteral("('%1',)").arg(QString::fromStdString(server.getinst())));
+        EXPECT_EQ(call(QStringLiteral("getcrystal")), QStringLiteral("('4.0',)"));
+        // By dispatch id: getmem is 60030000h.
+        EXPECT_EQ(call(QStringLiteral("dispatch"),
+                       {QString::number(views::server_dispid_base), QStringLiteral("[4660]")}),
+                  QStringLiteral("(<171>,)"));
+        checked = true;
+        run.stop();
+    });
+    run.start();
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(run.state.sim_running);
+}
+
+TEST_F(BusServer, NothingAnswersWhileTheServerIsDisabled)
+{
+    int code = 0;
+    call(QStringLiteral("getpc"), {}, &code);
+    EXPECT_NE(code, 0);
+    ASSERT_TRUE(bus.set_enabled(true));
+    EXPECT_EQ(call(QStringLiteral("getpc"), {}, &code), QStringLiteral("(0,)"));
+    EXPECT_EQ(code, 0);
+    bus.set_enabled(false);
+    call(QStringLiteral("getpc"), {}, &code);
+    EXPECT_NE(code, 0);
+}
+
+TEST_F(BusServer, CallersOfAnotherUserAreRefused)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        GTEST_SKIP() << "calling as another user needs root and setpriv";
+    ASSERT_TRUE(bus.set_enabled(true));
+    m.memory[0x1234] = 0x42;
+    int code = 0;
+    QString errors;
+    const QStringList nobody{setpriv, QStringLiteral("--reuid=65534"),
+                             QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+    call(QStringLiteral("setmem"), {QStringLiteral("4660"), QStringLiteral("1")}, &code, nobody,
+         &errors);
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(errors.contains(QStringLiteral("AccessDenied"))) << errors.toStdString();
+    EXPECT_EQ(m.memory[0x1234], 0x42);
+    // The same call from this user goes through.
+    call(QStringLiteral("setmem"), {QStringLiteral("4660"), QStringLiteral("1")}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(m.memory[0x1234], 0x01);
+}
+
+}  // namespace

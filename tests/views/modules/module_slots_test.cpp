@@ -1,0 +1,302 @@
+#include "module_fixture.h"
+
+#include "core/machine.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// IN A,(10h); OUT (20h),A; HALT
+constexpr std::initializer_list<std::uint8_t> in_out_halt = {0xDB, 0x10, 0xD3, 0x20, 0x76};
+
+TEST_F(ModuleFixture, SlotsAreCalledInSlotOrderAndTheLastReadioAnswerWins)
+{
+    module_answer("A", 0x10, 0x11);
+    module_answer("B", 0x10, 0x22);
+    configure({{3, "Test.B"}, {1, "Test.A"}});
+    EXPECT_EQ(take_log(), "A:create\nB:create\n");   // creation calls nothing
+    load(in_out_halt);
+    run.select_rate(1);
+    run.start();
+    for (int i = 0; i < 3; ++i) run.step();
+    // readio sees the value an earlier slot left; writeio comes after the port array.
+    EXPECT_EQ(take_log(),
+              "A:objectinit\nB:objectinit\n"
+              "A:readio(16,-1)\nB:readio(16,17)\nA:objectrefresh\nB:objectrefresh\n"
+              "A:writeio(32,34)\nB:writeio(32,34)\nA:objectrefresh\nB:objectrefresh\n"
+              "A:objectrefresh\nB:objectrefresh\n");
+    EXPECT_EQ(m.reg_a, 0x22);
+    EXPECT_EQ(m.io_ports[0x20], 0x22);
+    run.stop();
+    modules.release_all();   // the program ends
+    EXPECT_EQ(take_log(), "A:objectterm\nA:release\nB:objectterm\nB:release\n");
+}
+
+TEST_F(ModuleFixture, ALaterSlotLeavingANegativeValueLetsThePortsAnswer)
+{
+    module_answer("A", 0x10, 0x10);
+    module_answer("B", 0x10, -1);
+    configure({{1, "Test.A"}, {2, "Test.B"}});
+    m.io_ports[0x10] = 0x77;
+    load(in_out_halt);
+    run.select_rate(1);
+    run.start();
+    run.step();
+    EXPECT_EQ(m.reg_a, 0x77);
+}
+
+TEST_F(ModuleFixture, WriteioPassesOnePairOfVariablesThroughTheSlots)
+{
+    configure({{1, "Test.Changer"}, {2, "Test.A"}});
+    load({0x3E, 0x42, 0xD3, 0x20});   // LD A,42H; OUT (20h),A
+    run.select_rate(1);
+    run.start();
+    run.step();
+    run.step();
+    const std::string log = take_log();
+    EXPECT_NE(log.find("Changer:writeio(32,66)\nA:writeio(32,153)\n"), std::string::npos) << log;
+    EXPECT_EQ(m.io_ports[0x20], 0x42);   // nothing is read back
+}
+
+TEST_F(ModuleFixture, ReleasedModulesGetObjecttermFirst)
+{
+    configure({{1, "Test.A"}, {2, "Test.B"}});
+    take_log();
+    // Another ProgID in slot 1, slot 2 emptied: both old objects end before release.
+    store.save_setting("External Module 1", "Test.C");
+    store.save_setting("External Module 2", "OFF");
+    modules.kreirajobjekte();
+    EXPECT_EQ(take_log(), "C:create\nA:objectterm\nA:release\nB:objectterm\nB:release\n");
+    EXPECT_FALSE(modules.module_present(2));
+    // A re-creation with the same ProgID replaces the object too.
+    modules.kreirajobjekte();
+    EXPECT_EQ(take_log(), "C:create\nC:objectterm\nC:release\n");
+}
+
+TEST_F(ModuleFixture, ObjectsMadeDuringARunAreInitialisedBeforeTheirFirstCall)
+{
+    configure({{1, "Test.A"}});
+    load(in_out_halt);
+    run.select_rate(1);
+    run.start();
+    take_log();
+    store.save_setting("External Module 2", "Test.B");
+    modules.kreirajobjekte();
+    run.routes_changed();
+    run.step();
+    EXPECT_EQ(take_log(),
+              "A:create\nA:objectterm\nA:release\nA:objectinit\nB:create\nB:objectinit\n"
+              "A:readio(16,-1)\nB:readio(16,-1)\nA:objectrefresh\nB:objectrefresh\n");
+    // Made while stopped: objectinit waits for the next Start.
+    run.stop();
+    modules.kreirajobjekte();
+    EXPECT_EQ(take_log(), "A:create\nA:objectterm\nA:release\nB:create\nB:objectterm\nB:release\n");
+}
+
+TEST_F(ModuleFixture, AModuleWithOnlyReadioAnswersAndTheOtherCallsAreSkipped)
+{
+    module_answer("ReadOnly", 0x10, 0x33);
+    configure({{2, "Test.ReadOnly"}});
+    load(in_out_halt);
+    run.select_rate(1);
+    run.start();
+    for (int i = 0; i < 3; ++i) run.step();
+    run.stop();
+    modules.release_all();
+    EXPECT_EQ(m.reg_a, 0x33);
+    EXPECT_EQ(take_log(), "ReadOnly:create\nReadOnly:readio(16,-1)\nReadOnly:release\n");
+}
+
+TEST_F(ModuleFixture, AThrowingModuleIsIgnoredAndTheNextSlotIsCalled)
+{
+    module_answer("A", 0x10, 0x44);
+    configure({{1, "Test.Thrower"}, {2, "Test.A"}});
+    load(in_out_halt);
+    run.select_rate(1);
+    run.start();
+    run.step();
+    EXPECT_EQ(m.reg_a, 0x44);
+    EXPECT_EQ(m.reg_pc, 2);
+    EXPECT_NE(take_log().find("Thrower:objectrefresh\nA:objectrefresh\n"), std::string::npos);
+}
+
+TEST_F(ModuleFixture, AProgIdWithoutAManifestShowsTheBoxAndKeepsTheSlotCalledSilently)
+{
+    // A manifest one folder up, where a ProgID made into a path would lead.
+    write_manifest(dir.filePath(QStringLiteral("x.y.module")), QStringLiteral("Test.A"));
+    write_manifest(folder + QStringLiteral("/bad.module"), QStringLiteral("Test.Elsewhere"));
+    struct Case { const char* progid; int slot; };
+    for (const Case c : {Case{"Unknown.Thing", 2}, Case{"../x.y", 4}, Case{"Test.None", 5},
+                         Case{"modules/test-A", 1}}) {
+        SCOPED_TRACE(c.progid);
+        dialogs.clear_shown();
+        configure({{c.slot, c.progid}});
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral("Could not establish connection with External "
+                                             "Module %1.").arg(c.slot)});
+        EXPECT_EQ(dialogs.shown().at(0).style, platform::msg::error);
+        EXPECT_TRUE(modules.module_present(c.slot));
+        EXPECT_FALSE(modules.has_object(c.slot));
+    }
+    EXPECT_EQ(take_log(), "");   // nothing was loaded for any of them
+    load(in_out_halt);
+    run.select_rate(1);
+    run.start();
+    run.step();
+    EXPECT_EQ(m.reg_pc, 2);
+}
+
+TEST_F(ModuleFixture, AFailedCreationKeepsTheSlotsPreviousObject)
+{
+    configure({{1, "Test.A"}});
+    store.save_setting("External Module 1", "Test.None");
+    modules.kreirajobjekte();
+    EXPECT_TRUE(modules.has_object(1));
+    EXPECT_EQ(take_log(), "A:create\n");
+}
+
+TEST_F(ModuleFixture, ObjectrefreshDrivesTheMachineAndTheNmiWaitsForTheStepsEnd)
+{
+    configure({{1, "Test.Driver"}});
+    load({0x00, 0x00});   // NOP; NOP
+    run.select_rate(1);
+    run.start();
+    take_log();
+    run.step();
+    EXPECT_EQ(m.memory[0x8000], 0x5A);
+    // Inside the step PC is still past the NOP; the NMI is served after it.
+    EXPECT_EQ(take_log(), "Driver:objectrefresh\nDriver:pc=1\n");
+    EXPECT_EQ(m.reg_pc, 0x0066);
+    EXPECT_EQ(m.last.kind, core::TextKind::nmi);
+    EXPECT_EQ(m.memory[m.reg_sp], 0x01);   // return address: the next instruction
+}
+
+TEST_F(ModuleFixture, TwoResetsInOnePassAreOneReset)
+{
+    configure({{1, "Test.Resetter"}});
+    load({0x00, 0x00, 0x00});
+    run.select_rate(1);
+    run.start();
+    const double before = pacer.ms;
+    const long sleeps = pacer.sleeps;
+    run.step();
+    EXPECT_EQ(m.reg_pc, 0);
+    EXPECT_EQ(m.last.kind, core::TextKind::reset);
+    EXPECT_EQ(pacer.sleeps - sleeps, 1);   // one reset completion and its pause
+    EXPECT_EQ(pacer.ms - before, 500);
+}
+
+TEST_F(ModuleFixture, AResetAskedForAtStartWaitsForTheRunLoopAndHappensOnce)
+{
+    configure({{1, "Test.InitResetter"}});
+    run.select_rate(6);
+    std::int64_t before_reset = 0;
+    // The real pacer processes events in its yields; this one does when told.
+    pacer.then([this] { return m.instruction_count >= 100; }, [&] {
+        before_reset = m.instruction_count;
+        QCoreApplication::processEvents();
+    });
+    pacer.then([&] { return m.last.kind != core::TextKind::reset && m.instruction_count >= 10
+                               && m.instruction_count < before_reset; },
+               [this] { run.stop(); });
+    pacer.then([this] { return !run.state.sim_running; }, [this] {
+        ADD_FAILURE() << "a run loop goes on after the run ended";
+        run.state.reset_held = true;   // ends it
+    });
+    run.start();   // one run loop, ended by the Stop
+    EXPECT_GE(before_reset, 100);
+    EXPECT_FALSE(run.state.sim_running);
+    EXPECT_EQ(pacer.sleeps, 1);   // one reset and its pause
+}
+
+TEST(ModuleManifest, OnlyWellFormedManifestsWithAbsoluteLibrariesAreRead)
+{
+    struct Case { const char* text; bool ok; };
+    const Case cases[] = {
+        {"progid=A.B\nlibrary=/opt/m/libm.so\n", true},
+        {"# note\n\n  progid = A.B \r\nlibrary=/opt/m/libm.so\r\nversion=2\n", true},
+        {"progid=A.B\nlibrary=libm.so\n", false},            // searched for: refused
+        {"progid=A.B\nlibrary=./libm.so\n", false},
+        {"progid=A.B\n", false},
+        {"library=/opt/m/libm.so\n", false},
+        {"progid=A.B\nprogid=C.D\nlibrary=/opt/m/libm.so\n", false},
+        {"progid=A.B\nlibrary=/opt/m/libm.so\njunk\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::parse_module_manifest(QByteArray(c.text)).has_value(), c.ok);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t count_of(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(ModuleFixture, AtUltimateEveryInstructionIsFollowedByObjectrefresh)
+{
+    configure({{2, "Test.A"}, {5, "Test.B"}});
+    run.select_rate(6);
+    pacer.then([this] { return m.instruction_count >= 5000; }, [this] { run.stop(); });
+    run.start();
+    const std::string log = take_log();
+    EXPECT_EQ(count_of(log, "A:objectrefresh"), static_cast<std::size_t>(m.instruction_count));
+    EXPECT_EQ(count_of(log, "B:objectrefresh"), static_cast<std::size_t>(m.instruction_count));
+    EXPECT_NE(log.find("A:objectrefresh\nB:objectrefresh\n"), std::string::npos);
+}
+
+TEST_F(ModuleFixture, AtUltimateAnNmiFromObjectrefreshIsLatchedForAfterTheNextInstruction)
+{
+    configure({{1, "Test.Driver"}});
+    run.select_rate(6);
+    pacer.then([this] { return m.instruction_count >= 200; }, [this] { run.stop(); });
+    run.start();   // NOPs throughout
+    EXPECT_EQ(m.memory[0x8000], 0x5A);
+    EXPECT_FALSE(m.nmi_button_enabled);   // one NMI served, the later requests refused
+    // Asked for after the first NOP, it is served once the step in progress is over,
+    // as a press of the button during that step would be.
+    EXPECT_EQ(m.memory[m.reg_sp], 0x02);
+    EXPECT_EQ(m.memory[(m.reg_sp + 1) & 0xFFFF], 0x00);
+}
+
+}  // namespace
+
+namespace {
+
+// A memory editor's redraw in which the user closes the External Modules window with
+// another module set: the module whose call is on the stack must outlive that call.
+struct ClosesModulesWindow : shell::StepCalls {
+    ModuleFixture& f;
+    bool acted = false;
+    explicit ClosesModulesWindow(ModuleFixture& fixture) : f(fixture) {}
+    void memorijaprint(int) override
+    {
+        if (acted || f.m.memory[0x8000] != 0x5A) return;
+        acted = true;
+        f.store.save_setting("External Module 1", "Test.A");
+        f.modules.kreirajobjekte();
+    }
+};
+
+TEST_F(ModuleFixture, AModuleReplacedDuringItsOwnCallEndsAfterTheCall)
+{
+    configure({{1, "Test.Driver"}});
+    ClosesModulesWindow editor(*this);
+    ctx.services.steps.views = &editor;
+    ctx.window_open[2] = true;
+    load({0x00, 0x00});
+    run.select_rate(1);
+    run.start();
+    take_log();
+    run.step();
+    EXPECT_EQ(take_log(), "Driver:objectrefresh\nA:create\nA:objectinit\nDriver:pc=1\n"
+                          "Driver:objectterm\nDriver:release\n");
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "shell/port_io.h"
+#include "shell/step_sequence.h"
+#include "views/module_abi.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform { class DialogService; class SettingsStore; }
+
+namespace views {
+
+// One module object with the ids of its five calls, asked once at creation.
+class ModuleObject {
+public:
+    enum Call { objectinit, objectrefresh, readio, writeio, objectterm, call_count };
+
+    // Takes ownership; none when the object's call table is unusable.
+    static std::unique_ptr<ModuleObject> adopt(corvantis_module* object);
+    ~ModuleObject();
+    ModuleObject(const ModuleObject&) = delete;
+    ModuleObject& operator=(const ModuleObject&) = delete;
+
+    // Runs a call the object implements; anything it raises is swallowed.
+    void call(Call which, int32_t* args, int32_t nargs);
+    bool implements(Call which) const { return m_ids[which] >= 0; }
+
+private:
+    explicit ModuleObject(corvantis_module* object) : m_object(object) {}
+    corvantis_module* m_object;
+    std::array<int32_t, call_count> m_ids{};
+};
+
+// Makes a module object for a ProgID, or none.
+using ModuleFactory = std::function<std::unique_ptr<ModuleObject>(const QString& progid)>;
+
+// The factory of the program: the ProgID's manifest in folders, its library's entry
+// point, the host table given to each object.
+ModuleFactory library_module_factory(QStringList folders, const corvantis_server* server);
+
+// The five external module slots and the calls the step and the port instructions
+// make on them.
+class ModuleSlots final : public shell::StepCalls, public shell::PortCalls {
+public:
+    // running tells whether a simulation is under way.
+    ModuleSlots(const platform::SettingsStore& settings, platform::DialogService& dialogs,
+                ModuleFactory factory, std::function<bool()> running);
+    ~ModuleSlots() override;
+
+    // ext_module1_progid .. ext_module5_progid; "OFF" is an empty slot. Slots 1 to 5.
+    const QString& progid(int slot) const
+    {
+        return m_progids.at(static_cast<std::size_t>(slot - 1));
+    }
+    void set_progid(int slot, const QString& progid);
+
+    // Reads the five ProgIDs from the settings and makes each filled slot's object
+    // anew. A failed creation keeps the slot's previous object and says so.
+    void kreirajobjekte();
+    // objectinit on every filled slot, at Start.
+    void objectinit_all();
+    // objectterm on every object, then releases them: the program ends.
+    void release_all();
+
+    bool has_object(int slot) const { return object(slot) != nullptr; }
+
+    bool module_present(int slot) override;
+    void objectrefresh(int slot) override;
+    void readio(int slot, int& port, int& data) override;
+    void writeio(int slot, int& port, int& data) override;
+
+private:
+    ModuleObject* object(int slot) const
+    {
+        if (slot < 1 || slot > 5) return nullptr;
+        return m_objects[static_cast<std::size_t>(slot - 1)].get();
+    }
+    void call(int slot, ModuleObject::Call which, int32_t* args = nullptr, int32_t nargs = 0);
+    void retire(std::unique_ptr<ModuleObject> old);
+    void flush_retired();
+
+    const platform::SettingsStore& m_settings;
+    platform::DialogService& m_dialogs;
+    ModuleFactory m_factory;
+    std::function<bool()> m_running;
+    std::array<QString, 5> m_progids;
+    std::array<bool, 5> m_present{};   // asked after every step: kept, not compared
+    std::array<std::unique_ptr<ModuleObject>, 5> m_objects;
+    // Objects replaced while a module call was on the stack: released when it returns.
+    std::vector<std::unique_ptr<ModuleObject>> m_retired;
+    int m_depth = 0;
+};
+
+}  // namespace views
