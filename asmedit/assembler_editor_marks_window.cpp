@@ -450,8 +450,6 @@ void AssemblerEditorWindow::check_tables_against_memory()
             if (m_ctx.machine.memory[a] != static_cast<std::uint8_t>(v)) {
                 m_tables_stale_for_run = true;
                 marks_clear();
-                notice(QStringLiteral("The running program differs from the assembled source: "
-                                      "no lines are marked until the simulation stops."));
                 return;
             }
         }
