@@ -143,7 +143,8 @@ void AssemblerEditorWindow::autosave_tick()
 {
     const std::optional<std::string> file = asmedit::autosave_tick(
         m_autosave, m_autosave_interval, m_autosave_copies, windowTitle().toLatin1().toStdString());
-    if (!file) return;
+    // Without a data folder there is no place of the program's own to write to.
+    if (!file || m_ctx.data_folder.isEmpty()) return;
     const QByteArray text = m_source->editor_bytes();
     // A copy that cannot be written is left out: autosave never asks anything.
     write_autosave(QFile::encodeName(autosave_folder()).toStdString(), *file,
