@@ -122,6 +122,7 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     m_listing->load_file_view(result->listing, false);
     m_listing->set_caret_position(platform::SourceEditor::caret_end);
     m_assembly = std::move(result);
+    check_tables_against_memory();
     m_ctx.pacer.yield();
     show_error_marks();
     enable_assembler_menus();
@@ -139,10 +140,15 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     return errors;
 }
 
-void AssemblerEditorWindow::assemble() { run_assembly(); }
+void AssemblerEditorWindow::assemble()
+{
+    hpanel_hide();
+    run_assembly();
+}
 
 void AssemblerEditorWindow::assemble_and_load()
 {
+    hpanel_hide();
     if (m_assembling) return;
     m_retry.stop();
     if (m_ctx.settings.get_setting_long("Assemble and Load Stops Simulation", 1) == 1

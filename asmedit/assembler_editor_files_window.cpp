@@ -95,6 +95,7 @@ bool AssemblerEditorWindow::write_source(const QString& path)
 void AssemblerEditorWindow::new_source()
 {
     if (m_assembling) return;
+    hpanel_hide();
     if (!may_discard_edits()) return;
     clear_error_marks();
     setWindowTitle(QString::fromLatin1(untitled_caption.data(), untitled_caption.size()));
@@ -105,6 +106,7 @@ void AssemblerEditorWindow::new_source()
 void AssemblerEditorWindow::open_source()
 {
     if (m_assembling) return;
+    hpanel_hide();
     if (!may_discard_edits()) return;
     const platform::FileChoice c = m_ctx.dialogs.open_file(
         QStringLiteral("Open Assembler Source File"), m_ctx.options.last_path, source_filter, 1);
@@ -119,6 +121,7 @@ void AssemblerEditorWindow::open_source()
     clear_error_marks();
     clear_panes();
     load_source_file(c.path);
+    apply_marks_options();
     m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(c.path));
 }
 
@@ -150,6 +153,7 @@ void AssemblerEditorWindow::autostartload()
         set_caption(name_of(path));
         clear_panes();
         load_source_file(path);
+        apply_marks_options();
     } else {
         setWindowTitle(QString::fromLatin1(untitled_caption.data(), untitled_caption.size()));
         clear_panes();
@@ -160,6 +164,7 @@ void AssemblerEditorWindow::autostartload()
 bool AssemblerEditorWindow::save_source()
 {
     if (m_assembling) return false;
+    hpanel_hide();
     if (is_untitled(bytes_of(windowTitle()))) return save_source_as();
     const QString path = source_path();
     clear_error_marks();
@@ -171,6 +176,7 @@ bool AssemblerEditorWindow::save_source()
 bool AssemblerEditorWindow::save_source_as()
 {
     if (m_assembling) return false;
+    hpanel_hide();
     const platform::FileChoice c = m_ctx.dialogs.save_file(
         QStringLiteral("Save Assembler Source As"), m_ctx.options.last_path, source_filter, 1);
     if (c.path.isEmpty()) return false;

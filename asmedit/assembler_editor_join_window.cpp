@@ -2,6 +2,8 @@
 
 #include "asmedit/assembler_editor_shell.h"
 #include "asmedit/assembler_editor_window.h"
+#include "asmedit/editor_setup_dialog.h"
+#include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
 #include "shell/box_service_dialog.h"
 #include "shell/main_window.h"
@@ -46,8 +48,24 @@ class EditorSteps final : public shell::StepCalls {
 public:
     explicit EditorSteps(AssemblerEditorWindow& w) : m_w(w) {}
     void prepare_assembler_edit_menu() override { m_w.prepare_assembler_edit_menu(); }
+    bool asm_tracking_valid() override { return m_w.asm_tracking_valid(); }
+    int asm_line_of_address(std::uint16_t a) override { return m_w.asm_line_of_address(a); }
+    int asm_row_of_address(std::uint16_t a) override { return m_w.asm_row_of_address(a); }
+    std::span<const int> asm_break_addrs() override { return m_w.asm_break_addrs(); }
+    void marks_set(std::uint16_t a) override { m_w.marks_set(a); }
+    void marks_set_next(std::uint16_t a) override { m_w.marks_set_next(a); }
+    int hit_line(int pane) override { return editor(pane).hit_line(); }
+    void clear_hit_line(int pane) override { editor(pane).show_hit_line(0); }
+    void scroll_to_line(int pane, int line) override { editor(pane).scroll_to_line(line); }
+    void show_hit_line(int pane, int line) override { editor(pane).show_hit_line(line); }
+    void marks_clear() override { m_w.marks_clear(); }
+    void assembler_breakpoints() override { m_w.assembler_breakpoints(); }
 
 private:
+    platform::SourceEditor& editor(int pane)
+    {
+        return pane == 1 ? *m_w.source_pane() : *m_w.listing_pane();
+    }
     AssemblerEditorWindow& m_w;
 };
 
@@ -56,7 +74,7 @@ class Join : public QObject {
 public:
     Join(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main,
          shell::WindowRegistry& windows)
-        : QObject(&main), m_ctx(ctx), m_link(ctx, run, main), m_windows(windows)
+        : QObject(&main), m_ctx(ctx), m_run(run), m_link(ctx, run, main), m_windows(windows)
     {}
     ~Join() override
     {
@@ -70,12 +88,14 @@ public:
             m_window->attach(&m_windows);
             m_steps = std::make_unique<EditorSteps>(*m_window);
             m_ctx.services.steps.asm_editor = m_steps.get();
+            m_run.routes_changed();
         }
         return *m_window;
     }
 
 private:
     shell::AppContext& m_ctx;
+    shell::RunControl& m_run;
     ShellLink m_link;
     shell::WindowRegistry& m_windows;
     std::unique_ptr<AssemblerEditorWindow> m_window;
@@ -90,6 +110,11 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& 
     auto* join = new Join(ctx, run, main, windows);
     ctx.services.add_tool(QStringLiteral("menuassembler"), [join] { join->window().load(); });
     ctx.services.show_assembler_source = [join] { join->window().show_source_from_setting(); };
+    ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")] = [&ctx, &main] {
+        EditorSetupDialog d(ctx, &main);
+        d.exec();
+        refresh_open_editor_panes(ctx.settings);
+    };
 }
 
 }  // namespace asmedit

@@ -120,7 +120,10 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorSh
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &AssemblerEditorWindow::assemble_and_load);
     build_menus();
+    build_marks_menus();
+    build_tool_menus();
     connect_panes();
+    build_help_panel();
     // Below this the panes and menus no longer fit: 5000 x 6000 twips outside.
     setMinimumSize(5000 / twips_per_pixel, 6000 / twips_per_pixel);
     resize(640, 560);
@@ -134,6 +137,14 @@ QAction* AssemblerEditorWindow::add_action(QMenu* menu, const QString& name, con
     QAction* a = menu->addAction(caption);
     a->setShortcut(key);
     m_actions[name] = a;
+    return a;
+}
+
+QAction* AssemblerEditorWindow::add_command(QMenu* menu, const char* name, const char* caption,
+                                            QKeySequence key, std::function<void()> f)
+{
+    QAction* a = add_action(menu, QString::fromLatin1(name), QString::fromLatin1(caption), key);
+    connect(a, &QAction::triggered, this, std::move(f));
     return a;
 }
 
@@ -336,9 +347,13 @@ void AssemblerEditorWindow::load()
     if (QGuiApplication::screenAt(frameGeometry().center()) == nullptr)
         shell::restore_window_place(this, s, form_number, false);
     read_output_options();
+    m_tasm_options = QString::fromLatin1(s.get_setting("TASM Command Line Options", "-80 -b"));
     m_asm_tracking = s.get_setting_long("Assembler Code Tracking", 1);
     m_asm_mark_next = s.get_setting_long("Assembler Code Tracking Mark Next", 1);
     m_asm_keep_in_focus = s.get_setting_long("Assembler Code Tracking Keep In Focus", 1);
+    action(QStringLiteral("menuasstracking"))->setChecked(m_asm_tracking == 1);
+    action(QStringLiteral("menuassmarknext"))->setChecked(m_asm_mark_next == 1);
+    action(QStringLiteral("menuassfocus"))->setChecked(m_asm_keep_in_focus == 1);
     m_ctx.window_open[form_number] = true;
     if (m_registry) m_registry->opened(form_number, this);
     init_assembler_window();
@@ -382,6 +397,11 @@ void AssemblerEditorWindow::init_assembler_window()
     m_bookmarks_enabled = m_ctx.settings.get_setting_long("Assembler Enable Bookmarks", 1);
     m_breakpoints_enabled = m_ctx.settings.get_setting_long("Assembler Enable Breakpoints", 1);
     m_save_marks = m_ctx.settings.get_setting_long("Assembler Save Bookmarks And Breakpoints", 1);
+    m_hpanel_enabled = m_ctx.settings.get_setting_long("Assembler Show Help Panel", 1);
+    m_hpanel_color_mode = m_ctx.settings.get_setting_long("Assembler Show Help Panel Mode", 1);
+    m_hpanel_visible = false;
+    apply_marks_options();
+    read_autosave_settings();
     prepare_assembler_edit_menu();
     layout_panes();
 }
@@ -396,6 +416,7 @@ void AssemblerEditorWindow::apply_focus_mousemove()
 void AssemblerEditorWindow::prepare_assembler_edit_menu()
 {
     const bool running = m_shell.sim_running();
+    m_tables_stale_for_run = false;   // a new run, or the end of one
     for (const char* name : {"menustop", "menustep", "menuresume4", "menuresume5", "menuresume6"})
         action(QString::fromLatin1(name))->setVisible(running);
 }
@@ -431,6 +452,7 @@ void AssemblerEditorWindow::layout_panes()
     m_splitter->setGeometry(0, t, w, splitter_height);
     m_listing->setGeometry(0, t + 8, w, std::max(0, h - (t + 8)));
     m_progress->move((w - m_progress->width()) / 2, (h - m_progress->height()) / 2);
+    hpanel_layout();
     m_resize_busy = false;
 }
 
@@ -462,6 +484,7 @@ void AssemblerEditorWindow::mouse_wheel(int, int rotation, int, int)
                                    : m_wheel_target == 2 ? m_listing
                                                          : nullptr;
     if (!pane) return;
+    if (pane == m_source) hpanel_hide();
     if (rotation >= 0) pane->wheel_scroll_up();
     else pane->wheel_scroll_down();
 }
@@ -477,6 +500,7 @@ void AssemblerEditorWindow::closeEvent(QCloseEvent* e)
         return;
     }
     m_retry.stop();
+    m_autosave_timer.stop();
     m_ctx.window_open[form_number] = false;
     if (m_registry) m_registry->closed(form_number);
     if (isMinimized() || isMaximized()) showNormal();

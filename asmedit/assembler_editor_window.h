@@ -1,6 +1,8 @@
 #pragma once
 
 #include "asm/assembler.h"
+#include "asmedit/autosave.h"
+#include "asmedit/code_tracking.h"
 #include "asmedit/keyword_list.h"
 #include "shell/window_helpers_widget.h"
 
@@ -10,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -78,6 +82,41 @@ public:
     void change_obj_fill();
     void change_obj_start();
 
+    // Bookmarks, source breakpoints and the help panel.
+    void assembler_breakpoints();
+    std::span<const int> asm_break_addrs() const { return m_break_addrs; }
+    void apply_marks_options();
+    void hpanel_show(int lines, int kind);
+    void hpanel_hide();
+    bool hpanel_visible() const { return m_hpanel_visible; }
+    const HelpPanelList& hpanel() const { return m_hpanel; }
+    QLabel* hpanel_line(int i) const;
+    void navigate(int button);
+
+    // Code tracking: the step's calls, while the window is open.
+    bool asm_tracking_valid() const;
+    int asm_line_of_address(std::uint16_t a) const;
+    int asm_row_of_address(std::uint16_t a) const;
+    void marks_clear();
+    void marks_set(std::uint16_t address);
+    void marks_set_next(std::uint16_t address);
+    void set_marks_column_mode();
+    void toggle_tracking();
+    void toggle_mark_next();
+    void toggle_keep_in_focus();
+    void change_display_mode();
+
+    // Format Code, autosave, the outside assembler, Editor Setup.
+    void format_code();
+    void toggle_autosave();
+    void autosave_tick();
+    void set_autosave_tick_ms(int ms);   // 15 s; shorter in tests
+    QString autosave_folder() const;
+    bool autosave_running() const { return m_autosave_timer.isActive(); }
+    void assemble_with_tasm();
+    void change_tasm_path();
+    void change_tasm_options();
+
     // Stands in for the printer dialog and the printer (tests); empty: the printer.
     std::function<void(const QString& title, const QString& text)> print_text;
 
@@ -126,6 +165,19 @@ private:
     void show_error_marks();
     void delete_outputs();
     void read_output_options();
+    QAction* add_command(QMenu* menu, const char* name, const char* caption, QKeySequence key,
+                         std::function<void()> f);
+    void build_marks_menus();
+    void build_help_panel();
+    void build_tool_menus();
+    void read_autosave_settings();
+    QString tasm_program();
+    void hpanel_fill();
+    void hpanel_layout();
+    void hpanel_wheel(int notches);
+    void hpanel_click(int i);
+    void toggle_option(int& value, const char* setting, const char* action_name);
+    void check_tables_against_memory();
     void print_pane(platform::SourceEditor* pane, const QString& title, const QString& empty_text);
 
     shell::AppContext& m_ctx;
@@ -158,6 +210,30 @@ private:
     int m_asm_mark_next = 1;
     int m_asm_keep_in_focus = 1;
     int m_tracking_display_mode = 3;
+    int m_asm_mark_address = 0;
+    bool m_listing_tracking_marks = false;
+    // Set when an assembly during a run made tables that do not describe the program
+    // in memory: nothing is marked until the run ends.
+    bool m_tables_stale_for_run = false;
+    int m_autosave_on = 1;
+    int m_autosave_interval = 10;
+    int m_autosave_copies = 3;
+    int m_autosave_tick_ms = 15000;
+    AutosaveState m_autosave;
+    QTimer m_autosave_timer;
+    QString m_tasm_options;
+
+    std::vector<int> m_break_addrs;
+    int m_hpanel_enabled = 1;
+    int m_hpanel_color_mode = 1;
+    HelpPanelList m_hpanel;
+    int m_hpanel_kind = 3;
+    int m_hpanel_width = 85;
+    bool m_hpanel_visible = false;
+    QFrame* m_hpanel_box = nullptr;
+    std::vector<QLabel*> m_hpanel_labels;
+    QLabel* m_hpanel_up = nullptr;
+    QLabel* m_hpanel_down = nullptr;
 };
 
 }  // namespace asmedit

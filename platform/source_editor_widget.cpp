@@ -7,7 +7,10 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace platform {
@@ -438,8 +441,56 @@ QString SourceEditor::breakpoint_list() const
     return QString::fromStdString(mark_list(marker_lines(breakpoint)));
 }
 
+namespace {
+
+// A label that reports which mouse button pressed it.
+class NavigateButton : public QLabel {
+public:
+    NavigateButton(SourceEditor* pane) : QLabel(QStringLiteral("B"), pane), m_pane(pane)
+    {
+        setAlignment(Qt::AlignCenter);
+        setFrameShape(QFrame::Box);
+        setAutoFillBackground(true);
+        setToolTip(QStringLiteral("Navigate to bookmarks and breakpoints"));
+        setCursor(Qt::PointingHandCursor);
+        resize(18, 18);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        const int button = e->button() == Qt::LeftButton    ? 1
+                           : e->button() == Qt::RightButton ? 2
+                                                            : 0;
+        if (button) emit m_pane->navigate_button_click(button);
+    }
+
+private:
+    SourceEditor* m_pane;
+};
+
+}  // namespace
+
+void SourceEditor::place_navigate_button()
+{
+    if (!m_navigate) return;
+    const QWidget* v = viewport();
+    m_navigate->move(v->x() + v->width() - m_navigate->width() - 2,
+                     v->y() + v->height() - m_navigate->height() - 2);
+    m_navigate->raise();
+}
+
+void SourceEditor::resizeEvent(QResizeEvent* e)
+{
+    QsciScintilla::resizeEvent(e);
+    place_navigate_button();
+}
+
 void SourceEditor::set_marks_column_mode(int mode)
 {
+    if (!m_navigate) m_navigate = new NavigateButton(this);
+    m_navigate->setVisible(mode == 3 || mode == 4);
+    place_navigate_button();
     m_marks_column_mode = mode;
     const unsigned tracking = 1u << next_instruction;
     const unsigned marks = (1u << bookmark) | (1u << breakpoint);

@@ -47,6 +47,7 @@ public:
     void apply_settings(const EditorPaneSettings& s);
     void set_read_only(bool on);
     void set_syntax_language(int language);   // 2 assembler; anything else plain text
+    int syntax_language() const { return m_language; }
     void finish_setup();
     void keyword_add(const QString& word);
     int keyword_count() const;
@@ -132,6 +133,9 @@ signals:
     void key_down(int keycode, int shift);
     void marks_column_click(int button, int line);
     void line_numbers_click(int button, int line);
+    // The "B" button in the bottom right corner, shown while the marks column shows
+    // bookmarks and breakpoints: 1 the left button, 2 the right.
+    void navigate_button_click(int button);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -140,6 +144,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void toggle_marker(int line, Marker m);
@@ -150,7 +155,10 @@ private:
     void define_markers();
     void margin_clicked(int margin, int line, int button);
 
+    void place_navigate_button();
+
     AsmLexer* m_lexer = nullptr;
+    QWidget* m_navigate = nullptr;
     EditorPaneSettings m_settings;
     int m_language = 0;
     int m_marks_column_mode = 4;

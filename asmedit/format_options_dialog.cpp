@@ -1,0 +1,104 @@
+#include "asmedit/format_options_dialog.h"
+
+#include "asmedit/source_formatter.h"
+#include "asmedit/click_label_widget.h"
+#include "platform/dialog_service.h"
+#include "platform/number_text.h"
+#include "platform/settings_store.h"
+#include "shell/app_context.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace asmedit {
+namespace {
+
+
+}  // namespace
+
+FormatOptionsDialog::FormatOptionsDialog(shell::AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+    setWindowTitle(QStringLiteral("Assembler Format Code Options"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto* box = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    box->addLayout(grid);
+    for (int i = 0; i < static_cast<int>(format_option_rows.size()); ++i) {
+        const FormatOptionRow& r = format_option_rows[static_cast<std::size_t>(i)];
+        auto* cap = new ClickLabel(QString::fromLatin1(r.caption), this, [this, i] { change_row(i); });
+        cap->setToolTip(QString::fromLatin1(r.tooltip));
+        auto* val = new ClickLabel(QString(), this, [this, i] { change_row(i); });
+        val->setMinimumWidth(40);
+        val->setAlignment(Qt::AlignCenter);
+        val->setFrameShape(QFrame::Box);
+        grid->addWidget(cap, i, 0);
+        grid->addWidget(val, i, 1);
+        m_values.push_back(val);
+    }
+    m_message = new QLabel(QStringLiteral("Not changed..."), this);
+    m_message->hide();
+    box->addWidget(m_message);
+    auto* buttons = new QHBoxLayout;
+    box->addLayout(buttons);
+    auto* defaults_button = new QPushButton(QStringLiteral("Defaults"), this);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(defaults_button);
+    buttons->addWidget(ok);
+    connect(defaults_button, &QPushButton::clicked, this, [this, ok] {
+        defaults();
+        ok->setFocus();
+    });
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    m_timer.setInterval(200);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (++m_ticks > 4) {
+            m_timer.stop();
+            m_message->hide();
+        }
+    });
+    show_format_options();
+}
+
+void FormatOptionsDialog::show_format_options()
+{
+    const FormatOptions o = read_format_options(m_ctx.settings);
+    for (std::size_t i = 0; i < format_option_rows.size(); ++i)
+        m_values[i]->setText(QString::number(o.*format_option_rows[i].field));
+}
+
+void FormatOptionsDialog::change_row(int index)
+{
+    const FormatOptionRow& r = format_option_rows[static_cast<std::size_t>(index)];
+    const int now = m_ctx.settings.get_setting_long(r.setting, r.default_value);
+    const QString answer = m_ctx.dialogs.input_box(
+        QStringLiteral("Enter new value (%1) [%2-%3]:")
+            .arg(QString::fromLatin1(r.caption))
+            .arg(r.low)
+            .arg(r.high),
+        QString::number(now));
+    const int v = platform::rounded_int(platform::leading_number(answer.toLatin1().toStdString()));
+    if (m_ctx.dialogs.input_cancelled() || v < r.low || v > r.high) {
+        m_message->show();
+        m_ticks = 0;
+        m_timer.start();
+        return;
+    }
+    m_ctx.settings.save_setting_long(r.setting, v);
+    show_format_options();
+}
+
+void FormatOptionsDialog::defaults()
+{
+    for (const FormatOptionRow& r : format_option_rows)
+        m_ctx.settings.save_setting_long(r.setting, r.default_value);
+    show_format_options();
+}
+
+}  // namespace asmedit

@@ -1,0 +1,94 @@
+#include "asmedit/outside_assembler.h"
+
+#include "platform/number_text.h"
+#include "platform/safe_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace asmedit {
+namespace {
+
+std::optional<std::string> read_bytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray b = f.readAll();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+}  // namespace
+
+OutsideRun run_outside_assembler(const QString& program, const QString& options,
+                                 std::string_view source, int timeout_units)
+{
+    OutsideRun run;
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        run.message = QStringLiteral("No temporary folder: ") + work.errorString();
+        return run;
+    }
+    run.work_source = work.filePath(QString::fromLatin1(work_source_name.data(),
+                                                        static_cast<qsizetype>(work_source_name.size())));
+    if (!platform::write_file_safely(QFile::encodeName(run.work_source).toStdString(), source)) {
+        run.message = QStringLiteral("The work copy could not be written: ") + run.work_source;
+        return run;
+    }
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(QProcess::splitCommand(options) << run.work_source);
+    p.setWorkingDirectory(QFileInfo(program).absolutePath());   // what it keeps beside itself
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start();
+    if (!p.waitForStarted(5000)) {
+        run.message = p.errorString();
+        return run;
+    }
+    bool finished = false;
+    for (int i = 0; i < timeout_units && !finished; ++i)
+        finished = p.waitForFinished(100) || p.state() == QProcess::NotRunning;
+    if (!finished) {
+        p.kill();
+        p.waitForFinished(1000);
+        run.state = OutsideRun::State::timed_out;
+        return run;
+    }
+    run.state = OutsideRun::State::finished;
+    run.obj = read_bytes(work.filePath(QStringLiteral("00000000.obj")));
+    run.listing = read_bytes(work.filePath(QStringLiteral("00000000.lst")));
+    return run;
+}
+
+std::string fix_listing(std::string_view listing, std::string_view work_source,
+                        std::string_view listing_path)
+{
+    std::string text;
+    std::size_t i = 0;
+    while (i < listing.size()) {
+        std::size_t end = listing.find_first_of("\r\n", i);
+        if (end == std::string_view::npos) end = listing.size();
+        text.append(listing.substr(i, end - i));
+        text += "\r\n";
+        if (end < listing.size() && listing[end] == '\r' && end + 1 < listing.size()
+            && listing[end + 1] == '\n')
+            ++end;
+        i = end + 1;
+    }
+    if (work_source.empty()) return text;
+    for (std::size_t at = text.find(work_source); at != std::string::npos;
+         at = text.find(work_source, at + listing_path.size()))
+        text.replace(at, work_source.size(), listing_path);
+    return text;
+}
+
+int listing_error_count(std::string_view listing)
+{
+    const std::size_t eq = listing.rfind('=');
+    const std::string_view rest = eq == std::string_view::npos ? listing : listing.substr(eq + 1);
+    return platform::rounded_int(platform::leading_number(rest));
+}
+
+}  // namespace asmedit

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The outside assembler: a program the user names, run on a copy of the source in a
+// private temporary folder. It is started with an argument list (no shell): its
+// options, then the path of the copy "00000000.asm"; it must write "00000000.obj"
+// and "00000000.lst" beside the copy and end by itself. The number after the last
+// "=" of its listing is its error count.
+namespace asmedit {
+
+inline constexpr std::string_view work_source_name = "00000000.asm";
+
+struct OutsideRun {
+    enum class State { finished, timed_out, not_started };
+    State state = State::not_started;
+    QString work_source;                 // the copy's path as the program got it
+    std::optional<std::string> obj;      // the outputs it left, read back
+    std::optional<std::string> listing;
+    QString message;                     // why it could not be started
+};
+
+// Runs the program in its own folder and waits at most `timeout_units` x 100 ms; a
+// program still running then is killed. The temporary folder is gone on return.
+OutsideRun run_outside_assembler(const QString& program, const QString& options,
+                                 std::string_view source, int timeout_units);
+
+// The listing as the source's folder keeps it: every line ended by CR LF, and the
+// copy's path (exact case) replaced by the listing's own path.
+std::string fix_listing(std::string_view listing, std::string_view work_source,
+                        std::string_view listing_path);
+
+// The number after the last "=" (trimmed, rounded; the whole text without "=").
+int listing_error_count(std::string_view listing);
+
+}  // namespace asmedit

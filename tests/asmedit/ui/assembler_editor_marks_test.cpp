@@ -1,0 +1,136 @@
+// Source breakpoints and code tracking in a real run: the editor joined to a main
+// window and its run control.
+#include "tests/shell_ui/main_fixture.h"
+
+#include "asmedit/assembler_editor_join_window.h"
+#include "asmedit/assembler_editor_window.h"
+#include "platform/source_editor_widget.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+using platform::SourceEditor;
+using testing::ElementsAre;
+
+struct MarksFixture : MainFixture {
+    asmedit::AssemblerEditorWindow* w = nullptr;
+    QString folder = dir.path() + QStringLiteral("/src/");
+
+    MarksFixture()
+    {
+        QDir().mkpath(folder);
+        options.last_path = folder;
+        store.save_setting_long("Auto Start Asm", 0);
+        asmedit::install(ctx, run, *window, windows);
+        window->action(QStringLiteral("menuassembler"))->trigger();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* e = dynamic_cast<asmedit::AssemblerEditorWindow*>(t)) w = e;
+    }
+    ~MarksFixture() override
+    {
+        if (run.state.sim_running) run.stop();
+    }
+    SourceEditor& source() { return *w->source_pane(); }
+    // Saves the text as prog.asm and assembles and loads it.
+    void assemble_and_load(const char* text)
+    {
+        dialogs.script_files({{folder + QStringLiteral("prog.asm"), 1}});
+        source().set_editor_bytes(QByteArray(text));
+        w->assemble_and_load();
+    }
+    std::vector<int> marked(SourceEditor::Marker m) { return source().marker_lines(m); }
+};
+
+// Line 3 is a comment between two instructions: its breakpoint stops the run on
+// the instruction after it, which is then the marked next line.
+constexpr const char* program = "\tORG 0\r\n"        // 1
+                                "\tNOP\r\n"          // 2  address 0
+                                ";comment\r\n"       // 3
+                                "\tLD A,5\r\n"       // 4  address 1
+                                "\tINC A\r\n"        // 5  address 3
+                                "LOOP:\tJR LOOP\r\n";  // 6  address 4
+
+TEST_F(MarksFixture, BreakpointOnCommentStopsAtNextInstructionWithTrackingMarks)
+{
+    ASSERT_NE(w, nullptr);
+    assemble_and_load(program);
+    ASSERT_TRUE(w->last_assembly() && w->last_assembly()->asm_tracking_valid);
+    source().toggle_breakpoint(3);
+    EXPECT_TRUE(w->asm_break_addrs().empty());   // armed only while a run goes on
+    run.select_rate(5);
+    run.start();   // runs until the breakpoint switches to Step By Step
+    EXPECT_EQ(run.state.sim_rate, 1);
+    EXPECT_EQ(m.reg_pc, 1);
+    EXPECT_THAT(std::vector<int>(w->asm_break_addrs().begin(), w->asm_break_addrs().end()),
+                ElementsAre(1));
+    EXPECT_EQ(source().hit_line(), 4);
+    EXPECT_THAT(marked(SourceEditor::current_instruction), ElementsAre(2));
+    EXPECT_THAT(marked(SourceEditor::next_instruction), ElementsAre(4));
+
+    // Each step moves both marks on; the breakpoint mark goes at the next step.
+    run.step();
+    EXPECT_EQ(m.reg_pc, 3);
+    EXPECT_THAT(marked(SourceEditor::current_instruction), ElementsAre(4));
+    EXPECT_THAT(marked(SourceEditor::next_instruction), ElementsAre(5));
+    EXPECT_EQ(source().hit_line(), 0);
+    run.step();
+    EXPECT_THAT(marked(SourceEditor::current_instruction), ElementsAre(5));
+    EXPECT_THAT(marked(SourceEditor::next_instruction), ElementsAre(6));
+
+    // Mark Next off: only the executed line is marked from then on.
+    w->action(QStringLiteral("menuassmarknext"))->trigger();
+    source().clear_tracking_marks();
+    run.step();
+    EXPECT_THAT(marked(SourceEditor::current_instruction), ElementsAre(6));
+    EXPECT_TRUE(marked(SourceEditor::next_instruction).empty());
+}
+
+TEST_F(MarksFixture, TogglingDuringRunArmsAndDisablingBreakpointsEmptiesList)
+{
+    ASSERT_NE(w, nullptr);
+    assemble_and_load(program);
+    run.select_rate(1);
+    run.start();
+    source().setCursorPosition(4, 0);   // line 5
+    w->action(QStringLiteral("menutogglebreakpoint"))->trigger();
+    EXPECT_THAT(std::vector<int>(w->asm_break_addrs().begin(), w->asm_break_addrs().end()),
+                ElementsAre(3));
+    w->action(QStringLiteral("menuenablebreakpoints"))->trigger();
+    EXPECT_TRUE(w->asm_break_addrs().empty());
+    EXPECT_TRUE(source().breakpoint_list().isEmpty());
+    EXPECT_FALSE(w->menu(QStringLiteral("menubreakpoints"))->isEnabled());
+}
+
+TEST_F(MarksFixture, AssemblingAnotherProgramDuringRunMarksNoLines)
+{
+    ASSERT_NE(w, nullptr);
+    assemble_and_load(program);
+    run.select_rate(1);
+    run.start();
+    EXPECT_TRUE(w->asm_tracking_valid());
+    // The source now puts other code at the same addresses; memory still runs the old.
+    source().set_editor_bytes("\tORG 0\r\n\tLD B,1\r\n\tLD C,2\r\n");
+    w->assemble();
+    EXPECT_FALSE(w->asm_tracking_valid());
+    run.step();
+    EXPECT_TRUE(marked(SourceEditor::current_instruction).empty());
+    run.stop();
+    EXPECT_TRUE(w->asm_tracking_valid());   // tables stand for the next run, as before
+}
+
+TEST_F(MarksFixture, AssemblingTheSameProgramDuringRunKeepsMarking)
+{
+    ASSERT_NE(w, nullptr);
+    assemble_and_load(program);
+    run.select_rate(1);
+    run.start();
+    source().set_editor_bytes(QByteArray(";new first line\r\n") + program);
+    w->assemble();
+    ASSERT_TRUE(w->asm_tracking_valid());
+    run.step();
+    EXPECT_THAT(marked(SourceEditor::current_instruction), ElementsAre(3));   // moved by one
+}
+
+}  // namespace

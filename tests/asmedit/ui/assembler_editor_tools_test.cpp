@@ -1,0 +1,253 @@
+// The assembler editor's help panel, Format Code, autosave, outside assembler and
+// Editor Setup, offscreen.
+#include "assembler_editor_test_support.h"
+
+#include "asmedit/editor_setup_dialog.h"
+#include "asmedit/format_options_dialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+using testing::ElementsAre;
+using Input = platform::ScriptedDialogService::Input;
+
+using ToolsFixture = EditorFixture;
+
+TEST_F(ToolsFixture, NavigateButtonListsMarksAndAPanelLineMovesTheCaret)
+{
+    QByteArray text;
+    for (int i = 1; i <= 130; ++i) text += "\tNOP ; line " + QByteArray::number(i) + "\r\n";
+    type_source(text);
+    source().toggle_bookmark(120);
+    source().toggle_bookmark(3);
+    emit source().navigate_button_click(1);
+    ASSERT_TRUE(w->hpanel_visible());
+    EXPECT_THAT(w->hpanel().entries, ElementsAre("bookmark line 3:   NOP ; line 3",
+                                                 "bookmark line 120:   NOP ; line 120"));
+    EXPECT_EQ(w->hpanel().lines, 3);
+    QTest::mouseClick(w->hpanel_line(1), Qt::LeftButton);
+    EXPECT_EQ(source().caret_line(), 120);
+    EXPECT_FALSE(w->hpanel_visible());
+
+    emit source().navigate_button_click(2);   // no breakpoints: the note
+    EXPECT_THAT(w->hpanel().entries,
+                ElementsAre("There are no defined breakpoints in the editor..."));
+    EXPECT_EQ(w->hpanel().lines, 2);
+    QTest::mouseClick(w->hpanel_line(0), Qt::LeftButton);   // a note only closes
+    EXPECT_EQ(source().caret_line(), 120);
+    EXPECT_FALSE(w->hpanel_visible());
+}
+
+TEST_F(ToolsFixture, DisplayModePromptChangesTheColumnsOnlyForOneToFour)
+{
+    trigger("menuenablebookmarks");
+    trigger("menuenablebreakpoints");
+    struct Case { Input answer; int source, listing; };
+    const Case cases[] = {{{"1"}, 1, 0}, {{"4"}, 2, 2}, {{"0"}, 2, 2}, {{"5"}, 2, 2},
+                          {{"", true}, 2, 2}, {{"2.5"}, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.text.toStdString());
+        dialogs.script_inputs({c.answer});
+        trigger("menuassmode");
+        EXPECT_EQ(source().marks_column_mode(), c.source);
+        EXPECT_EQ(listing().marks_column_mode(), c.listing);
+    }
+}
+
+TEST_F(ToolsFixture, FormatCodeRelaysTheSourceAndUndoesInOneStep)
+{
+    const QByteArray before = "START:  ld  a, 5 ;set A\r\n  DB 'A  B'\r\n";
+    type_source(before);
+    source().set_caret_position(3);
+    trigger("menuformat");
+    EXPECT_EQ(source().editor_bytes(),
+              "START:\tld a,5" + QByteArray(16, ' ') + ";  set A\r\n\tDB 'A  B'\r\n");
+    EXPECT_EQ(source().caret_position(), 3);
+    source().undo_edit();
+    EXPECT_EQ(source().editor_bytes(), before);
+}
+
+TEST_F(ToolsFixture, FormatOptionsDialogRefusesOutOfRangeValues)
+{
+    asmedit::FormatOptionsDialog d(ctx, w.get());
+    dialogs.script_inputs({{"25"}, {"12abc"}, {"x"}});
+    d.change_row(3);   // Label Width 0-20
+    EXPECT_FALSE(d.message_label()->isHidden());
+    EXPECT_EQ(store.get_setting_long("Assembler Format Code - Label Width", -1), 0);
+    d.change_row(3);
+    EXPECT_EQ(d.value_label(3)->text(), QStringLiteral("12"));
+    d.change_row(10);   // no number reads as 0, which is in range
+    EXPECT_EQ(store.get_setting_long("Assembler Format Code - Comment Start Column", -1), 0);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Enter new value (Label Width) [0-20]:"));
+    d.defaults();
+    EXPECT_EQ(store.get_setting_long("Assembler Format Code - Comment Start Column", -1), 30);
+}
+
+TEST_F(ToolsFixture, AutosaveWritesRotatingCopiesIntoTheDataFolderOnly)
+{
+    // Off, then on again: interval 3 minutes (12 ticks), two copies.
+    trigger("menuautosave");
+    EXPECT_FALSE(w->autosave_running());
+    dialogs.script_inputs({{"31"}, {"2"}});
+    trigger("menuautosave");
+    EXPECT_THAT(dialogs.popups(), ElementsAre("Allowed range 3-30min. Value unchanged..."));
+    dialogs.script_inputs({{"3"}, {"2"}});
+    trigger("menuautosave");
+    trigger("menuautosave");
+    ASSERT_TRUE(w->autosave_running());
+    w->set_autosave_tick_ms(2);
+    write(QStringLiteral("prog.asm"), "\tNOP\r\n");
+    open(QStringLiteral("prog.asm"));
+    const QString saves = w->autosave_folder();
+    EXPECT_TRUE(saves.startsWith(ctx.data_folder)) << saves.toStdString();
+    auto copy = [&](int n) { return saves + QStringLiteral("prog.autosave%1.asm").arg(n); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(2)); }, 5000));
+    type_source("\tHALT\r\n");
+    QFile::remove(copy(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(1)); }, 5000));
+    QFile f(copy(1));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << copy(1).toStdString();
+    EXPECT_EQ(f.readAll(), "\tHALT\r\n");
+    EXPECT_FALSE(QFile::exists(copy(3)));
+    EXPECT_FALSE(QDir(folder).exists(QStringLiteral("autosave")));   // never beside the source
+}
+
+struct TasmFixture : EditorFixture {
+    TasmFixture()
+    {
+        const QString stub = QStringLiteral(OUTSIDE_ASSEMBLER_STUB);
+        EXPECT_TRUE(QFile::exists(stub)) << "stub assembler not found at " << stub.toStdString();
+        // Run from a folder with blanks in its name.
+        QDir().mkpath(dir.filePath(QStringLiteral("my tools")));
+        QFile::copy(stub, dir.filePath(QStringLiteral("my tools/stub asm")));
+        store.save_setting("TASM Path", dir.filePath(QStringLiteral("my tools/stub asm")).toStdString());
+        store.save_setting_long("TASM time-out (unit 100ms)", 50);
+    }
+    void run_with(const char* mode)
+    {
+        dialogs.script_inputs({{QStringLiteral("-80 -b ") + QString::fromLatin1(mode)}});
+        trigger("menutasmoptions");
+        trigger("menutasm");
+    }
+};
+
+TEST_F(TasmFixture, CleanRunLeavesListingAndImageBesideTheSource)
+{
+    write(QStringLiteral("prog.asm"), "\tLD A,5\r\n");
+    write(QStringLiteral("prog.hex"), ":00000001FF\r\n");
+    open(QStringLiteral("prog.asm"));
+    source().toggle_bookmark(1);
+    run_with("clean");
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+    EXPECT_EQ(read(QStringLiteral("prog.obj")), "\x3E\x05");
+    const QByteArray lst = read(QStringLiteral("prog.lst"));
+    EXPECT_TRUE(lst.startsWith("stub assembler listing of " + (folder + "prog.lst").toLatin1()
+                               + "\r\n"))
+        << lst.toStdString();
+    EXPECT_EQ(listing().editor_bytes(), lst);
+    EXPECT_EQ(read(QStringLiteral("prog.asm")), "\tLD A,5\r\n");   // no marks line for it
+    EXPECT_EQ(read(QStringLiteral("prog.hex")), ":00000001FF\r\n");
+}
+
+TEST_F(TasmFixture, FailedRunsReportAndRemoveTheOutputs)
+{
+    struct Case { const char* mode; QString message; int time_out; };
+    const Case cases[] = {
+        {"errors", QStringLiteral("Assembly was not successful.\r\n"
+                                  "Your assembler source contains 2 errors."), 50},
+        {"nolisting", QStringLiteral("Assembly was not successful.\r\nTASM.EXE failed to "
+                                     "generate the expected files prog.lst and prog.obj!"), 50},
+        {"hang", QStringLiteral("Error: Time-out while waiting TASM to complete the process."), 3},
+    };
+    write(QStringLiteral("prog.asm"), "\tLD A,5\r\n");
+    open(QStringLiteral("prog.asm"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        store.save_setting_long("TASM time-out (unit 100ms)", c.time_out);
+        dialogs.clear_shown();
+        run_with(c.mode);
+        EXPECT_THAT(dialogs.messages(), ElementsAre(c.message));
+        EXPECT_FALSE(exists(QStringLiteral("prog.obj")));
+        EXPECT_FALSE(exists(QStringLiteral("prog.lst")));
+        EXPECT_TRUE(w->menu(QStringLiteral("menu3"))->menuAction()->isEnabled());
+    }
+}
+
+TEST_F(TasmFixture, ProtectedOrEmptySourceAndMissingProgramAreRefused)
+{
+    run_with("clean");
+    EXPECT_THAT(dialogs.popups(), ElementsAre("The editor is empty."));
+    dialogs.clear_shown();
+    type_source("\tNOP\r\n;protected:abc\r\n");
+    run_with("clean");
+    EXPECT_THAT(dialogs.popups(),
+                ElementsAre("A part of the assembler source is crypted by the integrated basic "
+                            "compiler.\r\nThis assembler source can be assembled by the "
+                            "integrated assembler only."));
+    dialogs.clear_shown();
+    store.save_setting("TASM Path", dir.filePath(QStringLiteral("nothing")).toStdString());
+    run_with("clean");   // the file dialog is cancelled
+    EXPECT_THAT(dialogs.popups(), ElementsAre("The file do not exist."));
+    dialogs.clear_shown();
+    dialogs.script_inputs({{"   "}});
+    trigger("menutasmoptions");
+    EXPECT_THAT(dialogs.popups(), ElementsAre("TASM command line options not changed..."));
+}
+
+TEST_F(ToolsFixture, EditorSetupPromptsKeepOrChangeValues)
+{
+    asmedit::EditorSetupDialog d(ctx, w.get());
+    const int a_tab = 11, a_undo = 13;   // rows of the assembler group
+    struct Case { Input answer; int row; int want; };
+    const Case cases[] = {
+        {{"4.5"}, a_tab, 4}, {{"8.5"}, a_tab, 8}, {{"9"}, a_tab, 8},
+        {{"7"}, a_undo, 7},  {{"", true}, a_undo, 7},   // a cancel keeps the value
+        {{""}, a_undo, 0},                              // an empty answer is 0, in range
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.text.toStdString());
+        dialogs.script_inputs({c.answer});
+        d.click_row(1, c.row);
+        EXPECT_EQ(c.row == a_tab ? d.settings().a_tab_size : d.settings().a_undo_levels, c.want);
+    }
+    EXPECT_EQ(d.value_label(1, a_tab)->text(), QStringLiteral("8"));
+    dialogs.script_inputs({{"8"}});
+    const asmedit::EditorSettings before = d.settings();
+    d.select_scheme(1);
+    EXPECT_EQ(d.settings(), before);
+    d.click_row(0, 2);   // a toggle
+    EXPECT_EQ(d.value_label(0, 2)->text(), QStringLiteral("False"));
+    d.choose_font = [](const QFont&) {
+        QFont f(QStringLiteral("DejaVu Sans Mono"));
+        f.setPointSize(13);
+        return std::optional<QFont>(f);
+    };
+    dialogs.script_messages({1});
+    d.click_row(1, 1);   // Font Size opens the chooser that sets both
+    EXPECT_EQ(d.settings().a_font_name, "DejaVu Sans Mono");
+    EXPECT_EQ(d.settings().a_font_size, 13);
+    d.reject();
+    EXPECT_EQ(store.get_setting("A Font Size", "none"), "10");   // nothing stored but by Save
+}
+
+TEST_F(ToolsFixture, EditorSetupSaveRefreshesEveryOpenPane)
+{
+    EXPECT_EQ(source().tabWidth(), 8);
+    // The command's dialog is modal: answer it from inside its own event loop.
+    QTimer::singleShot(0, [this] {
+        auto* d = qobject_cast<asmedit::EditorSetupDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        dialogs.script_inputs({{"3"}});
+        d->click_row(1, 11);
+        d->save();
+    });
+    trigger("menueditorsetup");
+    EXPECT_EQ(source().tabWidth(), 3);
+    EXPECT_EQ(listing().tabWidth(), 3);
+}
+
+}  // namespace
