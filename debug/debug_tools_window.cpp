@@ -13,6 +13,7 @@
 #include "shell/main_window.h"
 #include "shell/run_control.h"
 #include "shell/step_sequence.h"
+#include "shell/trace_record.h"
 
 #include <QAction>
 #include <QObject>
@@ -94,6 +95,10 @@ public:
     void logadd(const std::string& record) override
     {
         if (m_ctx.window_open[LogViewerWindow::form_number]) m_log->logadd(record);
+    }
+    void logadd_step(const core::Machine& m) override
+    {
+        if (m_ctx.window_open[LogViewerWindow::form_number]) m_log->logadd(shell::trace_snapshot(m));
     }
     bool logadd_wanted() override { return m_log->takes_records(); }
 

@@ -23,22 +23,67 @@ LogColour log_column_colour(int column)
     return C::white;
 }
 
-bool LogRecords::add(std::string_view record, bool coloured)
+namespace {
+
+// A record wider than 105 (a count of eight digits or more) keeps its last 105
+// bytes, so every column stays in place.
+std::string_view fitted(std::string_view record)
 {
-    if (full()) return false;
     if (record.size() > static_cast<std::size_t>(log_record_width))
         record.remove_prefix(record.size() - log_record_width);
+    return record;
+}
+
+void set_bit(std::vector<std::uint64_t>& bits, int n, bool on)
+{
+    const auto word = static_cast<std::size_t>(n / 64);
+    if (word == bits.size()) bits.push_back(0);
+    if (on) bits[word] |= std::uint64_t{1} << (n % 64);
+}
+
+bool bit(const std::vector<std::uint64_t>& bits, int n)
+{
+    return (bits[static_cast<std::size_t>(n / 64)] >> (n % 64)) & 1;
+}
+
+}  // namespace
+
+char* LogRecords::next_slot(bool coloured, bool snapshot)
+{
+    if (full()) return nullptr;
     const int block = m_count / block_records;
     if (block == static_cast<int>(m_blocks.size()))
         m_blocks.push_back(std::make_unique<char[]>(std::size_t{block_records} * log_record_width));
     char* at = m_blocks[static_cast<std::size_t>(block)].get()
                + std::size_t(m_count % block_records) * log_record_width;
+    set_bit(m_colour_bits, m_count, coloured);
+    set_bit(m_snapshot_bits, m_count, snapshot);
+    ++m_count;
+    return at;
+}
+
+const char* LogRecords::slot(int n) const
+{
+    const int i = n - 1;
+    return m_blocks[static_cast<std::size_t>(i / block_records)].get()
+           + std::size_t(i % block_records) * log_record_width;
+}
+
+bool LogRecords::add(std::string_view record, bool coloured)
+{
+    char* at = next_slot(coloured, false);
+    if (at == nullptr) return false;
+    record = fitted(record);
     std::memset(at, ' ', log_record_width);
     std::memcpy(at, record.data(), record.size());
-    const auto word = static_cast<std::size_t>(m_count / 64);
-    if (word == m_colour_bits.size()) m_colour_bits.push_back(0);
-    if (coloured) m_colour_bits[word] |= std::uint64_t{1} << (m_count % 64);
-    ++m_count;
+    return true;
+}
+
+bool LogRecords::add(const shell::TraceSnapshot& snapshot, bool coloured)
+{
+    char* at = next_slot(coloured, true);
+    if (at == nullptr) return false;
+    std::memcpy(at, &snapshot, sizeof snapshot);
     return true;
 }
 
@@ -46,27 +91,31 @@ void LogRecords::clear()
 {
     m_blocks.clear();
     m_colour_bits.clear();
+    m_snapshot_bits.clear();
     m_count = 0;
 }
 
-std::string_view LogRecords::raw(int n) const
+std::string LogRecords::raw(int n) const
 {
-    const int i = n - 1;
-    return {m_blocks[static_cast<std::size_t>(i / block_records)].get()
-                + std::size_t(i % block_records) * log_record_width,
-            static_cast<std::size_t>(log_record_width)};
+    const char* at = slot(n);
+    if (!bit(m_snapshot_bits, n - 1)) return std::string(at, static_cast<std::size_t>(log_record_width));
+    shell::TraceSnapshot s;
+    std::memcpy(&s, at, sizeof s);
+    const std::string line = shell::trace_line(s);
+    std::string out(fitted(line));
+    out.resize(static_cast<std::size_t>(log_record_width), ' ');
+    return out;
 }
 
 bool LogRecords::coloured(int n) const
 {
-    const int i = n - 1;
-    return (m_colour_bits[static_cast<std::size_t>(i / 64)] >> (i % 64)) & 1;
+    return bit(m_colour_bits, n - 1);
 }
 
 std::size_t LogRecords::memory_bytes() const
 {
     return m_blocks.size() * std::size_t{block_records} * log_record_width
-           + m_colour_bits.size() * sizeof(std::uint64_t);
+           + (m_colour_bits.size() + m_snapshot_bits.size()) * sizeof(std::uint64_t);
 }
 
 LogPage log_page(int count, int position, bool keep_last)

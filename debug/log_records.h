@@ -9,9 +9,13 @@
 #include <string_view>
 #include <vector>
 
-// The simulation log viewer's records: trace records kept as raw fixed-width
-// bytes in blocks (no text object per record), with one bit per record for
-// whether it was added in colour; the colours follow from the columns.
+#include "shell/trace_record.h"
+
+// The simulation log viewer's records, kept in fixed-width slots in blocks (no
+// text object per record): a record read from a file as its text, a record of
+// the running simulation as the machine state it is made from, turned into text
+// when it is shown or saved. One bit per record tells whether it was added in
+// colour; the colours follow from the columns.
 namespace debug {
 
 inline constexpr int log_record_width = 105;
@@ -34,17 +38,24 @@ public:
     // wider than 105 (a count of eight digits or more) keeps its last 105 bytes,
     // so every column stays in place.
     bool add(std::string_view record, bool coloured);
+    // The same for the record that trace_line makes of the snapshot.
+    bool add(const shell::TraceSnapshot& snapshot, bool coloured);
     void clear();
-    // Record n, from 1.
-    std::string_view raw(int n) const;
+    // Record n, from 1: its 105 characters.
+    std::string raw(int n) const;
     bool coloured(int n) const;
     // Bytes held for the records.
     std::size_t memory_bytes() const;
 
 private:
     static constexpr int block_records = 4096;
+    static_assert(sizeof(shell::TraceSnapshot) <= log_record_width);
+    // The slot of the next record, or nullptr at the limit.
+    char* next_slot(bool coloured, bool snapshot);
+    const char* slot(int n) const;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     std::vector<std::uint64_t> m_colour_bits;
+    std::vector<std::uint64_t> m_snapshot_bits;
     int m_count = 0;
 };
 

@@ -169,6 +169,12 @@ void LogViewerWindow::logadd(const std::string& record)
     log_refresh();
 }
 
+void LogViewerWindow::logadd(const shell::TraceSnapshot& snapshot)
+{
+    if (m_file_open || !m_records.add(snapshot, !m_no_colors->isChecked())) return;
+    log_refresh();
+}
+
 void LogViewerWindow::logclean()
 {
     if (m_file_open) return;
@@ -212,7 +218,7 @@ QString LogViewerWindow::row_text(int row) const
 {
     const LogPage page = log_page(m_records.count(), m_vbar->value(), false);
     if (row >= page.rows) return {};
-    const std::string_view r = m_records.raw(page.first_record + row);
+    const std::string r = m_records.raw(page.first_record + row);
     return QString::fromLatin1(r.data() + m_hbar->value() - 1, log_columns_shown);
 }
 

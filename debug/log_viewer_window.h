@@ -25,6 +25,8 @@ public:
     LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, QWidget* parent);
 
     void logadd(const std::string& record);
+    // A step's record, kept as the state it is made from.
+    void logadd(const shell::TraceSnapshot& snapshot);
     void logclean();
     void open_log_file();
     void save_log_file();

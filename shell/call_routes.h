@@ -54,6 +54,10 @@ public:
         if (m_routes.debug) m_routes.debug->watchvariableswriteaccess();
     }
     void logadd(const std::string& record) override { debug().logadd(record); }
+    void logadd_step(const core::Machine& m) override
+    {
+        if (m_routes.debug) m_routes.debug->logadd_step(m);
+    }
     bool logadd_wanted() override
     {
         return m_routes.debug ? m_routes.debug->logadd_wanted() : m_none.logadd_wanted();

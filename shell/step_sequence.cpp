@@ -20,6 +20,11 @@ bool holds(std::span<const int> addresses, std::uint16_t pc)
 
 }  // namespace
 
+void StepCalls::logadd_step(const core::Machine& m)
+{
+    logadd(trace_line(m));
+}
+
 void StepSequence::before_instruction()
 {
     if (!open(assembler))
@@ -73,11 +78,13 @@ void StepSequence::write_trace()
 void StepSequence::trace()
 {
     const bool viewer = open(log_viewer) && m_calls.logadd_wanted();
-    if (!m_options.opt_logging && !viewer)
-        return;   // the record is made only when somebody reads it
+    if (!m_options.opt_logging) {
+        if (viewer)
+            m_calls.logadd_step(m_m);
+        return;   // the text is made only when somebody reads it
+    }
     const std::string record = trace_line(m_m);
-    if (m_options.opt_logging)
-        m_calls.log_write(record);
+    m_calls.log_write(record);
     if (viewer)
         m_calls.logadd(record);
 }

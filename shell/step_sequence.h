@@ -50,6 +50,9 @@ public:
     // The trace record: to log.txt and to the log viewer.
     virtual void log_write(const std::string& /*record*/) {}
     virtual void logadd(const std::string& /*record*/) {}
+    // The step's record to the log viewer while log.txt is not written: the viewer
+    // may keep the machine's state and make the text later. By default, the text.
+    virtual void logadd_step(const core::Machine& m);
     // False while the log viewer takes no records (full, or showing a file): the
     // record is then not made for it.
     virtual bool logadd_wanted() { return true; }

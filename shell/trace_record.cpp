@@ -56,32 +56,69 @@ private:
 
 }  // namespace
 
-std::string trace_line(const core::Machine& m, std::string_view text)
+TraceSnapshot trace_snapshot(const core::Machine& m)
+{
+    TraceSnapshot s;
+    s.count = m.instruction_count;
+    s.last = m.last;
+    s.ix = m.reg_ix;
+    s.iy = m.reg_iy;
+    s.sp = m.reg_sp;
+    s.a = m.reg_a;
+    s.f = m.f;
+    s.b = m.reg_b;
+    s.c = m.reg_c;
+    s.d = m.reg_d;
+    s.e = m.reg_e;
+    s.h = m.reg_h;
+    s.l = m.reg_l;
+    s.alt_a = m.alt_a;
+    s.alt_f = m.alt_f;
+    s.alt_b = m.alt_b;
+    s.alt_c = m.alt_c;
+    s.alt_d = m.alt_d;
+    s.alt_e = m.alt_e;
+    s.alt_h = m.alt_h;
+    s.alt_l = m.alt_l;
+    return s;
+}
+
+std::string trace_line(const TraceSnapshot& s, std::string_view text)
 {
     std::string out(trace_width + 24 + text.size(), ' ');
     RecordWriter w(out.data());
-    w.count(m.instruction_count);
-    w.hex(m.last.address, 4);
+    w.count(s.count);
+    w.hex(s.last.address, 4);
     w.blanks(2);
     w.padded(text, 16);
-    w.byte(m.reg_a);
-    w.flags(m.f);
-    for (std::uint8_t r : {m.reg_b, m.reg_c, m.reg_d, m.reg_e, m.reg_h, m.reg_l})
+    w.byte(s.a);
+    w.flags(s.f);
+    for (std::uint8_t r : {s.b, s.c, s.d, s.e, s.h, s.l})
         w.byte(r);
-    for (std::uint16_t r : {m.reg_ix, m.reg_iy, m.reg_sp})
+    for (std::uint16_t r : {s.ix, s.iy, s.sp})
         w.word(r);
-    w.byte(m.alt_a);
-    w.flags(m.alt_f);
-    for (std::uint8_t r : {m.alt_b, m.alt_c, m.alt_d, m.alt_e, m.alt_h})
+    w.byte(s.alt_a);
+    w.flags(s.alt_f);
+    for (std::uint8_t r : {s.alt_b, s.alt_c, s.alt_d, s.alt_e, s.alt_h})
         w.byte(r);
-    w.hex(m.alt_l, 2);
+    w.hex(s.alt_l, 2);
     out.resize(static_cast<std::size_t>(w.at() - out.data()));
     return out;
 }
 
+std::string trace_line(const TraceSnapshot& s)
+{
+    return trace_line(s, disasm::instruction_text(s.last));
+}
+
+std::string trace_line(const core::Machine& m, std::string_view text)
+{
+    return trace_line(trace_snapshot(m), text);
+}
+
 std::string trace_line(const core::Machine& m)
 {
-    return trace_line(m, disasm::last_instruction(m));
+    return trace_line(trace_snapshot(m));
 }
 
 }  // namespace shell

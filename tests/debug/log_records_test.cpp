@@ -1,9 +1,13 @@
 #include "debug/log_records.h"
 
+#include "core/execute.h"
+#include "core/interrupts.h"
 #include "core/machine.h"
 #include "shell/trace_record.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -108,6 +112,91 @@ TEST(LogRecords, SavedTextAndName)
     EXPECT_EQ(debug::log_save_name("run.LOG"), "run.log");
     EXPECT_EQ(debug::log_save_name("run"), "run.log");
     EXPECT_EQ(debug::log_save_name("run.txt"), "run.txt.log");
+}
+
+// Machines after one step of many kinds (texts, counts, registers, interrupts).
+std::vector<std::unique_ptr<core::Machine>> machines_after_a_step()
+{
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        std::int64_t count_before;
+        int unofficial;
+        bool nmi;
+    };
+    const Case cases[] = {
+        {{0x3E, 0x05}, 0, 0, false},                      // LD A,05H, the first instruction
+        {{0xDD, 0x36, 0x7F, 0xFF}, 41, 0, false},         // a 16-character text
+        {{0xDD, 0x00}, 999998, 1, false},                 // DD NOP, a count of 7 digits
+        {{0xED, 0x00}, 9999999, 0, false},                // UNRECOGNIZED, a count of 8 digits
+        {{0xCB, 0x30}, 123456789012, 1, false},           // SLL B, a longer count
+        {{0x76}, 5, 0, false},                            // HALT
+        {{0xD9}, 7, 0, false},                            // EXX: both register sets
+        {{0x00}, 12, 0, true},                            // then an NMI's own record
+    };
+    std::vector<std::unique_ptr<core::Machine>> out;
+    int seed = 1;
+    for (const Case& c : cases) {
+        auto m = std::make_unique<core::Machine>();
+        m->opt_unofficial = c.unofficial;
+        core::reset_cpu(*m, 0xFFFE);   // the bytes run over the top of memory
+        for (std::size_t i = 0; i < c.bytes.size(); ++i)
+            m->memory[static_cast<std::uint16_t>(0xFFFE + i)] = c.bytes[i];
+        for (std::uint8_t* r : {&m->reg_a, &m->reg_b, &m->reg_c, &m->reg_d, &m->reg_e, &m->reg_h,
+                                &m->reg_l, &m->alt_a, &m->alt_b, &m->alt_c, &m->alt_d, &m->alt_e,
+                                &m->alt_h, &m->alt_l, &m->f, &m->alt_f})
+            *r = static_cast<std::uint8_t>(seed = seed * 37 + 11);
+        m->reg_ix = 0xA55A;
+        m->reg_iy = 0x0F0F;
+        m->reg_sp = 0xC000;
+        m->instruction_count = c.count_before;
+        core::execute_instruction(*m);
+        if (c.nmi) core::accept_nmi(*m);
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+// A step's record kept as a snapshot reads as the text trace_line makes of the
+// same machine, fitted to 105 columns as a text record is, byte for byte.
+TEST(LogRecords, SnapshotRecordsReadAsTheirTraceLine)
+{
+    LogRecords as_text;
+    LogRecords as_snapshot;
+    for (const auto& m : machines_after_a_step()) {
+        const std::string line = shell::trace_line(*m);
+        ASSERT_TRUE(as_text.add(line, true));
+        ASSERT_TRUE(as_snapshot.add(shell::trace_snapshot(*m), false));
+        const int n = as_snapshot.count();
+        EXPECT_EQ(as_snapshot.raw(n), as_text.raw(n)) << line;
+        EXPECT_EQ(as_snapshot.raw(n).size(), std::size_t{debug::log_record_width});
+        if (line.size() == std::size_t{debug::log_record_width}) EXPECT_EQ(as_snapshot.raw(n), line);
+        EXPECT_FALSE(as_snapshot.coloured(n));
+    }
+    EXPECT_EQ(as_snapshot.raw(1).substr(0, 29), "1      FFFE  LD A,05H        ");
+    EXPECT_EQ(as_snapshot.raw(8).substr(0, 29), "14     0066  NMI             ");
+    // Saved and read back, the records are the same text.
+    LogRecords reread;
+    const std::string saved = debug::log_file_text(as_snapshot);
+    EXPECT_EQ(saved, debug::log_file_text(as_text));
+    for (std::size_t at = 0; at < saved.size(); at += debug::log_record_width + 2)
+        ASSERT_EQ(debug::append_log_file_line(reread, std::string_view(saved).substr(at, debug::log_record_width)),
+                  debug::LogLine::added);
+    ASSERT_EQ(reread.count(), as_snapshot.count());
+    for (int n = 1; n <= reread.count(); ++n) EXPECT_EQ(reread.raw(n), as_snapshot.raw(n));
+}
+
+// Text and snapshot records share the limit and the memory bound.
+TEST(LogRecords, SnapshotsCountTowardsTheLimit)
+{
+    const auto machines = machines_after_a_step();
+    const shell::TraceSnapshot s = shell::trace_snapshot(*machines[0]);
+    auto r = std::make_unique<LogRecords>();
+    for (int n = 1; n <= debug::log_limit; ++n)
+        ASSERT_TRUE(n % 2 ? r->add(s, true) : r->add(record(n), true));
+    EXPECT_FALSE(r->add(s, true));
+    EXPECT_EQ(r->raw(debug::log_limit), record(debug::log_limit));
+    EXPECT_EQ(r->raw(debug::log_limit - 1), shell::trace_line(*machines[0]));
+    EXPECT_LT(r->memory_bytes(), std::size_t{64} << 20);
 }
 
 }  // namespace

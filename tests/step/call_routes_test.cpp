@@ -1,6 +1,9 @@
 #include "shell/call_routes.h"
 
+#include "core/machine.h"
+
 #include <gmock/gmock.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@ struct Owner : StepCalls, PortCalls {
     void marks_set(std::uint16_t) override { note("marks_set"); }
     void drawlines() override { note("drawlines"); }
     void refreshwatch() override { note("refreshwatch"); }
+    void watchvariableswriteaccess() override { note("watchvariableswriteaccess"); }
+    bool logadd_wanted() override { note("logadd_wanted"); return false; }
     void logadd(const std::string&) override { note("logadd"); }
     void memorijaprint(int) override { note("memorijaprint"); }
     void ioprint() override { note("ioprint"); }
@@ -42,9 +47,14 @@ TEST(CallRoutes, EachStepCallReachesItsOwnerAndAnEmptyPlaceAnswersNothing)
     StepRoutes routes;
     StepRouter router(routes, run);
 
+    const auto machine = std::make_unique<core::Machine>();
     EXPECT_FALSE(router.asm_tracking_valid());   // nobody there yet
     EXPECT_FALSE(router.module_present(1));
+    EXPECT_FALSE(router.any_module_present());
+    EXPECT_TRUE(router.logadd_wanted());
     router.drawlines();
+    router.watchvariableswriteaccess();
+    router.logadd_step(*machine);
     router.ekran();
     EXPECT_EQ(seen, std::vector<std::string>{"run:ekran"});
 
@@ -54,7 +64,11 @@ TEST(CallRoutes, EachStepCallReachesItsOwnerAndAnEmptyPlaceAnswersNothing)
     router.marks_set(0);
     router.drawlines();
     router.refreshwatch();
+    router.watchvariableswriteaccess();
+    EXPECT_FALSE(router.logadd_wanted());
     router.logadd("x");
+    router.logadd_step(*machine);   // an owner without its own form gets the text
+    EXPECT_TRUE(router.any_module_present());
     router.memorijaprint(2);
     router.ioprint();
     router.markline(3);
@@ -63,7 +77,9 @@ TEST(CallRoutes, EachStepCallReachesItsOwnerAndAnEmptyPlaceAnswersNothing)
     router.accept_nmi();
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "asm:asm_tracking_valid", "asm:marks_set", "debug:drawlines",
-                        "debug:refreshwatch", "debug:logadd", "views:memorijaprint",
+                        "debug:refreshwatch", "debug:watchvariableswriteaccess",
+                        "debug:logadd_wanted", "debug:logadd", "debug:logadd",
+                        "modules:module_present", "views:memorijaprint",
                         "views:ioprint", "basic:markline", "modules:module_present",
                         "modules:objectrefresh", "run:accept_nmi"}));
 }
