@@ -6,6 +6,9 @@
 #include "shell/trace_record.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace shell {
 namespace {
@@ -94,9 +97,17 @@ void StepSequence::check_breaks()
     const int pc = m_m.reg_pc;
     // One switch at the first equal slot: a test of all ten without branches.
     const auto& b = m_run.breakpoints;
+#ifdef __SSE2__
+    const __m128i want = _mm_set1_epi32(pc);
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data()));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + 4));
+    const __m128i equal = _mm_or_si128(_mm_cmpeq_epi32(low, want), _mm_cmpeq_epi32(high, want));
+    const bool hit = (_mm_movemask_epi8(equal) != 0) | (b[8] == pc) | (b[9] == pc);
+#else
     const bool hit = ((b[0] == pc) | (b[1] == pc)) | ((b[2] == pc) | (b[3] == pc))
                      | ((b[4] == pc) | (b[5] == pc)) | ((b[6] == pc) | (b[7] == pc))
                      | ((b[8] == pc) | (b[9] == pc));
+#endif
     if (hit)
         m_calls.switch_to_step_by_step();
     if (m_run.step_after_in) {

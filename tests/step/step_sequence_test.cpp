@@ -1,9 +1,11 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "core/execute.h"
 #include "core/interrupts.h"
@@ -213,6 +215,27 @@ TEST(StepSequence, BreakpointAtTheNmiRoutineStopsTheStepThatServedIt)
     EXPECT_EQ(r.m->reg_pc, 0x0066);
     EXPECT_EQ(r.m->memory[0x7FFE], 0x01);   // returns to the instruction after the NOP
     EXPECT_EQ(r.m->memory[0x7FFF], 0x10);
+}
+
+// Any of the ten slots breaks, once per step however many slots hold PC; a slot
+// holding PC plus 10000h or an address next to it does not.
+TEST(StepSequence, EachSlotBreaksOnceAndOnlyOnPc)
+{
+    struct Case { std::vector<std::pair<int, int>> filled; int switches; };
+    const Case cases[] = {
+        {{{0, 0x1001}}, 1}, {{{3, 0x1001}}, 1}, {{{4, 0x1001}}, 1}, {{{7, 0x1001}}, 1},
+        {{{8, 0x1001}}, 1}, {{{9, 0x1001}}, 1},
+        {{{2, 0x1001}, {9, 0x1001}}, 1},
+        {{{0, 0x11001}, {5, 0x1000}, {8, 0x1002}, {9, -0xEFFF}}, 0},
+        {{}, 0},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        for (auto [slot, address] : c.filled) r.breakpoints[static_cast<std::size_t>(slot)] = address;
+        r.step();   // the NOP at 1000h: PC is 1001h after it
+        EXPECT_EQ(std::count(r.calls.calls.begin(), r.calls.calls.end(), "step_by_step"), c.switches)
+            << "first slot " << (c.filled.empty() ? -1 : c.filled[0].first);
+    }
 }
 
 TEST(StepSequence, BasicMarkMovesBetweenStatementsOnOneAddress)
