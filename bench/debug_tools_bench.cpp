@@ -1,8 +1,9 @@
 // The real run loop at Ultimate, offscreen, with the watch window, the breakpoints
 // manager and the log viewer open against none of them open: instructions per
-// second, how long a Stop takes to end the run, and the log viewer's memory for
-// its 450000 records.
+// second (the best of three runs), how long a Stop takes to end the run (the
+// slowest of them), and the log viewer's memory for its 450000 records.
 #include <QApplication>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,11 +102,25 @@ struct Program {
         std::int64_t instructions = 0;
         double stop_ms = 0;
         double events_share = 0;   // of the run's time spent dispatching events
+        double slowest_stop_ms = 0;
     };
+    // The machine is shared: of a few runs the fastest is the one least disturbed.
+    // Its Stop time is kept with it; the slowest Stop of all is reported too.
+    Outcome best_run(int runs = 3)
+    {
+        Outcome best;
+        double slowest_stop = 0;
+        for (int i = 0; i < runs; ++i) {
+            const Outcome o = run_for(run_ms);
+            slowest_stop = std::max(slowest_stop, o.stop_ms);
+            if (o.instructions / o.seconds > best.instructions / std::max(best.seconds, 1e-9)) best = o;
+        }
+        best.slowest_stop_ms = slowest_stop;
+        return best;
+    }
     Outcome run_for(int ms)
     {
         run.select_rate(6);
-        const std::int64_t before = m->instruction_count;
         QElapsedTimer clock;
         qint64 stop_at = 0;
         QTimer::singleShot(ms, &window, [&] {
@@ -116,7 +131,8 @@ struct Program {
         clock.start();
         run.start();
         const qint64 end = clock.nsecsElapsed();
-        return {end / 1e9, m->instruction_count - before, (end - stop_at) / 1e6,
+        // Start sets the count back to 0: it holds this run's instructions.
+        return {end / 1e9, m->instruction_count, (end - stop_at) / 1e6,
                 double(pacer.dispatch_ns - dispatched) / double(end)};
     }
 };
@@ -125,10 +141,10 @@ void BM_UltimateNoToolsOpen(benchmark::State& state)
 {
     Program p;
     Program::Outcome o;
-    for (auto _ : state) o = p.run_for(run_ms);
+    for (auto _ : state) o = p.best_run();
     none_open_ips = o.instructions / o.seconds;
     state.counters["instructions/s"] = none_open_ips;
-    state.counters["stop_ms"] = o.stop_ms;
+    state.counters["stop_ms"] = o.slowest_stop_ms;
 }
 
 void BM_UltimateThreeToolsOpen(benchmark::State& state)
@@ -136,10 +152,10 @@ void BM_UltimateThreeToolsOpen(benchmark::State& state)
     Program p;
     p.open_tools();
     Program::Outcome o;
-    for (auto _ : state) o = p.run_for(run_ms);
+    for (auto _ : state) o = p.best_run();
     state.counters["instructions/s"] = o.instructions / o.seconds;
     if (none_open_ips > 0) state.counters["of_none_open"] = o.instructions / o.seconds / none_open_ips;
-    state.counters["stop_ms"] = o.stop_ms;
+    state.counters["stop_ms"] = o.slowest_stop_ms;
     state.counters["events_share"] = o.events_share;
     if (auto* log = dynamic_cast<debug::LogViewerWindow*>(p.windows.window(16)))
         state.counters["log_records"] = log->records().count();
@@ -153,7 +169,7 @@ void BM_UltimateStepPathOnly(benchmark::State& state)
     p.run.state.breakpoints[0] = 0xFFFF;
     p.run.routes_changed();
     Program::Outcome o;
-    for (auto _ : state) o = p.run_for(run_ms);
+    for (auto _ : state) o = p.best_run();
     state.counters["instructions/s"] = o.instructions / o.seconds;
     if (none_open_ips > 0) state.counters["of_none_open"] = o.instructions / o.seconds / none_open_ips;
 }
@@ -165,7 +181,7 @@ void BM_UltimateOneToolOpen(benchmark::State& state)
     Program p;
     p.open_tools({items[state.range(0)]});
     Program::Outcome o;
-    for (auto _ : state) o = p.run_for(run_ms);
+    for (auto _ : state) o = p.best_run();
     state.counters["instructions/s"] = o.instructions / o.seconds;
     if (none_open_ips > 0) state.counters["of_none_open"] = o.instructions / o.seconds / none_open_ips;
     state.counters["events_share"] = o.events_share;
