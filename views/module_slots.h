@@ -70,6 +70,10 @@ public:
     bool has_object(int slot) const { return object(slot) != nullptr; }
 
     bool module_present(int slot) override;
+    bool any_module_present() override
+    {
+        return m_present[0] || m_present[1] || m_present[2] || m_present[3] || m_present[4];
+    }
     void objectrefresh(int slot) override;
     void readio(int slot, int& port, int& data) override;
     void writeio(int slot, int& port, int& data) override;

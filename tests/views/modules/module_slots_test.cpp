@@ -60,7 +60,9 @@ TEST_F(ModuleFixture, WriteioPassesOnePairOfVariablesThroughTheSlots)
 
 TEST_F(ModuleFixture, ReleasedModulesGetObjecttermFirst)
 {
+    EXPECT_FALSE(modules.any_module_present());
     configure({{1, "Test.A"}, {2, "Test.B"}});
+    EXPECT_TRUE(modules.any_module_present());
     take_log();
     // Another ProgID in slot 1, slot 2 emptied: both old objects end before release.
     store.save_setting("External Module 1", "Test.C");
@@ -68,6 +70,7 @@ TEST_F(ModuleFixture, ReleasedModulesGetObjecttermFirst)
     modules.kreirajobjekte();
     EXPECT_EQ(take_log(), "C:create\nA:objectterm\nA:release\nB:objectterm\nB:release\n");
     EXPECT_FALSE(modules.module_present(2));
+    EXPECT_TRUE(modules.any_module_present());   // slot 1 still holds one
     // A re-creation with the same ProgID replaces the object too.
     modules.kreirajobjekte();
     EXPECT_EQ(take_log(), "C:create\nC:objectterm\nC:release\n");
