@@ -29,7 +29,8 @@ constexpr std::uint8_t szp = flag::s | flag::z | flag::pv;
 
 // The decimal adjust of the chip: the correction from H, C and the digits,
 // H from the low digit, C kept or set, N kept.
-[[gnu::always_inline]] inline void daa(Machine& m)
+template <class M>
+[[gnu::always_inline]] inline void daa(M& m)
 {
     const unsigned a = m.reg_a, low = a & 0x0F;
     unsigned correction = 0, carry = m.f & flag::c;
@@ -51,8 +52,8 @@ constexpr std::uint8_t szp = flag::s | flag::z | flag::pv;
 }
 
 // Register pairs by code 0 BC, 1 DE, 2 HL, 3 SP, known at compile time.
-template <unsigned rr>
-[[gnu::always_inline]] inline unsigned get_pair(const Machine& m)
+template <unsigned rr, class M>
+[[gnu::always_inline]] inline unsigned get_pair(const M& m)
 {
     if constexpr (rr == 0) return m.bc();
     else if constexpr (rr == 1) return m.de();
@@ -60,8 +61,8 @@ template <unsigned rr>
     else return m.reg_sp;
 }
 
-template <unsigned rr>
-[[gnu::always_inline]] inline void set_pair(Machine& m, unsigned v)
+template <unsigned rr, class M>
+[[gnu::always_inline]] inline void set_pair(M& m, unsigned v)
 {
     if constexpr (rr == 0) m.set_bc(v);
     else if constexpr (rr == 1) m.set_de(v);
@@ -70,8 +71,8 @@ template <unsigned rr>
 }
 
 // ALU operation of bits 5-3, known at compile time.
-template <unsigned op>
-[[gnu::always_inline]] inline void alu_fixed(Machine& m, unsigned v)
+template <unsigned op, class M>
+[[gnu::always_inline]] inline void alu_fixed(M& m, unsigned v)
 {
     constexpr unsigned which = (op >> 3) & 7;
     if constexpr (which == 0) alu_add(m, v);
@@ -86,15 +87,15 @@ template <unsigned op>
 
 // PC past an instruction whose opcode is known at compile time: the length is
 // a constant, so the next PC does not wait for the fetch and a table lookup.
-template <unsigned op>
-[[gnu::always_inline]] inline void advance(Machine& m, unsigned pc)
+template <unsigned op, class M>
+[[gnu::always_inline]] inline void advance(M& m, unsigned pc)
 {
     m.reg_pc = static_cast<std::uint16_t>(pc + main_ops[op].length);
 }
 
 // LD r,r' (40-7F but 76), with (HL) as code 6.
-template <unsigned op>
-[[gnu::always_inline]] inline void load_block(Machine& m, unsigned pc)
+template <unsigned op, class M>
+[[gnu::always_inline]] inline void load_block(M& m, unsigned pc)
 {
     constexpr unsigned d = (op >> 3) & 7, s = op & 7;
     advance<op>(m, pc);
@@ -107,8 +108,8 @@ template <unsigned op>
 }
 
 // ALU A,r (80-BF).
-template <unsigned op>
-[[gnu::always_inline]] inline void alu_block(Machine& m, unsigned pc)
+template <unsigned op, class M>
+[[gnu::always_inline]] inline void alu_block(M& m, unsigned pc)
 {
     constexpr unsigned s = op & 7;
     advance<op>(m, pc);
@@ -119,14 +120,15 @@ template <unsigned op>
 }
 
 // INC r and DEC r (04-3D, column 4 and 5, not (HL)).
-template <unsigned op>
-[[gnu::always_inline]] inline void inc_dec(Machine& m)
+template <unsigned op, class M>
+[[gnu::always_inline]] inline void inc_dec(M& m)
 {
     std::uint8_t& r = reg8<(op >> 3) & 7>(m);
     r = (op & 1) == 0 ? alu_inc(m, r) : alu_dec(m, r);
 }
 
-[[gnu::always_inline]] inline void relative_jump(Machine& m, unsigned pc)
+template <class M>
+[[gnu::always_inline]] inline void relative_jump(M& m, unsigned pc)
 {
     m.reg_pc = static_cast<std::uint16_t>(pc + 2 + static_cast<std::int8_t>(read_byte(m, pc + 1)));
 }
@@ -144,7 +146,8 @@ template <unsigned op>
     case (base) + 6: f<(base) + 6>(m, pc); return;                                  \
     case (base) + 7: f<(base) + 7>(m, pc); return;
 
-[[gnu::always_inline]] inline void execute_main(Machine& m, std::uint8_t op, unsigned pc)
+template <class M>
+[[gnu::always_inline]] inline void execute_main(M& m, std::uint8_t op, unsigned pc)
 {
     using namespace detail;
     const OpInfo& info = main_ops[op];

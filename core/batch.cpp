@@ -1,0 +1,168 @@
+#include "core/batch.h"
+
+#include <cstring>
+
+#include "core/execute_main.h"
+#include "core/execute_prefixed.h"
+#include "core/step.h"
+
+namespace core {
+namespace {
+
+// What the executors read and write, copied out of the machine for one batch. It
+// is a local whose address never leaves the batch, so a write to emulated memory
+// cannot change it, and the compiler keeps its fields in host registers instead of
+// loading them again after every such write. Member names are the machine's, so
+// the same executors run on it.
+template <bool Unofficial>
+struct BatchCpu {
+    std::uint8_t* memory;
+    std::uint8_t* io_ports;
+    std::uint8_t reg_b, reg_d, reg_h, reg_a, reg_c, reg_e, reg_l, f, reg_i, reg_r;
+    std::uint16_t reg_ix, reg_iy, reg_sp, reg_pc;
+    std::uint8_t alt_a, alt_b, alt_c, alt_d, alt_e, alt_h, alt_l, alt_f;
+    bool iff1, iff2;
+    std::uint8_t int_mode;
+    bool ei_pending, nmi_button_enabled, int_button_enabled;
+    int tstates;
+    std::uint16_t last_write_address;
+    bool opt_halt_stops, stop_request;
+    std::uint32_t obligations;
+    struct {
+        TextKind kind;
+    } last;
+
+    static constexpr int opt_unofficial = Unofficial ? 1 : 0;
+
+    std::uint16_t bc() const { return static_cast<std::uint16_t>(reg_b << 8 | reg_c); }
+    std::uint16_t de() const { return static_cast<std::uint16_t>(reg_d << 8 | reg_e); }
+    std::uint16_t hl() const { return static_cast<std::uint16_t>(reg_h << 8 | reg_l); }
+    void set_bc(unsigned v) { reg_b = Machine::hi(v); reg_c = Machine::lo(v); }
+    void set_de(unsigned v) { reg_d = Machine::hi(v); reg_e = Machine::lo(v); }
+    void set_hl(unsigned v) { reg_h = Machine::hi(v); reg_l = Machine::lo(v); }
+};
+
+// The batch runs only while no obligation bit is set, so ports go straight to the
+// port array: the hooks that would take them are off.
+template <bool U>
+[[gnu::always_inline]] inline std::uint8_t io_read(BatchCpu<U>& c, std::uint8_t port)
+{
+    return c.io_ports[port];
+}
+
+template <bool U>
+[[gnu::always_inline]] inline void io_write(BatchCpu<U>& c, std::uint8_t port, std::uint8_t value)
+{
+    c.io_ports[port] = value;
+}
+
+// Only a prefix executed alone gives its record a kind other than decoded.
+template <bool U>
+[[gnu::always_inline]] inline void execute_prefixed(BatchCpu<U>& c, std::uint8_t prefix)
+{
+    c.last.kind = TextKind::decoded;
+    generic::execute_prefixed(c, prefix);
+}
+
+// The fields a batch works on, copied one way at its start and back at its end.
+template <class To, class From>
+void copy_state(To& to, const From& from)
+{
+    to.reg_b = from.reg_b, to.reg_d = from.reg_d, to.reg_h = from.reg_h, to.reg_a = from.reg_a;
+    to.reg_c = from.reg_c, to.reg_e = from.reg_e, to.reg_l = from.reg_l, to.f = from.f;
+    to.reg_i = from.reg_i, to.reg_r = from.reg_r;
+    to.reg_ix = from.reg_ix, to.reg_iy = from.reg_iy;
+    to.reg_sp = from.reg_sp, to.reg_pc = from.reg_pc;
+    to.alt_a = from.alt_a, to.alt_b = from.alt_b, to.alt_c = from.alt_c, to.alt_d = from.alt_d;
+    to.alt_e = from.alt_e, to.alt_h = from.alt_h, to.alt_l = from.alt_l, to.alt_f = from.alt_f;
+    to.iff1 = from.iff1, to.iff2 = from.iff2, to.int_mode = from.int_mode;
+    to.ei_pending = from.ei_pending;
+    to.nmi_button_enabled = from.nmi_button_enabled;
+    to.int_button_enabled = from.int_button_enabled;
+    to.tstates = from.tstates;
+    to.last_write_address = from.last_write_address;
+    to.stop_request = from.stop_request;
+    to.obligations = from.obligations;
+}
+
+template <bool U>
+BatchCpu<U> load(Machine& m)
+{
+    BatchCpu<U> c;
+    c.memory = m.memory.data();
+    c.io_ports = m.io_ports.data();
+    copy_state(c, m);
+    c.opt_halt_stops = m.opt_halt_stops;
+    c.last.kind = TextKind::decoded;
+    return c;
+}
+
+// The four bytes from address on, wrapped at the top of memory, low byte first.
+[[gnu::always_inline]] inline std::uint32_t fetch4(const std::uint8_t* memory,
+                                                     std::uint16_t address)
+{
+    std::uint32_t bytes;
+    if (address <= 0xFFFC) [[likely]] {
+        std::memcpy(&bytes, memory + address, 4);
+        return bytes;
+    }
+    bytes = 0;
+    for (unsigned i = 0; i < 4; ++i)
+        bytes |= std::uint32_t{memory[static_cast<std::uint16_t>(address + i)]} << (8 * i);
+    return bytes;
+}
+
+constexpr bool is_prefix(std::uint8_t op)
+{
+    return op == 0xCB || op == 0xDD || op == 0xED || op == 0xFD;
+}
+
+template <bool U>
+std::int64_t run(Machine& m, const BatchLimits& limits)
+{
+    const std::int64_t most = limits.instructions, most_tstates = limits.tstates;
+    if (most <= 0 || most_tstates <= 0)
+        return 0;
+    BatchCpu<U> c = load<U>(m);
+    constexpr std::uint8_t xy = flag::x | flag::y;
+    const std::uint8_t xy_value = m.opt_ff_defaults ? xy : 0;
+    std::int64_t count = 0, tstates = 0;
+    std::uint16_t pc;
+    std::uint32_t bytes;
+    do {
+        // The executed instruction's record needs its bytes as they were before it
+        // ran: the last one's are kept in these locals until the batch ends.
+        pc = c.reg_pc;
+        bytes = fetch4(c.memory, pc);
+        increment_r(c);
+        execute_main(c, static_cast<std::uint8_t>(bytes), pc);
+        if constexpr (!U) {   // X and Y hold one constant while these are off
+            c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
+            c.alt_f = static_cast<std::uint8_t>((c.alt_f & ~xy) | xy_value);
+        }
+        ++count;
+        tstates += c.tstates;
+    } while (count < most && tstates < most_tstates && c.obligations == 0 && !c.stop_request);
+    copy_state(m, c);
+    m.instruction_count += count;
+    m.clock_cycles += tstates;
+    m.halted = static_cast<std::uint8_t>(bytes) == 0x76;
+    using namespace step_detail;
+    const std::uint32_t head = record_head(m);
+    keep_bytes(m.last, head | pc, bytes);
+    if (is_prefix(static_cast<std::uint8_t>(bytes)))
+        m.last.kind = c.last.kind;
+    keep_bytes(m.next, head | c.reg_pc, fetch4(m.memory.data(), c.reg_pc));
+    return count;
+}
+
+}  // namespace
+
+std::int64_t run_batch(Machine& m, const BatchLimits& limits)
+{
+    if (m.obligations != 0)
+        return 0;
+    return m.opt_unofficial != 0 ? run<true>(m, limits) : run<false>(m, limits);
+}
+
+}  // namespace core
