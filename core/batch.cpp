@@ -1,5 +1,6 @@
 #include "core/batch.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/execute_main.h"
@@ -9,16 +10,46 @@
 namespace core {
 namespace {
 
+// A bit of BatchCpu::obligations no step sets: stop_request, so that one test of
+// one word tells whether the batch has to end.
+constexpr std::uint32_t stop_bit = 1u << 31;
+
+// R as bit 7 as last written and a counter whose low 7 bits are R's: an opcode
+// fetch is one increment.
+struct RefreshRegister {
+    std::uint8_t high = 0, count = 0;
+    operator std::uint8_t() const
+    {
+        return static_cast<std::uint8_t>((high & 0x80) | (count & 0x7F));
+    }
+    RefreshRegister& operator=(std::uint8_t v)
+    {
+        high = count = v;
+        return *this;
+    }
+};
+
+// stop_request as the stop bit of the obligation word.
+struct StopRequest {
+    std::uint32_t& bits;
+    operator bool() const { return (bits & stop_bit) != 0; }
+    StopRequest& operator=(bool on)
+    {
+        bits = on ? bits | stop_bit : bits & ~stop_bit;
+        return *this;
+    }
+};
+
 // What the executors read and write, copied out of the machine for one batch. It
 // is a local whose address never leaves the batch, so a write to emulated memory
-// cannot change it, and the compiler keeps its fields in host registers instead of
-// loading them again after every such write. Member names are the machine's, so
-// the same executors run on it.
+// cannot change it, and the compiler need not load its fields again after every
+// such write. Member names are the machine's, so the same executors run on it.
 template <bool Unofficial>
 struct BatchCpu {
     std::uint8_t* memory;
     std::uint8_t* io_ports;
-    std::uint8_t reg_b, reg_d, reg_h, reg_a, reg_c, reg_e, reg_l, f, reg_i, reg_r;
+    std::uint8_t reg_b, reg_d, reg_h, reg_a, reg_c, reg_e, reg_l, f, reg_i;
+    RefreshRegister reg_r;
     std::uint16_t reg_ix, reg_iy, reg_sp, reg_pc;
     std::uint8_t alt_a, alt_b, alt_c, alt_d, alt_e, alt_h, alt_l, alt_f;
     bool iff1, iff2;
@@ -26,8 +57,9 @@ struct BatchCpu {
     bool ei_pending, nmi_button_enabled, int_button_enabled;
     int tstates;
     std::uint16_t last_write_address;
-    bool opt_halt_stops, stop_request;
-    std::uint32_t obligations;
+    bool opt_halt_stops;
+    std::uint32_t obligations = 0;
+    StopRequest stop_request{obligations};
     struct {
         TextKind kind;
     } last;
@@ -41,6 +73,18 @@ struct BatchCpu {
     void set_de(unsigned v) { reg_d = Machine::hi(v); reg_e = Machine::lo(v); }
     void set_hl(unsigned v) { reg_h = Machine::hi(v); reg_l = Machine::lo(v); }
 };
+
+template <bool U>
+[[gnu::always_inline]] inline void increment_r(BatchCpu<U>& c)
+{
+    ++c.reg_r.count;
+}
+
+template <bool U>
+[[gnu::always_inline]] inline void decrement_r(BatchCpu<U>& c)
+{
+    --c.reg_r.count;
+}
 
 // The batch runs only while no obligation bit is set, so ports go straight to the
 // port array: the hooks that would take them are off.
@@ -81,20 +125,18 @@ void copy_state(To& to, const From& from)
     to.int_button_enabled = from.int_button_enabled;
     to.tstates = from.tstates;
     to.last_write_address = from.last_write_address;
-    to.stop_request = from.stop_request;
-    to.obligations = from.obligations;
+    to.obligations = from.obligations & ~stop_bit;
+    to.stop_request = static_cast<bool>(from.stop_request);
 }
 
 template <bool U>
-BatchCpu<U> load(Machine& m)
+void load(BatchCpu<U>& c, Machine& m)
 {
-    BatchCpu<U> c;
     c.memory = m.memory.data();
     c.io_ports = m.io_ports.data();
     copy_state(c, m);
     c.opt_halt_stops = m.opt_halt_stops;
     c.last.kind = TextKind::decoded;
-    return c;
 }
 
 // The four bytes from address on, wrapped at the top of memory, low byte first.
@@ -117,32 +159,52 @@ constexpr bool is_prefix(std::uint8_t op)
     return op == 0xCB || op == 0xDD || op == 0xED || op == 0xFD;
 }
 
+// The most T-states one step can take, so that a run of steps shorter than the
+// T-states left cannot reach the limit before its last step.
+constexpr int most_step_tstates()
+{
+    int most = 0;
+    for (const OpTable* table : {&main_ops, &cb_ops, &ed_ops, &index_ops, &index_cb_ops})
+        for (const OpInfo& info : *table)
+            most = std::max({most, int{info.t}, int{info.t_taken}});
+    return most;
+}
+
 template <bool U>
 std::int64_t run(Machine& m, const BatchLimits& limits)
 {
     const std::int64_t most = limits.instructions, most_tstates = limits.tstates;
     if (most <= 0 || most_tstates <= 0)
         return 0;
-    BatchCpu<U> c = load<U>(m);
+    BatchCpu<U> c;
+    load(c, m);
     constexpr std::uint8_t xy = flag::x | flag::y;
+    constexpr std::int64_t step_tstates = most_step_tstates();
     const std::uint8_t xy_value = m.opt_ff_defaults ? xy : 0;
     std::int64_t count = 0, tstates = 0;
     std::uint16_t pc;
     std::uint32_t bytes;
     do {
-        // The executed instruction's record needs its bytes as they were before it
-        // ran: the last one's are kept in these locals until the batch ends.
-        pc = c.reg_pc;
-        bytes = fetch4(c.memory, pc);
-        increment_r(c);
-        execute_main(c, static_cast<std::uint8_t>(bytes), pc);
-        if constexpr (!U) {   // X and Y hold one constant while these are off
-            c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
-            c.alt_f = static_cast<std::uint8_t>((c.alt_f & ~xy) | xy_value);
-        }
-        ++count;
-        tstates += c.tstates;
-    } while (count < most && tstates < most_tstates && c.obligations == 0 && !c.stop_request);
+        // The steps of one run are tested for the instruction limit and for an
+        // ending step only: the T-state limit cannot be reached before the last.
+        std::int64_t run_steps =
+            std::min(most - count, std::max<std::int64_t>(1, (most_tstates - tstates) / step_tstates));
+        count += run_steps;
+        do {
+            // The executed instruction's record needs its bytes as they were before
+            // it ran: the last one's are kept in these locals until the batch ends.
+            pc = c.reg_pc;
+            bytes = fetch4(c.memory, pc);
+            increment_r(c);
+            execute_main(c, static_cast<std::uint8_t>(bytes), pc);
+            if constexpr (!U) {   // X and Y hold one constant while these are off
+                c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
+                c.alt_f = static_cast<std::uint8_t>((c.alt_f & ~xy) | xy_value);
+            }
+            tstates += c.tstates;
+        } while (--run_steps != 0 && c.obligations == 0);
+        count -= run_steps;   // the steps an ending step left out
+    } while (count < most && tstates < most_tstates && c.obligations == 0);
     copy_state(m, c);
     m.instruction_count += count;
     m.clock_cycles += tstates;
