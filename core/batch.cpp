@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "core/execute_main.h"
 #include "core/execute_prefixed.h"
@@ -50,7 +51,8 @@ struct BatchCpu {
     std::uint8_t* io_ports;
     std::uint8_t reg_b, reg_d, reg_h, reg_a, reg_c, reg_e, reg_l, f, reg_i;
     RefreshRegister reg_r;
-    std::uint16_t reg_ix, reg_iy, reg_sp, reg_pc;
+    std::uint16_t reg_ix, reg_iy;
+    unsigned reg_sp, reg_pc;   // below 10000h: each write casts to 16 bits
     std::uint8_t alt_a, alt_b, alt_c, alt_d, alt_e, alt_h, alt_l, alt_f;
     bool iff1, iff2;
     std::uint8_t int_mode;
@@ -116,7 +118,8 @@ void copy_state(To& to, const From& from)
     to.reg_c = from.reg_c, to.reg_e = from.reg_e, to.reg_l = from.reg_l, to.f = from.f;
     to.reg_i = from.reg_i, to.reg_r = from.reg_r;
     to.reg_ix = from.reg_ix, to.reg_iy = from.reg_iy;
-    to.reg_sp = from.reg_sp, to.reg_pc = from.reg_pc;
+    to.reg_sp = static_cast<std::uint16_t>(from.reg_sp);
+    to.reg_pc = static_cast<std::uint16_t>(from.reg_pc);
     to.alt_a = from.alt_a, to.alt_b = from.alt_b, to.alt_c = from.alt_c, to.alt_d = from.alt_d;
     to.alt_e = from.alt_e, to.alt_h = from.alt_h, to.alt_l = from.alt_l, to.alt_f = from.alt_f;
     to.iff1 = from.iff1, to.iff2 = from.iff2, to.int_mode = from.int_mode;
@@ -182,39 +185,65 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
     constexpr std::int64_t step_tstates = most_step_tstates();
     const std::uint8_t xy_value = m.opt_ff_defaults ? xy : 0;
     std::int64_t count = 0, tstates = 0;
-    std::uint16_t pc;
-    std::uint32_t bytes;
-    do {
+    // One step; only the last step of a run keeps the bytes the executed
+    // instruction's record needs as they were before it ran.
+    std::uint32_t bytes = 0;
+    const auto step = [&](auto keep) __attribute__((always_inline)) {
+        const unsigned pc = c.reg_pc;
+        std::uint8_t op;
+        if constexpr (keep) {
+            bytes = fetch4(c.memory, static_cast<std::uint16_t>(pc));
+            op = static_cast<std::uint8_t>(bytes);
+        } else {
+            op = c.memory[pc];
+        }
+        increment_r(c);
+        execute_main(c, op, pc);
+        if constexpr (!U) {   // X and Y hold one constant while these are off
+            c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
+            c.alt_f = static_cast<std::uint8_t>((c.alt_f & ~xy) | xy_value);
+        }
+        tstates += c.tstates;
+    };
+    std::uint16_t last_pc = 0;
+    for (;;) {
         // The steps of one run are tested for the instruction limit and for an
         // ending step only: the T-state limit cannot be reached before the last.
+        // A stop requested before the batch ends it after one step.
         std::int64_t run_steps =
-            std::min(most - count, std::max<std::int64_t>(1, (most_tstates - tstates) / step_tstates));
+            c.obligations != 0 ? 1
+                               : std::min(most - count, std::max<std::int64_t>(
+                                                            1, (most_tstates - tstates) / step_tstates));
         count += run_steps;
-        do {
-            // The executed instruction's record needs its bytes as they were before
-            // it ran: the last one's are kept in these locals until the batch ends.
-            pc = c.reg_pc;
-            bytes = fetch4(c.memory, pc);
-            increment_r(c);
-            execute_main(c, static_cast<std::uint8_t>(bytes), pc);
-            if constexpr (!U) {   // X and Y hold one constant while these are off
-                c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
-                c.alt_f = static_cast<std::uint8_t>((c.alt_f & ~xy) | xy_value);
-            }
-            tstates += c.tstates;
-        } while (--run_steps != 0 && c.obligations == 0);
-        count -= run_steps;   // the steps an ending step left out
-    } while (count < most && tstates < most_tstates && c.obligations == 0);
+        while (--run_steps != 0) {
+            step(std::false_type{});
+            if (c.obligations != 0) [[unlikely]]
+                break;
+        }
+        if (run_steps != 0) {
+            // Ended by an EI or a HALT that stops the run: neither writes memory,
+            // so its bytes are still there; EI is one byte long, HALT keeps PC.
+            count -= run_steps;
+            last_pc = static_cast<std::uint16_t>(
+                (c.obligations & obligation::ei_waiting) != 0 ? c.reg_pc - 1 : c.reg_pc);
+            bytes = fetch4(c.memory, last_pc);
+            break;
+        }
+        last_pc = static_cast<std::uint16_t>(c.reg_pc);
+        step(std::true_type{});
+        if (count >= most || tstates >= most_tstates || c.obligations != 0)
+            break;
+    }
     copy_state(m, c);
     m.instruction_count += count;
     m.clock_cycles += tstates;
     m.halted = static_cast<std::uint8_t>(bytes) == 0x76;
     using namespace step_detail;
     const std::uint32_t head = record_head(m);
-    keep_bytes(m.last, head | pc, bytes);
+    keep_bytes(m.last, head | last_pc, bytes);
     if (is_prefix(static_cast<std::uint8_t>(bytes)))
         m.last.kind = c.last.kind;
-    keep_bytes(m.next, head | c.reg_pc, fetch4(m.memory.data(), c.reg_pc));
+    keep_bytes(m.next, head | m.reg_pc, fetch4(m.memory.data(), m.reg_pc));
     return count;
 }
 
