@@ -83,7 +83,8 @@ void BM_CoreZexdoc(benchmark::State& state)
     const auto image = zexdoc();
     const std::int64_t limit = budget();
     for (auto _ : state) {
-        auto m = zexdoc_machine(image);
+        auto owner = zexdoc_machine(image);
+        core::Machine* const m = owner.get();   // as the run loop holds it: in a register
         const auto start = std::chrono::steady_clock::now();
         while (m->reg_pc != 0 && m->clock_cycles < limit)
             core::execute_instruction(*m);
@@ -101,7 +102,8 @@ void BM_BareExecutorZexdoc(benchmark::State& state)
     const auto image = zexdoc();
     const std::int64_t limit = budget();
     for (auto _ : state) {
-        auto m = zexdoc_machine(image);
+        auto owner = zexdoc_machine(image);
+        core::Machine* const m = owner.get();
         const auto start = std::chrono::steady_clock::now();
         while (m->reg_pc != 0 && m->clock_cycles < limit) {
             using namespace core::step_detail;
@@ -130,7 +132,8 @@ void BM_BatchZexdoc(benchmark::State& state)
     const auto image = zexdoc();
     const std::int64_t limit = budget();
     for (auto _ : state) {
-        auto m = zexdoc_machine(image);
+        auto owner = zexdoc_machine(image);
+        core::Machine* const m = owner.get();
         m->opt_halt_stops = true;
         const auto start = std::chrono::steady_clock::now();
         while (m->reg_pc != 0 && m->clock_cycles < limit) {
