@@ -11,8 +11,8 @@
 namespace core {
 namespace {
 
-// A bit of BatchCpu::obligations no step sets: stop_request, so that one test of
-// one word tells whether the batch has to end.
+// A bit of BatchCpu::obligations no step sets: stop_request, so that one word
+// tells whether a step has ended the batch.
 constexpr std::uint32_t stop_bit = 1u << 31;
 
 // R as bit 7 as last written and a counter whose low 7 bits are R's: an opcode
@@ -30,13 +30,45 @@ struct RefreshRegister {
     }
 };
 
+// The steps left in the current run of a batch, ended early by a step that sets
+// an obligation bit or stop_request: that step sets `left` to 1, so the loop
+// needs no test of its own after each step, and keeps what was left in `at_end`.
+struct RunCounter {
+    std::int64_t left = 0, at_end = 0;
+    void end_now()
+    {
+        at_end = left;
+        left = 1;
+    }
+};
+
+struct ObligationBits {
+    std::uint32_t bits;
+    RunCounter& run;
+    operator std::uint32_t() const { return bits; }
+    ObligationBits& operator=(std::uint32_t v)
+    {
+        bits = v;
+        return *this;
+    }
+    ObligationBits& operator|=(std::uint32_t v)
+    {
+        bits |= v;
+        run.end_now();
+        return *this;
+    }
+};
+
 // stop_request as the stop bit of the obligation word.
 struct StopRequest {
-    std::uint32_t& bits;
-    operator bool() const { return (bits & stop_bit) != 0; }
+    ObligationBits& word;
+    operator bool() const { return (word.bits & stop_bit) != 0; }
     StopRequest& operator=(bool on)
     {
-        bits = on ? bits | stop_bit : bits & ~stop_bit;
+        if (on)
+            word |= stop_bit;
+        else
+            word.bits &= ~stop_bit;
         return *this;
     }
 };
@@ -60,7 +92,8 @@ struct BatchCpu {
     int tstates;
     std::uint16_t last_write_address;
     bool opt_halt_stops;
-    std::uint32_t obligations = 0;
+    RunCounter run;
+    ObligationBits obligations{0, run};
     StopRequest stop_request{obligations};
     struct {
         TextKind kind;
@@ -128,7 +161,7 @@ void copy_state(To& to, const From& from)
     to.int_button_enabled = from.int_button_enabled;
     to.tstates = from.tstates;
     to.last_write_address = from.last_write_address;
-    to.obligations = from.obligations & ~stop_bit;
+    to.obligations = static_cast<std::uint32_t>(from.obligations) & ~stop_bit;
     to.stop_request = static_cast<bool>(from.stop_request);
 }
 
@@ -215,15 +248,13 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
                                : std::min(most - count, std::max<std::int64_t>(
                                                             1, (most_tstates - tstates) / step_tstates));
         count += run_steps;
-        while (--run_steps != 0) {
+        c.run.left = run_steps;
+        while (--c.run.left != 0)
             step(std::false_type{});
-            if (c.obligations != 0) [[unlikely]]
-                break;
-        }
-        if (run_steps != 0) {
+        if (run_steps > 1 && c.obligations != 0) {
             // Ended by an EI or a HALT that stops the run: neither writes memory,
             // so its bytes are still there; EI is one byte long, HALT keeps PC.
-            count -= run_steps;
+            count -= c.run.at_end;
             last_pc = static_cast<std::uint16_t>(
                 (c.obligations & obligation::ei_waiting) != 0 ? c.reg_pc - 1 : c.reg_pc);
             bytes = fetch4(c.memory, last_pc);
