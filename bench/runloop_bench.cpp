@@ -106,7 +106,15 @@ void BM_BatchEntry(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        total += core::run_batch(*m, {20'000'000});
+        // A step of its own where the batch leaves one to the step (the X/Y rule
+        // not yet applied to F at the start).
+        std::int64_t ran = 0;
+        while (ran < 20'000'000) {
+            const std::int64_t n = core::run_batch(*m, {20'000'000 - ran});
+            if (n == 0) core::execute_instruction(*m);
+            ran += n == 0 ? 1 : n;
+        }
+        total += ran;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     batch_entry_ips[unofficial] = total / seconds;

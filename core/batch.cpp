@@ -212,11 +212,13 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
     const std::int64_t most = limits.instructions, most_tstates = limits.tstates;
     if (most <= 0 || most_tstates <= 0)
         return 0;
+    constexpr std::uint8_t xy = flag::x | flag::y;
+    const std::uint8_t xy_value = m.opt_ff_defaults ? xy : 0;
+    if (!U && (((m.f ^ xy_value) | (m.alt_f ^ xy_value)) & xy) != 0)
+        return 0;   // the step's X/Y rule has not yet been applied to these values
     BatchCpu<U> c;
     load(c, m);
-    constexpr std::uint8_t xy = flag::x | flag::y;
     constexpr std::int64_t step_tstates = most_step_tstates();
-    const std::uint8_t xy_value = m.opt_ff_defaults ? xy : 0;
     std::int64_t count = 0, tstates = 0;
     // One step; only the last step of a run keeps the bytes the executed
     // instruction's record needs as they were before it ran.
@@ -232,9 +234,11 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         }
         increment_r(c);
         execute_main(c, op, pc);
-        if constexpr (!U) {   // X and Y hold one constant while these are off
-            c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
-            c.alt_f = static_cast<std::uint8_t>((c.alt_f & ~xy) | xy_value);
+        // X and Y of F and F' hold one constant while these are off. Every step
+        // keeps them but POP AF: EX AF,AF' swaps two values that both hold it.
+        if constexpr (!U) {
+            if (op == 0xF1)
+                c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
         }
         tstates += c.tstates;
     };

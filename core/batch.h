@@ -19,7 +19,9 @@ struct BatchLimits {
 // halted, both instruction records, last_write_address, stop_request). It ends at
 // a limit, after a step that sets an obligation bit (an EI) and after a step that
 // leaves stop_request set (a HALT that stops the run). Returns the number of
-// instructions executed: 0 when a bit was set on entry, so a single step is due.
+// instructions executed: 0 when a single step is due, because a bit is set or,
+// with unofficial instructions off, X and Y of F or F' do not hold the value
+// every step leaves in them (after an edit of the registers or the settings).
 std::int64_t run_batch(Machine& m, const BatchLimits& limits);
 
 }  // namespace core

@@ -206,9 +206,11 @@ void RunControl::run_loop()
     do {
         if (state.sim_rate >= 5 && (m.obligations & core::obligation::after_step) == 0) {
             // Nothing follows single steps: run them as batches, with the ten yields
-            // of each step counted at once. A step that still has a bit to serve (an
-            // EI, a hook before the instruction, port hooks) runs on its own.
-            constexpr std::int64_t batch_steps = 1024;
+            // of each step counted at once. A step the batch leaves to the step (an
+            // EI to apply, a hook before the instruction, port hooks) runs on its own.
+            // A batch is some tens of microseconds, far below the time between two
+            // event dispatches.
+            constexpr std::int64_t batch_steps = 16384;
             std::int64_t steps = 0;
             do {
                 const std::int64_t ran = core::run_batch(m, {batch_steps - steps});
