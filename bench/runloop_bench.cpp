@@ -1,7 +1,7 @@
 // The real run loop, offscreen, on a program that never ends, stopped by a timer:
-// instructions per second at Ultimate beside the bare core and the batch entry, at Extremely Fast with
-// the register panel following every instruction, and how long a Stop takes to end
-// the run at each rate.
+// instructions per second at Ultimate beside the bare core and the batch entry, at
+// Extremely Fast with the register panel following every instruction, and how long
+// a Stop takes to end the run at each rate.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -247,10 +247,9 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         // The steps of one run are tested for the instruction limit and for an
         // ending step only: the T-state limit cannot be reached before the last.
         // A stop requested before the batch ends it after one step.
-        std::int64_t run_steps =
-            c.obligations != 0 ? 1
-                               : std::min(most - count, std::max<std::int64_t>(
-                                                            1, (most_tstates - tstates) / step_tstates));
+        const std::int64_t steps_in_time =
+            std::max<std::int64_t>(1, (most_tstates - tstates) / step_tstates);
+        std::int64_t run_steps = c.obligations != 0 ? 1 : std::min(most - count, steps_in_time);
         count += run_steps;
         c.run.left = run_steps;
         while (--c.run.left != 0)

@@ -11,7 +11,8 @@ namespace core::generic {
 
 // (IX+d) with d the signed byte at address, wrapped to 16 bits.
 template <class M>
-[[gnu::always_inline]] inline std::uint16_t indexed_address(const M& m, unsigned ix, unsigned address)
+[[gnu::always_inline]] inline std::uint16_t indexed_address(const M& m, unsigned ix,
+                                                             unsigned address)
 {
     return static_cast<std::uint16_t>(ix + static_cast<std::int8_t>(read_byte(m, address)));
 }

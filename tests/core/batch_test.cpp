@@ -76,37 +76,39 @@ void fill_random_program(Machine& m, std::mt19937& rng)
     for (auto& b : m.memory) b = static_cast<std::uint8_t>(byte(rng));
     for (auto& p : m.io_ports) p = static_cast<std::uint8_t>(byte(rng));
     // The code lives in 0000-00FF; loads and stores mostly land in it too.
+    const auto any = [&](int mask = 0xFF) { return static_cast<std::uint8_t>(byte(rng) & mask); };
     std::vector<std::uint8_t> code;
     while (code.size() < 0x100) {
+        std::vector<std::uint8_t> piece;
         switch (pick(rng)) {
-        case 0: code.push_back(0x76); break;                               // HALT
-        case 1: code.push_back(0xFB); break;                               // EI
-        case 2: code.push_back(0xF3); break;                               // DI
-        case 3: code.insert(code.end(), {0xED, static_cast<std::uint8_t>(0xA0 + (byte(rng) & 0x1B))}); break;
-        case 4: code.insert(code.end(), {0x21, static_cast<std::uint8_t>(byte(rng)), 0x00}); break;  // LD HL,00xx
-        case 5: code.insert(code.end(), {0x01, static_cast<std::uint8_t>(byte(rng) & 7), 0x00}); break;  // LD BC,small
-        case 6: code.push_back(0x77); break;                               // LD (HL),A
-        case 7: code.insert(code.end(), {0x32, static_cast<std::uint8_t>(byte(rng)), 0x00}); break;  // LD (00xx),A
-        case 8: code.insert(code.end(), {0x18, static_cast<std::uint8_t>(0xF0 + (byte(rng) & 0x1F))}); break;  // JR around
-        case 9: code.insert(code.end(), {static_cast<std::uint8_t>(0xDD | (byte(rng) & 0x20)),
-                                         static_cast<std::uint8_t>(byte(rng))}); break;   // DD/FD any
-        case 10: code.insert(code.end(), {0xED, static_cast<std::uint8_t>(byte(rng))}); break;
-        case 11: code.insert(code.end(), {0xCB, static_cast<std::uint8_t>(byte(rng))}); break;
-        case 12: code.insert(code.end(), {0x31, 0x80, 0x00}); break;      // LD SP,0080h: stack in the code
-        default: code.push_back(static_cast<std::uint8_t>(byte(rng))); break;
+        case 0: piece = {0x76}; break;                                       // HALT
+        case 1: piece = {0xFB}; break;                                       // EI
+        case 2: piece = {0xF3}; break;                                       // DI
+        case 3: piece = {0xED, static_cast<std::uint8_t>(0xA0 + any(0x1B))}; break;   // block
+        case 4: piece = {0x21, any(), 0x00}; break;                          // LD HL,00xx
+        case 5: piece = {0x01, any(7), 0x00}; break;                         // LD BC,small
+        case 6: piece = {0x77}; break;                                       // LD (HL),A
+        case 7: piece = {0x32, any(), 0x00}; break;                          // LD (00xx),A
+        case 8: piece = {0x18, static_cast<std::uint8_t>(0xF0 + any(0x1F))}; break;   // JR around
+        case 9: piece = {static_cast<std::uint8_t>(0xDD | any(0x20)), any()}; break;  // DD/FD xx
+        case 10: piece = {0xED, any()}; break;
+        case 11: piece = {0xCB, any()}; break;
+        case 12: piece = {0x31, 0x80, 0x00}; break;                          // stack in the code
+        default: piece = {any()}; break;
         }
+        code.insert(code.end(), piece.begin(), piece.end());
     }
     std::copy_n(code.begin(), 0x100, m.memory.begin());
-    m.reg_a = static_cast<std::uint8_t>(byte(rng));
-    m.f = static_cast<std::uint8_t>(byte(rng));
-    m.alt_f = static_cast<std::uint8_t>(byte(rng));
+    m.reg_a = any();
+    m.f = any();
+    m.alt_f = any();
     m.set_bc(byte(rng) << 8 | byte(rng));
     m.set_de(byte(rng));   // block transfers into the code
     m.set_hl(byte(rng));
     m.reg_ix = static_cast<std::uint16_t>(byte(rng) << 8 | byte(rng));
     m.reg_iy = static_cast<std::uint16_t>(byte(rng));
     m.reg_sp = static_cast<std::uint16_t>(byte(rng) << 8 | byte(rng));
-    m.reg_r = static_cast<std::uint8_t>(byte(rng));
+    m.reg_r = any();
     m.reg_pc = static_cast<std::uint16_t>(byte(rng) & 0x3F);
 }
 
@@ -158,7 +160,7 @@ TEST(Batch, EndsAtLimitsAndStopConditions)
     };
     const Case cases[] = {
         {"instruction limit", {0x00, 0x00, 0x00, 0x00}, false, {3}, 3},
-        {"T-state limit: the step that reaches it ends", {0x00, 0x00, 0x00, 0x00}, false, {9, 10}, 3},
+        {"T-state limit: the step reaching it ends", {0x00, 0x00, 0x00, 0x00}, false, {9, 10}, 3},
         {"after the EI, which leaves a bit set", {0x00, 0xFB, 0x00, 0x00}, false, {9}, 2},
         {"at a HALT that stops the run", {0x00, 0x00, 0x76}, true, {9}, 3},
         {"a HALT that does not stop runs on", {0x00, 0x76}, false, {9}, 9},
