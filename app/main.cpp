@@ -1,5 +1,9 @@
+#include "asmedit/assembler_editor_join_window.h"
+#include "asmedit/interactive_editor_window.h"
 #include "core/execute.h"
 #include "core/machine.h"
+#include "debug/debug_tools_window.h"
+#include "disasm/disassembler_window.h"
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
@@ -12,6 +16,7 @@
 #include "shell/run_control.h"
 #include "shell/splash_window.h"
 #include "shell/window_helpers_widget.h"
+#include "views/views_window.h"
 
 #include <QApplication>
 #include <QDate>
@@ -48,6 +53,11 @@ int main(int argc, char* argv[])
     shell::RunControl run(ctx);
     shell::WheelHook wheel(settings);
     shell::MainWindow window(ctx, run, windows, wheel);
+    asmedit::install(ctx, run, window, windows);
+    debug::install(ctx, run, windows, &window);
+    disasm::install(ctx, windows, window);
+    asmedit::install_interactive_editor(ctx, windows, wheel, window);
+    views::install(ctx, run, &window, &windows, &wheel);
     dialogs.set_main_window(&window);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };

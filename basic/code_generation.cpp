@@ -52,6 +52,10 @@ bool generate_code(CompilerState& st) {
     emit_instruction(st, "LD SP,");
     emit_line(st, "; User code start");
     st.comp_scope = "global";
+    st.comp_label_lines.clear();
+    for (long n = 1; n <= st.comp_line_count(); ++n)
+        if (const std::string& label = st.line(n).scope_open; !label.empty())
+            st.comp_label_lines[label].push_back(n);
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
         const SourceLine& line = st.line(n);
@@ -74,15 +78,21 @@ bool generate_code(CompilerState& st) {
     emit_line(st, "; End of listing");
     emit_instruction(st, ".END");
 
-    std::string joined;
-    for (std::size_t i = 0; i < st.comp_out_lines.size(); ++i) {
-        joined += st.comp_out_lines[i];
-        if (i + 1 < st.comp_out_lines.size()) joined += crlf;
+    // Only the second pass's text becomes the file.
+    if (st.comp_second_pass) {
+        std::size_t size = 0;
+        for (const std::string& l : st.comp_out_lines) size += l.size() + 2;
+        std::string joined;
+        joined.reserve(size);
+        for (std::size_t i = 0; i < st.comp_out_lines.size(); ++i) {
+            joined += st.comp_out_lines[i];
+            if (i + 1 < st.comp_out_lines.size()) joined += crlf;
+        }
+        // A protected stretch with nothing inside is left out.
+        const std::string empty_stretch = std::string(assembler::crypt_start_text) + crlf +
+                                          std::string(assembler::crypt_stop_text) + crlf;
+        st.comp_asm_text = replace_all(joined, empty_stretch, "");
     }
-    // A protected stretch with nothing inside is left out.
-    const std::string empty_stretch = std::string(assembler::crypt_start_text) + crlf +
-                                      std::string(assembler::crypt_stop_text) + crlf;
-    st.comp_asm_text = replace_all(joined, empty_stretch, "");
     write_debug_logs(st, st.comp_second_pass);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "basic/compiler.h"
@@ -70,6 +71,8 @@ bool compile_asm_line(CompilerState& st, const std::string& line);
 std::string normalize_asm_line(const std::string& text);
 
 // Memory, port and bit statements.
+// A port given as an Integer constant, checked to lie in 0 to 255.
+bool port_number(CompilerState& st, const std::string& text, long& port);
 bool compile_peek(CompilerState& st, const std::string& target, const std::string& peek);
 bool compile_poke(CompilerState& st, const std::string& address, const std::string& value);
 bool compile_get(CompilerState& st, const std::string& target, const std::string& get);
@@ -80,6 +83,82 @@ bool compile_testbit(CompilerState& st, const std::string& target, const std::st
                      const std::string& variable);
 bool compile_makebit(CompilerState& st, const std::string& target, const std::string& bit,
                      const std::string& flag);
+
+// Typed operations, expressions and assignment.
+// Marks a run-time routine, and the routines it calls, for the output.
+bool use_routine(CompilerState& st, int flag);
+bool compile_conversion(CompilerState& st, const std::string& dest, const std::string& equals,
+                        const std::string& source, const std::string& dest_scope,
+                        const std::string& source_scope);
+bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::string& equals,
+                        const std::string& left, const std::string& op, const std::string& right);
+// A free temporary of the type whose name occurs neither in exclusion nor in
+// the live names; declared when none is free. Empty after an error.
+std::string get_temp_variable(CompilerState& st, int type, const std::string& exclusion);
+std::string declare_temp_variable(CompilerState& st, int type);
+bool compile_expression(CompilerState& st, const std::string& text, std::string& result, int hint);
+bool compile_assignment(CompilerState& st, const std::string& statement,
+                        const std::string& target_scope);
+
+bool compile_math_function(CompilerState& st, const std::string& dest, const std::string& equals,
+                           const std::string& call);
+
+// Procedures, functions and calls.
+bool compile_proc_header(CompilerState& st, const std::string& keyword, const std::string& header);
+bool compile_function_header(CompilerState& st, const std::string& keyword,
+                             const std::string& header);
+bool compile_exit(CompilerState& st);
+bool compile_end_proc(CompilerState& st);
+bool compile_end_function(CompilerState& st);
+bool compile_call(CompilerState& st, const std::string& keyword, const std::string& call);
+
+// Print statement.
+bool compile_print(CompilerState& st, const std::string& keyword, const std::string& port_token,
+                   const std::string& items);
+bool emit_print_value(CompilerState& st, long port, const std::string& operand);
+
+// Logic operations and conditional statements.
+bool compile_not(CompilerState& st, const std::string& result, const std::string& argument);
+bool compile_logic_op(CompilerState& st, const std::string& result, const std::string& left,
+                      const std::string& op, const std::string& right);
+bool compile_compare(CompilerState& st, const std::string& a, const std::string& rel,
+                     const std::string& b, const std::string& exit);
+bool compile_while_flag(CompilerState& st, const std::string& flag);
+bool compile_while_not_flag(CompilerState& st, const std::string& flag);
+bool compile_while_compare(CompilerState& st, const std::string& a, const std::string& rel,
+                           const std::string& b);
+bool compile_wend(CompilerState& st);
+void close_while(CompilerState& st);
+void mark_while_of_for(CompilerState& st);
+std::string innermost_while_end(const CompilerState& st);
+bool compile_if_flag(CompilerState& st, const std::string& flag, const std::string& rest);
+bool compile_if_not_flag(CompilerState& st, const std::string& flag, const std::string& rest);
+bool compile_if_compare(CompilerState& st, const std::string& a, const std::string& rel,
+                        const std::string& b, const std::string& rest);
+bool compile_else(CompilerState& st);
+bool compile_endif(CompilerState& st);
+bool compile_single_line_if(CompilerState& st, const std::string& text);
+
+// Loops, jumps and subroutines.
+// The block levels are one-based and grow as deeper levels open.
+template <typename T>
+void set_level(std::vector<T>& levels, long depth, T value) {
+    if (levels.size() <= static_cast<std::size_t>(depth))
+        levels.resize(static_cast<std::size_t>(depth) + 1);
+    levels[static_cast<std::size_t>(depth)] = std::move(value);
+}
+template <typename T>
+T level(const std::vector<T>& levels, long depth) {
+    return levels[static_cast<std::size_t>(depth)];
+}
+bool compile_for(CompilerState& st, const std::string& variable, const std::string& start,
+                 const std::string& limit, const std::string& step);
+bool compile_next(CompilerState& st, const std::string& variable);
+bool compile_exit_for(CompilerState& st);
+bool compile_goto(CompilerState& st, const std::string& target);
+bool compile_gosub(CompilerState& st, const std::string& target);
+bool compile_return(CompilerState& st);
+bool compile_end(CompilerState& st);
 
 // Warnings and reports.
 bool warn_unused_variable(CompilerState& st, long number, long line, long further_names);
@@ -112,9 +191,13 @@ bool emit_store_long(CompilerState& st, int type, long ref);
 // variable is the element 0 distance times variable_index_ref plus the index
 // variable's distance; any smaller reference is a plain distance.
 inline constexpr long variable_index_ref = 100000;
+// Positions (1-based) of the variables of that name in every scope, in order.
+const std::vector<long>& variables_named(CompilerState& st, const std::string& name);
 long find_variable(CompilerState& st, const std::string& name);
 int variable_type(CompilerState& st, const std::string& text);
 long variable_ref(CompilerState& st, const std::string& text);
+// Both of the above with one lookup.
+std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& text);
 int type_at_offset(const CompilerState& st, long offset);
 long find_constant(const CompilerState& st, const std::string& name);
 int type_code(const std::string& type_word);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "basic/keyword_table.h"
@@ -121,6 +122,8 @@ struct CompilerState {
     std::vector<std::string> comp_include_paths;
     std::vector<std::string> comp_include_texts;
     std::vector<long> comp_include_end_line;  // element 0: last line of the main text
+    // Lines by their written label, in order; made at the start of code generation.
+    std::unordered_map<std::string, std::vector<long>> comp_label_lines;
     std::vector<std::string> comp_literals;
 
     // Declarations.
@@ -144,6 +147,10 @@ struct CompilerState {
     long comp_ramend_defined = 0;  // RAMEND of this pass's first Define, 0 before it
     long comp_var_bytes = 0;
     std::vector<Variable> comp_vars;
+    // Positions (1-based) of the variables of each name, for the lookups;
+    // covers the first comp_var_indexed entries of comp_vars.
+    std::unordered_map<std::string, std::vector<long>> comp_var_index;
+    std::size_t comp_var_indexed = 0;
     std::vector<std::uint8_t> comp_var_use_counts;  // pass-1 numbering, kept for pass 2
     long comp_var_first_new = 0;
     long comp_var_last_new = 0;
@@ -155,6 +162,19 @@ struct CompilerState {
     long comp_while_depth = 0;
     long comp_for_depth = 0;
     long comp_if_depth = 0;
+    // Per open level, index 0 unused; levels of closed blocks stay until reused.
+    std::vector<std::string> comp_while_start_labels;
+    std::vector<std::string> comp_while_end_labels;
+    std::vector<bool> comp_while_of_for;  // the level is the test of a For loop
+    std::vector<std::string> comp_if_else_labels;
+    std::vector<std::string> comp_if_end_labels;
+    std::vector<bool> comp_if_else_seen;
+    std::vector<std::string> comp_for_loop_labels;
+    std::vector<std::string> comp_for_exit_labels;
+    std::vector<std::string> comp_for_vars;
+    std::vector<std::string> comp_for_steps;
+    std::vector<long> comp_for_while_depths;  // While depth inside the level
+    std::vector<bool> comp_for_guards;        // the step may pass the type's end
     std::vector<std::string> comp_temp_names;
     std::vector<int> comp_temp_types;
     long comp_temp_first_free = 1;

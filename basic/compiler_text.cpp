@@ -16,7 +16,9 @@ long count_occurrences(std::string_view text, std::string_view part) {
 }
 
 std::vector<std::string> split_words(std::string_view text) {
-    std::vector<std::string> words(1);
+    std::vector<std::string> words;
+    words.reserve(min_word_slots);
+    words.emplace_back();
     std::size_t start = 0;
     while (true) {
         std::size_t p = text.find(' ', start);
@@ -27,7 +29,7 @@ std::vector<std::string> split_words(std::string_view text) {
         words.emplace_back(text.substr(start, p - start));
         start = p + 1;
     }
-    if (words.size() < max_line_words + 1) words.resize(max_line_words + 1);
+    if (words.size() < min_word_slots) words.resize(min_word_slots);
     return words;
 }
 
@@ -37,7 +39,10 @@ long word_count(std::string_view text) {
 
 std::string join_tokens_from(const std::vector<std::string>& words, int k) {
     std::string joined;
-    for (std::size_t i = 0; i < words.size(); ++i) {
+    // Empty trailing slots would only add blanks that the trim takes off.
+    std::size_t end = words.size();
+    while (end > 0 && words[end - 1].empty()) --end;
+    for (std::size_t i = 0; i < end; ++i) {
         if (i > 0) joined += ' ';
         joined += words[i];
     }

@@ -12,12 +12,14 @@ namespace basic {
 
 inline constexpr const char* crlf = "\r\n";
 inline constexpr int max_line_words = 300;
+// Slots split_words always gives: more than any statement test reads.
+inline constexpr int min_word_slots = 16;
 
 // Non-overlapping occurrences of part in text; 0 for an empty part.
 long count_occurrences(std::string_view text, std::string_view part);
 
 // The statement words: slot 0 empty, slot K the K-th blank-separated word,
-// at least max_line_words + 1 slots. Adjacent blanks give empty words.
+// at least min_word_slots slots. Adjacent blanks give empty words.
 std::vector<std::string> split_words(std::string_view text);
 // Number of blank-separated words of a text (an empty text has one, empty).
 long word_count(std::string_view text);

@@ -92,6 +92,8 @@ bool include_asm(CompilerState& st, std::string arguments) {
 
 void clear_variables(CompilerState& st) {
     st.comp_vars.clear();
+    st.comp_var_index.clear();
+    st.comp_var_indexed = 0;
     if (!st.comp_second_pass) st.comp_var_use_counts.clear();
     st.comp_var_first_new = st.comp_var_last_new = 0;
 }

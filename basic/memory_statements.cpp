@@ -38,10 +38,6 @@ bool byte_number(CompilerState& st, std::string text, long low, long high, const
     return true;
 }
 
-bool port_number(CompilerState& st, const std::string& text, long& port) {
-    return byte_number(st, text, 0, 255, "Incorrect port number.", true, port);
-}
-
 bool bit_number(CompilerState& st, const std::string& text, long& bit) {
     return byte_number(st, text, 0, 7, "Incorrect bit number.", false, bit);
 }
@@ -87,6 +83,10 @@ bool change_bit(CompilerState& st, const std::string& variable_word, const std::
 }
 
 }  // namespace
+
+bool port_number(CompilerState& st, const std::string& text, long& port) {
+    return byte_number(st, text, 0, 255, "Incorrect port number.", true, port);
+}
 
 bool compile_peek(CompilerState& st, const std::string& target_text, const std::string& peek) {
     const Operand target = operand(st, target_text);

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <string_view>
+#include <vector>
 
 #include "basic/compiler_internal.h"
 #include "basic/compiler_text.h"
@@ -145,11 +148,22 @@ void prepare_instruction_names(CompilerState& st) {
 void count_instruction_usage(CompilerState& st) {
     fill_instruction_names(st);
     st.comp_stat_total = 0;
-    for (std::size_t i = 0; i < st.comp_stat_mnemonics.size(); ++i) {
-        st.comp_stat_counts[i] =
-            count_occurrences(st.comp_asm_text, "\t" + st.comp_stat_mnemonics[i]);
-        st.comp_stat_total += st.comp_stat_counts[i];
+    st.comp_stat_counts.fill(0);
+    // One walk over the text: every TAB is checked against the names that
+    // begin with the character after it. An occurrence of TAB + name begins
+    // at a TAB and holds no other, so this counts what a search for each
+    // name would.
+    std::array<std::vector<std::size_t>, 256> by_first;
+    for (std::size_t i = 0; i < st.comp_stat_mnemonics.size(); ++i)
+        if (!st.comp_stat_mnemonics[i].empty())
+            by_first[static_cast<unsigned char>(st.comp_stat_mnemonics[i][0])].push_back(i);
+    const std::string_view text = st.comp_asm_text;
+    for (std::size_t p = text.find('\t'); p != std::string_view::npos && p + 1 < text.size();
+         p = text.find('\t', p + 1)) {
+        for (std::size_t i : by_first[static_cast<unsigned char>(text[p + 1])])
+            if (text.substr(p + 1).starts_with(st.comp_stat_mnemonics[i])) ++st.comp_stat_counts[i];
     }
+    for (long count : st.comp_stat_counts) st.comp_stat_total += count;
     prepare_instruction_names(st);
     st.comp_stat_ready = true;
 }

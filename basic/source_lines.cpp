@@ -79,6 +79,8 @@ std::string working_text(const std::string& source) {
 void load_source_lines(CompilerState& st, std::string text) {
     text = normalize_line_ends(text);
     if (text.size() < 2 || text.compare(text.size() - 2, 2, crlf) != 0) text += crlf;
+    st.comp_lines.reserve(st.comp_lines.size() +
+                          static_cast<std::size_t>(count_occurrences(text, crlf)));
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(crlf, start);
@@ -151,6 +153,10 @@ bool tokenize_literals(CompilerState& st, std::string& line) {
         const char* entry;
     };
     static const Word words[] = {{"Qt", "\""}, {"CrLf", "\r\n"}, {"Cr", "\r"}, {"Lf", "\n"}};
+    // Without a quote or a word to replace the line stays as it is.
+    if (line.find('"') == std::string::npos && line.find("Qt") == std::string::npos &&
+        line.find("Cr") == std::string::npos && line.find("Lf") == std::string::npos)
+        return true;
     std::string result;
     bool in_literal = false;
     std::size_t i = 0;

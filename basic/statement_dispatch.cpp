@@ -23,12 +23,6 @@ bool is_one_of(const std::string& t, std::initializer_list<const char*> words) {
 
 const std::initializer_list<const char*> comparisons = {"<>", "=", ">", ">=", "<", "<="};
 
-// Statements compiled by the expression, branch, loop, procedure and Print
-// compilers, which this compiler does not have yet: refused, never miscompiled.
-bool not_supported(CompilerState& st, const std::string& statement) {
-    return compile_error(st, "The " + statement + " statement is not supported yet.");
-}
-
 // Tests 8 to 18 of the dispatch order, shared by both dispatchers; nullopt
 // when none of them applies.
 std::optional<bool> memory_port_bit_or_assignment(CompilerState& st, Words& t) {
@@ -51,36 +45,41 @@ std::optional<bool> memory_port_bit_or_assignment(CompilerState& st, Words& t) {
         t[5].empty())
         return compile_makebit(st, t[1], t[3], t[4]);
     if (t[2] == "=" && t[3] == "Not" && !t[4].empty() && t[5].empty())
-        return not_supported(st, "Not");
+        return compile_not(st, t[1], t[4]);
     if (t[2] == "=" && is_one_of(t[4], {"And", "Or", "Xor", "Nor", "Nand", "Nxor"}) &&
         !t[5].empty() && t[6].empty())
-        return not_supported(st, t[4]);
-    if (t[2] == "=" && !t[3].empty()) return not_supported(st, "assignment");
+        return compile_logic_op(st, t[1], t[3], t[4], t[5]);
+    if (t[2] == "=" && !t[3].empty()) return compile_assignment(st, join_tokens_from(t, 1), "");
     return std::nullopt;
 }
 
 // Tests 29 to 32 (and 33 and 37 after Then), the jumps allowed after Then.
 std::optional<bool> jumps_and_exits(CompilerState& st, Words& t, bool after_then) {
-    if (t[1] == "Next" && !t[2].empty() && t[3].empty()) return not_supported(st, "Next");
-    if (t[1] == "Exit" && t[2] == "For" && t[3].empty()) return not_supported(st, "Exit For");
-    if (t[1] == "Goto" && !t[2].empty() && t[3].empty()) return not_supported(st, "Goto");
-    if (t[1] == "Gosub" && !t[2].empty() && t[3].empty()) return not_supported(st, "Gosub");
+    if (t[1] == "Next" && !t[2].empty() && t[3].empty()) return compile_next(st, t[2]);
+    if (t[1] == "Exit" && t[2] == "For" && t[3].empty()) return compile_exit_for(st);
+    if (t[1] == "Goto" && !t[2].empty() && t[3].empty()) return compile_goto(st, t[2]);
+    if (t[1] == "Gosub" && !t[2].empty() && t[3].empty()) return compile_gosub(st, t[2]);
     if (after_then) {
         if (t[1] == "Return" && t[2].empty()) {
             st.comp_conditional_return = true;
-            return not_supported(st, "Return");
+            if (!compile_return(st)) return false;
+            st.comp_conditional_return = false;
+            return true;
         }
-        if (t[1] == "Exit" && t[2].empty()) return not_supported(st, "Exit");
+        if (t[1] == "Exit" && t[2].empty()) return compile_exit(st);
     }
     return std::nullopt;
 }
 
 std::optional<bool> calls_print_and_assignment(CompilerState& st, Words& t,
                                                const std::string& text) {
-    if (t[1] == "Call" && !t[2].empty()) return not_supported(st, "Call");
-    if (t[1] == "Print" && ends(t[2], ",") && !t[3].empty()) return not_supported(st, "Print");
-    if (is_proc_or_function(st, t[1])) return not_supported(st, "procedure call");
-    if (count_occurrences(text, " = ") == 1) return not_supported(st, "assignment");
+    if (t[1] == "Call" && !t[2].empty()) return compile_call(st, "Call", join_tokens_from(t, 2));
+    if (t[1] == "Print" && ends(t[2], ",") && !t[3].empty())
+        return compile_print(st, t[1], t[2], join_tokens_from(t, 3));
+    if (is_proc_or_function(st, t[1]))
+        return compile_call(st, "", t[1] + "(" + join_tokens_from(t, 2) + ")");
+    if (count_occurrences(text, " = ") == 1)
+        return compile_assignment(st, join_tokens_from(t, 1), "");
     return std::nullopt;
 }
 
@@ -113,29 +112,30 @@ bool compile_statement(CompilerState& st, Words& t, const std::string& line_text
         return define_parameter(st, t[2], t[4]);
     if (begins(t[1], "ASM:")) return compile_asm_line(st, join_tokens_from(t, 1));
     if (auto r = memory_port_bit_or_assignment(st, t)) return *r;
-    if (t[1] == "While" || t[1] == "Wend") {
-        const bool is_while =
-            (t[1] == "While" && !t[2].empty() && t[3].empty()) ||
-            (t[1] == "While" && t[2] == "Not" && !t[3].empty() && t[4].empty()) ||
-            (t[1] == "While" && is_one_of(t[3], comparisons) && !t[4].empty() && t[5].empty()) ||
-            (t[1] == "Wend" && t[2].empty());
-        if (is_while) return not_supported(st, t[1]);
-    }
-    if ((t[1] == "If" && t[3] == "Then") || (t[1] == "If" && t[2] == "Not" && t[4] == "Then") ||
-        (t[1] == "If" && is_one_of(t[3], comparisons) && t[5] == "Then"))
-        return not_supported(st, "If");
-    if ((t[1] == "Else" || t[1] == "Endif") && t[2].empty()) return not_supported(st, t[1]);
+    if (t[1] == "While" && !t[2].empty() && t[3].empty()) return compile_while_flag(st, t[2]);
+    if (t[1] == "While" && t[2] == "Not" && !t[3].empty() && t[4].empty())
+        return compile_while_not_flag(st, t[3]);
+    if (t[1] == "While" && is_one_of(t[3], comparisons) && !t[4].empty() && t[5].empty())
+        return compile_while_compare(st, t[2], t[3], t[4]);
+    if (t[1] == "Wend" && t[2].empty()) return compile_wend(st);
+    if (t[1] == "If" && t[3] == "Then") return compile_if_flag(st, t[2], join_tokens_from(t, 4));
+    if (t[1] == "If" && t[2] == "Not" && t[4] == "Then")
+        return compile_if_not_flag(st, t[3], join_tokens_from(t, 5));
+    if (t[1] == "If" && is_one_of(t[3], comparisons) && t[5] == "Then")
+        return compile_if_compare(st, t[2], t[3], t[4], join_tokens_from(t, 6));
+    if (t[1] == "Else" && t[2].empty()) return compile_else(st);
+    if (t[1] == "Endif" && t[2].empty()) return compile_endif(st);
     if (t[1] == "For" && t[3] == "=" && t[5] == "To" &&
         ((!t[6].empty() && t[7].empty()) || (t[7] == "Step" && !t[8].empty() && t[9].empty())))
-        return not_supported(st, "For");
+        return compile_for(st, t[2], t[4], t[6], t[8]);
     if (auto r = jumps_and_exits(st, t, false)) return *r;
-    if (t[1] == "Return" && t[2].empty()) return not_supported(st, "Return");
-    if (t[1] == "End" && t[2].empty()) return not_supported(st, "End");
-    if (t[1] == "Proc" && !t[2].empty()) return not_supported(st, "Proc");
-    if (t[1] == "Function" && !t[2].empty()) return not_supported(st, "Function");
-    if (t[1] == "Exit" && t[2].empty()) return not_supported(st, "Exit");
-    if (t[1] == "End" && (t[2] == "Proc" || t[2] == "Function") && t[3].empty())
-        return not_supported(st, "End " + t[2]);
+    if (t[1] == "Return" && t[2].empty()) return compile_return(st);
+    if (t[1] == "End" && t[2].empty()) return compile_end(st);
+    if (t[1] == "Proc" && !t[2].empty()) return compile_proc_header(st, t[1], t[2]);
+    if (t[1] == "Function" && !t[2].empty()) return compile_function_header(st, t[1], t[2]);
+    if (t[1] == "Exit" && t[2].empty()) return compile_exit(st);
+    if (t[1] == "End" && t[2] == "Proc" && t[3].empty()) return compile_end_proc(st);
+    if (t[1] == "End" && t[2] == "Function" && t[3].empty()) return compile_end_function(st);
     if (auto r = calls_print_and_assignment(st, t, line_text)) return *r;
     if (t[1].empty()) return true;
     return compile_error(st, "Syntax error.");

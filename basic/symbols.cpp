@@ -50,12 +50,26 @@ Resolved resolve_operand(CompilerState& st, const std::string& text) {
 
 }  // namespace
 
+const std::vector<long>& variables_named(CompilerState& st, const std::string& name) {
+    if (st.comp_var_indexed > st.comp_vars.size()) {
+        st.comp_var_index.clear();
+        st.comp_var_indexed = 0;
+    }
+    for (; st.comp_var_indexed < st.comp_vars.size(); ++st.comp_var_indexed)
+        st.comp_var_index[st.comp_vars[st.comp_var_indexed].name].push_back(
+            static_cast<long>(st.comp_var_indexed) + 1);
+    static const std::vector<long> none;
+    const auto same_name = st.comp_var_index.find(name);
+    return same_name == st.comp_var_index.end() ? none : same_name->second;
+}
+
 long find_variable(CompilerState& st, const std::string& name) {
+    const std::vector<long>& same_name = variables_named(st, name);
     long found = 0;
-    for (long i = 1; i <= st.comp_var_count() && !found; ++i)
-        if (st.var(i).scope == st.comp_scope && st.var(i).name == name) found = i;
-    for (long i = 1; i <= st.comp_var_count() && !found; ++i)
-        if (st.var(i).scope == "global" && st.var(i).name == name) found = i;
+    for (long i : same_name)
+        if (!found && st.var(i).scope == st.comp_scope) found = i;
+    for (long i : same_name)
+        if (!found && st.var(i).scope == "global") found = i;
     if (found && !st.comp_second_pass && found >= st.comp_var_first_new &&
         found <= st.comp_var_last_new &&
         found <= static_cast<long>(st.comp_var_use_counts.size())) {
@@ -71,6 +85,11 @@ int variable_type(CompilerState& st, const std::string& text) {
 
 long variable_ref(CompilerState& st, const std::string& text) {
     return resolve_operand(st, text).ref;
+}
+
+std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& text) {
+    const Resolved r = resolve_operand(st, text);
+    return {r.type, r.ref};
 }
 
 int type_at_offset(const CompilerState& st, long offset) {
@@ -157,8 +176,10 @@ bool check_variable_declared(CompilerState& st, int type, const std::string& tex
 
 std::string new_label(CompilerState& st) {
     ++st.comp_label_counter;
-    std::string digits = "000" + decimal(st.comp_label_counter);
-    return "L" + digits.substr(digits.size() - 4);
+    // Four digits at least; past L9999 every digit stays, so no label repeats.
+    std::string digits = decimal(st.comp_label_counter);
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+    return "L" + digits;
 }
 
 std::string next_argument(std::string& list) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 
 class QWidget;
 
@@ -25,8 +26,15 @@ struct BasicMap;
 struct Services {
     std::function<void()> log_viewer_clean;
     std::function<void(const QString& path)> show_text_file;   // the text viewer
+    std::function<void(const QString& caption, const QString& text)> show_text;
+    std::function<void()> watch_clear;             // the watch list, at every clear_memory
+    std::function<void()> watch_build;             // the watch list, after every load
+    std::function<void()> watch_reset_tracking;    // the watch window's write colours, at clean
     std::function<void(bool running)> run_state_changed;       // editors' run-time menus
     std::function<void()> modules_init;
+    // The assembler editor shows the source named by "Auto Start Asm File" (a BASIC
+    // editor's hand-over of a compiled source), opening the window first.
+    std::function<void()> show_assembler_source;
     // The BASIC statement map of the loaded program, or none.
     std::function<const BasicMap*()> basic_map;
     // What the step calls in the windows, editors and modules (views, marks,
@@ -38,6 +46,14 @@ struct Services {
     // The Tools menu's windows by item name ("menueditor" ...): an item shows only
     // once its window has joined.
     std::function<void(const QString& item, std::function<void()> show)> add_tool;
+    // Dialogs other parts bring to main-window items ("menuresize", "menushortcuts",
+    // "menuautostart", "menueditorsetup", "menucolors", "menumainfont",
+    // "cmd_quillmarn_panel"): an item shows only once its dialog is here.
+    std::map<QString, std::function<void()>> dialogs_by_item;
+    // "Show ASCII Characters" changed: the open memory editors load again.
+    std::function<void()> show_ascii_changed;
+    // "Basic Program Tracking" changed: the BASIC editor's menu and line marks follow.
+    std::function<void()> basic_tracking_changed;
 };
 
 // Everything a window or model of the shell reaches: passed in, never fetched.

@@ -3,6 +3,7 @@
 #include "shell/input_box_dialog.h"
 #include "shell/message_box_dialog.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,6 +15,14 @@ void centre_on_screen(QWidget& w)
 {
     if (const QScreen* s = QGuiApplication::primaryScreen())
         w.move(s->geometry().center() - w.rect().center());
+}
+
+// A file dialog belongs to the window the user asked from, so that window stays on
+// top when it closes; the main window when none of ours is active.
+QWidget* asking_window(QWidget* main)
+{
+    QWidget* active = QApplication::activeWindow();
+    return active ? active : main;
 }
 
 // The dialog's filter list gives the one-based index of the chosen filter.
@@ -68,7 +77,7 @@ platform::FileChoice WidgetDialogService::open_file(const QString& title, const 
 {
     const QStringList list = filter.split(QStringLiteral(";;"));
     QString selected = list.value(filter_index - 1, list.value(0));
-    const QString path = QFileDialog::getOpenFileName(m_main, title, folder, filter, &selected);
+    const QString path = QFileDialog::getOpenFileName(asking_window(m_main), title, folder, filter, &selected);
     return {path, filter_index_of(filter, selected, filter_index)};
 }
 
@@ -78,7 +87,7 @@ platform::FileChoice WidgetDialogService::save_file(const QString& title, const 
     const QStringList list = filter.split(QStringLiteral(";;"));
     QString selected = list.value(filter_index - 1, list.value(0));
     // The caller asks its own overwrite question.
-    const QString path = QFileDialog::getSaveFileName(m_main, title, folder, filter, &selected,
+    const QString path = QFileDialog::getSaveFileName(asking_window(m_main), title, folder, filter, &selected,
                                                       QFileDialog::DontConfirmOverwrite);
     return {path, filter_index_of(filter, selected, filter_index)};
 }

@@ -39,11 +39,15 @@ public:
     void clear_hit_line(int pane) override { asm_editor().clear_hit_line(pane); }
     void scroll_to_line(int pane, int line) override { asm_editor().scroll_to_line(pane, line); }
     void show_hit_line(int pane, int line) override { asm_editor().show_hit_line(pane, line); }
+    void prepare_assembler_edit_menu() override { asm_editor().prepare_assembler_edit_menu(); }
+    void marks_clear() override { asm_editor().marks_clear(); }
+    void assembler_breakpoints() override { asm_editor().assembler_breakpoints(); }
 
     void drawlines() override { debug().drawlines(); }
     void refreshwatch() override { debug().refreshwatch(); }
     void watchvariableswriteaccess() override { debug().watchvariableswriteaccess(); }
     void logadd(const std::string& record) override { debug().logadd(record); }
+    bool logadd_wanted() override { return debug().logadd_wanted(); }
     void memorijaprint(int form) override { views().memorijaprint(form); }
     void ioprint() override { views().ioprint(); }
 

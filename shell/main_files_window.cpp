@@ -77,10 +77,16 @@ void MainWindow::clear_memory()
     m_run.clear_breakpoints();
     set_program_label(QString());
     m_run.clean();   // the statement map stays: only a successful load rebuilds it
+    if (m_ctx.services.watch_clear) m_ctx.services.watch_clear();
 }
 
 bool MainWindow::load_program_file(const QString& path)
 {
+    m_program_loading = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }   // on every way out
+    } done{m_program_loading};
     const Result<int> r = shell::load_program_file(m_ctx.machine, m_loaded, byte_path(path),
                                                    m_ctx.options.obj_load_offset);
     if (!r) {
@@ -95,6 +101,7 @@ bool MainWindow::load_program_file(const QString& path)
     show_result_message(r);
     m_basic_map = build_basic_map(m_loaded.program_file,
                                   m_ctx.settings.get_setting("Auto Start Bas File", ""));
+    if (m_ctx.services.watch_build) m_ctx.services.watch_build();
     return true;
 }
 

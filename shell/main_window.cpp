@@ -1,25 +1,56 @@
 #include "shell/main_window.h"
 
+#include "core/interrupts.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/box_text.h"
 #include "shell/info_text.h"
 #include "shell/pacer.h"
+#include "shell/register_edit.h"
 #include "shell/register_panel_widget.h"
 #include "shell/run_control.h"
+#include "shell/select_option_dialog.h"
+#include "shell/splash_window.h"
+#include "shell/popup_layout.h"
 #include "shell/window_positions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace shell {
+
+namespace {
+// The program path: the whole path is its text, drawn elided to the width the
+// window gives it, so a long path never widens the window.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect r = contentsRect();
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()));
+    }
+};
+}  // namespace
 
 MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows,
                        WheelHook& wheel)
@@ -28,9 +59,11 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     m_ctx.main_window = this;
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
+    // The panel keeps its own size; a maximised window leaves the rest empty.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     m_panel = new RegisterPanelWidget(central);
-    layout->addWidget(m_panel);
-    m_program = new QLabel(central);
+    layout->addWidget(m_panel, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_program = new ElidedLabel(central);
     m_program2 = new QLabel(central);
     m_program2->hide();
     for (QLabel* l : {m_program, m_program2}) {
@@ -39,8 +72,39 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
         l->installEventFilter(this);
         layout->addWidget(l);
     }
+    m_developer = new QPushButton(QStringLiteral("QM"), central);
+    m_developer->setFlat(true);
+    m_developer->hide();
+    connect(m_developer, &QPushButton::clicked, this, [this] {
+        const auto it = m_ctx.services.dialogs_by_item.find(QStringLiteral("cmd_quillmarn_panel"));
+        if (it != m_ctx.services.dialogs_by_item.end() && it->second) it->second();
+    });
+    layout->addWidget(m_developer, 0, Qt::AlignLeft);
+    layout->addStretch();
+    central->installEventFilter(this);
     setCentralWidget(central);
     build_menus();
+
+    select_option = [this](OptionChoice& c) { SelectOptionDialog::select_option(c, this); };
+    end_program_now = [] { std::_Exit(0); };
+    connect(m_panel, &RegisterPanelWidget::value_clicked, this, [this](const QString& label) {
+        if (m_run.state.sim_running && m_run.state.sim_rate == 1) m_panel->open_edit_box(label);
+        else m_panel->close_edit_box();
+    });
+    connect(m_panel, &RegisterPanelWidget::edit_committed, this,
+            &MainWindow::commit_register_edit);
+    auto* f12 = new QAction(this);
+    QList<QKeySequence> keys;
+    // F12 whatever the shift state.
+    for (Qt::KeyboardModifiers mods :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier),
+          Qt::ShiftModifier | Qt::ControlModifier})
+        keys.append(QKeySequence(QKeyCombination(mods, Qt::Key_F12)));
+    f12->setShortcuts(keys);
+    f12->setShortcutContext(Qt::WindowShortcut);
+    connect(f12, &QAction::triggered, this, &MainWindow::developer_prompt);
+    addAction(f12);
 
     connect(&m_run, &RunControl::controls_changed, this, &MainWindow::sync_controls);
     connect(&m_run, &RunControl::panel_changed, this, [this] { m_dirty = true; });
@@ -56,6 +120,7 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     m_ctx.services.basic_map = [this] { return &m_basic_map; };
     m_tips_timer.setInterval(1000);
     connect(&m_tips_timer, &QTimer::timeout, this, &MainWindow::tips_tick);
+    connect(&m_frame_timer, &QTimer::timeout, this, &MainWindow::frame_check);
     m_end_timer.setSingleShot(true);
     connect(&m_end_timer, &QTimer::timeout, this, [this] {
         m_closing = true;
@@ -140,14 +205,10 @@ void MainWindow::build_menus()
     }
     build_tools_menu(top(QStringLiteral("menu4"), QStringLiteral("&Tools")));
     build_options_menu();
-    QMenu* help = top(QStringLiteral("menuhelp"), QStringLiteral("&Help"));
-    connect(add_action(help, QStringLiteral("menutips"), QStringLiteral("Show Tips")),
-            &QAction::triggered, this, &MainWindow::show_tips);
-    connect(add_action(help, QStringLiteral("menuabout"), QStringLiteral("About")),
-            &QAction::triggered, this, [this] {
-                m_ctx.dialogs.message_box(QString::fromStdString(about_text()),
-                                          platform::msg::plain);
-            });
+    build_help_menu();
+    // Opening any menu closes the register edit box.
+    for (const auto& [name, m] : m_menus)
+        connect(m, &QMenu::aboutToShow, m_panel, &RegisterPanelWidget::close_edit_box);
 
     m_step_item = bar->addAction(QStringLiteral("STEP"));
     connect(m_step_item, &QAction::triggered, &m_run, &RunControl::step);
@@ -190,30 +251,102 @@ void MainWindow::build_tools_menu(QMenu* tools)
     m_ctx.services.add_tool = [this, tools](const QString& item, std::function<void()> show) {
         QAction* a = action(item);
         if (!a) return;
+        if (item == QStringLiteral("menubreak")) {
+            // The breakpoints manager works on a loaded program.
+            show = [this, open = std::move(show)] {
+                if (m_loaded.program_size > 0) open();
+                else
+                    m_ctx.notice(QStringLiteral("Please load program file first."),
+                                 platform::msg::information);
+            };
+        }
         connect(a, &QAction::triggered, this, std::move(show));
         a->setVisible(true);
         tools->menuAction()->setVisible(true);
     };
 }
 
+void MainWindow::build_help_menu()
+{
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    m_menus[QStringLiteral("menuhelp")] = help;
+    connect(add_action(help, QStringLiteral("menutips"), QStringLiteral("Show Tips")),
+            &QAction::triggered, this, &MainWindow::show_tips);
+    connect(add_action(help, QStringLiteral("menuabout"), QStringLiteral("About ") + app_title),
+            &QAction::triggered, this, [this] {
+                show_splash(QDate::currentDate().day());
+                m_ctx.dialogs.message_box(QString::fromStdString(about_text()),
+                                          platform::msg::plain);
+            });
+}
+
+QAction* MainWindow::add_command(QMenu* menu, const char* name, const char* caption,
+                                 void (MainWindow::*command)())
+{
+    QAction* a = add_action(menu, QString::fromLatin1(name), QString::fromLatin1(caption));
+    connect(a, &QAction::triggered, this, command);
+    return a;
+}
+
+void MainWindow::add_joined_dialog(QMenu* menu, const char* name, const char* caption)
+{
+    QAction* a = add_action(menu, QString::fromLatin1(name), QString::fromLatin1(caption));
+    a->setVisible(false);
+    connect(a, &QAction::triggered, this, [this, item = QString::fromLatin1(name)] {
+        const auto it = m_ctx.services.dialogs_by_item.find(item);
+        if (it != m_ctx.services.dialogs_by_item.end() && it->second) it->second();
+    });
+}
+
+void MainWindow::show_joined_items()
+{
+    for (const char* name : {"menuresize", "menushortcuts", "menuautostart", "menueditorsetup",
+                             "menucolors", "menumainfont"}) {
+        const auto it = m_ctx.services.dialogs_by_item.find(QString::fromLatin1(name));
+        action(QString::fromLatin1(name))
+            ->setVisible(it != m_ctx.services.dialogs_by_item.end() && it->second);
+    }
+}
+
 void MainWindow::build_options_menu()
 {
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     m_menus[QStringLiteral("menuoptions")] = options;
-    // The on/off items show the loaded settings; the Options commands own their changes.
-    const char* items[] = {"Enable Logging", "HALT Stops Simulation", "FF Power On Defaults",
-                           "Refresh Memory Editor", "Show ASCII Characters",
-                           "Refresh Breakpoints Manager", "Save Positions",
-                           "Enable Unofficial Instructions",
-                           "Prompt For Value Before IN Instruction",
-                           "Enable IN/OUT Instructions Logging",
-                           "Show Pop-up Info Message Boxes", "Save Always On Top",
-                           "Basic Program Tracking"};
-    for (const char* item : items) {
-        QAction* a = add_action(options, QString::fromLatin1(item), QString::fromLatin1(item));
-        a->setCheckable(true);
-        a->setEnabled(false);
-    }
+    connect(options, &QMenu::aboutToShow, this, &MainWindow::show_joined_items);
+    auto add_switches = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const SwitchOption& item = switch_options[i];
+            QAction* a = add_action(options, QString::fromLatin1(item.control),
+                                    QString::fromLatin1(item.caption));
+            a->setCheckable(true);
+            connect(a, &QAction::triggered, this,
+                    [this, &item](bool checked) { switch_clicked(item, checked); });
+        }
+    };
+    add_joined_dialog(options, "menuresize", "Resize Windows");
+    add_joined_dialog(options, "menushortcuts", "Shortcuts Panel Configuration");
+    add_switches(0, 9);
+    add_command(options, "menuconfirmframes", "Configure Info Message Frames",
+                &MainWindow::configure_message_frames);
+    add_joined_dialog(options, "menuautostart", "Auto Start Options");
+    add_command(options, "menuclock", "Change Clock Frequency", &MainWindow::change_clock);
+    add_command(options, "menuaddress", "Change Starting Address",
+                &MainWindow::change_starting_address);
+    add_command(options, "menuoffset", "Change Offset Address For OBJ Files Loading",
+                &MainWindow::change_obj_offset);
+    add_switches(9, 12);
+    add_command(options, "menuarrange", "Change Registers Arrangement",
+                &MainWindow::change_arrangement);
+    add_command(options, "menuultimaterefresh", "Change Ultimate Rate Refresh Interval",
+                &MainWindow::change_ultimate_interval);
+    add_command(options, "menunextbasicsimrate", "Run To Next BASIC Statement Simulation Rate",
+                &MainWindow::choose_next_basic_rate);
+    add_switches(12, switch_options.size());
+    add_joined_dialog(options, "menueditorsetup", "Editor Setup");
+    add_joined_dialog(options, "menucolors", "Change Color Theme");
+    add_joined_dialog(options, "menumainfont", "Change Main Font");
+    add_command(options, "menuregistry", "Clear App Registry Settings",
+                &MainWindow::clear_registry_settings);
 }
 
 void MainWindow::sync_controls()
@@ -253,30 +386,18 @@ void MainWindow::load()
     reset_window_positions(s);
     const int rate = load_main_settings(s, m_ctx.data_folder, m_ctx.options, m_ctx.machine,
                                         m_checks);
-    const std::pair<const char*, bool> checks[] = {
-        {"Enable Logging", m_checks.enable_logging},
-        {"HALT Stops Simulation", m_checks.halt_stops},
-        {"FF Power On Defaults", m_checks.ff_defaults},
-        {"Refresh Memory Editor", m_checks.refresh_memory},
-        {"Show ASCII Characters", m_checks.show_ascii},
-        {"Refresh Breakpoints Manager", m_checks.refresh_breakpoints},
-        {"Save Positions", m_checks.save_positions},
-        {"Enable Unofficial Instructions", m_checks.unofficial},
-        {"Prompt For Value Before IN Instruction", m_checks.prompt_in},
-        {"Enable IN/OUT Instructions Logging", m_checks.log_io},
-        {"Show Pop-up Info Message Boxes", m_checks.confirmations},
-        {"Save Always On Top", m_checks.save_on_top},
-        {"Basic Program Tracking", m_checks.basic_tracking}};
-    for (const auto& [name, on] : checks) action(QString::fromLatin1(name))->setChecked(on);
+    for (std::size_t i = 0; i < switch_options.size(); ++i)
+        action(QString::fromLatin1(switch_options[i].control))->setChecked(m_checks[i]);
     m_run.clean();
     m_run.controls = RunControls{};
     sync_controls();
     m_run.state.sim_rate = rate;
     if (rate >= 1 && rate <= 6) m_run.select_rate(rate);
     else check_rate(0);
-    restore_window_place(this, s, form_number, m_ctx.options.opt_save_positions);
+    arrange_registers();
     setWindowTitle(app_title);
     action(QStringLiteral("menuabout"))->setText(QStringLiteral("About ") + app_title);
+    place_window();
     m_tips_timer.start();
 }
 
@@ -302,31 +423,148 @@ void MainWindow::tips_tick()
 
 void MainWindow::show_tips()
 {
-    const QString tips[4] = {
-        QStringLiteral("Tip 1/4\r\n\r\nThe easiest way to explore the features of the application "
-                       "is to follow the 'Getting Started' presentation available from the "
-                       "application program group. Please be sure to take a look at least.\r\n"),
-        QStringLiteral("Tip 2/4\r\n\r\nBy using the Change Color Theme command from the Options "
-                       "menu, a dialog with the rich list of available fancy color themes will be "
-                       "opened, and you will be able to customize the visual appearance of the "
-                       "application.\r\n\r\nWould you like to take a look?\r\n"),
-        QStringLiteral("Tip 3/4\r\n\r\nBy using the Shortcuts Panel Configuration command from "
-                       "the Options menu, an interface for turning on and customizing the "
-                       "fancy-looking shortcuts panel on the main IDE window will be opened, for "
-                       "an easy access to the most frequently used menu commands.\r\nThe panel "
-                       "can contain up to three lines of menu item shortcuts. All main IDE window "
-                       "menu items are available to be placed on the panel.\r\n\r\nWould you "
-                       "like to take a look now?\r\nIf not, please be sure to remember this "
-                       "feature because it is very useful...\r\n"),
-        QStringLiteral("Tip 4/4\r\n\r\nPay attention to the Resize Windows command available in "
-                       "the Options menu. It is a good way to further personalize your "
-                       "application experience.\r\n")};
-    const int styles[4] = {platform::msg::plain, platform::msg::question, platform::msg::question,
-                           platform::msg::plain};
-    for (int i = 0; i < 4; ++i) {
-        // Yes opens the named dialog; those dialogs belong to the environment services.
-        m_ctx.dialogs.message_box(tips[i], styles[i]);
+    const QString crlf = QStringLiteral("\r\n");
+    struct Tip {
+        QString text;
+        const char* dialog;   // the item whose dialog a Yes opens, or none
+        QString question;
+    };
+    const Tip tips[4] = {
+        {QStringLiteral("Tip 1/4\r\n\r\nThe easiest way to explore the features of the "
+                        "application is to follow the 'Getting Started' presentation available "
+                        "from the application program group. Please be sure to take a look at "
+                        "least."),
+         nullptr, {}},
+        {QStringLiteral("Tip 2/4\r\n\r\nBy using the Change Color Theme command from the Options "
+                        "menu, a dialog with the rich list of available fancy color themes will "
+                        "be opened, and you will be able to customize the visual appearance of "
+                        "the application."),
+         "menucolors", QStringLiteral("\r\n\r\nWould you like to take a look?")},
+        {QStringLiteral("Tip 3/4\r\n\r\nBy using the Shortcuts Panel Configuration command from "
+                        "the Options menu, an interface for turning on and customizing the "
+                        "fancy-looking shortcuts panel on the main IDE window will be opened, "
+                        "for an easy access to the most frequently used menu commands.\r\nThe "
+                        "panel can contain up to three lines of menu item shortcuts. All main "
+                        "IDE window menu items are available to be placed on the panel."),
+         "menushortcuts",
+         QStringLiteral("\r\n\r\nWould you like to take a look now?\r\nIf not, please be sure "
+                        "to remember this feature because it is very useful...")},
+        {QStringLiteral("Tip 4/4\r\n\r\nPay attention to the Resize Windows command available "
+                        "in the Options menu. It is a good way to further personalize your "
+                        "application experience."),
+         nullptr, {}}};
+    for (const Tip& tip : tips) {
+        // A tip offers its dialog only once that dialog is part of the program.
+        std::function<void()> dialog;
+        if (tip.dialog) {
+            const auto it = m_ctx.services.dialogs_by_item.find(QString::fromLatin1(tip.dialog));
+            if (it != m_ctx.services.dialogs_by_item.end()) dialog = it->second;
+        }
+        if (!dialog) {
+            m_ctx.dialogs.message_box(tip.text + crlf, platform::msg::plain);
+            continue;
+        }
+        if (m_ctx.dialogs.message_box(tip.text + tip.question + crlf, platform::msg::question)
+            == platform::msg::yes)
+            dialog();
     }
+}
+
+bool MainWindow::run_shortcut(const QString& caption)
+{
+    if (caption.isEmpty()) return false;
+    show_joined_items();
+    // Items with no shortcut caption; one item's caption differs from its text.
+    static const QStringList excluded = {
+        QStringLiteral("Reload"), QStringLiteral("Show ASCII Characters"),
+        QStringLiteral("Configure Info Message Frames"),
+        QStringLiteral("Run To Next BASIC Statement Simulation Rate"),
+        QStringLiteral("Change Main Font"), QStringLiteral("Clear App Registry Settings"),
+        QStringLiteral("Show Tips")};
+    for (const auto& [name, a] : m_actions) {
+        QString text = a->text().remove(QLatin1Char('&'));
+        if (text.size() > 2 && text[0].isDigit() && text[1] == QLatin1Char(' ')) text.remove(0, 2);
+        if (text == QStringLiteral("Show Pop-up Info Message Boxes"))
+            text = QStringLiteral("Show Confirmation Boxes");
+        if (text != caption || excluded.contains(text)) continue;
+        // A disabled run command or an item whose window is not there runs nothing.
+        if (!a->isVisible() || !a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::developer_prompt()
+{
+    const QString answer = m_ctx.dialogs.input_box(QStringLiteral("Enter password:"), QString());
+    if (m_ctx.dialogs.input_cancelled()) return;
+    const QString code = QString::fromLatin1(
+        m_ctx.settings.get_setting("Developer Panel Access Code", "brandivel7264"));
+    const auto it = m_ctx.services.dialogs_by_item.find(QStringLiteral("cmd_quillmarn_panel"));
+    const bool panel = it != m_ctx.services.dialogs_by_item.end() && it->second;
+    // The button shows only once the panel it opens is part of the program.
+    if (answer == code && panel) m_developer->show();
+}
+
+void MainWindow::arrange_registers()
+{
+    m_panel->arrange_registers(arrange_mode(m_ctx.settings));
+    if (!isMaximized() && !isFullScreen()) adjustSize();
+}
+
+void MainWindow::commit_register_edit(const QString& label, const QString& text)
+{
+    if (!shell::commit_register_edit(m_ctx.machine, label.toStdString(),
+                                     text.toLatin1().toStdString()))
+        return;
+    // A new PC shows the instruction there as the next one at once.
+    if (label == QStringLiteral("qpc")) core::keep_next(m_ctx.machine);
+    m_run.ekran();
+}
+
+void MainWindow::place_window()
+{
+    // The place is set once the window is shown at its real size.
+    m_place_pending = true;
+    if (isVisible()) showEvent(nullptr);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    if (event) QMainWindow::showEvent(event);
+    if (!m_place_pending) return;
+    m_place_pending = false;
+    adjustSize();
+    set_place(QPoint());
+    // A window manager frames the window only after it is shown; until then the
+    // frame is unknown and a place given for the frame lands on the client. Once
+    // the frame is known the place is set again, as the client's place.
+    m_frame_checks = 0;
+    m_frame_timer.start(25);
+}
+
+void MainWindow::set_place(QPoint margins)
+{
+    QPoint frame;
+    if (m_ctx.options.opt_save_positions) {
+        const TwipPoint p = stored_place(m_ctx.settings, form_number, {});
+        frame = QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel);
+    } else if (const QScreen* s = screen()) {
+        const QSize outer = margins.isNull() ? size() : frameGeometry().size();
+        const QRect r = s->geometry();
+        frame = r.topLeft()
+                + QPoint((r.width() - outer.width()) / 2, (r.height() - outer.height()) / 2);
+    }
+    if (margins.isNull()) move(frame);
+    else setGeometry(QRect(frame + margins, size()));
+}
+
+void MainWindow::frame_check()
+{
+    const QPoint margins = geometry().topLeft() - frameGeometry().topLeft();
+    if (!margins.isNull()) set_place(margins);
+    if (!margins.isNull() || ++m_frame_checks >= 40) m_frame_timer.stop();
 }
 
 void MainWindow::after_run()
@@ -371,9 +609,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == m_program || watched == m_program2)
         && event->type() == QEvent::MouseButtonRelease) {
+        m_panel->close_edit_box();
         reload_command();
         return true;
     }
+    if (watched == centralWidget() && event->type() == QEvent::MouseButtonPress)
+        m_panel->close_edit_box();
     return QMainWindow::eventFilter(watched, event);
 }
 

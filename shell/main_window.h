@@ -8,15 +8,20 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 
 namespace shell {
 
 class RegisterPanelWidget;
 class RunControl;
+struct OptionChoice;
+struct SwitchOption;
 
 // The main window: menus, the register panel, NMI, INT and RESET, the program
 // label, and the program's start and end (settings read at load, tips, the
@@ -39,12 +44,21 @@ public:
     void save_memory_command();
     void clear_memory();
     bool load_program_file(const QString& path);
+    // True while load_program_file works (the editors' Assemble & Load wait for it).
+    bool program_loading() const { return m_program_loading; }
     void autostartload();
     void disable_main_menus();
     void enable_main_menus();
     void set_program_label(const QString& path);
 
     void show_tips();
+    // Runs the main-window command of a shortcut caption ("Step", "Load Program" ...),
+    // as its menu item does; false when no such command is there to run.
+    bool run_shortcut(const QString& caption);
+    // The F12 prompt for the developer panel's access code.
+    void developer_prompt();
+    // Lays the register panel out for the stored "Arrange Mode".
+    void arrange_registers();
     // One tick of the tips timer (every second from the load).
     void tips_tick();
     void paint_if_dirty();
@@ -58,6 +72,13 @@ public:
     const BasicMap& basic_map() const { return m_basic_map; }
     const OptionChecks& option_checks() const { return m_checks; }
     bool close_armed() const { return m_end_timer.isActive() || m_closing; }
+    QPushButton* developer_button() const { return m_developer; }
+
+    // Shows the select-option dialog; tests put a scripted choice in its place.
+    std::function<void(OptionChoice&)> select_option;
+    // Ends the program at once, after the settings were cleared: nothing may be
+    // written after that, so no close, no saved place.
+    std::function<void()> end_program_now;
 
 signals:
     // The close has passed: the place is saved and the tool windows are closed.
@@ -65,6 +86,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -72,8 +94,34 @@ private:
     void build_menus();
     void build_tools_menu(QMenu* tools);
     void build_options_menu();
+    void build_help_menu();
     QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
                         const QKeySequence& key = {});
+    QAction* add_command(QMenu* menu, const char* name, const char* caption,
+                         void (MainWindow::*command)());
+    // An item whose dialog another part of the program brings; hidden until it has.
+    void add_joined_dialog(QMenu* menu, const char* name, const char* caption);
+    void show_joined_items();
+    void place_window();
+    // Puts the frame at the stored place, or centres it; `margins` are the frame's
+    // left and top widths once the window manager has framed the window.
+    void set_place(QPoint margins);
+    void frame_check();
+
+    // The Options commands.
+    void switch_clicked(const SwitchOption& item, bool checked);
+    void tracking_changed();
+    void change_clock();
+    // The typed address of a prompt, or none (empty answer, or "Wrong entry!" shown).
+    std::optional<int> ask_address(const QString& prompt, int current);
+    void change_starting_address();
+    void change_obj_offset();
+    void change_ultimate_interval();
+    void configure_message_frames();
+    void change_arrangement();
+    void choose_next_basic_rate();
+    void clear_registry_settings();
+    void commit_register_edit(const QString& label, const QString& text);
     void sync_controls();
     void check_rate(int rate);
     bool refuse_while_running();
@@ -87,16 +135,21 @@ private:
     RegisterPanelWidget* m_panel = nullptr;
     QLabel* m_program = nullptr;
     QLabel* m_program2 = nullptr;
+    QPushButton* m_developer = nullptr;
+    bool m_place_pending = false;
     std::map<QString, QAction*> m_actions;
     std::map<QString, QMenu*> m_menus;
     QAction* m_step_item = nullptr;
     QAction* m_next_basic_item = nullptr;
     QTimer m_tips_timer;
     QTimer m_end_timer;
+    QTimer m_frame_timer;
+    int m_frame_checks = 0;
     int m_tips_ticks = 0;
     bool m_closing = false;
     bool m_quit_after_run = false;
     bool m_dirty = false;
+    bool m_program_loading = false;
     LoadedProgram m_loaded;
     BasicMap m_basic_map;
     OptionChecks m_checks;

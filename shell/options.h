@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <optional>
+#include <string>
 
 namespace core { struct Machine; }
 namespace platform { class SettingsStore; }
@@ -26,17 +29,63 @@ struct Options {
     int obj_load_offset = 0;
 };
 
-// Check marks of the on/off Options items: "ON" (or 1) checked, anything else not.
-struct OptionChecks {
-    bool enable_logging = false, halt_stops = false, ff_defaults = false,
-         refresh_memory = false, show_ascii = false, refresh_breakpoints = false,
-         save_positions = false, unofficial = false, prompt_in = false, log_io = false,
-         confirmations = false, save_on_top = false, basic_tracking = false;
+// How an on/off setting is stored.
+enum class SwitchKind {
+    on_off_text,    // "ON" / "OFF"
+    one_zero_number,
+    one_zero_text,  // "1" / "0"
 };
 
+// One on/off Options item: its menu item, its setting and its mirror. The item is
+// checked for "ON" or 1; any other stored value leaves it unchecked.
+struct SwitchOption {
+    const char* control;            // the menu item's name
+    const char* caption;
+    const char* setting;
+    SwitchKind kind;
+    bool default_on;
+    bool refused_while_running;
+    // A stored "ON"/"OFF" text that is neither: false leaves the mirror off, true on.
+    bool on_unless_off;
+    // Writes the mirror: 1 or 0 for a text, the stored number itself for a number.
+    void (*set_mirror)(Options&, core::Machine&, int value);
+};
+
+// The on/off items in menu order.
+inline constexpr std::size_t switch_option_count = 13;
+extern const std::array<SwitchOption, switch_option_count> switch_options;
+
+const SwitchOption* find_switch(const QString& control);
+
+// Check marks of the on/off items, in the order of switch_options.
+using OptionChecks = std::array<bool, switch_option_count>;
+
 // Reads the main settings in their order into the mirrors; returns the stored
-// "Simulation Rate", rounded (it may lie outside 1-6).
+// "Simulation Rate", rounded (it may lie outside 1-6). A stored option index out
+// of its range gives the default.
 int load_main_settings(const platform::SettingsStore& store, const QString& data_folder,
                        Options& options, core::Machine& machine, OptionChecks& checks);
+
+// Turns a switch to `on`: the mirror and the stored setting.
+void set_switch(const SwitchOption& item, bool on, const platform::SettingsStore& store,
+                Options& options, core::Machine& machine);
+
+// The options of "Run To Next BASIC Statement Simulation Rate", by next_basic_rate.
+inline constexpr std::array<const char*, 4> next_basic_rate_texts = {"Normal", "Fast",
+                                                                     "Extremely Fast", "Ultimate"};
+inline constexpr int next_basic_rate_default = 2;
+
+// Typed answers of the Options prompts; none when the answer is out of range or wrong.
+std::optional<float> clock_answer(const QString& answer);           // 0.01 - 120 MHz
+std::optional<int> address_answer(const QString& answer);           // hex 0000 - FFFF
+std::optional<int> refresh_interval_answer(const QString& answer);  // 1 - 2000 ms
+// The rounded value of a typed number (0 for none).
+int typed_whole_number(const QString& answer);
+// "Clock Frequency" as stored: seven significant digits at most, no 0 before the
+// point (0.5 -> ".5").
+std::string clock_setting_text(float mhz);
+
+// "Arrange Mode": 1 for two registers a row, 0 (also for any other value) for one.
+int arrange_mode(const platform::SettingsStore& store);
 
 }  // namespace shell

@@ -3,12 +3,15 @@
 #include "core/hex_text.h"
 #include "core/machine.h"
 #include "disasm/step_text.h"
+#include "shell/register_edit.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,17 +46,118 @@ QLabel* RegisterPanelWidget::value(const QString& name) const
 }
 
 QGroupBox* RegisterPanelWidget::register_frame(const QString& caption, const QStringList& names,
-                                               const QStringList& keys, int digits)
+                                               const QStringList& keys, int digits,
+                                               RegisterFrame* arranged)
 {
     auto* box = new QGroupBox(caption, this);
     auto* grid = new QGridLayout(box);
     grid->setAlignment(Qt::AlignTop);
     grid->setVerticalSpacing(3);
     for (int i = 0; i < names.size(); ++i) {
-        grid->addWidget(new QLabel(names[i], box), i, 0, Qt::AlignRight);
-        grid->addWidget(add_value(keys[i], digits), i, 1);
+        auto* name = new QLabel(names[i], box);
+        QLabel* value = add_value(keys[i], digits);
+        if (arranged) {
+            arranged->names.at(static_cast<std::size_t>(i)) = name;
+            arranged->values.at(static_cast<std::size_t>(i)) = value;
+            continue;
+        }
+        grid->addWidget(name, i, 0, Qt::AlignRight);
+        grid->addWidget(value, i, 1);
+    }
+    if (arranged) {
+        arranged->grid = grid;
+        place_registers(*arranged);
     }
     return box;
+}
+
+void RegisterPanelWidget::place_registers(RegisterFrame& frame) const
+{
+    for (std::size_t i = 0; i < frame.names.size(); ++i) {
+        frame.grid->removeWidget(frame.names[i]);
+        frame.grid->removeWidget(frame.values[i]);
+    }
+    // A keeps its place in both arrangements: name, then value, on the first row.
+    frame.grid->addWidget(frame.names[0], 0, 0, Qt::AlignRight);
+    frame.grid->addWidget(frame.values[0], 0, 1);
+    for (std::size_t i = 1; i < frame.names.size(); ++i) {
+        const int k = static_cast<int>(i);
+        if (m_mode == 1) {
+            const int row = 1 + 2 * ((k - 1) / 2), column = (k - 1) % 2;
+            frame.grid->addWidget(frame.names[i], row, column, Qt::AlignCenter);
+            frame.grid->addWidget(frame.values[i], row + 1, column);
+        } else {
+            frame.grid->addWidget(frame.names[i], k, 0, Qt::AlignRight);
+            frame.grid->addWidget(frame.values[i], k, 1);
+        }
+    }
+    frame.grid->invalidate();
+}
+
+void RegisterPanelWidget::arrange_registers(int mode)
+{
+    m_mode = mode == 1 ? 1 : 0;
+    close_edit_box();
+    place_registers(m_main);
+    place_registers(m_alternate);
+    if (layout()) layout()->activate();
+}
+
+void RegisterPanelWidget::open_edit_box(const QString& label)
+{
+    QLabel* target = value(label);
+    const int length = register_edit_length(label.toStdString());
+    if (!target || length == 0) return;
+    m_edited = label;
+    m_edit->setMaxLength(length);
+    m_edit->clear();
+    const QRect r(target->mapTo(this, QPoint(0, 0)), target->size());
+    m_edit->setGeometry(r);
+    m_edit->show();
+    m_edit->raise();
+    m_edit->setFocus(Qt::MouseFocusReason);
+}
+
+void RegisterPanelWidget::close_edit_box()
+{
+    if (!m_edit || m_edit->isHidden()) return;
+    m_edit->hide();
+    m_edit->clear();
+}
+
+bool RegisterPanelWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::FocusOut) {
+            close_edit_box();   // the edit is dropped
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool separator = key->key() == Qt::Key_Comma
+                                   && key->modifiers().testFlag(Qt::KeypadModifier);
+            if (key->key() == Qt::Key_Escape) {
+                close_edit_box();
+                return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || separator) {
+                const QString label = m_edited, text = m_edit->text();
+                m_edit->clearFocus();
+                close_edit_box();
+                emit edit_committed(label, text);
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* label = qobject_cast<QLabel*>(watched);
+        const QString name = label ? label->objectName() : QString();
+        if (!name.isEmpty() && register_edit_length(name.toStdString()) > 0) {
+            emit value_clicked(name);
+            return true;
+        }
+        close_edit_box();   // any other part of the panel
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QGroupBox* RegisterPanelWidget::flag_frame(const QString& caption, const QString& prefix,
@@ -94,13 +198,14 @@ RegisterPanelWidget::RegisterPanelWidget(QWidget* parent) : QWidget(parent)
     auto* frames = new QHBoxLayout;
     const QStringList eight = {"A", "B", "C", "D", "E", "H", "L"};
     frames->addWidget(register_frame(QStringLiteral(" Main registers "), eight,
-                                     {"qa", "qb", "qc", "qd", "qe", "qh", "ql"}, 2),
+                                     {"qa", "qb", "qc", "qd", "qe", "qh", "ql"}, 2, &m_main),
                       0, Qt::AlignTop);
     frames->addWidget(flag_frame(QStringLiteral(" Main F register "), QStringLiteral("qf"), false),
                       0, Qt::AlignTop);
     frames->addWidget(register_frame(QStringLiteral(" Alternate registers "),
                                      {"A'", "B'", "C'", "D'", "E'", "H'", "L'"},
-                                     {"qqa", "qqb", "qqc", "qqd", "qqe", "qqh", "qql"}, 2),
+                                     {"qqa", "qqb", "qqc", "qqd", "qqe", "qqh", "qql"}, 2,
+                                     &m_alternate),
                       0, Qt::AlignTop);
     frames->addWidget(
         flag_frame(QStringLiteral(" Alternate F reg. "), QStringLiteral("qqf"), true), 0,
@@ -131,6 +236,14 @@ RegisterPanelWidget::RegisterPanelWidget(QWidget* parent) : QWidget(parent)
     frames->addLayout(right);
     top->addLayout(frames);
     top->addStretch();
+
+    m_edit = new QLineEdit(this);
+    m_edit->setAlignment(Qt::AlignCenter);
+    m_edit->hide();
+    m_edit->installEventFilter(this);
+    // Clicks anywhere in the panel: a value label opens the box, the rest closes it.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w != m_edit && !qobject_cast<QPushButton*>(w)) w->installEventFilter(this);
 }
 
 void AnyMouseButton::forward_as_left(QMouseEvent* e, Qt::MouseButton button)

@@ -2,9 +2,12 @@
 
 #include <QPushButton>
 #include <QWidget>
+#include <array>
 #include <map>
 
+class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QGroupBox;
 class QMouseEvent;
 
@@ -48,10 +51,39 @@ public:
     QPushButton* int_button() const { return m_int; }
     QPushButton* reset_button() const { return m_reset; }
 
+    // "Arrange Mode": 0 one register a row, 1 two registers a row (B beside C,
+    // D beside E, H beside L, each name above its value) in both register frames.
+    void arrange_registers(int mode);
+    int arrangement() const { return m_mode; }
+
+    // The one edit box, over the value label it edits. Its length follows the label
+    // (1, 2 or 4 characters); it opens empty and with the focus.
+    void open_edit_box(const QString& label);
+    void close_edit_box();
+    QLineEdit* edit_box() const { return m_edit; }
+    const QString& edited_label() const { return m_edited; }
+
+signals:
+    // A click on a value label that can be edited.
+    void value_clicked(const QString& label);
+    // Enter (or the keypad's separator) in the edit box; the box closes after it.
+    void edit_committed(const QString& label, const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct RegisterFrame {
+        QGridLayout* grid = nullptr;
+        std::array<QLabel*, 7> names{};
+        std::array<QLabel*, 7> values{};
+    };
+
     QLabel* add_value(const QString& name, int width_chars);
     QGroupBox* register_frame(const QString& caption, const QStringList& names,
-                              const QStringList& keys, int digits);
+                              const QStringList& keys, int digits,
+                              RegisterFrame* arranged = nullptr);
+    void place_registers(RegisterFrame& frame) const;
     QGroupBox* flag_frame(const QString& caption, const QString& prefix, bool alternate);
     void set(const char* name, const QString& text);
 
@@ -59,6 +91,11 @@ private:
     QPushButton* m_nmi = nullptr;
     QPushButton* m_int = nullptr;
     QPushButton* m_reset = nullptr;
+    RegisterFrame m_main;
+    RegisterFrame m_alternate;
+    int m_mode = 0;
+    QLineEdit* m_edit = nullptr;
+    QString m_edited;
 };
 
 }  // namespace shell

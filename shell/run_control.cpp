@@ -65,6 +65,7 @@ void RunControl::clean()
             if (open[form]) m_steps.memorijaprint(form);
         if (open[StepSequence::ports_editor]) m_steps.ioprint();
     }
+    if (m_ctx.services.watch_reset_tracking) m_ctx.services.watch_reset_tracking();
     if (open[StepSequence::watch]) m_steps.refreshwatch();
     ekran();
 }
@@ -144,8 +145,15 @@ void RunControl::start()
     m_sequence.basic_marked_line = 0;
     if (m_ctx.services.log_viewer_clean) m_ctx.services.log_viewer_clean();
     if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(true);
+    const bool assembler_open = m_ctx.window_open[StepSequence::assembler];
+    if (assembler_open) m_steps.prepare_assembler_edit_menu();
     state.rate_switched = 0;
     state.run_to_next_basic = false;
+    if (assembler_open && m_steps.asm_tracking_valid()) {
+        m_steps.marks_clear();
+        m_steps.marks_set_next(m.reg_pc);
+    }
+    if (assembler_open) m_steps.assembler_breakpoints();   // empties, then rebuilds its list
     if (m_ctx.services.modules_init) m_ctx.services.modules_init();
     if (state.sim_rate == 1) {
         show_stepping();
@@ -177,7 +185,9 @@ void RunControl::refresh_obligations()
     bool needed = state.sim_rate < 6 || state.ultimate_refresh || state.step_after_in
                   || state.run_to_next_basic || m_log.is_open() || m.nmi_pending
                   || m.int_pending;
-    for (int form : {2, 3, 4, 6, 8, 12, 16, 20, 39}) needed = needed || open[form];
+    // The memory and port editors are left out: at Ultimate they take their
+    // snapshot once a frame themselves, as no paint could show a step in between.
+    for (int form : {6, 8, 12, 16, 39}) needed = needed || open[form];
     for (int b : state.breakpoints) needed = needed || b != empty_breakpoint;
     for (int slot = 1; slot <= 5; ++slot) needed = needed || m_steps.module_present(slot);
     if (needed) m.obligations |= core::obligation::after_step;
@@ -324,6 +334,7 @@ void RunControl::stop_second_phase()
     core::Machine& m = m_ctx.machine;
     state.sim_running = false;
     if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(false);
+    if (m_ctx.window_open[StepSequence::assembler]) m_steps.prepare_assembler_edit_menu();
     state.elapsed = elapsed_seconds(state.start_time, m_ctx.pacer.seconds_since_midnight());
     m.nmi_button_enabled = m.int_button_enabled = false;
     controls = RunControls{};

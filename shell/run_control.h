@@ -78,6 +78,8 @@ public:
     void request_step_after_in();
 
     bool loop_running() const { return m_in_loop; }
+    // A window opened or closed, or a route changed: the step learns what to serve.
+    void routes_changed() { refresh_obligations(); }
     QString log_path() const;
 
 signals:

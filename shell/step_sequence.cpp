@@ -59,7 +59,7 @@ void StepSequence::refresh_after_step()
 
 void StepSequence::write_trace()
 {
-    const bool viewer = open(log_viewer);
+    const bool viewer = open(log_viewer) && m_calls.logadd_wanted();
     if (!m_options.opt_logging && !viewer)
         return;   // the record is made only when somebody reads it
     const std::string record = trace_line(m_m);

@@ -33,6 +33,11 @@ public:
     virtual void clear_hit_line(int /*pane*/) {}
     virtual void scroll_to_line(int /*pane*/, int /*line*/) {}
     virtual void show_hit_line(int /*pane*/, int /*line*/) {}
+    // At Start and Stop: the run-time items of its Edit menu; at Start also its
+    // tracking marks and its source breakpoint list.
+    virtual void prepare_assembler_edit_menu() {}
+    virtual void marks_clear() {}
+    virtual void assembler_breakpoints() {}
 
     // Views that follow the simulation.
     virtual void drawlines() {}                   // breakpoints manager
@@ -45,6 +50,9 @@ public:
     // The trace record: to log.txt and to the log viewer.
     virtual void log_write(const std::string& /*record*/) {}
     virtual void logadd(const std::string& /*record*/) {}
+    // False while the log viewer takes no records (full, or showing a file): the
+    // record is then not made for it.
+    virtual bool logadd_wanted() { return true; }
 
     // Run control: the latched requests (each clears its latch) and the switch to
     // Step By Step that every break makes.

@@ -9,46 +9,60 @@
 namespace shell {
 namespace {
 
-// Appends without a temporary string: a record is built for every logged step.
+// Writes through a pointer into a string sized once: a record is built for every
+// step while the log viewer is open.
 class RecordWriter {
 public:
-    explicit RecordWriter(std::string& out) : m_out(out) {}
+    explicit RecordWriter(char* at) : m_at(at) {}
 
     void hex(unsigned value, int digits)
     {
         static constexpr char digit[] = "0123456789ABCDEF";
         for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-            m_out.push_back(digit[(value >> shift) & 0xF]);
+            *m_at++ = digit[(value >> shift) & 0xF];
     }
-    void byte(std::uint8_t v) { hex(v, 2); m_out.push_back(' '); }
-    void word(std::uint16_t v) { hex(v, 4); m_out.push_back(' '); }
+    void byte(std::uint8_t v) { hex(v, 2); *m_at++ = ' '; }
+    void word(std::uint16_t v) { hex(v, 4); *m_at++ = ' '; }
+    void blanks(std::size_t n) { m_at = std::fill_n(m_at, n, ' '); }
     void flags(std::uint8_t f)
     {
         for (int bit = 7; bit >= 0; --bit)   // S Z Y H X P/V N C
-            m_out.push_back((f >> bit) & 1 ? '1' : '0');
-        m_out.append("  ");
+            *m_at++ = (f >> bit) & 1 ? '1' : '0';
+        blanks(2);
     }
+    // Left-aligned in `width` columns; a longer text is written whole.
     void padded(std::string_view text, std::size_t width)
     {
-        m_out.append(text);
-        if (text.size() < width)
-            m_out.append(width - text.size(), ' ');
+        m_at = std::copy(text.begin(), text.end(), m_at);
+        if (text.size() < width) blanks(width - text.size());
     }
+    void count(std::int64_t n)
+    {
+        char digits[24];
+        std::size_t k = 0;
+        auto v = static_cast<std::uint64_t>(std::max<std::int64_t>(n, 0));
+        do {
+            digits[k++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        std::reverse(digits, digits + k);
+        padded(std::string_view(digits, k), 7);
+    }
+    char* at() const { return m_at; }
 
 private:
-    std::string& m_out;
+    char* m_at;
 };
 
 }  // namespace
 
 std::string trace_line(const core::Machine& m, std::string_view text)
 {
-    std::string out;
-    out.reserve(trace_width + 8);
-    RecordWriter w(out);
-    w.padded(std::to_string(std::max<std::int64_t>(m.instruction_count, 0)), 7);
+    std::string out(trace_width + 24 + text.size(), ' ');
+    RecordWriter w(out.data());
+    w.count(m.instruction_count);
     w.hex(m.last.address, 4);
-    out.append("  ");
+    w.blanks(2);
     w.padded(text, 16);
     w.byte(m.reg_a);
     w.flags(m.f);
@@ -61,6 +75,7 @@ std::string trace_line(const core::Machine& m, std::string_view text)
     for (std::uint8_t r : {m.alt_b, m.alt_c, m.alt_d, m.alt_e, m.alt_h})
         w.byte(r);
     w.hex(m.alt_l, 2);
+    out.resize(static_cast<std::size_t>(w.at() - out.data()));
     return out;
 }
 

@@ -1,49 +1,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "asm/assembler.h"
-#include "compiler_test_support.h"
-#include "core/execute.h"
+#include "compiler_run_support.h"
 
 // Compiled programs assembled by our assembler and run on our core to HALT.
 namespace basic {
 namespace {
 
 using testing::CompileFolder;
-
-struct ProgramRun {
-    core::Machine machine;
-    bool halted = false;
-};
-
-std::optional<long> assembled_end(const std::string& text) {
-    assembler::Assembly a = assembler::assemble_text(text, {});
-    if (a.error_count != 0) return std::nullopt;
-    return a.last_address + 1;
-}
-
-// Assembles the compiled file, loads it at 0000H over memory prepared by the
-// caller and runs it until HALT.
-ProgramRun assemble_and_run(CompileFolder& f, const std::function<void(core::Machine&)>& prepare) {
-    ProgramRun r;
-    assembler::Assembly a = assembler::assemble_text(f.asm_text(), {});
-    EXPECT_EQ(a.error_count, 0) << assembler::assembler_error_list(a);
-    prepare(r.machine);
-    for (long i = 0; i <= a.last_address; ++i)
-        r.machine.memory[static_cast<std::size_t>(i)] = a.image[static_cast<std::size_t>(i)];
-    for (int steps = 0; steps < 100000 && !r.machine.halted; ++steps)
-        core::execute_instruction(r.machine);
-    r.halted = r.machine.halted;
-    return r;
-}
-
-// Address of a variable of the last compilation.
-std::size_t address_of(const CompilerState& st, const std::string& name) {
-    for (const Variable& v : st.comp_vars)
-        if (v.name == name) return static_cast<std::size_t>(st.comp_var_base + v.offset);
-    ADD_FAILURE() << "no variable " << name;
-    return 0;
-}
+using testing::ProgramRun;
+using testing::assemble_and_run;
+using testing::address_of;
+using testing::assembled_end;
 
 TEST(CompilerEndToEnd, MemoryPortAndBitStatementsLeaveTheExpectedBytes) {
     CompileFolder f;

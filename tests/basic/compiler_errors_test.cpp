@@ -101,10 +101,10 @@ TEST(CompileErrors, MessageNamesTheLineAndQuotesItAsWritten) {
         {"Dim s As Short\nPoke s, 1.5", 2, "Argument '1.5' is not a valid Integer type constant."},
         {"Dim s As Short\nPoke \"ab\", s", 2,
          "Argument '\"ab\"' is not a valid Integer type constant."},
-        {"Dim s As Short\ns = 5", 2, "The assignment statement is not supported yet."},
-        {"Dim s As Short\nFor s = 1 To 5", 2, "The For statement is not supported yet."},
-        {"Goto x", 1, "The Goto statement is not supported yet."},
-        {"Print 1, 2", 1, "The Print statement is not supported yet."},
+        {"Dim g As Single\nDim f As Boolean\ng = Sqr(f) + 1", 3,
+         "Boolean data type variable can not be used here: 'f'."},
+        {"Dim g As Single\nDim f As Boolean\nf = Cos(g)", 3,
+         "Boolean data type variable can not be used here: 'f'."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);

@@ -11,8 +11,9 @@ namespace {
 using testing::CompileFolder;
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(CORVANTIS_FIXTURES) + "/compiler/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
+    const std::string path = std::string(CORVANTIS_FIXTURES) + "/compiler/" + name;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "fixture not found: " << path;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -25,6 +26,10 @@ TEST(CompilerGolden, GeneratedFilesMatchToTheByte) {
         {"declarations", true},        // Const, Dim with clearing, Define RAMEND
         {"asm_lines", false},          // names, constants and VarAddr in ASM: lines
         {"memory_statements", false},  // Peek, Poke, Get, Put and the bit statements
+        {"expressions", false},        // typed operations, conversions, temporaries, logic
+        {"flow", false},               // For, While, If forms, comparisons, Goto, Gosub
+        {"print", false},              // Print of literals and of every type's value
+        {"procedures", false},         // headers, calls, argument copies, function results
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,6 +87,64 @@ TEST(CompilerGolden, FlaggedRoutinesAreAppendedInFlagOrder) {
               4);   // two titles and the two markers
     EXPECT_EQ(st.comp_out_lines[st.comp_out_lines.size() - 2], ";crypt_start");
     EXPECT_EQ(st.comp_out_lines.back(), ";crypt_stop");
+}
+
+}  // namespace
+}  // namespace basic
+
+namespace basic {
+namespace {
+
+// With the developer's debug comments on, an assignment shows its conversions
+// and then its trace, each step with the value stack from column 80.
+TEST(CompilerGolden, DebugCommentsTraceAnAssignment) {
+    CompileFolder f;
+    f.options.dev_debug_comments = true;
+    f.compile("Dim x As Integer\nDim s As Short\nx = x * 2 + s\n");
+    ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
+    const std::string step1 = ";       quillmarn_temp_integer_1 = x * 2";
+    const std::string step2 = ";       x = quillmarn_temp_integer_1 + s";
+    const std::string expected = testing::crlf_lines({
+        ";       x = s",
+        ";       x = quillmarn_temp_integer_1 + x",
+        "\tLD L,(IX-05H)",
+        "\tLD H,(IX-04H)",
+        "\tLD E,(IX-02H)",
+        "\tLD D,(IX-01H)",
+        "\tADD HL,DE",
+        "\tLD (IX-02H),L",
+        "\tLD (IX-01H),H",
+        ";       Original: x = x * 2 + s",
+        ";       Infix: x * 2 + s",
+        ";       Postfix: x 2 * s +",
+        ";       Execution:",
+        step1 + std::string(79 - step1.size(), ' ') + "stack:quillmarn_temp_integer_1",
+        step2 + std::string(79 - step2.size(), ' ') + "stack:x",
+    });
+    EXPECT_NE(f.asm_text().find(expected), std::string::npos) << f.asm_text();
+}
+
+// A math function names its holders and result; a user function's call and
+// the copy of its result into a temporary are steps of the trace.
+TEST(CompilerGolden, DebugTraceShowsFunctionSteps) {
+    CompileFolder f;
+    f.options.dev_debug_comments = true;
+    f.compile("Dim i As Integer\nDim g As Single\ni = f(g) + f(i) + Ln(i)\nEnd\n"
+              "Function f(a As Single) As Integer\nEnd Function\n");
+    ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
+    const std::string text = f.asm_text();
+    for (const std::string& line : {
+             ";       quillmarn_temp_single_2 = i",
+             ";       quillmarn_temp_single_2 = Ln(quillmarn_temp_single_2)",
+             ";       i = quillmarn_temp_single_2",
+             ";       Postfix: g f() i f() + i Ln +",
+             ";       Call f(g)",
+         })
+        EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line;
+    const std::string copy = ";       quillmarn_temp_integer_1 = f";
+    EXPECT_NE(text.find(copy + std::string(79 - copy.size(), ' ') + "stack:quillmarn_temp_integer_1"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace

@@ -168,12 +168,15 @@ TEST(Names, OperandChecksReportWhatIsWrong) {
     }
 }
 
-TEST(Names, GeneratedLabelsWrapAfterNineThousandNineHundredNinetyNine) {
+// Past L9999 the labels keep every digit, so a long program never defines
+// one twice.
+TEST(Names, GeneratedLabelsKeepAllDigitsPastNineThousandNineHundredNinetyNine) {
     CompilerState st;
     EXPECT_EQ(new_label(st), "L0001");
-    st.comp_label_counter = 9999;
-    EXPECT_EQ(new_label(st), "L0000");
-    EXPECT_EQ(new_label(st), "L0001");
+    st.comp_label_counter = 9998;
+    EXPECT_EQ(new_label(st), "L9999");
+    EXPECT_EQ(new_label(st), "L10000");
+    EXPECT_EQ(new_label(st), "L10001");
 }
 
 TEST(Names, NextArgumentKeepsParenthesesAndQuotesWhole) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +70,25 @@ inline std::string crlf_lines(const std::vector<std::string>& lines) {
     std::string t;
     for (const std::string& l : lines) t += l + "\r\n";
     return t;
+}
+
+// Compiles source and expects it to stop at `line` with the whole box text:
+// the line prefix, that source line and the message; no file is written.
+inline void expect_compile_error(const std::string& source, long line,
+                                 const std::string& message) {
+    CompileFolder f;
+    EXPECT_EQ(f.compile(source), "");
+    EXPECT_EQ(f.state.compile_error_line, line);
+    std::size_t start = 0;
+    for (long n = 1; n < line && start != std::string::npos; ++n) {
+        start = source.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    const std::string text =
+        start == std::string::npos ? "" : source.substr(start, source.find('\n', start) - start);
+    EXPECT_EQ(f.last_message(),
+              "Error in line " + std::to_string(line) + ":\r\n" + text + "\r\n" + message);
+    EXPECT_FALSE(f.exists("prog.asm"));
 }
 
 }  // namespace basic::testing

@@ -1,6 +1,6 @@
 #include "runtime_driver_test.h"
 
-#include "core/step_hooks.h"
+#include "port_recorder.h"
 
 #include <bit>
 #include <gtest/gtest.h>
@@ -13,18 +13,6 @@ using runtime_test::RuntimeDriver;
 
 constexpr std::uint8_t print_port = 0x42;
 constexpr std::uint16_t ix = 0xFF00;
-
-// Collects what the routine sends; anything sent to another port is kept apart.
-struct PortRecorder : core::StepHooks {
-    std::string sent, elsewhere;
-    void before_instruction(core::Machine&) override {}
-    void after_instruction(core::Machine&) override {}
-    std::uint8_t port_read(core::Machine&, std::uint8_t) override { return 0; }
-    void port_write(core::Machine&, std::uint8_t port, std::uint8_t value) override
-    {
-        (port == print_port ? sent : elsewhere).push_back(static_cast<char>(value));
-    }
-};
 
 class PrintRoutines : public ::testing::Test {
 protected:
@@ -84,7 +72,7 @@ protected:
         return print("P401", in);
     }
 
-    PortRecorder ports;
+    basic::testing::PortRecorder ports{print_port};
     RuntimeDriver driver;
 };
 

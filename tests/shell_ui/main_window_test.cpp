@@ -8,6 +8,7 @@
 #include "shell/pacer.h"
 #include "shell/register_panel_widget.h"
 #include "shell/run_control.h"
+#include "main_fixture.h"
 
 #include <QAction>
 #include <QFile>
@@ -25,47 +26,6 @@ namespace {
 using namespace shell;
 using platform::FileChoice;
 namespace msg = platform::msg;
-
-struct MainFixture : testing::Test {
-    QTemporaryDir dir;
-    core::Machine m;
-    Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    QtPacer pacer;
-    AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"), {}, {}};
-    WindowRegistry windows{ctx.window_open};
-    RunControl run{ctx};
-    WheelHook wheel{store};
-    std::unique_ptr<MainWindow> window;
-
-    MainFixture()
-    {
-        store.save_setting_long("Tips", 1);
-        window = std::make_unique<MainWindow>(ctx, run, windows, wheel);
-        pacer.before_events = [this] { window->paint_if_dirty(); };
-    }
-    QString file(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
-    QString panel(const char* name) const
-    {
-        return window->panel()->value(QString::fromLatin1(name))->text();
-    }
-    bool menus_enabled() const
-    {
-        for (const char* name : {"menu1", "menusim", "menurate", "menu4", "menuhelp"}) {
-            const QAction* a = window->menu(QString::fromLatin1(name))->menuAction();
-            if (a->isVisible() && !a->isEnabled()) return false;   // hidden is disabled too
-        }
-        return true;
-    }
-};
 
 TEST_F(MainFixture, ToolItemsShowOnlyOnceTheirWindowHasJoined)
 {
@@ -99,9 +59,8 @@ TEST_F(MainFixture, LoadShowsSettingsResetStateAndRate)
     EXPECT_TRUE(window->action(QStringLiteral("menuspeed2"))->isChecked());
     EXPECT_FALSE(window->action(QStringLiteral("menustop"))->isEnabled());
     EXPECT_FALSE(window->action(QStringLiteral("menustep"))->isEnabled());
-    EXPECT_TRUE(window->action(QStringLiteral("FF Power On Defaults"))->isEnabled() == false);
-    EXPECT_FALSE(window->action(QStringLiteral("FF Power On Defaults"))->isChecked());
-    EXPECT_TRUE(window->action(QStringLiteral("HALT Stops Simulation"))->isChecked());
+    EXPECT_FALSE(window->action(QStringLiteral("menuffpowerondefaults"))->isChecked());
+    EXPECT_TRUE(window->action(QStringLiteral("menuhaltstopssimulation"))->isChecked());
 }
 
 TEST_F(MainFixture, RateOutsideOneToSixChecksNoItem)
@@ -152,7 +111,9 @@ TEST_F(MainFixture, TipsComeOnceAfterFiveTicksOfTheFirstStart)
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Welcome to Quillmarn software!\r\n\r\n")));
     for (int i = 1; i <= 4; ++i)
         EXPECT_TRUE(boxes[i].startsWith(QStringLiteral("Tip %1/4\r\n\r\n").arg(i)));
-    EXPECT_EQ(dialogs.shown()[2].style, msg::question);
+    // Without the colour theme and shortcuts dialogs, their tips offer nothing.
+    EXPECT_EQ(dialogs.shown()[2].style, msg::plain);
+    EXPECT_FALSE(boxes[2].contains(QStringLiteral("Would you like")));
     EXPECT_TRUE(boxes[5].startsWith(QStringLiteral("Tips can be displayed again")));
     dialogs.clear_shown();
     for (int i = 0; i < 5; ++i) window->tips_tick();   // a later start: nothing

@@ -19,7 +19,8 @@ QString run_tool(const QString& tool, const QStringList& args)
     QProcess p;
     p.start(path, args);
     if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        ADD_FAILURE() << tool.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        ADD_FAILURE() << tool.toStdString() << " failed: "
+                      << p.readAllStandardError().toStdString();
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -37,9 +38,8 @@ int pdf_pages(const QString& pdf)
 // The text of each page, as pdftotext lays it out.
 QStringList pdf_page_texts(const QString& pdf)
 {
-    QStringList pages =
-        run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-            .split(QLatin1Char('\f'));
+    const QStringList args = {QStringLiteral("-layout"), pdf, QStringLiteral("-")};
+    QStringList pages = run_tool(QStringLiteral("pdftotext"), args).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
     return pages;
 }
@@ -68,7 +68,8 @@ TEST(PrintText, PdfHasTheHeaderFirstAndNoHeaderOnlyPage)
     for (int i = 1; i <= 200; ++i)
         text += QStringLiteral("row\t%1").arg(i) + (i < 200 ? QStringLiteral("\r\n") : QString());
     PdfPrint out(1);
-    const int printed = platform::print_text(out.printer, out.font, QStringLiteral("demo.asm"), text);
+    const int printed =
+        platform::print_text(out.printer, out.font, QStringLiteral("demo.asm"), text);
     ASSERT_GT(printed, 1);
     EXPECT_EQ(pdf_pages(out.path), printed);
     const QStringList pages = pdf_page_texts(out.path);

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace shell { struct AppContext; class MainWindow; class RunControl; class WindowRegistry; }
+
+namespace asmedit {
+
+// Joins the assembler editor to the program: the Tools item "menuassembler", the
+// step calls' assembler route and the shell's loader and run commands.
+void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main,
+             shell::WindowRegistry& windows);
+
+}  // namespace asmedit

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// What the assembler editor window asks of the simulator shell: the run control's
+// commands and state, and the program loader with its menu disablers.
+namespace asmedit {
+
+class AsmEditorShell {
+public:
+    virtual ~AsmEditorShell() = default;
+
+    virtual bool sim_running() const = 0;
+    virtual int sim_rate() const = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual void step() = 0;
+    virtual void select_rate(int rate) = 0;
+
+    virtual void disable_main_menus() = 0;
+    virtual void enable_main_menus() = 0;
+    virtual void clear_memory() = 0;
+    virtual void load_program_file(const QString& path) = 0;
+    virtual bool program_loading() const = 0;
+    virtual bool info_popup_open() const = 0;
+};
+
+}  // namespace asmedit

@@ -1,0 +1,500 @@
+// The assembler editor window as a frame: panes, splitter, menus, load and close.
+#include "asmedit/assembler_editor_window.h"
+
+#include "asmedit/assembler_editor_shell.h"
+#include "asmedit/editor_settings_widget.h"
+#include "asmedit/source_commands.h"
+#include "core/machine.h"
+#include "platform/dialog_service.h"
+#include "platform/number_text.h"
+#include "platform/settings_store.h"
+#include "platform/source_editor_widget.h"
+#include "shell/app_context.h"
+#include "shell/options.h"
+#include "shell/pacer.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace asmedit {
+
+// The bar between the panes: dragging it moves the boundary, which is stored.
+class SplitterBar : public QFrame {
+public:
+    explicit SplitterBar(AssemblerEditorWindow* w, QWidget* parent) : QFrame(parent), m_w(w)
+    {
+        setFrameShape(QFrame::Box);
+        setCursor(Qt::SizeVerCursor);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(224, 224, 224));
+        setPalette(p);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        m_w->m_splitter_dragging = true;
+        m_w->m_splitter_grab_y = static_cast<int>(e->position().y());
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { m_w->m_splitter_dragging = false; }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (m_w->m_splitter_dragging && !m_w->m_resize_busy)
+            m_w->splitter_moved(static_cast<int>(e->position().y()));
+    }
+
+private:
+    AssemblerEditorWindow* m_w;
+};
+
+namespace {
+
+constexpr int twips_per_pixel = 15;
+constexpr int source_top = 4;   // 60 twips
+constexpr int splitter_height = 5;
+
+int setting_number(const platform::SettingsStore& store, const char* name, const std::string& dflt)
+{
+    return platform::rounded_int(platform::leading_number(store.get_setting(name, dflt)));
+}
+
+// Keeps the panes' wheel turns for the window, which scrolls by its own step.
+class WheelFilter : public QObject {
+public:
+    WheelFilter(AssemblerEditorWindow* w, const platform::SettingsStore& store)
+        : QObject(w), m_w(w), m_store(store)
+    {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Wheel && m_store.get_setting_long("Mouse Wheel Enabled", 1) != 0) {
+            auto* we = static_cast<QWheelEvent*>(e);
+            if (we->angleDelta().y() == 0) return false;
+            m_w->mouse_wheel(0, we->angleDelta().y(), 0, 0);
+            return true;
+        }
+        (void)o;
+        return false;
+    }
+
+private:
+    AssemblerEditorWindow* m_w;
+    const platform::SettingsStore& m_store;
+};
+
+}  // namespace
+
+AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorShell& shell)
+    : m_ctx(ctx), m_shell(shell), m_keywords(ctx.window_open)
+{
+    setWindowTitle(QString::fromLatin1(untitled_caption.data(), untitled_caption.size()));
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    m_source = new platform::SourceEditor(central);
+    m_listing = new platform::SourceEditor(central);
+    m_listing->setFocusPolicy(Qt::ClickFocus);   // out of the tab order
+    m_splitter = new SplitterBar(this, central);
+    m_progress = new QFrame(central);
+    m_progress->setFrameShape(QFrame::Box);
+    m_progress->setAutoFillBackground(true);
+    auto* box = new QVBoxLayout(m_progress);
+    box->addWidget(new QLabel(QStringLiteral("Assembling in progress..."), m_progress));
+    m_label1 = new QLabel(m_progress);
+    m_label2 = new QLabel(m_progress);
+    box->addWidget(m_label1);
+    box->addWidget(m_label2);
+    m_progress->resize(240, 90);
+    m_progress->hide();
+    auto* wheel = new WheelFilter(this, ctx.settings);
+    for (platform::SourceEditor* p : {m_source, m_listing})
+        p->viewport()->installEventFilter(wheel);
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &AssemblerEditorWindow::assemble_and_load);
+    build_menus();
+    connect_panes();
+    // Below this the panes and menus no longer fit: 5000 x 6000 twips outside.
+    setMinimumSize(5000 / twips_per_pixel, 6000 / twips_per_pixel);
+    resize(640, 560);
+}
+
+AssemblerEditorWindow::~AssemblerEditorWindow() { m_ctx.window_open[form_number] = false; }
+
+QAction* AssemblerEditorWindow::add_action(QMenu* menu, const QString& name, const QString& caption,
+                                           const QKeySequence& key)
+{
+    QAction* a = menu->addAction(caption);
+    a->setShortcut(key);
+    m_actions[name] = a;
+    return a;
+}
+
+QAction* AssemblerEditorWindow::action(const QString& name) const
+{
+    const auto it = m_actions.find(name);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QMenu* AssemblerEditorWindow::menu(const QString& name) const
+{
+    const auto it = m_menus.find(name);
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+void AssemblerEditorWindow::build_menus()
+{
+    using K = QKeySequence;
+    auto on = [this](QAction* a, void (AssemblerEditorWindow::*f)()) {
+        connect(a, &QAction::triggered, this, [this, f] { (this->*f)(); });
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    m_menus[QStringLiteral("menu1")] = file;
+    on(add_action(file, QStringLiteral("menunew"), QStringLiteral("&New"), K(Qt::CTRL | Qt::Key_N)),
+       &AssemblerEditorWindow::new_source);
+    on(add_action(file, QStringLiteral("menuopen"), QStringLiteral("&Open"),
+                  K(Qt::CTRL | Qt::Key_O)),
+       &AssemblerEditorWindow::open_source);
+    on(add_action(file, QStringLiteral("menureload"), QStringLiteral("Reload"), K(Qt::Key_F5)),
+       &AssemblerEditorWindow::reload_source);
+    connect(add_action(file, QStringLiteral("menusave"), QStringLiteral("&Save"),
+                       K(Qt::CTRL | Qt::Key_S)),
+            &QAction::triggered, this, [this] { save_source(); });
+    connect(add_action(file, QStringLiteral("menusaveas"), QStringLiteral("Save &As")),
+            &QAction::triggered, this, [this] { save_source_as(); });
+    on(add_action(file, QStringLiteral("menuprint"), QStringLiteral("&Print Source"),
+                  K(Qt::CTRL | Qt::Key_P)),
+       &AssemblerEditorWindow::print_source);
+    on(add_action(file, QStringLiteral("menuprintlisting"), QStringLiteral("Print Listing")),
+       &AssemblerEditorWindow::print_listing);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    m_menus[QStringLiteral("menu2")] = edit;
+    connect(add_action(edit, QStringLiteral("menustart"), QStringLiteral("Start Simulation"),
+                       K(Qt::CTRL | Qt::Key_F1)),
+            &QAction::triggered, this, [this] {
+                if (!m_shell.sim_running()) m_shell.start();
+                else popup(QStringLiteral("Simulation already running..."));
+            });
+    connect(add_action(edit, QStringLiteral("menustop"), QStringLiteral("Stop Simulation"),
+                       K(Qt::CTRL | Qt::Key_F2)),
+            &QAction::triggered, this, [this] { m_shell.stop(); });
+    connect(add_action(edit, QStringLiteral("menustep"), QStringLiteral("Simulation - Step"),
+                       K(Qt::Key_F2)),
+            &QAction::triggered, this, [this] {
+                if (m_shell.sim_rate() == 1) m_shell.step();
+                else popup(QStringLiteral("Simulation is not in Step By Step mode..."));
+            });
+    struct Resume {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        int rate;
+    };
+    for (const Resume& r :
+         {Resume{"menuresume4", "Resume With Fast", K(), 4},
+          Resume{"menuresume5", "Resume With Extremely Fast", K(Qt::CTRL | Qt::Key_F3), 5},
+          Resume{"menuresume6", "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4), 6}}) {
+        const int rate = r.rate;
+        connect(
+            add_action(edit, QString::fromLatin1(r.name), QString::fromLatin1(r.caption), r.key),
+            &QAction::triggered, this, [this, rate] { m_shell.select_rate(rate); });
+    }
+    edit->addSeparator();
+    m_menus[QStringLiteral("menubookmarks")] = edit->addMenu(QStringLiteral("Bookmarks"));
+    m_menus[QStringLiteral("menubreakpoints")] = edit->addMenu(QStringLiteral("Breakpoints"));
+    struct PaneCommand {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        void (platform::SourceEditor::*f)();
+    };
+    for (const PaneCommand& c : {PaneCommand{"menuundo", "&Undo", K(Qt::CTRL | Qt::Key_Z),
+                                             &platform::SourceEditor::undo_edit},
+                                 PaneCommand{"menuredo", "Re&do", K(Qt::CTRL | Qt::Key_Y),
+                                             &platform::SourceEditor::redo_edit},
+                                 PaneCommand{"menucopy", "&Copy", K(Qt::CTRL | Qt::Key_C),
+                                             &platform::SourceEditor::copy_selection},
+                                 PaneCommand{"menucut", "Cu&t", K(Qt::CTRL | Qt::Key_X),
+                                             &platform::SourceEditor::cut_selection},
+                                 PaneCommand{"menupaste", "&Paste", K(Qt::CTRL | Qt::Key_V),
+                                             &platform::SourceEditor::paste_clipboard}}) {
+        auto f = c.f;
+        QAction* a =
+            add_action(edit, QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.key);
+        // The pane binds these keys itself while it has the focus.
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, this, [this, f] { (m_source->*f)(); });
+    }
+    on(add_action(edit, QStringLiteral("menufind"), QStringLiteral("&Find"),
+                  K(Qt::CTRL | Qt::Key_F)),
+       &AssemblerEditorWindow::find);
+    on(add_action(edit, QStringLiteral("menufindnext"), QStringLiteral("Find &Next"),
+                  K(Qt::Key_F3)),
+       &AssemblerEditorWindow::find_next);
+    on(add_action(edit, QStringLiteral("menureplace"), QStringLiteral("R&eplace All"),
+                  K(Qt::CTRL | Qt::Key_H)),
+       &AssemblerEditorWindow::replace_all);
+    on(add_action(edit, QStringLiteral("menucomment"), QStringLiteral("Co&mment/Uncomment")),
+       &AssemblerEditorWindow::comment_uncomment);
+    edit->addSeparator();
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    m_menus[QStringLiteral("menu3")] = tools;
+    on(add_action(tools, QStringLiteral("menuassemble"), QStringLiteral("&Assemble"),
+                  K(Qt::Key_F7)),
+       &AssemblerEditorWindow::assemble);
+    on(add_action(tools, QStringLiteral("menuassembleload"), QStringLiteral("Assemble && &Load"),
+                  K(Qt::Key_F8)),
+       &AssemblerEditorWindow::assemble_and_load);
+
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    m_menus[QStringLiteral("menu4")] = options;
+    QAction* hex = add_action(options, QStringLiteral("menusavehex"),
+                              QStringLiteral("Generate HEX File Also"));
+    hex->setCheckable(true);
+    on(hex, &AssemblerEditorWindow::toggle_gen_hex);
+    QAction* copy = add_action(options, QStringLiteral("menuobjcopy"),
+                               QStringLiteral("Generate OBJ File Copy (Set Extension)"));
+    copy->setCheckable(true);
+    on(copy, &AssemblerEditorWindow::toggle_obj_copy);
+    on(add_action(options, QStringLiteral("menuobjfill"), QStringLiteral("OBJ File Fill Value")),
+       &AssemblerEditorWindow::change_obj_fill);
+    on(add_action(options, QStringLiteral("menuoffset"),
+                  QStringLiteral("Change Starting Address For OBJ Files Creation")),
+       &AssemblerEditorWindow::change_obj_start);
+    options->addSeparator();
+    QAction* focus =
+        add_action(options, QStringLiteral("menufocus"), QStringLiteral("Focus With MouseMove"));
+    focus->setCheckable(true);
+    connect(focus, &QAction::triggered, this, [this] {
+        m_focus_mousemove_on = 1 - m_focus_mousemove_on;
+        m_ctx.settings.save_setting_long("Focus With MouseMove - Assembler", m_focus_mousemove_on);
+        apply_focus_mousemove();
+    });
+
+    m_goto_error = menuBar()->addAction(QStringLiteral("&Go To Next Error"));
+    m_actions[QStringLiteral("menu5")] = m_goto_error;
+    connect(m_goto_error, &QAction::triggered, this, &AssemblerEditorWindow::go_to_next_error);
+    m_goto_error->setVisible(false);
+}
+
+void AssemblerEditorWindow::connect_panes()
+{
+    using platform::SourceEditor;
+    connect(m_source, &SourceEditor::mouse_move, this, [this] { m_wheel_target = 1; });
+    connect(m_listing, &SourceEditor::mouse_move, this, [this] { m_wheel_target = 2; });
+    connect(m_source, &SourceEditor::focus_in, this, [this] { m_wheel_target = 1; });
+    connect(m_listing, &SourceEditor::focus_in, this, [this] { m_wheel_target = 2; });
+    connect(m_source, &SourceEditor::mouse_down, this, [this](int button) {
+        if (button == 2) m_menus[QStringLiteral("menu2")]->popup(QCursor::pos());
+    });
+    connect(m_source, &SourceEditor::new_line, this, [this] {
+        const std::string tabs =
+            leading_tabs(m_source->previous_line_text().toLatin1().toStdString());
+        if (!tabs.empty()) m_source->insert_text(QString::fromLatin1(tabs.c_str()));
+    });
+    connect(m_source, &SourceEditor::line_numbers_click, this, [this](int button, int line) {
+        if (button == 1) m_source->select_line(line);
+        else if (button == 2) m_source->caret_to_line_start(line);
+    });
+    auto listing_click = [this](int, int line) { m_listing->caret_to_line_start(line); };
+    connect(m_listing, &SourceEditor::line_numbers_click, this, listing_click);
+    connect(m_listing, &SourceEditor::marks_column_click, this, listing_click);
+}
+
+bool AssemblerEditorWindow::loaded() const { return m_ctx.window_open[form_number]; }
+
+void AssemblerEditorWindow::load()
+{
+    if (loaded()) {
+        show();
+        raise();
+        activateWindow();
+        return;
+    }
+    const platform::SettingsStore& s = m_ctx.settings;
+    if (m_ctx.options.opt_save_positions) {
+        // Stored in twips of the outer frame.
+        const QRect f = frameGeometry();
+        const int h =
+            setting_number(s, "Window6 Height", std::to_string(f.height() * twips_per_pixel));
+        const int w =
+            setting_number(s, "Window6 Width", std::to_string(f.width() * twips_per_pixel));
+        resize(std::max(w / twips_per_pixel - (f.width() - width()), minimumWidth()),
+               std::max(h / twips_per_pixel - (f.height() - height()), minimumHeight()));
+    }
+    shell::restore_window_place(this, s, form_number, m_ctx.options.opt_save_positions);
+    // A place on no screen (a screen since removed) is not kept: the window is centred.
+    if (QGuiApplication::screenAt(frameGeometry().center()) == nullptr)
+        shell::restore_window_place(this, s, form_number, false);
+    read_output_options();
+    m_asm_tracking = s.get_setting_long("Assembler Code Tracking", 1);
+    m_asm_mark_next = s.get_setting_long("Assembler Code Tracking Mark Next", 1);
+    m_asm_keep_in_focus = s.get_setting_long("Assembler Code Tracking Keep In Focus", 1);
+    m_ctx.window_open[form_number] = true;
+    if (m_registry) m_registry->opened(form_number, this);
+    init_assembler_window();
+    if (setting_number(s, "Auto Start Asm", "1") == 1) autostartload();
+}
+
+void AssemblerEditorWindow::set_up_pane(platform::SourceEditor* pane, bool listing)
+{
+    apply_editor_settings_a(m_ctx.settings, *pane);
+    pane->clear_editor();
+    pane->set_syntax_language(2);
+    if (listing) pane->set_read_only(true);
+    pane->finish_setup();
+    auto to_pane = [pane](const std::string& w) {
+        pane->keyword_add(QString::fromLatin1(w.c_str()));
+    };
+    if (listing) {
+        m_keywords.resend_asm_keywords(to_pane);
+    } else {
+        m_keywords.build_asm_keywords(to_pane);
+        m_keywords.close_asm_keyword_set(0);
+    }
+    pane->clear_editor();
+}
+
+void AssemblerEditorWindow::init_assembler_window()
+{
+    show();
+    raise();
+    activateWindow();
+    m_ctx.pacer.yield();
+    set_up_pane(m_source, false);
+    set_up_pane(m_listing, true);
+    m_tracking_display_mode =
+        m_ctx.settings.get_setting_long("Assembler Code Tracking Display Mode", 3);
+    m_source->setFocus();
+    m_wheel_target = 1;
+    clear_error_marks();
+    m_focus_mousemove_on = m_ctx.settings.get_setting_long("Focus With MouseMove - Assembler", 1);
+    apply_focus_mousemove();
+    m_bookmarks_enabled = m_ctx.settings.get_setting_long("Assembler Enable Bookmarks", 1);
+    m_breakpoints_enabled = m_ctx.settings.get_setting_long("Assembler Enable Breakpoints", 1);
+    m_save_marks = m_ctx.settings.get_setting_long("Assembler Save Bookmarks And Breakpoints", 1);
+    prepare_assembler_edit_menu();
+    layout_panes();
+}
+
+void AssemblerEditorWindow::apply_focus_mousemove()
+{
+    action(QStringLiteral("menufocus"))->setChecked(m_focus_mousemove_on == 1);
+    m_source->set_focus_with_mousemove(m_focus_mousemove_on == 1);
+    m_listing->set_focus_with_mousemove(m_focus_mousemove_on == 1);
+}
+
+void AssemblerEditorWindow::prepare_assembler_edit_menu()
+{
+    const bool running = m_shell.sim_running();
+    for (const char* name : {"menustop", "menustep", "menuresume4", "menuresume5", "menuresume6"})
+        action(QString::fromLatin1(name))->setVisible(running);
+}
+
+void AssemblerEditorWindow::disable_assembler_menus()
+{
+    for (const char* name : {"menu1", "menu2", "menu3", "menu4"})
+        m_menus[QString::fromLatin1(name)]->menuAction()->setEnabled(false);
+    m_ctx.pacer.yield();
+    m_ctx.pacer.yield();
+}
+
+void AssemblerEditorWindow::enable_assembler_menus()
+{
+    for (const char* name : {"menu1", "menu2", "menu3", "menu4"})
+        m_menus[QString::fromLatin1(name)]->menuAction()->setEnabled(true);
+    m_ctx.pacer.yield();
+    m_ctx.pacer.yield();
+}
+
+void AssemblerEditorWindow::layout_panes()
+{
+    if (isMinimized()) return;
+    m_resize_busy = true;
+    const int p = std::clamp(
+        static_cast<int>(m_ctx.settings.get_setting_long("Assembler Line Position", 7000)), 2500,
+        7500);
+    m_ctx.settings.save_setting_long("Assembler Line Position", p);
+    const QWidget* c = centralWidget();
+    const int w = c->width(), h = c->height();
+    const int t = platform::rounded_int(static_cast<double>(h) * p / 10000.0);
+    m_source->setGeometry(0, source_top, w, std::max(0, t - 7 - source_top));
+    m_splitter->setGeometry(0, t, w, splitter_height);
+    m_listing->setGeometry(0, t + 8, w, std::max(0, h - (t + 8)));
+    m_progress->move((w - m_progress->width()) / 2, (h - m_progress->height()) / 2);
+    m_resize_busy = false;
+}
+
+void AssemblerEditorWindow::splitter_moved(int y_in_splitter)
+{
+    const int h = centralWidget()->height();
+    if (h <= 0) return;
+    const double raw = (m_splitter->y() + y_in_splitter - m_splitter_grab_y) * 10000.0 / h;
+    const int p = std::clamp(platform::rounded_int(raw), 2500, 7500);
+    m_ctx.settings.save_setting_long("Assembler Line Position", p);
+    layout_panes();
+}
+
+void AssemblerEditorWindow::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    layout_panes();
+}
+
+void AssemblerEditorWindow::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && !isMinimized()) layout_panes();
+}
+
+void AssemblerEditorWindow::mouse_wheel(int, int rotation, int, int)
+{
+    platform::SourceEditor* pane = m_wheel_target == 1   ? m_source
+                                   : m_wheel_target == 2 ? m_listing
+                                                         : nullptr;
+    if (!pane) return;
+    if (rotation >= 0) pane->wheel_scroll_up();
+    else pane->wheel_scroll_down();
+}
+
+void AssemblerEditorWindow::closeEvent(QCloseEvent* e)
+{
+    if (!loaded()) {
+        e->accept();
+        return;
+    }
+    if (!may_discard_edits()) {
+        e->ignore();   // a cancelled question or Save As keeps the window and the edits
+        return;
+    }
+    m_retry.stop();
+    m_ctx.window_open[form_number] = false;
+    if (m_registry) m_registry->closed(form_number);
+    if (isMinimized() || isMaximized()) showNormal();
+    const QRect f = frameGeometry();
+    const platform::SettingsStore& s = m_ctx.settings;
+    shell::save_window_place(this, s, form_number);
+    s.save_setting("Window6 Height", std::to_string(f.height() * twips_per_pixel));
+    s.save_setting("Window6 Width", std::to_string(f.width() * twips_per_pixel));
+    e->accept();
+}
+
+void AssemblerEditorWindow::popup(const QString& text) { m_ctx.dialogs.popup(this, text); }
+
+void AssemblerEditorWindow::notice(const QString& text)
+{
+    if (m_ctx.options.opt_confirmations)
+        m_ctx.dialogs.message_box(text, platform::msg::information);
+    else m_ctx.dialogs.popup(this, text);
+}
+
+}  // namespace asmedit

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "asm/assembler.h"
+#include "asmedit/keyword_list.h"
+#include "shell/window_helpers_widget.h"
+
+#include <QMainWindow>
+#include <map>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+
+namespace platform { class SourceEditor; }
+namespace shell { struct AppContext; }
+
+namespace asmedit {
+
+class AsmEditorShell;
+
+// The assembler editor: the source pane above the read-only listing pane, the
+// splitter between them, the progress frame of an assembly, and the File, Edit,
+// Tools and Options menus. The caption is the only record of the source's name;
+// its folder is the shared last path.
+class AssemblerEditorWindow : public QMainWindow, public shell::ProgramWindow {
+    Q_OBJECT
+public:
+    static constexpr int form_number = 6;
+
+    AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorShell& shell);
+    ~AssemblerEditorWindow() override;
+
+    // The shell's list of open windows, told at load and close.
+    void attach(shell::WindowRegistry* registry) { m_registry = registry; }
+    // The load: settings, place, both panes set up, the last source reopened.
+    void load();
+    bool loaded() const;
+
+    // Called by the shell and other windows.
+    void prepare_assembler_edit_menu();
+    void autostartload();
+    // Another window's hand-over: the window loads when closed, then shows the source
+    // named by "Auto Start Asm File", asking first about unsaved edits.
+    void show_source_from_setting();
+    void disable_assembler_menus();
+    void enable_assembler_menus();
+    void mouse_wheel(int keys, int rotation, int x, int y) override;
+
+    // File commands. Save and Save As return true when the source was written.
+    void new_source();
+    void open_source();
+    void reload_source();
+    bool save_source();
+    bool save_source_as();
+    void print_source();
+    void print_listing();
+
+    // Edit commands.
+    void find();
+    void find_next();
+    void replace_all();
+    void comment_uncomment();
+
+    // Tools commands and error marks.
+    void assemble();
+    void assemble_and_load();
+    void go_to_next_error();
+    void clear_error_marks();
+
+    // Output options.
+    void toggle_gen_hex();
+    void toggle_obj_copy();
+    void change_obj_fill();
+    void change_obj_start();
+
+    // Stands in for the printer dialog and the printer (tests); empty: the printer.
+    std::function<void(const QString& title, const QString& text)> print_text;
+
+    platform::SourceEditor* source_pane() const { return m_source; }
+    platform::SourceEditor* listing_pane() const { return m_listing; }
+    QFrame* progress_frame() const { return m_progress; }
+    QWidget* splitter() const { return m_splitter; }
+    QAction* action(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    QString file_name() const;
+    const AsmKeywordList& keywords() const { return m_keywords; }
+    // The last assembly: its error list and address tables.
+    const assembler::Assembly* last_assembly() const { return m_assembly.get(); }
+    bool retry_armed() const { return m_retry.isActive(); }
+    bool assembling() const { return m_assembling; }
+    int wheel_target() const { return m_wheel_target; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    friend class SplitterBar;
+
+    void build_menus();
+    QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
+                        const QKeySequence& key = {});
+    void init_assembler_window();
+    void set_up_pane(platform::SourceEditor* pane, bool listing);
+    void connect_panes();
+    void apply_focus_mousemove();
+    void layout_panes();
+    void splitter_moved(int y_in_splitter);
+    void notice(const QString& text);
+    void popup(const QString& text);
+    void set_caption(const QString& name);
+    QString source_path() const;
+    QString base_name() const;
+    // The question before unsaved edits are dropped: true to go on, false to keep them.
+    bool may_discard_edits();
+    void clear_panes();
+    bool load_source_file(const QString& path);
+    bool write_source(const QString& path);
+    std::optional<int> run_assembly();
+    void show_error_marks();
+    void delete_outputs();
+    void read_output_options();
+    void print_pane(platform::SourceEditor* pane, const QString& title, const QString& empty_text);
+
+    shell::AppContext& m_ctx;
+    AsmEditorShell& m_shell;
+    shell::WindowRegistry* m_registry = nullptr;
+    platform::SourceEditor* m_source = nullptr;
+    platform::SourceEditor* m_listing = nullptr;
+    QWidget* m_splitter = nullptr;
+    QFrame* m_progress = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QAction* m_goto_error = nullptr;
+    std::map<QString, QAction*> m_actions;
+    std::map<QString, QMenu*> m_menus;
+    QTimer m_retry;
+    AsmKeywordList m_keywords;
+    std::unique_ptr<assembler::Assembly> m_assembly;
+
+    bool m_assembling = false;   // an assembly yields: its commands wait for it to end
+    QString m_last_find_text;
+    int m_wheel_target = 0;
+    bool m_resize_busy = false;
+    bool m_splitter_dragging = false;
+    int m_splitter_grab_y = 0;
+    int m_focus_mousemove_on = 1;
+    int m_save_marks = 1;
+    int m_bookmarks_enabled = 1;
+    int m_breakpoints_enabled = 1;
+    int m_asm_tracking = 1;
+    int m_asm_mark_next = 1;
+    int m_asm_keep_in_focus = 1;
+    int m_tracking_display_mode = 3;
+};
+
+}  // namespace asmedit

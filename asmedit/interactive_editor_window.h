@@ -1,0 +1,124 @@
+#pragma once
+
+#include "asmedit/interactive_listing.h"
+#include "asmedit/interactive_templates.h"
+#include "shell/window_helpers_widget.h"
+
+#include <QWidget>
+#include <array>
+#include <map>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace shell { struct AppContext; class MainWindow; }
+
+namespace asmedit {
+
+// The interactive assembler editor: a numbered listing with automatic labels and
+// an instruction builder (groups, templates, picker, keypad) worked with the mouse.
+class InteractiveEditorWindow : public QWidget, public shell::ProgramWindow {
+    Q_OBJECT
+public:
+    static constexpr int form_number = 17;
+    static constexpr int visible_rows = 20;
+
+    // `wheel` may be null (no wheel forwarding).
+    InteractiveEditorWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                            shell::WheelHook* wheel, QWidget* parent = nullptr);
+    ~InteractiveEditorWindow() override;
+
+    // The window's load: place, a fresh listing, "Always On Top". A shown window
+    // is only raised.
+    void open_window();
+
+    void listing_reset();
+    void listing_print();
+    void select_listing_line(int row);
+    void choose_group();
+    void start_instruction(const QString& template_text);
+    void pick_argument();
+    void picker_click(int cell);
+    void keypad_press(int key);
+    void append_command();
+    void update_command();
+    void cancel_command();
+    void delete_command();
+    void insert_command();
+    void add_lines_command();
+    void clear_command();
+    void save_command();
+
+    void mouse_wheel(int keys, int rotation, int x, int y) override;
+    bool always_on_top_ticked() const override;
+
+    const InteractiveListing& listing() const { return m_listing; }
+    QLabel* template_cell(const QString& caption) const;
+    QLabel* picker_cell(int i) const { return m_sel[static_cast<std::size_t>(i)]; }
+    QLabel* key(int i) const { return m_keys[static_cast<std::size_t>(i)]; }
+    QLabel* row_label(int k) const { return m_adr[static_cast<std::size_t>(k)]; }
+    QLabel* row_instruction(int k) const { return m_inst[static_cast<std::size_t>(k)]; }
+    QPushButton* button(const QString& name) const;
+    QComboBox* group_list() const { return m_groups; }
+    QLabel* lininst_label() const { return m_lininst; }
+    QLabel* argument_label() const { return m_arg; }
+    QLabel* keypad_argument() const { return m_arg2; }
+    QLabel* keypad_entry() const { return m_arg3; }
+    QGroupBox* frame(int i) const { return m_frames[static_cast<std::size_t>(i)]; }
+    QPlainTextEdit* prompt() const { return m_prompt; }
+    QScrollBar* scroll_bar() const { return m_scroll; }
+    QCheckBox* on_top_box() const { return m_on_top; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_listing_area(QGridLayout* grid);
+    QWidget* build_builder_area();
+    QGroupBox* build_picker();
+    QGroupBox* build_keypad();
+    void keypad_mode_show();
+    void show_keypad_entry();
+    void set_line_buttons_enabled(bool on);
+    void begin_line_operation();
+    void set_on_top(bool on);
+    QPushButton* add_button(const QString& name, const QString& caption);
+
+    shell::AppContext& m_ctx;
+    shell::WindowRegistry& m_windows;
+    shell::WheelHook* m_wheel;
+    InteractiveListing m_listing;
+    InstructionBuilder m_builder;
+    bool m_pending_delete = false, m_pending_insert = false, m_pending_update = false;
+    bool m_scroll_to_end = false;
+    bool m_key_down = false;   // a key was pressed and not yet released
+
+    std::array<QLabel*, visible_rows> m_adr{}, m_inst{};
+    QScrollBar* m_scroll = nullptr;
+    std::map<QString, QPushButton*> m_buttons;
+    QLabel* m_lininst = nullptr;
+    QComboBox* m_groups = nullptr;
+    std::array<QGroupBox*, 14> m_frames{};   // 0-11 groups, 12 picker, 13 keypad
+    std::map<QLabel*, QString> m_templates;   // cell -> caption
+    std::array<QLabel*, 8> m_sel{};
+    std::array<QLabel*, key::count> m_keys{};
+    QLabel* m_arg = nullptr;
+    QLabel* m_arg2 = nullptr;
+    QLabel* m_arg3 = nullptr;
+    QPlainTextEdit* m_prompt = nullptr;
+    QCheckBox* m_on_top = nullptr;
+};
+
+// Joins the window to the program: the Tools item "menuinteractive" shows it.
+void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                                shell::WheelHook& wheel, shell::MainWindow& main);
+
+}  // namespace asmedit

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The text and name rules behind the assembler editor's file and edit commands.
+namespace asmedit {
+
+// The window caption is the record of the source's file name.
+inline constexpr std::string_view caption_prefix = "Assembler - ";
+inline constexpr std::string_view untitled_caption = "Assembler - UNTITLED";
+
+// A caption whose last eight characters are UNTITLED has no file.
+bool is_untitled(std::string_view caption);
+// The file name in a caption: from its thirteenth character on.
+std::string caption_file_name(std::string_view caption);
+
+// Open refuses these as sources: .hex, .obj and .lst in any letter case.
+bool refused_source_extension(std::string_view path);
+// Save As: a final ".asm" in any case is dropped, then ".asm" appended.
+std::string save_as_name(std::string_view name);
+// The title of a printed listing: the name less a final ".asm", then ".lst".
+std::string listing_title(std::string_view name);
+
+// Comment/Uncomment of whole selected lines: ";" after each line's leading TABs,
+// or taken away again when every non-empty line already has it.
+std::string toggle_comment(std::string_view selected);
+
+// The TABs a new line takes from the line before it.
+std::string leading_tabs(std::string_view line);
+
+// The OBJ copy's extension: 3 or 4 characters a-z or 0-9, and none of the
+// assembler's own (asm, obj, lst, hex), whose files the copy would replace.
+bool valid_extension(std::string_view ext);
+// An answer to the extension prompt: lower case, one leading "." dropped.
+std::string extension_answer(std::string_view answer);
+// The fill value prompt's answer (upper-cased, one digit padded): 0-255, or none.
+std::optional<int> fill_value_answer(std::string& answer);
+// The starting address prompt's answer (padded to four digits): 0-65535, or none.
+std::optional<int> start_address_answer(std::string_view answer);
+
+}  // namespace asmedit

@@ -1,0 +1,258 @@
+#include "basic/compiler_internal.h"
+#include "basic/compiler_text.h"
+
+namespace basic {
+
+namespace {
+
+void emit(CompilerState& st, std::initializer_list<std::string> lines) {
+    for (const std::string& l : lines) emit_instruction(st, l);
+}
+
+// A Boolean flag in A, tested by bit 7; jumps to exit when it is clear (or,
+// when inverted, set).
+bool flag_test(CompilerState& st, const std::string& flag, bool inverted, const std::string& exit) {
+    const int type = variable_type(st, flag);
+    std::string text = flag;
+    if (type == 0 && !parse_boolean_const(st, text)) return false;
+    if (!emit_load_a(st, type, text, variable_ref(st, flag))) return false;
+    emit(st, {"RLCA", (inverted ? "JP C," : "JP NC,") + exit});
+    return true;
+}
+
+bool open_while(CompilerState& st) {
+    ++st.comp_while_depth;
+    set_level(st.comp_while_start_labels, st.comp_while_depth, new_label(st));
+    set_level(st.comp_while_end_labels, st.comp_while_depth, new_label(st));
+    set_level(st.comp_while_of_for, st.comp_while_depth, false);
+    return true;
+}
+
+std::string while_start(const CompilerState& st) {
+    return level(st.comp_while_start_labels, st.comp_while_depth);
+}
+
+std::string while_end(const CompilerState& st) {
+    return level(st.comp_while_end_labels, st.comp_while_depth);
+}
+
+void open_if(CompilerState& st) {
+    ++st.comp_if_depth;
+    set_level(st.comp_if_else_labels, st.comp_if_depth, new_label(st));
+    set_level(st.comp_if_end_labels, st.comp_if_depth, std::string());
+    set_level(st.comp_if_else_seen, st.comp_if_depth, false);
+}
+
+std::string if_else_label(const CompilerState& st) {
+    return level(st.comp_if_else_labels, st.comp_if_depth);
+}
+
+bool while_flag(CompilerState& st, const std::string& flag, bool inverted) {
+    open_while(st);
+    const int type = variable_type(st, flag);
+    if (type != 0 && type != 1) return compile_error(st, "Argument must be boolean data type.");
+    emit_label_line(st, while_start(st), "");
+    return flag_test(st, flag, inverted, while_end(st));
+}
+
+bool if_flag(CompilerState& st, const std::string& flag, bool inverted, const std::string& rest) {
+    open_if(st);
+    if (variable_type(st, flag) != 1)
+        return compile_error(st, "Argument must be a Boolean variable.");
+    return flag_test(st, flag, inverted, if_else_label(st)) && compile_single_line_if(st, rest);
+}
+
+}  // namespace
+
+bool compile_not(CompilerState& st, const std::string& result, const std::string& argument) {
+    const int type = variable_type(st, result);
+    if (type != 1 && type != 2)
+        return compile_error(st, "The result of NOT operation must be boolean or short data type.");
+    const int arg_type = variable_type(st, argument);
+    if (arg_type != 0 && arg_type != type)
+        return compile_error(st,
+                             "The argument of NOT operation must be of the same type as result.");
+    std::string text = argument;
+    if (arg_type == 0 && type == 1 && !parse_boolean_const(st, text)) return false;
+    if (!emit_load_a(st, arg_type, text, variable_ref(st, argument))) return false;
+    emit(st, {"CPL"});
+    return emit_store_a(st, type, variable_ref(st, result));
+}
+
+bool compile_logic_op(CompilerState& st, const std::string& result, const std::string& left,
+                      const std::string& op, const std::string& right) {
+    const int type = variable_type(st, result);
+    if (type != 1 && type != 2)
+        return compile_error(st,
+                             "The result of logic operation must be boolean or short data type.");
+    const int lt = variable_type(st, left);
+    const int rt = variable_type(st, right);
+    if (lt != 0 && lt != type)
+        return compile_error(st, "The first argument must be of the same type as result.");
+    if (rt != 0 && rt != type)
+        return compile_error(st, "The second argument must be of the same type as result.");
+    std::string left_text = left;
+    std::string right_text = right;
+    if (type == 1 && lt == 0 && !parse_boolean_const(st, left_text)) return false;
+    if (type == 1 && rt == 0 && !parse_boolean_const(st, right_text)) return false;
+    if (!emit_load_a(st, lt, left_text, variable_ref(st, left)) ||
+        !emit_load_l(st, rt, right_text, variable_ref(st, right)))
+        return false;
+    const std::string base = op == "And" || op == "Nand" ? "AND L"
+                             : op == "Or" || op == "Nor" ? "OR L"
+                                                         : "XOR L";
+    emit(st, {base});
+    if (op == "Nand" || op == "Nor" || op == "Nxor") emit(st, {"CPL"});
+    return emit_store_a(st, type, variable_ref(st, result));
+}
+
+bool compile_compare(CompilerState& st, const std::string& a, const std::string& rel,
+                     const std::string& b, const std::string& exit) {
+    const int at = variable_type(st, a);
+    const int bt = variable_type(st, b);
+    if (at == 0 && bt == 0)
+        return compile_error(st, "There has to be at least one variable in the test expression.");
+    if (at != 0 && bt != 0 && at != bt)
+        return compile_error(st, "Arguments in test expression must be of the same type.");
+    const int type = at != 0 ? at : bt;
+    const bool ordered = rel != "=" && rel != "<>";
+    if (type == 1 && ordered)
+        return compile_error(st, "Comparison operator not allowed for boolean data type.");
+    std::string a_text = a;
+    std::string b_text = b;
+    const long a_ref = variable_ref(st, a);
+    const long b_ref = variable_ref(st, b);
+    if (type <= 2) {
+        if (type == 1 && at == 0 && !parse_boolean_const(st, a_text)) return false;
+        if (type == 1 && bt == 0 && !parse_boolean_const(st, b_text)) return false;
+        if (!emit_load_a(st, at, a_text, a_ref) || !emit_load_l(st, bt, b_text, b_ref))
+            return false;
+    } else if (type == 3) {
+        if (!emit_load_hl(st, at, a_text, a_ref) || !emit_load_de(st, bt, b_text, b_ref))
+            return false;
+    } else {
+        if (type == 5 && at == 0 && !parse_single_const(st, a_text)) return false;
+        if (!emit_load_long(st, at, a_text, a_ref)) return false;
+        emit(st, {"PUSH BC", "PUSH DE"});
+        if (type == 5 && bt == 0 && !parse_single_const(st, b_text)) return false;
+        if (!emit_load_long(st, bt, b_text, b_ref)) return false;
+    }
+    const int flag = type == 2 && ordered   ? 17
+                     : type == 3 && ordered ? 3
+                     : type == 4            ? 8
+                     : type == 5            ? 13
+                                            : 0;
+    if (!use_routine(st, flag)) return false;
+    if (!ordered) {
+        const std::string jump = rel == "=" ? "JP NZ," : "JP Z,";
+        if (type <= 2) emit(st, {"SUB L"});
+        if (type == 3) emit(st, {"OR A", "SBC HL,DE"});
+        if (type == 4) emit(st, {"CALL C101"});
+        if (type == 5) emit(st, {"CALL C201"});
+        emit(st, {jump + exit});
+        return true;
+    }
+    emit(st, {type == 2   ? "CALL C01"
+              : type == 3 ? "CALL C001"
+              : type == 4 ? "CALL C102"
+                          : "CALL C202"});
+    // Below: carry, or the sign for the Single comparison.
+    const std::string below = type == 5 ? "M," : "C,";
+    const std::string not_below = type == 5 ? "P," : "NC,";
+    if (rel == ">") emit(st, {"JP " + below + exit, "JP Z," + exit});
+    if (rel == ">=") emit(st, {"JP " + below + exit});
+    if (rel == "<") emit(st, {"JP " + not_below + exit});
+    if (rel == "<=") {
+        const std::string lu = new_label(st);
+        emit(st, {"JR Z," + lu, "JP " + not_below + exit});
+        emit_label_line(st, lu, "");
+    }
+    return true;
+}
+
+bool compile_while_flag(CompilerState& st, const std::string& flag) {
+    return while_flag(st, flag, false);
+}
+
+bool compile_while_not_flag(CompilerState& st, const std::string& flag) {
+    return while_flag(st, flag, true);
+}
+
+bool compile_while_compare(CompilerState& st, const std::string& a, const std::string& rel,
+                           const std::string& b) {
+    open_while(st);
+    emit_label_line(st, while_start(st), "");
+    return compile_compare(st, a, rel, b, while_end(st));
+}
+
+bool compile_wend(CompilerState& st) {
+    if (st.comp_while_depth == 0) return compile_error(st, "Wend without While.");
+    if (level(st.comp_while_of_for, st.comp_while_depth))
+        return compile_error(st, "Loops can not cross: Wend found inside an open For loop.");
+    close_while(st);
+    return true;
+}
+
+void close_while(CompilerState& st) {
+    emit(st, {"JP " + while_start(st)});
+    emit_label_line(st, while_end(st), "");
+    --st.comp_while_depth;
+}
+
+void mark_while_of_for(CompilerState& st) {
+    set_level(st.comp_while_of_for, st.comp_while_depth, true);
+}
+
+std::string innermost_while_end(const CompilerState& st) {
+    return while_end(st);
+}
+
+bool compile_if_flag(CompilerState& st, const std::string& flag, const std::string& rest) {
+    return if_flag(st, flag, false, rest);
+}
+
+bool compile_if_not_flag(CompilerState& st, const std::string& flag, const std::string& rest) {
+    return if_flag(st, flag, true, rest);
+}
+
+bool compile_if_compare(CompilerState& st, const std::string& a, const std::string& rel,
+                        const std::string& b, const std::string& rest) {
+    open_if(st);
+    return compile_compare(st, a, rel, b, if_else_label(st)) && compile_single_line_if(st, rest);
+}
+
+bool compile_else(CompilerState& st) {
+    if (st.comp_if_depth == 0) return compile_error(st, "Else without If.");
+    if (level(st.comp_if_else_seen, st.comp_if_depth)) return compile_error(st, "Duplicate Else.");
+    set_level(st.comp_if_end_labels, st.comp_if_depth, new_label(st));
+    set_level(st.comp_if_else_seen, st.comp_if_depth, true);
+    emit(st, {"JP " + level(st.comp_if_end_labels, st.comp_if_depth)});
+    emit_label_line(st, if_else_label(st), "");
+    return true;
+}
+
+bool compile_endif(CompilerState& st) {
+    if (st.comp_if_depth == 0) return compile_error(st, "Endif without If.");
+    const bool else_seen = level(st.comp_if_else_seen, st.comp_if_depth);
+    emit_label_line(
+        st, else_seen ? level(st.comp_if_end_labels, st.comp_if_depth) : if_else_label(st), "");
+    --st.comp_if_depth;
+    return true;
+}
+
+bool compile_single_line_if(CompilerState& st, const std::string& text) {
+    if (text.empty()) return true;
+    const std::size_t cut = text.find(" Else ");
+    const std::string then_part = cut == std::string::npos ? text : text.substr(0, cut);
+    Words then_words = split_words(then_part);
+    if (!compile_if_line_statement(st, then_words, then_part)) return false;
+    if (cut != std::string::npos) {
+        const std::string else_part = text.substr(cut + 6);
+        if (!compile_else(st)) return false;
+        Words else_words = split_words(else_part);
+        if (!compile_if_line_statement(st, else_words, else_part)) return false;
+    }
+    return compile_endif(st);
+}
+
+}  // namespace basic

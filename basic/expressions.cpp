@@ -1,0 +1,501 @@
+#include <algorithm>
+#include <string_view>
+
+#include "basic/compiler_internal.h"
+#include "basic/compiler_text.h"
+#include "basic/number_literals.h"
+
+namespace basic {
+
+namespace {
+
+constexpr std::string_view builtin_functions[] = {"Sqr", "Sin", "Cos", "Tan", "Exp", "Ln", "Log"};
+
+std::string without_hash(const std::string& t) {
+    return !t.empty() && t[0] == '#' ? t.substr(1) : t;
+}
+
+bool ends_with_call(const std::string& t) {
+    return t.size() >= 2 && t.compare(t.size() - 2, 2, "()") == 0;
+}
+
+std::string without_call(const std::string& t) {
+    return ends_with_call(t) ? t.substr(0, t.size() - 2) : t;
+}
+
+bool is_variable_name(CompilerState& st, const std::string& token) {
+    return !variables_named(st, without_hash(token)).empty();
+}
+
+bool is_array_name(CompilerState& st, const std::string& token) {
+    const std::vector<long>& named = variables_named(st, without_call(without_hash(token)));
+    return std::any_of(named.begin(), named.end(), [&](long i) { return st.var(i).length > 0; });
+}
+
+bool is_function_name(const CompilerState& st, const std::string& name) {
+    return std::any_of(st.comp_funcs.begin(), st.comp_funcs.end(),
+                       [&](const Function& f) { return f.name == name; });
+}
+
+bool is_math_function_name(const CompilerState& st, const std::string& name) {
+    if (name.size() <= 3)
+        for (std::string_view f : builtin_functions)
+            if (name == f) return true;
+    if (st.comp_funcs.empty()) return false;
+    const std::string plain = without_call(name);
+    return plain != st.comp_scope && is_function_name(st, plain);
+}
+
+bool is_arithmetic(const std::string& t) {
+    return t == "+" || t == "-" || t == "*" || t == "/" || t == "Mod";
+}
+
+bool is_operator(CompilerState& st, const std::string& t) {
+    return is_arithmetic(t) || (is_math_function_name(st, t) && !is_function_name(st, t));
+}
+
+int precedence(CompilerState& st, const std::string& t) {
+    if (t == "*" || t == "/" || t == "Mod") return 3;
+    if (t == "+" || t == "-") return 2;
+    return is_operator(st, t) ? 4 : 0;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string t;
+    for (const std::string& n : names) t += (t.empty() ? "" : " ") + n;
+    return t;
+}
+
+// What one expression compilation needs besides the text.
+struct Evaluation {
+    std::string text;          // the expression as shown in messages
+    std::string target;        // an assignment's target, empty for an expression
+    std::string target_scope;  // non-empty for an argument copy
+    std::string held;          // an element target's index holder
+    int hint = 0;
+    std::vector<std::string> infix;
+    std::vector<std::string> postfix;
+    std::vector<std::string> operands;  // the operand tokens met
+    std::vector<std::string> trace;
+};
+
+bool bad(CompilerState& st, const std::string& what, const std::string& detail) {
+    return compile_error(st, "Bad expression: " + what + crlf + detail);
+}
+
+bool tokenize(CompilerState& st, Evaluation& e) {
+    std::string t = replace_all(e.text, "(", " ( ");
+    t = replace_all(t, ")", " ) ");
+    t = replace_all(t, ",", " , ");
+    while (t.find("  ") != std::string::npos) t = replace_all(t, "  ", " ");
+    t = trim(t);
+    e.infix = t.empty() ? std::vector<std::string>{} : split_on(t, " ");
+    if (count_occurrences(e.text, "(") != count_occurrences(e.text, ")"))
+        return bad(st, "Improper use of parentheses.",
+                   std::string("Numbers of occurrences for '(' and ')' symbols must be equal.") +
+                       crlf + e.text);
+    for (std::size_t i = 0; i + 1 < e.infix.size(); ++i) {
+        const std::string& tok = e.infix[i];
+        if (e.infix[i + 1] != "(") continue;
+        if (tok == st.comp_scope && is_function_name(st, tok))
+            return bad(st, "Improper function call.",
+                       std::string("Function name can be used as a variable only in its own "
+                                   "scope.") +
+                           crlf + "Function: " + tok);
+        if (is_variable_name(st, tok) && !is_function_name(st, tok) && !is_array_name(st, tok))
+            return bad(st, "Improper variable use.",
+                       "Variable '" + without_hash(tok) + "' not declared as array.");
+    }
+    return true;
+}
+
+bool to_postfix(CompilerState& st, Evaluation& e) {
+    std::vector<std::string> stack;
+    for (std::size_t i = 0; i < e.infix.size(); ++i) {
+        const std::string& t = e.infix[i];
+        const std::string next = i + 1 < e.infix.size() ? e.infix[i + 1] : std::string();
+        if (t == "(") {
+            stack.push_back(t);
+        } else if (is_math_function_name(st, t) && next == "(") {
+            stack.push_back(is_function_name(st, t) ? t + "()" : t);
+        } else if (is_array_name(st, t) && next == "(") {
+            stack.push_back(t + "()");
+        } else if (is_operator(st, t)) {
+            while (!stack.empty() && is_operator(st, stack.back()) &&
+                   precedence(st, stack.back()) >= precedence(st, t)) {
+                e.postfix.push_back(stack.back());
+                stack.pop_back();
+            }
+            stack.push_back(t);
+        } else if (t == "," || t == ")") {
+            while (!stack.empty() && stack.back() != "(") {
+                e.postfix.push_back(stack.back());
+                stack.pop_back();
+            }
+            if (stack.empty())
+                return t == "," ? bad(st, "Improper use of parentheses or commas.", e.text)
+                                : bad(st, "Improper use of parentheses.", e.text);
+            if (t == ")") {
+                stack.pop_back();
+                if (!stack.empty() &&
+                    (is_math_function_name(st, stack.back()) || is_array_name(st, stack.back()))) {
+                    e.postfix.push_back(stack.back());
+                    stack.pop_back();
+                }
+            }
+        } else {
+            e.postfix.push_back(t);
+            e.operands.push_back(t);
+        }
+    }
+    while (!stack.empty()) {
+        if (stack.back() == "(") return bad(st, "Improper use of parentheses.", e.text);
+        e.postfix.push_back(stack.back());
+        stack.pop_back();
+    }
+    return true;
+}
+
+// Type a step's result needs before widening: the widest operand rating.
+int rate_word(CompilerState& st, std::string word) {
+    const int vt = variable_type(st, word);
+    if (vt != 0) return vt == 1 ? 0 : vt;
+    const long c = find_constant(st, word);
+    if (c != 0) word = st.comp_consts[static_cast<std::size_t>(c - 1)].value;
+    if (word.find('.') != std::string::npos) return parse_real(word) < real_error ? 5 : 0;
+    std::string literal = word;
+    if (resolve_literal(st, literal) != 0) word = "\"" + literal + "\"";
+    const double v16 = parse_signed_literal16(word);
+    if (v16 >= -128 && v16 <= 127) return 2;
+    if (v16 >= -32768 && v16 <= 32767) return 3;
+    const double v32 = parse_signed_literal32(word);
+    if (v32 >= -2147483648.0 && v32 <= 2147483647.0) return 4;
+    return 0;
+}
+
+std::string padded_step(const std::string& line, const std::vector<std::string>& stack) {
+    const std::size_t used = line.size() + 8;  // after the comment's prefix
+    const std::size_t blanks = used < 69 ? 79 - used : 10;
+    return line + std::string(blanks, ' ') + "stack:" + joined(stack);
+}
+
+bool arguments_missing(CompilerState& st, const std::string& name) {
+    return bad(st, "Arguments missing.", "Function: " + name);
+}
+
+// Position of the last declared Function of that name.
+const Function& last_function(const CompilerState& st, const std::string& name) {
+    for (std::size_t i = st.comp_funcs.size(); i-- > 0;)
+        if (st.comp_funcs[i].name == name) return st.comp_funcs[i];
+    return st.comp_funcs.back();  // never reached: the caller checked the name
+}
+
+// The result of a call of f may stay in f's result variable unless a later
+// call of f would overwrite it before it is used.
+bool result_stays(const std::vector<std::string>& postfix, std::size_t j, const std::string& f) {
+    long later = 0;
+    for (std::size_t k = j + 1; k < postfix.size(); ++k)
+        if (without_call(postfix[k]) == f) ++later;
+    if (later == 0) return true;
+    if (later == 1 && without_call(postfix.back()) == f) return true;
+    return j + 1 < postfix.size() && without_call(postfix[j + 1]) == f;
+}
+
+// A call inside an expression compiles further assignments (the argument
+// copies); the expression's own temporaries state is kept across it.
+bool call_keeping_temporaries(CompilerState& st, const std::string& call) {
+    if (st.comp_temp_names.empty()) st.comp_temp_names.emplace_back();
+    if (st.comp_temp_types.empty()) st.comp_temp_types.push_back(0);
+    const std::string entry_name = st.comp_temp_names[0];
+    const int entry_type = st.comp_temp_types[0];
+    const long first_free = st.comp_temp_first_free;
+    const std::string live = st.comp_temp_expr_names;
+    const bool ok = compile_call(st, "Call", call);
+    st.comp_temp_names[0] = entry_name;
+    st.comp_temp_types[0] = entry_type;
+    st.comp_temp_first_free = first_free;
+    st.comp_temp_expr_names = live;
+    return ok;
+}
+
+bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
+                            std::vector<std::string>& v) {
+    const std::string f = without_call(e.postfix[j]);
+    const Function& function = last_function(st, f);
+    const std::size_t n = static_cast<std::size_t>(function.arg_count);
+    if (v.size() < n)
+        return j <= n ? arguments_missing(st, f) : bad(st, "Arguments missing somewhere...", e.text);
+    std::string arguments;
+    for (std::size_t k = v.size() - n; k < v.size(); ++k)
+        arguments += (arguments.empty() ? "" : ", ") + v[k];
+    v.resize(v.size() - n);
+    const int result_type = type_code(function.type);
+    std::string dest = f;
+    if (!result_stays(e.postfix, j, f)) dest = get_temp_variable(st, result_type, joined(v));
+    if (dest.empty()) return false;
+    if (!call_keeping_temporaries(st, f + "(" + arguments + ")")) return false;
+    if (dest != f && !compile_conversion(st, dest, "=", f, "", "")) return false;
+    v.push_back(dest);
+    if (st.options.dev_debug_comments) {
+        const std::string line = "Call " + f + "(" + arguments + ")";
+        if (dest == f) {
+            e.trace.push_back(padded_step(line, v));
+        } else {
+            e.trace.push_back(line);
+            e.trace.push_back(padded_step(dest + " = " + f, v));
+        }
+    }
+    return true;
+}
+
+bool evaluate_math_function(CompilerState& st, Evaluation& e, std::size_t j,
+                            std::vector<std::string>& v) {
+    const std::string& t = e.postfix[j];
+    if (v.empty())
+        return j <= 1 ? arguments_missing(st, t) : bad(st, "Arguments missing somewhere...", e.text);
+    const std::string argument = v.back();
+    v.pop_back();
+    const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
+    std::string dest;
+    if (!e.target.empty() && e.target_scope.empty() && j == e.postfix.size() - 1)
+        dest = e.target;
+    else
+        dest = get_temp_variable(st, 5, live);
+    if (dest.empty()) return false;
+    st.comp_temp_expr_names = live;
+    const bool ok = compile_math_function(st, dest, "=", t + "(" + argument + ")");
+    st.comp_temp_expr_names.clear();
+    if (!ok) return false;
+    v.push_back(dest);
+    if (st.options.dev_debug_comments)
+        e.trace.push_back(padded_step(dest + " = " + t + "(" + argument + ")", v));
+    return true;
+}
+
+// The operation steps whose result is an array index. Their type is kept as
+// the operands give it: widened to a Single target, the index would name no
+// element.
+std::vector<bool> index_steps(CompilerState& st, const std::vector<std::string>& postfix) {
+    std::vector<bool> marks(postfix.size(), false);
+    std::vector<long> producers;  // step position of each value, -1 for an operand
+    for (std::size_t j = 0; j < postfix.size(); ++j) {
+        const std::string& t = postfix[j];
+        if (ends_with_call(t) && is_array_name(st, t) && !is_function_name(st, without_call(t))) {
+            if (producers.empty()) break;
+            if (producers.back() >= 0) marks[static_cast<std::size_t>(producers.back())] = true;
+            producers.back() = -1;
+        } else if (is_arithmetic(t)) {
+            if (producers.size() < 2) break;
+            producers.pop_back();
+            producers.back() = static_cast<long>(j);
+        } else if (ends_with_call(t) || is_operator(st, t)) {
+            // A call takes its arguments and leaves a variable, never a step.
+            const bool call = ends_with_call(t) && is_function_name(st, without_call(t));
+            const std::size_t n =
+                call ? static_cast<std::size_t>(last_function(st, without_call(t)).arg_count) : 1;
+            if (producers.size() < n) break;
+            producers.resize(producers.size() - n);
+            producers.push_back(-1);
+        } else {
+            producers.push_back(-1);
+        }
+    }
+    return marks;
+}
+
+// An index never goes to the target: an element target would make an element
+// indexed by an element.
+std::string index_temp(CompilerState& st, int type, const std::string& live) {
+    const long first = st.comp_temp_first_free;
+    st.comp_temp_first_free = std::max(first, 1L);
+    std::string name = get_temp_variable(st, type, live);
+    st.comp_temp_first_free = first;
+    return name;
+}
+
+bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
+    const std::vector<bool> index_step = index_steps(st, e.postfix);
+    // math_after[j]: a function call follows position j.
+    std::vector<bool> math_after(e.postfix.size() + 1, false);
+    for (std::size_t j = e.postfix.size(); j-- > 0;)
+        math_after[j] = math_after[j + 1] ||
+                        (j + 1 < e.postfix.size() && is_math_function_name(st, e.postfix[j + 1]));
+    std::vector<std::string> v;
+    const bool debug = st.options.dev_debug_comments;
+    const std::size_t last = e.postfix.size() - 1;
+    for (std::size_t j = 0; j < e.postfix.size(); ++j) {
+        const std::string& t = e.postfix[j];
+        if (ends_with_call(t) && is_function_name(st, without_call(t))) {
+            if (!evaluate_function_call(st, e, j, v)) return false;
+            continue;
+        }
+        if (is_math_function_name(st, t) && !is_function_name(st, t)) {
+            if (!evaluate_math_function(st, e, j, v)) return false;
+            continue;
+        }
+        if (ends_with_call(t) && is_array_name(st, t)) {
+            if (v.empty())
+                return j <= 1
+                           ? bad(st, "Array index missing.", "Array variable: " + without_call(t))
+                           : bad(st, "Arguments missing somewhere...", e.text);
+            const std::string element = without_call(t) + "(" + v.back() + ")";
+            v.back() = element;
+            if (debug) e.trace.push_back("Array: " + element);
+            continue;
+        }
+        if (!is_arithmetic(t)) {
+            v.push_back(t);
+            if (debug && is_function_name(st, t)) e.trace.push_back("Function as variable: " + t);
+            continue;
+        }
+        if (v.size() < 2) return bad(st, "Arguments missing somewhere...", e.text);
+        const std::string right = v.back();
+        v.pop_back();
+        const std::string left = v.back();
+        v.pop_back();
+        int type = std::max(rate_word(st, left), rate_word(st, right));
+        if (type == 2 && st.options.allow_byte_temp_results == 0) type = 3;
+        if (e.hint >= 3 && !math_after[j] && !index_step[j] && type < e.hint) type = e.hint;
+        if (type == 0)
+            return bad(st, "Incorrect argument(s) in the expression.",
+                       left + " " + t + " " + right);
+        const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
+        std::string dest;
+        if (!e.target.empty() && e.target_scope.empty() && j == last)
+            dest = e.target;
+        else if (index_step[j])
+            dest = index_temp(st, type, live);
+        else
+            dest = get_temp_variable(st, type, live);
+        if (dest.empty()) return false;
+        st.comp_temp_expr_names = live;
+        const bool ok = compile_arithmetic(st, dest, "=", left, t, right);
+        st.comp_temp_expr_names.clear();
+        if (!ok) return false;
+        v.push_back(dest);
+        if (debug) e.trace.push_back(padded_step(dest + " = " + left + " " + t + " " + right, v));
+    }
+    if (v.size() != 1) return bad(st, "Too many arguments somewhere...", e.text);
+    result = v.front();
+    return true;
+}
+
+void reset_temp_entry(CompilerState& st) {
+    if (st.comp_temp_names.empty()) {
+        st.comp_temp_names.emplace_back();
+        st.comp_temp_types.push_back(0);
+    }
+    st.comp_temp_names[0].clear();
+    st.comp_temp_types[0] = 0;
+    st.comp_temp_first_free = 1;
+}
+
+void emit_trace(CompilerState& st, const Evaluation& e, const std::string& original) {
+    if (!st.options.dev_debug_comments) return;
+    emit_line(st, ";       Original: " + original);
+    if (!e.target_scope.empty()) emit_line(st, ";            xscopeleft = " + e.target_scope);
+    emit_line(st, ";       Infix: " + joined(e.infix));
+    emit_line(st, ";       Postfix: " + joined(e.postfix));
+    emit_line(st, ";       Execution:");
+    for (const std::string& l : e.trace) emit_line(st, ";       " + l);
+}
+
+}  // namespace
+
+std::string get_temp_variable(CompilerState& st, int type, const std::string& exclusion) {
+    if (st.comp_temp_names.empty()) reset_temp_entry(st);
+    const long count = static_cast<long>(st.comp_temp_names.size()) - 1;
+    for (long i = st.comp_temp_first_free; i <= count; ++i) {
+        const std::string& name = st.comp_temp_names[static_cast<std::size_t>(i)];
+        if (st.comp_temp_types[static_cast<std::size_t>(i)] == type && !name.empty() &&
+            exclusion.find(name) == std::string::npos &&
+            st.comp_temp_expr_names.find(name) == std::string::npos)
+            return name;
+    }
+    return declare_temp_variable(st, type);
+}
+
+std::string declare_temp_variable(CompilerState& st, int type) {
+    if (st.comp_temp_names.empty()) reset_temp_entry(st);
+    const std::string name = "quillmarn_temp_" + to_lower(type_word(type)) + "_" +
+                             decimal(static_cast<long long>(st.comp_temp_names.size()));
+    if (!declare_variable(st, name, type_word(type), "global")) return {};
+    st.comp_temp_names.push_back(name);
+    st.comp_temp_types.push_back(type);
+    return name;
+}
+
+bool compile_expression(CompilerState& st, const std::string& text, std::string& result, int hint) {
+    Evaluation e;
+    e.text = text;
+    e.hint = hint;
+    if (!tokenize(st, e) || !to_postfix(st, e)) return false;
+    reset_temp_entry(st);
+    if (!evaluate(st, e, result)) return false;
+    emit_trace(st, e, text);
+    if (st.options.dev_debug_comments) emit_line(st, ";       Output: " + result);
+    return true;
+}
+
+bool compile_assignment(CompilerState& st, const std::string& statement,
+                        const std::string& target_scope) {
+    const std::size_t eq = statement.find(" = ");
+    if (eq == std::string::npos) return compile_error(st, "Bad expression: '=' symbol missing.");
+    Evaluation e;
+    e.target = statement.substr(0, eq);
+    e.text = statement.substr(eq + 3);
+    e.target_scope = target_scope;
+    const std::string original = e.target + " = " + e.text;
+    const std::size_t open = e.target.find('(');
+    std::string array;
+    if (open != std::string::npos && e.target.back() == ')') {
+        array = e.target.substr(0, open);
+        if (is_math_function_name(st, array))
+            return bad(st, "Improper function call.",
+                       std::string("Function call can not be used as the result of the "
+                                   "expression.") +
+                           crlf + "Function: " + array);
+        if (is_variable_name(st, array) && !is_array_name(st, array))
+            return bad(st, "Improper variable use.",
+                       "Variable '" + array + "' not declared as array.");
+        if (!compile_expression(st, e.target.substr(open), e.held, 0)) return false;
+        e.target = array + "(" + e.held + ")";
+    }
+    if (!tokenize(st, e) || !to_postfix(st, e)) return false;
+    int type = 0;
+    {
+        const std::string saved = st.comp_scope;
+        if (!target_scope.empty()) st.comp_scope = target_scope;
+        type = variable_type(st, e.target);
+        st.comp_scope = saved;
+    }
+    if (type == 0)
+        return compile_error(st, std::string("The result of complex math expression must be a "
+                                             "valid variable.") +
+                                     crlf + "Argument: " + e.target);
+    e.hint = type == 2 && st.options.allow_byte_temp_results == 0 ? 3 : type;
+    reset_temp_entry(st);
+    const bool reads_target = std::any_of(
+        e.operands.begin(), e.operands.end(),
+        [&](const std::string& w) { return w == e.target || (!array.empty() && w == array); });
+    const bool array_read =
+        !array.empty() && std::find(e.infix.begin(), e.infix.end(), array) != e.infix.end();
+    if (type >= 2 && target_scope.empty() && !reads_target && !array_read) {
+        st.comp_temp_names[0] = e.target;
+        st.comp_temp_types[0] = type;
+        st.comp_temp_first_free = 0;
+    }
+    std::string result;
+    const bool ok = evaluate(st, e, result);
+    reset_temp_entry(st);
+    if (!ok) return false;
+    if (result != e.target || !target_scope.empty()) {
+        if (!compile_conversion(st, e.target, "=", result, target_scope, "")) return false;
+        if (st.options.dev_debug_comments) e.trace.push_back(e.target + " = " + result);
+    }
+    st.comp_temp_expr_names.clear();
+    emit_trace(st, e, original);
+    return true;
+}
+
+}  // namespace basic

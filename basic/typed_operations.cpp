@@ -1,0 +1,254 @@
+#include "basic/compiler_internal.h"
+#include "basic/compiler_text.h"
+#include "basic/runtime_library.h"
+
+namespace basic {
+
+namespace {
+
+struct Operand {
+    int type = 0;
+    long ref = 0;
+};
+
+// Looks an operand up in scope (the current scope when empty).
+Operand lookup(CompilerState& st, const std::string& text, const std::string& scope) {
+    if (scope.empty()) {
+        const auto [type, ref] = variable_type_ref(st, text);
+        return {type, ref};
+    }
+    const std::string saved = st.comp_scope;
+    st.comp_scope = scope;
+    const auto [type, ref] = variable_type_ref(st, text);
+    st.comp_scope = saved;
+    return {type, ref};
+}
+
+void emit(CompilerState& st, std::initializer_list<const char*> lines) {
+    for (const char* l : lines) emit_instruction(st, l);
+}
+
+void debug_comment(CompilerState& st, const std::string& text) {
+    if (st.options.dev_debug_comments) emit_line(st, ";       " + text);
+}
+
+// An operand into the registers of type `as` (A, HL or BC:DE); a constant is
+// checked against that type.
+bool load_as(CompilerState& st, int as, int type, std::string text, long ref) {
+    switch (as) {
+        case 1:
+            if (type == 0 && !parse_boolean_const(st, text)) return false;
+            return emit_load_a(st, type, text, ref);
+        case 2: return emit_load_a(st, type, text, ref);
+        case 3: return emit_load_hl(st, type, text, ref);
+        case 5:
+            if (type == 0 && !parse_single_const(st, text)) return false;
+            return emit_load_long(st, type, text, ref);
+        default: return emit_load_long(st, type, text, ref);
+    }
+}
+
+bool store_as(CompilerState& st, int as, long ref) {
+    if (as <= 2) return emit_store_a(st, as, ref);
+    if (as == 3) return emit_store_hl(st, as, ref);
+    return emit_store_long(st, as, ref);
+}
+
+// Routine flag of an operation in a type, 0 when it needs none.
+int arithmetic_flag(int type, const std::string& op) {
+    const bool divides = op == "/" || op == "Mod";
+    switch (type) {
+        case 2: return op == "*" ? 15 : divides ? 16 : 0;
+        case 3: return op == "*" ? 1 : divides ? 2 : 0;
+        case 4: return op == "+" ? 4 : op == "-" ? 5 : op == "*" ? 6 : 7;
+        default: return op == "+" ? 9 : op == "-" ? 10 : op == "*" ? 11 : 12;
+    }
+}
+
+// True when operand names dest, an element of dest's array, or an element
+// indexed by dest.
+bool reads(const std::string& operand, const std::string& dest) {
+    if (operand == dest) return true;
+    const std::size_t open = operand.find('(');
+    if (open == std::string::npos || operand.back() != ')') return false;
+    const std::string array = operand.substr(0, open);
+    const std::string index = operand.substr(open + 1, operand.size() - open - 2);
+    const std::size_t dest_open = dest.find('(');
+    if (dest_open != std::string::npos && dest.substr(0, dest_open) == array) return true;
+    return index == dest;
+}
+
+void emit_operation(CompilerState& st, int type, const std::string& op) {
+    switch (type) {
+        case 2:
+            if (op == "+") emit(st, {"ADD A,L"});
+            if (op == "-") emit(st, {"SUB L"});
+            if (op == "*") emit(st, {"CALL M01", "LD A,L"});
+            if (op == "/" || op == "Mod") emit(st, {"LD H,A", "LD A,L", "LD L,H", "CALL D01"});
+            if (op == "Mod") emit(st, {"LD A,L"});
+            break;
+        case 3:
+            if (op == "+") emit(st, {"ADD HL,DE"});
+            if (op == "-") emit(st, {"OR A", "SBC HL,DE"});
+            if (op == "*") emit(st, {"CALL M001"});
+            if (op == "/" || op == "Mod") emit(st, {"CALL D001"});
+            if (op == "Mod") emit(st, {"EX DE,HL"});
+            break;
+        case 4:
+            if (op == "+") emit(st, {"CALL A101"});
+            if (op == "-") emit(st, {"CALL S101"});
+            if (op == "*") emit(st, {"CALL M101"});
+            if (op == "/") emit(st, {"CALL D101"});
+            if (op == "Mod") emit(st, {"CALL D102"});
+            break;
+        default:
+            if (op == "+") emit(st, {"CALL A201"});
+            if (op == "-") emit(st, {"CALL S201"});
+            if (op == "*") emit(st, {"CALL M201"});
+            if (op == "/") emit(st, {"CALL D201"});
+            break;
+    }
+}
+
+// Converts a variable operand of another type into a holder of dest's type.
+bool hold_converted(CompilerState& st, std::string& operand, const std::string& holder) {
+    if (!compile_conversion(st, holder, "=", operand, "", "")) return false;
+    debug_comment(st, holder + " = " + operand);
+    operand = holder;
+    return true;
+}
+
+}  // namespace
+
+bool use_routine(CompilerState& st, int flag) {
+    if (flag == 0) return true;
+    const RuntimeRoutine* routine = runtime_routine(flag);
+    if (!routine)
+        return compile_error(st, "Compiler error: the run-time routine number " + decimal(flag) +
+                                     " is not available.");
+    st.comp_routine_used[static_cast<std::size_t>(flag)] = true;
+    for (int needed : routine->needs)
+        if (!use_routine(st, needed)) return false;
+    return true;
+}
+
+bool compile_conversion(CompilerState& st, const std::string& dest, const std::string&,
+                        const std::string& source, const std::string& dest_scope,
+                        const std::string& source_scope) {
+    const Operand d = lookup(st, dest, dest_scope);
+    if (d.type == 0) return compile_error(st, "Incorrect argument: '" + dest + "'.");
+    const Operand s = lookup(st, source, source_scope);
+    if (s.type == 0 || s.type == d.type)
+        return load_as(st, d.type, s.type, source, s.ref) && store_as(st, d.type, d.ref);
+    if (s.type == 1 || d.type == 1)
+        return compile_error(st, "Boolean variables can not be used in data type conversions.");
+    static const int to_single_flags[] = {0, 0, 21, 20, 19};
+    if (!use_routine(st, d.type == 5 ? to_single_flags[s.type] : s.type == 5 ? 18 : 0))
+        return false;
+    if (!load_as(st, s.type, s.type, source, s.ref)) return false;
+    switch (s.type * 10 + d.type) {
+        case 23: emit(st, {"LD L,A", "RLCA", "SBC A,A", "LD H,A"}); break;
+        case 24: emit(st, {"LD E,A", "RLCA", "SBC A,A", "LD D,A", "LD C,A", "LD B,A"}); break;
+        case 25: emit(st, {"CALL X301"}); break;
+        case 32: emit(st, {"LD A,L"}); break;
+        case 34: emit(st, {"EX DE,HL", "LD A,D", "RLCA", "SBC A,A", "LD C,A", "LD B,A"}); break;
+        case 35: emit(st, {"EX DE,HL", "CALL X201"}); break;
+        case 42: emit(st, {"LD A,E"}); break;
+        case 43: emit(st, {"EX DE,HL"}); break;
+        case 45: emit(st, {"CALL X101"}); break;
+        case 52: emit(st, {"CALL X001", "LD A,E"}); break;
+        case 53: emit(st, {"CALL X001", "EX DE,HL"}); break;
+        default: emit(st, {"CALL X001"}); break;
+    }
+    return store_as(st, d.type, d.ref);
+}
+
+bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::string&,
+                        const std::string& left_operand, const std::string& op,
+                        const std::string& right_operand) {
+    const Operand d = lookup(st, dest, "");
+    Operand l = lookup(st, left_operand, "");
+    Operand r = lookup(st, right_operand, "");
+    if (check_variable_declared(st, d.type, dest)) return false;
+    if (check_not_boolean(st, d.type, dest) || check_not_boolean(st, l.type, left_operand) ||
+        check_not_boolean(st, r.type, right_operand))
+        return false;
+    const int type = d.type;
+    if (type == 5 && op == "Mod") return compile_error(st, "Incorrect floating point operation.");
+    if (!use_routine(st, arithmetic_flag(type, op))) return false;
+
+    std::string left = left_operand;
+    std::string right = right_operand;
+    bool converted = false;
+    if (l.type != 0 && l.type != type) {
+        std::string holder = dest;
+        if (reads(right, dest)) holder = get_temp_variable(st, type, right + " " + dest);
+        if (holder.empty() || !hold_converted(st, left, holder)) return false;
+        l = lookup(st, left, "");
+        converted = true;
+    }
+    st.comp_temp_expr_names += " " + left;
+    if (r.type != 0 && r.type != type) {
+        std::string holder = dest;
+        if (reads(left, dest)) holder = get_temp_variable(st, type, dest);
+        if (holder.empty() || !hold_converted(st, right, holder)) return false;
+        r = lookup(st, right, "");
+        converted = true;
+    }
+    if (converted) debug_comment(st, dest + " = " + left + " " + op + " " + right);
+
+    if (type == 2) {
+        if (!emit_load_a(st, l.type, left, l.ref) || !emit_load_l(st, r.type, right, r.ref))
+            return false;
+    } else if (type == 3) {
+        if (!emit_load_hl(st, l.type, left, l.ref) || !emit_load_de(st, r.type, right, r.ref))
+            return false;
+    } else {
+        if (!load_as(st, type, l.type, left, l.ref)) return false;
+        emit(st, {"PUSH BC", "PUSH DE"});
+        if (!load_as(st, type, r.type, right, r.ref)) return false;
+    }
+    emit_operation(st, type, op);
+    return store_as(st, type, d.ref);
+}
+
+bool compile_math_function(CompilerState& st, const std::string& dest, const std::string&,
+                           const std::string& call) {
+    if (!use_routine(st, 14)) return false;
+    static const char* const names[] = {"Sqr", "Sin", "Cos", "Tan", "Exp", "Ln(", "Log"};
+    const std::string head = call.substr(0, 3);
+    int entry = 0;
+    while (entry < 7 && head != names[entry]) ++entry;
+    const std::size_t open = call.find('(');
+    if (entry == 7 || open == std::string::npos || call.back() != ')')
+        return compile_error(st, "Incorrect argument: '" + call + "'.");
+    std::string operand = call.substr(open + 1, call.size() - open - 2);
+    const std::string function = call.substr(0, open);
+    const Operand d = lookup(st, dest, "");
+    Operand o = lookup(st, operand, "");
+    if (check_variable_declared(st, d.type, dest) || check_not_boolean(st, d.type, dest) ||
+        check_not_boolean(st, o.type, operand))
+        return false;
+    std::string holder;  // the Single temporary, once one is taken
+    if (o.type >= 2 && o.type <= 4) {
+        holder = d.type == 5 ? dest : get_temp_variable(st, 5, dest + " " + operand);
+        if (holder.empty() || !hold_converted(st, operand, holder)) return false;
+        o = lookup(st, operand, "");
+    }
+    if (!load_as(st, 5, o.type, operand, o.ref)) return false;
+    emit(st, {"PUSH BC", "PUSH DE"});
+    emit_instruction(st, "CALL F00" + std::to_string(entry + 1));
+    emit(st, {"POP HL", "POP HL"});
+    if (d.type == 5) {
+        debug_comment(st, dest + " = " + function + "(" + operand + ")");
+        return store_as(st, 5, d.ref);
+    }
+    if (holder.empty()) holder = get_temp_variable(st, 5, dest + " " + operand);
+    if (holder.empty() || !store_as(st, 5, lookup(st, holder, "").ref)) return false;
+    debug_comment(st, holder + " = " + function + "(" + operand + ")");
+    if (!compile_conversion(st, dest, "=", holder, "", "")) return false;
+    debug_comment(st, dest + " = " + holder);
+    return true;
+}
+
+}  // namespace basic

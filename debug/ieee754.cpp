@@ -1,0 +1,86 @@
+#include "debug/ieee754.h"
+
+#include "debug/number_text.h"
+#include "platform/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace debug {
+namespace {
+
+std::string byte_bits(std::uint32_t pattern, int byte)
+{
+    std::string s;
+    for (int b = 31 - 8 * byte; b > 23 - 8 * byte; --b) s += (pattern >> b & 1) ? '1' : '0';
+    return s;
+}
+
+void fill_texts(Ieee754View& v, double x)
+{
+    v.number = general_number_text(x, 15, true);
+    v.bits = std::string(ieee_legend) + "\r\n";
+    v.bytes.clear();
+    char hex[4];
+    for (int i = 0; i < 4; ++i) {
+        if (i) {
+            v.bits += "  ";
+            v.bytes += ' ';
+        }
+        v.bits += byte_bits(v.pattern, i);
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(v.pattern >> (24 - 8 * i) & 0xFF));
+        v.bytes += hex;
+    }
+    v.exact = general_number_text(v.value, 15, true);
+    if (std::isinf(v.resolution))   // spacing beyond the single range: shown in double
+        v.resolution_text = general_number_text(std::ldexp(1.0, std::ilogb(std::fabs(x)) - 23), 7, true);
+    else
+        v.resolution_text = general_number_text(v.resolution, 7, true);
+}
+
+}  // namespace
+
+double read_real_answer(std::string_view text)
+{
+    const double x = platform::leading_number(text);
+    return std::isfinite(x) ? x : 0;
+}
+
+Ieee754View ieee754_convert(double x)
+{
+    Ieee754View v;
+    if (x == 0 || !std::isfinite(x)) {
+        v.number = v.exact = v.resolution_text = "0";
+        v.bits = std::string(ieee_legend) + "\r\n00000000  00000000  00000000  00000000";
+        v.bytes = "00 00 00 00";
+        return v;
+    }
+    const bool negative = x < 0;
+    const double a = std::fabs(x);
+    int e = std::ilogb(a);   // a = 1.f x 2^e, also for subnormal doubles
+    // Worked with a scaled to 2^23..2^24, so no step can underflow: the 24 kept
+    // bits are the whole part, the rest the fraction below the last kept bit.
+    const double scaled = std::ldexp(a, 23 - e);
+    double kept = std::floor(scaled);
+    const double rest = scaled - kept;
+    if (rest == 0) {
+        v.resolution = 0;
+    } else {
+        v.resolution = static_cast<float>(std::ldexp(1.0, e - 23));
+        if (rest > 1 - rest) kept += 1;   // a tie stays truncated
+    }
+    if (kept == 16777216.0) {   // the carry ran out of all 23 fraction bits
+        kept = 8388608.0;
+        ++e;
+    }
+    v.value = std::ldexp(kept, e - 23);
+    if (negative) v.value = -v.value;
+    const int biased = std::clamp(e + 127, 0, 255);
+    const auto fraction = static_cast<std::uint32_t>(kept) & 0x7FFFFFu;
+    v.pattern = (negative ? 0x80000000u : 0u) | static_cast<std::uint32_t>(biased) << 23 | fraction;
+    fill_texts(v, x);
+    return v;
+}
+
+}  // namespace debug

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "debug/tool_window_widget.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace debug {
+
+// Shows a typed number's single-precision bits, bytes, exact value and resolution.
+class Ieee754Window : public ToolWindow {
+    Q_OBJECT
+public:
+    static constexpr int form_number = 13;
+
+    Ieee754Window(shell::AppContext& ctx, shell::WindowRegistry& windows, QWidget* parent);
+
+    void convert_click();
+    QPushButton* convert_button() const { return m_convert; }
+    QString box_text(int box) const;   // 1 to 5
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_number = nullptr;
+    QPlainTextEdit* m_bits = nullptr;
+    QLineEdit* m_bytes = nullptr;
+    QLineEdit* m_exact = nullptr;
+    QLineEdit* m_resolution = nullptr;
+    QPushButton* m_convert = nullptr;
+};
+
+}  // namespace debug

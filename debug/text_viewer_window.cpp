@@ -1,0 +1,138 @@
+#include "debug/text_viewer_window.h"
+
+#include "platform/print_text_dialog.h"
+#include "platform/settings_store.h"
+#include "shell/app_context.h"
+#include "shell/popup_layout.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace debug {
+
+namespace {
+constexpr qint64 piece_bytes = 1 << 20;
+}
+
+TextViewerWindow::TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                                   QWidget* parent)
+    : ToolWindow(ctx, windows, form_number, parent)
+{
+    setWindowTitle(QStringLiteral("Viewer"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QMenuBar(this);
+    m_print = bar->addAction(QStringLiteral("&Print"));
+    QAction* copy = bar->addAction(QStringLiteral("&Copy"));
+    layout->setMenuBar(bar);
+    m_text = new QPlainTextEdit(this);
+    m_text->setReadOnly(true);
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setUndoRedoEnabled(false);
+    layout->addWidget(m_text);
+    m_progress = new QProgressBar(this);
+    m_progress->hide();
+    layout->addWidget(m_progress);
+    constexpr int tw = shell::twips_per_pixel;
+    resize(6375 / tw, 7215 / tw);
+    setMinimumSize(4000 / tw, 5000 / tw);
+    keep_size();
+    connect(copy, &QAction::triggered, this, &TextViewerWindow::copy_text);
+    connect(m_print, &QAction::triggered, this, &TextViewerWindow::print_text);
+    print = [this](const QString& title, const QString& text) {
+        platform::print_text_with_dialog(this, m_ctx.settings, title, text);
+    };
+    m_reader.setInterval(0);
+    connect(&m_reader, &QTimer::timeout, this, &TextViewerWindow::read_piece);
+}
+
+void TextViewerWindow::on_load()
+{
+    const QString name = QString::fromStdString(
+        m_ctx.settings.get_setting("Viewer Font Name", "Lucida Console"));
+    const int size = m_ctx.settings.get_setting_long("Viewer Font Size", 10);
+    QFont f(name);
+    f.setStyleHint(QFont::Monospace);
+    if (size > 0 && size < 200) f.setPointSize(size);
+    m_text->setFont(f);
+}
+
+void TextViewerWindow::on_unload()
+{
+    stop_reading();
+    // The fixed defaults: a changed font in the store lasts one opening.
+    m_ctx.settings.save_setting("Viewer Font Name", "Lucida Console");
+    m_ctx.settings.save_setting_long("Viewer Font Size", 10);
+}
+
+void TextViewerWindow::stop_reading()
+{
+    m_reader.stop();
+    m_file.reset();
+    m_progress->hide();
+}
+
+void TextViewerWindow::show_text(const QString& caption, const QString& text)
+{
+    open_window();
+    QCoreApplication::processEvents();
+    stop_reading();
+    setWindowTitle(caption);
+    m_text->setPlainText(text);
+}
+
+void TextViewerWindow::show_file(const QString& path)
+{
+    open_window();
+    QCoreApplication::processEvents();
+    stop_reading();
+    setWindowTitle(path);
+    m_text->clear();
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) return;   // no log: an empty viewer
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(0);
+    m_progress->setVisible(file->size() > piece_bytes);
+    m_file = std::move(file);
+    read_piece();
+    if (m_file) m_reader.start();
+}
+
+void TextViewerWindow::read_piece()
+{
+    if (!m_file) return;
+    QByteArray bytes = m_file->read(piece_bytes);
+    // A CR LF cut between two pieces would make two line breaks.
+    if (bytes.endsWith('\r') && !m_file->atEnd()) bytes += m_file->read(1);
+    if (!bytes.isEmpty()) {
+        QString text = QString::fromLatin1(bytes);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QTextCursor c(m_text->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(text);
+    }
+    const qint64 size = m_file->size();
+    if (size > 0) m_progress->setValue(static_cast<int>(m_file->pos() * 1000 / size));
+    if (bytes.isEmpty() || m_file->atEnd()) {
+        stop_reading();
+        m_text->moveCursor(QTextCursor::Start);
+    }
+}
+
+void TextViewerWindow::copy_text()
+{
+    QApplication::clipboard()->setText(m_text->toPlainText());
+}
+
+void TextViewerWindow::print_text()
+{
+    if (loading()) return;   // the whole text, not the part read so far
+    if (print) print(windowTitle(), m_text->toPlainText());
+}
+
+}  // namespace debug

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "debug/tool_window_widget.h"
+
+#include <QFile>
+#include <QTimer>
+#include <memory>
+
+class QPlainTextEdit;
+class QProgressBar;
+
+namespace debug {
+
+// One text shown read-only, with Print and Copy. A file is read in pieces from a
+// timer, so a huge log neither freezes the program nor is held twice.
+class TextViewerWindow : public ToolWindow {
+    Q_OBJECT
+public:
+    static constexpr int form_number = 63;
+
+    TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, QWidget* parent);
+
+    void show_text(const QString& caption, const QString& text);
+    // The file's bytes (Latin-1), captioned with its path.
+    void show_file(const QString& path);
+    bool loading() const { return m_file != nullptr; }
+
+    void copy_text();
+    void print_text();
+    QPlainTextEdit* text_box() const { return m_text; }
+    QProgressBar* progress() const { return m_progress; }
+
+    // Prints a title and a text (the print dialog, then the printer); tests replace it.
+    std::function<void(const QString& title, const QString& text)> print;
+
+protected:
+    void on_load() override;
+    void on_unload() override;
+
+private:
+    void read_piece();
+    void stop_reading();
+
+    QPlainTextEdit* m_text = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QAction* m_print = nullptr;
+    std::unique_ptr<QFile> m_file;
+    QTimer m_reader;
+};
+
+}  // namespace debug

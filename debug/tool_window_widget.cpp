@@ -1,0 +1,81 @@
+#include "debug/tool_window_widget.h"
+
+#include "platform/number_text.h"
+#include "platform/settings_store.h"
+#include "shell/app_context.h"
+#include "shell/popup_layout.h"
+
+#include <QCloseEvent>
+#include <string>
+
+namespace debug {
+
+ToolWindow::ToolWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, int form_number,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window), m_ctx(ctx), m_windows(windows), m_form(form_number)
+{
+}
+
+bool ToolWindow::is_loaded() const
+{
+    return m_ctx.window_open[m_form];
+}
+
+void ToolWindow::open_window()
+{
+    if (!is_loaded()) {
+        apply_main_font();
+        constexpr int tw = shell::twips_per_pixel;
+        if (m_keeps_size && m_ctx.options.opt_save_positions) {
+            const std::string n = "Window" + std::to_string(m_form);
+            auto stored = [&](const char* what, int current) {
+                return platform::rounded_int(platform::leading_number(
+                           m_ctx.settings.get_setting(n + what, std::to_string(current * tw))))
+                       / tw;
+            };
+            resize(stored(" Width", width()), stored(" Height", height()));
+        }
+        shell::restore_window_place(this, m_ctx.settings, m_form,
+                                    m_ctx.options.opt_save_positions);
+        m_windows.opened(m_form, this);
+        show();
+        on_load();
+        if (open_state_changed) open_state_changed();
+    }
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void ToolWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();   // hidden, not destroyed
+    if (!is_loaded()) {
+        hide();
+        return;
+    }
+    m_windows.closed(m_form);
+    on_unload();
+    if (isMinimized() || isMaximized()) showNormal();
+    shell::save_window_place(this, m_ctx.settings, m_form);
+    if (m_keeps_size) {
+        const std::string n = "Window" + std::to_string(m_form);
+        m_ctx.settings.save_setting(n + " Height", std::to_string(height() * shell::twips_per_pixel));
+        m_ctx.settings.save_setting(n + " Width", std::to_string(width() * shell::twips_per_pixel));
+    }
+    hide();
+    if (open_state_changed) open_state_changed();
+}
+
+}  // namespace debug
+
+namespace debug {
+
+void ToolWindow::apply_main_font()
+{
+    QFont f = font();
+    f.setFamily(QString::fromStdString(m_ctx.settings.get_setting("Main Font", "Tahoma")));
+    setFont(f);
+}
+
+}  // namespace debug

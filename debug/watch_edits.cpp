@@ -1,0 +1,93 @@
+#include "debug/watch_edits.h"
+
+#include "basic/number_literals.h"
+#include "core/hex_text.h"
+#include "platform/number_text.h"
+#include "shell/file_access.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace debug {
+namespace {
+
+std::string upper(std::string_view t)
+{
+    std::string s(t);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string last_chars(std::string s, std::size_t n)
+{
+    return s.size() > n ? s.substr(s.size() - n) : s;
+}
+
+NewValue refused(std::string text)
+{
+    NewValue v;
+    v.message = std::move(text);
+    return v;
+}
+
+}  // namespace
+
+NewVariable check_new_variable(std::string_view name_text, std::string_view type_text,
+                               std::string_view address_text, const WatchList& list)
+{
+    NewVariable r;
+    auto refuse = [&](const char* message, EditBox box) {
+        r.message = message;
+        r.focus = box;
+        return r;
+    };
+    if (name_text.empty()) return refuse("You must enter variable name.", EditBox::name);
+    std::string name;
+    for (char c : name_text) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    for (const WatchEntry& e : list.entries())
+        if (e.name == name) return refuse("Duplicate variable name.", EditBox::name);
+    if (name.find(',') != std::string::npos)
+        return refuse("Variable name can not contain a comma.", EditBox::name);
+    constexpr std::string_view types[] = {"Boolean", "Short", "Integer", "Long", "Single"};
+    int type = 0;
+    for (int i = 0; i < 5; ++i)
+        if (type_text == types[i]) type = i + 1;
+    if (type == 0) return refuse("You must specify variable type.", EditBox::type);
+    const int address = core::hex4_value(last_chars("000" + upper(address_text), 4));
+    if (address < 0) return refuse("Variable address out of range.", EditBox::address);
+    r.entry = {name, type, address, 0};
+    return r;
+}
+
+NewValue new_variable_value(int type, std::string_view hex_text, std::string_view dec_text)
+{
+    double v = 0;
+    double p = 0;
+    if (hex_text.empty()) {
+        v = platform::leading_number(dec_text);
+        if (!std::isfinite(v)) return refused("New variable value out of range.");
+        p = v;
+        if (type == 2 && v < 0) p = v + 256;
+        if (type == 3 && v < 0) p = v + 65536;
+        if (type == 4 && v < 0) p = v + 4294967296.0;
+        if (type == 5) p = basic::single_to_bits(v);
+    } else {
+        if (type == 5) return refused("New variable value should be decimal for Single type.");
+        v = p = core::hex8_value(last_chars("0000000" + upper(hex_text), 8));
+        if (v < 0) return refused("New variable value out of range.");
+    }
+    struct Range { double low, high; };
+    constexpr Range ranges[] = {{0, 1}, {-128, 255}, {-32768, 65535}, {-2147483648.0, 4294967295.0}};
+    if (type >= 1 && type <= 4 && (v < ranges[type - 1].low || v > ranges[type - 1].high))
+        return refused("New variable value out of range.");
+    if (type < 1 || type > 5) return refused("New variable value out of range.");
+    const auto pattern = static_cast<std::uint32_t>(std::floor(p));
+    NewValue r;
+    r.size = type_size(type);
+    for (int k = 0; k < 4; ++k) r.bytes[k] = static_cast<std::uint8_t>(pattern >> (8 * k));
+    if (type == 1) r.bytes[0] = v == 0 ? 0 : 0xFF;
+    return r;
+}
+
+}  // namespace debug

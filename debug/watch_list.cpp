@@ -1,0 +1,345 @@
+#include "debug/watch_list.h"
+
+#include "core/app_identity.h"
+#include "core/hex_text.h"
+#include "debug/number_text.h"
+#include "basic/number_literals.h"
+#include "platform/number_text.h"
+#include "shell/file_access.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace debug {
+namespace {
+
+constexpr std::string_view marker = ";       The address of '";
+
+bool file_exists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string read_all(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void delete_file(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
+int type_of_word(std::string_view w, int previous)
+{
+    constexpr std::string_view words[] = {"boolean", "short", "integer", "long", "single"};
+    for (int i = 0; i < 5; ++i)
+        if (w == words[i]) return i + 1;
+    return previous;
+}
+
+int whole(std::string_view text)
+{
+    return platform::rounded_int(platform::leading_number(text));
+}
+
+bool ends_with(const std::string& s, std::string_view tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+int type_size(int type)
+{
+    switch (type) {
+    case 1: case 2: return 1;
+    case 3: return 2;
+    case 4: case 5: return 4;
+    default: return 0;
+    }
+}
+
+bool listing_is_current(std::string_view listing)
+{
+    const std::string header =
+        "; Compiled with: " + std::string(core::app_title) + " v" + std::string(core::app_version);
+    return listing.find(header) != std::string_view::npos;
+}
+
+std::vector<WatchEntry> listing_variables(std::string_view listing, std::size_t room)
+{
+    std::vector<WatchEntry> out;
+    int type = 0;
+    std::size_t start = 0;
+    while (start < listing.size() && out.size() < room) {
+        std::size_t end = listing.find('\n', start);
+        if (end == std::string_view::npos) end = listing.size();
+        std::string_view line = listing.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::size_t m = line.find(marker);
+        if (m == std::string_view::npos) continue;
+        const std::string_view rest = line.substr(m + marker.size());
+        const std::size_t quote = rest.find('\'');
+        if (quote == std::string_view::npos) continue;
+        std::size_t pos = quote + 3;
+        long long count = -1;   // a plain line
+        if (rest.find("(array ") != std::string_view::npos) {
+            pos += 6;
+            const std::size_t close = rest.find(')', pos);
+            if (close == std::string_view::npos) continue;
+            count = whole(rest.substr(pos, close - pos));
+            pos = close + 3;
+        }
+        if (pos > rest.size()) continue;
+        const std::size_t type_end = rest.find(')', pos);
+        if (type_end == std::string_view::npos) continue;
+        const std::string_view word = rest.substr(pos, type_end - pos);
+        pos = type_end + 3;
+        if (pos > rest.size()) continue;
+        const std::size_t scope_end = rest.find(')', pos);
+        if (scope_end == std::string_view::npos) continue;
+        const std::string scope(rest.substr(pos, scope_end - pos));
+        const std::string_view address_text =
+            scope_end + 7 <= rest.size() ? rest.substr(scope_end + 7, 4) : std::string_view();
+        type = type_of_word(word, type);
+        const int address = core::hex4_value(address_text);
+        const std::string suffix = scope == "global" ? std::string() : " (" + scope + ")";
+        const std::string name(rest.substr(0, quote));
+        if (count < 0) {
+            out.push_back({name + suffix, type, address, 0});
+            continue;
+        }
+        // An array longer than the list can hold is cut at the list's limit.
+        const long long n = std::min<long long>(count, static_cast<long long>(room - out.size()));
+        for (long long i = 0; i < n; ++i) {
+            const int a = address < 0 ? -1 : static_cast<int>((address + i * type_size(type)) & 0xFFFF);
+            out.push_back({name + "(" + std::to_string(i) + ")" + suffix, type, a, 0});
+        }
+    }
+    return out;
+}
+
+void WatchList::watch_clear()
+{
+    m_watch.clear();
+    m_user.clear();
+    reset_tracking();
+}
+
+void WatchList::watch_build(int sort_mode, bool no_sort)
+{
+    watch_clear();
+    if (!ends_with(program_file, ".obj") && !ends_with(program_file, ".hex")) return;
+    const std::string base = program_file.substr(0, program_file.size() - 4);
+    const std::string lst = base + ".lst";
+    if (file_exists(base + ".bas") && file_exists(base + ".asm") && file_exists(lst)) {
+        const std::string listing = read_all(lst);
+        if (listing_is_current(listing)) m_watch = listing_variables(listing);
+    }
+    watch_user_load();
+    for (const WatchEntry& e : m_user) {
+        if (m_watch.size() >= static_cast<std::size_t>(watch_limit)) break;
+        m_watch.push_back(e);
+    }
+    if (!no_sort) watch_sort(sort_mode);
+}
+
+void WatchList::watch_sort(int mode)
+{
+    if (m_watch.empty()) return;
+    if (mode == 0 || mode == 7) {
+        watch_build(0, true);
+        if (mode == 7) std::reverse(m_watch.begin(), m_watch.end());
+        return;
+    }
+    auto by = [&](auto key, bool descending) {
+        std::stable_sort(m_watch.begin(), m_watch.end(), [&](const WatchEntry& a, const WatchEntry& b) {
+            return descending ? key(b) < key(a) : key(a) < key(b);
+        });
+    };
+    auto name = [](const WatchEntry& e) -> const std::string& { return e.name; };
+    auto address = [](const WatchEntry& e) { return e.address; };
+    auto type = [](const WatchEntry& e) { return e.type; };
+    switch (mode) {
+    case 1: by(name, false); break;
+    case 2: by(name, true); break;
+    case 3: by(address, false); break;
+    case 4: by(address, true); break;
+    case 5: by(type, false); break;
+    case 6: by(type, true); break;
+    default: return;
+    }
+    // The colours follow indexes, which the sort has moved.
+    reset_tracking();
+}
+
+void WatchList::watch_user_load()
+{
+    const std::string path = watch_path();
+    if (!file_exists(path)) return;
+    std::string line = read_all(path);
+    line = line.substr(0, line.find_first_of("\r\n"));
+    constexpr std::string_view head = "file1|";
+    bool valid = !line.empty() && line.compare(0, head.size(), head) == 0;
+    std::size_t bar = valid ? line.find('|', head.size()) : std::string::npos;
+    valid = valid && bar != std::string::npos;
+    std::string fields;
+    if (valid) {
+        const std::string file = line.substr(head.size(), bar - head.size());
+        fields = line.substr(bar + 1);
+        const auto commas = std::count(fields.begin(), fields.end(), ',');
+        valid = shell::lower_case(file) == shell::lower_case(program_file) && commas > 0
+                && commas % 4 == 0;
+    }
+    if (!valid) {
+        delete_file(path);
+        return;
+    }
+    std::vector<std::string> f;
+    std::size_t start = 0;
+    for (std::size_t c; (c = fields.find(',', start)) != std::string::npos; start = c + 1)
+        f.push_back(fields.substr(start, c - start));
+    for (std::size_t i = 0; i + 3 < f.size(); i += 4)
+        m_user.push_back({f[i], whole(f[i + 1]), whole(f[i + 2]), whole(f[i + 3])});
+}
+
+bool WatchList::watch_user_save() const
+{
+    std::string line = "file1|" + shell::lower_case(program_file) + "|";
+    for (const WatchEntry& e : m_user)
+        line += e.name + "," + std::to_string(e.type) + "," + std::to_string(e.address) + ","
+                + std::to_string(e.extra) + ",";
+    line += "\r\n";
+    return static_cast<bool>(shell::write_file_bytes(watch_path(), line));
+}
+
+void WatchList::watch_delete(const std::string& name)
+{
+    if (const int i = last_named(name)) {
+        m_watch.erase(m_watch.begin() + (i - 1));
+        reset_tracking();
+    }
+    for (auto it = m_user.rbegin(); it != m_user.rend(); ++it)
+        if (it->name == name) {
+            m_user.erase(std::next(it).base());
+            watch_user_save();
+            return;
+        }
+}
+
+bool WatchList::add_user_variable(const WatchEntry& entry)
+{
+    if (m_watch.size() >= static_cast<std::size_t>(watch_limit)) return false;
+    m_user.push_back(entry);
+    m_watch.push_back(entry);
+    watch_user_save();
+    return true;
+}
+
+int WatchList::first_at_address(int address) const
+{
+    for (std::size_t i = 0; i < m_watch.size(); ++i)
+        if (m_watch[i].address == address) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+int WatchList::last_named(const std::string& name) const
+{
+    for (std::size_t i = m_watch.size(); i > 0; --i)
+        if (m_watch[i - 1].name == name) return static_cast<int>(i);
+    return 0;
+}
+
+int WatchList::write_access(int last_write_address)
+{
+    if (last_write_address == tracking.last_address) return 0;
+    tracking.last_address = last_write_address;
+    const int i = first_at_address(last_write_address);
+    if (i == 0 || i == tracking.written) return 0;
+    tracking.written_prev2 = tracking.written_prev;
+    tracking.written_prev = tracking.written;
+    tracking.written = i;
+    return i;
+}
+
+std::string format_single_value(double value)
+{
+    std::string t = general_number_text(value, 15, false);
+    std::string sign;
+    if (!t.empty() && t[0] == '-') {
+        sign = "-";
+        t.erase(0, 1);
+    }
+    if (!t.empty() && t[0] == '.') t.insert(0, "0");
+    if (t.find('.') != std::string::npos) {
+        const std::size_t e = t.find('E');
+        if (e != std::string::npos) {
+            std::string exponent = t.substr(e);
+            exponent[0] = 'e';
+            t = t.substr(0, std::min<std::size_t>(e, 9)) + exponent;
+        } else {
+            t = t.substr(0, 9);
+        }
+    }
+    return sign + t;
+}
+
+std::string watch_value_text(const WatchEntry& e, const std::array<std::uint8_t, 0x10000>& memory,
+                             bool hex)
+{
+    if (e.address < 0 || e.address > 0xFFFF) return "?";   // never an index outside memory
+    std::uint32_t b[4];
+    for (int k = 0; k < 4; ++k) b[k] = memory[(e.address + k) & 0xFFFF];
+    const std::uint32_t word = b[0] | b[1] << 8;
+    const std::uint32_t dword = word | b[2] << 16 | b[3] << 24;
+    if (hex) {
+        switch (e.type) {
+        case 1: return b[0] ? "01" : "00";
+        case 2: return core::hex2(b[0]);
+        case 3: return core::hex4(word);
+        default: return core::hex4(dword >> 16) + core::hex4(dword & 0xFFFF);
+        }
+    }
+    switch (e.type) {
+    case 1: return b[0] ? "1" : "0";
+    case 2: return std::to_string(static_cast<std::int8_t>(b[0]));
+    case 3: return std::to_string(static_cast<std::int16_t>(word));
+    case 4: return std::to_string(static_cast<std::int32_t>(dword));
+    default: return format_single_value(basic::bits_to_single(dword));
+    }
+}
+
+WatchLines format_watch_lines(const WatchList& list, int first,
+                              const std::array<std::uint8_t, 0x10000>& memory,
+                              std::string_view hex_mode, int max_lines)
+{
+    WatchLines out;
+    if (hex_mode != "ON" && hex_mode != "OFF") return out;
+    const bool hex = hex_mode == "ON";
+    const auto& entries = list.entries();
+    for (int i = std::max(first, 1);
+         i <= list.watch_count() && static_cast<int>(out.line_entries.size()) < max_lines; ++i) {
+        const WatchEntry& e = entries[static_cast<std::size_t>(i - 1)];
+        if (e.type < 1 || e.type > 5) continue;
+        const bool readable = e.address >= 0 && e.address <= 0xFFFF;
+        out.text += e.name + " (" + (readable ? core::hex4(e.address) : std::string("????"))
+                    + ") = \t" + watch_value_text(e, memory, hex) + "\r\n";
+        out.line_entries.push_back(i);
+    }
+    return out;
+}
+
+int next_sort_mode(int stored_mode, int ascending_mode)
+{
+    if (ascending_mode == 0) return stored_mode == 0 ? 7 : 0;
+    return stored_mode == ascending_mode ? ascending_mode + 1 : ascending_mode;
+}
+
+}  // namespace debug

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The watch list: the variables of a compiled BASIC program, read back from the
+// address comments in its listing, followed by the user's own variables, which
+// are kept in watch.dat for one program file at a time.
+namespace debug {
+
+struct WatchEntry {
+    std::string name;
+    int type = 0;      // 1 Boolean, 2 Short, 3 Integer, 4 Long, 5 Single
+    int address = 0;   // -1 (or outside 0..FFFFh) for an address that cannot be read
+    int extra = 0;     // kept in watch.dat, read by nothing else
+    bool operator==(const WatchEntry&) const = default;
+};
+
+// The window's scroll range is 16-bit: the list never grows past this.
+inline constexpr int watch_limit = 32767;
+
+// Bytes a variable of the type occupies; 0 for a type outside 1..5.
+int type_size(int type);
+
+// The entries of the address comments of a listing, in listing order, at most
+// `room` of them. Lines whose comment lacks a delimiter are skipped.
+std::vector<WatchEntry> listing_variables(std::string_view listing, std::size_t room = watch_limit);
+
+// True when the text holds the header of this version of the compiler.
+bool listing_is_current(std::string_view listing);
+
+// The write colours: indexes (from 1, 0 for none) of the last three variables
+// written, and the last write address already handled.
+struct WatchTracking {
+    int written = 0, written_prev = 0, written_prev2 = 0;
+    int last_address = -1;
+};
+
+class WatchList {
+public:
+    // Byte paths: the loaded program ("" for none) and the data folder, ending in "/".
+    std::string program_file;
+    std::string data_folder;
+
+    const std::vector<WatchEntry>& entries() const { return m_watch; }
+    const std::vector<WatchEntry>& user_entries() const { return m_user; }
+    int watch_count() const { return static_cast<int>(m_watch.size()); }
+    WatchTracking tracking;
+
+    void watch_clear();
+    // Reads the listing variables (when the program's .bas, .asm and a current .lst
+    // lie beside it) and the user variables, then sorts by `sort_mode` unless no_sort.
+    void watch_build(int sort_mode, bool no_sort);
+    void watch_sort(int sort_mode);
+    void watch_user_load();
+    // Writes watch.dat anew; false when it could not be written.
+    bool watch_user_save() const;
+    // Removes the last entry of that name from the watch list and from the user
+    // variables; watch.dat is rewritten only when a user variable went.
+    void watch_delete(const std::string& name);
+    // Appends a user variable to both lists and saves watch.dat; false (and nothing
+    // added) when the list is full.
+    bool add_user_variable(const WatchEntry& entry);
+
+    // The first entry (from 1) at the address, 0 for none.
+    int first_at_address(int address) const;
+    // The last entry (from 1) of exactly that name, 0 for none.
+    int last_named(const std::string& name) const;
+
+    // The write tracking after an instruction: the entry to scroll to (from 1),
+    // or 0 when the colours did not move.
+    int write_access(int last_write_address);
+    void reset_tracking() { tracking = {}; }
+
+private:
+    std::string watch_path() const { return data_folder + "watch.dat"; }
+
+    std::vector<WatchEntry> m_watch;
+    std::vector<WatchEntry> m_user;
+};
+
+// The value of an entry read from memory, in decimal or (hex) hexadecimal.
+std::string watch_value_text(const WatchEntry& e, const std::array<std::uint8_t, 0x10000>& memory,
+                             bool hex);
+
+// A single's value with at most nine characters before an exponent part.
+std::string format_single_value(double value);
+
+// The display lines from entry `first` (from 1) on, each ended by CR LF, and for
+// each line the entry it shows: entries of an unknown type get no line.
+struct WatchLines {
+    std::string text;
+    std::vector<int> line_entries;
+};
+// `hex_mode` is the "Watch HEX Values" text: "ON" or "OFF", anything else no lines.
+// At most `max_lines` lines are made (a display needs only those that fit).
+WatchLines format_watch_lines(const WatchList& list, int first,
+                              const std::array<std::uint8_t, 0x10000>& memory,
+                              std::string_view hex_mode, int max_lines = watch_limit);
+
+// The next sort mode of the four sort commands: a second use in a row reverses.
+int next_sort_mode(int stored_mode, int ascending_mode);
+
+}  // namespace debug

@@ -1,0 +1,386 @@
+#include "debug/watch_window.h"
+
+#include "core/machine.h"
+#include "debug/watch_dialogs_dialog.h"
+#include "platform/dialog_service.h"
+#include "platform/number_text.h"
+#include "platform/settings_store.h"
+#include "shell/app_context.h"
+#include "shell/popup_layout.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace debug {
+namespace {
+
+constexpr int tw = shell::twips_per_pixel;
+constexpr int delete_grow = 1050 / tw;
+
+QString latin(const std::string& s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, WatchList& list,
+                         QWidget* parent)
+    : ToolWindow(ctx, windows, form_number, parent), m_list(list)
+{
+    setWindowTitle(QStringLiteral("Watch Variables"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 0, 4, 4);
+    m_menus = new QMenuBar(this);
+    layout->setMenuBar(m_menus);
+    connect(m_menus->addAction(QStringLiteral("Add")), &QAction::triggered, this,
+            &WatchWindow::add_variable);
+    QMenu* vars = m_menus->addMenu(QStringLiteral("Variables"));
+    vars->addAction(QStringLiteral("Add New Variable"), QKeySequence(Qt::CTRL | Qt::Key_N), this,
+                    &WatchWindow::add_variable);
+    vars->addAction(QStringLiteral("Change Variable Value"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                    this, &WatchWindow::change_variable);
+    vars->addAction(QStringLiteral("Delete Variable"), QKeySequence(Qt::CTRL | Qt::Key_D), this,
+                    &WatchWindow::delete_variable);
+    QMenu* options = m_menus->addMenu(QStringLiteral("Options"));
+    m_hex = options->addAction(QStringLiteral("Display HEX Values"));
+    m_hex->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    m_confirm = options->addAction(QStringLiteral("Confirm Delete"));
+    m_track = options->addAction(QStringLiteral("Track Variable Write Access"));
+    for (QAction* a : {m_hex, m_confirm, m_track}) a->setCheckable(true);
+    connect(m_hex, &QAction::triggered, this, [this](bool on) {
+        m_opt_hex = on ? "ON" : "OFF";
+        m_ctx.settings.save_setting("Watch HEX Values", m_opt_hex);
+        refreshwatch();
+    });
+    connect(m_confirm, &QAction::triggered, this, [this](bool on) {
+        m_opt_confirm = on ? "ON" : "OFF";
+        m_ctx.settings.save_setting("Watch Confirm Delete", m_opt_confirm);
+    });
+    connect(m_track, &QAction::triggered, this, [this](bool on) {
+        m_opt_track = on ? 1 : 0;
+        m_ctx.settings.save_setting_long("Watch Variables Track Write Access", m_opt_track);
+    });
+    options->addAction(QStringLiteral("Copy"), this, &WatchWindow::copy_lines);
+    options->addSeparator();
+    options->addAction(QStringLiteral("Sort By Location"), this, [this] { sort_command(0); });
+    options->addAction(QStringLiteral("Sort By Name"), this, [this] { sort_command(1); });
+    options->addAction(QStringLiteral("Sort By Address"), this, [this] { sort_command(3); });
+    options->addAction(QStringLiteral("Sort By Type"), this, [this] { sort_command(5); });
+
+    auto* row = new QHBoxLayout;
+    m_text = new QPlainTextEdit(this);
+    m_text->setReadOnly(true);
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->setUndoRedoEnabled(false);
+    m_text->setTabStopDistance(QFontMetricsF(m_text->font()).horizontalAdvance(QLatin1Char(' ')) * 2);
+    m_text->viewport()->installEventFilter(this);
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    m_scroll->setRange(1, 1);
+    m_scroll->setPageStep(10);
+    row->addWidget(m_text);
+    row->addWidget(m_scroll);
+    layout->addLayout(row);
+    auto* bottom = new QHBoxLayout;
+    m_on_top = new QCheckBox(QStringLiteral("Always On Top"), this);
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close->setDefault(true);
+    bottom->addWidget(m_on_top);
+    bottom->addStretch();
+    bottom->addWidget(m_close);
+    layout->addLayout(bottom);
+    m_delete_notice = new QFrame(this);
+    m_delete_notice->setAutoFillBackground(true);
+    m_delete_notice->setStyleSheet(QStringLiteral("background: rgb(255,192,192)"));
+    auto* notice = new QVBoxLayout(m_delete_notice);
+    notice->setSpacing(0);
+    for (const char* t : {"Delete mode turned ON!", "To delete a variable",
+                          "click on its line on the display.", "To turn OFF delete mode"})
+        notice->addWidget(new QLabel(QString::fromLatin1(t), m_delete_notice), 0, Qt::AlignHCenter);
+    auto* here = new QPushButton(QStringLiteral("click HERE!"), m_delete_notice);
+    here->setStyleSheet(QStringLiteral("background: rgb(255,128,128); border: none"));
+    notice->addWidget(here, 0, Qt::AlignHCenter);
+    layout->addWidget(m_delete_notice);
+    m_delete_notice->hide();
+    connect(here, &QPushButton::clicked, this, &WatchWindow::end_delete_mode);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this] { refreshwatch(); });
+    connect(m_on_top, &QCheckBox::clicked, this, [this](bool on) {
+        if (on) shell::set_topmost(this);
+        else m_windows.clear_topmost_and_restore(this);
+        m_ctx.settings.save_setting("On Top 39", on ? "1" : "0");
+    });
+    m_change = new ChangeValueDialog(ctx, list, this);
+    m_change->changed = [this] { refreshwatch(); };
+    run_modal = [](QDialog& d) { d.exec(); };
+    m_paint.setSingleShot(true);
+    m_paint.setInterval(16);   // at most the screen's rate
+    connect(&m_paint, &QTimer::timeout, this, &WatchWindow::paint_now);
+    resize(2880 / tw, 5580 / tw);
+    setMinimumSize(3000 / tw, 5000 / tw);
+    keep_size();
+}
+
+void WatchWindow::on_load()
+{
+    m_delete_mode = false;
+    m_opt_hex = m_ctx.settings.get_setting("Watch HEX Values", "OFF");
+    m_opt_confirm = m_ctx.settings.get_setting("Watch Confirm Delete", "ON");
+    m_opt_track = m_ctx.settings.get_setting_long("Watch Variables Track Write Access", 1);
+    m_hex->setChecked(m_opt_hex == "ON");
+    m_confirm->setChecked(m_opt_confirm == "ON");
+    m_track->setChecked(m_opt_track == 1);
+    m_list.reset_tracking();
+    m_text->clear();
+    if (m_ctx.options.opt_save_on_top == 1) {
+        const bool on = m_ctx.settings.get_setting("On Top 39", "0") == "1";
+        m_on_top->setChecked(on);
+        if (on) shell::set_topmost(this);
+    }
+    update_visible_lines();
+    refreshwatch();
+    paint_now();
+}
+
+void WatchWindow::on_unload()
+{
+    if (m_delete_mode) end_delete_mode();
+    m_change->reject();
+}
+
+bool WatchWindow::always_on_top_ticked() const
+{
+    return m_on_top->isChecked();
+}
+
+void WatchWindow::update_visible_lines()
+{
+    const int line = QFontMetrics(m_text->font()).lineSpacing();
+    m_visible_lines = std::max(m_text->viewport()->height() / std::max(line, 1) - 1, 1);
+}
+
+void WatchWindow::resizeEvent(QResizeEvent* event)
+{
+    ToolWindow::resizeEvent(event);
+    update_visible_lines();
+    if (is_loaded()) refreshwatch();
+}
+
+void WatchWindow::refreshwatch()
+{
+    m_empty = m_list.entries().empty();
+    if (!m_empty) {
+        const int count = m_list.watch_count();
+        const QSignalBlocker block(m_scroll);
+        m_scroll->setMaximum(count);
+        m_scroll->setPageStep(count <= 10 ? 1 : count / 10);
+        // The display shows one line more than it counts as visible.
+        m_lines = format_watch_lines(m_list, m_scroll->value(), m_ctx.machine.memory, m_opt_hex,
+                                     m_visible_lines + 1);
+        watchvariableswriteaccess();
+    }
+    if (!m_paint.isActive()) m_paint.start();
+}
+
+void WatchWindow::watchvariableswriteaccess()
+{
+    if (m_opt_track != 1) return;
+    if (const int i = m_list.write_access(m_ctx.machine.last_write_address)) scroll_to_variable(i);
+}
+
+void WatchWindow::scroll_to_variable(int index)
+{
+    const int value = m_scroll->value();
+    if (value <= index && index < value + m_visible_lines) {
+        if (!m_paint.isActive()) m_paint.start();   // the colours moved
+        return;
+    }
+    set_scroll_value(std::max(index - m_visible_lines / 2, 1));
+}
+
+void WatchWindow::set_scroll_value(int value)
+{
+    if (value != m_scroll->value()) m_scroll->setValue(value);   // redraws
+}
+
+void WatchWindow::paint_now()
+{
+    m_paint.stop();
+    if (m_empty) {
+        m_text->clear();
+        return;
+    }
+    // New text starts black, whatever colour the caret last stood in.
+    QTextCharFormat black;
+    black.setForeground(QColor(0, 0, 0));
+    m_text->setCurrentCharFormat(black);
+    m_text->setPlainText(latin(m_lines.text));
+    m_text->selectAll();
+    m_text->setCurrentCharFormat(black);
+    m_text->moveCursor(QTextCursor::Start);
+    if (m_opt_track != 1) return;
+    // Each role colours the line of its own entry, so an entry the display skips
+    // shifts nothing; a later role wins.
+    const WatchTracking& t = m_list.tracking;
+    const std::pair<int, QColor> roles[] = {{t.written_prev2, QColor(128, 128, 128)},
+                                            {t.written_prev, QColor(150, 0, 150)},
+                                            {t.written, QColor(0, 0, 255)}};
+    const int shown = std::min<int>(static_cast<int>(m_lines.line_entries.size()), m_visible_lines);
+    for (const auto& [entry, colour] : roles) {
+        for (int line = 0; line < shown; ++line) {
+            if (entry == 0 || m_lines.line_entries[static_cast<std::size_t>(line)] != entry) continue;
+            QTextCursor c(m_text->document()->findBlockByNumber(line));
+            c.select(QTextCursor::BlockUnderCursor);
+            QTextCharFormat f;
+            f.setForeground(colour);
+            c.mergeCharFormat(f);
+        }
+    }
+    m_text->moveCursor(QTextCursor::Start);
+}
+
+QColor WatchWindow::line_colour(int line) const
+{
+    const QTextBlock b = m_text->document()->findBlockByNumber(line);
+    if (!b.isValid()) return {};
+    QTextCursor c(b);
+    c.movePosition(QTextCursor::NextCharacter);
+    return c.charFormat().foreground().color();
+}
+
+bool WatchWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_text->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton) {
+            const int line = m_text->cursorForPosition(me->position().toPoint()).blockNumber();
+            m_close->setFocus();
+            click_line(line);
+        }
+        return true;
+    }
+    return ToolWindow::eventFilter(watched, event);
+}
+
+void WatchWindow::click_line(int line)
+{
+    if (line < 0 || line >= static_cast<int>(m_lines.line_entries.size()) || m_empty) return;
+    const int idx = m_lines.line_entries[static_cast<std::size_t>(line)];
+    if (idx > m_list.watch_count()) return;
+    const std::string name = m_list.entries()[static_cast<std::size_t>(idx - 1)].name;
+    if (m_delete_mode) {
+        const bool yes = m_opt_confirm != "ON"
+                         || m_ctx.dialogs.message_box(
+                                QStringLiteral("Do you want to delete variable '") + latin(name)
+                                    + QStringLiteral("'?"),
+                                platform::msg::question)
+                                == platform::msg::yes;
+        if (yes) m_list.watch_delete(name);
+    } else {
+        m_ctx.settings.save_setting("Watch Variables Last Change", name);
+        m_change->open_dialog();
+    }
+    refreshwatch();
+}
+
+void WatchWindow::mouse_wheel(int, int rotation, int, int)
+{
+    set_scroll_value(std::clamp(m_scroll->value() + (rotation < 0 ? 3 : -3), m_scroll->minimum(),
+                                m_scroll->maximum()));
+}
+
+bool WatchWindow::program_loaded()
+{
+    if (program_file && !program_file().empty()) return true;
+    m_ctx.notice(QStringLiteral("No program loaded."), platform::msg::information);
+    return false;
+}
+
+void WatchWindow::add_variable()
+{
+    if (!program_loaded()) return;
+    AddVariableDialog d(m_ctx, m_list, this);
+    d.added = [this] { refreshwatch(); };
+    run_modal(d);
+}
+
+void WatchWindow::change_variable()
+{
+    if (!program_loaded()) return;
+    if (m_list.entries().empty()) {
+        m_ctx.notice(QStringLiteral("No variables defined."), platform::msg::information);
+        return;
+    }
+    m_change->open_dialog();
+}
+
+void WatchWindow::delete_variable()
+{
+    if (!program_loaded()) return;
+    if (m_list.entries().empty()) {
+        m_ctx.notice(QStringLiteral("No variables defined."), platform::msg::information);
+        return;
+    }
+    if (m_delete_mode) return;
+    m_delete_mode = true;
+    for (QAction* a : m_menus->actions()) a->setEnabled(false);
+    m_on_top->setEnabled(false);
+    m_delete_notice->show();
+    resize(width(), height() + delete_grow);
+}
+
+void WatchWindow::end_delete_mode()
+{
+    if (!m_delete_mode) return;
+    m_delete_mode = false;
+    for (QAction* a : m_menus->actions()) a->setEnabled(true);
+    m_on_top->setEnabled(true);
+    m_delete_notice->hide();
+    resize(width(), std::max(height() - delete_grow, minimumHeight()));
+    m_close->setFocus();
+}
+
+void WatchWindow::toggle_hex()
+{
+    m_hex->trigger();
+}
+
+void WatchWindow::toggle_confirm()
+{
+    m_confirm->trigger();
+}
+
+void WatchWindow::toggle_track()
+{
+    m_track->trigger();
+}
+
+void WatchWindow::copy_lines()
+{
+    if (m_list.entries().empty()) return;
+    QApplication::clipboard()->setText(
+        latin(format_watch_lines(m_list, 1, m_ctx.machine.memory, m_opt_hex).text));
+}
+
+void WatchWindow::sort_command(int ascending_mode)
+{
+    const int mode = next_sort_mode(m_ctx.settings.get_setting_long("Watch Variables Sort", 0),
+                                    ascending_mode);
+    m_ctx.settings.save_setting_long("Watch Variables Sort", mode);
+    m_list.watch_sort(mode);
+    refreshwatch();
+}
+
+}  // namespace debug

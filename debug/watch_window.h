@@ -1,0 +1,102 @@
+#pragma once
+
+#include "debug/tool_window_widget.h"
+#include "debug/watch_list.h"
+
+#include <QTimer>
+#include <functional>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace debug {
+
+class ChangeValueDialog;
+
+// "Watch Variables": the watch list with each variable's value, the last three
+// variables written coloured. The text is made when the step asks and painted at
+// most at the screen's rate.
+class WatchWindow : public ToolWindow {
+    Q_OBJECT
+public:
+    static constexpr int form_number = 39;
+
+    WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, WatchList& list,
+                QWidget* parent);
+
+    void refreshwatch();
+    void watchvariableswriteaccess();
+    void mouse_wheel(int keys, int rotation, int x, int y) override;
+    bool always_on_top_ticked() const override;
+
+    // A left click on display line `line` (from 0): deletes in delete mode, else
+    // opens the change dialog with that variable.
+    void click_line(int line);
+
+    // Menu commands.
+    void add_variable();
+    void change_variable();
+    void delete_variable();
+    void end_delete_mode();
+    void toggle_hex();
+    void toggle_confirm();
+    void toggle_track();
+    void copy_lines();
+    void sort_command(int ascending_mode);   // 0 location, 1 name, 3 address, 5 type
+
+    // The loaded program's byte path, "" for none.
+    std::function<std::string()> program_file;
+    // Runs the modal add dialog; tests replace it.
+    std::function<void(QDialog&)> run_modal;
+
+    void paint_now();
+    QPlainTextEdit* display() const { return m_text; }
+    QScrollBar* scroll_bar() const { return m_scroll; }
+    bool delete_mode() const { return m_delete_mode; }
+    ChangeValueDialog* change_dialog() const { return m_change; }
+    int visible_lines() const { return m_visible_lines; }
+    // The colour of display line `line`, as painted.
+    QColor line_colour(int line) const;
+
+protected:
+    void on_load() override;
+    void on_unload() override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void scroll_to_variable(int index);
+    void set_scroll_value(int value);
+    bool program_loaded();
+    void update_visible_lines();
+
+    WatchList& m_list;
+    QMenuBar* m_menus = nullptr;
+    QAction* m_hex = nullptr;
+    QAction* m_confirm = nullptr;
+    QAction* m_track = nullptr;
+    QPlainTextEdit* m_text = nullptr;
+    QScrollBar* m_scroll = nullptr;
+    QPushButton* m_close = nullptr;
+    QCheckBox* m_on_top = nullptr;
+    QFrame* m_delete_notice = nullptr;
+    ChangeValueDialog* m_change = nullptr;
+    QTimer m_paint;
+
+    std::string m_opt_hex = "OFF";
+    std::string m_opt_confirm = "ON";
+    int m_opt_track = 1;
+    bool m_delete_mode = false;
+    int m_visible_lines = 10;
+    WatchLines m_lines;   // the snapshot the next paint shows
+    bool m_empty = true;
+};
+
+}  // namespace debug

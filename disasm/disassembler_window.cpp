@@ -1,0 +1,469 @@
+#include "disasm/disassembler_window.h"
+
+#include "core/machine.h"
+#include "disasm/listing.h"
+#include "platform/dialog_service.h"
+#include "platform/print_text_dialog.h"
+#include "platform/settings_store.h"
+#include "shell/app_context.h"
+#include "shell/file_access.h"
+#include "shell/intel_hex.h"
+#include "shell/main_window.h"
+#include "shell/pacer.h"
+#include "shell/popup_layout.h"
+#include "shell/program_images.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <charconv>
+
+namespace disasm {
+
+namespace {
+
+constexpr int twips = shell::twips_per_pixel;
+// The design size is the smallest the window keeps.
+constexpr int design_width = 6855 / twips, design_height = 4575 / twips;
+
+const QString open_filter =
+    QStringLiteral("Binary OBJ files (*.obj);;Intel HEX files (*.hex);;All files (*.*)");
+
+QString folder_of(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// A stored number of twips, or `fallback` when the text is no number.
+int stored_twips(const platform::SettingsStore& s, const char* name, int fallback)
+{
+    const std::string text = s.get_setting(name, std::to_string(fallback));
+    int value = fallback;
+    const char* first = text.data();
+    while (first != text.data() + text.size() && *first == ' ') ++first;
+    std::from_chars(first, text.data() + text.size(), value);
+    return value;
+}
+
+}  // namespace
+
+DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                                       std::function<QString()> simulator_program,
+                                       QWidget* parent)
+    : QMainWindow(parent, Qt::Window), m_ctx(ctx), m_windows(windows),
+      m_simulator_program(std::move(simulator_program)),
+      m_choose_printer([this](QPrinter& printer) {
+          QPrintDialog dialog(&printer, this);
+          return dialog.exec() == QDialog::Accepted;
+      }),
+      m_dis(std::make_unique<Disassembler>())
+{
+    setWindowTitle(QStringLiteral("Disassembler"));
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* top = new QGridLayout;
+    top->setContentsMargins(4, 2, 4, 2);
+    top->addWidget(new QLabel(QStringLiteral("Loaded program"), central), 0, 0);
+    m_path = new QLabel(central);
+    m_path_short = new QLabel(central);
+    for (QLabel* l : {m_path, m_path_short}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameShape(QFrame::Box);
+        l->setAutoFillBackground(true);
+        top->addWidget(l, 0, 1);   // the short form lies over the full path
+    }
+    top->setColumnStretch(1, 1);
+    m_path_short->hide();
+    layout->addLayout(top);
+    m_listing = new QPlainTextEdit(central);
+    m_listing->setLineWrapMode(QPlainTextEdit::NoWrap);   // no listing line wraps
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_listing->setFont(fixed);
+    m_listing->setTabStopDistance(8 * QFontMetricsF(fixed).horizontalAdvance(QLatin1Char(' ')));
+    layout->addWidget(m_listing, 1);
+    setCentralWidget(central);
+
+    m_frame = new QGroupBox(QStringLiteral("Disassembling in progress..."), central);
+    auto* frame_layout = new QVBoxLayout(m_frame);
+    m_progress1 = new QLabel(m_frame);
+    m_progress2 = new QLabel(m_frame);
+    for (QLabel* l : {m_progress1, m_progress2}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameShape(QFrame::Box);
+        l->setMinimumWidth(220);
+        frame_layout->addWidget(l);
+    }
+    m_frame->setAutoFillBackground(true);
+    m_frame->adjustSize();
+    m_frame->hide();
+
+    build_menus();
+    m_design_size = QSize(design_width, design_height);
+    resize(m_design_size);
+    setMinimumSize(m_design_size);
+}
+
+DisassemblerWindow::~DisassemblerWindow()
+{
+    if (m_ctx.window_open[form_number]) m_windows.closed(form_number);
+}
+
+QAction* DisassemblerWindow::add_action(QMenu* menu, const QString& name, const QString& caption,
+                                        const QKeySequence& key)
+{
+    QAction* a = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
+    a->setShortcut(key);
+    m_actions[name] = a;
+    return a;
+}
+
+QAction* DisassemblerWindow::action(const QString& name) const
+{
+    const auto it = m_actions.find(name);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QMenu* DisassemblerWindow::menu(const QString& name) const
+{
+    const auto it = m_menus.find(name);
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+void DisassemblerWindow::build_menus()
+{
+    auto top = [this](const QString& name, const QString& caption) {
+        QMenu* m = menuBar()->addMenu(caption);
+        m_menus[name] = m;
+        return m;
+    };
+    QMenu* file = top(QStringLiteral("menu1"), QStringLiteral("&File"));
+    connect(add_action(file, QStringLiteral("menuopen"), QStringLiteral("&Load Program"),
+                       QKeySequence(Qt::CTRL | Qt::Key_L)),
+            &QAction::triggered, this, &DisassemblerWindow::load_program_command);
+    connect(add_action(file, QStringLiteral("menusave"), QStringLiteral("&Save Listing"),
+                       QKeySequence(Qt::CTRL | Qt::Key_S)),
+            &QAction::triggered, this, &DisassemblerWindow::save_listing_command);
+    connect(add_action(file, QStringLiteral("menuprint"), QStringLiteral("&Print"),
+                       QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, &DisassemblerWindow::print_command);
+    QMenu* tools = top(QStringLiteral("menu2"), QStringLiteral("&Tools"));
+    connect(add_action(tools, QStringLiteral("menudisassemble"), QStringLiteral("&Disassemble"),
+                       QKeySequence(Qt::CTRL | Qt::Key_D)),
+            &QAction::triggered, this, &DisassemblerWindow::disassemble_command);
+    QMenu* options = top(QStringLiteral("menu3"), QStringLiteral("&Options"));
+    QAction* no_opcodes = add_action(options, QStringLiteral("menunoopcodes"),
+                                     QStringLiteral("Listing Without Opcodes"));
+    QAction* auto_load = add_action(options, QStringLiteral("menuautoload"),
+                                    QStringLiteral("Auto Load Program Loaded in the Simulator"));
+    for (QAction* a : {no_opcodes, auto_load}) a->setCheckable(true);
+    connect(no_opcodes, &QAction::triggered, this, &DisassemblerWindow::toggle_no_opcodes);
+    connect(auto_load, &QAction::triggered, this, &DisassemblerWindow::toggle_auto_load);
+    connect(add_action(nullptr, QStringLiteral("menudisassemble2"), QStringLiteral("Disassemble")),
+            &QAction::triggered, this, &DisassemblerWindow::disassemble_command);
+}
+
+void DisassemblerWindow::set_menus_enabled(bool on)
+{
+    for (const char* name : {"menu1", "menu2", "menu3"})
+        menu(QString::fromLatin1(name))->menuAction()->setEnabled(on);
+}
+
+void DisassemblerWindow::notice(const QString& text, int style)
+{
+    if (m_ctx.options.opt_confirmations) m_ctx.dialogs.message_box(text, style);
+    else m_ctx.dialogs.popup(this, text);
+}
+
+void DisassemblerWindow::set_path(const QString& path)
+{
+    m_path->setText(path);
+    if (path.size() < 56) {
+        m_path_short->clear();
+        m_path_short->hide();
+    } else {
+        m_path_short->setText(QStringLiteral("... ") + path.right(55));
+        m_path_short->show();
+        m_path_short->raise();
+    }
+}
+
+void DisassemblerWindow::remember_folder(const QString& path)
+{
+    m_ctx.options.last_path = folder_of(path);
+    m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
+}
+
+void DisassemblerWindow::open_window()
+{
+    if (m_busy && !m_ctx.window_open[form_number]) {
+        // Closed while a load or a disassembly yields: back as it is, the run
+        // fills it when it ends.
+        m_windows.opened(form_number, this);
+        show();
+        return;
+    }
+    if (m_ctx.window_open[form_number]) {
+        showNormal();
+        raise();
+        activateWindow();
+        return;
+    }
+    const platform::SettingsStore& s = m_ctx.settings;
+    // A reopened window starts empty; the image itself is kept.
+    set_path(QString());
+    m_listing->clear();
+    if (m_ctx.options.opt_save_positions) {
+        const QRect g = geometry();
+        const int w = stored_twips(s, "Window9 Width", g.width() * twips) / twips;
+        const int h = stored_twips(s, "Window9 Height", g.height() * twips) / twips;
+        resize(std::max(w, m_design_size.width()), std::max(h, m_design_size.height()));
+    }
+    shell::restore_window_place(this, s, form_number, m_ctx.options.opt_save_positions);
+    m_windows.opened(form_number, this);
+
+    action(QStringLiteral("menunoopcodes"))
+        ->setChecked(s.get_setting("Listing Without Opcodes", "OFF") == "ON");
+    const bool auto_load = s.get_setting_long("Disassembler Auto Load", 1) != 0;
+    action(QStringLiteral("menuautoload"))->setChecked(auto_load);
+    show();
+    m_ctx.pacer.yield();
+    const QString program = m_simulator_program ? m_simulator_program() : QString();
+    if (!auto_load || program.isEmpty()) return;
+    remember_folder(program);
+    const int index = shell::filter_index_for(
+        shell::byte_path(program), s.get_setting_long("File Load Filter Index", 1));
+    s.save_setting_long("File Load Filter Index", index);
+    load_disassembler_file(program, index);
+}
+
+void DisassemblerWindow::load_program_command()
+{
+    if (m_busy) return;
+    const platform::SettingsStore& s = m_ctx.settings;
+    const platform::FileChoice c = m_ctx.dialogs.open_file(
+        QStringLiteral("Select Program File"), m_ctx.options.last_path, open_filter,
+        s.get_setting_long("File Load Filter Index", 1));
+    if (c.path.isEmpty()) return;
+    remember_folder(c.path);
+    const int index = shell::filter_index_for(shell::byte_path(c.path), c.filter_index);
+    s.save_setting_long("File Load Filter Index", index);
+    load_disassembler_file(c.path, index);
+}
+
+void DisassemblerWindow::loaded(int size)
+{
+    m_dis->dis_size = size;
+    m_listing->clear();
+    m_ctx.pacer.yield();
+    notice(QString::fromStdString(shell::size_report(size, false)), platform::msg::plain);
+}
+
+void DisassemblerWindow::load_disassembler_file(const QString& path, int filter_index)
+{
+    if (m_busy) return;
+    const std::string bytes_path = shell::byte_path(path);
+    if (filter_index == 2) {
+        m_busy = true;
+        set_menus_enabled(false);
+        m_ctx.pacer.yield();
+        const shell::Result<shell::HexImage> r = shell::load_intel_hex(bytes_path);
+        if (r) {
+            set_path(QDir::toNativeSeparators(path));
+            m_ctx.pacer.yield();
+            std::copy(r.value->hex_image.begin(), r.value->hex_image.end(),
+                      m_dis->dis_image.begin());
+            loaded(r.value->size);
+        } else if (r.kind == shell::MsgKind::notice) {
+            notice(QString::fromStdString(r.message), r.style);
+        } else {
+            m_ctx.dialogs.message_box(QString::fromStdString(r.message), r.style);
+        }
+        set_menus_enabled(true);
+        m_busy = false;
+        return;
+    }
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > 0x10000) {
+        notice(QStringLiteral("The size of the selected file is greater than 64K."),
+               platform::msg::information);
+        return;
+    }
+    if (info.isFile() && info.size() == 0) {
+        notice(QStringLiteral("The size of the selected file is zero."),
+               platform::msg::information);
+        return;
+    }
+    // Read before anything changes, so a file that cannot be read (or has grown
+    // meanwhile) leaves the previous program loaded.
+    const shell::Result<std::string> r = shell::read_file_bytes(bytes_path);
+    if (!r || r.value->empty() || r.value->size() > 0x10000) {
+        const QString text = r ? QStringLiteral("The size of the selected file is greater than 64K.")
+                               : QString::fromStdString(r.message);
+        if (!r && r.kind == shell::MsgKind::box) m_ctx.dialogs.message_box(text, r.style);
+        else notice(text, r ? platform::msg::information : r.style);
+        return;
+    }
+    m_busy = true;
+    set_menus_enabled(false);
+    m_ctx.pacer.yield();
+    set_path(QDir::toNativeSeparators(path));
+    m_ctx.pacer.yield();
+    m_dis->dis_image.fill(0);
+    std::copy(r.value->begin(), r.value->end(), m_dis->dis_image.begin());
+    loaded(static_cast<int>(r.value->size()));
+    set_menus_enabled(true);
+    m_busy = false;
+}
+
+void DisassemblerWindow::disassemble_command()
+{
+    // The top-level item stays enabled during the yields of a load or a run, and
+    // runs share the image and its label table: a second one never starts.
+    if (m_busy) return;
+    if (m_path->text().isEmpty()) {
+        notice(QStringLiteral("Please load program file first."), platform::msg::information);
+        return;
+    }
+    m_busy = true;
+    set_menus_enabled(false);
+    m_listing->clear();
+    center_frame();
+    m_frame->show();
+    m_frame->raise();
+    m_ctx.pacer.yield();
+    m_dis->opt_unofficial = m_ctx.machine.opt_unofficial;
+    ListingProgress progress;
+    progress.show = [this](const std::string& a, const std::string& b) {
+        m_progress1->setText(QString::fromStdString(a));
+        m_progress2->setText(QString::fromStdString(b));
+    };
+    progress.yield = [this] { m_ctx.pacer.yield(); };
+    const bool no_opcodes = action(QStringLiteral("menunoopcodes"))->isChecked();
+    const std::string text = disassemble_listing(
+        *m_dis, no_opcodes ? ListingForm::source : ListingForm::listing, &progress);
+    m_listing->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    m_frame->hide();
+    m_progress1->clear();
+    m_progress2->clear();
+    set_menus_enabled(true);
+    m_busy = false;
+}
+
+void DisassemblerWindow::toggle_no_opcodes()
+{
+    const QAction* a = action(QStringLiteral("menunoopcodes"));   // checked by the click
+    m_ctx.settings.save_setting("Listing Without Opcodes", a->isChecked() ? "ON" : "OFF");
+    // The shown listing always has the current form.
+    if (!m_path->text().isEmpty()) disassemble_command();
+}
+
+void DisassemblerWindow::toggle_auto_load()
+{
+    const QAction* a = action(QStringLiteral("menuautoload"));
+    m_ctx.settings.save_setting_long("Disassembler Auto Load", a->isChecked() ? 1 : 0);
+}
+
+void DisassemblerWindow::save_listing_command()
+{
+    if (m_busy) return;
+    if (m_listing->toPlainText().isEmpty()) {
+        notice(QStringLiteral("There is no listing to save."), platform::msg::information);
+        return;
+    }
+    const bool source = action(QStringLiteral("menunoopcodes"))->isChecked();
+    const QString ext = source ? QStringLiteral(".asm") : QStringLiteral(".lst");
+    const platform::FileChoice c =
+        source ? m_ctx.dialogs.save_file(
+                     QStringLiteral("Save Disassembler Listing As Assembler Source"),
+                     m_ctx.options.last_path,
+                     QStringLiteral("Assembler ASM files (*.asm);;All files (*.*)"), 1)
+               : m_ctx.dialogs.save_file(QStringLiteral("Save Disassembler Listing As"),
+                                         m_ctx.options.last_path,
+                                         QStringLiteral("Listing LST files (*.lst);;All files (*.*)"),
+                                         1);
+    if (c.path.isEmpty()) return;
+    remember_folder(c.path);
+    QString name = c.path.mid(m_ctx.options.last_path.size());
+    if (name.endsWith(ext, Qt::CaseInsensitive)) name.chop(4);
+    const QString path = m_ctx.options.last_path + name + ext;
+    const QString shown = QDir::toNativeSeparators(path);
+    if (QFileInfo::exists(path)
+        && m_ctx.dialogs.message_box(
+               QStringLiteral("Do you want to overwrite existing file ") + shown + QLatin1Char('?'),
+               platform::msg::question) != platform::msg::yes)
+        return;
+    // The box shows lines; the file has CR LF line ends, one byte per character.
+    QString text = m_listing->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QByteArray bytes = text.toLatin1();
+    const shell::Result<bool> w = shell::write_file_bytes(
+        shell::byte_path(path), std::string_view(bytes.constData(), bytes.size()));
+    if (!w) {
+        m_ctx.dialogs.message_box(QString::fromStdString(w.message), w.style);
+        return;
+    }
+    notice(QStringLiteral("File ") + shown + QStringLiteral(" saved."), platform::msg::plain);
+}
+
+void DisassemblerWindow::print_command()
+{
+    if (m_busy) return;
+    const QString text = m_listing->toPlainText();
+    if (text.isEmpty()) {
+        notice(QStringLiteral("The viewer is empty."), platform::msg::information);
+        return;
+    }
+    const QString path = QDir::fromNativeSeparators(m_path->text());
+    const QString title = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_choose_printer || !m_choose_printer(printer)) return;   // cancelled: no word
+    platform::print_text(printer, platform::printer_font(m_ctx.settings), title, text);
+}
+
+void DisassemblerWindow::center_frame()
+{
+    QWidget* area = centralWidget();
+    m_frame->adjustSize();
+    m_frame->move((area->width() - m_frame->width()) / 2, (area->height() - m_frame->height()) / 2);
+}
+
+void DisassemblerWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    center_frame();
+}
+
+void DisassemblerWindow::closeEvent(QCloseEvent* event)
+{
+    if (isMinimized() || isMaximized()) showNormal();
+    const QRect g = geometry();
+    shell::save_window_place(this, m_ctx.settings, form_number);
+    m_ctx.settings.save_setting("Window9 Height", std::to_string(g.height() * twips));
+    m_ctx.settings.save_setting("Window9 Width", std::to_string(g.width() * twips));
+    m_windows.closed(form_number);
+    // Hidden, never destroyed: a disassembly may be yielding with this window's
+    // code on the stack.
+    event->accept();
+}
+
+void install(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::MainWindow& main)
+{
+    auto* w = new DisassemblerWindow(
+        ctx, windows,
+        [&main] { return shell::qt_path(main.program().program_file); }, &main);
+    ctx.services.add_tool(QStringLiteral("menudisassembler"), [w] { w->open_window(); });
+}
+
+}  // namespace disasm

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "disasm/listing_decoder.h"
+#include "shell/window_helpers_widget.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPrinter;
+
+namespace shell { struct AppContext; class MainWindow; }
+
+namespace disasm {
+
+// The disassembler window: loads an OBJ or HEX file into its own image (apart
+// from the simulator's memory), lists it with the listing disassembler, saves the
+// listing as .lst or as assembler source .asm, and prints it.
+class DisassemblerWindow : public QMainWindow, public shell::ProgramWindow {
+    Q_OBJECT
+public:
+    static constexpr int form_number = 9;
+
+    // `simulator_program` gives the path of the program loaded in the simulator
+    // ("" when none), for the auto load.
+    DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                       std::function<QString()> simulator_program, QWidget* parent = nullptr);
+    ~DisassemblerWindow() override;
+
+    // Shows the window as its load does: place, options, and the auto load.
+    // A window already shown is only raised.
+    void open_window();
+
+    void load_program_command();
+    // Loads `path`: Intel HEX under filter index 2, raw bytes at address 0 otherwise.
+    void load_disassembler_file(const QString& path, int filter_index);
+    void disassemble_command();
+    // The Options items, after their check has changed: store it (and re-list).
+    void toggle_no_opcodes();
+    void toggle_auto_load();
+    void save_listing_command();
+    void print_command();
+    // Sets up the printer for Print; false when the user cancels. The print dialog
+    // unless replaced (tests print to a PDF file).
+    void set_printer_chooser(std::function<bool(QPrinter&)> choose)
+    {
+        m_choose_printer = std::move(choose);
+    }
+
+    QAction* action(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    QPlainTextEdit* listing_view() const { return m_listing; }
+    QLabel* path_label() const { return m_path; }
+    QLabel* path_label_short() const { return m_path_short; }
+    QGroupBox* progress_frame() const { return m_frame; }
+    QLabel* progress_line(int i) const { return i == 1 ? m_progress1 : m_progress2; }
+    const Disassembler& image() const { return *m_dis; }
+    // True while a load or a disassembly runs (its yields may run other commands).
+    bool busy() const { return m_busy; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void build_menus();
+    QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
+                        const QKeySequence& key = {});
+    void set_menus_enabled(bool on);
+    void set_path(const QString& path);
+    void notice(const QString& text, int style);
+    void remember_folder(const QString& path);
+    void loaded(int size);
+    void center_frame();
+
+    shell::AppContext& m_ctx;
+    shell::WindowRegistry& m_windows;
+    std::function<QString()> m_simulator_program;
+    std::function<bool(QPrinter&)> m_choose_printer;
+    std::unique_ptr<Disassembler> m_dis;
+    QLabel* m_path = nullptr;
+    QLabel* m_path_short = nullptr;
+    QPlainTextEdit* m_listing = nullptr;
+    QGroupBox* m_frame = nullptr;
+    QLabel* m_progress1 = nullptr;
+    QLabel* m_progress2 = nullptr;
+    std::map<QString, QAction*> m_actions;
+    std::map<QString, QMenu*> m_menus;
+    QSize m_design_size;
+    bool m_busy = false;
+};
+
+// Joins the window to the program: the Tools item "menudisassembler" shows it.
+void install(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::MainWindow& main);
+
+}  // namespace disasm

@@ -1,0 +1,683 @@
+#include "platform/source_editor_widget.h"
+
+#include "platform/source_tokens.h"
+
+#include <Qsci/qscilexercustom.h>
+#include <QContextMenuEvent>
+#include <QFont>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
+
+namespace platform {
+
+// Colours assembler lines: keywords, comments, numbers and strings.
+class AsmLexer : public QsciLexerCustom {
+public:
+    explicit AsmLexer(QObject* parent) : QsciLexerCustom(parent) {}
+
+    const char* language() const override { return "Assembler"; }
+    QString description(int style) const override
+    {
+        switch (style) {
+        case 0: return QStringLiteral("Text");
+        case 1: return QStringLiteral("Keyword");
+        case 2: return QStringLiteral("Comment");
+        case 3: return QStringLiteral("Number");
+        case 4: return QStringLiteral("String");
+        default: return {};
+        }
+    }
+
+    void styleText(int start, int end) override
+    {
+        QsciScintilla* ed = editor();
+        if (!ed || end <= start) return;
+        const long from = line_start(ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start));
+        const long to = std::min<long>(end, ed->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+        if (to <= from) return;
+        forget_plain_from(from);
+        // A long stretch before the screen (a listing shown at its end) keeps the
+        // styles it has and is styled properly once it scrolls into view.
+        long real_from = from;
+        if (to - from > eager_limit) {
+            const long first = ed->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+            real_from = std::max(from, line_start(std::max(0L, first - 2)));
+        }
+        if (real_from > from) m_plain.push_back({from, real_from});
+        style_range(real_from, to);
+    }
+
+    // Styles properly what of the skipped stretches is now on screen.
+    void restyle_visible()
+    {
+        QsciScintilla* ed = editor();
+        if (!ed || m_plain.empty()) return;
+        const long first = ed->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+        const long count = ed->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+        const long vs = line_start(std::max(0L, first - 2));
+        const long ve = line_start(first + count + 2);
+        long lowest = -1;
+        for (const auto& [p0, p1] : m_plain)
+            if (p0 < ve && p1 > vs) {
+                const long a = std::max(p0, vs);
+                if (lowest < 0 || a < lowest) lowest = a;
+            }
+        if (lowest < 0) return;
+        const long b = std::min(ve, ed->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+        forget_plain_from(lowest);
+        style_range(lowest, b);   // what lies after it is styled again when shown
+    }
+
+    // Text changed at pos: everything after it is styled again anyway.
+    void text_changed(long pos)
+    {
+        forget_plain_from(
+            line_start(editor()->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos)));
+    }
+
+    KeywordSet keywords;
+
+private:
+    static constexpr long eager_limit = 256 * 1024;
+
+    long line_start(long line) const
+    {
+        const long p = editor()->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+        return p < 0 ? editor()->SendScintilla(QsciScintilla::SCI_GETLENGTH) : p;
+    }
+
+    void forget_plain_from(long pos)
+    {
+        for (auto& r : m_plain)
+            r.second = std::min(r.second, pos);
+        std::erase_if(m_plain, [](const auto& r) { return r.second <= r.first; });
+    }
+
+    // One style byte per text byte, handed over in one message.
+    void style_range(long from, long to)
+    {
+        QsciScintilla* ed = editor();
+        if (to <= from) return;
+        const char* p = reinterpret_cast<const char*>(ed->SendScintilla(
+            QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+        if (!p) return;
+        const std::string_view text(p, static_cast<std::size_t>(to - from));
+        m_styles.assign(text.size(), '\0');
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t e = at;
+            while (e < text.size() && text[e] != '\r' && text[e] != '\n')
+                ++e;
+            style_asm_line(text.substr(at, e - at), keywords, m_runs);
+            for (const StyledRun& r : m_runs)
+                std::fill_n(
+                    m_styles.begin()
+                        + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.start)),
+                    r.length, static_cast<char>(r.style));
+            if (e < text.size() && text[e] == '\r') ++e;
+            if (e < text.size() && text[e] == '\n') ++e;
+            at = std::max(e, at + 1);
+        }
+        startStyling(static_cast<int>(from));
+        ed->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX,
+                          static_cast<unsigned long>(m_styles.size()), m_styles.data());
+    }
+
+    std::vector<StyledRun> m_runs;
+    std::string m_styles;
+    std::vector<std::pair<long, long>> m_plain;   // skipped, before the end of styling
+};
+
+namespace {
+
+// A stored colour: red + 256 x green + 65536 x blue.
+QColor colour(int setting)
+{
+    const unsigned v = static_cast<unsigned>(setting);
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                  static_cast<int>((v >> 16) & 0xFF));
+}
+
+QColor blend(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(static_cast<float>(a.redF() * t + b.redF() * (1 - t)),
+                            static_cast<float>(a.greenF() * t + b.greenF() * (1 - t)),
+                            static_cast<float>(a.blueF() * t + b.blueF() * (1 - t)));
+}
+
+int button_code(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0)
+           | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+int shift_code(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0)
+           | (m & Qt::AltModifier ? 4 : 0);
+}
+
+constexpr int number_margin = 0;
+constexpr int marks_margin = 1;
+// Strings and numbers have no editor setting: the control's own colours.
+const QColor string_colour(128, 0, 0);
+const QColor number_colour(0, 128, 128);
+
+}  // namespace
+
+SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
+{
+    setUtf8(false);   // one byte, one character: every byte value survives
+    SendScintilla(SCI_SETCODEPAGE, 0L);
+    setEolMode(EolWindows);
+    setIndentationsUseTabs(true);
+    setMarginType(number_margin, NumberMargin);
+    setMarginType(marks_margin, SymbolMargin);
+    setMarginSensitivity(number_margin, true);
+    setMarginSensitivity(marks_margin, true);
+    setMarginMarkerMask(number_margin, 0);
+    setMarginWidth(2, 0);
+    define_markers();
+    set_marks_column_mode(4);
+    connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::update_line_number_width);
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+        if (m_lexer) m_lexer->restyle_visible();
+    });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int pos, int type, const char*, int, int, int, int, int, int, int) {
+                if (m_lexer && (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+                    m_lexer->text_changed(pos);
+            });
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
+        if (ch == '\n') emit new_line();
+    });
+    connect(
+        this, &QsciScintilla::marginClicked, this,
+        [this](int margin, int line, Qt::KeyboardModifiers) { margin_clicked(margin, line, 1); });
+    connect(
+        this, &QsciScintilla::marginRightClicked, this,
+        [this](int margin, int line, Qt::KeyboardModifiers) { margin_clicked(margin, line, 2); });
+    apply_settings(m_settings);
+}
+
+SourceEditor::~SourceEditor() = default;
+
+void SourceEditor::define_markers()
+{
+    markerDefine(Rectangle, bookmark);
+    setMarkerBackgroundColor(QColor(80, 120, 220), bookmark);
+    markerDefine(Circle, breakpoint);
+    setMarkerBackgroundColor(QColor(200, 0, 0), breakpoint);
+    markerDefine(Background, error_line);
+    markerDefine(Background, current_instruction);
+    setMarkerBackgroundColor(QColor(255, 255, 150), current_instruction);
+    markerDefine(RightArrow, next_instruction);
+    setMarkerBackgroundColor(QColor(0, 160, 0), next_instruction);
+    markerDefine(Background, hit);
+    setMarkerBackgroundColor(QColor(255, 200, 120), hit);
+}
+
+void SourceEditor::margin_clicked(int margin, int line, int button)
+{
+    if (margin == number_margin) emit line_numbers_click(button, line + 1);
+    else if (margin == marks_margin) emit marks_column_click(button, line + 1);
+}
+
+QByteArray SourceEditor::editor_bytes() const
+{
+    const long n = SendScintilla(SCI_GETLENGTH);
+    if (n <= 0) return {};
+    const auto* p = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return QByteArray(p, static_cast<qsizetype>(n));
+}
+
+void SourceEditor::set_editor_view(std::string_view bytes)
+{
+    const bool ro = isReadOnly();
+    setReadOnly(false);
+    SendScintilla(SCI_CLEARALL);
+    if (!bytes.empty())
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
+    setReadOnly(ro);
+    m_hit_line = 0;
+}
+
+QString SourceEditor::line_text(int line) const
+{
+    if (line < 1 || line > lines()) return {};
+    const long from = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    const long to = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
+    if (to <= from) return {};
+    const auto* p = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    return QString::fromLatin1(p, static_cast<qsizetype>(to - from));
+}
+
+void SourceEditor::clear_editor()
+{
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);   // the old text is not kept for an undo
+    set_editor_view(std::string_view());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    apply_undo_collection();
+    markerDeleteAll();
+    setModified(false);
+}
+
+void SourceEditor::apply_undo_collection()
+{
+    // A read-only pane keeps no history: its texts are put in whole, often large.
+    SendScintilla(SCI_SETUNDOCOLLECTION,
+                  static_cast<unsigned long>(m_settings.undo_levels > 0 && !m_read_only));
+}
+
+void SourceEditor::apply_settings(const EditorPaneSettings& s)
+{
+    m_settings = s;
+    QFont font(s.font_name);
+    if (s.font_size > 0) font.setPointSize(std::min(s.font_size, 400));
+    font.setStyleHint(QFont::Monospace);
+    // The editor hands the family name on without the hint: a missing face would
+    // become a proportional one, so the face actually found is named instead.
+    font.setFamily(QFontInfo(font).family());
+    const QColor back = colour(s.background_color);
+    const QColor text = colour(s.text_color);
+    auto style_colour = [&](int style) -> QColor {
+        if (!s.coloring_enabled) return text;
+        switch (style) {
+        case 1: return colour(s.keyword_color);
+        case 2: return colour(s.comment_color);
+        case 3: return number_colour;
+        case 4: return s.string_color ? colour(*s.string_color) : string_colour;
+        default: return text;
+        }
+    };
+    if (m_lexer) {
+        m_lexer->setDefaultFont(font);
+        m_lexer->setDefaultPaper(back);
+        m_lexer->setDefaultColor(text);
+        for (int style = 0; style <= 4; ++style) {
+            m_lexer->setFont(font, style);
+            m_lexer->setPaper(back, style);
+            m_lexer->setColor(style_colour(style), style);
+        }
+        m_lexer->setPaper(back, QsciScintillaBase::STYLE_DEFAULT);
+    } else {
+        setFont(font);
+        setPaper(back);
+        setColor(text);
+    }
+    setCaretForegroundColor(text);
+    setMarginsFont(font);
+    setMarginsBackgroundColor(colour(s.line_numbers_background_color));
+    setMarginsForegroundColor(colour(s.line_numbers_text_color));
+    setFoldMarginColors(back, back);
+    setMarkerBackgroundColor(blend(colour(s.error_color), back, 0.3), error_line);
+    setTabWidth(std::clamp(s.tab_size, 1, 64));
+    apply_undo_collection();
+    m_number_digits = 0;
+    update_line_number_width();
+}
+
+void SourceEditor::set_read_only(bool on)
+{
+    m_read_only = on;
+    apply_read_only();
+    apply_undo_collection();
+}
+
+void SourceEditor::set_editing_enabled(bool on)
+{
+    m_editing_enabled = on;
+    apply_read_only();
+}
+
+void SourceEditor::apply_read_only() { setReadOnly(m_read_only || !m_editing_enabled); }
+
+void SourceEditor::set_syntax_language(int language)
+{
+    m_language = language;
+    if (language == 2 && !m_lexer) {
+        m_lexer = new AsmLexer(this);
+        setLexer(m_lexer);
+    } else if (language != 2 && m_lexer) {
+        setLexer(nullptr);
+        delete m_lexer;
+        m_lexer = nullptr;
+    }
+}
+
+void SourceEditor::finish_setup()
+{
+    apply_settings(m_settings);
+    if (m_lexer) m_lexer->keywords.clear();
+}
+
+void SourceEditor::keyword_add(const QString& word)
+{
+    if (m_lexer) m_lexer->keywords.add(word.toLatin1().toStdString());
+}
+
+int SourceEditor::keyword_count() const
+{
+    return m_lexer ? static_cast<int>(m_lexer->keywords.size()) : 0;
+}
+
+QByteArray SourceEditor::file_bytes(bool marks) const
+{
+    const QByteArray text = editor_bytes();
+    if (!marks) return text;
+    const SourceMarks m{marker_lines(bookmark), marker_lines(breakpoint)};
+    const std::string file = with_marks_line(
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), m);
+    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
+}
+
+void SourceEditor::load_file_view(std::string_view file, bool marks)
+{
+    const SplitSource split = marks ? split_marks_line(file) : SplitSource{file, {}};
+    // A loaded text starts a fresh undo history: it is not copied into the old one.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    set_editor_view(split.text);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    apply_undo_collection();
+    markerDeleteAll();
+    if (split.marks) {
+        for (int line : split.marks->bookmarks)
+            add_marker(line, bookmark);
+        for (int line : split.marks->breakpoints)
+            add_marker(line, breakpoint);
+    }
+    setCursorPosition(0, 0);
+    setModified(false);
+}
+
+void SourceEditor::toggle_marker(int line, Marker m)
+{
+    if (line < 1 || line > lines()) return;
+    if (markersAtLine(line - 1) & (1u << m)) markerDelete(line - 1, m);
+    else markerAdd(line - 1, m);
+}
+
+void SourceEditor::add_marker(int line, Marker m)
+{
+    if (line < 1 || line > lines()) return;
+    if (!(markersAtLine(line - 1) & (1u << m))) markerAdd(line - 1, m);
+}
+
+int SourceEditor::next_marker_line(int from_line, Marker m) const
+{
+    int found = markerFindNext(std::max(from_line, 0), 1u << m);   // from_line is 1-based: the next
+    if (found < 0) found = markerFindNext(0, 1u << m);
+    return found < 0 ? 0 : found + 1;
+}
+
+int SourceEditor::previous_marker_line(int from_line, Marker m) const
+{
+    int found = from_line >= 2 ? markerFindPrevious(from_line - 2, 1u << m) : -1;
+    if (found < 0) found = markerFindPrevious(lines() - 1, 1u << m);
+    return found < 0 ? 0 : found + 1;
+}
+
+std::vector<int> SourceEditor::marker_lines(Marker m) const
+{
+    std::vector<int> out;
+    for (int l = markerFindNext(0, 1u << m); l >= 0; l = markerFindNext(l + 1, 1u << m))
+        out.push_back(l + 1);
+    return out;
+}
+
+QString SourceEditor::bookmark_list() const
+{
+    return QString::fromStdString(mark_list(marker_lines(bookmark)));
+}
+
+QString SourceEditor::breakpoint_list() const
+{
+    return QString::fromStdString(mark_list(marker_lines(breakpoint)));
+}
+
+void SourceEditor::set_marks_column_mode(int mode)
+{
+    m_marks_column_mode = mode;
+    const unsigned tracking = 1u << next_instruction;
+    const unsigned marks = (1u << bookmark) | (1u << breakpoint);
+    unsigned mask = 0;
+    if (mode == 1 || mode == 2) mask = tracking;
+    else if (mode == 3) mask = marks;
+    else if (mode == 4) mask = marks | tracking;
+    setMarginMarkerMask(marks_margin, static_cast<int>(mask));
+    setMarginWidth(marks_margin, mask ? 16 : 0);
+}
+
+void SourceEditor::goto_next_marked_line()
+{
+    const int line = next_marker_line(caret_line(), error_line);
+    if (line > 0) goto_line(line);
+}
+
+void SourceEditor::mark_current_instruction(int line)
+{
+    markerDeleteAll(current_instruction);
+    add_marker(line, current_instruction);
+}
+
+void SourceEditor::mark_next_instruction(int line)
+{
+    markerDeleteAll(next_instruction);
+    add_marker(line, next_instruction);
+}
+
+void SourceEditor::clear_tracking_marks()
+{
+    markerDeleteAll(current_instruction);
+    markerDeleteAll(next_instruction);
+}
+
+void SourceEditor::show_hit_line(int line)
+{
+    markerDeleteAll(hit);
+    m_hit_line = line > 0 && line <= lines() ? line : 0;
+    if (m_hit_line) markerAdd(m_hit_line - 1, hit);
+}
+
+void SourceEditor::goto_line(int line)
+{
+    if (lines() == 0) return;
+    const int l = std::clamp(line, 1, lines()) - 1;
+    setCursorPosition(l, 0);
+    ensureLineVisible(l);
+}
+
+void SourceEditor::scroll_to_line(int line)
+{
+    if (line >= 1 && line <= lines()) ensureLineVisible(line - 1);
+}
+
+int SourceEditor::caret_line() const
+{
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    return line + 1;
+}
+
+int SourceEditor::caret_position() const
+{
+    return static_cast<int>(SendScintilla(SCI_GETCURRENTPOS));
+}
+
+void SourceEditor::set_caret_position(int position)
+{
+    const long n = SendScintilla(SCI_GETLENGTH);
+    const long to = position == caret_end ? n : std::clamp<long>(position, 0, n);
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(to));
+}
+
+void SourceEditor::select_line(int line)
+{
+    if (line < 1 || line > lines()) return;
+    if (line < lines()) setSelection(line - 1, 0, line, 0);
+    else setSelection(line - 1, 0, line - 1, lineLength(line - 1));
+}
+
+void SourceEditor::caret_to_line_start(int line)
+{
+    if (line >= 1 && line <= lines()) setCursorPosition(line - 1, 0);
+}
+
+void SourceEditor::insert_text(const QString& text)
+{
+    const QByteArray b = text.toLatin1();
+    SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(b.size()), b.constData());
+}
+
+QString SourceEditor::selected_text() const
+{
+    const long from = SendScintilla(SCI_GETSELECTIONSTART);
+    const long to = SendScintilla(SCI_GETSELECTIONEND);
+    if (to <= from) return {};
+    const auto* p = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    return QString::fromLatin1(p, static_cast<qsizetype>(to - from));
+}
+
+void SourceEditor::set_selected_text(const QString& text)
+{
+    const QByteArray b = text.toLatin1();
+    const long from = SendScintilla(SCI_GETSELECTIONSTART);
+    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
+    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(SendScintilla(SCI_GETSELECTIONEND)));
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(b.size()), b.constData());
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(from), from + b.size());
+}
+
+void SourceEditor::select_whole_lines()
+{
+    int lf = 0, xf = 0, lt = 0, xt = 0;
+    getSelection(&lf, &xf, &lt, &xt);
+    if (lf < 0) {
+        getCursorPosition(&lf, &xf);
+        lt = lf;
+        xt = xf;
+    }
+    if (lt > lf && xt == 0) --lt;   // a selection ending at a line start leaves that line out
+    const long from = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lf));
+    const long to = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lt));
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(from), to);
+}
+
+bool SourceEditor::find_next(const QString& text)
+{
+    if (text.isEmpty()) return false;
+    return findFirst(text, false, false, false, true, true);
+}
+
+int SourceEditor::replace_all(const QString& text, const QString& replacement)
+{
+    const QByteArray find = text.toLatin1();
+    const QByteArray with = replacement.toLatin1();
+    if (find.isEmpty() || isReadOnly()) return 0;
+    // All places are found in the text as it stands, so a replacement that holds the
+    // searched text is never searched again.
+    const QByteArray all = editor_bytes();
+    std::vector<qsizetype> at;
+    const QByteArray lower_all = all.toLower();   // ASCII only: Latin-1 letters keep their case
+    const QByteArray lower_find = find.toLower();
+    for (qsizetype p = lower_all.indexOf(lower_find); p >= 0;
+         p = lower_all.indexOf(lower_find, p + find.size()))
+        at.push_back(p);
+    if (at.empty()) return 0;
+    beginUndoAction();
+    for (auto it = at.rbegin(); it != at.rend(); ++it) {
+        SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(*it));
+        SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(*it + find.size()));
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(with.size()), with.constData());
+    }
+    endUndoAction();
+    return static_cast<int>(at.size());
+}
+
+QString SourceEditor::word_at_caret() const
+{
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    return wordAtLineIndex(line, index);
+}
+
+void SourceEditor::format_text()
+{
+    // Only what is on screen is coloured again; the rest is coloured when it shows.
+    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long count = SendScintilla(SCI_LINESONSCREEN) + 1;
+    const long from = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
+    long to = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(first + count));
+    if (to < 0) to = SendScintilla(SCI_GETLENGTH);
+    recolor(static_cast<int>(from), static_cast<int>(to));
+}
+
+QString SourceEditor::previous_line_text() const { return line_text(caret_line() - 1); }
+
+void SourceEditor::wheel_scroll_down()
+{
+    SendScintilla(SCI_LINESCROLL, 0UL,
+                  static_cast<long>(std::max(1, m_settings.scroll_wheel_step)));
+}
+
+void SourceEditor::wheel_scroll_up()
+{
+    SendScintilla(SCI_LINESCROLL, 0UL,
+                  -static_cast<long>(std::max(1, m_settings.scroll_wheel_step)));
+}
+
+void SourceEditor::update_line_number_width()
+{
+    const int digits = std::max(3, static_cast<int>(QString::number(lines()).size()));
+    if (digits == m_number_digits && m_settings.line_numbers_enabled) return;
+    m_number_digits = digits;
+    setMarginWidth(number_margin, m_settings.line_numbers_enabled
+                                      ? QString(digits + 1, QLatin1Char('9'))
+                                      : QString());
+    if (!m_settings.line_numbers_enabled) setMarginWidth(number_margin, 0);
+}
+
+void SourceEditor::mousePressEvent(QMouseEvent* e)
+{
+    emit mouse_down(button_code(e->button()), shift_code(e->modifiers()),
+                    static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+    QsciScintilla::mousePressEvent(e);
+}
+
+void SourceEditor::mouseReleaseEvent(QMouseEvent* e)
+{
+    QsciScintilla::mouseReleaseEvent(e);
+    emit mouse_up(button_code(e->button()), shift_code(e->modifiers()),
+                  static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+}
+
+void SourceEditor::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_focus_with_mousemove && !hasFocus() && window()->isActiveWindow()) setFocus();
+    emit mouse_move(button_code(e->buttons()), shift_code(e->modifiers()),
+                    static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+    QsciScintilla::mouseMoveEvent(e);
+}
+
+void SourceEditor::keyPressEvent(QKeyEvent* e)
+{
+    emit key_down(e->key(), shift_code(e->modifiers()));
+    QsciScintilla::keyPressEvent(e);
+}
+
+void SourceEditor::focusInEvent(QFocusEvent* e)
+{
+    QsciScintilla::focusInEvent(e);
+    emit focus_in();
+}
+
+void SourceEditor::contextMenuEvent(QContextMenuEvent* e)
+{
+    e->accept();   // the owner window opens its own menu on the right button
+}
+
+}  // namespace platform

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "platform/source_editor_settings.h"
+#include "platform/source_marks.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QByteArray>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class AsmLexer;
+
+// The source editor control of every editor pane: a QScintilla editor that keeps
+// every byte of a file (Latin-1, CR LF line ends), colours assembler sources with a
+// lexer of its own, and carries the marks the editors put on lines. Lines count
+// from 1 here, as the assembler numbers them; 0 means no line.
+class SourceEditor : public QsciScintilla {
+    Q_OBJECT
+public:
+    // Marker numbers; the marks column shows the first two and the tracking arrow.
+    enum Marker : int {
+        bookmark = 0, breakpoint = 1, error_line = 2, current_instruction = 3,
+        next_instruction = 4, hit = 5,
+    };
+
+    explicit SourceEditor(QWidget* parent = nullptr);
+    ~SourceEditor() override;
+
+    // Text, as bytes and as Latin-1 text (the same thing, every byte kept).
+    QByteArray editor_bytes() const;
+    void set_editor_bytes(const QByteArray& bytes)
+    {
+        set_editor_view(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    void set_editor_view(std::string_view bytes);
+    QString editor_text() const { return QString::fromLatin1(editor_bytes()); }
+    void set_editor_text(const QString& text) { set_editor_bytes(text.toLatin1()); }
+    QString line_text(int line) const;
+    bool is_empty() const { return length() == 0; }
+    void clear_editor();
+    bool modified() const { return isModified(); }
+
+    // Set-up: the settings, then the language, then finish_setup, then the keywords.
+    void apply_settings(const EditorPaneSettings& s);
+    void set_read_only(bool on);
+    void set_syntax_language(int language);   // 2 assembler; anything else plain text
+    void finish_setup();
+    void keyword_add(const QString& word);
+    int keyword_count() const;
+    void set_editing_enabled(bool on);
+    bool editing_enabled() const { return m_editing_enabled; }
+    void set_focus_with_mousemove(bool on) { m_focus_with_mousemove = on; }
+
+    // Files: the bytes a save writes and what a load reads. With marks the file ends
+    // in the marks line; a load with marks takes it off and puts the marks back.
+    QByteArray file_bytes(bool marks) const;
+    void load_file_bytes(const QByteArray& file, bool marks)
+    {
+        load_file_view(
+            std::string_view(file.constData(), static_cast<std::size_t>(file.size())), marks);
+    }
+    void load_file_view(std::string_view file, bool marks);
+    void mark_saved() { setModified(false); }
+
+    // Bookmarks and breakpoints.
+    void toggle_bookmark(int line) { toggle_marker(line, bookmark); }
+    void toggle_breakpoint(int line) { toggle_marker(line, breakpoint); }
+    void remove_all_bookmarks() { markerDeleteAll(bookmark); }
+    void remove_all_breakpoints() { markerDeleteAll(breakpoint); }
+    int next_marker_line(int from_line, Marker m) const;       // wraps; 0 for none
+    int previous_marker_line(int from_line, Marker m) const;
+    std::vector<int> marker_lines(Marker m) const;
+    QString bookmark_list() const;
+    QString breakpoint_list() const;
+    void set_marks_column_mode(int mode);
+    int marks_column_mode() const { return m_marks_column_mode; }
+
+    // Error marks and tracking marks.
+    void mark_line(int line) { add_marker(line, error_line); }
+    void clear_line_marks() { markerDeleteAll(error_line); }
+    void goto_next_marked_line();
+    void mark_current_instruction(int line);
+    void mark_next_instruction(int line);
+    void clear_tracking_marks();
+    void show_hit_line(int line);
+    int hit_line() const { return m_hit_line; }
+
+    // Caret.
+    void goto_line(int line);
+    void scroll_to_line(int line);
+    int caret_line() const;
+    int caret_position() const;
+    // 0-based byte position; beyond the end, and caret_end in any text, the end.
+    void set_caret_position(int position);
+    static constexpr int caret_end = 1000000;
+    void select_line(int line);
+    void caret_to_line_start(int line);
+
+    // Editing.
+    void undo_edit() { undo(); }
+    void redo_edit() { redo(); }
+    void copy_selection() { copy(); }
+    void cut_selection() { cut(); }
+    void paste_clipboard() { paste(); }
+    void insert_text(const QString& text);
+    QString selected_text() const;
+    void set_selected_text(const QString& text);
+    void select_whole_lines();
+    void begin_update() { beginUndoAction(); }
+    void end_update() { endUndoAction(); }
+    // Searches on from the caret, ignoring ASCII letter case, round the end.
+    bool find_next(const QString& text);
+    // Every occurrence, ignoring ASCII letter case, in one undo step; the count.
+    int replace_all(const QString& text, const QString& replacement);
+    QString word_at_caret() const;
+    void format_text();
+    QString previous_line_text() const;
+
+    // The mouse wheel, one step of "Scroll Wheel Step" lines.
+    void wheel_scroll_down();
+    void wheel_scroll_up();
+
+signals:
+    void mouse_move(int button, int shift, int x, int y);
+    void mouse_down(int button, int shift, int x, int y);
+    void mouse_up(int button, int shift, int x, int y);
+    void new_line();
+    void focus_in();
+    void key_down(int keycode, int shift);
+    void marks_column_click(int button, int line);
+    void line_numbers_click(int button, int line);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+
+private:
+    void toggle_marker(int line, Marker m);
+    void add_marker(int line, Marker m);
+    void update_line_number_width();
+    void apply_read_only();
+    void apply_undo_collection();
+    void define_markers();
+    void margin_clicked(int margin, int line, int button);
+
+    AsmLexer* m_lexer = nullptr;
+    EditorPaneSettings m_settings;
+    int m_language = 0;
+    int m_marks_column_mode = 4;
+    int m_hit_line = 0;
+    int m_number_digits = 0;
+    bool m_read_only = false;
+    bool m_editing_enabled = true;
+    bool m_focus_with_mousemove = false;
+};
+
+}  // namespace platform

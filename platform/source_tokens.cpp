@@ -1,0 +1,94 @@
+#include "platform/source_tokens.h"
+
+#include "platform/plain_text.h"
+
+namespace platform {
+namespace {
+
+bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_hex(char c) { return text::hex_digit_value(c) >= 0; }
+bool is_word(char c)
+{
+    return is_alpha(c) || text::is_digit(c) || c == '_' || c == '.' || c == '#';
+}
+
+bool is_number_char(char c) { return is_alpha(c) || text::is_digit(c) || c == '$' || c == '.'; }
+
+// 12, 0FFH, $FF, %101, &HFF, #0FFH; a lone $ is the location counter and #DEFINE a word.
+bool starts_number(char c, char next)
+{
+    if (text::is_digit(c)) return true;
+    if (c == '$') return is_hex(next);
+    if (c == '%') return next == '0' || next == '1';
+    if (c == '&') return is_hex(next) || text::ascii_upper(next) == 'H';
+    if (c == '#') return text::is_digit(next) || next == '$' || next == '%';
+    return false;
+}
+
+}  // namespace
+
+void KeywordSet::add(std::string_view word)
+{
+    std::string u(word);
+    for (char& c : u)
+        c = text::ascii_upper(c);
+    m_words.insert(std::move(u));
+}
+
+bool KeywordSet::contains(std::string_view word) const
+{
+    if (word.size() > 32) return false;
+    char buf[32];
+    for (std::size_t i = 0; i < word.size(); ++i)
+        buf[i] = text::ascii_upper(word[i]);
+    return m_words.count(std::string(buf, word.size())) != 0;
+}
+
+void style_asm_line(std::string_view line, const KeywordSet& keywords, std::vector<StyledRun>& runs)
+{
+    runs.clear();
+    const int n = static_cast<int>(line.size());
+    auto push = [&runs](int start, int end, AsmStyle s) {
+        if (end <= start) return;
+        if (!runs.empty() && runs.back().style == s
+            && runs.back().start + runs.back().length == start)
+            runs.back().length += end - start;
+        else runs.push_back({start, end - start, s});
+    };
+    int i = 0;
+    while (i < n) {
+        const char c = line[static_cast<std::size_t>(i)];
+        const char next = i + 1 < n ? line[static_cast<std::size_t>(i + 1)] : '\0';
+        int j = i + 1;
+        AsmStyle s = AsmStyle::text;
+        if (c == ';') {
+            j = n;
+            s = AsmStyle::comment;
+        } else if (c == '\'' || c == '"') {
+            while (j < n && line[static_cast<std::size_t>(j)] != c)
+                ++j;
+            if (j < n) ++j;
+            s = AsmStyle::string;
+        } else if (starts_number(c, next)) {
+            while (j < n && is_number_char(line[static_cast<std::size_t>(j)]))
+                ++j;
+            s = AsmStyle::number;
+        } else if (is_alpha(c) || c == '_' || c == '.' || c == '#') {
+            while (j < n && is_word(line[static_cast<std::size_t>(j)]))
+                ++j;
+            if (keywords.contains(
+                    line.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(j - i))))
+                s = AsmStyle::keyword;
+            if (j < n && line[static_cast<std::size_t>(j)] == '\'') {   // AF'
+                push(i, j, s);
+                i = j;
+                j = i + 1;
+                s = AsmStyle::text;
+            }
+        }
+        push(i, j, s);
+        i = j;
+    }
+}
+
+}  // namespace platform

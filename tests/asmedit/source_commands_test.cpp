@@ -1,0 +1,69 @@
+#include "asmedit/source_commands.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace asmedit;
+
+TEST(SourceCommands, CommentGoesAfterTheTabsAndComesOffWhenEveryLineHasIt)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"\tLD A,1\r\n\r\n\t\t; x", "\t;LD A,1\r\n\r\n\t\t;; x"},
+        {"\t;LD A,1\r\n\r\n\t\t;; x", "\tLD A,1\r\n\r\n\t\t; x"},
+        {"  NOP", ";  NOP"},        // blanks are no indentation
+        {"\r\n\t", "\r\n\t"},       // empty lines come back unchanged
+        {";a\r\nb", ";;a\r\n;b"},   // one line without ";" comments them all
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toggle_comment(c.in), c.out) << c.in;
+}
+
+TEST(SourceCommands, NameRules)
+{
+    EXPECT_EQ(save_as_name("prog.txt"), "prog.txt.asm");
+    EXPECT_EQ(save_as_name("PROG.ASM"), "PROG.asm");
+    EXPECT_EQ(save_as_name("prog"), "prog.asm");
+    for (const char* p : {"/a/prog.HEX", "/a/x.obj", "/a/y.Lst"})
+        EXPECT_TRUE(refused_source_extension(p)) << p;
+    for (const char* p : {"/a/prog.asm", "/a/prog.hx", "/a/hex"})
+        EXPECT_FALSE(refused_source_extension(p)) << p;
+    EXPECT_TRUE(is_untitled("Assembler - MYUNTITLED"));
+    EXPECT_FALSE(is_untitled("Assembler - untitled"));
+    EXPECT_EQ(caption_file_name("Assembler - prog.asm"), "prog.asm");
+    EXPECT_EQ(listing_title("prog.ASM"), "prog.lst");
+    EXPECT_EQ(listing_title("prog.z80"), "prog.z80.lst");
+    EXPECT_EQ(leading_tabs("\t\tLD A,1"), "\t\t");
+    EXPECT_EQ(leading_tabs("  \tLD"), "");
+}
+
+TEST(SourceCommands, OptionAnswers)
+{
+    EXPECT_EQ(extension_answer(".BIN"), "bin");
+    for (const char* e : {"bin", "rom1", "z80"})
+        EXPECT_TRUE(valid_extension(e)) << e;
+    // Too short, too long, odd characters, and the assembler's own files.
+    for (const char* e : {"", "ab", "abcde", "a_c", "BIN", "asm", "obj", "lst", "hex"})
+        EXPECT_FALSE(valid_extension(e)) << e;
+    struct Fill {
+        const char* in;
+        std::optional<int> v;
+        const char* shown;
+    };
+    for (const Fill& f : {Fill{"f", 15, "0F"}, Fill{"ff", 255, "FF"},
+                          Fill{"FFF", std::nullopt, "FFF"}, Fill{"g", std::nullopt, "0G"}}) {
+        std::string t = f.in;
+        EXPECT_EQ(fill_value_answer(t), f.v) << f.in;
+        EXPECT_EQ(t, f.shown);
+    }
+    EXPECT_EQ(start_address_answer("100"), 0x0100);
+    EXPECT_EQ(start_address_answer("abcd"), 0xABCD);
+    EXPECT_EQ(start_address_answer("12345"), std::nullopt);
+    EXPECT_EQ(start_address_answer("-1"), std::nullopt);
+}
+
+}  // namespace

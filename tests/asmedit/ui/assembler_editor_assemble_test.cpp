@@ -1,0 +1,282 @@
+#include "assembler_editor_test_support.h"
+
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+using testing::ElementsAre;
+
+// Errors on lines 2, 4 and 5: an unknown mnemonic, a bad operand, an undefined label.
+const QByteArray faulty = "\tLD A,1\r\n\tFOO\r\n\tNOP\r\n\tLD A,(HL\r\n\tJP nowhere\r\n\tHALT\r\n";
+const QByteArray good = "start:\tLD A,5\r\n\tJR start\r\n";
+const QStringList outputs = {QStringLiteral("p.lst"), QStringLiteral("p.obj"),
+                             QStringLiteral("p.hex")};
+
+TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
+{
+    write(QStringLiteral("p.asm"), faulty);
+    open(QStringLiteral("p.asm"));
+    for (const QString& f : outputs)
+        write(f, "stale");
+    dialogs.script_messages({platform::msg::ok});
+    QTest::keyClick(w.get(), Qt::Key_F7);
+    EXPECT_THAT(
+        dialogs.messages(),
+        ElementsAre("Assembly was not successful.\r\nYour assembler source contains 3 errors."));
+    for (const QString& f : outputs)
+        EXPECT_FALSE(exists(f)) << f.toStdString();
+    ASSERT_NE(w->last_assembly(), nullptr);
+    const auto& errors = w->last_assembly()->error_list;
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(source().marker_lines(platform::SourceEditor::error_line),
+              (std::vector<int>{2, 4, 5}));
+    std::vector<int> rows;
+    for (const auto& e : errors)
+        rows.push_back(e.row);
+    EXPECT_EQ(listing().marker_lines(platform::SourceEditor::error_line), rows);
+    EXPECT_TRUE(listing().line_text(rows[0]).contains(QStringLiteral("Error")));
+    EXPECT_EQ(source().caret_line(), 2);   // both panes show the first error
+    EXPECT_EQ(listing().caret_line(), rows[0]);
+    EXPECT_TRUE(w->action(QStringLiteral("menu5"))->isVisible());
+    EXPECT_TRUE(w->progress_frame()->isHidden());
+    EXPECT_TRUE(w->menu(QStringLiteral("menu1"))->menuAction()->isEnabled());
+
+    // Go To Next Error walks both panes; after a line is inserted above, the listing
+    // moves on from the same number to its next error row.
+    w->action(QStringLiteral("menu5"))->trigger();
+    EXPECT_EQ(source().caret_line(), 4);
+    EXPECT_EQ(listing().caret_line(), rows[1]);
+    source().goto_line(1);
+    source().insert_text(QStringLiteral("\tNOP\r\n"));
+    source().goto_line(1);
+    w->action(QStringLiteral("menu5"))->trigger();
+    EXPECT_EQ(source().caret_line(), 3);   // the first error, one line down
+    EXPECT_EQ(listing().caret_line(), rows[0]);
+
+    // A successful assembly hides the command again and shows no message.
+    type_source(good);
+    trigger("menuassemble");
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_FALSE(w->action(QStringLiteral("menu5"))->isVisible());
+    for (const QString& f : outputs)
+        EXPECT_TRUE(exists(f)) << f.toStdString();
+    EXPECT_EQ(read(QStringLiteral("p.obj")), QByteArray("\x3E\x05\x18\xFC", 4));
+    EXPECT_TRUE(listing().editor_text().startsWith(QStringLiteral("-----")));
+    EXPECT_EQ(listing().caret_position(), listing().length());   // caret at the end
+}
+
+TEST_F(EditorFixture, AssembleRefusesAnEmptyEditorAndStopsSilentlyWithoutAName)
+{
+    trigger("menuassemble");
+    EXPECT_THAT(dialogs.popups(), ElementsAre("The editor is empty."));
+    type_source(good);
+    dialogs.clear_shown();
+    trigger("menuassemble");   // Save As cancelled
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].kind, platform::ScriptedDialogService::Shown::Kind::save_file);
+    EXPECT_EQ(w->last_assembly(), nullptr);
+    EXPECT_TRUE(listing().is_empty());
+}
+
+TEST_F(EditorFixture, AssembleAndLoadFillsMemoryThroughTheShellsLoader)
+{
+    options.obj_load_offset = 0x8000;
+    type_source(good);
+    dialogs.script_files({{folder + QStringLiteral("p"), 1}});
+    m.memory[0x1234] = 0x55;   // cleared by the load
+    QTest::keyClick(w.get(), Qt::Key_F8);
+    EXPECT_THAT(shell_calls.calls, ElementsAre("disable_main_menus", "clear_memory",
+                                               "load_program_file p.obj", "enable_main_menus"));
+    EXPECT_EQ(m.memory[0x8000], 0x3E);
+    EXPECT_EQ(m.memory[0x8003], 0xFC);
+    EXPECT_EQ(m.memory[0x1234], 0);
+    EXPECT_EQ(read(QStringLiteral("p.asm")).left(good.size()), good);
+
+    // With errors nothing is loaded.
+    shell_calls.calls.clear();
+    type_source(faulty);
+    dialogs.script_messages({platform::msg::ok});
+    trigger("menuassembleload");
+    EXPECT_TRUE(shell_calls.calls.empty());
+    EXPECT_EQ(m.memory[0x8000], 0x3E);
+}
+
+TEST_F(EditorFixture, AssembleAndLoadEndsOnlyAfterTheLoaderAndItsNotice)
+{
+    type_source(good);
+    dialogs.script_files({{folder + QStringLiteral("p.asm"), 1}});
+    shell_calls.loading_polls = 3;
+    shell_calls.popup_polls = 2;
+    trigger("menuassembleload");
+    EXPECT_EQ(shell_calls.loading_polls, 0);
+    EXPECT_EQ(shell_calls.popup_polls, 0);
+    EXPECT_EQ(pacer.sleeps, 5);   // one short pause per busy answer
+    EXPECT_EQ(m.memory[0], 0x3E);
+}
+
+TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)
+{
+    write(QStringLiteral("p.asm"), faulty);
+    open(QStringLiteral("p.asm"));
+    bool menus = true, source_editable = true, listing_editable = true;
+    pacer.then([&] { return w->progress_frame()->isVisible(); },
+               [&] {
+                   menus = w->menu(QStringLiteral("menu1"))->menuAction()->isEnabled()
+                           || w->menu(QStringLiteral("menu3"))->menuAction()->isEnabled();
+                   source_editable = !source().isReadOnly();
+                   listing_editable = !listing().isReadOnly() || listing().editing_enabled();
+                   trigger("menuassemble");   // the running assembly is not entered again
+                   trigger("menunew");        // nor is the source changed under it
+               });
+    dialogs.script_messages({platform::msg::ok});
+    trigger("menuassemble");
+    EXPECT_FALSE(menus);
+    EXPECT_FALSE(source_editable);
+    EXPECT_FALSE(listing_editable);
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(source().editor_bytes(), faulty);
+    EXPECT_FALSE(w->assembling());
+    EXPECT_TRUE(w->menu(QStringLiteral("menu1"))->menuAction()->isEnabled());
+    EXPECT_TRUE(source().editing_enabled());
+}
+
+TEST_F(EditorFixture, OutputOptionsAreReadAtLoad)
+{
+    struct Case {
+        int copy;
+        const char* hex;
+        const char* caption;
+        const char* ext_after;
+        bool hex_checked;
+    };
+    const Case cases[] = {
+        {0, "OFF", "Generate OBJ File Copy (Set Extension)", "bin", false},
+        {1, "ON", "Generate OBJ File Copy (HEX Extension)", "hex", true},
+    };
+    for (const Case& c : cases) {
+        w->close();
+        store.save_setting_long("Generate OBJ File Copy", c.copy);
+        store.save_setting("Generate OBJ File Copy Extension", "hex");
+        store.save_setting("Generate HEX File Also", c.hex);
+        w->load();
+        EXPECT_EQ(w->action(QStringLiteral("menuobjcopy"))->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(w->action(QStringLiteral("menuobjcopy"))->isChecked(), c.copy == 1);
+        EXPECT_EQ(store.get_setting("Generate OBJ File Copy Extension", ""), c.ext_after);
+        EXPECT_EQ(w->action(QStringLiteral("menusavehex"))->isChecked(), c.hex_checked);
+    }
+}
+
+TEST_F(EditorFixture, AssembleAndLoadDuringARunStopsItAndLoadsOnTheRetry)
+{
+    type_source(good);
+    dialogs.script_files({{folder + QStringLiteral("p.asm"), 1}});
+    trigger("menusaveas");
+    shell_calls.running = true;
+    trigger("menuassembleload");
+    EXPECT_THAT(shell_calls.calls, ElementsAre("stop"));
+    EXPECT_TRUE(w->retry_armed());
+    EXPECT_FALSE(exists(QStringLiteral("p.obj")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.memory[0] == 0x3E; }, 2000));
+    EXPECT_THAT(shell_calls.calls, ElementsAre("stop", "disable_main_menus", "clear_memory",
+                                               "load_program_file p.obj", "enable_main_menus"));
+    EXPECT_FALSE(w->retry_armed());
+}
+
+TEST_F(EditorFixture, AssembleAndLoadWithoutStoppingAssemblesButLoadsNothing)
+{
+    store.save_setting_long("Assemble and Load Stops Simulation", 0);
+    type_source(good);
+    dialogs.script_files({{folder + QStringLiteral("p.asm"), 1}});
+    trigger("menusaveas");
+    dialogs.clear_shown();
+    shell_calls.running = true;
+    trigger("menuassembleload");
+    EXPECT_TRUE(shell_calls.calls.empty());
+    EXPECT_THAT(dialogs.popups(), ElementsAre("Please stop the simulation first."));
+    EXPECT_TRUE(exists(QStringLiteral("p.obj")));
+    EXPECT_EQ(m.memory[0], 0);
+}
+
+TEST_F(EditorFixture, EditMenuRunCommandsGoToTheShellOrAreRefused)
+{
+    EXPECT_FALSE(w->action(QStringLiteral("menustop"))->isVisible());
+    trigger("menustart");
+    shell_calls.rate = 4;
+    trigger("menustep");
+    trigger("menustart");
+    w->prepare_assembler_edit_menu();
+    EXPECT_TRUE(w->action(QStringLiteral("menustop"))->isVisible());
+    EXPECT_TRUE(w->action(QStringLiteral("menuresume6"))->isVisible());
+    trigger("menuresume6");
+    shell_calls.rate = 1;
+    trigger("menustep");
+    trigger("menustop");
+    EXPECT_THAT(shell_calls.calls, ElementsAre("start", "select_rate 6", "step", "stop"));
+    EXPECT_THAT(dialogs.popups(), ElementsAre("Simulation is not in Step By Step mode...",
+                                              "Simulation already running..."));
+}
+
+TEST_F(EditorFixture, OutputOptionsAreAskedCheckedAndStored)
+{
+    QAction* copy = w->action(QStringLiteral("menuobjcopy"));
+    struct Case {
+        const char* answer;
+        bool accepted;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"ab", false, "Generate OBJ File Copy (Set Extension)"},
+        {"a_cd", false, "Generate OBJ File Copy (Set Extension)"},
+        {"HEX", false, "Generate OBJ File Copy (Set Extension)"},   // would replace the HEX file
+        {".BIN", true, "Generate OBJ File Copy (BIN Extension)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        dialogs.script_inputs({{QString::fromLatin1(c.answer)}});
+        copy->trigger();
+        EXPECT_EQ(copy->isChecked(), c.accepted);
+        EXPECT_EQ(copy->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(store.get_setting_long("Generate OBJ File Copy", -1), c.accepted ? 1 : 0);
+    }
+    EXPECT_EQ(dialogs.popups()[0], QStringLiteral("Incorrect file extension entered 'ab'."));
+    EXPECT_EQ(store.get_setting("Generate OBJ File Copy Extension", ""), "bin");
+    copy->trigger();   // off again
+    EXPECT_FALSE(copy->isChecked());
+
+    dialogs.script_inputs({{QStringLiteral("f")}, {QStringLiteral("FFF")}, {QString(), true}});
+    for (int i = 0; i < 3; ++i)
+        trigger("menuobjfill");
+    EXPECT_EQ(store.get_setting_long("OBJ File Fill Value", -1), 15);
+    EXPECT_EQ(dialogs.popups().last(), QStringLiteral("Incorrect value entered 'FFF'."));
+
+    dialogs.script_inputs({{QStringLiteral("100")}, {QStringLiteral("abcde")}});
+    trigger("menuoffset");
+    trigger("menuoffset");
+    EXPECT_EQ(store.get_setting_long("Starting Address For OBJ Files Creation", -1), 0x100);
+    EXPECT_EQ(dialogs.popups().last(), QStringLiteral("Wrong entry!"));
+
+    trigger("menusavehex");
+    EXPECT_EQ(store.get_setting("Generate HEX File Also", ""), "OFF");
+}
+
+TEST_F(EditorFixture, SplitterKeepsThePanesBetweenAQuarterAndThreeQuarters)
+{
+    w->resize(600, 700);
+    QWidget* bar = w->splitter();
+    const int h = w->centralWidget()->height();
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, -2000), bar->mapToGlobal(QPointF(10, -2000)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 2));
+    EXPECT_EQ(store.get_setting_long("Assembler Line Position", 0), 2500);
+    EXPECT_NEAR(bar->y(), h / 4, 1);
+    store.save_setting_long("Assembler Line Position", 9000);   // out of range: corrected
+    w->resize(620, 700);
+    EXPECT_EQ(store.get_setting_long("Assembler Line Position", 0), 7500);
+    EXPECT_EQ(source().height(), bar->y() - 7 - source().y());
+    EXPECT_EQ(listing().y(), bar->y() + 8);
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+#include "assembler_editor_test_support.h"
+
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+using testing::ElementsAre;
+
+QByteArray every_byte_text()
+{
+    QByteArray t("\tORG 0\r\n; ");
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n') t.append(static_cast<char>(b));
+    t.append("\r\n\tNOP\r\n");
+    return t;
+}
+
+TEST_F(EditorFixture, OpenAndSaveKeepEveryByteAndTheMarksLine)
+{
+    const QByteArray file =
+        every_byte_text() + "\r\n'quillmarn_bookmarks_and_breakpoints_info:1,3|1,1";
+    write(QStringLiteral("prog.asm"), file);
+    open(QStringLiteral("prog.asm"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - prog.asm"));
+    EXPECT_EQ(source().editor_bytes(), every_byte_text());
+    EXPECT_EQ(source().bookmark_list(), QStringLiteral("1,3"));
+    EXPECT_EQ(source().breakpoint_list(), QStringLiteral("1,1"));
+    EXPECT_EQ(store.get_setting("Auto Start Asm File", ""), shell::byte_path(folder) + "prog.asm");
+
+    dialogs.clear_shown();
+    QTest::keyClick(&source(), Qt::Key_End);   // no change: the save writes the same file
+    QTest::keyClick(&source(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(read(QStringLiteral("prog.asm")), file);
+    EXPECT_TRUE(dialogs.shown().empty());   // Save says nothing
+
+    // Without saved marks the marks line is text and a save writes the text alone.
+    store.save_setting_long("Assembler Save Bookmarks And Breakpoints", 0);
+    w->close();
+    w->load();
+    EXPECT_EQ(source().editor_bytes(), file);   // reopened by the auto-start load
+    trigger("menusave");
+    EXPECT_EQ(read(QStringLiteral("prog.asm")), file);
+
+    trigger("menunew");
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - UNTITLED"));
+    EXPECT_EQ(store.get_setting("Auto Start Asm File", "x"), "");
+    EXPECT_TRUE(source().is_empty());
+}
+
+TEST_F(EditorFixture, OpenRefusesOutputExtensionsAndTurnsBareLineFeedsIntoCrLf)
+{
+    for (const char* name : {"prog.HEX", "prog.obj", "prog.Lst"}) {
+        write(QString::fromLatin1(name), "\tNOP\r\n");
+        open(QString::fromLatin1(name));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - UNTITLED")) << name;
+    }
+    EXPECT_THAT(dialogs.popups(),
+                ElementsAre("This extension is not allowed for assembler source files.",
+                            "This extension is not allowed for assembler source files.",
+                            "This extension is not allowed for assembler source files."));
+    write(QStringLiteral("unix.asm"), "\tLD A,1\n\tNOP\n");
+    open(QStringLiteral("unix.asm"));
+    EXPECT_EQ(source().editor_bytes(), QByteArray("\tLD A,1\r\n\tNOP\r\n"));
+    EXPECT_EQ(read(QStringLiteral("unix_lf_orig.asm")), QByteArray("\tLD A,1\n\tNOP\n"));
+}
+
+TEST_F(EditorFixture, SaveAsNameRules)
+{
+    struct Case {
+        const char* chosen;
+        const char* written;
+    };
+    for (const Case& c : {Case{"prog.txt", "prog.txt.asm"}, Case{"PROG.ASM", "PROG.asm"},
+                          Case{"plain", "plain.asm"}}) {
+        SCOPED_TRACE(c.chosen);
+        type_source("\tNOP\r\n");
+        dialogs.script_files({{folder + QString::fromLatin1(c.chosen), 1}});
+        trigger("menusaveas");
+        EXPECT_EQ(read(QString::fromLatin1(c.written)),
+                  QByteArray("\tNOP\r\n\r\n'quillmarn_bookmarks_and_breakpoints_info:|"));
+        EXPECT_EQ(w->windowTitle(),
+                  QStringLiteral("Assembler - ") + QString::fromLatin1(c.written));
+        EXPECT_FALSE(source().modified());
+    }
+    EXPECT_EQ(dialogs.popups().last(), QStringLiteral("File ") + QDir::toNativeSeparators(folder)
+                                           + QStringLiteral("plain.asm saved."));
+    // An existing file is overwritten only on Yes.
+    type_source("\tHALT\r\n");
+    dialogs.script_files({{folder + QStringLiteral("plain.asm"), 1}});
+    dialogs.script_messages({platform::msg::no});
+    trigger("menusaveas");
+    EXPECT_TRUE(read(QStringLiteral("plain.asm")).startsWith("\tNOP"));
+    EXPECT_TRUE(source().modified());
+}
+
+TEST_F(EditorFixture, CaptionEndingInUntitledSavesThroughSaveAs)
+{
+    write(QStringLiteral("MYUNTITLED"), "\tNOP\r\n");
+    open(QStringLiteral("MYUNTITLED"));
+    trigger("menusave");   // cancelled Save As: nothing written
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().kind, platform::ScriptedDialogService::Shown::Kind::save_file);
+    trigger("menuprint");
+    EXPECT_EQ(dialogs.popups().last(), QStringLiteral("Please save the file first."));
+}
+
+TEST_F(EditorFixture, FailedSaveKeepsTheOldFileAndTheEditsAndSaysSo)
+{
+    QDir().mkpath(folder + QStringLiteral("busy.asm"));   // a folder stands where the file would go
+    write(QStringLiteral("busy.asm/keep"), "old");
+    type_source("\tNOP\r\n");
+    dialogs.script_files({{folder + QStringLiteral("busy.asm"), 1}});
+    dialogs.script_messages({platform::msg::yes, platform::msg::ok});
+    trigger("menusaveas");
+    EXPECT_EQ(dialogs.messages().size(), 2);   // the overwrite question, then the failure
+    EXPECT_EQ(read(QStringLiteral("busy.asm/keep")), QByteArray("old"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - UNTITLED"));
+    EXPECT_TRUE(source().modified());
+    EXPECT_EQ(source().editor_bytes(), QByteArray("\tNOP\r\n"));
+}
+
+TEST_F(EditorFixture, UnsavedEditsAreAskedForAndACancelledSaveKeepsThem)
+{
+    const QString question =
+        QStringLiteral("Assembler source has been modified.\r\nDo you want to save it?");
+    // No: New drops the edits.
+    type_source("\tNOP\r\n");
+    dialogs.script_messages({platform::msg::no});
+    trigger("menunew");
+    EXPECT_THAT(dialogs.messages(), ElementsAre(question));
+    EXPECT_TRUE(source().is_empty());
+    // Yes on an untitled source runs Save As; cancelling it keeps the edits, for
+    // New, Open, Reload and the close alike.
+    for (const char* command : {"menunew", "menuopen", "menureload", "close"}) {
+        SCOPED_TRACE(command);
+        type_source("\tHALT\r\n");
+        dialogs.script_messages({platform::msg::yes});
+        if (std::string(command) == "close") w->close();
+        else trigger(command);
+        EXPECT_EQ(source().editor_bytes(), QByteArray("\tHALT\r\n"));
+        EXPECT_TRUE(w->loaded());
+    }
+    // No closes the window; it opens again with a fresh set-up.
+    dialogs.script_messages({platform::msg::no});
+    w->close();
+    EXPECT_FALSE(w->loaded());
+    EXPECT_FALSE(ctx.window_open[6]);
+    w->load();
+    EXPECT_TRUE(ctx.window_open[6]);
+    EXPECT_TRUE(source().is_empty());
+}
+
+TEST_F(EditorFixture, ReloadBringsBackTheFileAfterAnsweringNo)
+{
+    write(QStringLiteral("r.asm"), "\tNOP\r\n");
+    open(QStringLiteral("r.asm"));
+    type_source("changed");
+    dialogs.script_messages({platform::msg::no});
+    trigger("menureload");
+    EXPECT_EQ(source().editor_bytes(), QByteArray("\tNOP\r\n"));
+    // A missing file leaves an untitled, empty source and forgets the name.
+    QFile::remove(folder + QStringLiteral("r.asm"));
+    trigger("menureload");
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - UNTITLED"));
+    EXPECT_EQ(store.get_setting("Auto Start Asm File", "x"), "");
+}
+
+TEST_F(EditorFixture, HandedOverSourceIsShownAlsoWhenTheWindowIsClosedOrAutoStartIsOff)
+{
+    write(QStringLiteral("gen.asm"), "\tNOP\r\n");
+    store.save_setting("Auto Start Asm File", shell::byte_path(folder) + "gen.asm");
+    w->show_source_from_setting();   // open: shown at once
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - gen.asm"));
+    w->close();
+    store.save_setting("Auto Start Asm", "0");
+    write(QStringLiteral("gen.asm"), "\tHALT\r\n");
+    w->show_source_from_setting();   // closed, and the load itself would not reopen it
+    EXPECT_TRUE(w->loaded());
+    EXPECT_EQ(source().editor_bytes(), QByteArray("\tHALT\r\n"));
+}
+
+TEST_F(EditorFixture, ReplaceAllReportsTheCountAndEnds)
+{
+    type_source("LD A,A\r\nADD A,B");
+    dialogs.script_inputs({{QStringLiteral("A")},
+                           {QStringLiteral("AA")},
+                           {QStringLiteral("XYZ")},
+                           {QStringLiteral("Q")}});
+    trigger("menureplace");
+    EXPECT_EQ(source().editor_bytes(), QByteArray("LD AA,AA\r\nAADD AA,B"));
+    trigger("menureplace");
+    EXPECT_THAT(dialogs.messages(), ElementsAre("4 words replaced.", "0 words replaced."));
+    // The replacement prompt offers the searched text.
+    EXPECT_EQ(dialogs.shown()[1].text, QStringLiteral("Replace with:"));
+}
+
+TEST_F(EditorFixture, FindRemembersItsTextForFindNext)
+{
+    type_source("NOP\r\nLD A,1\r\nNOP\r\nLD B,2");
+    source().goto_line(1);
+    trigger("menufindnext");   // nothing found yet: the empty text
+    EXPECT_EQ(source().caret_line(), 1);
+    dialogs.script_inputs({{QStringLiteral("ld")}, {QString(), true}});
+    trigger("menufind");
+    EXPECT_EQ(source().caret_line(), 2);
+    trigger("menufindnext");
+    EXPECT_EQ(source().caret_line(), 4);
+    trigger("menufind");   // cancelled: the last text stays
+    trigger("menufindnext");
+    EXPECT_EQ(source().caret_line(), 2);
+}
+
+TEST_F(EditorFixture, CommentUncommentOnTheSelectedLines)
+{
+    type_source("\tLD A,1\r\n\r\n\t\t; x\r\nNOP");
+    source().setSelection(0, 3, 2, 2);   // part of line 1 to part of line 3
+    trigger("menucomment");
+    EXPECT_EQ(source().editor_bytes(), QByteArray("\t;LD A,1\r\n\r\n\t\t;; x\r\nNOP"));
+    trigger("menucomment");
+    EXPECT_EQ(source().editor_bytes(), QByteArray("\tLD A,1\r\n\r\n\t\t; x\r\nNOP"));
+    source().undo_edit();   // one undo step
+    EXPECT_EQ(source().editor_bytes(), QByteArray("\t;LD A,1\r\n\r\n\t\t;; x\r\nNOP"));
+}
+
+TEST_F(EditorFixture, NewLineTakesTheTabsOfTheLineBefore)
+{
+    source().setFocus();
+    QTest::keyClicks(&source(), "\t\tLD A,1");
+    QTest::keyClick(&source(), Qt::Key_Return);
+    QTest::keyClicks(&source(), "NOP");
+    QTest::keyClick(&source(), Qt::Key_Return);
+    QTest::keyClick(&source(), Qt::Key_Backspace);
+    QTest::keyClick(&source(), Qt::Key_Backspace);
+    QTest::keyClicks(&source(), "  x");   // blanks are no indentation: nothing follows
+    QTest::keyClick(&source(), Qt::Key_Return);
+    EXPECT_EQ(source().editor_bytes(), QByteArray("\t\tLD A,1\r\n\t\tNOP\r\n  x\r\n"));
+}
+
+TEST_F(EditorFixture, PrintTakesTheTitleFromTheCaptionAndRefusesEmptyPanes)
+{
+    std::vector<std::pair<QString, QString>> printed;
+    w->print_text = [&](const QString& title, const QString& text) {
+        printed.push_back({title, text});
+    };
+    write(QStringLiteral("prog.z80"), "\tNOP\r\n");
+    open(QStringLiteral("prog.z80"));
+    trigger("menuprintlisting");
+    EXPECT_THAT(dialogs.popups(), ElementsAre("The listing viewer is empty."));
+    QTest::keyClick(&source(), Qt::Key_P, Qt::ControlModifier);
+    trigger("menuassemble");
+    trigger("menuprintlisting");
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].first, QStringLiteral("prog.z80"));
+    EXPECT_EQ(printed[0].second, QStringLiteral("\tNOP\r\n"));
+    EXPECT_EQ(printed[1].first, QStringLiteral("prog.z80.lst"));
+    EXPECT_TRUE(printed[1].second.startsWith(QStringLiteral("-----")));
+    trigger("menunew");
+    trigger("menuprint");
+    EXPECT_EQ(dialogs.popups().last(), QStringLiteral("Please save the file first."));
+    EXPECT_EQ(printed.size(), 2u);
+}
+
+TEST_F(EditorFixture, BothPanesColourTheSameKeywords)
+{
+    EXPECT_EQ(source().keyword_count(), 113);
+    EXPECT_EQ(listing().keyword_count(), 113);
+    EXPECT_TRUE(listing().isReadOnly());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorFixture, PlaceIsRestoredSavedAtCloseAndNeverOffTheScreens)
+{
+    w->move(40, 30);
+    w->resize(500, 450);
+    w->close();
+    const std::string left = store.get_setting("Window6 Left", "");
+    const std::string height = store.get_setting("Window6 Height", "");
+    EXPECT_EQ(left, std::to_string(w->frameGeometry().x() * 15));
+    w->move(200, 200);
+    w->resize(400, 420);
+    w->load();
+    EXPECT_EQ(std::to_string(w->frameGeometry().x() * 15), left);
+    EXPECT_EQ(std::to_string(w->frameGeometry().height() * 15), height);
+    w->close();
+    store.save_setting("Window6 Left", "9000000");   // far beyond any screen
+    w->load();
+    EXPECT_NE(QGuiApplication::screenAt(w->frameGeometry().center()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorFixture, WheelScrollsThePaneLastEnteredByItsOwnStep)
+{
+    store.save_setting("A Scroll Wheel Step", "7");
+    w->close();
+    w->load();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QByteArray many;
+    for (int i = 0; i < 300; ++i)
+        many.append("\tNOP\r\n");
+    type_source(many);
+    listing().load_file_bytes(many, false);
+    auto first = [](platform::SourceEditor& p) {
+        return p.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+    };
+    QTest::mouseClick(listing().viewport(), Qt::LeftButton, {}, QPoint(60, 10));
+    EXPECT_EQ(w->wheel_target(), 2);
+    QWheelEvent down(QPointF(60, 10), listing().viewport()->mapToGlobal(QPointF(60, 10)), {},
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(listing().viewport(), &down);
+    EXPECT_EQ(first(listing()), 7);
+    EXPECT_EQ(first(source()), 0);
+    source().setFocus();
+    EXPECT_EQ(w->wheel_target(), 1);
+    w->mouse_wheel(0, -120, 0, 0);
+    w->mouse_wheel(0, -120, 0, 0);
+    w->mouse_wheel(0, 120, 0, 0);
+    EXPECT_EQ(first(source()), 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorFixture, RightButtonOpensTheEditMenuOnlyInTheSourcePane)
+{
+    QMenu* edit = w->menu(QStringLiteral("menu2"));
+    QTest::mousePress(listing().viewport(), Qt::RightButton, {}, QPoint(60, 10));
+    EXPECT_FALSE(edit->isVisible());
+    QTest::mousePress(source().viewport(), Qt::RightButton, {}, QPoint(60, 10));
+    EXPECT_TRUE(edit->isVisible());
+    edit->close();
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "tests/shell_ui/fake_pacer.h"
+
+#include "asmedit/assembler_editor_shell.h"
+#include "asmedit/assembler_editor_window.h"
+#include "core/machine.h"
+#include "tests/support/scripted_dialog_service.h"
+#include "platform/settings_store.h"
+#include "platform/source_editor_widget.h"
+#include "shell/app_context.h"
+#include "shell/file_access.h"
+#include "shell/program_images.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gmock/gmock.h>
+
+// The shell as a recording fake: every call is listed; the loader really loads.
+struct FakeShell : asmedit::AsmEditorShell {
+    core::Machine& m;
+    shell::Options& options;
+    std::vector<std::string> calls;
+    bool running = false;
+    int rate = 4;
+    shell::LoadedProgram loaded;
+
+    FakeShell(core::Machine& machine, shell::Options& o) : m(machine), options(o) {}
+    bool sim_running() const override { return running; }
+    int sim_rate() const override { return rate; }
+    void start() override { calls.push_back("start"); running = true; }
+    void stop() override { calls.push_back("stop"); running = false; }
+    void step() override { calls.push_back("step"); }
+    void select_rate(int r) override { calls.push_back("select_rate " + std::to_string(r)); }
+    void disable_main_menus() override { calls.push_back("disable_main_menus"); }
+    void enable_main_menus() override { calls.push_back("enable_main_menus"); }
+    void clear_memory() override
+    {
+        calls.push_back("clear_memory");
+        shell::clear_memory(m, loaded);
+    }
+    void load_program_file(const QString& path) override
+    {
+        calls.push_back("load_program_file " + path.mid(path.lastIndexOf('/') + 1).toStdString());
+        shell::load_program_file(m, loaded, shell::byte_path(path), options.obj_load_offset);
+    }
+    // How many more times the loader, and then its notice, report being busy.
+    mutable int loading_polls = 0;
+    mutable int popup_polls = 0;
+    bool program_loading() const override { return loading_polls > 0 && loading_polls--; }
+    bool info_popup_open() const override { return popup_polls > 0 && popup_polls--; }
+};
+
+struct EditorFixture : testing::Test {
+    QTemporaryDir dir;
+    core::Machine m;
+    shell::Options options;
+    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+    platform::ScriptedDialogService dialogs;
+    FakePacer pacer;
+    shell::AppContext ctx{m, options, store, dialogs, pacer,
+                          dir.path() + QStringLiteral("/"), {}, {}};
+    FakeShell shell_calls{m, options};
+    QString folder = dir.path() + QStringLiteral("/src/");
+    std::unique_ptr<asmedit::AssemblerEditorWindow> w;
+
+    EditorFixture()
+    {
+        QDir().mkpath(folder);
+        options.last_path = folder;
+        w = std::make_unique<asmedit::AssemblerEditorWindow>(ctx, shell_calls);
+        w->load();
+        w->activateWindow();   // the menu keys act in the active window
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    platform::SourceEditor& source() { return *w->source_pane(); }
+    platform::SourceEditor& listing() { return *w->listing_pane(); }
+    void trigger(const char* name)
+    {
+        QAction* a = w->action(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    }
+    void write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << (folder + name).toStdString();
+        f.write(bytes);
+    }
+    QByteArray read(const QString& name)
+    {
+        QFile f(folder + name);
+        if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+        return f.readAll();
+    }
+    bool exists(const QString& name) { return QFile::exists(folder + name); }
+    // Opens a file of the source folder through the File menu.
+    void open(const QString& name)
+    {
+        dialogs.script_files({{folder + name, 1}});
+        trigger("menuopen");
+    }
+    void type_source(const QByteArray& text)
+    {
+        source().set_editor_bytes(text);   // an edit: the source is modified
+    }
+};

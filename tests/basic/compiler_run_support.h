@@ -1,0 +1,63 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "asm/assembler.h"
+#include "compiler_test_support.h"
+#include "core/execute.h"
+
+// Compiled programs assembled by our assembler and run on our core to HALT.
+namespace basic::testing {
+
+struct ProgramRun {
+    core::Machine machine;
+    bool halted = false;
+};
+
+inline std::optional<long> assembled_end(const std::string& text) {
+    assembler::Assembly a = assembler::assemble_text(text, {});
+    if (a.error_count != 0) return std::nullopt;
+    return a.last_address + 1;
+}
+
+// Assembles the compiled file, loads it at 0000H over memory prepared by the
+// caller and runs it until HALT or until max_steps instructions have run.
+inline ProgramRun assemble_and_run(CompileFolder& f,
+                                   const std::function<void(core::Machine&)>& prepare = {},
+                                   long max_steps = 100000) {
+    ProgramRun r;
+    assembler::Assembly a = assembler::assemble_text(f.asm_text(), {});
+    EXPECT_EQ(a.error_count, 0) << assembler::assembler_error_list(a);
+    if (prepare) prepare(r.machine);
+    for (long i = 0; i <= a.last_address; ++i)
+        r.machine.memory[static_cast<std::size_t>(i)] = a.image[static_cast<std::size_t>(i)];
+    for (long steps = 0; steps < max_steps && !r.machine.halted; ++steps)
+        core::execute_instruction(r.machine);
+    r.halted = r.machine.halted;
+    return r;
+}
+
+// Address of a variable of the last compilation.
+inline std::size_t address_of(const CompilerState& st, const std::string& name) {
+    for (const Variable& v : st.comp_vars)
+        if (v.name == name) return static_cast<std::size_t>(st.comp_var_base + v.offset);
+    ADD_FAILURE() << "no variable " << name;
+    return 0;
+}
+
+// The little-endian value of `bytes` bytes of a variable after the run.
+inline std::uint32_t value_of(const ProgramRun& r, const CompilerState& st, const std::string& name,
+                              int bytes) {
+    const std::size_t a = address_of(st, name);
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | r.machine.memory[(a + static_cast<std::size_t>(i)) & 0xFFFF];
+    return v;
+}
+
+}  // namespace basic::testing

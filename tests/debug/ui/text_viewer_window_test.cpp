@@ -1,0 +1,116 @@
+#include "debug_ui_support.h"
+
+#include "debug/text_viewer_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextViewerWindow, HugeLogLoadsInPiecesWithProgressAndWholeText)
+{
+    DebugContext t;
+    const QString path = t.path(QStringLiteral("log.txt"));
+    QByteArray line(105, 'x');
+    line[0] = '\xB5';   // a Latin-1 byte survives
+    line += "\r\n";
+    QByteArray bytes;
+    for (int i = 0; i < 30000; ++i) bytes += line;   // about 3 MB: several pieces
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(bytes);
+    }
+    debug::TextViewerWindow w(t.ctx, t.windows, nullptr);
+    w.show_file(path);
+    EXPECT_EQ(w.windowTitle(), path);
+    EXPECT_TRUE(w.loading());   // the first piece only: the program goes on meanwhile
+    EXPECT_TRUE(w.progress()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.loading(); }, 20000));
+    EXPECT_FALSE(w.progress()->isVisible());
+    const QString text = w.text_box()->toPlainText();
+    EXPECT_EQ(w.text_box()->blockCount(), 30001);   // the last line break ends an empty line
+    EXPECT_EQ(text.size(), 30000 * 106);
+    EXPECT_EQ(text.at(0), QChar(0xB5));
+    w.copy_text();
+    EXPECT_EQ(QApplication::clipboard()->text().size(), text.size());
+}
+
+TEST(TextViewerWindow, LaterCallerReplacesCaptionAndContentAndFontDefaultsComeBack)
+{
+    DebugContext t;
+    t.store.save_setting_long("Viewer Font Size", 14);
+    debug::TextViewerWindow w(t.ctx, t.windows, nullptr);
+    w.show_text(QStringLiteral("User Variables"), QStringLiteral("a\nb"));
+    EXPECT_EQ(w.text_box()->font().pointSize(), 14);
+    w.show_text(QStringLiteral("Instructions Usage Statistics"), QStringLiteral("c"));
+    EXPECT_EQ(w.windowTitle(), "Instructions Usage Statistics");
+    EXPECT_EQ(w.text_box()->toPlainText(), "c");
+    w.close();
+    EXPECT_FALSE(t.ctx.window_open[63]);
+    EXPECT_EQ(t.store.get_setting_long("Viewer Font Size", 0), 10);
+    EXPECT_EQ(t.store.get_setting("Viewer Font Name", ""), "Lucida Console");
+}
+
+TEST(TextViewerWindow, PlaceAndSizeComeBackAndAreSavedAlsoWhenCentred)
+{
+    DebugContext t;
+    t.store.save_setting("Window63 Width", "9000");
+    t.store.save_setting("Window63 Height", "7500");
+    t.store.save_setting("Window63 Left", "1500");
+    t.store.save_setting("Window63 Top", "1500");
+    {
+        debug::TextViewerWindow w(t.ctx, t.windows, nullptr);
+        w.show_text(QStringLiteral("a"), QStringLiteral("b"));
+        EXPECT_EQ(w.size(), QSize(600, 500));
+        w.resize(700, 520);
+        w.close();
+        EXPECT_EQ(t.store.get_setting("Window63 Width", ""), "10500");
+        EXPECT_EQ(t.store.get_setting("Window63 Height", ""), "7800");
+    }
+    t.options.opt_save_positions = false;
+    debug::TextViewerWindow w(t.ctx, t.windows, nullptr);
+    w.show_text(QStringLiteral("a"), QStringLiteral("b"));
+    EXPECT_NE(w.pos(), QPoint(100, 100));   // centred, not at the stored place
+    w.move(30, 40);
+    w.close();
+    EXPECT_NE(t.store.get_setting("Window63 Left", ""), "1500");   // saved all the same
+}
+
+TEST(TextViewerWindow, PrintTakesTheCaptionAsTitleAndTheWholeText)
+{
+    DebugContext t;
+    debug::TextViewerWindow w(t.ctx, t.windows, nullptr);
+    QString title, text;
+    w.print = [&](const QString& a, const QString& b) {
+        title = a;
+        text = b;
+    };
+    w.show_text(QStringLiteral("User Variables"), QStringLiteral("x\ty\nz"));
+    w.print_text();
+    EXPECT_EQ(title, "User Variables");
+    EXPECT_EQ(text, "x\ty\nz");
+}
+
+TEST(TextViewerWindow, ClosingDuringALoadStopsTheReader)
+{
+    DebugContext t;
+    const QString path = t.path(QStringLiteral("log.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(QByteArray(3 << 20, 'y'));
+    }
+    debug::TextViewerWindow w(t.ctx, t.windows, nullptr);
+    w.show_file(path);
+    ASSERT_TRUE(w.loading());
+    w.close();
+    EXPECT_FALSE(w.loading());
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "debug_ui_support.h"
+
+#include "debug/watch_dialogs_dialog.h"
+#include "debug/watch_window.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using debug::WatchEntry;
+
+struct WatchFixture : testing::Test {
+    DebugContext t;
+    debug::WatchList list;
+    debug::WatchWindow w{t.ctx, t.windows, list, nullptr};
+    std::string program = "/somewhere/p.hex";
+
+    WatchFixture()
+    {
+        list.data_folder = t.path(QString()).toStdString() + "/";
+        list.program_file = program;
+        w.program_file = [this] { return program; };
+    }
+    void add(std::initializer_list<WatchEntry> entries)
+    {
+        for (const WatchEntry& e : entries) ASSERT_TRUE(list.add_user_variable(e));
+    }
+    QString shown()
+    {
+        w.refreshwatch();
+        w.paint_now();
+        return w.display()->toPlainText();
+    }
+};
+
+TEST_F(WatchFixture, ShowsValuesAndScrollRangeFollowsTheList)
+{
+    add({{"i", 3, 0x4000, 0}, {"l", 4, 0x4002, 0}});
+    t.machine->memory[0x4000] = 0x00;
+    t.machine->memory[0x4001] = 0x80;
+    t.machine->memory[0x4005] = 0x80;
+    w.open_window();
+    EXPECT_EQ(shown(), "i (4000) = \t-32768\nl (4002) = \t-2147483648\n");
+    w.toggle_hex();
+    EXPECT_EQ(t.store.get_setting("Watch HEX Values", ""), "ON");
+    EXPECT_EQ(shown(), "i (4000) = \t8000\nl (4002) = \t80000000\n");
+    EXPECT_EQ(w.scroll_bar()->pageStep(), 1);
+    for (int i = 0; i < 23; ++i) add({{"v" + std::to_string(i), 1, i, 0}});
+    shown();
+    EXPECT_EQ(w.scroll_bar()->maximum(), 25);
+    EXPECT_EQ(w.scroll_bar()->pageStep(), 2);
+}
+
+TEST_F(WatchFixture, EmptyListShowsNothingAndKeepsTheScrollBar)
+{
+    w.open_window();
+    w.scroll_bar()->setMaximum(5);
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(w.scroll_bar()->maximum(), 5);
+}
+
+TEST_F(WatchFixture, LastThreeWritesAreColouredOnTheirOwnLines)
+{
+    // The unknown type above them gets no line, and must shift no colour.
+    add({{"odd", 7, 0x10, 0}, {"a", 1, 0x100, 0}, {"b", 1, 0x200, 0}, {"c", 1, 0x300, 0}});
+    w.open_window();
+    for (int address : {0x100, 0x200, 0x100}) {
+        t.machine->last_write_address = static_cast<std::uint16_t>(address);
+        w.watchvariableswriteaccess();
+    }
+    shown();
+    EXPECT_EQ(w.line_colour(0), QColor(0, 0, 255));     // a: written last (grey overridden)
+    EXPECT_EQ(w.line_colour(1), QColor(150, 0, 150));   // b: the one before
+    EXPECT_EQ(w.line_colour(2), QColor(0, 0, 0));       // c: not written
+    t.machine->last_write_address = 0x300;
+    w.watchvariableswriteaccess();
+    shown();   // repainted: the colours move and nothing else keeps one
+    EXPECT_EQ(w.line_colour(0), QColor(150, 0, 150));
+    EXPECT_EQ(w.line_colour(1), QColor(128, 128, 128));
+    EXPECT_EQ(w.line_colour(2), QColor(0, 0, 255));
+    w.toggle_track();
+    shown();
+    for (int line = 0; line < 3; ++line) EXPECT_EQ(w.line_colour(line), QColor(0, 0, 0)) << line;
+}
+
+TEST_F(WatchFixture, DeleteModeAsksFirstWhenConfirmIsOn)
+{
+    add({{"a", 1, 1, 0}, {"b", 1, 2, 0}});
+    w.open_window();
+    shown();
+    const int height = w.height();
+    w.delete_variable();
+    ASSERT_TRUE(w.delete_mode());
+    t.dialogs.script_messages({platform::msg::no});
+    w.click_line(1);
+    EXPECT_EQ(list.watch_count(), 2);
+    EXPECT_EQ(t.dialogs.messages().value(0), "Do you want to delete variable 'b'?");
+    w.toggle_confirm();
+    EXPECT_EQ(t.store.get_setting("Watch Confirm Delete", ""), "OFF");
+    shown();
+    w.click_line(1);
+    EXPECT_EQ(list.watch_count(), 1);
+    EXPECT_TRUE(w.delete_mode());   // it stays on after a delete
+    w.close();
+    EXPECT_FALSE(w.delete_mode());
+    EXPECT_EQ(t.store.get_setting_long("Window39 Height", 0), height * 15);
+}
+
+TEST_F(WatchFixture, ClickOpensTheChangeDialogWhichWritesTheBytes)
+{
+    add({{"a", 3, 0x10, 0}, {"b", 3, 0x20, 0}});
+    w.open_window();
+    shown();
+    w.click_line(1);
+    EXPECT_EQ(t.store.get_setting("Watch Variables Last Change", ""), "b");
+    debug::ChangeValueDialog* d = w.change_dialog();
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(d->variable_box()->currentText(), "b");
+    d->dec_box()->setText(QStringLiteral("-1"));
+    EXPECT_TRUE(d->change_click());
+    EXPECT_EQ(t.machine->memory[0x20], 0xFF);
+    EXPECT_EQ(t.machine->memory[0x21], 0xFF);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(shown(), "a (0010) = \t0\nb (0020) = \t-1\n");
+}
+
+TEST_F(WatchFixture, ChangeDialogStaysOpenWhileItsErrorBoxIsShown)
+{
+    add({{"s", 2, 0x10, 0}});
+    w.open_window();
+    debug::ChangeValueDialog* d = w.change_dialog();
+    w.change_variable();
+    ASSERT_TRUE(d->isVisible());
+    d->variable_box()->setEditText(QStringLiteral("s"));
+    d->hex_box()->setText(QStringLiteral("1FF"));
+    // The box takes the focus from the dialog while it is shown.
+    t.dialogs.on_message = [d](const QString&) {
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(d, &deactivate);
+        QCoreApplication::processEvents();
+    };
+    EXPECT_FALSE(d->change_click());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(t.dialogs.messages().value(0), "New variable value out of range.");
+    EXPECT_EQ(d->hex_box()->text(), "1FF");
+    EXPECT_EQ(t.machine->memory[0x10], 0);
+    // Both boxes filled: emptied, nothing written.
+    d->dec_box()->setText(QStringLiteral("5"));
+    EXPECT_FALSE(d->change_click());
+    EXPECT_TRUE(d->hex_box()->text().isEmpty());
+    EXPECT_TRUE(d->dec_box()->text().isEmpty());
+}
+
+TEST_F(WatchFixture, SortByNameThreeTimesGivesAscendingDescendingAscending)
+{
+    add({{"b", 1, 1, 0}, {"a", 1, 2, 0}, {"c", 1, 3, 0}});
+    w.open_window();
+    const QString up = "a (0002) = \t0\nb (0001) = \t0\nc (0003) = \t0\n";
+    const QString down = "c (0003) = \t0\nb (0001) = \t0\na (0002) = \t0\n";
+    w.sort_command(1);
+    EXPECT_EQ(shown(), up);
+    w.sort_command(1);
+    EXPECT_EQ(shown(), down);
+    w.sort_command(1);
+    EXPECT_EQ(shown(), up);
+}
+
+TEST_F(WatchFixture, CommandsNeedALoadedProgram)
+{
+    program.clear();
+    w.open_window();
+    w.change_variable();
+    w.delete_variable();
+    EXPECT_EQ(t.dialogs.popups(), (QStringList{"No program loaded.", "No program loaded."}));
+    EXPECT_FALSE(w.delete_mode());
+}
+
+TEST(WatchAddDialog, RefusalKeepsTheDialogOpenAndAddedVariableReachesWatchDat)
+{
+    DebugContext t;
+    debug::WatchList list;
+    list.data_folder = t.path(QString()).toStdString() + "/";
+    list.program_file = "/x/p.hex";
+    debug::AddVariableDialog d(t.ctx, list, nullptr);
+    d.show();
+    d.name_box()->setText(QStringLiteral("Counter"));
+    d.type_box()->setEditText(QStringLiteral("integer"));
+    d.address_box()->setText(QStringLiteral("ff00"));
+    EXPECT_FALSE(d.add_click());
+    EXPECT_EQ(t.dialogs.messages().value(0), "You must specify variable type.");
+    EXPECT_TRUE(d.isVisible());
+    d.type_box()->setEditText(QStringLiteral("Integer"));
+    EXPECT_TRUE(d.add_click());
+    EXPECT_EQ(list.entries().back(), (WatchEntry{"counter", 3, 0xFF00, 0}));
+    QFile dat(t.path(QStringLiteral("watch.dat")));
+    ASSERT_TRUE(dat.open(QIODevice::ReadOnly)) << dat.fileName().toStdString();
+    EXPECT_EQ(dat.readAll(), "file1|/x/p.hex|counter,3,65280,0,\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "platform/source_marks.h"
+#include "platform/source_tokens.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace platform;
+
+TEST(SourceMarks, MarkListHasTheCountFirstAndIsEmptyWithoutLines)
+{
+    EXPECT_EQ(mark_list({}), "");
+    EXPECT_EQ(mark_list({3, 17}), "2,3,17");
+    EXPECT_EQ(parse_mark_list("2,3,17"), (std::vector<int>{3, 17}));
+    // Field 0 is never a line; junk and non-positive fields are skipped.
+    EXPECT_EQ(parse_mark_list("9,4,x,-2,0,12"), (std::vector<int>{4, 12}));
+    EXPECT_EQ(parse_mark_list(""), std::vector<int>{});
+}
+
+TEST(SourceMarks, SplittingAMarkedFileGivesBackTheTextExactly)
+{
+    const SourceMarks marks{{1, 3}, {2}};
+    // With and without a final line end, empty, and a text that is only a line end.
+    for (std::string_view text : {"LD A,1\r\nNOP", "LD A,1\r\nNOP\r\n", "", "\r\n"}) {
+        SCOPED_TRACE(std::string(text));
+        const std::string file = with_marks_line(text, marks);
+        EXPECT_THAT(file,
+                    testing::EndsWith("\r\n'quillmarn_bookmarks_and_breakpoints_info:2,1,3|1,2"));
+        const SplitSource s = split_marks_line(file);
+        EXPECT_EQ(s.text, text);
+        ASSERT_TRUE(s.marks.has_value());
+        EXPECT_EQ(*s.marks, marks);
+    }
+}
+
+TEST(SourceMarks, AFileWithoutAMarksLineIsLeftWhole)
+{
+    for (std::string_view file :
+         {"NOP\r\n", "NOP", "; 'quillmarn_bookmarks_and_breakpoints_info:1,1|"}) {
+        const SplitSource s = split_marks_line(file);
+        EXPECT_EQ(s.text, file);
+        EXPECT_FALSE(s.marks.has_value());
+    }
+    // A marks line written by hand with a bare line feed and no breakpoint part.
+    const SplitSource s = split_marks_line("NOP\n'quillmarn_bookmarks_and_breakpoints_info:1,1");
+    EXPECT_EQ(s.text, "NOP");
+    EXPECT_EQ(s.marks->bookmarks, std::vector<int>{1});
+    EXPECT_TRUE(s.marks->breakpoints.empty());
+}
+
+std::string styles_of(std::string_view line)
+{
+    KeywordSet k;
+    for (const char* w : {"LD", "EX", "ORG", "DB", "#DEFINE"})
+        k.add(w);
+    std::vector<StyledRun> runs;
+    style_asm_line(line, k, runs);
+    std::string out(line.size(), '?');
+    int covered = 0;
+    for (const StyledRun& r : runs) {
+        EXPECT_EQ(r.start, covered);
+        covered += r.length;
+        out.replace(static_cast<std::size_t>(r.start), static_cast<std::size_t>(r.length),
+                    static_cast<std::size_t>(r.length), "tkcns"[static_cast<int>(r.style)]);
+    }
+    EXPECT_EQ(covered, static_cast<int>(line.size()));
+    return out;
+}
+
+TEST(SourceTokens, LineIsColouredByKindOfToken)
+{
+    struct Case {
+        const char* line;
+        const char* styles;
+    };
+    // t text, k keyword, c comment, n number, s string.
+    const Case cases[] = {
+        {"\tld a,0FFh ; x", "tkktttnnnntccc"},
+        {"start: ORG $8000", "tttttttkkktnnnnn"},
+        {"\tDB \"a;b\",'c'", "tkktssssstsss"},
+        {"\tEX AF,AF'", "tkkttttttt"},   // AF' is no string start
+        {"\tJP $", "ttttt"},             // $ alone is no number; JP not listed
+        {"#define x %101", "kkkkkkktttnnnn"},
+        {"lda: ldir", "ttttttttt"},   // keywords are whole words only
+        {"\tDB 'unclosed", "tkktsssssssss"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(styles_of(c.line), c.styles);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "platform/source_editor_widget.h"
+
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace {
+
+using platform::SourceEditor;
+
+QByteArray every_byte_source()
+{
+    QByteArray text("\tLD A,1\r\n");
+    for (int b = 0; b < 256; ++b)
+        text.append(static_cast<char>(b));
+    text.append("\r\n\tNOP\r\n\tEND");
+    return text;
+}
+
+TEST(SourceEditor, MarksLineRoundTripKeepsEveryByteAndTheMarks)
+{
+    SourceEditor a;
+    const QByteArray text = every_byte_source();
+    a.load_file_bytes(text, false);
+    ASSERT_EQ(a.editor_bytes(), text);
+    const int last = a.lines();
+    a.toggle_bookmark(1);
+    a.toggle_bookmark(last);
+    a.toggle_breakpoint(last - 1);
+    const QByteArray file = a.file_bytes(true);
+    EXPECT_TRUE(file.startsWith(text + "\r\n'quillmarn_bookmarks_and_breakpoints_info:"));
+    EXPECT_EQ(file.count('\r'), text.count('\r') + 1);   // one CR LF more: the marks line's
+
+    SourceEditor b;
+    b.load_file_bytes(file, true);
+    EXPECT_EQ(b.editor_bytes(), text);
+    EXPECT_EQ(b.bookmark_list(), QStringLiteral("2,1,%1").arg(last));
+    EXPECT_EQ(b.breakpoint_list(), QStringLiteral("1,%1").arg(last - 1));
+    EXPECT_EQ(b.file_bytes(true), file);
+    EXPECT_FALSE(b.modified());
+
+    // Without the marks flag the marks line is plain text and no mark is set.
+    SourceEditor c;
+    c.load_file_bytes(file, false);
+    EXPECT_EQ(c.editor_bytes(), file);
+    EXPECT_EQ(c.bookmark_list(), QString());
+}
+
+TEST(SourceEditor, MarksFollowTheirLinesAndOutOfRangeMarksAreDropped)
+{
+    SourceEditor e;
+    e.load_file_bytes("A\r\nB\r\nC\r\n'quillmarn_bookmarks_and_breakpoints_info:2,2,9|1,3", true);
+    EXPECT_EQ(e.bookmark_list(), QStringLiteral("1,2"));
+    EXPECT_EQ(e.breakpoint_list(), QStringLiteral("1,3"));
+    e.goto_line(1);
+    e.insert_text(QStringLiteral("X\r\n"));
+    EXPECT_EQ(e.bookmark_list(), QStringLiteral("1,3"));
+    EXPECT_EQ(e.breakpoint_list(), QStringLiteral("1,4"));
+    EXPECT_TRUE(e.modified());
+    e.remove_all_breakpoints();
+    EXPECT_EQ(e.breakpoint_list(), QString());
+}
+
+TEST(SourceEditor, ReplaceAllCountsAndEndsWhenTheReplacementHoldsTheText)
+{
+    struct Case {
+        const char* text;
+        const char* find;
+        const char* with;
+        int count;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"LD A,A\r\nADD A,B", "A", "AA", 4, "LD AA,AA\r\nAADD AA,B"},
+        {"ld a,1\r\nLD B,2", "Ld", "LD", 2, "LD a,1\r\nLD B,2"},   // letter case ignored
+        {"NOP", "XYZ", "Q", 0, "NOP"},
+        {"aaaa", "aa", "a", 2, "aa"},   // no overlapping places
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SourceEditor e;
+        e.load_file_bytes(c.text, false);
+        EXPECT_EQ(e.replace_all(QString::fromLatin1(c.find), QString::fromLatin1(c.with)), c.count);
+        EXPECT_EQ(e.editor_bytes(), QByteArray(c.after));
+        if (c.count > 0) {
+            e.undo_edit();   // one undo step takes the whole replacement back
+            EXPECT_EQ(e.editor_bytes(), QByteArray(c.text));
+        }
+    }
+}
+
+TEST(SourceEditor, FindNextMovesOnAndWrapsRound)
+{
+    SourceEditor e;
+    e.load_file_bytes("NOP\r\nLD A,1\r\nNOP\r\nld b,2", false);
+    EXPECT_TRUE(e.find_next(QStringLiteral("ld")));
+    EXPECT_EQ(e.caret_line(), 2);
+    EXPECT_TRUE(e.find_next(QStringLiteral("ld")));
+    EXPECT_EQ(e.caret_line(), 4);
+    EXPECT_TRUE(e.find_next(QStringLiteral("ld")));
+    EXPECT_EQ(e.caret_line(), 2);
+    EXPECT_FALSE(e.find_next(QString()));
+    EXPECT_FALSE(e.find_next(QStringLiteral("JP")));
+}
+
+TEST(SourceEditor, ErrorMarksAndLineOperations)
+{
+    SourceEditor e;
+    e.load_file_bytes("L1\r\n\t\tL2 x\r\nL3\r\nL4\r\nL5", false);
+    e.mark_line(2);
+    e.mark_line(4);
+    e.goto_line(1);
+    e.goto_next_marked_line();
+    EXPECT_EQ(e.caret_line(), 2);
+    e.goto_next_marked_line();
+    EXPECT_EQ(e.caret_line(), 4);
+    e.goto_next_marked_line();   // round to the first again
+    EXPECT_EQ(e.caret_line(), 2);
+    EXPECT_EQ(e.line_text(2), QStringLiteral("\t\tL2 x"));
+    e.goto_line(3);
+    EXPECT_EQ(e.previous_line_text(), QStringLiteral("\t\tL2 x"));
+    e.clear_line_marks();
+    e.goto_line(1);
+    e.goto_next_marked_line();
+    EXPECT_EQ(e.caret_line(), 1);
+
+    e.set_editing_enabled(false);
+    QTest::keyClicks(&e, "zz");
+    EXPECT_EQ(e.line_text(1), QStringLiteral("L1"));
+    e.set_editing_enabled(true);
+    QTest::keyClicks(&e, "zz");
+    EXPECT_EQ(e.line_text(1), QStringLiteral("zzL1"));
+}
+
+TEST(SourceEditor, EnterSignalsANewLineAndWritesCrLf)
+{
+    SourceEditor e;
+    e.load_file_bytes("\tLD A,1", false);
+    e.set_caret_position(1000000);
+    int new_lines = 0;
+    QObject::connect(&e, &SourceEditor::new_line, [&] { ++new_lines; });
+    QTest::keyClick(&e, Qt::Key_Return);
+    EXPECT_EQ(new_lines, 1);
+    EXPECT_EQ(e.editor_bytes(), QByteArray("\tLD A,1\r\n"));
+}
+
+}  // namespace
+
+namespace {
+
+int style_at(SourceEditor& e, int line)
+{
+    const long pos =
+        e.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    return static_cast<int>(
+        e.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(pos + 1)));
+}
+
+TEST(SourceEditor, LongTextShownAtItsEndIsColouredWhereverItIsScrolledTo)
+{
+    SourceEditor e;
+    e.set_syntax_language(2);
+    e.finish_setup();
+    e.keyword_add(QStringLiteral("NOP"));
+    QByteArray text;
+    for (int i = 0; i < 40000; ++i)
+        text.append("\tNOP\t; a comment line\r\n");   // 920 KB
+    e.load_file_bytes(text, false);
+    e.resize(400, 300);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    e.set_caret_position(SourceEditor::caret_end);
+    QTest::qWait(20);
+    constexpr int keyword = 1;
+    EXPECT_EQ(style_at(e, e.lines() - 2), keyword);
+    for (int line : {1, 20000, 39990}) {
+        SCOPED_TRACE(line);
+        e.goto_line(line);
+        QTest::qWait(20);
+        EXPECT_EQ(style_at(e, line), keyword);
+    }
+    // An edit above a plain stretch still leaves every shown line coloured.
+    e.goto_line(30000);
+    e.insert_text(QStringLiteral("\tNOP\r\n"));
+    QTest::qWait(20);
+    e.goto_line(10000);
+    QTest::qWait(20);
+    EXPECT_EQ(style_at(e, 10000), keyword);
+}
+
+}  // namespace

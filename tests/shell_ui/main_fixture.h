@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/machine.h"
+#include "tests/support/scripted_dialog_service.h"
+#include "platform/settings_store.h"
+#include "shell/main_window.h"
+#include "shell/pacer.h"
+#include "shell/register_panel_widget.h"
+#include "shell/run_control.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+#include <memory>
+
+// A main window over a context of its own: settings in a temporary folder,
+// scripted dialogs, the tips already seen.
+struct MainFixture : testing::Test {
+    using Options = shell::Options;
+    QTemporaryDir dir;
+    core::Machine m;
+    Options options;
+    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+    platform::ScriptedDialogService dialogs;
+    shell::QtPacer pacer;
+    shell::AppContext ctx{m,     options, store, dialogs,
+                          pacer, dir.path() + QStringLiteral("/"), {}, {}};
+    shell::WindowRegistry windows{ctx.window_open};
+    shell::RunControl run{ctx};
+    shell::WheelHook wheel{store};
+    std::unique_ptr<shell::MainWindow> window;
+
+    MainFixture()
+    {
+        store.save_setting_long("Tips", 1);
+        window = std::make_unique<shell::MainWindow>(ctx, run, windows, wheel);
+        pacer.before_events = [this] { window->paint_if_dirty(); };
+    }
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    QString panel(const char* name) const
+    {
+        return window->panel()->value(QString::fromLatin1(name))->text();
+    }
+    bool menus_enabled() const
+    {
+        for (const char* name : {"menu1", "menusim", "menurate", "menu4", "menuhelp"}) {
+            const QAction* a = window->menu(QString::fromLatin1(name))->menuAction();
+            if (a->isVisible() && !a->isEnabled()) return false;   // hidden is disabled too
+        }
+        return true;
+    }
+};
+

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "tests/shell_ui/fake_pacer.h"
+
+#include "core/machine.h"
+#include "tests/support/scripted_dialog_service.h"
+#include "platform/settings_store.h"
+#include "shell/app_context.h"
+#include "shell/run_control.h"
+#include "core/execute.h"
+#include "views/views_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <gtest/gtest.h>
+
+// The program's context with scripted boxes, virtual time and settings in a
+// temporary folder, as the view windows get it.
+struct ViewsRig {
+    QTemporaryDir dir;
+    std::unique_ptr<core::Machine> m = std::make_unique<core::Machine>();
+    shell::Options options;
+    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+    platform::ScriptedDialogService dialogs;
+    FakePacer pacer;
+    shell::AppContext ctx{*m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"),
+                          {}, {}};
+    shell::RunControl run{ctx};
+
+    ViewsRig() { options.opt_save_positions = false; }
+};
+
+// Acts on each modal dialog as it opens, in order; the last step must close it.
+inline void when_modal(std::deque<std::function<void(QWidget*)>> steps)
+{
+    using Steps = std::deque<std::function<void(QWidget*)>>;
+    auto shared = std::make_shared<Steps>(std::move(steps));
+    auto poll = std::make_shared<std::function<void(QPointer<QWidget>)>>();
+    // The last dialog is held weakly: a new one may be built where it stood.
+    std::weak_ptr<std::function<void(QPointer<QWidget>)>> weak = poll;
+    *poll = [shared, weak](QPointer<QWidget> last) {
+        auto self = weak.lock();
+        QWidget* w = QApplication::activeModalWidget();
+        if (!self || shared->empty()) return;
+        if (!w || w == last.data()) {
+            QTimer::singleShot(5, [self, last] { (*self)(last); });
+            return;
+        }
+        auto step = std::move(shared->front());
+        shared->pop_front();
+        // Polled on before the step runs: a step may open a nested modal dialog.
+        QTimer::singleShot(5, [self, seen = QPointer<QWidget>(w)] { (*self)(seen); });
+        step(w);
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(nullptr); });
+}
+
+template <typename T>
+T* as(QWidget* w)
+{
+    auto* t = qobject_cast<T*>(w);
+    EXPECT_NE(t, nullptr);
+    return t;
+}
+
+
+// The program's views joined to a main window, driven one instruction at a time.
+struct Program : ViewsRig {
+    QWidget main;
+    views::ViewsJoin& join = views::install(ctx, run, &main);
+
+    Program()
+    {
+        options.opt_prompt_in = false;
+        run.select_rate(1);   // the run control learns of the routes
+    }
+    // OUT (port),A with A = value.
+    void out(std::uint8_t port, std::uint8_t value)
+    {
+        m->reg_a = value;
+        execute({0xD3, port});
+    }
+    // IN A,(port).
+    std::uint8_t in(std::uint8_t port)
+    {
+        execute({0xDB, port});
+        return m->reg_a;
+    }
+    void execute(std::initializer_list<std::uint8_t> bytes)
+    {
+        m->reg_pc = 0x0100;
+        std::uint16_t a = 0x0100;
+        for (std::uint8_t b : bytes) m->memory[a++] = b;
+        core::execute_instruction(*m);
+    }
+    void store_device(int n, bool input, int port)
+    {
+        const std::string name = "Device " + std::to_string(n);
+        store.save_setting(name, "ON");
+        if (n <= 4) store.save_setting(name + " Input", input ? "ON" : "OFF");
+        store.save_setting(name + " Port Number", std::to_string(port));
+    }
+    shell::LedDevice& device(int n) { return ctx.port_devices.devices[static_cast<std::size_t>(n - 1)]; }
+    QString oneshot_lines(int n)
+    {
+        return join.devices().oneshot_box(n)->text().replace(QLatin1Char('\n'), QLatin1Char('|'));
+    }
+};
+

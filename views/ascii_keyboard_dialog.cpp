@@ -1,0 +1,110 @@
+#include "views/ascii_keyboard_dialog.h"
+
+#include "platform/number_text.h"
+#include "platform/settings_store.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace views {
+namespace {
+
+// Five rows of one-character keys; the sixth row holds the three wide keys.
+constexpr const char* rows[5] = {
+    "~!@#$%^&*()_+|", "`1234567890-=\\", "QWERTYUIOP[{]}", "ASDFGHJKL;:'\"", "ZXCVBNM,<.>/?",
+};
+constexpr int key_px = 25;   // 375 twips
+
+QString key_style(QColor back)
+{
+    return QStringLiteral("QPushButton { background: %1; color: black; border: 1px solid black;"
+                          " font-family: Arial, 'DejaVu Sans'; font-size: 12pt;"
+                          " font-weight: bold; }")
+        .arg(back.name());
+}
+
+}  // namespace
+
+AsciiKeyboardDialog::AsciiKeyboardDialog(const platform::SettingsStore& store, int preset,
+                                         QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowStaysOnTopHint),
+      m_store(store), m_code(preset), m_small(new QCheckBox(QStringLiteral("Small Letters"), this))
+{
+    setWindowTitle(QStringLiteral("ASCII Keyboard"));
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(2);
+    auto add_key = [&](const QString& caption, int code, QColor back, int row, int column,
+                       int span) {
+        auto* b = new QPushButton(caption, this);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(key_style(back));
+        b->setFixedHeight(key_px);
+        if (span == 1) b->setFixedWidth(key_px);
+        grid->addWidget(b, row, column, 1, span);
+        m_keys.push_back(b);
+        connect(b, &QPushButton::clicked, this, [this, b, code] {
+            m_code = code >= 0 ? code : b->text().at(0).unicode();
+            accept();
+        });
+        return b;
+    };
+    for (int r = 0; r < 5; ++r) {
+        const QString row = QString::fromLatin1(rows[r]);
+        for (int c = 0; c < row.size(); ++c) {
+            const QChar ch = row[c];
+            const QColor back = ch.isLetter()  ? QColor(255, 192, 192)
+                                : ch.isDigit() ? QColor(255, 224, 192)
+                                               : QColor(192, 255, 192);
+            // A letter gives the code of the case it shows; "&" is doubled, as a
+            // single one would mark a shortcut.
+            QPushButton* b = add_key(ch == QLatin1Char('&') ? QStringLiteral("&&") : QString(ch),
+                                     ch.isLetter() ? -1 : ch.unicode(), back, r, c, 1);
+            if (ch.isLetter()) m_letters.push_back(b);
+        }
+    }
+    const QColor wide(255, 255, 192);
+    add_key(QStringLiteral("(tab)"), 9, wide, 5, 0, 4);
+    add_key(QStringLiteral("(space)"), 32, wide, 5, 4, 6);
+    add_key(QStringLiteral("(enter)"), 13, wide, 5, 10, 4);
+    layout->addLayout(grid);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_small);
+    bottom->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    bottom->addWidget(cancel);
+    layout->addLayout(bottom);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_small, &QCheckBox::clicked, this, &AsciiKeyboardDialog::small_letters_clicked);
+
+    const bool small =
+        platform::leading_number(store.get_setting("Keyboard Small Letters", "0")) == 1;
+    m_small->setChecked(small);
+    small_letters_clicked(small);
+}
+
+void AsciiKeyboardDialog::small_letters_clicked(bool checked)
+{
+    for (QPushButton* b : m_letters)
+        b->setText(checked ? b->text().toLower() : b->text().toUpper());
+    m_store.save_setting("Keyboard Small Letters", checked ? "1" : "0");
+}
+
+QPushButton* AsciiKeyboardDialog::key(const QString& caption) const
+{
+    for (QPushButton* b : m_keys)
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+int AsciiKeyboardDialog::pick(const platform::SettingsStore& store, int preset, QWidget* parent)
+{
+    AsciiKeyboardDialog d(store, preset, parent);
+    d.exec();
+    return d.result_code();
+}
+
+}  // namespace views

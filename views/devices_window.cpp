@@ -1,0 +1,357 @@
+#include "views/devices_window.h"
+
+#include "core/machine.h"
+#include "platform/dialog_service.h"
+#include "platform/number_text.h"
+#include "platform/settings_store.h"
+#include "shell/app_context.h"
+#include "shell/pacer.h"
+#include "shell/run_control.h"
+#include "views/devices_model.h"
+#include "views/memory_editor_grid_widget.h"
+#include "views/memory_editor_window.h"
+#include "views/terminal_widget.h"
+#include "views/value_prompt.h"
+#include "views/value_prompt_dialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace views {
+namespace {
+
+QString qs(const std::string& s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The device's frame: the IN and OUT options, the eight lamps (bit 7 leftmost) at
+// their design places and the value label.
+class LampFrame : public QGroupBox {
+public:
+    explicit LampFrame(QWidget* parent) : QGroupBox(QStringLiteral("I/O port"), parent)
+    {
+        setFixedSize(300, 44);   // 4500 x 660 twips
+    }
+    int value = 0;
+    std::function<void(QPointF)> released;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QGroupBox::paintEvent(e);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int bit = 7; bit >= 0; --bit) {
+            const int column = 7 - bit;
+            const QRectF r(112 + column * 16 + 1, 16 + 1, 14, 14);   // 1680 + 240 k, 240 down
+            p.setBrush((value >> bit) & 1 ? QColor(128, 255, 128) : QColor(128, 128, 128));
+            p.setPen(QColor(64, 64, 64));
+            p.drawEllipse(r);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (released) released(e->position());
+    }
+};
+
+}  // namespace
+
+struct DevicesWindow::DeviceControls {
+    QPushButton* button;
+    LampFrame* frame;
+    QRadioButton* in;
+    QRadioButton* out;
+    QLabel* value;
+    QLabel* oneshot;
+};
+
+DevicesWindow::DevicesWindow(shell::AppContext& ctx, const shell::RunControl& run,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_ctx(ctx), m_run(run), m_terminals(new TerminalPanelWidget(ctx, this)),
+      m_on_top(new QCheckBox(QStringLiteral("Always On Top"), this))
+{
+    setWindowTitle(QStringLiteral("Peripheral Devices"));
+    auto* layout = new QGridLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    for (int n = 1; n <= 4; ++n) {
+        auto* c = new DeviceControls;
+        m_devices[static_cast<std::size_t>(n - 1)] = c;
+        c->button = new QPushButton(QStringLiteral("OFF"), this);
+        c->button->setToolTip(QStringLiteral("Click to turn On/Off"));
+        c->frame = new LampFrame(this);
+        c->in = new QRadioButton(QStringLiteral("IN"), c->frame);
+        c->out = new QRadioButton(QStringLiteral("OUT"), c->frame);
+        c->in->move(6, 18);
+        c->out->move(52, 18);
+        c->out->setChecked(true);
+        c->value = new QLabel(QStringLiteral("00H"), c->frame);
+        c->value->move(250, 18);
+        c->value->setCursor(Qt::PointingHandCursor);
+        c->value->installEventFilter(this);
+        c->frame->setEnabled(false);
+        c->oneshot = new QLabel(qs(oneshot_text(-1)).replace(QStringLiteral("\r\n"),
+                                                            QStringLiteral("\n")),
+                                this);
+        c->oneshot->setAlignment(Qt::AlignCenter);
+        c->oneshot->setToolTip(
+            QStringLiteral("Set one-shot value to be used for the very next IN instruction"));
+        c->oneshot->installEventFilter(this);
+        const int row = n - 1;
+        layout->addWidget(new QLabel(QStringLiteral("Device %1").arg(n), this), row, 0);
+        layout->addWidget(c->button, row, 1);
+        layout->addWidget(c->frame, row, 2);
+        layout->addWidget(c->oneshot, row, 3);
+        connect(c->button, &QPushButton::clicked, this, [this, n] { switch_clicked(n); });
+        connect(c->in, &QRadioButton::clicked, this, [this, n] { mode_clicked(n, true); });
+        connect(c->out, &QRadioButton::clicked, this, [this, n] { mode_clicked(n, false); });
+        c->frame->released = [this, n](QPointF pos) { lamp_released(n, pos); };
+    }
+    layout->addWidget(m_terminals, 4, 0, 1, 4);
+    layout->addWidget(m_on_top, 5, 3, Qt::AlignRight);
+    m_terminals->ask_device_port = [this] { return ask_device_port(); };
+    m_terminals->save_device_settings = [this] { save_settings(); };
+    connect(m_on_top, &QCheckBox::clicked, this, [this](bool checked) {
+        if (checked) shell::set_topmost(this);
+        else shell::clear_topmost(this);
+        m_ctx.settings.save_setting("On Top 5", checked ? "1" : "0");
+    });
+}
+
+DevicesWindow::~DevicesWindow()
+{
+    if (m_ctx.window_open[form_number]) mark_window(m_ctx, registry, form_number, this, false);
+    for (DeviceControls* c : m_devices) delete c;
+}
+
+QPushButton* DevicesWindow::switch_button(int n) const { return m_devices[n - 1]->button; }
+QGroupBox* DevicesWindow::frame(int n) const { return m_devices[n - 1]->frame; }
+QRadioButton* DevicesWindow::in_option(int n) const { return m_devices[n - 1]->in; }
+QRadioButton* DevicesWindow::out_option(int n) const { return m_devices[n - 1]->out; }
+QLabel* DevicesWindow::value_label(int n) const { return m_devices[n - 1]->value; }
+QLabel* DevicesWindow::oneshot_box(int n) const { return m_devices[n - 1]->oneshot; }
+
+bool DevicesWindow::lamp_lit(int n, int bit) const
+{
+    return (static_cast<LampFrame*>(m_devices[n - 1]->frame)->value >> bit) & 1;
+}
+
+void DevicesWindow::open_window()
+{
+    if (!m_ctx.window_open[form_number]) load();
+    show();
+    raise();
+    activateWindow();
+}
+
+void DevicesWindow::apply_main_font()
+{
+    views::apply_main_font(this, m_ctx.settings);
+}
+
+void DevicesWindow::load()
+{
+    apply_main_font();
+    adjustSize();
+    shell::restore_window_place(this, m_ctx.settings, form_number,
+                                m_ctx.options.opt_save_positions);
+    mark_window(m_ctx, registry, form_number, this, true);
+    load_device_settings(m_ctx.settings, m_ctx.port_devices, m_ctx.machine.io_ports);
+    for (int n = 1; n <= 4; ++n) {
+        show_device_setup(n);
+        refresh_device(n);
+    }
+    m_terminals->show_setup();
+    m_terminals->refresh5(true);
+    m_terminals->refresh6();
+    refreshoneshot();
+    if (m_ctx.options.opt_save_on_top == 1) {
+        const bool on = platform::leading_number(m_ctx.settings.get_setting("On Top 5", "0")) == 1;
+        m_on_top->setChecked(on);
+        if (on) shell::set_topmost(this);
+        else shell::clear_topmost(this);
+        m_ctx.settings.save_setting("On Top 5", on ? "1" : "0");
+    }
+    m_window_scale = 1.0;   // the window is laid out at its design scale
+}
+
+void DevicesWindow::show_device_setup(int n)
+{
+    const shell::LedDevice& d = m_ctx.port_devices.devices[static_cast<std::size_t>(n - 1)];
+    DeviceControls& c = *m_devices[static_cast<std::size_t>(n - 1)];
+    c.button->setText(d.on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    c.frame->setTitle(qs(port_caption(d.on, d.port)));
+    c.frame->setEnabled(d.on);
+    (d.input ? c.in : c.out)->setChecked(true);
+}
+
+void DevicesWindow::paint_device(int n)
+{
+    DeviceControls& c = *m_devices[static_cast<std::size_t>(n - 1)];
+    const int v = m_shown_value[static_cast<std::size_t>(n - 1)];
+    c.value->setText(qs(value_caption(v)));
+    c.frame->value = v;
+    c.frame->update();
+}
+
+void DevicesWindow::refresh_device(int n)
+{
+    shell::LedDevice& d = m_ctx.port_devices.devices[static_cast<std::size_t>(n - 1)];
+    m_shown_value[static_cast<std::size_t>(n - 1)] = d.value & 0xFF;
+    if (paint_every_redraw(m_run)) {
+        paint_device(n);
+    } else if (!m_devices_pending) {
+        // At the fast rates an OUT device shows its latest byte once a frame.
+        m_devices_pending = true;
+        QTimer::singleShot(frame_ms(), this, [this] {
+            m_devices_pending = false;
+            for (int k = 1; k <= 4; ++k) paint_device(k);
+        });
+    }
+    m_ctx.pacer.yield();
+    if (d.input) {
+        m_ctx.machine.io_ports[static_cast<std::size_t>(d.port & 0xFF)] =
+            static_cast<std::uint8_t>(d.value);
+        if (m_ctx.options.opt_refresh_memory && m_ctx.window_open[20] && ioprint) ioprint();
+    }
+}
+
+void DevicesWindow::refreshoneshot()
+{
+    for (int n = 1; n <= 4; ++n) {
+        const int v = m_ctx.port_devices.devices[static_cast<std::size_t>(n - 1)].oneshot;
+        m_devices[static_cast<std::size_t>(n - 1)]->oneshot->setText(
+            qs(oneshot_text(v)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+}
+
+void DevicesWindow::refresh5()
+{
+    m_terminals->refresh5(paint_every_redraw(m_run));
+    m_ctx.pacer.yield();
+}
+
+void DevicesWindow::refresh6()
+{
+    m_terminals->refresh6();
+}
+
+bool DevicesWindow::always_on_top_ticked() const
+{
+    return m_on_top->isChecked();
+}
+
+int DevicesWindow::ask_device_port()
+{
+    const QString answer = m_ctx.dialogs.input_box(
+        QStringLiteral("Enter I/O port number for this device [00-FF]."), QString());
+    if (answer.isEmpty()) return -1;
+    const int port = prompt_value(answer.toLatin1().toStdString());
+    if (port < 0) m_ctx.notice(QStringLiteral("Wrong entry."), platform::msg::information);
+    return port;
+}
+
+void DevicesWindow::save_settings()
+{
+    save_device_settings(m_ctx.settings, m_ctx.port_devices);
+    refreshoneshot();
+}
+
+void DevicesWindow::switch_clicked(int n)
+{
+    shell::LedDevice& d = m_ctx.port_devices.devices[static_cast<std::size_t>(n - 1)];
+    if (d.on) {
+        switch_device_off(m_ctx.port_devices, n);
+        refresh_device(n);
+    } else {
+        const int port = ask_device_port();
+        if (port < 0) return;
+        d.port = port;
+        d.on = true;
+    }
+    show_device_setup(n);
+    save_settings();
+}
+
+void DevicesWindow::mode_clicked(int n, bool input)
+{
+    set_device_mode(m_ctx.port_devices, n, input, m_ctx.machine.io_ports);
+    if (input) {
+        refresh_device(n);
+        if (m_ctx.options.opt_prompt_in)
+            m_ctx.dialogs.message_box(
+                QStringLiteral("In order to use port input values from the Peripheral Devices "
+                               "tool during the simulation, the 'Prompt For Value Before IN "
+                               "Instruction' option should be turned off."),
+                platform::msg::information);
+    } else {
+        refreshoneshot();
+    }
+}
+
+void DevicesWindow::value_clicked(int n)
+{
+    shell::LedDevice& d = m_ctx.port_devices.devices[static_cast<std::size_t>(n - 1)];
+    if (!d.on || !d.input) return;
+    const int v = HexPromptDialog::ask(m_ctx, this);
+    if (v >= 0) d.value = v;
+    refresh_device(n);
+}
+
+void DevicesWindow::lamp_released(int n, QPointF pos)
+{
+    shell::LedDevice& d = m_ctx.port_devices.devices[static_cast<std::size_t>(n - 1)];
+    if (!d.on || !d.input) return;
+    const std::optional<int> bit = lamp_bit(pos.x(), pos.y(), m_window_scale);
+    if (!bit) return;
+    d.value ^= 1 << *bit;
+    refresh_device(n);
+}
+
+void DevicesWindow::oneshot_pressed(int n)
+{
+    shell::LedDevice& d = m_ctx.port_devices.devices[static_cast<std::size_t>(n - 1)];
+    if (d.on && d.input && d.oneshot < 0) d.oneshot = HexPromptDialog::ask(m_ctx, this);
+    else d.oneshot = -1;
+    refreshoneshot();
+    m_devices[static_cast<std::size_t>(n - 1)]->button->setFocus();
+}
+
+void DevicesWindow::closeEvent(QCloseEvent* e)
+{
+    mark_window(m_ctx, registry, form_number, this, false);
+    if (isMinimized()) showNormal();
+    shell::save_window_place(this, m_ctx.settings, form_number);
+    save_settings();
+    e->accept();   // hidden, never destroyed: the devices keep answering IN and OUT
+}
+
+bool DevicesWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int n = 1; n <= 4; ++n) {
+        if (!m_devices[static_cast<std::size_t>(n - 1)]) break;   // still being built
+        const DeviceControls& c = *m_devices[static_cast<std::size_t>(n - 1)];
+        if (watched == c.value && event->type() == QEvent::MouseButtonRelease) {
+            value_clicked(n);
+            return true;
+        }
+        if (watched == c.oneshot && event->type() == QEvent::MouseButtonPress) {
+            oneshot_pressed(n);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace views

@@ -1,0 +1,249 @@
+#include "views/memory_editor_window.h"
+
+#include "core/hex_text.h"
+#include "core/machine.h"
+#include "platform/number_text.h"
+#include "platform/settings_store.h"
+#include "shell/app_context.h"
+#include "shell/run_control.h"
+#include "views/memory_editor_grid_widget.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace views {
+
+void mark_window(shell::AppContext& ctx, shell::WindowRegistry* registry, int form,
+                 QWidget* w, bool open)
+{
+    if (registry && open) registry->opened(form, w);
+    else if (registry) registry->closed(form);
+    else ctx.window_open[static_cast<std::size_t>(form)] = open;
+}
+
+void apply_main_font(QWidget* w, const platform::SettingsStore& settings)
+{
+    QFont f = w->font();
+    f.setFamily(QString::fromStdString(settings.get_setting("Main Font", "Tahoma")));
+    w->setFont(f);
+}
+
+bool paint_every_redraw(const shell::RunControl& run)
+{
+    return !run.loop_running() || run.state.sim_rate < 5;
+}
+
+namespace {
+
+constexpr int hex_columns = 6 + 16 * 3;
+constexpr int ascii_columns = hex_columns + 1 + 16;
+
+}  // namespace
+
+QString MemoryEditorWindow::caption(int form_number)
+{
+    if (form_number == 3) return QStringLiteral("Memory Editor 2");
+    if (form_number == 4) return QStringLiteral("Memory Editor 3");
+    return QStringLiteral("Memory Editor");
+}
+
+MemoryEditorWindow::MemoryEditorWindow(shell::AppContext& ctx, const shell::RunControl& run,
+                                       int form_number, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_ctx(ctx), m_run(run), m_form(form_number),
+      m_grid(new ByteGridWidget(this, ascii_columns)), m_header(new GridHeaderWidget(this)),
+      m_scroll(new QScrollBar(Qt::Vertical, this)), m_focus_sp(new QLabel(this)),
+      m_on_top(new QCheckBox(QStringLiteral("Always On Top"), this))
+{
+    setWindowTitle(caption(form_number));
+    m_scroll->setRange(0, max_top_row);
+    m_scroll->setSingleStep(1);
+    m_scroll->setPageStep(16);
+    m_scroll->setFocusPolicy(Qt::StrongFocus);   // the keyboard scrolls the view
+    m_focus_sp->setText(QStringLiteral("Focus SP"));
+    m_focus_sp->setToolTip(QStringLiteral("Focus Stack Pointer!"));
+    m_focus_sp->setCursor(Qt::PointingHandCursor);
+    m_focus_sp->installEventFilter(this);
+    m_grid->installEventFilter(this);
+    m_scroll->installEventFilter(this);
+
+    auto* layout = new QGridLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setHorizontalSpacing(2);
+    layout->addWidget(m_header, 0, 0);
+    layout->addWidget(m_grid, 1, 0);
+    layout->addWidget(m_scroll, 1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_focus_sp);
+    bottom->addStretch();
+    bottom->addWidget(m_on_top);
+    layout->addLayout(bottom, 2, 0, 1, 2);
+
+    m_grid->fill = [this](ByteGridWidget& g) { fill_grid(g); };
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this] { memorijaprint(); });
+    connect(m_grid, &ByteGridWidget::released, this, &MemoryEditorWindow::grid_released);
+    connect(m_grid, &ByteGridWidget::entered, this, &MemoryEditorWindow::entered);
+    connect(m_grid, &ByteGridWidget::moved, this, &MemoryEditorWindow::moved);
+    connect(m_on_top, &QCheckBox::clicked, this, &MemoryEditorWindow::on_top_clicked);
+    m_timer.setInterval(500);
+    connect(&m_timer, &QTimer::timeout, this, &MemoryEditorWindow::memorijaprint);
+}
+
+MemoryEditorWindow::~MemoryEditorWindow()
+{
+    if (wheel) wheel->wheel_unhook(this);
+    if (m_ctx.window_open[static_cast<std::size_t>(m_form)])
+        mark_window(m_ctx, registry, m_form, this, false);
+}
+
+void MemoryEditorWindow::open_window()
+{
+    if (!m_ctx.window_open[static_cast<std::size_t>(m_form)]) load();
+    show();
+    raise();
+    activateWindow();
+    m_scroll->setFocus();
+}
+
+void MemoryEditorWindow::apply_main_font()
+{
+    views::apply_main_font(this, m_ctx.settings);
+}
+
+void MemoryEditorWindow::load()
+{
+    apply_main_font();
+    const bool ascii = m_ctx.options.opt_show_ascii == 1;
+    m_grid->set_text_columns(ascii ? ascii_columns : hex_columns);
+    adjustSize();
+    shell::restore_window_place(this, m_ctx.settings, m_form, m_ctx.options.opt_save_positions);
+    mark_window(m_ctx, registry, m_form, this, true);
+    memorijaprint();
+    if (m_ctx.options.opt_save_on_top == 1) {
+        const std::string key = "On Top " + std::to_string(m_form);
+        const bool on = platform::leading_number(m_ctx.settings.get_setting(key, "0")) == 1;
+        m_on_top->setChecked(on);
+        on_top_clicked(on);
+    }
+    m_timer.start();
+}
+
+void MemoryEditorWindow::memorijaprint()
+{
+    m_snapshot = take_memory_snapshot(m_ctx.machine.memory, m_scroll->value(),
+                                      m_ctx.machine.reg_sp);
+    m_grid->invalidate(paint_every_redraw(m_run));
+}
+
+void MemoryEditorWindow::fill_grid(ByteGridWidget& grid) const
+{
+    const std::optional<Cell> sp = sp_cell(m_snapshot.top_row, m_snapshot.sp);
+    QString marker;
+    if (sp)
+        marker = QString::fromStdString(core::hex2(
+            m_snapshot.bytes[static_cast<std::size_t>(sp->row * 16 + sp->column)]));
+    grid.set_marker(sp, marker);
+    grid.set_lines(memory_grid_text(m_snapshot, m_ctx.options.opt_show_ascii == 1));
+}
+
+void MemoryEditorWindow::focus_sp()
+{
+    m_scroll->setValue(focus_sp_row(m_ctx.machine.reg_sp));
+    memorijaprint();
+    m_scroll->setFocus();
+}
+
+void MemoryEditorWindow::mouse_wheel(int, int rotation, int, int)
+{
+    m_scroll->setValue(wheel_row(m_scroll->value(), rotation));
+    m_grid->hide_entry();
+}
+
+bool MemoryEditorWindow::always_on_top_ticked() const
+{
+    return m_on_top->isChecked();
+}
+
+void MemoryEditorWindow::start_entry(EntryPlace place)
+{
+    m_place = place;
+    if (m_scroll->value() != place.top_row) m_scroll->setValue(place.top_row);
+    m_grid->show_entry({place.row, place.column});
+}
+
+void MemoryEditorWindow::grid_released(QPoint pos)
+{
+    const std::optional<Cell> cell = cell_at(m_grid->geometry_cells(), pos.x(), pos.y());
+    if (!cell) return;
+    start_entry({m_scroll->value(), cell->row, cell->column});
+}
+
+void MemoryEditorWindow::entered(const QString& text)
+{
+    const int v = entry_value(text.toStdString());
+    if (v < 0) {
+        m_grid->hide_entry();
+        return;
+    }
+    m_ctx.machine.memory[static_cast<std::size_t>(m_place.address())] =
+        static_cast<std::uint8_t>(v);
+    memorijaprint();
+    start_entry(advance_entry(m_place, max_top_row));
+}
+
+void MemoryEditorWindow::moved(NavKey key)
+{
+    m_place.top_row = m_scroll->value();
+    start_entry(move_entry(m_place, key, max_top_row));
+}
+
+void MemoryEditorWindow::on_top_clicked(bool checked)
+{
+    if (checked) shell::set_topmost(this);
+    else shell::clear_topmost(this);
+    m_ctx.settings.save_setting("On Top " + std::to_string(m_form), checked ? "1" : "0");
+}
+
+void MemoryEditorWindow::closeEvent(QCloseEvent* e)
+{
+    mark_window(m_ctx, registry, m_form, this, false);
+    if (wheel) wheel->wheel_unhook(this);
+    m_timer.stop();
+    m_grid->hide_entry();
+    if (isMinimized()) showNormal();
+    shell::save_window_place(this, m_ctx.settings, m_form);
+    e->accept();   // hidden, never destroyed: a redraw may still be on the stack
+}
+
+void MemoryEditorWindow::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && wheel) {
+        if (isActiveWindow()) wheel->wheel_hook(this);
+        else wheel->wheel_unhook(this);
+    }
+    QWidget::changeEvent(e);
+}
+
+bool MemoryEditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_focus_sp && event->type() == QEvent::MouseButtonRelease) {
+        focus_sp();
+        return true;
+    }
+    if ((watched == m_grid || watched == m_scroll) && event->type() == QEvent::Wheel) {
+        // With the program's hook the turn has reached mouse_wheel already; the
+        // scroll bar must not move a second time.
+        if (wheel || m_ctx.settings.get_setting_long("Mouse Wheel Enabled", 1) == 0) return true;
+        const auto* w = static_cast<QWheelEvent*>(event);
+        if (w->angleDelta().y() != 0) mouse_wheel(0, w->angleDelta().y(), 0, 0);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace views

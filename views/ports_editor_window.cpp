@@ -1,0 +1,135 @@
+#include "views/ports_editor_window.h"
+
+#include "core/machine.h"
+#include "platform/number_text.h"
+#include "platform/settings_store.h"
+#include "shell/app_context.h"
+#include "shell/run_control.h"
+#include "views/memory_editor_grid_widget.h"
+#include "views/memory_editor_window.h"
+#include "views/ports_editor_model.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace views {
+
+PortsEditorWindow::PortsEditorWindow(shell::AppContext& ctx, const shell::RunControl& run,
+                                     QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_ctx(ctx), m_run(run), m_grid(new ByteGridWidget(this, 6 + 16 * 3)),
+      m_header(new GridHeaderWidget(this)), m_on_top(new QCheckBox(QStringLiteral("Always On Top"), this))
+{
+    setWindowTitle(QStringLiteral("I/O Ports Editor"));
+    auto* layout = new QGridLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(m_header, 0, 0);
+    layout->addWidget(m_grid, 1, 0);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(m_on_top);
+    layout->addLayout(bottom, 2, 0);
+    // The window's own focus rests on the check box, never on the grid.
+    m_on_top->setFocus();
+    m_grid->fill = [this](ByteGridWidget& g) { g.set_lines(ports_grid_text(m_snapshot)); };
+    connect(m_grid, &ByteGridWidget::released, this, [this](QPoint pos) {
+        if (const std::optional<Cell> c = cell_at(m_grid->geometry_cells(), pos.x(), pos.y()))
+            start_entry({0, c->row, c->column});
+    });
+    connect(m_grid, &ByteGridWidget::entered, this, &PortsEditorWindow::entered);
+    connect(m_grid, &ByteGridWidget::moved, this,
+            [this](NavKey key) { start_entry(move_entry(m_place, key, 0)); });
+    connect(m_on_top, &QCheckBox::clicked, this, &PortsEditorWindow::on_top_clicked);
+    m_timer.setInterval(500);
+    connect(&m_timer, &QTimer::timeout, this, &PortsEditorWindow::ioprint);
+}
+
+PortsEditorWindow::~PortsEditorWindow()
+{
+    if (m_ctx.window_open[form_number]) mark_window(m_ctx, registry, form_number, this, false);
+}
+
+void PortsEditorWindow::open_window()
+{
+    if (!m_ctx.window_open[form_number]) load();
+    show();
+    raise();
+    activateWindow();
+}
+
+void PortsEditorWindow::apply_main_font()
+{
+    views::apply_main_font(this, m_ctx.settings);
+}
+
+void PortsEditorWindow::load()
+{
+    apply_main_font();
+    adjustSize();
+    shell::restore_window_place(this, m_ctx.settings, form_number,
+                                m_ctx.options.opt_save_positions);
+    mark_window(m_ctx, registry, form_number, this, true);
+    ioprint();
+    if (m_ctx.options.opt_save_on_top == 1) {
+        const bool on =
+            platform::leading_number(m_ctx.settings.get_setting("On Top 20", "0")) == 1;
+        m_on_top->setChecked(on);
+        on_top_clicked(on);
+    }
+    m_timer.start();
+}
+
+void PortsEditorWindow::ioprint()
+{
+    m_snapshot = m_ctx.machine.io_ports;
+    m_grid->invalidate(paint_every_redraw(m_run));
+}
+
+bool PortsEditorWindow::always_on_top_ticked() const
+{
+    return m_on_top->isChecked();
+}
+
+void PortsEditorWindow::start_entry(EntryPlace place)
+{
+    m_place = place;
+    m_grid->show_entry({place.row, place.column});
+}
+
+void PortsEditorWindow::entered(const QString& text)
+{
+    const int v = entry_value(text.toStdString());
+    if (v < 0) {
+        m_grid->hide_entry();
+        return;
+    }
+    const std::vector<int> changed =
+        enter_port_value(m_ctx.machine.io_ports, m_ctx.port_devices,
+                         static_cast<std::uint8_t>(m_place.address()), static_cast<std::uint8_t>(v));
+    ioprint();
+    for (int n : changed)
+        if (refresh_device && m_ctx.window_open[5]) refresh_device(n);
+    start_entry(advance_entry(m_place, 0));
+}
+
+void PortsEditorWindow::on_top_clicked(bool checked)
+{
+    if (checked) shell::set_topmost(this);
+    else shell::clear_topmost(this);
+    m_ctx.settings.save_setting("On Top 20", checked ? "1" : "0");
+}
+
+void PortsEditorWindow::closeEvent(QCloseEvent* e)
+{
+    mark_window(m_ctx, registry, form_number, this, false);
+    m_timer.stop();
+    m_grid->hide_entry();
+    if (isMinimized()) showNormal();
+    shell::save_window_place(this, m_ctx.settings, form_number);
+    e->accept();
+}
+
+}  // namespace views
