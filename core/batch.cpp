@@ -212,13 +212,15 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
     const std::int64_t most = limits.instructions, most_tstates = limits.tstates;
     if (most <= 0 || most_tstates <= 0)
         return 0;
-    constexpr std::uint8_t xy = flag::x | flag::y;
-    const std::uint8_t xy_value = m.opt_ff_defaults ? xy : 0;
-    if (!U && (((m.f ^ xy_value) | (m.alt_f ^ xy_value)) & xy) != 0)
-        return 0;   // the step's X/Y rule has not yet been applied to these values
     BatchCpu<U> c;
     load(c, m);
+    constexpr std::uint8_t xy = flag::x | flag::y;
     constexpr std::int64_t step_tstates = most_step_tstates();
+    const std::uint8_t xy_value = m.opt_ff_defaults ? xy : 0;
+    if constexpr (!U) {
+        if (((c.f ^ xy_value) | (c.alt_f ^ xy_value)) & xy)
+            return 0;   // the step's X/Y rule has not yet been applied to these values
+    }
     std::int64_t count = 0, tstates = 0;
     // One step; only the last step of a run keeps the bytes the executed
     // instruction's record needs as they were before it ran.
@@ -247,9 +249,10 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         // The steps of one run are tested for the instruction limit and for an
         // ending step only: the T-state limit cannot be reached before the last.
         // A stop requested before the batch ends it after one step.
-        const std::int64_t steps_in_time =
-            std::max<std::int64_t>(1, (most_tstates - tstates) / step_tstates);
-        std::int64_t run_steps = c.obligations != 0 ? 1 : std::min(most - count, steps_in_time);
+        std::int64_t run_steps = 1;
+        if (c.obligations == 0)
+            run_steps = std::min(most - count,
+                                 std::max<std::int64_t>(1, (most_tstates - tstates) / step_tstates));
         count += run_steps;
         c.run.left = run_steps;
         while (--c.run.left != 0)
