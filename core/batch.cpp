@@ -15,30 +15,37 @@ namespace {
 // tells whether a step has ended the batch.
 constexpr std::uint32_t stop_bit = 1u << 31;
 
-// R as bit 7 as last written and a counter whose low 7 bits are R's: an opcode
-// fetch is one increment.
-struct RefreshRegister {
-    std::uint8_t high = 0, count = 0;
-    operator std::uint8_t() const
-    {
-        return static_cast<std::uint8_t>((high & 0x80) | (count & 0x7F));
-    }
-    RefreshRegister& operator=(std::uint8_t v)
-    {
-        high = count = v;
-        return *this;
-    }
-};
-
 // The steps left in the current run of a batch, ended early by a step that sets
 // an obligation bit or stop_request: that step sets `left` to 1, so the loop
 // needs no test of its own after each step, and keeps what was left in `at_end`.
 struct RunCounter {
     std::int64_t left = 0, at_end = 0;
+    std::int64_t earlier = 0;   // steps of the batch's earlier runs
+    std::int64_t steps = 0;     // steps of the current run
     void end_now()
     {
         at_end = left;
         left = 1;
+    }
+    // Steps of the batch begun so far, the running one included.
+    std::int64_t begun() const { return earlier + steps - left; }
+};
+
+// R as bit 7 as last written and a count whose low 7 bits, plus one opcode fetch
+// for every step begun, are R's: the step's own fetch costs nothing, only the
+// second fetch of a prefix and a lone prefix change the count.
+struct RefreshRegister {
+    const RunCounter& run;
+    std::uint8_t high = 0, count = 0;
+    operator std::uint8_t() const
+    {
+        return static_cast<std::uint8_t>((high & 0x80) | ((count + run.begun()) & 0x7F));
+    }
+    RefreshRegister& operator=(std::uint8_t v)
+    {
+        high = v;
+        count = static_cast<std::uint8_t>(v - run.begun());
+        return *this;
     }
 };
 
@@ -82,7 +89,8 @@ struct BatchCpu {
     std::uint8_t* memory;
     std::uint8_t* io_ports;
     std::uint8_t reg_b, reg_d, reg_h, reg_a, reg_c, reg_e, reg_l, f, reg_i;
-    RefreshRegister reg_r;
+    RunCounter run;
+    RefreshRegister reg_r{run};
     std::uint16_t reg_ix, reg_iy;
     unsigned reg_sp, reg_pc;   // below 10000h: each write casts to 16 bits
     std::uint8_t alt_a, alt_b, alt_c, alt_d, alt_e, alt_h, alt_l, alt_f;
@@ -92,7 +100,6 @@ struct BatchCpu {
     int tstates;
     std::uint16_t last_write_address;
     bool opt_halt_stops;
-    RunCounter run;
     ObligationBits obligations{0, run};
     StopRequest stop_request{obligations};
     struct {
@@ -234,8 +241,7 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         } else {
             op = c.memory[pc];
         }
-        increment_r(c);
-        execute_main(c, op, pc);
+        execute_main(c, op, pc);   // its opcode fetch is in R as a step begun
         // X and Y of F and F' hold one constant while these are off. Every step
         // keeps them but POP AF: EX AF,AF' swaps two values that both hold it.
         if constexpr (!U) {
@@ -253,8 +259,9 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         if (c.obligations == 0)
             run_steps = std::min(most - count,
                                  std::max<std::int64_t>(1, (most_tstates - tstates) / step_tstates));
+        c.run.earlier = count;
+        c.run.steps = c.run.left = run_steps;
         count += run_steps;
-        c.run.left = run_steps;
         while (--c.run.left != 0)
             step(std::false_type{});
         if (run_steps > 1 && c.obligations != 0) {
@@ -271,6 +278,8 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         if (count >= most || tstates >= most_tstates || c.obligations != 0)
             break;
     }
+    c.run.earlier = count;   // R now counts exactly the steps executed
+    c.run.steps = c.run.left = 0;
     copy_state(m, c);
     m.instruction_count += count;
     m.clock_cycles += tstates;

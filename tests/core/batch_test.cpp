@@ -69,10 +69,11 @@ std::string first_difference(const Machine& a, const Machine& b)
 
 // Random code with many of the instructions that end a batch or that a batch
 // might get wrong: HALT, EI and DI, block instructions, prefixes followed by
-// anything, loops, and stores into the code itself through HL, BC, DE and (nn).
+// anything, R read and written, loops, and stores into the code itself through
+// HL, BC, DE and (nn).
 void fill_random_program(Machine& m, std::mt19937& rng)
 {
-    std::uniform_int_distribution<int> byte(0, 255), pick(0, 15);
+    std::uniform_int_distribution<int> byte(0, 255), pick(0, 19);
     for (auto& b : m.memory) b = static_cast<std::uint8_t>(byte(rng));
     for (auto& p : m.io_ports) p = static_cast<std::uint8_t>(byte(rng));
     // The code lives in 0000-00FF; loads and stores mostly land in it too.
@@ -94,6 +95,8 @@ void fill_random_program(Machine& m, std::mt19937& rng)
         case 10: piece = {0xED, any()}; break;
         case 11: piece = {0xCB, any()}; break;
         case 12: piece = {0x31, 0x80, 0x00}; break;                          // stack in the code
+        case 13: piece = {0xED, 0x5F}; break;                                // LD A,R
+        case 14: piece = {0xED, 0x4F}; break;                                // LD R,A
         default: piece = {any()}; break;
         }
         code.insert(code.end(), piece.begin(), piece.end());
