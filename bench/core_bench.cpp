@@ -1,8 +1,9 @@
-// ZEXDOC on the core and on libz80ex in the same run: both speeds and their ratio.
-// The core runs it twice: through the whole step with no obligations, and through
+// ZEXDOC on the core and on libz80ex in the same run: the speeds and their ratios.
+// The core runs it three times: through the whole step with no obligations, through
 // the bare executor (the instruction with the bytes it keeps for its texts, and
-// the counters the loop stops by); the step must keep at least 90% of the bare
-// executor's speed. On a shared machine run several repetitions
+// the counters the loop stops by), and through the batch entry of the run loop; the
+// step must keep at least 90% of the bare executor's speed, the batch entry aims at
+// six times libz80ex's. On a shared machine run several repetitions
 // (--benchmark_repetitions=5): the fastest of each counts.
 // The whole program runs on each (about 46.7e9 T-states, minutes in all); setting
 // CORVANTIS_BENCH_TSTATES to a number runs only that many T-states of it.
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <z80ex/z80ex.h>
 
+#include "core/batch.h"
 #include "core/execute.h"
 
 namespace {
@@ -41,7 +43,7 @@ struct Speed {
     double rate() const { return tstates / seconds; }
 };
 
-Speed core_speed, bare_speed, z80ex_speed;
+Speed core_speed, bare_speed, batch_speed, z80ex_speed;
 
 std::vector<char> zexdoc()
 {
@@ -57,12 +59,23 @@ std::int64_t budget()
 }
 
 // The CP/M page zero both engines see: RET at 0005h, SP from the word at 0006h.
+// The program ends by a jump to 0000h, where a HALT ends a batch.
 void prepare(std::uint8_t* memory, const std::vector<char>& image)
 {
     std::memcpy(memory + 0x100, image.data(), image.size());
+    memory[0x0000] = 0x76;
     memory[0x0005] = 0xC9;
     memory[0x0006] = 0x00;
     memory[0x0007] = 0xF0;
+}
+
+std::unique_ptr<core::Machine> zexdoc_machine(const std::vector<char>& image)
+{
+    auto m = std::make_unique<core::Machine>();
+    prepare(m->memory.data(), image);
+    m->reg_pc = 0x0100;
+    m->reg_sp = 0xF000;
+    return m;
 }
 
 void BM_CoreZexdoc(benchmark::State& state)
@@ -70,10 +83,8 @@ void BM_CoreZexdoc(benchmark::State& state)
     const auto image = zexdoc();
     const std::int64_t limit = budget();
     for (auto _ : state) {
-        auto m = std::make_unique<core::Machine>();
-        prepare(m->memory.data(), image);
-        m->reg_pc = 0x0100;
-        m->reg_sp = 0xF000;
+        auto owner = zexdoc_machine(image);
+        core::Machine* const m = owner.get();   // as the run loop holds it: in a register
         const auto start = std::chrono::steady_clock::now();
         while (m->reg_pc != 0 && m->clock_cycles < limit)
             core::execute_instruction(*m);
@@ -91,10 +102,8 @@ void BM_BareExecutorZexdoc(benchmark::State& state)
     const auto image = zexdoc();
     const std::int64_t limit = budget();
     for (auto _ : state) {
-        auto m = std::make_unique<core::Machine>();
-        prepare(m->memory.data(), image);
-        m->reg_pc = 0x0100;
-        m->reg_sp = 0xF000;
+        auto owner = zexdoc_machine(image);
+        core::Machine* const m = owner.get();
         const auto start = std::chrono::steady_clock::now();
         while (m->reg_pc != 0 && m->clock_cycles < limit) {
             using namespace core::step_detail;
@@ -114,6 +123,29 @@ void BM_BareExecutorZexdoc(benchmark::State& state)
     }
     state.counters["instructions/s"] = bare_speed.instructions / bare_speed.seconds;
     state.counters["T-states/s"] = bare_speed.tstates / bare_speed.seconds;
+}
+
+// The batch entry as the run loop calls it, in runs of many instructions; the HALT
+// at 0000h stops it as HALT Stops Simulation does.
+void BM_BatchZexdoc(benchmark::State& state)
+{
+    const auto image = zexdoc();
+    const std::int64_t limit = budget();
+    for (auto _ : state) {
+        auto owner = zexdoc_machine(image);
+        core::Machine* const m = owner.get();
+        m->opt_halt_stops = true;
+        const auto start = std::chrono::steady_clock::now();
+        while (m->reg_pc != 0 && m->clock_cycles < limit) {
+            if (core::run_batch(*m, {1 << 20, limit - m->clock_cycles}) == 0)
+                core::execute_instruction(*m);   // the step after an EI
+        }
+        batch_speed.keep(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            static_cast<double>(m->instruction_count), static_cast<double>(m->clock_cycles));
+    }
+    state.counters["instructions/s"] = batch_speed.instructions / batch_speed.seconds;
+    state.counters["T-states/s"] = batch_speed.tstates / batch_speed.seconds;
 }
 
 std::uint8_t z80ex_memory[0x10000];
@@ -158,6 +190,7 @@ void BM_Z80exZexdoc(benchmark::State& state)
 
 BENCHMARK(BM_CoreZexdoc)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_BareExecutorZexdoc)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BatchZexdoc)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Z80exZexdoc)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
@@ -184,6 +217,13 @@ int main(int argc, char** argv)
                     bare_speed.tstates / bare_speed.seconds / 1e6);
         std::printf("ratio (step with no obligations / bare executor): %.2f (at least 0.90)\n",
                     ratio);
+    }
+    if (batch_speed.seconds > 0 && z80ex_speed.seconds > 0) {
+        const double batch_rate = batch_speed.tstates / batch_speed.seconds;
+        std::printf("batch entry: %.1f million instructions/s, %.1f million T-states/s\n",
+                    batch_speed.instructions / batch_speed.seconds / 1e6, batch_rate / 1e6);
+        std::printf("ratio (batch entry / libz80ex, T-states per second): %.2f (at least 6)\n",
+                    batch_rate / (z80ex_speed.tstates / z80ex_speed.seconds));
     }
     return 0;
 }

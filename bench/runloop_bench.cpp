@@ -1,7 +1,7 @@
 // The real run loop, offscreen, on a program that never ends, stopped by a timer:
-// instructions per second at Ultimate beside the bare core, at Extremely Fast with
-// the register panel following every instruction, and how long a Stop takes to end
-// the run at each rate.
+// instructions per second at Ultimate beside the bare core and the batch entry, at
+// Extremely Fast with the register panel following every instruction, and how long
+// a Stop takes to end the run at each rate.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 
+#include "core/batch.h"
 #include "core/execute.h"
 #include "core/machine.h"
 #include "tests/support/scripted_dialog_service.h"
@@ -22,6 +23,7 @@ namespace {
 
 // By "Enable Unofficial Instructions" (0, the default, or 1): the core's speed differs.
 double bare_core_ips[2] = {0, 0};
+double batch_entry_ips[2] = {0, 0};
 constexpr int run_ms = 400;
 
 // loop: INC A / LD B,A / ADD HL,BC / JR loop
@@ -94,6 +96,31 @@ void BM_BareCore(benchmark::State& state)
     state.counters["instructions/s"] = bare_core_ips[unofficial];
 }
 
+void BM_BatchEntry(benchmark::State& state)
+{
+    const int unofficial = static_cast<int>(state.range(0));
+    auto m = std::make_unique<core::Machine>();
+    load_endless_program(*m);
+    m->opt_unofficial = unofficial;
+    std::int64_t total = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        // A step of its own where the batch leaves one to the step (the X/Y rule
+        // not yet applied to F at the start).
+        std::int64_t ran = 0;
+        while (ran < 20'000'000) {
+            const std::int64_t n = core::run_batch(*m, {20'000'000 - ran});
+            if (n == 0) core::execute_instruction(*m);
+            ran += n == 0 ? 1 : n;
+        }
+        total += ran;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    batch_entry_ips[unofficial] = total / seconds;
+    state.counters["instructions/s"] = batch_entry_ips[unofficial];
+}
+
 void BM_RunLoop(benchmark::State& state)
 {
     const int rate = static_cast<int>(state.range(0));
@@ -104,6 +131,9 @@ void BM_RunLoop(benchmark::State& state)
     state.counters["instructions/s"] = o.instructions / o.seconds;
     if (rate >= 5 && bare_core_ips[unofficial] > 0)
         state.counters["of_bare_core"] = o.instructions / o.seconds / bare_core_ips[unofficial];
+    if (rate >= 5 && batch_entry_ips[unofficial] > 0)
+        state.counters["of_batch_entry"] =
+            o.instructions / o.seconds / batch_entry_ips[unofficial];
     state.counters["stop_ms"] = o.stop_latency_ms;
 }
 
@@ -111,6 +141,7 @@ void BM_RunLoop(benchmark::State& state)
 
 // Argument: "Enable Unofficial Instructions".
 BENCHMARK(BM_BareCore)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchEntry)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 // Arguments: the rate and "Enable Unofficial Instructions". 6 Ultimate, 5 Extremely
 // Fast (panel after every instruction), then the paced rates, where only stop_ms matters.
 BENCHMARK(BM_RunLoop)

@@ -10,55 +10,66 @@
 namespace core {
 
 // Stores a whole new F; X and Y keep their old bits unless unofficial is on.
-[[gnu::always_inline]] inline void store_flags(Machine& m, unsigned value)
+template <class M>
+[[gnu::always_inline]] inline void store_flags(M& m, unsigned value)
 {
     const unsigned keep = m.opt_unofficial != 0 ? 0u : unsigned(flag::x | flag::y);
     m.f = static_cast<std::uint8_t>((value & ~keep) | (m.f & keep));
 }
 
 // Rotates and shifts: C from the bit moved out; S, Z, P/V, X, Y from the result.
-[[gnu::always_inline]] inline std::uint8_t shift_result(Machine& m, unsigned r, unsigned carry)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t shift_result(M& m, unsigned r, unsigned carry)
 {
     r &= 0xFF;
     store_flags(m, szxyp[r] | carry);
     return static_cast<std::uint8_t>(r);
 }
 
-[[gnu::always_inline]] inline std::uint8_t alu_rlc(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t alu_rlc(M& m, unsigned v)
 {
     return shift_result(m, v << 1 | v >> 7, v >> 7);
 }
-[[gnu::always_inline]] inline std::uint8_t alu_rrc(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t alu_rrc(M& m, unsigned v)
 {
     return shift_result(m, v >> 1 | v << 7, v & 1);
 }
-[[gnu::always_inline]] inline std::uint8_t alu_rl(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t alu_rl(M& m, unsigned v)
 {
     return shift_result(m, v << 1 | (m.f & flag::c), v >> 7);
 }
-[[gnu::always_inline]] inline std::uint8_t alu_rr(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t alu_rr(M& m, unsigned v)
 {
     return shift_result(m, v >> 1 | (m.f & flag::c) << 7, v & 1);
 }
-[[gnu::always_inline]] inline std::uint8_t alu_sla(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t alu_sla(M& m, unsigned v)
 {
     return shift_result(m, v << 1, v >> 7);
 }
-[[gnu::always_inline]] inline std::uint8_t alu_sra(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t alu_sra(M& m, unsigned v)
 {
     return shift_result(m, v >> 1 | (v & 0x80), v & 1);
 }
-[[gnu::always_inline]] inline std::uint8_t alu_sll(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t alu_sll(M& m, unsigned v)
 {
     return shift_result(m, v << 1 | 1, v >> 7);
 }
-[[gnu::always_inline]] inline std::uint8_t alu_srl(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t alu_srl(M& m, unsigned v)
 {
     return shift_result(m, v >> 1, v & 1);
 }
 
 // S, X and Y from the tested bit alone; P/V equals Z.
-[[gnu::always_inline]] inline void alu_bit(Machine& m, unsigned v, unsigned n)
+template <class M>
+[[gnu::always_inline]] inline void alu_bit(M& m, unsigned v, unsigned n)
 {
     store_flags(m, szxyp[v & (1u << n)] | flag::h | (m.f & flag::c));
 }
@@ -72,7 +83,8 @@ namespace core {
     return static_cast<std::uint8_t>(v & ~(1u << n));
 }
 
-[[gnu::always_inline]] inline void add_with(Machine& m, unsigned v, unsigned carry)
+template <class M>
+[[gnu::always_inline]] inline void add_with(M& m, unsigned v, unsigned carry)
 {
     const unsigned a = m.reg_a, r = a + v + carry;
     store_flags(m, sz53[r & 0xFF] | ((a ^ v ^ r) & flag::h)            // H from bit 4
@@ -88,51 +100,61 @@ namespace core {
            | ((r >> 8) & flag::c) | flag::n;
 }
 
-[[gnu::always_inline]] inline void sub_with(Machine& m, unsigned v, unsigned carry)
+template <class M>
+[[gnu::always_inline]] inline void sub_with(M& m, unsigned v, unsigned carry)
 {
     const unsigned a = m.reg_a, r = a - v - carry;
     store_flags(m, sz53[r & 0xFF] | sub_flags(a, v, r));
     m.reg_a = static_cast<std::uint8_t>(r);
 }
 
-[[gnu::always_inline]] inline void alu_add(Machine& m, unsigned v) { add_with(m, v, 0); }
-[[gnu::always_inline]] inline void alu_adc(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline void alu_add(M& m, unsigned v) { add_with(m, v, 0); }
+template <class M>
+[[gnu::always_inline]] inline void alu_adc(M& m, unsigned v)
 {
     add_with(m, v, m.f & flag::c);
 }
-[[gnu::always_inline]] inline void alu_sub(Machine& m, unsigned v) { sub_with(m, v, 0); }
-[[gnu::always_inline]] inline void alu_sbc(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline void alu_sub(M& m, unsigned v) { sub_with(m, v, 0); }
+template <class M>
+[[gnu::always_inline]] inline void alu_sbc(M& m, unsigned v)
 {
     sub_with(m, v, m.f & flag::c);
 }
 
-[[gnu::always_inline]] inline void alu_and(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline void alu_and(M& m, unsigned v)
 {
     m.reg_a = static_cast<std::uint8_t>(m.reg_a & v);
     store_flags(m, szxyp[m.reg_a] | flag::h);
 }
 
-[[gnu::always_inline]] inline void alu_or(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline void alu_or(M& m, unsigned v)
 {
     m.reg_a = static_cast<std::uint8_t>(m.reg_a | v);
     store_flags(m, szxyp[m.reg_a]);
 }
 
-[[gnu::always_inline]] inline void alu_xor(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline void alu_xor(M& m, unsigned v)
 {
     m.reg_a = static_cast<std::uint8_t>(m.reg_a ^ v);
     store_flags(m, szxyp[m.reg_a]);
 }
 
 // X and Y come from the operand, not from the difference.
-[[gnu::always_inline]] inline void alu_cp(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline void alu_cp(M& m, unsigned v)
 {
     const unsigned a = m.reg_a, r = a - v;
     store_flags(m, (sz53[r & 0xFF] & (flag::s | flag::z)) | (v & (flag::x | flag::y))
                        | sub_flags(a, v, r));
 }
 
-[[gnu::always_inline]] inline std::uint8_t alu_inc(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t alu_inc(M& m, unsigned v)
 {
     const unsigned r = (v + 1) & 0xFF;
     store_flags(m, (m.f & flag::c) | sz53[r] | ((v & 0x0F) == 0x0F ? flag::h : 0)
@@ -140,7 +162,8 @@ namespace core {
     return static_cast<std::uint8_t>(r);
 }
 
-[[gnu::always_inline]] inline std::uint8_t alu_dec(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t alu_dec(M& m, unsigned v)
 {
     const unsigned r = (v - 1) & 0xFF;
     store_flags(m, (m.f & flag::c) | sz53[r] | flag::n | ((v & 0x0F) == 0 ? flag::h : 0)
@@ -150,7 +173,8 @@ namespace core {
 
 // 16-bit addition: H from bit 12, C from bit 16, X and Y from the high byte;
 // S, Z and P/V keep their values.
-[[gnu::always_inline]] inline std::uint16_t add16(Machine& m, unsigned a, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline std::uint16_t add16(M& m, unsigned a, unsigned v)
 {
     const unsigned r = a + v;
     store_flags(m, (m.f & (flag::s | flag::z | flag::pv)) | (((a ^ v ^ r) >> 8) & flag::h)
@@ -158,20 +182,24 @@ namespace core {
     return static_cast<std::uint16_t>(r);
 }
 
-[[gnu::always_inline]] inline void alu_add_hl(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline void alu_add_hl(M& m, unsigned v)
 {
     m.set_hl(add16(m, m.hl(), v));
 }
-[[gnu::always_inline]] inline void alu_add_ix(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline void alu_add_ix(M& m, unsigned v)
 {
     m.reg_ix = add16(m, m.reg_ix, v);
 }
-[[gnu::always_inline]] inline void alu_add_iy(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline void alu_add_iy(M& m, unsigned v)
 {
     m.reg_iy = add16(m, m.reg_iy, v);
 }
 
-[[gnu::always_inline]] inline void alu_adc_hl(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline void alu_adc_hl(M& m, unsigned v)
 {
     const unsigned a = m.hl(), r = a + v + (m.f & flag::c);
     store_flags(m, ((r >> 8) & (flag::s | flag::x | flag::y)) | ((r & 0xFFFF) == 0 ? flag::z : 0)
@@ -180,7 +208,8 @@ namespace core {
     m.set_hl(r);
 }
 
-[[gnu::always_inline]] inline void alu_sbc_hl(Machine& m, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline void alu_sbc_hl(M& m, unsigned v)
 {
     const unsigned a = m.hl(), r = a - v - (m.f & flag::c);
     store_flags(m, ((r >> 8) & (flag::s | flag::x | flag::y)) | ((r & 0xFFFF) == 0 ? flag::z : 0)
@@ -190,7 +219,8 @@ namespace core {
 }
 
 // The rotate or shift of bits 5-3 of a CB-group opcode.
-[[gnu::always_inline]] inline std::uint8_t rotate_shift(Machine& m, unsigned op, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t rotate_shift(M& m, unsigned op, unsigned v)
 {
     switch ((op >> 3) & 7) {
     case 0: return alu_rlc(m, v);
@@ -205,7 +235,8 @@ namespace core {
 }
 
 // Rotate, shift, RES or SET of op applied to v; BIT only sets the flags.
-[[gnu::always_inline]] inline std::uint8_t bit_group(Machine& m, unsigned op, unsigned v)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t bit_group(M& m, unsigned op, unsigned v)
 {
     const unsigned n = (op >> 3) & 7;
     switch (op >> 6) {

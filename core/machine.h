@@ -83,6 +83,12 @@ struct Machine {
     std::uint16_t last_write_address = 0;
     float clock_mhz = 4.0f;
 
+    // Calls into the rest of the program; the step tests `obligations` once and
+    // calls nothing while it is 0. Not owned.
+    StepHooks* hooks = nullptr;
+    // Followed by opt_unofficial, so that the step reads both in one load.
+    alignas(8) std::uint32_t obligations = 0;
+
     // Settings mirrors. Any opt_unofficial other than 0 acts as 1. opt_ff_defaults
     // is false only for the setting text "OFF" exactly.
     int opt_unofficial = 1;
@@ -92,11 +98,6 @@ struct Machine {
 
     InstructionRecord last;   // the executed instruction: last_instruction
     InstructionRecord next;   // the instruction at PC after the step: next_instruction
-
-    // Calls into the rest of the program; the step tests `obligations` once and
-    // calls nothing while it is 0. Not owned.
-    StepHooks* hooks = nullptr;
-    std::uint32_t obligations = 0;
 
     // True while a step is calling out (obligation::in_step).
     bool step_active() const { return (obligations & obligation::in_step) != 0; }

@@ -9,7 +9,8 @@
 // Code 6, the memory operand, is handled by each caller.
 namespace core {
 
-[[gnu::always_inline]] inline std::uint8_t& reg8(Machine& m, unsigned code)
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t& reg8(M& m, unsigned code)
 {
     switch (code & 7) {
     case 0: return m.reg_b;
@@ -23,8 +24,8 @@ namespace core {
 }
 
 // The same with the code known at compile time, for the fully expanded blocks.
-template <unsigned code>
-[[gnu::always_inline]] inline std::uint8_t& reg8(Machine& m)
+template <unsigned code, class M>
+[[gnu::always_inline]] inline std::uint8_t& reg8(M& m)
 {
     static_assert(code != 6 && code < 8);
     if constexpr (code == 0) return m.reg_b;
@@ -37,7 +38,8 @@ template <unsigned code>
 }
 
 // Condition codes: NZ, Z, NC, C, PO, PE, P, M.
-[[gnu::always_inline]] inline bool condition(const Machine& m, unsigned cc)
+template <class M>
+[[gnu::always_inline]] inline bool condition(const M& m, unsigned cc)
 {
     static constexpr std::uint8_t bit[4] = {flag::z, flag::c, flag::pv, flag::s};
     return ((m.f & bit[(cc >> 1) & 3]) != 0) == ((cc & 1) != 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,10 +45,15 @@ namespace step_detail {
 }
 
 // The first four bytes of a decoded record, without the address.
-[[gnu::always_inline]] inline std::uint32_t record_head(const Machine& m)
+[[gnu::always_inline]] inline std::uint32_t record_head(bool unofficial)
 {
     return std::uint32_t{static_cast<std::uint8_t>(TextKind::decoded)} << 16
-           | std::uint32_t{m.opt_unofficial != 0} << 24;
+           | std::uint32_t{unofficial} << 24;
+}
+
+[[gnu::always_inline]] inline std::uint32_t record_head(const Machine& m)
+{
+    return record_head(m.opt_unofficial != 0);
 }
 
 // A hook call made by the step: the step is marked active around it.
@@ -62,6 +68,9 @@ template <typename Call>
 
 // The instruction and what every step does after it: the X/Y rule, the counters,
 // the HALT state and the two instruction records. PC stays in range by its type.
+// `unofficial` is opt_unofficial when the caller knows it is 0 or 1 and no hook can
+// change it during the instruction, else -1 and the step reads it.
+template <int unofficial>
 [[gnu::always_inline]] inline void step_body(Machine& m)
 {
     // The opcode comes from the fetched value, not back from the record, so that
@@ -69,11 +78,12 @@ template <typename Call>
     const std::uint16_t pc = m.reg_pc;
     const std::uint32_t bytes = bytes_at(m, pc);
     const auto op = static_cast<std::uint8_t>(bytes);
-    const std::uint32_t head = record_head(m);
+    const std::uint32_t head = unofficial < 0 ? record_head(m) : record_head(unofficial != 0);
     keep_bytes(m.last, head | pc, bytes);
     increment_r(m);
     execute_main(m, op, pc);   // hands the four prefixes to execute_prefixed
-    if (m.opt_unofficial == 0) {   // X and Y hold one constant while these are off
+    if (unofficial < 0 ? m.opt_unofficial == 0 : unofficial == 0) {
+        // X and Y hold one constant while these are off
         constexpr std::uint8_t xy = flag::x | flag::y;
         const std::uint8_t value = m.opt_ff_defaults ? xy : 0;
         m.f = static_cast<std::uint8_t>((m.f & ~xy) | value);
@@ -101,7 +111,7 @@ template <typename Call>
     }
     if ((m.obligations & obligation::before_step) != 0 && m.hooks != nullptr)
         call_out(m, [&] { m.hooks->before_instruction(m); });
-    step_body(m);
+    step_body<-1>(m);
     if ((m.obligations & obligation::after_step) != 0 && m.hooks != nullptr)
         call_out(m, [&] { m.hooks->after_instruction(m); });
 }
@@ -114,13 +124,23 @@ template <typename Call>
 [[gnu::always_inline]] inline void execute_instruction(Machine& m)
 {
     using namespace step_detail;
-    if (m.obligations != 0) [[unlikely]] {
-        step_with_obligations(m);
+    // The obligation bits and opt_unofficial in one load: with no bit set and the
+    // setting at 1 or 0 the step knows what its record and the X/Y rule need.
+    // Nothing in the instruction can set a hook's bit or change the setting then:
+    // the hooks that could are only called while a bit is set already.
+    static_assert(std::endian::native == std::endian::little);
+    static_assert(offsetof(Machine, opt_unofficial) == offsetof(Machine, obligations) + 4);
+    std::uint64_t state;
+    std::memcpy(&state, &m.obligations, sizeof state);
+    if (state == std::uint64_t{1} << 32) [[likely]] {
+        step_body<1>(m);
         return;
     }
-    // Nothing in the instruction can set a hook's bit: the hooks that could are
-    // only called while a bit is set already.
-    step_body(m);
+    if (state == 0) {
+        step_body<0>(m);
+        return;
+    }
+    step_with_obligations(m);
 }
 
 }  // namespace core

@@ -1,5 +1,6 @@
 #include "shell/run_control.h"
 
+#include "core/batch.h"
 #include "core/execute.h"
 #include "core/interrupts.h"
 #include "core/machine.h"
@@ -232,15 +233,29 @@ void RunControl::run_loop()
     std::uint64_t seen = m_ctx.pacer.dispatches();
     do {
         if (state.sim_rate >= 5 && (m.obligations & core::obligation::after_step) == 0) {
-            // Nothing follows single steps: run a batch, each step still tested for a
-            // stop, and count its ten yields per step at once.
-            int steps = 0;
+            // Nothing follows single steps: run them as batches, with the ten yields
+            // of each step counted at once. A step the batch leaves to the step (an
+            // EI to apply, a hook before the instruction, port hooks) runs on its own.
+            // A batch is some tens of microseconds, far below the time between two
+            // event dispatches.
+            constexpr std::int64_t batch_steps = 16384;
+            std::int64_t steps = 0;
             do {
-                core::execute_instruction(m);
-                ++steps;
-                if (m_modules_only) refresh_modules();
-            } while (steps < 64 && !stops() && (m.obligations & core::obligation::after_step) == 0);
-            m_ctx.pacer.yield(10 * steps);
+                if (m_modules_only) {
+                    // The modules' objectrefresh follows every instruction: single
+                    // steps, in short runs, as a module may be slow.
+                    core::execute_instruction(m);
+                    ++steps;
+                    refresh_modules();
+                    if (steps >= 64) break;
+                    continue;
+                }
+                const std::int64_t ran = core::run_batch(m, {batch_steps - steps});
+                if (ran == 0) core::execute_instruction(m);
+                steps += ran == 0 ? 1 : ran;
+            } while (steps < batch_steps && !stops()
+                     && (m.obligations & core::obligation::after_step) == 0);
+            m_ctx.pacer.yield(static_cast<int>(10 * steps));
         } else if (state.sim_rate >= 5) {
             core::execute_instruction(m);
             m_ctx.pacer.yield(10);   // no pause between the two groups of five yields

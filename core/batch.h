@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/machine.h"
+
+namespace core {
+
+// How far one batch may go: it ends once it has executed `instructions`
+// instructions or spent `tstates` T-states, whichever comes first.
+struct BatchLimits {
+    std::int64_t instructions = 0;
+    std::int64_t tstates = INT64_MAX;
+};
+
+// Many steps at once for a run that needs no single steps: while no obligation bit
+// is set it executes instruction after instruction and leaves the machine exactly
+// as that many calls of execute_instruction would (registers, R, counters, tstates,
+// halted, both instruction records, last_write_address, stop_request). It ends at
+// a limit, after a step that sets an obligation bit (an EI) and after a step that
+// leaves stop_request set (a HALT that stops the run). Returns the number of
+// instructions executed: 0 when a single step is due, because a bit is set or,
+// with unofficial instructions off, X and Y of F or F' do not hold the value
+// every step leaves in them (after an edit of the registers or the settings).
+std::int64_t run_batch(Machine& m, const BatchLimits& limits);
+
+}  // namespace core
