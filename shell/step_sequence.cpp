@@ -1,6 +1,7 @@
 #include "shell/step_sequence.h"
 
 #include "core/machine.h"
+#include "core/step.h"
 #include "shell/basic_map.h"
 #include "shell/options.h"
 #include "shell/trace_record.h"
@@ -161,7 +162,7 @@ void StepSequence::check_source_breakpoints()
     }
 }
 
-void StepSequence::after_instruction()
+void StepSequence::views_trace_and_breaks()
 {
     refresh_views();
     trace();
@@ -171,6 +172,59 @@ void StepSequence::after_instruction()
     if (m_m.int_pending)
         m_calls.accept_int();
     check_breaks();
+}
+
+bool StepSequence::tools_only() const
+{
+    const bool views = m_options.opt_refresh_memory
+                       && (open(memory_editor1) || open(memory_editor2) || open(memory_editor3)
+                           || open(ports_editor));
+    return m_run.sim_rate == 6 && !m_run.ultimate_refresh && !m_run.step_after_in
+           && !m_run.run_to_next_basic && !m_options.opt_logging && !m_m.nmi_pending
+           && !m_m.int_pending && !open(assembler) && !open(basic_editor) && !views
+           && (m_m.obligations & (core::obligation::before_step | core::obligation::in_step)) == 0
+           && !m_calls.any_module_present();
+}
+
+std::int64_t StepSequence::run_tool_steps(std::int64_t most)
+{
+    using core::obligation::after_step;
+    using core::obligation::in_step;
+    using core::obligation::ports;
+    // What after_instruction leaves out here does nothing while tools_only holds,
+    // but for this.
+    basic_marked_line = 0;
+    const std::uint32_t had_after_step = m_m.obligations & after_step;
+    std::int64_t steps = 0;
+    while (steps < most) {
+        // The hook's bit off, so that the step takes its plain path.
+        m_m.obligations &= ~after_step;
+        core::execute_instruction(m_m);
+        ++steps;
+        // A port call that set the hook's bit again has had the step call the hook.
+        if ((m_m.obligations & after_step) != 0)
+            return steps;
+        // Only the port calls can change what tools_only reads during a step.
+        const bool changed = (m_m.obligations & ports) != 0 && !tools_only();
+        m_m.obligations |= in_step;
+        if (changed) {
+            m_m.obligations |= after_step;
+            after_instruction();
+            m_m.obligations &= ~in_step;
+            return steps;
+        }
+        views_trace_and_breaks();
+        m_m.obligations &= ~in_step;
+        if (m_run.sim_rate != 6 || m_m.stop_request)
+            break;
+    }
+    m_m.obligations |= had_after_step;
+    return steps;
+}
+
+void StepSequence::after_instruction()
+{
+    views_trace_and_breaks();
     mark_basic_line();
     if (open(assembler) && m_calls.asm_tracking_valid())
         m_calls.marks_set_next(m_m.reg_pc);

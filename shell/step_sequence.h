@@ -110,6 +110,18 @@ public:
     // After the instruction, its counters and next_instruction.
     void after_instruction();
 
+    // Whether after each instruction the step can have nothing to do but what the
+    // breakpoints manager, the watch window, the log viewer and the ten breakpoints
+    // ask at Ultimate: no latched NMI or INT, no log.txt, no editor marks, no break
+    // request, no module, no memory or port editor refreshed, no tick due.
+    bool tools_only() const;
+    // Up to `most` steps, each followed by what after_instruction does while
+    // tools_only holds, without the hook's call. Ends after a step that leaves
+    // Ultimate or stop_request set, and after a step whose port calls made
+    // tools_only false: that step gets the whole after_instruction. Returns the
+    // number of steps. Call only while tools_only holds and no step runs.
+    std::int64_t run_tool_steps(std::int64_t most);
+
     void refresh_after_step();
     void refresh_main_and_watch();
     // The trace record of a step or an acceptance, made only when somebody reads it.
@@ -126,6 +138,8 @@ private:
     [[gnu::always_inline]] inline void check_breaks();
     [[gnu::always_inline]] inline void mark_basic_line();
     [[gnu::always_inline]] inline void check_source_breakpoints();
+    // The first parts of after_instruction, all that the debug tools' steps need.
+    [[gnu::always_inline]] inline void views_trace_and_breaks();
 
     core::Machine& m_m;
     const Options& m_options;
