@@ -21,6 +21,8 @@ long count_occurrences(std::string_view text, std::string_view part);
 // The statement words: slot 0 empty, slot K the K-th blank-separated word,
 // at least min_word_slots slots. Adjacent blanks give empty words.
 std::vector<std::string> split_words(std::string_view text);
+// The same into words, reusing their storage (for a loop over the lines).
+void split_words(std::string_view text, std::vector<std::string>& words);
 // Number of blank-separated words of a text (an empty text has one, empty).
 long word_count(std::string_view text);
 // The line's text from word k on, the words joined by single blanks.

@@ -145,11 +145,12 @@ void add_placeholder_dim(CompilerState& st) {
 }
 
 bool scan_declarations(CompilerState& st) {
+    Words w;
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
         SourceLine& line = st.line(n);
         if (word_count(line.text) > max_line_words) return compile_error(st, "Line too long.");
-        Words w = split_words(line.text);
+        split_words(line.text, w);
         if (!dim_normal_form(st, w, line.text)) return false;
         if (w[1] == "Dim") continue;
         if (!w[1].empty() && w[1].back() == ':' && w[1].compare(0, 4, "ASM:") != 0) {
@@ -319,12 +320,13 @@ bool compile_declarations(CompilerState& st) {
     emit_output_header(st);
     st.comp_scope = "global";
     DeclarationWalk walk;
+    Words w;
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
         SourceLine& line = st.line(n);
         line.scope = st.comp_scope;
         if (!open_subroutine(st, line, n, walk)) return false;
-        Words w = split_words(line.text);
+        split_words(line.text, w);
         if (!dim_normal_form(st, w, line.text)) return false;
         if (!declare_line(st, w, n, walk)) return false;
         if (walk.left_out) leave_out(line);

@@ -126,11 +126,14 @@ bool read_include_asm(CompilerState& st, const std::string& path) {
 bool expand_includes(CompilerState& st) {
     clear_includes(st);
     const long main_lines = st.comp_line_count();
+    Words words;
     for (long n = 1; n <= main_lines; ++n) {
         st.comp_cur_line = n;
-        const std::string text = st.line(n).text;
+        const std::string& text = st.line(n).text;
         if (word_count(text) > max_line_words) return compile_error(st, "Line too long.");
-        Words words = split_words(text);
+        // Only a line that starts with the word can include.
+        if (text.compare(0, 7, "Include") != 0) continue;
+        split_words(text, words);
         if (words[1] == "Include" && !words[2].empty()) {
             if (!include_bas(st, join_tokens_from(words, 2))) return false;
         } else if (words[1] == "IncludeASM" && !words[2].empty()) {
