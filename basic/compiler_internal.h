@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,8 +25,7 @@ void emit_label_line(CompilerState& st, const std::string& label, const std::str
 
 // Source lines, includes and literals.
 void clear_source_lines(CompilerState& st);
-void load_source_lines(CompilerState& st, std::string text);
-std::string strip_leading_tabs(const std::string& text);
+void load_source_lines(CompilerState& st, std::string_view text);
 std::string working_text(const std::string& source);
 bool expand_includes(CompilerState& st);
 void clear_includes(CompilerState& st);
