@@ -192,7 +192,7 @@ bool emit_store_long(CompilerState& st, int type, long ref);
 // variable's distance; any smaller reference is a plain distance.
 inline constexpr long variable_index_ref = 100000;
 // Positions (1-based) of the variables of that name in every scope, in order.
-const std::vector<long>& variables_named(CompilerState& st, const std::string& name);
+const std::vector<long>& variables_named(CompilerState& st, std::string_view name);
 long find_variable(CompilerState& st, const std::string& name);
 int variable_type(CompilerState& st, const std::string& text);
 long variable_ref(CompilerState& st, const std::string& text);

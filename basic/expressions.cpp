@@ -23,12 +23,19 @@ std::string without_call(const std::string& t) {
     return ends_with_call(t) ? t.substr(0, t.size() - 2) : t;
 }
 
+// The name part of a token, looked up without a copy.
+std::string_view name_of(std::string_view t, bool drop_call) {
+    if (!t.empty() && t[0] == '#') t.remove_prefix(1);
+    if (drop_call && t.size() >= 2 && t.substr(t.size() - 2) == "()") t.remove_suffix(2);
+    return t;
+}
+
 bool is_variable_name(CompilerState& st, const std::string& token) {
-    return !variables_named(st, without_hash(token)).empty();
+    return !variables_named(st, name_of(token, false)).empty();
 }
 
 bool is_array_name(CompilerState& st, const std::string& token) {
-    const std::vector<long>& named = variables_named(st, without_call(without_hash(token)));
+    const std::vector<long>& named = variables_named(st, name_of(token, true));
     return std::any_of(named.begin(), named.end(), [&](long i) { return st.var(i).length > 0; });
 }
 
