@@ -64,6 +64,8 @@ bool generate_code(CompilerState& st) {
             st.comp_scope = line.scope_open;
         emit_line(st, "; " + decimal(n) + ": " + line.source);
         if (!line.scope_open.empty()) emit_label_line(st, line.label, "");
+        // A blank line compiles to nothing (every procedure and function has a name).
+        if (line.text.empty()) continue;
         std::string text = line.text;
         if (!expand_varaddr(st, text)) return false;
         split_words(text, words);

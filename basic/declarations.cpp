@@ -149,6 +149,7 @@ bool scan_declarations(CompilerState& st) {
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
         SourceLine& line = st.line(n);
+        if (line.text.empty()) continue;  // blank or only a comment: declares nothing
         if (word_count(line.text) > max_line_words) return compile_error(st, "Line too long.");
         split_words(line.text, w);
         if (!dim_normal_form(st, w, line.text)) return false;
@@ -326,9 +327,11 @@ bool compile_declarations(CompilerState& st) {
         SourceLine& line = st.line(n);
         line.scope = st.comp_scope;
         if (!open_subroutine(st, line, n, walk)) return false;
-        split_words(line.text, w);
-        if (!dim_normal_form(st, w, line.text)) return false;
-        if (!declare_line(st, w, n, walk)) return false;
+        if (!line.text.empty()) {
+            split_words(line.text, w);
+            if (!dim_normal_form(st, w, line.text)) return false;
+            if (!declare_line(st, w, n, walk)) return false;
+        }
         if (walk.left_out) leave_out(line);
         if (walk.closing) walk.left_out = walk.closing = false;
     }
