@@ -80,7 +80,9 @@ void load_source_lines(CompilerState& st, std::string_view text) {
     std::size_t start = 0;
     bool any = false;
     while (true) {
-        const std::size_t end = text.find_first_of("\r\n", start);
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+        if (end == text.size()) end = std::string_view::npos;
         if (end == std::string_view::npos && any && start >= text.size()) break;
         const std::size_t stop = end == std::string_view::npos ? text.size() : end;
         SourceLine line;
