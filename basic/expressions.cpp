@@ -91,12 +91,20 @@ bool bad(CompilerState& st, const std::string& what, const std::string& detail) 
 }
 
 bool tokenize(CompilerState& st, Evaluation& e) {
-    std::string t = replace_all(e.text, "(", " ( ");
-    t = replace_all(t, ")", " ) ");
-    t = replace_all(t, ",", " , ");
-    while (t.find("  ") != std::string::npos) t = replace_all(t, "  ", " ");
-    t = trim(t);
-    e.infix = t.empty() ? std::vector<std::string>{} : split_on(t, " ");
+    // The words between blanks, each parenthesis and comma a word of its own.
+    e.infix.clear();
+    std::size_t start = std::string::npos;
+    for (std::size_t i = 0; i <= e.text.size(); ++i) {
+        const char c = i < e.text.size() ? e.text[i] : ' ';
+        const bool single = c == '(' || c == ')' || c == ',';
+        if (c == ' ' || single) {
+            if (start != std::string::npos) e.infix.emplace_back(e.text, start, i - start);
+            start = std::string::npos;
+            if (single) e.infix.emplace_back(1, c);
+        } else if (start == std::string::npos) {
+            start = i;
+        }
+    }
     if (count_occurrences(e.text, "(") != count_occurrences(e.text, ")"))
         return bad(st, "Improper use of parentheses.",
                    std::string("Numbers of occurrences for '(' and ')' symbols must be equal.") +
@@ -120,7 +128,8 @@ bool to_postfix(CompilerState& st, Evaluation& e) {
     std::vector<std::string> stack;
     for (std::size_t i = 0; i < e.infix.size(); ++i) {
         const std::string& t = e.infix[i];
-        const std::string next = i + 1 < e.infix.size() ? e.infix[i + 1] : std::string();
+        static const std::string none;
+        const std::string& next = i + 1 < e.infix.size() ? e.infix[i + 1] : none;
         if (t == "(") {
             stack.push_back(t);
         } else if (is_math_function_name(st, t) && next == "(") {
