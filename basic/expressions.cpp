@@ -126,6 +126,9 @@ bool tokenize(CompilerState& st, Evaluation& e) {
 
 bool to_postfix(CompilerState& st, Evaluation& e) {
     std::vector<std::string> stack;
+    stack.reserve(e.infix.size());
+    e.postfix.reserve(e.infix.size());
+    e.operands.reserve(e.infix.size());
     for (std::size_t i = 0; i < e.infix.size(); ++i) {
         const std::string& t = e.infix[i];
         static const std::string none;
@@ -337,6 +340,7 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
         math_after[j] = math_after[j + 1] ||
                         (j + 1 < e.postfix.size() && is_math_function_name(st, e.postfix[j + 1]));
     std::vector<std::string> v;
+    v.reserve(e.postfix.size());
     const bool debug = st.options.dev_debug_comments;
     const std::size_t last = e.postfix.size() - 1;
     for (std::size_t j = 0; j < e.postfix.size(); ++j) {
