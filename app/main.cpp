@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
          }});
     shell::QtPacer pacer;
     shell::AppContext ctx{*machine, options, settings, dialogs, pacer,
-                          platform::data_folder_path(), {}, {}, nullptr};
+                          platform::data_folder_path()};
     if (ctx.data_folder.isEmpty()) ctx.data_folder = QDir::homePath() + QLatin1Char('/');
 
     shell::show_splash(QDate::currentDate().day());

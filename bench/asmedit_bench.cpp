@@ -102,7 +102,7 @@ int main(int argc, char* argv[])
     opts.last_path = folder;
     platform::ScriptedDialogService dialogs;
     shell::QtPacer pacer;
-    shell::AppContext ctx{m, opts, store, dialogs, pacer, folder, {}, {}};
+    shell::AppContext ctx{m, opts, store, dialogs, pacer, folder};
     NoShell shell_link;
     asmedit::AssemblerEditorWindow w(ctx, shell_link);
     w.resize(900, 700);

@@ -20,7 +20,7 @@
 #include "shell/main_window.h"
 #include "shell/pacer.h"
 #include "shell/run_control.h"
-#include "tests/support/scripted_dialog_service.h"
+#include "bench/program_rig.h"
 
 namespace {
 
@@ -61,18 +61,7 @@ protected:
     }
 };
 
-struct Program {
-    QTemporaryDir dir;
-    std::unique_ptr<core::Machine> m = std::make_unique<core::Machine>();
-    shell::Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    TimedPacer pacer;
-    shell::AppContext ctx{*m, options, store, dialogs, pacer, dir.path() + "/", {}, {}, nullptr};
-    shell::WindowRegistry windows{ctx.window_open};
-    shell::RunControl run{ctx};
-    shell::WheelHook wheel{store};
-    shell::MainWindow window{ctx, run, windows, wheel};
+struct Program : bench::DesktopParts<TimedPacer> {
 
     Program()
     {

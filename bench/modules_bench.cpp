@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "core/machine.h"
-#include "tests/support/scripted_dialog_service.h"
+#include "bench/program_rig.h"
 #include "platform/settings_store.h"
 #include "shell/pacer.h"
 #include "shell/run_control.h"
@@ -30,14 +30,7 @@ const corvantis_module_calls noop_calls = {CORVANTIS_MODULE_ABI, sizeof(corvanti
                                            noop_get_id, noop_invoke, noop_release};
 corvantis_module noop_object{&noop_calls};
 
-struct Program {
-    QTemporaryDir dir;
-    std::unique_ptr<core::Machine> m = std::make_unique<core::Machine>();
-    shell::Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    shell::QtPacer pacer;
-    shell::AppContext ctx{*m, options, store, dialogs, pacer, dir.path() + "/", {}, {}, nullptr};
+struct Program : bench::ProgramParts<> {
     shell::RunControl run{ctx};
     views::Server server{ctx, run};
     views::ModuleSlots modules{

@@ -13,7 +13,7 @@
 #include "core/batch.h"
 #include "core/execute.h"
 #include "core/machine.h"
-#include "tests/support/scripted_dialog_service.h"
+#include "bench/program_rig.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/pacer.h"
@@ -34,18 +34,7 @@ void load_endless_program(core::Machine& m)
 }
 
 // The program's parts as main() builds them, with scripted boxes.
-struct Program {
-    QTemporaryDir dir;
-    std::unique_ptr<core::Machine> m = std::make_unique<core::Machine>();
-    shell::Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    shell::QtPacer pacer;
-    shell::AppContext ctx{*m, options, store, dialogs, pacer, dir.path() + "/", {}, {}, nullptr};
-    shell::WindowRegistry windows{ctx.window_open};
-    shell::RunControl run{ctx};
-    shell::WheelHook wheel{store};
-    shell::MainWindow window{ctx, run, windows, wheel};
+struct Program : bench::DesktopParts<> {
 
     explicit Program(int unofficial)
     {

@@ -15,7 +15,7 @@
 #include "shell/main_window.h"
 #include "shell/pacer.h"
 #include "shell/run_control.h"
-#include "tests/support/scripted_dialog_service.h"
+#include "bench/program_rig.h"
 #include "views/terminal_widget.h"
 #include "views/views_window.h"
 
@@ -41,18 +41,7 @@ constexpr std::uint8_t terminal_lines[] = {
     0x18, 0xEE,         // 0010 JR 0000
 };
 
-struct Program {
-    QTemporaryDir dir;
-    std::unique_ptr<core::Machine> m = std::make_unique<core::Machine>();
-    shell::Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    shell::QtPacer pacer;
-    shell::AppContext ctx{*m, options, store, dialogs, pacer, dir.path() + "/", {}, {}, nullptr};
-    shell::WindowRegistry windows{ctx.window_open};
-    shell::RunControl run{ctx};
-    shell::WheelHook wheel{store};
-    shell::MainWindow window{ctx, run, windows, wheel};
+struct Program : bench::DesktopParts<> {
     views::ViewsJoin& join = views::install(ctx, run, &window, &windows, &wheel);
 
     template <std::size_t N>

@@ -68,8 +68,8 @@ struct AppContext {
     Pacer& pacer;
     QString data_folder;                 // ends in "/"
     std::array<bool, 101> window_open{};
-    PortDevices port_devices;            // shared with the peripheral devices window
-    Services services;
+    PortDevices port_devices{};            // shared with the peripheral devices window
+    Services services{};
     QWidget* main_window = nullptr;      // owner of the pop-up notices
 
     // A short notice: the pop-up, or the message box while "Show Confirmations" is on.

@@ -38,7 +38,7 @@ struct AssemblerCallsFixture : testing::Test {
     platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
     platform::ScriptedDialogService dialogs;
     FakePacer pacer;
-    AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"), {}, {}};
+    AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/")};
     RecordingEditor editor;
     RunControl rc{ctx};
 

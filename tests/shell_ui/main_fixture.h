@@ -27,7 +27,7 @@ struct MainFixture : testing::Test {
     platform::ScriptedDialogService dialogs;
     shell::QtPacer pacer;
     shell::AppContext ctx{m,     options, store, dialogs,
-                          pacer, dir.path() + QStringLiteral("/"), {}, {}};
+                          pacer, dir.path() + QStringLiteral("/")};
     shell::WindowRegistry windows{ctx.window_open};
     shell::RunControl run{ctx};
     shell::WheelHook wheel{store};

@@ -73,7 +73,9 @@ TEST_F(OptionsFixture, StartingAddressAndObjOffsetPrompts)
         if (std::string(c.item) == "menuaddress") {
             EXPECT_EQ(options.start_address, c.expected);
             EXPECT_EQ(store.get_setting("Starting Address", ""), std::to_string(c.expected));
-            if (c.expected != 0x100) EXPECT_EQ(m.reg_pc, c.expected);   // the reset moved PC
+            if (c.expected != 0x100) {
+                EXPECT_EQ(m.reg_pc, c.expected);   // the reset moved PC
+            }
         } else {
             EXPECT_EQ(options.obj_load_offset, c.expected);
             EXPECT_EQ(store.get_setting_long("Offset Address For OBJ Files Loading", -1),

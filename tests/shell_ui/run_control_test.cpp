@@ -25,7 +25,7 @@ struct RunFixture : testing::Test {
     platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
     platform::ScriptedDialogService dialogs;
     FakePacer pacer;
-    AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"), {}, {}};
+    AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/")};
     RunControl rc{ctx};
     int runs_ended = 0;
 

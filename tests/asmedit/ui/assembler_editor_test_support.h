@@ -61,7 +61,7 @@ struct EditorFixture : testing::Test {
     platform::ScriptedDialogService dialogs;
     FakePacer pacer;
     shell::AppContext ctx{m, options, store, dialogs, pacer,
-                          dir.path() + QStringLiteral("/"), {}, {}};
+                          dir.path() + QStringLiteral("/")};
     FakeShell shell_calls{m, options};
     QString folder = dir.path() + QStringLiteral("/src/");
     std::unique_ptr<asmedit::AssemblerEditorWindow> w;

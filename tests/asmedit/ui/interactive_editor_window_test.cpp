@@ -42,7 +42,7 @@ struct InteractiveFixture : testing::Test {
     platform::ScriptedDialogService dialogs;
     NoPacer pacer;
     shell::AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"),
-                          {}, {}, {}};
+                          {}};
     shell::WindowRegistry windows{ctx.window_open};
     std::unique_ptr<InteractiveEditorWindow> w;
 

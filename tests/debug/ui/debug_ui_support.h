@@ -19,7 +19,7 @@ struct DebugContext {
     platform::ScriptedDialogService dialogs;
     FakePacer pacer;
     shell::AppContext ctx{*machine, options, store, dialogs, pacer,
-                          dir.path() + QStringLiteral("/"), {}, {}, nullptr};
+                          dir.path() + QStringLiteral("/")};
     shell::WindowRegistry windows{ctx.window_open};
 
     QString path(const QString& name) const { return dir.filePath(name); }

@@ -26,7 +26,7 @@ struct JoinedTools : testing::Test {
     platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
     platform::ScriptedDialogService dialogs;
     shell::QtPacer pacer;
-    shell::AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"), {}, {}};
+    shell::AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/")};
     shell::WindowRegistry windows{ctx.window_open};
     shell::RunControl run{ctx};
     shell::WheelHook wheel{store};

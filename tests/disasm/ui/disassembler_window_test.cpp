@@ -49,7 +49,7 @@ struct DisassemblerFixture : testing::Test {
     platform::ScriptedDialogService dialogs;
     ScriptPacer pacer;
     shell::AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"),
-                          {}, {}, {}};
+                          {}};
     shell::WindowRegistry windows{ctx.window_open};
     QString simulator_program;
     std::unique_ptr<disasm::DisassemblerWindow> w;
