@@ -66,8 +66,14 @@ bool generate_code(CompilerState& st) {
         if (!line.scope_open.empty()) emit_label_line(st, line.label, "");
         // A blank line compiles to nothing (every procedure and function has a name).
         if (line.text.empty()) continue;
-        std::string text = line.text;
-        if (!expand_varaddr(st, text)) return false;
+        // Copied only where VarAddr rewrites it.
+        std::string expanded;
+        const bool rewritten = line.text.find("VarAddr") != std::string::npos;
+        if (rewritten) {
+            expanded = line.text;
+            if (!expand_varaddr(st, expanded)) return false;
+        }
+        const std::string& text = rewritten ? expanded : line.text;
         split_words(text, words);
         if (!compile_statement(st, words, dispatch_text(text))) return false;
     }
