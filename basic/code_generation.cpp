@@ -56,6 +56,7 @@ bool generate_code(CompilerState& st) {
     for (long n = 1; n <= st.comp_line_count(); ++n)
         if (const std::string& label = st.line(n).scope_open; !label.empty())
             st.comp_label_lines[label].push_back(n);
+    Words words;
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
         const SourceLine& line = st.line(n);
@@ -63,9 +64,17 @@ bool generate_code(CompilerState& st) {
             st.comp_scope = line.scope_open;
         emit_line(st, "; " + decimal(n) + ": " + line.source);
         if (!line.scope_open.empty()) emit_label_line(st, line.label, "");
-        std::string text = line.text;
-        if (!expand_varaddr(st, text)) return false;
-        Words words = split_words(text);
+        // A blank line compiles to nothing (every procedure and function has a name).
+        if (line.text.empty()) continue;
+        // Copied only where VarAddr rewrites it.
+        std::string expanded;
+        const bool rewritten = line.text.find("VarAddr") != std::string::npos;
+        if (rewritten) {
+            expanded = line.text;
+            if (!expand_varaddr(st, expanded)) return false;
+        }
+        const std::string& text = rewritten ? expanded : line.text;
+        split_words(text, words);
         if (!compile_statement(st, words, dispatch_text(text))) return false;
     }
     st.comp_out_lines[sp_line] = "\tLD SP," + core::hex4_0x(st.comp_var_base - st.comp_var_bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,8 +25,7 @@ void emit_label_line(CompilerState& st, const std::string& label, const std::str
 
 // Source lines, includes and literals.
 void clear_source_lines(CompilerState& st);
-void load_source_lines(CompilerState& st, std::string text);
-std::string strip_leading_tabs(const std::string& text);
+void load_source_lines(CompilerState& st, std::string_view text);
 std::string working_text(const std::string& source);
 bool expand_includes(CompilerState& st);
 void clear_includes(CompilerState& st);
@@ -192,7 +192,7 @@ bool emit_store_long(CompilerState& st, int type, long ref);
 // variable's distance; any smaller reference is a plain distance.
 inline constexpr long variable_index_ref = 100000;
 // Positions (1-based) of the variables of that name in every scope, in order.
-const std::vector<long>& variables_named(CompilerState& st, const std::string& name);
+const std::vector<long>& variables_named(CompilerState& st, std::string_view name);
 long find_variable(CompilerState& st, const std::string& name);
 int variable_type(CompilerState& st, const std::string& text);
 long variable_ref(CompilerState& st, const std::string& text);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -102,6 +103,19 @@ inline constexpr int routine_count = 26;
 inline constexpr long default_var_base = 65280;
 inline constexpr int stat_mnemonic_count = 67;
 
+// Hash of the short names the compiler looks up many times per line: cheap
+// to compute, and usable with a string_view so a lookup copies nothing.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept {
+        std::size_t h = 14695981039346656037ull;
+        for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h;
+    }
+};
+template <typename T>
+using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
 struct CompilerState {
     CompileOptions options;
     CompilerHost host;
@@ -123,7 +137,7 @@ struct CompilerState {
     std::vector<std::string> comp_include_texts;
     std::vector<long> comp_include_end_line;  // element 0: last line of the main text
     // Lines by their written label, in order; made at the start of code generation.
-    std::unordered_map<std::string, std::vector<long>> comp_label_lines;
+    NameMap<std::vector<long>> comp_label_lines;
     std::vector<std::string> comp_literals;
 
     // Declarations.
@@ -149,7 +163,7 @@ struct CompilerState {
     std::vector<Variable> comp_vars;
     // Positions (1-based) of the variables of each name, for the lookups;
     // covers the first comp_var_indexed entries of comp_vars.
-    std::unordered_map<std::string, std::vector<long>> comp_var_index;
+    NameMap<std::vector<long>> comp_var_index;
     std::size_t comp_var_indexed = 0;
     std::vector<std::uint8_t> comp_var_use_counts;  // pass-1 numbering, kept for pass 2
     long comp_var_first_new = 0;

@@ -1,5 +1,6 @@
 #include "basic/compiler_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,6 +9,7 @@ namespace basic {
 
 long count_occurrences(std::string_view text, std::string_view part) {
     if (part.empty()) return 0;
+    if (part.size() == 1) return static_cast<long>(std::count(text.begin(), text.end(), part[0]));
     long n = 0;
     for (std::size_t p = text.find(part); p != std::string_view::npos;
          p = text.find(part, p + part.size()))
@@ -15,21 +17,23 @@ long count_occurrences(std::string_view text, std::string_view part) {
     return n;
 }
 
-std::vector<std::string> split_words(std::string_view text) {
-    std::vector<std::string> words;
-    words.reserve(min_word_slots);
-    words.emplace_back();
+void split_words(std::string_view text, std::vector<std::string>& words) {
+    const std::size_t used = static_cast<std::size_t>(count_occurrences(text, " ")) + 2;
+    words.resize(std::max<std::size_t>(used, min_word_slots));
+    words[0].clear();
+    // Assigning into the slots keeps their storage from the previous line.
     std::size_t start = 0;
-    while (true) {
-        std::size_t p = text.find(' ', start);
-        if (p == std::string_view::npos) {
-            words.emplace_back(text.substr(start));
-            break;
-        }
-        words.emplace_back(text.substr(start, p - start));
+    for (std::size_t k = 1; k < used; ++k) {
+        const std::size_t p = k + 1 < used ? text.find(' ', start) : text.size();
+        words[k].assign(text.substr(start, p - start));
         start = p + 1;
     }
-    if (words.size() < min_word_slots) words.resize(min_word_slots);
+    for (std::size_t k = used; k < words.size(); ++k) words[k].clear();
+}
+
+std::vector<std::string> split_words(std::string_view text) {
+    std::vector<std::string> words;
+    split_words(text, words);
     return words;
 }
 

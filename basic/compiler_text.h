@@ -21,6 +21,12 @@ long count_occurrences(std::string_view text, std::string_view part);
 // The statement words: slot 0 empty, slot K the K-th blank-separated word,
 // at least min_word_slots slots. Adjacent blanks give empty words.
 std::vector<std::string> split_words(std::string_view text);
+// The same into words, reusing their storage (for a loop over the lines).
+void split_words(std::string_view text, std::vector<std::string>& words);
+// Word 1 of split_words, without splitting.
+inline std::string_view first_word(std::string_view text) {
+    return text.substr(0, text.find(' '));
+}
 // Number of blank-separated words of a text (an empty text has one, empty).
 long word_count(std::string_view text);
 // The line's text from word k on, the words joined by single blanks.

@@ -145,16 +145,22 @@ void add_placeholder_dim(CompilerState& st) {
 }
 
 bool scan_declarations(CompilerState& st) {
+    Words w;
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
         SourceLine& line = st.line(n);
+        if (line.text.empty()) continue;  // blank or only a comment: declares nothing
         if (word_count(line.text) > max_line_words) return compile_error(st, "Line too long.");
-        Words w = split_words(line.text);
-        if (!dim_normal_form(st, w, line.text)) return false;
-        if (w[1] == "Dim") continue;
-        if (!w[1].empty() && w[1].back() == ':' && w[1].compare(0, 4, "ASM:") != 0) {
-            if (w[1] == ":") return compile_error(st, "Label name missing.");
-            const std::string label = w[1].substr(0, w[1].size() - 1);
+        // Only the first two words matter here, except on a Dim line.
+        const std::string_view first = first_word(line.text);
+        if (first == "Dim") {
+            split_words(line.text, w);
+            if (!dim_normal_form(st, w, line.text)) return false;
+            continue;
+        }
+        if (!first.empty() && first.back() == ':' && first.compare(0, 4, "ASM:") != 0) {
+            if (first == ":") return compile_error(st, "Label name missing.");
+            const std::string label(first.substr(0, first.size() - 1));
             if (!check_name_syntax(st, label))
                 return compile_error(st, "Incorrect line label name.");
             line.label = new_label(st);
@@ -163,9 +169,10 @@ bool scan_declarations(CompilerState& st) {
                                                             : std::string();
             continue;
         }
-        if (w[1] == "Proc" && !w[2].empty()) {
+        const bool second = first.size() + 1 < line.text.size() && line.text[first.size() + 1] != ' ';
+        if (first == "Proc" && second) {
             if (!scan_procedure(st, line.text)) return false;
-        } else if (w[1] == "Function" && !w[2].empty()) {
+        } else if (first == "Function" && second) {
             if (!scan_function(st, line.text)) return false;
         }
     }
@@ -291,6 +298,15 @@ bool declare_line(CompilerState& st, const Words& w, long n, DeclarationWalk& wa
     return true;
 }
 
+// Whether a line with that first word can declare anything (declare_line
+// and dim_normal_form pass over every other line).
+bool declares(std::string_view first) {
+    for (std::string_view word :
+         {"Dim", "Const", "#define", "Define", "Return", "End", "Proc", "Function"})
+        if (first == word) return true;
+    return false;
+}
+
 // A left-out line stays in the listing as a comment and compiles to nothing.
 void leave_out(SourceLine& line) {
     line.source = "'NOT COMPILED: " + line.source;
@@ -319,14 +335,17 @@ bool compile_declarations(CompilerState& st) {
     emit_output_header(st);
     st.comp_scope = "global";
     DeclarationWalk walk;
+    Words w;
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
         SourceLine& line = st.line(n);
         line.scope = st.comp_scope;
         if (!open_subroutine(st, line, n, walk)) return false;
-        Words w = split_words(line.text);
-        if (!dim_normal_form(st, w, line.text)) return false;
-        if (!declare_line(st, w, n, walk)) return false;
+        if (declares(first_word(line.text))) {
+            split_words(line.text, w);
+            if (!dim_normal_form(st, w, line.text)) return false;
+            if (!declare_line(st, w, n, walk)) return false;
+        }
         if (walk.left_out) leave_out(line);
         if (walk.closing) walk.left_out = walk.closing = false;
     }

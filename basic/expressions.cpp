@@ -23,12 +23,19 @@ std::string without_call(const std::string& t) {
     return ends_with_call(t) ? t.substr(0, t.size() - 2) : t;
 }
 
+// The name part of a token, looked up without a copy.
+std::string_view name_of(std::string_view t, bool drop_call) {
+    if (!t.empty() && t[0] == '#') t.remove_prefix(1);
+    if (drop_call && t.size() >= 2 && t.substr(t.size() - 2) == "()") t.remove_suffix(2);
+    return t;
+}
+
 bool is_variable_name(CompilerState& st, const std::string& token) {
-    return !variables_named(st, without_hash(token)).empty();
+    return !variables_named(st, name_of(token, false)).empty();
 }
 
 bool is_array_name(CompilerState& st, const std::string& token) {
-    const std::vector<long>& named = variables_named(st, without_call(without_hash(token)));
+    const std::vector<long>& named = variables_named(st, name_of(token, true));
     return std::any_of(named.begin(), named.end(), [&](long i) { return st.var(i).length > 0; });
 }
 
@@ -84,12 +91,20 @@ bool bad(CompilerState& st, const std::string& what, const std::string& detail) 
 }
 
 bool tokenize(CompilerState& st, Evaluation& e) {
-    std::string t = replace_all(e.text, "(", " ( ");
-    t = replace_all(t, ")", " ) ");
-    t = replace_all(t, ",", " , ");
-    while (t.find("  ") != std::string::npos) t = replace_all(t, "  ", " ");
-    t = trim(t);
-    e.infix = t.empty() ? std::vector<std::string>{} : split_on(t, " ");
+    // The words between blanks, each parenthesis and comma a word of its own.
+    e.infix.clear();
+    std::size_t start = std::string::npos;
+    for (std::size_t i = 0; i <= e.text.size(); ++i) {
+        const char c = i < e.text.size() ? e.text[i] : ' ';
+        const bool single = c == '(' || c == ')' || c == ',';
+        if (c == ' ' || single) {
+            if (start != std::string::npos) e.infix.emplace_back(e.text, start, i - start);
+            start = std::string::npos;
+            if (single) e.infix.emplace_back(1, c);
+        } else if (start == std::string::npos) {
+            start = i;
+        }
+    }
     if (count_occurrences(e.text, "(") != count_occurrences(e.text, ")"))
         return bad(st, "Improper use of parentheses.",
                    std::string("Numbers of occurrences for '(' and ')' symbols must be equal.") +
@@ -111,9 +126,13 @@ bool tokenize(CompilerState& st, Evaluation& e) {
 
 bool to_postfix(CompilerState& st, Evaluation& e) {
     std::vector<std::string> stack;
+    stack.reserve(e.infix.size());
+    e.postfix.reserve(e.infix.size());
+    e.operands.reserve(e.infix.size());
     for (std::size_t i = 0; i < e.infix.size(); ++i) {
         const std::string& t = e.infix[i];
-        const std::string next = i + 1 < e.infix.size() ? e.infix[i + 1] : std::string();
+        static const std::string none;
+        const std::string& next = i + 1 < e.infix.size() ? e.infix[i + 1] : none;
         if (t == "(") {
             stack.push_back(t);
         } else if (is_math_function_name(st, t) && next == "(") {
@@ -321,6 +340,7 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
         math_after[j] = math_after[j + 1] ||
                         (j + 1 < e.postfix.size() && is_math_function_name(st, e.postfix[j + 1]));
     std::vector<std::string> v;
+    v.reserve(e.postfix.size());
     const bool debug = st.options.dev_debug_comments;
     const std::size_t last = e.postfix.size() - 1;
     for (std::size_t j = 0; j < e.postfix.size(); ++j) {

@@ -131,11 +131,36 @@ std::string_view drop_hash(std::string_view t)
     return t;
 }
 
+// The two texts the compiler reads most, decided without the table: plain
+// digits (only the decimal form fits them) and a name (a letter first, no
+// quote, no H or B suffix: no form fits it). False when neither.
+bool quick_value(std::string_view t, const Limits& lim, double& value)
+{
+    if (t.empty())
+        return false;
+    const char first = t[0];
+    if (first >= '0' && first <= '9') {
+        for (char c : t)
+            if (c < '0' || c > '9')
+                return false;
+        value = digit_group_value(t, Radix::decimal, lim);
+        return true;
+    }
+    const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    const char last = text::ascii_upper(t.back());
+    if (!letter || last == 'H' || last == 'B' || t.find('\'') != std::string_view::npos)
+        return false;
+    value = -1;
+    return true;
+}
+
 }  // namespace
 
 int parse_literal16(std::string_view text)
 {
     text = drop_hash(text);
+    if (double v = 0; quick_value(text, limits16, v))
+        return v < 0 ? literal16_error : static_cast<int>(v);
     bool matched = false;
     const int c = character_value(text, matched);
     if (matched)
@@ -150,6 +175,8 @@ double parse_literal32(std::string_view text)
     const int small = parse_literal16(text);
     if (small < literal16_error)
         return small;
+    if (double v = 0; quick_value(text, limits32, v))
+        return v < 0 ? literal32_error : v;
     const double v = numeric_value(text::to_upper(text), limits32);
     return v < 0 ? literal32_error : v;
 }

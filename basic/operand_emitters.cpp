@@ -11,8 +11,17 @@ constexpr long max_ix_distance = 126;
 using core::asm_hex2;
 using core::asm_hex4;
 
+// "(IX-" + asm_hex2(d) + "H)", built in place: the most written operand.
 std::string ix(long d) {
-    return "(IX-" + asm_hex2(d) + "H)";
+    constexpr char digits[] = "0123456789ABCDEF";
+    const auto v = static_cast<std::uint32_t>(d);
+    const char high = digits[(v >> 4) & 0xF];
+    std::string s = "(IX-";
+    if (high > '9') s += '0';
+    s += high;
+    s += digits[v & 0xF];
+    s += "H)";
+    return s;
 }
 std::string absolute(const CompilerState& st, long d) {
     return asm_hex4(st.comp_var_base - d) + "H";

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -26,15 +27,6 @@ std::string normalize_line_ends(const std::string& text) {
     return out;
 }
 
-// Stands in for the editor library's line cleaning: one line, no line-end
-// characters left inside it.
-std::string clean_line(const std::string& line) {
-    std::string out;
-    for (char c : line)
-        if (c != '\r' && c != '\n' && c != '\0') out += c;
-    return out;
-}
-
 std::string banner(const std::string& path) {
     const std::string bar = "'" + std::string(50, '=') + crlf;
     return bar + "'INCLUDED FROM FILE: " + path + crlf + bar;
@@ -57,38 +49,55 @@ void clear_source_lines(CompilerState& st) {
     st.comp_lines.clear();
 }
 
-std::string strip_leading_tabs(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == '\t') ++i;
-    return text.substr(i);
-}
-
 std::string working_text(const std::string& source) {
-    std::string kept;
     bool quoted = false;
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        char c = source[i] == '\t' ? ' ' : source[i];
-        if (!quoted && (c == '\'' || (c == '/' && i + 1 < source.size() && source[i + 1] == '/')))
+    std::size_t cut = 0;
+    for (; cut < source.size(); ++cut) {
+        const char c = source[cut];
+        if (!quoted &&
+            (c == '\'' || (c == '/' && cut + 1 < source.size() && source[cut + 1] == '/')))
             break;
         if (c == '"') quoted = !quoted;
-        kept += c;
     }
-    return trim(kept);
+    // A TAB counts as a blank, for the trim as well.
+    auto blank = [&source](std::size_t i) { return source[i] == ' ' || source[i] == '\t'; };
+    std::size_t first = 0;
+    while (first < cut && blank(first)) ++first;
+    while (cut > first && blank(cut - 1)) --cut;
+    std::string kept(source, first, cut - first);
+    std::replace(kept.begin(), kept.end(), '\t', ' ');
+    return kept;
 }
 
-void load_source_lines(CompilerState& st, std::string text) {
-    text = normalize_line_ends(text);
-    if (text.size() < 2 || text.compare(text.size() - 2, 2, crlf) != 0) text += crlf;
-    st.comp_lines.reserve(st.comp_lines.size() +
-                          static_cast<std::size_t>(count_occurrences(text, crlf)));
+void load_source_lines(CompilerState& st, std::string_view text) {
+    // Line ends as normalize_line_ends makes them: CR LF, a lone LF or a lone
+    // CR each end a line; a last line without an end still counts.
+    std::size_t ends = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++ends;
+    st.comp_lines.reserve(st.comp_lines.size() + ends + 1);
     std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(crlf, start);
+    bool any = false;
+    while (true) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+        if (end == text.size()) end = std::string_view::npos;
+        if (end == std::string_view::npos && any && start >= text.size()) break;
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
         SourceLine line;
-        line.source = strip_leading_tabs(clean_line(text.substr(start, end - start)));
+        line.source.assign(text.substr(start, stop - start));
+        // The editor's line cleaning leaves no NUL inside a line.
+        if (line.source.find('\0') != std::string::npos)
+            line.source.erase(std::remove(line.source.begin(), line.source.end(), '\0'),
+                              line.source.end());
+        const std::size_t tabs = line.source.find_first_not_of('\t');
+        line.source.erase(0, tabs == std::string::npos ? line.source.size() : tabs);
         if (!line.source.empty()) line.text = working_text(line.source);
         st.comp_lines.push_back(std::move(line));
-        start = end + 2;
+        any = true;
+        if (end == std::string_view::npos) break;
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
 }
 
@@ -126,11 +135,14 @@ bool read_include_asm(CompilerState& st, const std::string& path) {
 bool expand_includes(CompilerState& st) {
     clear_includes(st);
     const long main_lines = st.comp_line_count();
+    Words words;
     for (long n = 1; n <= main_lines; ++n) {
         st.comp_cur_line = n;
-        const std::string text = st.line(n).text;
+        const std::string& text = st.line(n).text;
         if (word_count(text) > max_line_words) return compile_error(st, "Line too long.");
-        Words words = split_words(text);
+        // Only a line that starts with the word can include.
+        if (text.compare(0, 7, "Include") != 0) continue;
+        split_words(text, words);
         if (words[1] == "Include" && !words[2].empty()) {
             if (!include_bas(st, join_tokens_from(words, 2))) return false;
         } else if (words[1] == "IncludeASM" && !words[2].empty()) {

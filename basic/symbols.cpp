@@ -50,7 +50,7 @@ Resolved resolve_operand(CompilerState& st, const std::string& text) {
 
 }  // namespace
 
-const std::vector<long>& variables_named(CompilerState& st, const std::string& name) {
+const std::vector<long>& variables_named(CompilerState& st, std::string_view name) {
     if (st.comp_var_indexed > st.comp_vars.size()) {
         st.comp_var_index.clear();
         st.comp_var_indexed = 0;

@@ -133,7 +133,7 @@ TEST(CompilerGolden, DebugTraceShowsFunctionSteps) {
               "Function f(a As Single) As Integer\nEnd Function\n");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
     const std::string text = f.asm_text();
-    for (const std::string& line : {
+    for (const std::string line : {
              ";       quillmarn_temp_single_2 = i",
              ";       quillmarn_temp_single_2 = Ln(quillmarn_temp_single_2)",
              ";       i = quillmarn_temp_single_2",
