@@ -45,7 +45,9 @@ TEST(InPrompt, LeavesOnlyWithAValidByte)
                                     nullptr);
         EXPECT_EQ(value, k.value < 0 ? 0x3C : k.value);
         EXPECT_EQ(r.dialogs.messages().size(), static_cast<qsizetype>(k.wrong_entries));
-        if (k.wrong_entries) EXPECT_EQ(r.dialogs.messages()[0], QStringLiteral("Wrong entry."));
+        if (k.wrong_entries) {
+            EXPECT_EQ(r.dialogs.messages()[0], QStringLiteral("Wrong entry."));
+        }
         EXPECT_FALSE(r.ctx.window_open[InPromptDialog::form_number]);
     }
 }
