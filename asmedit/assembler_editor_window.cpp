@@ -119,6 +119,7 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorSh
         p->viewport()->installEventFilter(wheel);
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &AssemblerEditorWindow::assemble_and_load);
+    connect(&m_frame_timer, &QTimer::timeout, this, &AssemblerEditorWindow::frame_check);
     build_menus();
     build_marks_menus();
     build_tool_menus();
@@ -341,6 +342,14 @@ void AssemblerEditorWindow::load()
             setting_number(s, "Window6 Width", std::to_string(f.width() * twips_per_pixel));
         resize(std::max(w / twips_per_pixel - (f.width() - width()), minimumWidth()),
                std::max(h / twips_per_pixel - (f.height() - height()), minimumHeight()));
+        // Before the window manager frames the window its frame is unknown, and the
+        // stored outer size would become the inner one: the window would grow by its
+        // frame at every start. Once framed, the outer size is set again.
+            if (frameGeometry().size() == size()) {
+            m_frame_size = QSize(w / twips_per_pixel, h / twips_per_pixel);
+            m_frame_checks = 0;
+            m_frame_timer.start(25);
+        }
     }
     shell::restore_window_place(this, s, form_number, m_ctx.options.opt_save_positions);
     // A place on no screen (a screen since removed) is not kept: the window is centred.
@@ -358,6 +367,16 @@ void AssemblerEditorWindow::load()
     if (m_registry) m_registry->opened(form_number, this);
     init_assembler_window();
     if (setting_number(s, "Auto Start Asm", "1") == 1) autostartload();
+}
+
+void AssemblerEditorWindow::frame_check()
+{
+    if (!isVisible()) return;
+    const QSize margins = frameGeometry().size() - size();
+    if (!margins.isNull())
+        resize(std::max(m_frame_size.width() - margins.width(), minimumWidth()),
+               std::max(m_frame_size.height() - margins.height(), minimumHeight()));
+    if (!margins.isNull() || ++m_frame_checks >= 40) m_frame_timer.stop();
 }
 
 void AssemblerEditorWindow::set_up_pane(platform::SourceEditor* pane, bool listing)

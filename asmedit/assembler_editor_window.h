@@ -147,6 +147,7 @@ private:
                         const QKeySequence& key = {});
     void init_assembler_window();
     void set_up_pane(platform::SourceEditor* pane, bool listing);
+    void frame_check();
     void connect_panes();
     void apply_focus_mousemove();
     void layout_panes();
@@ -193,6 +194,10 @@ private:
     std::map<QString, QAction*> m_actions;
     std::map<QString, QMenu*> m_menus;
     QTimer m_retry;
+    // The stored outer size, set again once the window manager has framed the window.
+    QTimer m_frame_timer;
+    QSize m_frame_size;
+    int m_frame_checks = 0;
     AsmKeywordList m_keywords;
     std::unique_ptr<assembler::Assembly> m_assembly;
 
