@@ -22,9 +22,12 @@ struct RunCounter {
     std::int64_t left = 0, at_end = 0;
     std::int64_t earlier = 0;   // steps of the batch's earlier runs
     std::int64_t steps = 0;     // steps of the current run
+    // A second call in the same step (a marked write, then a marked PC) keeps
+    // the first count: at_end is 0 until a step ends the run.
     void end_now()
     {
-        at_end = left;
+        if (at_end == 0)
+            at_end = left;
         left = 1;
     }
     // Steps of the batch begun so far, the running one included.
@@ -66,6 +69,21 @@ struct ObligationBits {
     }
 };
 
+// last_write_address that ends the run when it is set to a marked address.
+struct WatchedWriteAddress {
+    std::uint16_t value = 0;
+    const std::uint8_t* marks = no_address.data();
+    RunCounter& run;
+    operator std::uint16_t() const { return value; }
+    WatchedWriteAddress& operator=(unsigned v)
+    {
+        value = static_cast<std::uint16_t>(v);
+        if (marks[value] != 0)
+            run.end_now();
+        return *this;
+    }
+};
+
 // stop_request as the stop bit of the obligation word.
 struct StopRequest {
     ObligationBits& word;
@@ -84,7 +102,7 @@ struct StopRequest {
 // is a local whose address never leaves the batch, so a write to emulated memory
 // cannot change it, and the compiler need not load its fields again after every
 // such write. Member names are the machine's, so the same executors run on it.
-template <bool Unofficial>
+template <bool Unofficial, bool Watched>
 struct BatchCpu {
     std::uint8_t* memory;
     std::uint8_t* io_ports;
@@ -98,7 +116,8 @@ struct BatchCpu {
     std::uint8_t int_mode;
     bool ei_pending, nmi_button_enabled, int_button_enabled;
     int tstates;
-    std::uint16_t last_write_address;
+    std::conditional_t<Watched, WatchedWriteAddress, std::uint16_t> last_write_address{
+        make_write_address()};
     bool opt_halt_stops;
     ObligationBits obligations{0, run};
     StopRequest stop_request{obligations};
@@ -108,6 +127,14 @@ struct BatchCpu {
 
     static constexpr int opt_unofficial = Unofficial ? 1 : 0;
 
+    auto make_write_address()
+    {
+        if constexpr (Watched)
+            return WatchedWriteAddress{0, no_address.data(), run};
+        else
+            return std::uint16_t{0};
+    }
+
     std::uint16_t bc() const { return static_cast<std::uint16_t>(reg_b << 8 | reg_c); }
     std::uint16_t de() const { return static_cast<std::uint16_t>(reg_d << 8 | reg_e); }
     std::uint16_t hl() const { return static_cast<std::uint16_t>(reg_h << 8 | reg_l); }
@@ -116,35 +143,35 @@ struct BatchCpu {
     void set_hl(unsigned v) { reg_h = Machine::hi(v); reg_l = Machine::lo(v); }
 };
 
-template <bool U>
-[[gnu::always_inline]] inline void increment_r(BatchCpu<U>& c)
+template <bool U, bool W>
+[[gnu::always_inline]] inline void increment_r(BatchCpu<U, W>& c)
 {
     ++c.reg_r.count;
 }
 
-template <bool U>
-[[gnu::always_inline]] inline void decrement_r(BatchCpu<U>& c)
+template <bool U, bool W>
+[[gnu::always_inline]] inline void decrement_r(BatchCpu<U, W>& c)
 {
     --c.reg_r.count;
 }
 
 // The batch runs only while no obligation bit is set, so ports go straight to the
 // port array: the hooks that would take them are off.
-template <bool U>
-[[gnu::always_inline]] inline std::uint8_t io_read(BatchCpu<U>& c, std::uint8_t port)
+template <bool U, bool W>
+[[gnu::always_inline]] inline std::uint8_t io_read(BatchCpu<U, W>& c, std::uint8_t port)
 {
     return c.io_ports[port];
 }
 
-template <bool U>
-[[gnu::always_inline]] inline void io_write(BatchCpu<U>& c, std::uint8_t port, std::uint8_t value)
+template <bool U, bool W>
+[[gnu::always_inline]] inline void io_write(BatchCpu<U, W>& c, std::uint8_t port, std::uint8_t value)
 {
     c.io_ports[port] = value;
 }
 
 // Only a prefix executed alone gives its record a kind other than decoded.
-template <bool U>
-[[gnu::always_inline]] inline void execute_prefixed(BatchCpu<U>& c, std::uint8_t prefix)
+template <bool U, bool W>
+[[gnu::always_inline]] inline void execute_prefixed(BatchCpu<U, W>& c, std::uint8_t prefix)
 {
     c.last.kind = TextKind::decoded;
     generic::execute_prefixed(c, prefix);
@@ -172,8 +199,8 @@ void copy_state(To& to, const From& from)
     to.stop_request = static_cast<bool>(from.stop_request);
 }
 
-template <bool U>
-void load(BatchCpu<U>& c, Machine& m)
+template <bool U, bool W>
+void load(BatchCpu<U, W>& c, Machine& m)
 {
     c.memory = m.memory.data();
     c.io_ports = m.io_ports.data();
@@ -213,14 +240,44 @@ constexpr int most_step_tstates()
     return most;
 }
 
-template <bool U>
+// The machine after the batch: its state, counters, HALT state and records.
+// `bytes` are the last executed instruction's as they were before it ran.
+template <bool U, bool W>
+void finish(Machine& m, BatchCpu<U, W>& c, std::int64_t count, std::int64_t tstates,
+            std::uint16_t last_pc, std::uint32_t bytes)
+{
+    c.run.earlier = count;   // R now counts exactly the steps executed
+    c.run.steps = c.run.left = 0;
+    copy_state(m, c);
+    m.instruction_count += count;
+    m.clock_cycles += tstates;
+    m.halted = static_cast<std::uint8_t>(bytes) == 0x76;
+    using namespace step_detail;
+    const std::uint32_t head = record_head(m);
+    keep_bytes(m.last, head | last_pc, bytes);
+    if (is_prefix(static_cast<std::uint8_t>(bytes)))
+        m.last.kind = c.last.kind;
+    keep_bytes(m.next, head | m.reg_pc, fetch4(m.memory.data(), m.reg_pc));
+}
+
+// W: with the limits' address tables, so every step keeps its bytes and PC and
+// is tested for a marked PC, and each write address is tested as it is set.
+template <bool U, bool W>
 std::int64_t run(Machine& m, const BatchLimits& limits)
 {
     const std::int64_t most = limits.instructions, most_tstates = limits.tstates;
     if (most <= 0 || most_tstates <= 0)
         return 0;
-    BatchCpu<U> c;
+    BatchCpu<U, W> c;
     load(c, m);
+    const std::uint8_t* at_pc = nullptr;
+    const std::uint8_t* at_pc_too = nullptr;
+    if constexpr (W) {
+        const auto table = [](const std::uint8_t* t) { return t ? t : no_address.data(); };
+        at_pc = table(limits.stop_at_pc);
+        at_pc_too = table(limits.stop_at_pc_too);
+        c.last_write_address.marks = table(limits.stop_at_write);
+    }
     constexpr std::uint8_t xy = flag::x | flag::y;
     constexpr std::int64_t step_tstates = most_step_tstates();
     const std::uint8_t xy_value = m.opt_ff_defaults ? xy : 0;
@@ -260,6 +317,25 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
             run_steps = std::min(most - count,
                                  std::max<std::int64_t>(1, (most_tstates - tstates) / step_tstates));
         c.run.earlier = count;
+        c.run.at_end = 0;
+        if constexpr (W) {
+            // One more counted than run, so that every step runs in the loop.
+            c.run.steps = c.run.left = run_steps + 1;
+            while (--c.run.left != 0) {
+                last_pc = static_cast<std::uint16_t>(c.reg_pc);
+                step(std::true_type{});
+                if ((at_pc[c.reg_pc] | at_pc_too[c.reg_pc]) != 0)
+                    c.run.end_now();
+            }
+            if (c.run.at_end != 0) {
+                count += run_steps + 1 - c.run.at_end;
+                break;
+            }
+            count += run_steps;
+            if (count >= most || tstates >= most_tstates || c.obligations != 0)
+                break;
+            continue;
+        }
         c.run.steps = c.run.left = run_steps;
         count += run_steps;
         while (--c.run.left != 0)
@@ -278,28 +354,26 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         if (count >= most || tstates >= most_tstates || c.obligations != 0)
             break;
     }
-    c.run.earlier = count;   // R now counts exactly the steps executed
-    c.run.steps = c.run.left = 0;
-    copy_state(m, c);
-    m.instruction_count += count;
-    m.clock_cycles += tstates;
-    m.halted = static_cast<std::uint8_t>(bytes) == 0x76;
-    using namespace step_detail;
-    const std::uint32_t head = record_head(m);
-    keep_bytes(m.last, head | last_pc, bytes);
-    if (is_prefix(static_cast<std::uint8_t>(bytes)))
-        m.last.kind = c.last.kind;
-    keep_bytes(m.next, head | m.reg_pc, fetch4(m.memory.data(), m.reg_pc));
+    finish(m, c, count, tstates, last_pc, bytes);
     return count;
 }
 
 }  // namespace
 
+const AddressMarks no_address{};
+const AddressMarks every_address = [] {
+    AddressMarks marks;
+    marks.fill(1);
+    return marks;
+}();
+
 std::int64_t run_batch(Machine& m, const BatchLimits& limits)
 {
     if (m.obligations != 0)
         return 0;
-    return m.opt_unofficial != 0 ? run<true>(m, limits) : run<false>(m, limits);
+    if (limits.stop_at_pc || limits.stop_at_pc_too || limits.stop_at_write)
+        return m.opt_unofficial != 0 ? run<true, true>(m, limits) : run<false, true>(m, limits);
+    return m.opt_unofficial != 0 ? run<true, false>(m, limits) : run<false, false>(m, limits);
 }
 
 }  // namespace core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/machine.h"
@@ -8,10 +9,21 @@ namespace core {
 
 // How far one batch may go: it ends once it has executed `instructions`
 // instructions or spent `tstates` T-states, whichever comes first.
+// Optionally it also ends after a step that leaves PC at an address marked in
+// either of two tables of 65536 bytes, or that sets last_write_address to an
+// address marked in a third: the caller then serves that step as a single step.
 struct BatchLimits {
     std::int64_t instructions = 0;
     std::int64_t tstates = INT64_MAX;
+    const std::uint8_t* stop_at_pc = nullptr;
+    const std::uint8_t* stop_at_pc_too = nullptr;
+    const std::uint8_t* stop_at_write = nullptr;
 };
+
+using AddressMarks = std::array<std::uint8_t, 0x10000>;
+// No address marked, and every address marked.
+extern const AddressMarks no_address;
+extern const AddressMarks every_address;
 
 // Many steps at once for a run that needs no single steps: while no obligation bit
 // is set it executes instruction after instruction and leaves the machine exactly

@@ -92,3 +92,55 @@ TEST(Batch, LeavesEverythingToTheStepWhileAnObligationIsSet)
     EXPECT_TRUE(m->iff1);
     EXPECT_EQ(core::run_batch(*m, {10}), 10);
 }
+
+// With address tables the batch ends after the first step that lands on a marked
+// PC or sets a marked write address; every earlier step passed neither.
+TEST(Batch, EndsAfterTheFirstStepAtAMarkedPcOrWriteOnRandomPrograms)
+{
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> size(1, 300), coin(0, 1), near(0, 0x1FF), marks(0, 16);
+    std::int64_t ended_by_mark = 0;
+    for (int program = 0; program < 300; ++program) {
+        auto batched = std::make_unique<Machine>();
+        fill_random_program(*batched, rng);
+        batched->opt_unofficial = program % 2;
+        batched->opt_ff_defaults = coin(rng) != 0;
+        batched->opt_halt_stops = program % 4 >= 2;
+        auto stepped = std::make_unique<Machine>(*batched);
+        auto pc = std::make_unique<core::AddressMarks>();
+        auto pc_too = std::make_unique<core::AddressMarks>();
+        auto writes = std::make_unique<core::AddressMarks>();
+        for (auto* table : {pc.get(), pc_too.get(), writes.get()}) {
+            table->fill(0);
+            for (int n = marks(rng); n > 0; --n) (*table)[static_cast<std::size_t>(near(rng))] = 1;
+        }
+        for (int batch = 0; batch < 30; ++batch) {
+            SCOPED_TRACE(testing::Message() << "program " << program << ", batch " << batch);
+            const core::BatchLimits limits{size(rng), INT64_MAX, pc->data(),
+                                           coin(rng) != 0 ? pc_too->data() : nullptr,
+                                           writes->data()};
+            const std::int64_t ran = batch_or_step(*batched, limits);
+            ASSERT_LE(ran, limits.instructions);
+            for (std::int64_t i = 0; i < ran; ++i) {
+                const std::uint16_t written = stepped->last_write_address;
+                core::execute_instruction(*stepped);
+                const bool at_pc = (*pc)[stepped->reg_pc] != 0
+                                   || (limits.stop_at_pc_too && (*pc_too)[stepped->reg_pc] != 0);
+                const bool at_write = (*writes)[stepped->last_write_address] != 0;
+                if (i + 1 < ran) {
+                    ASSERT_FALSE(at_pc) << "step " << i;
+                    ASSERT_FALSE(at_write && stepped->last_write_address != written) << "step " << i;
+                } else if (ran < limits.instructions && stepped->obligations == 0
+                           && !stepped->stop_request && ran > 1) {
+                    // a write of the address it held already ends it too
+                    ASSERT_TRUE(at_pc || at_write);
+                    ++ended_by_mark;
+                }
+            }
+            ASSERT_EQ(first_difference(*batched, *stepped), "");
+            if (batched->stop_request && coin(rng) != 0)
+                batched->stop_request = stepped->stop_request = false;
+        }
+    }
+    EXPECT_GT(ended_by_mark, 200);
+}
