@@ -150,9 +150,9 @@ void BM_UltimateThreeToolsOpen(benchmark::State& state)
         state.counters["log_records"] = log->records().count();
 }
 
-// The step's own path with nothing to draw: a breakpoint the loop never reaches,
-// so every instruction takes the single-step path the open windows need.
-void BM_UltimateStepPathOnly(benchmark::State& state)
+// A breakpoint the loop never reaches and no window: the steps run in batches
+// that test each PC against the breakpoints.
+void BM_UltimateBreakpointOnly(benchmark::State& state)
 {
     Program p;
     p.run.state.breakpoints[0] = 0xFFFF;
@@ -192,7 +192,7 @@ void BM_LogViewerMemoryFor450000Records(benchmark::State& state)
 
 BENCHMARK(BM_UltimateNoToolsOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UltimateThreeToolsOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UltimateStepPathOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UltimateBreakpointOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UltimateOneToolOpen)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogViewerMemoryFor450000Records)->Iterations(1)->Unit(benchmark::kMillisecond);
 

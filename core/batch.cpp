@@ -69,17 +69,22 @@ struct ObligationBits {
     }
 };
 
-// last_write_address that ends the run when it is set to a marked address.
+// last_write_address that notes each marked address it is set to; a full list
+// ends the run.
 struct WatchedWriteAddress {
     std::uint16_t value = 0;
     const std::uint8_t* marks = no_address.data();
+    NotedWrites* noted = nullptr;
     RunCounter& run;
     operator std::uint16_t() const { return value; }
     WatchedWriteAddress& operator=(unsigned v)
     {
         value = static_cast<std::uint16_t>(v);
-        if (marks[value] != 0)
-            run.end_now();
+        if (marks[value] != 0) [[unlikely]] {
+            noted->address[noted->count++] = value;
+            if (noted->count == noted->capacity)
+                run.end_now();
+        }
         return *this;
     }
 };
@@ -130,7 +135,7 @@ struct BatchCpu {
     auto make_write_address()
     {
         if constexpr (Watched)
-            return WatchedWriteAddress{0, no_address.data(), run};
+            return WatchedWriteAddress{0, no_address.data(), nullptr, run};
         else
             return std::uint16_t{0};
     }
@@ -276,7 +281,10 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         const auto table = [](const std::uint8_t* t) { return t ? t : no_address.data(); };
         at_pc = table(limits.stop_at_pc);
         at_pc_too = table(limits.stop_at_pc_too);
-        c.last_write_address.marks = table(limits.stop_at_write);
+        if (limits.note_write_at && limits.noted_writes && limits.noted_writes->capacity > 0) {
+            c.last_write_address.marks = limits.note_write_at;
+            c.last_write_address.noted = limits.noted_writes;
+        }
     }
     constexpr std::uint8_t xy = flag::x | flag::y;
     constexpr std::int64_t step_tstates = most_step_tstates();
@@ -369,9 +377,11 @@ const AddressMarks every_address = [] {
 
 std::int64_t run_batch(Machine& m, const BatchLimits& limits)
 {
+    if (limits.noted_writes)
+        limits.noted_writes->count = 0;
     if (m.obligations != 0)
         return 0;
-    if (limits.stop_at_pc || limits.stop_at_pc_too || limits.stop_at_write)
+    if (limits.stop_at_pc || limits.stop_at_pc_too || limits.note_write_at)
         return m.opt_unofficial != 0 ? run<true, true>(m, limits) : run<false, true>(m, limits);
     return m.opt_unofficial != 0 ? run<true, false>(m, limits) : run<false, false>(m, limits);
 }

@@ -9,15 +9,25 @@ namespace core {
 
 // How far one batch may go: it ends once it has executed `instructions`
 // instructions or spent `tstates` T-states, whichever comes first.
+// Where a batch notes the write addresses its steps set, in order.
+struct NotedWrites {
+    std::uint16_t* address = nullptr;
+    int capacity = 0;
+    int count = 0;
+};
+
 // Optionally it also ends after a step that leaves PC at an address marked in
-// either of two tables of 65536 bytes, or that sets last_write_address to an
-// address marked in a third: the caller then serves that step as a single step.
+// either of two tables of 65536 bytes: the caller then serves that step as a
+// single step. And each step that sets last_write_address to an address marked
+// in note_write_at adds it to noted_writes (counted from 0): the batch ends when
+// that is full.
 struct BatchLimits {
     std::int64_t instructions = 0;
     std::int64_t tstates = INT64_MAX;
     const std::uint8_t* stop_at_pc = nullptr;
     const std::uint8_t* stop_at_pc_too = nullptr;
-    const std::uint8_t* stop_at_write = nullptr;
+    const std::uint8_t* note_write_at = nullptr;
+    NotedWrites* noted_writes = nullptr;   // given with note_write_at
 };
 
 using AddressMarks = std::array<std::uint8_t, 0x10000>;

@@ -1,5 +1,6 @@
 #include "debug/breakpoints_window.h"
 
+#include "core/batch.h"
 #include "core/hex_text.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
@@ -170,6 +171,7 @@ void BreakpointsWindow::load_listing()
         m_first = 1;
     }
     m_listing = {};
+    m_hold_stops.reset(m_listing);
     m_location->clear();
     m_pc_row = -1;
     paint_now();
@@ -191,6 +193,7 @@ void BreakpointsWindow::load_listing()
     }
     m_location->setText(shell::qt_path(path));
     m_listing = read_listing_lines(text);
+    m_hold_stops.reset(m_listing);
     update_row_chars();
     {
         const QSignalBlocker block(m_scroll);
@@ -224,6 +227,15 @@ void BreakpointsWindow::drawlines()
         }
     }
     if (!m_paint_pending) schedule_paint();
+}
+
+const std::uint8_t* BreakpointsWindow::drawlines_stops()
+{
+    // Without holding PC, drawlines only moves the marker; an impossible first
+    // line leaves every step to drawlines.
+    if (!m_hold || m_listing.listing_count() == 0) return core::no_address.data();
+    if (m_first < 1 || m_first > m_listing.scroll_max()) return core::every_address.data();
+    return m_hold_stops.table(m_listing, m_first);
 }
 
 void BreakpointsWindow::schedule_paint()

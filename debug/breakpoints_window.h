@@ -26,6 +26,9 @@ public:
                       std::array<int, 10>& breakpoints, QWidget* parent);
 
     void drawlines();
+    // The addresses at which a step needs drawlines for more than the PC marker:
+    // a table of 65536 bytes.
+    const std::uint8_t* drawlines_stops();
     void click_row(int row);
     void clear_all();
     void mouse_wheel(int keys, int rotation, int x, int y) override;
@@ -61,6 +64,7 @@ private:
 
     std::array<int, 10>& m_breakpoints;
     ListingLines m_listing;
+    HoldPcStops m_hold_stops;
     bool m_listing_loaded = false;
     int m_row_chars = 60;
     int m_pc_row = -1;

@@ -1,5 +1,6 @@
 #include "debug/debug_tools_window.h"
 
+#include "core/batch.h"
 #include "debug/breakpoints_window.h"
 #include "debug/ieee754_window.h"
 #include "debug/log_viewer_window.h"
@@ -113,6 +114,20 @@ public:
     void watchvariableswriteaccess() override
     {
         if (m_ctx.window_open[WatchWindow::form_number]) m_watch->watchvariableswriteaccess();
+    }
+    const std::uint8_t* drawlines_stops() override
+    {
+        return m_ctx.window_open[BreakpointsWindow::form_number] ? m_breakpoints->drawlines_stops()
+                                                                 : core::no_address.data();
+    }
+    const std::uint8_t* watch_write_marks() override
+    {
+        return m_ctx.window_open[WatchWindow::form_number] ? m_watch->write_marks()
+                                                           : core::no_address.data();
+    }
+    void watch_writes(std::span<const std::uint16_t> addresses) override
+    {
+        if (m_ctx.window_open[WatchWindow::form_number]) m_watch->write_accesses(addresses);
     }
 
 private:

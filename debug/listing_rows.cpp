@@ -50,10 +50,44 @@ ListingLines read_listing_lines(std::string_view text)
             if (n < 255) ++n;
         }
         const int address = s.size() >= 11 ? core::hex4_value(std::string_view(s).substr(7, 4)) : -1;
+        l.line_address.push_back(address);
         if (address >= 0 && l.first_line_of_address[static_cast<std::size_t>(address)] == 0)
             l.first_line_of_address[static_cast<std::size_t>(address)] = l.listing_count();
     }
     return l;
+}
+
+void HoldPcStops::reset(const ListingLines& listing)
+{
+    // Far from the first line every address on a line moves the view: its rows
+    // are not shown and its line is not where the view would go.
+    m_table.assign(0x10000, 0);
+    m_first = 0;
+    if (listing.first_line_of_address.size() != m_table.size()) return;   // no listing read
+    for (std::size_t a = 0; a < m_table.size(); ++a)
+        m_table[a] = listing.first_line_of_address[a] != 0 || listing.rows_of_address[a] != 0;
+}
+
+void HoldPcStops::set_near(const ListingLines& listing, int first, bool decide)
+{
+    const int from = std::max(1, first - lines_before);
+    const int to = std::min(listing.listing_count(), first + lines_after);
+    for (int line = from; line <= to; ++line) {
+        const int a = listing.line_address[static_cast<std::size_t>(line - 1)];
+        if (a < 0 || listing.rows_of_address[static_cast<std::size_t>(a)] > 1) continue;
+        m_table[static_cast<std::size_t>(a)] = decide ? hold_pc_moves(listing, a, first) : 1;
+    }
+}
+
+const std::uint8_t* HoldPcStops::table(const ListingLines& listing, int first)
+{
+    if (m_table.empty()) reset(listing);
+    if (first != m_first) {
+        if (m_first != 0) set_near(listing, m_first, false);
+        set_near(listing, first, true);
+        m_first = first;
+    }
+    return m_table.data();
 }
 
 std::string listing_path_for(const std::string& program_file)

@@ -28,6 +28,8 @@ struct ListingLines {
     std::vector<int> first_line_of_address;
     // For each line, its instruction_row_address.
     std::vector<int> row_address;
+    // For each line, the address in its columns 8-11, or -1.
+    std::vector<int> line_address;
     // For each address, the last instruction row (line from 1) that carries it and
     // how many do: the PC marker's row is found without scanning the rows.
     std::vector<int> last_row_of_address;
@@ -80,6 +82,33 @@ inline int hold_pc_position(const ListingLines& listing, int pc, int pc_row)
     return std::clamp(line - 3, 1, listing.scroll_max());
 }
 
+// Whether drawlines, with PC at `pc` and line `first` on row 0, moves the view to
+// keep PC in focus (while a run is active).
+inline bool hold_pc_moves(const ListingLines& listing, int pc, int first)
+{
+    const int position = hold_pc_position(listing, pc, listing.marker_row(pc, first));
+    return position != 0 && position != first;
+}
+
+// The addresses at which a step needs drawlines with "Hold PC In Focus": where
+// hold_pc_moves holds for the view's first line, and where PC's rows are too many
+// to tell without the whole drawlines. Only around the first line does that
+// depend on it: moving the view re-decides those few addresses.
+class HoldPcStops {
+public:
+    // For a newly read listing.
+    void reset(const ListingLines& listing);
+    // The table of 65536 bytes for the view with line `first` on row 0.
+    const std::uint8_t* table(const ListingLines& listing, int first);
+
+private:
+    // The lines whose addresses are decided by first, the rest set by reset.
+    static constexpr int lines_before = 5, lines_after = 25;
+    void set_near(const ListingLines& listing, int first, bool decide);
+
+    std::vector<std::uint8_t> m_table;
+    int m_first = 0;   // 0: no line decided yet
+};
 
 // A listing of memory 0 to program_size - 1 with its opcode columns, made by the
 // disassembler for a program that came without one.

@@ -248,22 +248,35 @@ bool WatchList::add_user_variable(const WatchEntry& entry)
     return true;
 }
 
-int WatchList::first_at_address(int address) const
+int WatchList::first_at_slow(int address) const
 {
     if (address < 0 || address > 0xFFFF) {
         for (std::size_t i = 0; i < m_watch.size(); ++i)
             if (m_watch[i].address == address) return static_cast<int>(i) + 1;
         return 0;
     }
-    if (m_first_at_stale) {
-        m_first_at.assign(0x10000, 0);
-        for (std::size_t i = m_watch.size(); i > 0; --i) {   // the first one wins
-            const int a = m_watch[i - 1].address;
-            if (a >= 0 && a <= 0xFFFF) m_first_at[static_cast<std::size_t>(a)] = static_cast<int>(i);
-        }
-        m_first_at_stale = false;
-    }
+    refresh_first_at();
     return m_first_at[static_cast<std::size_t>(address)];
+}
+
+const std::uint8_t* WatchList::watched_addresses() const
+{
+    refresh_first_at();
+    return m_watched.data();
+}
+
+void WatchList::refresh_first_at() const
+{
+    if (!m_first_at_stale) return;
+    m_first_at.assign(0x10000, 0);
+    m_watched.assign(0x10000, 0);
+    for (std::size_t i = m_watch.size(); i > 0; --i) {   // the first one wins
+        const int a = m_watch[i - 1].address;
+        if (a < 0 || a > 0xFFFF) continue;
+        m_first_at[static_cast<std::size_t>(a)] = static_cast<int>(i);
+        m_watched[static_cast<std::size_t>(a)] = 1;
+    }
+    m_first_at_stale = false;
 }
 
 int WatchList::last_named(const std::string& name) const
@@ -273,17 +286,6 @@ int WatchList::last_named(const std::string& name) const
     return 0;
 }
 
-int WatchList::write_access(int last_write_address)
-{
-    if (last_write_address == tracking.last_address) return 0;
-    tracking.last_address = last_write_address;
-    const int i = first_at_address(last_write_address);
-    if (i == 0 || i == tracking.written) return 0;
-    tracking.written_prev2 = tracking.written_prev;
-    tracking.written_prev = tracking.written;
-    tracking.written = i;
-    return i;
-}
 
 std::string format_single_value(double value)
 {

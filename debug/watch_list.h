@@ -66,13 +66,32 @@ public:
     bool add_user_variable(const WatchEntry& entry);
 
     // The first entry (from 1) at the address, 0 for none.
-    int first_at_address(int address) const;
+    int first_at_address(int address) const
+    {
+        if (address >= 0 && address <= 0xFFFF && !m_first_at_stale)
+            return m_first_at[static_cast<std::size_t>(address)];
+        return first_at_slow(address);
+    }
     // The last entry (from 1) of exactly that name, 0 for none.
     int last_named(const std::string& name) const;
 
     // The write tracking after an instruction: the entry to scroll to (from 1),
     // or 0 when the colours did not move.
-    int write_access(int last_write_address);
+    int write_access(int last_write_address)
+    {
+        if (last_write_address == tracking.last_address) return 0;
+        tracking.last_address = last_write_address;
+        const int i = first_at_address(last_write_address);
+        if (i == 0 || i == tracking.written) return 0;
+        tracking.written_prev2 = tracking.written_prev;
+        tracking.written_prev = tracking.written;
+        tracking.written = i;
+        return i;
+    }
+    // 65536 bytes, nonzero at each address an entry starts at: only a write there
+    // can move the colours (a write elsewhere leaves write_access nothing to do
+    // but note the address).
+    const std::uint8_t* watched_addresses() const;
     void reset_tracking() { tracking = {}; }
 
 private:
@@ -83,6 +102,9 @@ private:
     // For each address the first entry there (from 1, 0 for none), made again after
     // the list changed: the write tracking looks up every new write address.
     mutable std::vector<int> m_first_at;
+    mutable std::vector<std::uint8_t> m_watched;
+    void refresh_first_at() const;
+    int first_at_slow(int address) const;
     mutable bool m_first_at_stale = true;
 };
 

@@ -1,5 +1,6 @@
 #include "debug/watch_window.h"
 
+#include "core/batch.h"
 #include "core/machine.h"
 #include "debug/watch_dialogs_dialog.h"
 #include "platform/dialog_service.h"
@@ -198,9 +199,36 @@ void WatchWindow::watchvariableswriteaccess()
 {
     if (m_opt_track != 1) return;
     // The same address as last time changes nothing: the step's usual case.
-    const int address = m_ctx.machine.last_write_address;
+    const int address = m_given_write >= 0 ? m_given_write : m_ctx.machine.last_write_address;
     if (address == m_list.tracking.last_address) return;
     if (const int i = m_list.write_access(address)) scroll_to_variable(i);
+}
+
+const std::uint8_t* WatchWindow::write_marks() const
+{
+    return m_opt_track == 1 ? m_list.watched_addresses() : core::no_address.data();
+}
+
+void WatchWindow::write_accesses(std::span<const std::uint16_t> addresses)
+{
+    if (m_opt_track != 1) return;
+    // The scroll bar is asked again only after a scroll, the paint timer once. A
+    // scroll refreshes the window, which then sees the write of the step given.
+    int first = m_scroll->value();
+    bool colours_moved = false;
+    for (const std::uint16_t address : addresses) {
+        const int i = m_list.write_access(address);
+        if (i == 0) continue;
+        if (first <= i && i < first + m_visible_lines) {
+            colours_moved = true;
+            continue;
+        }
+        m_given_write = address;
+        scroll_to_variable(i);
+        m_given_write = -1;
+        first = m_scroll->value();
+    }
+    if (colours_moved && !m_paint.isActive()) m_paint.start();
 }
 
 void WatchWindow::scroll_to_variable(int index)

@@ -4,7 +4,9 @@
 #include "debug/watch_list.h"
 
 #include <QTimer>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 class QAction;
@@ -33,6 +35,12 @@ public:
 
     void refreshwatch();
     void watchvariableswriteaccess();
+    // The addresses whose writes watchvariableswriteaccess must see (a table of
+    // 65536 bytes): none while the writes are not tracked.
+    const std::uint8_t* write_marks() const;
+    // watchvariableswriteaccess for each of a run of steps' writes at those
+    // addresses, in order.
+    void write_accesses(std::span<const std::uint16_t> addresses);
     void mouse_wheel(int keys, int rotation, int x, int y) override;
     bool always_on_top_ticked() const override;
 
@@ -78,6 +86,7 @@ private:
     void update_visible_lines();
 
     WatchList& m_list;
+    int m_given_write = -1;   // during write_accesses: the write of the step given
     QMenuBar* m_menus = nullptr;
     QAction* m_hex = nullptr;
     QAction* m_confirm = nullptr;

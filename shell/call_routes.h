@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/batch.h"
 #include "shell/port_io.h"
 #include "shell/step_sequence.h"
 
@@ -47,6 +48,18 @@ public:
     void drawlines() override
     {
         if (m_routes.debug) m_routes.debug->drawlines();
+    }
+    const std::uint8_t* drawlines_stops() override
+    {
+        return m_routes.debug ? m_routes.debug->drawlines_stops() : core::no_address.data();
+    }
+    const std::uint8_t* watch_write_marks() override
+    {
+        return m_routes.debug ? m_routes.debug->watch_write_marks() : core::no_address.data();
+    }
+    void watch_writes(std::span<const std::uint16_t> addresses) override
+    {
+        if (m_routes.debug) m_routes.debug->watch_writes(addresses);
     }
     void refreshwatch() override { debug().refreshwatch(); }
     void watchvariableswriteaccess() override

@@ -259,7 +259,7 @@ void RunControl::run_loop()
         } else if (state.sim_rate == 6 && !m_log.is_open() && m_sequence.tools_only()) {
             // Only the debug tools and the breakpoints follow each step: runs of
             // steps with their calls made straight, the yields counted per run.
-            const std::int64_t steps = m_sequence.run_tool_steps(1024);
+            const std::int64_t steps = m_sequence.run_tool_steps(16384);
             m_ctx.pacer.yield(static_cast<int>(10 * steps));
         } else if (state.sim_rate >= 5) {
             core::execute_instruction(m);

@@ -1,5 +1,6 @@
 #include "shell/step_sequence.h"
 
+#include "core/batch.h"
 #include "core/machine.h"
 #include "core/step.h"
 #include "shell/basic_map.h"
@@ -27,6 +28,16 @@ bool holds(std::span<const int> addresses, std::uint16_t pc)
 void StepCalls::logadd_step(const core::Machine& m)
 {
     logadd(trace_line(m));
+}
+
+const std::uint8_t* StepCalls::drawlines_stops()
+{
+    return core::no_address.data();
+}
+
+const std::uint8_t* StepCalls::watch_write_marks()
+{
+    return core::no_address.data();
 }
 
 void StepSequence::before_instruction()
@@ -187,6 +198,68 @@ bool StepSequence::tools_only() const
 }
 
 std::int64_t StepSequence::run_tool_steps(std::int64_t most)
+{
+    using core::obligation::after_step;
+    // A log viewer taking records needs every step's; the port calls and a waiting
+    // EI need the step's own path.
+    if ((open(log_viewer) && m_calls.logadd_wanted()) || (m_m.obligations & ~after_step) != 0)
+        return step_tools_singly(most);
+    return batch_tool_steps(most);
+}
+
+const std::uint8_t* StepSequence::breakpoint_marks()
+{
+    if (!m_breakpoint_marks) {
+        m_breakpoint_marks = std::make_unique<std::array<std::uint8_t, 0x10000>>();
+        m_breakpoint_marks->fill(0);
+        m_marked_breakpoints.fill(-1);
+    }
+    if (m_marked_breakpoints != m_run.breakpoints) {
+        auto& marks = *m_breakpoint_marks;
+        for (int a : m_marked_breakpoints)
+            if (a >= 0 && a <= 0xFFFF) marks[static_cast<std::size_t>(a)] = 0;
+        for (int a : m_run.breakpoints)
+            if (a >= 0 && a <= 0xFFFF) marks[static_cast<std::size_t>(a)] = 1;
+        m_marked_breakpoints = m_run.breakpoints;
+    }
+    return m_breakpoint_marks->data();
+}
+
+std::int64_t StepSequence::batch_tool_steps(std::int64_t most)
+{
+    using core::obligation::after_step;
+    using core::obligation::in_step;
+    // What after_instruction leaves out here does nothing while tools_only holds.
+    basic_marked_line = 0;
+    core::BatchLimits limits{most};
+    limits.stop_at_pc = breakpoint_marks();
+    limits.stop_at_pc_too = m_options.opt_refresh_breakpoints && open(breakpoints_manager)
+                                ? m_calls.drawlines_stops()
+                                : core::no_address.data();
+    core::NotedWrites noted{m_noted_writes.data(), static_cast<int>(m_noted_writes.size())};
+    if (open(watch)) {
+        limits.note_write_at = m_calls.watch_write_marks();
+        limits.noted_writes = &noted;
+    }
+    // The hook's bit off, so that the batch can run.
+    const std::uint32_t had_after_step = m_m.obligations & after_step;
+    m_m.obligations &= ~after_step;
+    const std::int64_t steps = core::run_batch(m_m, limits);
+    m_m.obligations |= had_after_step;
+    if (steps == 0)   // X and Y of F not yet as the step keeps them: one step first
+        return step_tools_singly(1);
+    // The earlier steps' calls would have changed nothing but the watch window's
+    // colours, given here, and the PC marker, which the last step's calls set: no
+    // breakpoint and no marked PC among them.
+    m_m.obligations |= in_step;
+    if (noted.count > 0)
+        m_calls.watch_writes({m_noted_writes.data(), static_cast<std::size_t>(noted.count)});
+    views_trace_and_breaks();
+    m_m.obligations &= ~in_step;
+    return steps;
+}
+
+std::int64_t StepSequence::step_tools_singly(std::int64_t most)
 {
     using core::obligation::after_step;
     using core::obligation::in_step;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -46,6 +47,15 @@ public:
     virtual void ekran() {}                       // main window's register panel
     virtual void refreshwatch() {}
     virtual void watchvariableswriteaccess() {}
+    // For runs of steps at Ultimate, tables of 65536 bytes: nonzero at each address
+    // where a step that ends with PC there needs drawlines for more than the PC
+    // marker (which the run's last step sets), and where a write needs
+    // watchvariableswriteaccess. The owner of those two calls gives them, and
+    // takes a run's writes at its marked addresses, in order, each as
+    // watchvariableswriteaccess would have seen it after its step.
+    virtual const std::uint8_t* drawlines_stops();
+    virtual const std::uint8_t* watch_write_marks();
+    virtual void watch_writes(std::span<const std::uint16_t> /*addresses*/) {}
 
     // The trace record: to log.txt and to the log viewer.
     virtual void log_write(const std::string& /*record*/) {}
@@ -115,11 +125,13 @@ public:
     // ask at Ultimate: no latched NMI or INT, no log.txt, no editor marks, no break
     // request, no module, no memory or port editor refreshed, no tick due.
     bool tools_only() const;
-    // Up to `most` steps, each followed by what after_instruction does while
-    // tools_only holds, without the hook's call. Ends after a step that leaves
-    // Ultimate or stop_request set, and after a step whose port calls made
-    // tools_only false: that step gets the whole after_instruction. Returns the
-    // number of steps. Call only while tools_only holds and no step runs.
+    // Up to `most` steps with what after_instruction does for each while
+    // tools_only holds, without the hook's call. While nothing but the tools'
+    // tables asks for a step's calls, the steps run as one batch that ends at a
+    // breakpoint or a marked address, and only its last step gets them. Ends after
+    // a step that leaves Ultimate or stop_request set, and after a step whose port
+    // calls made tools_only false: that step gets the whole after_instruction.
+    // Returns the number of steps. Call only while tools_only holds and no step runs.
     std::int64_t run_tool_steps(std::int64_t most);
 
     void refresh_after_step();
@@ -140,12 +152,19 @@ private:
     [[gnu::always_inline]] inline void check_source_breakpoints();
     // The first parts of after_instruction, all that the debug tools' steps need.
     [[gnu::always_inline]] inline void views_trace_and_breaks();
+    std::int64_t step_tools_singly(std::int64_t most);
+    std::int64_t batch_tool_steps(std::int64_t most);
+    // The ten breakpoints as an address table, made again when they change.
+    const std::uint8_t* breakpoint_marks();
 
     core::Machine& m_m;
     const Options& m_options;
     const std::array<bool, 101>& m_window_open;
     StepRunState m_run;
     StepCalls& m_calls;
+    std::array<int, 10> m_marked_breakpoints{};
+    std::array<std::uint16_t, 1024> m_noted_writes{};
+    std::unique_ptr<std::array<std::uint8_t, 0x10000>> m_breakpoint_marks;
 };
 
 }  // namespace shell

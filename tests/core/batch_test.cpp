@@ -94,12 +94,14 @@ TEST(Batch, LeavesEverythingToTheStepWhileAnObligationIsSet)
 }
 
 // With address tables the batch ends after the first step that lands on a marked
-// PC or sets a marked write address; every earlier step passed neither.
-TEST(Batch, EndsAfterTheFirstStepAtAMarkedPcOrWriteOnRandomPrograms)
+// PC, every earlier step passing none, and notes in order each write address set
+// to a marked one, ending when the list is full.
+TEST(Batch, EndsAtAMarkedPcAndNotesMarkedWritesOnRandomPrograms)
 {
     std::mt19937 rng(23);
-    std::uniform_int_distribution<int> size(1, 300), coin(0, 1), near(0, 0x1FF), marks(0, 16);
-    std::int64_t ended_by_mark = 0;
+    std::uniform_int_distribution<int> size(1, 300), coin(0, 1), near(0, 0x1FF), marks(0, 16),
+        room(1, 12);
+    std::int64_t ended_by_pc = 0, ended_full = 0, noted = 0;
     for (int program = 0; program < 300; ++program) {
         auto batched = std::make_unique<Machine>();
         fill_random_program(*batched, rng);
@@ -114,33 +116,57 @@ TEST(Batch, EndsAfterTheFirstStepAtAMarkedPcOrWriteOnRandomPrograms)
             table->fill(0);
             for (int n = marks(rng); n > 0; --n) (*table)[static_cast<std::size_t>(near(rng))] = 1;
         }
+        for (int n = 4 * marks(rng); n > 0; --n)   // most writes land in the code
+            (*writes)[static_cast<std::size_t>(near(rng) & 0xFF)] = 1;
+        std::vector<std::uint16_t> list(12);
         for (int batch = 0; batch < 30; ++batch) {
             SCOPED_TRACE(testing::Message() << "program " << program << ", batch " << batch);
+            core::NotedWrites notes{list.data(), room(rng), 99};
             const core::BatchLimits limits{size(rng), INT64_MAX, pc->data(),
                                            coin(rng) != 0 ? pc_too->data() : nullptr,
-                                           writes->data()};
-            const std::int64_t ran = batch_or_step(*batched, limits);
+                                           writes->data(), &notes};
+            std::int64_t ran = core::run_batch(*batched, limits);
+            const bool alone = ran == 0;   // a single step, which notes nothing
+            if (alone) {
+                core::execute_instruction(*batched);
+                ran = 1;
+            }
             ASSERT_LE(ran, limits.instructions);
+            std::vector<std::uint16_t> expected;
+            bool at_pc = false;
             for (std::int64_t i = 0; i < ran; ++i) {
-                const std::uint16_t written = stepped->last_write_address;
-                core::execute_instruction(*stepped);
-                const bool at_pc = (*pc)[stepped->reg_pc] != 0
-                                   || (limits.stop_at_pc_too && (*pc_too)[stepped->reg_pc] != 0);
-                const bool at_write = (*writes)[stepped->last_write_address] != 0;
-                if (i + 1 < ran) {
-                    ASSERT_FALSE(at_pc) << "step " << i;
-                    ASSERT_FALSE(at_write && stepped->last_write_address != written) << "step " << i;
-                } else if (ran < limits.instructions && stepped->obligations == 0
-                           && !stepped->stop_request && ran > 1) {
-                    // a write of the address it held already ends it too
-                    ASSERT_TRUE(at_pc || at_write);
-                    ++ended_by_mark;
+                ASSERT_FALSE(at_pc) << "the batch went on after a marked PC";
+                // A step may set the address it held: a twin that held another tells.
+                const std::uint16_t held = stepped->last_write_address;
+                std::unique_ptr<Machine> twin;
+                if ((*writes)[held] != 0) {
+                    twin = std::make_unique<Machine>(*stepped);
+                    twin->last_write_address = static_cast<std::uint16_t>(held ^ 1);
+                    core::execute_instruction(*twin);
                 }
+                core::execute_instruction(*stepped);
+                const bool set = stepped->last_write_address != held
+                                 || (twin && twin->last_write_address != (held ^ 1));
+                if (set && (*writes)[stepped->last_write_address] != 0)
+                    expected.push_back(stepped->last_write_address);
+                at_pc = (*pc)[stepped->reg_pc] != 0
+                        || (limits.stop_at_pc_too && (*pc_too)[stepped->reg_pc] != 0);
             }
             ASSERT_EQ(first_difference(*batched, *stepped), "");
+            if (!alone)
+                ASSERT_EQ(std::vector<std::uint16_t>(list.begin(), list.begin() + notes.count), expected);
+            noted += notes.count;
+            if (!alone && ran < limits.instructions && batched->obligations == 0
+                && !batched->stop_request) {
+                if (at_pc) ++ended_by_pc;
+                else if (notes.count == notes.capacity) ++ended_full;
+                else FAIL() << "the batch ended early for no reason";
+            }
             if (batched->stop_request && coin(rng) != 0)
                 batched->stop_request = stepped->stop_request = false;
         }
     }
-    EXPECT_GT(ended_by_mark, 200);
+    EXPECT_GT(ended_by_pc, 200);
+    EXPECT_GT(ended_full, 100);
+    EXPECT_GT(noted, 800);
 }

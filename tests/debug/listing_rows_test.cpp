@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -126,6 +127,54 @@ TEST(ListingRows, MarkerRowIsTheLastShownRowOfPc)
                           {0x1234, 1, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(l.marker_row(c.pc, c.first), c.row) << c.pc << " from line " << c.first;
+}
+
+}  // namespace
+
+namespace {
+
+// The table of the addresses that need drawlines agrees at every address with
+// drawlines itself, for every first line, reached in any order (the view moves
+// by a line, by pages and by jumps), and after a new listing.
+TEST(ListingRows, HoldPcStopsMarkExactlyTheAddressesThatMoveTheView)
+{
+    // Rows in random order of address: labels, comments and directives carrying
+    // an address, addresses on several rows, lines with none.
+    std::mt19937 rng(8);
+    std::uniform_int_distribution<int> address(0, 90), kind(0, 5), length(1, 120);
+    const auto listing_text = [&] {
+        std::string text;
+        const int lines = length(rng);
+        for (int i = 1; i <= lines; ++i) {
+            char line[64];
+            const int a = address(rng);
+            switch (kind(rng)) {
+            case 0: std::snprintf(line, sizeof line, "%04d   %04X             LABEL%d:\r\n", i, a, i); break;
+            case 1: std::snprintf(line, sizeof line, "%04d                    ; comment\r\n", i); break;
+            default: std::snprintf(line, sizeof line, "%04d   %04X 00          NOP\r\n", i, a); break;
+            }
+            text += line;
+        }
+        return text;
+    };
+    debug::HoldPcStops stops;
+    for (int listing = 0; listing < 20; ++listing) {
+        const auto l = debug::read_listing_lines(listing_text());
+        stops.reset(l);
+        std::uniform_int_distribution<int> first(1, l.scroll_max()), move(-25, 25);
+        int at = first(rng);
+        for (int view = 0; view < 40; ++view) {
+            at = std::clamp(view % 3 == 0 ? first(rng) : at + move(rng), 1, l.scroll_max());
+            const std::uint8_t* table = stops.table(l, at);
+            for (int a = 0; a <= 0xFFFF; ++a) {
+                const bool several = l.rows_of_address[static_cast<std::size_t>(a)] > 1;
+                const bool moves = debug::hold_pc_moves(l, a, at);
+                // Where PC has several rows the whole drawlines decides.
+                ASSERT_EQ(table[a] != 0, moves || several)
+                    << "listing " << listing << ", first line " << at << ", address " << a;
+            }
+        }
+    }
 }
 
 }  // namespace

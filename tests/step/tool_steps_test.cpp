@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/random_program.h"
+#include "core/batch.h"
 #include "core/execute.h"
 #include "core/interrupts.h"
 #include "core/step_hooks.h"
@@ -19,16 +20,36 @@ using namespace shell;
 namespace {
 
 // Records every call of the step with what the real owner would read at that
-// moment; a break switches to Step By Step as the run control does.
+// moment; a break switches to Step By Step as the run control does. Its
+// breakpoints manager and watch window act as the real ones: drawlines moves the
+// view at the addresses it marks and otherwise only the PC marker; the watch
+// moves its colours at a write to a watched address that is not the last one
+// coloured, and notes every write address.
 class ToolCalls : public StepCalls {
 public:
-    ToolCalls(core::Machine& m, int& sim_rate) : m_m(m), m_rate(sim_rate) {}
+    ToolCalls(core::Machine& m, int& sim_rate) : m_m(m), m_rate(sim_rate)
+    {
+        moves_view.fill(0);
+        watched.fill(0);
+    }
 
     std::vector<std::string> calls;
     int log_room = 0;   // records the log viewer still takes
+    core::AddressMarks moves_view, watched;
+    int marker = -1, last_written = -1, coloured = -1;
 
-    void drawlines() override { add("drawlines", m_m.reg_pc); }
-    void watchvariableswriteaccess() override { add("watch", m_m.last_write_address); }
+    void drawlines() override
+    {
+        marker = m_m.reg_pc;
+        if (moves_view[m_m.reg_pc] != 0) add("drawlines", m_m.reg_pc);
+    }
+    const std::uint8_t* drawlines_stops() override { return moves_view.data(); }
+    void watchvariableswriteaccess() override { write_access(m_m.last_write_address); }
+    const std::uint8_t* watch_write_marks() override { return watched.data(); }
+    void watch_writes(std::span<const std::uint16_t> addresses) override
+    {
+        for (const std::uint16_t a : addresses) write_access(a);
+    }
     void refreshwatch() override { add("refreshwatch"); }
     void ekran() override { add("ekran"); }
     void memorijaprint(int form) override { add("memorijaprint", form); }
@@ -61,6 +82,14 @@ public:
     bool asm_tracking_valid() override { return true; }
 
 private:
+    void write_access(int address)
+    {
+        if (address == last_written) return;
+        last_written = address;
+        if (watched[static_cast<std::size_t>(address)] == 0 || address == coloured) return;
+        coloured = address;
+        add("watch", address);
+    }
     void add(const char* name, int a = -1)
     {
         calls.push_back(a < 0 ? std::string(name) : std::string(name) + " " + std::to_string(a));
@@ -151,6 +180,8 @@ void set_up(ToolRig& r, std::mt19937& rng, int program)
     const int n = count(rng);
     for (int i = 0; i < n; ++i) r.breakpoints[static_cast<std::size_t>(i)] = address(rng);
     r.calls.log_room = room(rng);
+    for (auto* table : {&r.calls.moves_view, &r.calls.watched})
+        for (int i = count(rng); i > 0; --i) (*table)[static_cast<std::size_t>(address(rng))] = 1;
     if (program % 3 == 0) r.m->obligations |= core::obligation::ports;
 }
 
@@ -193,6 +224,8 @@ TEST(ToolSteps, LeaveTheMachineAndEveryCallAsSingleStepsOnRandomPrograms)
             ASSERT_EQ(a, b);
             ASSERT_EQ(core_test::first_difference(*fast.m, *stepped.m), "");
             ASSERT_EQ(fast.calls.calls, stepped.calls.calls);
+            ASSERT_EQ(fast.calls.marker, stepped.calls.marker);
+            ASSERT_EQ(fast.calls.last_written, stepped.calls.last_written);
             ASSERT_EQ(fast.sequence.basic_marked_line, stepped.sequence.basic_marked_line);
             ASSERT_EQ(fast.sim_rate, stepped.sim_rate);
             ASSERT_EQ(fast.step_after_in, stepped.step_after_in);
@@ -253,8 +286,8 @@ TEST(ToolSteps, EndAtABreakpointAndAtAHaltThatStops)
     r.window_open[StepSequence::breakpoints_manager] = true;
     r.options.opt_refresh_breakpoints = true;
     EXPECT_EQ(r.sequence.run_tool_steps(100), 5);
-    EXPECT_EQ(r.calls.calls.back(), "step_by_step 5");
-    EXPECT_EQ(r.calls.calls.size(), 6u);   // one drawlines a step, then the break
+    EXPECT_EQ(r.calls.calls, std::vector<std::string>{"step_by_step 5"});
+    EXPECT_EQ(r.calls.marker, 5);   // the view stays, its marker on the last step
     EXPECT_NE(r.m->obligations & core::obligation::after_step, 0u);
     r.resume();
     EXPECT_EQ(r.sequence.run_tool_steps(100), 4);   // 5 to 8, the HALT included

@@ -1,3 +1,5 @@
+#include "asm/assembler.h"
+#include "debug/breakpoints_window.h"
 #include "debug/debug_tools_window.h"
 #include "debug/log_viewer_window.h"
 #include "debug/text_viewer_window.h"
@@ -12,14 +14,17 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
 
 // The debugging tools joined to the program's main window and run control.
-struct JoinedTools : testing::Test {
+struct JoinedToolsRig {
     QTemporaryDir dir;
     core::Machine m;
     shell::Options options;
@@ -32,13 +37,13 @@ struct JoinedTools : testing::Test {
     shell::WheelHook wheel{store};
     std::unique_ptr<shell::MainWindow> window;
 
-    JoinedTools()
+    JoinedToolsRig()
     {
         store.save_setting_long("Tips", 1);
         window = std::make_unique<shell::MainWindow>(ctx, run, windows, wheel);
         debug::install(ctx, run, windows, window.get());
     }
-    ~JoinedTools() override { window.reset(); }
+    ~JoinedToolsRig() { window.reset(); }
     QString copy_fixture_program(const QString& folder)
     {
         const QDir from(QStringLiteral(CORVANTIS_FIXTURES "/") + folder);
@@ -54,6 +59,8 @@ struct JoinedTools : testing::Test {
         a->trigger();
     }
 };
+
+struct JoinedTools : JoinedToolsRig, testing::Test {};
 
 TEST_F(JoinedTools, LoadBuildsTheWatchListAndClearEmptiesIt)
 {
@@ -103,6 +110,78 @@ TEST_F(JoinedTools, SteppedRunFeedsTheLogViewerAndALoggedStopShowsLogTxt)
     run.start();   // Start empties the live log
     EXPECT_EQ(log->records().count(), 0);
     run.stop();
+}
+
+// A program that writes thirty watched variables in turn and calls a routine far
+// down its listing, run to a breakpoint after its last call with the watch window and the breakpoints
+// manager open: at Ultimate, where the steps run in batches, it leaves both
+// windows as at Fast, where every step makes its calls.
+TEST(ToolsAtUltimate, LeaveTheWindowsAsSingleStepsDo)
+{
+    struct Outcome {
+        std::int64_t instructions = 0;
+        int watch_view = 0, listing_view = 0, marker_row = 0;
+        std::vector<QColor> colours;
+        QString watch_text;
+    };
+    const auto run_to_breakpoint = [](int rate) {
+        JoinedToolsRig r;
+        std::string source = "\tORG 0\n\tLD SP,0F000H\n\tLD BC,150\n"
+                             "OUTER:\tLD HL,4000H\n\tLD D,30\n"
+                             "INNER:\tLD (HL),C\n\tINC HL\n\tINC HL\n\tDEC D\n\tJR NZ,INNER\n"
+                             "\tCALL FAR\n\tLD A,C\n\tAND 7\n\tADD A,A\n\tLD L,A\n\tLD H,40H\n"
+                             "\tLD (HL),B\n\tDEC BC\n\tLD A,B\n\tOR C\n\tJP NZ,OUTER\n\tLD (4032H),A\n\tCALL FAR\n"
+                             "DONE:\tHALT\n";
+        for (int i = 0; i < 80; ++i) source += "\tNOP\n";
+        source += "FAR:\tLD (4050H),A\n\tLD (4038H),A\n\tRET\n\tEND\n";
+        const std::filesystem::path folder = r.dir.path().toStdString();
+        {
+            std::ofstream out(folder / "loop.asm", std::ios::binary);
+            out << source;
+        }
+        int mode = 1000;
+        assembler::Assembly assembly;
+        EXPECT_EQ(assembler::assemble_file(folder, "loop.asm", mode, {}, {}, assembly), 0);
+        std::string variables;
+        for (int i = 0; i < 30; ++i)
+            variables += "v" + std::to_string(i) + ",3," + std::to_string(0x4000 + 2 * i) + ",0,";
+        const QString obj = r.dir.filePath(QStringLiteral("loop.obj"));
+        std::ofstream(folder / "watch.dat", std::ios::binary)
+            << "file1|" << obj.toLower().toStdString() << "|" << variables << "\r\n";
+        EXPECT_TRUE(r.window->load_program_file(obj));
+        r.trigger("menuwatch");
+        r.trigger("menubreak");
+        auto* watch = dynamic_cast<debug::WatchWindow*>(r.windows.window(39));
+        auto* manager = dynamic_cast<debug::BreakpointsWindow*>(r.windows.window(8));
+        EXPECT_TRUE(watch && manager);
+        Outcome o;
+        if (!watch || !manager) return o;
+        r.run.state.breakpoints[0] = 0x28;   // DONE, after the last call of FAR
+        r.run.routes_changed();
+        r.run.select_rate(rate);
+        r.run.start();   // returns at the breakpoint
+        EXPECT_EQ(r.m.reg_pc, 0x28);
+        watch->paint_now();
+        manager->paint_now();
+        o.instructions = r.m.instruction_count;
+        o.watch_view = watch->scroll_bar()->value();
+        o.listing_view = manager->scroll_bar()->value();
+        o.marker_row = manager->pc_marker_row();
+        for (int line = 0; line < 30; ++line) o.colours.push_back(watch->line_colour(line));
+        o.watch_text = watch->display()->toPlainText();
+        r.run.stop();
+        return o;
+    };
+    const Outcome fast = run_to_breakpoint(5), ultimate = run_to_breakpoint(6);
+    EXPECT_GT(fast.instructions, 20000);
+    EXPECT_EQ(ultimate.instructions, fast.instructions);
+    EXPECT_GT(fast.watch_view, 1);   // both windows followed the run
+    EXPECT_GT(fast.listing_view, 1);
+    EXPECT_EQ(ultimate.watch_view, fast.watch_view);
+    EXPECT_EQ(ultimate.listing_view, fast.listing_view);
+    EXPECT_EQ(ultimate.marker_row, fast.marker_row);
+    EXPECT_EQ(ultimate.colours, fast.colours);
+    EXPECT_EQ(ultimate.watch_text, fast.watch_text);
 }
 
 }  // namespace

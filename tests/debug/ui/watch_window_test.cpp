@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -86,6 +88,52 @@ TEST_F(WatchFixture, LastThreeWritesAreColouredOnTheirOwnLines)
     w.toggle_track();
     shown();
     for (int line = 0; line < 3; ++line) EXPECT_EQ(w.line_colour(line), QColor(0, 0, 0)) << line;
+}
+
+// A run's writes at watched addresses, given at once, leave the colours and the
+// view as every step's watchvariableswriteaccess does.
+TEST_F(WatchFixture, WritesGivenAtOnceActAsEveryStepsWrite)
+{
+    for (int i = 0; i < 40; ++i) add({{"v" + std::to_string(i), 1, 0x100 + 2 * i, 0}});
+    add({{"twin", 1, 0x104, 0}});   // a second entry at an address: the first one colours
+    w.open_window();
+    shown();
+    std::mt19937 rng(39);
+    std::uniform_int_distribution<int> address(0xF0, 0x160), steps(1, 60);
+    const std::uint8_t* watched = w.write_marks();
+    for (int run = 0; run < 50; ++run) {
+        SCOPED_TRACE(run);
+        std::vector<std::uint16_t> writes;   // a step without a write keeps the address
+        for (int n = steps(rng); n > 0; --n) writes.push_back(static_cast<std::uint16_t>(address(rng)));
+        const debug::WatchTracking before = list.tracking;
+        const int view = w.scroll_bar()->value();
+        for (std::uint16_t a : writes) {
+            t.machine->last_write_address = a;
+            w.watchvariableswriteaccess();
+        }
+        const debug::WatchTracking stepped = list.tracking;
+        const int stepped_view = w.scroll_bar()->value();
+        {
+            const QSignalBlocker quiet(w.scroll_bar());
+            w.scroll_bar()->setValue(view);
+        }
+        list.tracking = before;
+        // The machine as the run leaves it: its last write address is the last step's.
+        std::vector<std::uint16_t> noted;
+        for (std::uint16_t a : writes)
+            if (watched[a] != 0) noted.push_back(a);
+        w.write_accesses(noted);
+        w.watchvariableswriteaccess();   // the run's last step
+        EXPECT_EQ(list.tracking.written, stepped.written);
+        EXPECT_EQ(list.tracking.written_prev, stepped.written_prev);
+        EXPECT_EQ(list.tracking.written_prev2, stepped.written_prev2);
+        EXPECT_EQ(list.tracking.last_address, stepped.last_address);
+        EXPECT_EQ(w.scroll_bar()->value(), stepped_view);
+    }
+    for (int a = 0; a <= 0xFFFF; ++a)
+        ASSERT_EQ(watched[a] != 0, list.first_at_address(a) != 0) << a;
+    w.toggle_track();   // untracked: no write needs the window
+    EXPECT_EQ(w.write_marks()[0x100], 0);
 }
 
 TEST_F(WatchFixture, DeleteModeAsksFirstWhenConfirmIsOn)
