@@ -1,2 +1,3 @@
 target_link_libraries(${name} PRIVATE corvantis_test_support corvantis_debug_ui corvantis_debug
+    corvantis_views_ui corvantis_views
     corvantis_shell_ui corvantis_shell corvantis_platform Qt6::Widgets)

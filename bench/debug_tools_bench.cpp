@@ -1,5 +1,6 @@
-// The real run loop at Ultimate, offscreen, with the watch window, the breakpoints
-// manager and the log viewer open against none of them open: instructions per
+// The real run loop at Ultimate, offscreen, with the program's devices joined and
+// the watch window, the breakpoints manager and the log viewer open against none
+// of them open: instructions per
 // second (the best of three runs), how long a Stop takes to end the run (the
 // slowest of them), and the log viewer's memory for its 450000 records.
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "shell/main_window.h"
 #include "shell/pacer.h"
 #include "shell/run_control.h"
+#include "views/views_window.h"
 #include "bench/program_rig.h"
 
 namespace {
@@ -68,6 +70,8 @@ struct Program : bench::DesktopParts<TimedPacer> {
         store.save_setting_long("Tips", 1);
         pacer.before_events = [this] { window.paint_if_dirty(); };
         debug::install(ctx, run, windows, &window);
+        // As in the program, the devices and the ports editor take the port calls.
+        views::install(ctx, run, &window, &windows, &wheel);
         window.load();
         window.show();
         const QString obj = dir.filePath(QStringLiteral("loop.obj"));

@@ -229,6 +229,16 @@ void load(BatchCpu<U, W>& c, Machine& m)
     return bytes;
 }
 
+// IN and OUT in all their forms, from an instruction's first bytes (low byte
+// first); a prefix before them is a step of its own.
+constexpr bool port_instruction(std::uint32_t bytes)
+{
+    const auto op = static_cast<std::uint8_t>(bytes);
+    const auto second = static_cast<std::uint8_t>(bytes >> 8);
+    return op == 0xDB || op == 0xD3
+           || (op == 0xED && ((second & 0xC6) == 0x40 || (second & 0xE6) == 0xA2));
+}
+
 constexpr bool is_prefix(std::uint8_t op)
 {
     return op == 0xCB || op == 0xDD || op == 0xED || op == 0xFD;
@@ -265,19 +275,25 @@ void finish(Machine& m, BatchCpu<U, W>& c, std::int64_t count, std::int64_t tsta
     keep_bytes(m.next, head | m.reg_pc, fetch4(m.memory.data(), m.reg_pc));
 }
 
-// W: with the limits' address tables, so every step keeps its bytes and PC and
-// is tested for a marked PC, and each write address is tested as it is set.
-template <bool U, bool W>
+// W: every step keeps its bytes and PC and is tested for a port instruction
+// (with the port hooks on) and, with T, for a marked PC by the limits' tables,
+// each write address being tested as it is set.
+template <bool U, bool W, bool T>
 std::int64_t run(Machine& m, const BatchLimits& limits)
 {
     const std::int64_t most = limits.instructions, most_tstates = limits.tstates;
     if (most <= 0 || most_tstates <= 0)
         return 0;
-    BatchCpu<U, W> c;
+    // The port hooks are called by single steps: a batch ends before a port
+    // instruction. Its bit is kept out of the batch's obligation word.
+    const std::uint32_t port_bit = m.obligations & obligation::ports;
+    const bool ports_hooked = port_bit != 0;
+    BatchCpu<U, T> c;
     load(c, m);
+    c.obligations = c.obligations & ~port_bit;
     const std::uint8_t* at_pc = nullptr;
     const std::uint8_t* at_pc_too = nullptr;
-    if constexpr (W) {
+    if constexpr (T) {
         const auto table = [](const std::uint8_t* t) { return t ? t : no_address.data(); };
         at_pc = table(limits.stop_at_pc);
         at_pc_too = table(limits.stop_at_pc_too);
@@ -297,15 +313,7 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
     // One step; only the last step of a run keeps the bytes the executed
     // instruction's record needs as they were before it ran.
     std::uint32_t bytes = 0;
-    const auto step = [&](auto keep) __attribute__((always_inline)) {
-        const unsigned pc = c.reg_pc;
-        std::uint8_t op;
-        if constexpr (keep) {
-            bytes = fetch4(c.memory, static_cast<std::uint16_t>(pc));
-            op = static_cast<std::uint8_t>(bytes);
-        } else {
-            op = c.memory[pc];
-        }
+    const auto execute = [&](std::uint8_t op, unsigned pc) __attribute__((always_inline)) {
         execute_main(c, op, pc);   // its opcode fetch is in R as a step begun
         // X and Y of F and F' hold one constant while these are off. Every step
         // keeps them but POP AF: EX AF,AF' swaps two values that both hold it.
@@ -314,6 +322,15 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
                 c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
         }
         tstates += c.tstates;
+    };
+    const auto step = [&](auto keep) __attribute__((always_inline)) {
+        const unsigned pc = c.reg_pc;
+        if constexpr (keep) {
+            bytes = fetch4(c.memory, static_cast<std::uint16_t>(pc));
+            execute(static_cast<std::uint8_t>(bytes), pc);
+        } else {
+            execute(c.memory[pc], pc);
+        }
     };
     std::uint16_t last_pc = 0;
     for (;;) {
@@ -329,11 +346,25 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         if constexpr (W) {
             // One more counted than run, so that every step runs in the loop.
             c.run.steps = c.run.left = run_steps + 1;
+            bool at_port = false;
             while (--c.run.left != 0) {
-                last_pc = static_cast<std::uint16_t>(c.reg_pc);
-                step(std::true_type{});
-                if ((at_pc[c.reg_pc] | at_pc_too[c.reg_pc]) != 0)
-                    c.run.end_now();
+                const unsigned pc = c.reg_pc;
+                const std::uint32_t next = fetch4(c.memory, static_cast<std::uint16_t>(pc));
+                if (ports_hooked && port_instruction(next)) [[unlikely]] {
+                    at_port = true;   // left to a step that calls the port hooks
+                    break;
+                }
+                last_pc = static_cast<std::uint16_t>(pc);
+                bytes = next;
+                execute(static_cast<std::uint8_t>(next), pc);
+                if constexpr (T) {
+                    if ((at_pc[c.reg_pc] | at_pc_too[c.reg_pc]) != 0)
+                        c.run.end_now();
+                }
+            }
+            if (at_port) {
+                count += run_steps - c.run.left;
+                break;
             }
             if (c.run.at_end != 0) {
                 count += run_steps + 1 - c.run.at_end;
@@ -362,7 +393,10 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         if (count >= most || tstates >= most_tstates || c.obligations != 0)
             break;
     }
+    if (count == 0)
+        return 0;   // a port instruction first: the machine is as it was
     finish(m, c, count, tstates, last_pc, bytes);
+    m.obligations |= port_bit;
     return count;
 }
 
@@ -379,11 +413,16 @@ std::int64_t run_batch(Machine& m, const BatchLimits& limits)
 {
     if (limits.noted_writes)
         limits.noted_writes->count = 0;
-    if (m.obligations != 0)
+    if ((m.obligations & ~obligation::ports) != 0)
         return 0;
+    if ((m.obligations & obligation::ports) != 0 && port_instruction(fetch4(m.memory.data(), m.reg_pc)))
+        return 0;   // the usual case after a batch that ended before it
+    const bool unofficial = m.opt_unofficial != 0;
     if (limits.stop_at_pc || limits.stop_at_pc_too || limits.note_write_at)
-        return m.opt_unofficial != 0 ? run<true, true>(m, limits) : run<false, true>(m, limits);
-    return m.opt_unofficial != 0 ? run<true, false>(m, limits) : run<false, false>(m, limits);
+        return unofficial ? run<true, true, true>(m, limits) : run<false, true, true>(m, limits);
+    if ((m.obligations & obligation::ports) != 0)
+        return unofficial ? run<true, true, false>(m, limits) : run<false, true, false>(m, limits);
+    return unofficial ? run<true, false, false>(m, limits) : run<false, false, false>(m, limits);
 }
 
 }  // namespace core

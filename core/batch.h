@@ -36,14 +36,16 @@ extern const AddressMarks no_address;
 extern const AddressMarks every_address;
 
 // Many steps at once for a run that needs no single steps: while no obligation bit
-// is set it executes instruction after instruction and leaves the machine exactly
-// as that many calls of execute_instruction would (registers, R, counters, tstates,
-// halted, both instruction records, last_write_address, stop_request). It ends at
-// a limit, after a step that sets an obligation bit (an EI) and after a step that
-// leaves stop_request set (a HALT that stops the run). Returns the number of
-// instructions executed: 0 when a single step is due, because a bit is set or,
-// with unofficial instructions off, X and Y of F or F' do not hold the value
-// every step leaves in them (after an edit of the registers or the settings).
+// but the port hooks' is set it executes instruction after instruction and leaves
+// the machine exactly as that many calls of execute_instruction would (registers,
+// R, counters, tstates, halted, both instruction records, last_write_address,
+// stop_request). It ends at a limit, after a step that sets an obligation bit (an
+// EI), after a step that leaves stop_request set (a HALT that stops the run) and,
+// with the port hooks' bit set, before an IN or OUT: their hooks are called by a
+// single step. Returns the number of instructions executed: 0 when a single step
+// is due, because a bit is set, an IN or OUT is next or, with unofficial
+// instructions off, X and Y of F or F' do not hold the value every step leaves in
+// them (after an edit of the registers or the settings).
 std::int64_t run_batch(Machine& m, const BatchLimits& limits);
 
 }  // namespace core

@@ -199,12 +199,27 @@ bool StepSequence::tools_only() const
 
 std::int64_t StepSequence::run_tool_steps(std::int64_t most)
 {
-    using core::obligation::after_step;
-    // A log viewer taking records needs every step's; the port calls and a waiting
-    // EI need the step's own path.
-    if ((open(log_viewer) && m_calls.logadd_wanted()) || (m_m.obligations & ~after_step) != 0)
+    if (needs_single_steps())
         return step_tools_singly(most);
-    return batch_tool_steps(most);
+    if (!open(watch))
+        return batch_tool_steps(most);
+    // The watch window is given a batch's writes, not the address after each step:
+    // a first step alone brings it to the address the machine holds.
+    const std::int64_t first = step_tools_singly(1);
+    if (first >= most || m_run.sim_rate != 6 || m_m.stop_request || !tools_only()
+        || needs_single_steps())
+        return first;
+    return first + batch_tool_steps(most - first);
+}
+
+bool StepSequence::needs_single_steps()
+{
+    using core::obligation::after_step;
+    using core::obligation::ports;
+    // A log viewer taking records needs every step's; a waiting EI needs the step's
+    // own path. The batch leaves each port instruction to a single step.
+    return (open(log_viewer) && m_calls.logadd_wanted())
+           || (m_m.obligations & ~(after_step | ports)) != 0;
 }
 
 const std::uint8_t* StepSequence::breakpoint_marks()
@@ -246,7 +261,7 @@ std::int64_t StepSequence::batch_tool_steps(std::int64_t most)
     m_m.obligations &= ~after_step;
     const std::int64_t steps = core::run_batch(m_m, limits);
     m_m.obligations |= had_after_step;
-    if (steps == 0)   // X and Y of F not yet as the step keeps them: one step first
+    if (steps == 0)   // a port instruction, or X and Y of F not yet as the step keeps them
         return step_tools_singly(1);
     // The earlier steps' calls would have changed nothing but the watch window's
     // colours, given here, and the PC marker, which the last step's calls set: no

@@ -153,6 +153,7 @@ private:
     // The first parts of after_instruction, all that the debug tools' steps need.
     [[gnu::always_inline]] inline void views_trace_and_breaks();
     std::int64_t step_tools_singly(std::int64_t most);
+    bool needs_single_steps();
     std::int64_t batch_tool_steps(std::int64_t most);
     // The ten breakpoints as an address table, made again when they change.
     const std::uint8_t* breakpoint_marks();

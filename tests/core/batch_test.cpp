@@ -153,8 +153,10 @@ TEST(Batch, EndsAtAMarkedPcAndNotesMarkedWritesOnRandomPrograms)
                         || (limits.stop_at_pc_too && (*pc_too)[stepped->reg_pc] != 0);
             }
             ASSERT_EQ(first_difference(*batched, *stepped), "");
-            if (!alone)
-                ASSERT_EQ(std::vector<std::uint16_t>(list.begin(), list.begin() + notes.count), expected);
+            if (!alone) {
+                ASSERT_EQ(std::vector<std::uint16_t>(list.begin(), list.begin() + notes.count),
+                          expected);
+            }
             noted += notes.count;
             if (!alone && ran < limits.instructions && batched->obligations == 0
                 && !batched->stop_request) {
@@ -169,4 +171,81 @@ TEST(Batch, EndsAtAMarkedPcAndNotesMarkedWritesOnRandomPrograms)
     EXPECT_GT(ended_by_pc, 200);
     EXPECT_GT(ended_full, 100);
     EXPECT_GT(noted, 800);
+}
+
+namespace {
+
+// Port hooks that answer from a counter and note each call with the step's state.
+class PortLog : public core::StepHooks {
+public:
+    std::vector<std::string> calls;
+    void before_instruction(Machine&) override {}
+    void after_instruction(Machine&) override {}
+    std::uint8_t port_read(Machine& m, std::uint8_t port) override
+    {
+        note(m, "in", port, 0);
+        return static_cast<std::uint8_t>(m_next++ * 37);
+    }
+    void port_write(Machine& m, std::uint8_t port, std::uint8_t value) override
+    {
+        note(m, "out", port, value);
+        m.io_ports[port] = value;
+    }
+
+private:
+    void note(const Machine& m, const char* what, int port, int value)
+    {
+        calls.push_back(std::string(what) + " " + std::to_string(port) + " " + std::to_string(value)
+                        + " at " + std::to_string(m.reg_pc) + " step "
+                        + std::to_string(m.instruction_count) + " record "
+                        + std::to_string(core_test::record_value(m.last)));
+    }
+    int m_next = 1;
+};
+
+}  // namespace
+
+// With the port hooks on, a batch stops before each IN and OUT, which a single
+// step executes through the hooks: the hooks see every port instruction as
+// single steps show it to them.
+TEST(Batch, LeavesEachPortInstructionToASingleStepOnRandomPrograms)
+{
+    std::mt19937 rng(24);
+    std::uniform_int_distribution<int> size(1, 300), coin(0, 1), pick(0, 9);
+    std::int64_t ports_seen = 0, batched_steps = 0;
+    for (int program = 0; program < 300; ++program) {
+        auto batched = std::make_unique<Machine>();
+        fill_random_program(*batched, rng);
+        // More port instructions than the random code holds.
+        for (int at = 0; at < 0x100; at += 2 + pick(rng)) {
+            const std::uint8_t forms[][2] = {{0xDB, 0x10}, {0xD3, 0x20}, {0xED, 0x78},
+                                             {0xED, 0x41}, {0xED, 0xA2}, {0xED, 0xB3}};
+            const auto& f = forms[pick(rng) % 6];
+            if (pick(rng) < 3) std::copy(std::begin(f), std::end(f), batched->memory.begin() + at);
+        }
+        batched->opt_unofficial = program % 2;
+        batched->opt_ff_defaults = coin(rng) != 0;
+        batched->opt_halt_stops = program % 4 >= 2;
+        auto stepped = std::make_unique<Machine>(*batched);
+        PortLog batched_ports, stepped_ports;
+        batched->hooks = &batched_ports;
+        stepped->hooks = &stepped_ports;
+        batched->obligations |= core::obligation::ports;
+        stepped->obligations |= core::obligation::ports;
+        for (int batch = 0; batch < 30; ++batch) {
+            SCOPED_TRACE(testing::Message() << "program " << program << ", batch " << batch);
+            const core::BatchLimits limits{size(rng), coin(rng) != 0 ? 2000 : INT64_MAX};
+            const std::int64_t ran = batch_or_step(*batched, limits);
+            batched_steps += ran > 1 ? ran : 0;
+            for (std::int64_t i = 0; i < ran; ++i)
+                core::execute_instruction(*stepped);
+            ASSERT_EQ(first_difference(*batched, *stepped), "");
+            ASSERT_EQ(batched_ports.calls, stepped_ports.calls);
+            if (batched->stop_request && coin(rng) != 0)
+                batched->stop_request = stepped->stop_request = false;
+        }
+        ports_seen += static_cast<std::int64_t>(stepped_ports.calls.size());
+    }
+    EXPECT_GT(ports_seen, 1500);
+    EXPECT_GT(batched_steps, 30000);
 }
