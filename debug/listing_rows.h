@@ -102,8 +102,9 @@ public:
     const std::uint8_t* table(const ListingLines& listing, int first);
 
 private:
-    // The lines whose addresses are decided by first, the rest set by reset.
-    static constexpr int lines_before = 5, lines_after = 25;
+    // Only an address on one of the view's lines can leave it where it is: the
+    // rest are as reset sets them.
+    static constexpr int lines_before = 0, lines_after = listing_rows_shown - 1;
     void set_near(const ListingLines& listing, int first, bool decide);
 
     std::vector<std::uint8_t> m_table;

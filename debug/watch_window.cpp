@@ -187,12 +187,21 @@ void WatchWindow::refreshwatch()
         const QSignalBlocker block(m_scroll);
         m_scroll->setMaximum(count);
         m_scroll->setPageStep(count <= 10 ? 1 : count / 10);
-        // The display shows one line more than it counts as visible.
-        m_lines = format_watch_lines(m_list, m_scroll->value(), m_ctx.machine.memory, m_opt_hex,
-                                     m_visible_lines + 1);
+        m_lines_stale = true;   // made when shown or clicked: a run may refresh far more often
         watchvariableswriteaccess();
     }
     if (!m_paint.isActive()) m_paint.start();
+}
+
+const WatchLines& WatchWindow::current_lines()
+{
+    if (m_lines_stale) {
+        // The display shows one line more than it counts as visible.
+        m_lines = format_watch_lines(m_list, m_scroll->value(), m_ctx.machine.memory, m_opt_hex,
+                                     m_visible_lines + 1);
+        m_lines_stale = false;
+    }
+    return m_lines;
 }
 
 void WatchWindow::watchvariableswriteaccess()
@@ -257,7 +266,8 @@ void WatchWindow::paint_now()
     QTextCharFormat black;
     black.setForeground(QColor(0, 0, 0));
     m_text->setCurrentCharFormat(black);
-    m_text->setPlainText(latin(m_lines.text));
+    const WatchLines& lines = current_lines();
+    m_text->setPlainText(latin(lines.text));
     m_text->selectAll();
     m_text->setCurrentCharFormat(black);
     m_text->moveCursor(QTextCursor::Start);
@@ -268,10 +278,10 @@ void WatchWindow::paint_now()
     const std::pair<int, QColor> roles[] = {{t.written_prev2, QColor(128, 128, 128)},
                                             {t.written_prev, QColor(150, 0, 150)},
                                             {t.written, QColor(0, 0, 255)}};
-    const int shown = std::min<int>(static_cast<int>(m_lines.line_entries.size()), m_visible_lines);
+    const int shown = std::min<int>(static_cast<int>(lines.line_entries.size()), m_visible_lines);
     for (const auto& [entry, colour] : roles) {
         for (int line = 0; line < shown; ++line) {
-            if (entry == 0 || m_lines.line_entries[static_cast<std::size_t>(line)] != entry) continue;
+            if (entry == 0 || lines.line_entries[static_cast<std::size_t>(line)] != entry) continue;
             QTextCursor c(m_text->document()->findBlockByNumber(line));
             c.select(QTextCursor::BlockUnderCursor);
             QTextCharFormat f;
@@ -307,8 +317,9 @@ bool WatchWindow::eventFilter(QObject* watched, QEvent* event)
 
 void WatchWindow::click_line(int line)
 {
-    if (line < 0 || line >= static_cast<int>(m_lines.line_entries.size()) || m_empty) return;
-    const int idx = m_lines.line_entries[static_cast<std::size_t>(line)];
+    const WatchLines& lines = current_lines();
+    if (line < 0 || line >= static_cast<int>(lines.line_entries.size()) || m_empty) return;
+    const int idx = lines.line_entries[static_cast<std::size_t>(line)];
     if (idx > m_list.watch_count()) return;
     const std::string name = m_list.entries()[static_cast<std::size_t>(idx - 1)].name;
     if (m_delete_mode) {

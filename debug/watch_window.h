@@ -104,7 +104,11 @@ private:
     int m_opt_track = 1;
     bool m_delete_mode = false;
     int m_visible_lines = 10;
-    WatchLines m_lines;   // the snapshot the next paint shows
+    // The lines as the last refresh leaves them, with the values of memory when
+    // they are first shown or clicked after it.
+    const WatchLines& current_lines();
+    WatchLines m_lines;
+    bool m_lines_stale = false;
     bool m_empty = true;
 };
 
