@@ -5,11 +5,13 @@
 #include "shell/app_context.h"
 #include "shell/info_text.h"
 #include "shell/run_control.h"
+#include "views/ports_editor_model.h"
 
 #include <QTimer>
 #include <algorithm>
 #include <utility>
 #include <limits>
+#include <vector>
 
 namespace views {
 namespace {
@@ -76,15 +78,12 @@ std::int32_t Server::getio(std::int32_t address) const
 void Server::setio(std::int32_t address, std::int32_t vl)
 {
     if (address < 0 || address > 255 || vl < 0 || vl > 255) return;
-    m_ctx.machine.io_ports[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(vl);
+    const std::vector<int> changed =
+        enter_port_value(m_ctx.machine.io_ports, m_ctx.port_devices,
+                         static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(vl));
     shell::PortCalls* devices = m_ctx.services.ports.devices;
-    for (int n = 0; n < 4; ++n) {
-        shell::LedDevice& d = m_ctx.port_devices.devices[static_cast<std::size_t>(n)];
-        if (!d.on || !d.input || d.port != address) continue;
-        d.value = vl;
-        if (devices && m_ctx.window_open[shell::PortIo::devices_form])
-            devices->refresh_device(n + 1);
-    }
+    if (devices && m_ctx.window_open[shell::PortIo::devices_form])
+        for (int n : changed) devices->refresh_device(n);
     shell::PortCalls* editor = m_ctx.services.ports.ports_editor;
     if (editor && m_ctx.options.opt_refresh_memory
         && m_ctx.window_open[shell::PortIo::ports_editor_form])
