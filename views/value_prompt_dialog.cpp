@@ -62,7 +62,6 @@ InPromptDialog::InPromptDialog(shell::AppContext& ctx, const QString& label1,
     m_enter->setAutoDefault(true);
     m_keyboard->setAutoDefault(false);
     connect(m_enter, &QPushButton::clicked, this, &InPromptDialog::enter_clicked);
-    connect(m_step, &QCheckBox::clicked, this, [this] { m_step_after_in = !m_step_after_in; });
     connect(m_keyboard, &QPushButton::clicked, this, [this] {
         const int code = AsciiKeyboardDialog::pick(m_ctx.settings, 0, this);
         if (code > 0) m_input->setText(hex2_text(code));
@@ -86,6 +85,11 @@ void InPromptDialog::closeEvent(QCloseEvent* e)
 {
     if (result() == QDialog::Accepted) e->accept();
     else e->ignore();   // only Enter with a valid byte leaves the prompt
+}
+
+bool InPromptDialog::step_after_in() const
+{
+    return m_step->isChecked();
 }
 
 int InPromptDialog::ask(shell::AppContext& ctx, shell::RunControl& run, const QString& label1,

@@ -26,7 +26,7 @@ public:
                    QWidget* parent);
 
     int value() const { return m_value; }
-    bool step_after_in() const { return m_step_after_in; }
+    bool step_after_in() const;
     QLineEdit* input() const { return m_input; }
     QPushButton* enter_button() const { return m_enter; }
     QPushButton* keyboard_button() const { return m_keyboard; }
@@ -56,7 +56,6 @@ private:
     QCheckBox* m_step;
     QPushButton* m_enter;
     int m_value = 0;
-    bool m_step_after_in = false;
 };
 
 // The HEX value prompt (form 19): a new value for an input device; -1 when
