@@ -1,5 +1,6 @@
 #include "views/terminal_model.h"
 
+#include "core/hex_text.h"
 #include "platform/number_text.h"
 #include "shell/port_io.h"
 #include "views/value_prompt.h"
@@ -86,13 +87,7 @@ std::string queue_display(std::string_view queue, std::string_view kinds)
         if (in_text) out += '"';
         in_text = false;
         if (!out.empty()) out += ',';
-        if (kind == queued::hex) {
-            static const char digits[] = "0123456789ABCDEF";
-            out += digits[byte >> 4];
-            out += digits[byte & 15];
-        } else {
-            out += std::to_string(byte);
-        }
+        out += kind == queued::hex ? core::hex2(byte) : std::to_string(byte);
     }
     if (in_text) out += '"';
     return out;
