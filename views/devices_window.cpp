@@ -2,7 +2,6 @@
 
 #include "core/machine.h"
 #include "platform/dialog_service.h"
-#include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/pacer.h"
@@ -31,6 +30,11 @@ namespace {
 QString qs(const std::string& s)
 {
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString oneshot_label(int oneshot)
+{
+    return qs(oneshot_text(oneshot)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 // The device's frame: the IN and OUT options, the eight lamps (bit 7 leftmost) at
@@ -101,9 +105,7 @@ DevicesWindow::DevicesWindow(shell::AppContext& ctx, const shell::RunControl& ru
         c->value->setCursor(Qt::PointingHandCursor);
         c->value->installEventFilter(this);
         c->frame->setEnabled(false);
-        c->oneshot = new QLabel(qs(oneshot_text(-1)).replace(QStringLiteral("\r\n"),
-                                                            QStringLiteral("\n")),
-                                this);
+        c->oneshot = new QLabel(oneshot_label(-1), this);
         c->oneshot->setAlignment(Qt::AlignCenter);
         c->oneshot->setToolTip(
             QStringLiteral("Set one-shot value to be used for the very next IN instruction"));
@@ -122,11 +124,7 @@ DevicesWindow::DevicesWindow(shell::AppContext& ctx, const shell::RunControl& ru
     layout->addWidget(m_on_top, 5, 3, Qt::AlignRight);
     m_terminals->ask_device_port = [this] { return ask_device_port(); };
     m_terminals->save_device_settings = [this] { save_settings(); };
-    connect(m_on_top, &QCheckBox::clicked, this, [this](bool checked) {
-        if (checked) shell::set_topmost(this);
-        else shell::clear_topmost(this);
-        m_ctx.settings.save_setting("On Top 5", checked ? "1" : "0");
-    });
+    join_on_top_box(this, m_on_top, m_ctx.settings, form_number);
 }
 
 DevicesWindow::~DevicesWindow()
@@ -176,14 +174,8 @@ void DevicesWindow::load()
     m_terminals->refresh5(true);
     m_terminals->refresh6();
     refreshoneshot();
-    if (m_ctx.options.opt_save_on_top == 1) {
-        const bool on = platform::leading_number(m_ctx.settings.get_setting("On Top 5", "0")) == 1;
-        m_on_top->setChecked(on);
-        if (on) shell::set_topmost(this);
-        else shell::clear_topmost(this);
-        m_ctx.settings.save_setting("On Top 5", on ? "1" : "0");
-    }
-    m_window_scale = 1.0;   // the window is laid out at its design scale
+    if (m_ctx.options.opt_save_on_top == 1)
+        restore_on_top(this, m_on_top, m_ctx.settings, form_number);
 }
 
 void DevicesWindow::show_device_setup(int n)
@@ -231,8 +223,7 @@ void DevicesWindow::refreshoneshot()
 {
     for (int n = 1; n <= 4; ++n) {
         const int v = m_ctx.port_devices.devices[static_cast<std::size_t>(n - 1)].oneshot;
-        m_devices[static_cast<std::size_t>(n - 1)]->oneshot->setText(
-            qs(oneshot_text(v)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        m_devices[static_cast<std::size_t>(n - 1)]->oneshot->setText(oneshot_label(v));
     }
 }
 
@@ -313,7 +304,8 @@ void DevicesWindow::lamp_released(int n, QPointF pos)
 {
     shell::LedDevice& d = m_ctx.port_devices.devices[static_cast<std::size_t>(n - 1)];
     if (!d.on || !d.input) return;
-    const std::optional<int> bit = lamp_bit(pos.x(), pos.y(), m_window_scale);
+    // The window is laid out at its design scale.
+    const std::optional<int> bit = lamp_bit(pos.x(), pos.y(), 1.0);
     if (!bit) return;
     d.value ^= 1 << *bit;
     refresh_device(n);

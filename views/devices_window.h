@@ -85,7 +85,6 @@ private:
     QCheckBox* m_on_top;
     std::array<int, 4> m_shown_value{};
     bool m_devices_pending = false;
-    double m_window_scale = 1.0;
 };
 
 }  // namespace views

@@ -25,6 +25,34 @@ void mark_window(shell::AppContext& ctx, shell::WindowRegistry* registry, int fo
     else ctx.window_open[static_cast<std::size_t>(form)] = open;
 }
 
+namespace {
+
+void set_on_top(QWidget* w, const platform::SettingsStore& settings, int form, bool on)
+{
+    if (on) shell::set_topmost(w);
+    else shell::clear_topmost(w);
+    settings.save_setting("On Top " + std::to_string(form), on ? "1" : "0");
+}
+
+}  // namespace
+
+void join_on_top_box(QWidget* w, QCheckBox* box, const platform::SettingsStore& settings,
+                     int form)
+{
+    QObject::connect(box, &QCheckBox::clicked, w, [w, &settings, form](bool checked) {
+        set_on_top(w, settings, form, checked);
+    });
+}
+
+void restore_on_top(QWidget* w, QCheckBox* box, const platform::SettingsStore& settings,
+                    int form)
+{
+    const std::string key = "On Top " + std::to_string(form);
+    const bool on = platform::leading_number(settings.get_setting(key, "0")) == 1;
+    box->setChecked(on);
+    set_on_top(w, settings, form, on);
+}
+
 void apply_main_font(QWidget* w, const platform::SettingsStore& settings)
 {
     QFont f = w->font();
@@ -89,7 +117,7 @@ MemoryEditorWindow::MemoryEditorWindow(shell::AppContext& ctx, const shell::RunC
     connect(m_grid, &ByteGridWidget::released, this, &MemoryEditorWindow::grid_released);
     connect(m_grid, &ByteGridWidget::entered, this, &MemoryEditorWindow::entered);
     connect(m_grid, &ByteGridWidget::moved, this, &MemoryEditorWindow::moved);
-    connect(m_on_top, &QCheckBox::clicked, this, &MemoryEditorWindow::on_top_clicked);
+    join_on_top_box(this, m_on_top, m_ctx.settings, m_form);
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &MemoryEditorWindow::memorijaprint);
 }
@@ -124,12 +152,7 @@ void MemoryEditorWindow::load()
     shell::restore_window_place(this, m_ctx.settings, m_form, m_ctx.options.opt_save_positions);
     mark_window(m_ctx, registry, m_form, this, true);
     memorijaprint();
-    if (m_ctx.options.opt_save_on_top == 1) {
-        const std::string key = "On Top " + std::to_string(m_form);
-        const bool on = platform::leading_number(m_ctx.settings.get_setting(key, "0")) == 1;
-        m_on_top->setChecked(on);
-        on_top_clicked(on);
-    }
+    if (m_ctx.options.opt_save_on_top == 1) restore_on_top(this, m_on_top, m_ctx.settings, m_form);
     m_timer.start();
 }
 
@@ -200,13 +223,6 @@ void MemoryEditorWindow::moved(NavKey key)
 {
     m_place.top_row = m_scroll->value();
     start_entry(move_entry(m_place, key, max_top_row));
-}
-
-void MemoryEditorWindow::on_top_clicked(bool checked)
-{
-    if (checked) shell::set_topmost(this);
-    else shell::clear_topmost(this);
-    m_ctx.settings.save_setting("On Top " + std::to_string(m_form), checked ? "1" : "0");
 }
 
 void MemoryEditorWindow::closeEvent(QCloseEvent* e)

@@ -27,6 +27,14 @@ class GridHeaderWidget;
 void mark_window(shell::AppContext& ctx, shell::WindowRegistry* registry, int form,
                  QWidget* w, bool open);
 
+// The window's "Always On Top" box: a click keeps the window above the others, or
+// takes it out, and keeps the choice as "On Top <form>".
+void join_on_top_box(QWidget* w, QCheckBox* box, const platform::SettingsStore& settings,
+                     int form);
+// At load, with the option on: the box and the window take the kept choice.
+void restore_on_top(QWidget* w, QCheckBox* box, const platform::SettingsStore& settings,
+                    int form);
+
 // The window's own font becomes the "Main Font" setting; the grid and key fonts,
 // set on their widgets, stay.
 void apply_main_font(QWidget* w, const platform::SettingsStore& settings);
@@ -81,7 +89,6 @@ private:
     void grid_released(QPoint pos);
     void entered(const QString& text);
     void moved(NavKey key);
-    void on_top_clicked(bool checked);
 
     shell::AppContext& m_ctx;
     const shell::RunControl& m_run;

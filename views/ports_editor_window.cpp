@@ -1,7 +1,6 @@
 #include "views/ports_editor_window.h"
 
 #include "core/machine.h"
-#include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/run_control.h"
@@ -42,7 +41,7 @@ PortsEditorWindow::PortsEditorWindow(shell::AppContext& ctx, const shell::RunCon
     connect(m_grid, &ByteGridWidget::entered, this, &PortsEditorWindow::entered);
     connect(m_grid, &ByteGridWidget::moved, this,
             [this](NavKey key) { start_entry(move_entry(m_place, key, 0)); });
-    connect(m_on_top, &QCheckBox::clicked, this, &PortsEditorWindow::on_top_clicked);
+    join_on_top_box(this, m_on_top, m_ctx.settings, form_number);
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &PortsEditorWindow::ioprint);
 }
@@ -73,12 +72,8 @@ void PortsEditorWindow::load()
                                 m_ctx.options.opt_save_positions);
     mark_window(m_ctx, registry, form_number, this, true);
     ioprint();
-    if (m_ctx.options.opt_save_on_top == 1) {
-        const bool on =
-            platform::leading_number(m_ctx.settings.get_setting("On Top 20", "0")) == 1;
-        m_on_top->setChecked(on);
-        on_top_clicked(on);
-    }
+    if (m_ctx.options.opt_save_on_top == 1)
+        restore_on_top(this, m_on_top, m_ctx.settings, form_number);
     m_timer.start();
 }
 
@@ -113,13 +108,6 @@ void PortsEditorWindow::entered(const QString& text)
     for (int n : changed)
         if (refresh_device && m_ctx.window_open[5]) refresh_device(n);
     start_entry(advance_entry(m_place, 0));
-}
-
-void PortsEditorWindow::on_top_clicked(bool checked)
-{
-    if (checked) shell::set_topmost(this);
-    else shell::clear_topmost(this);
-    m_ctx.settings.save_setting("On Top 20", checked ? "1" : "0");
 }
 
 void PortsEditorWindow::closeEvent(QCloseEvent* e)

@@ -54,7 +54,6 @@ protected:
 private:
     void start_entry(EntryPlace place);
     void entered(const QString& text);
-    void on_top_clicked(bool checked);
 
     shell::AppContext& m_ctx;
     const shell::RunControl& m_run;

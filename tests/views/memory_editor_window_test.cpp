@@ -5,6 +5,7 @@
 #include "views/ports_editor_window.h"
 #include "views/ports_editor_model.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -170,4 +171,46 @@ TEST(PortsEditorWindow, EntryReachesThePortAndItsInDevices)
     QTest::keyClick(g.entry_box(), Qt::Key_Escape);
     EXPECT_FALSE(g.entering());
     EXPECT_EQ(w.grid()->lines()[15].right(3), QStringLiteral("07 "));
+}
+
+// Each view window keeps its "Always On Top" choice under its own form number and
+// takes it back when it is opened again.
+TEST(ViewWindows, AlwaysOnTopBoxIsKeptPerWindow)
+{
+    struct Case {
+        int form;
+        std::function<QWidget&(Program&)> window;
+        std::function<void(Program&)> open;
+    };
+    const Case cases[] = {
+        {3, [](Program& p) -> QWidget& { return p.join.memory_editor(3); },
+         [](Program& p) { p.join.memory_editor(3).open_window(); }},
+        {20, [](Program& p) -> QWidget& { return p.join.ports_editor(); },
+         [](Program& p) { p.join.ports_editor().open_window(); }},
+        {5, [](Program& p) -> QWidget& { return p.join.devices(); },
+         [](Program& p) { p.join.devices().open_window(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        Program p;
+        c.open(p);
+        QWidget& w = c.window(p);
+        auto* box = w.findChild<QCheckBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isChecked());
+        box->click();
+        const std::string key = "On Top " + std::to_string(c.form);
+        EXPECT_EQ(p.store.get_setting(key, ""), "1");
+        EXPECT_TRUE(dynamic_cast<shell::ProgramWindow&>(w).always_on_top_ticked());
+        w.close();
+        box->setChecked(false);
+        c.open(p);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(p.store.get_setting(key, ""), "1");
+        box->click();
+        EXPECT_EQ(p.store.get_setting(key, ""), "0");
+        w.close();
+        c.open(p);
+        EXPECT_FALSE(box->isChecked());
+    }
 }
