@@ -77,7 +77,7 @@ void ByteGridWidget::set_text_columns(int columns)
 QSize ByteGridWidget::sizeHint() const
 {
     const int hex = m_geometry.grid_left + 16 * m_geometry.cell_width;
-    const int chars = m_text_columns > 6 + 16 * 3 ? m_char_width + 16 * m_char_width : 0;
+    const int chars = m_text_columns > hex_columns ? m_char_width + 16 * m_char_width : 0;
     return {hex + chars + 4, grid_lines * m_geometry.row_height + 2};
 }
 
@@ -177,8 +177,8 @@ void ByteGridWidget::paintEvent(QPaintEvent*)
         p.drawText(0, y, line.left(5));
         for (int c = 0; c < 16 && 6 + 3 * c + 2 <= line.size(); ++c)
             p.drawText(g.grid_left + c * g.cell_width, y, line.mid(6 + 3 * c, 2));
-        for (int k = 0; 55 + k < line.size(); ++k)
-            p.drawText(chars_left + k * m_char_width, y, QString(line[55 + k]));
+        for (int k = 0; hex_columns + 1 + k < line.size(); ++k)
+            p.drawText(chars_left + k * m_char_width, y, QString(line[hex_columns + 1 + k]));
     }
     if (m_marker) {
         const QRect cell(m_geometry.grid_left + m_marker->column * m_geometry.cell_width,

@@ -13,6 +13,10 @@ namespace views {
 
 inline constexpr int grid_lines = 16;
 inline constexpr int grid_columns = 16;
+// Characters of a grid line: the address field and the 16 bytes; with the
+// character column a blank and 16 characters more.
+inline constexpr int hex_columns = 6 + 16 * 3;
+inline constexpr int ascii_columns = hex_columns + 1 + 16;
 inline constexpr int max_top_row = 4080;   // the last view shows FFF0h-FFFFh
 inline constexpr char grid_header[] = " 0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F";
 inline constexpr unsigned char control_char_shown = 183;   // the middle dot

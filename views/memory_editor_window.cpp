@@ -65,13 +65,6 @@ bool paint_every_redraw(const shell::RunControl& run)
     return !run.loop_running() || run.state.sim_rate < 5;
 }
 
-namespace {
-
-constexpr int hex_columns = 6 + 16 * 3;
-constexpr int ascii_columns = hex_columns + 1 + 16;
-
-}  // namespace
-
 QString MemoryEditorWindow::caption(int form_number)
 {
     if (form_number == 3) return QStringLiteral("Memory Editor 2");

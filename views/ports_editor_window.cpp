@@ -19,7 +19,7 @@ PortsEditorWindow::PortsEditorWindow(shell::AppContext& ctx, const shell::RunCon
                                      QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_ctx(ctx), m_run(run), m_grid(new ByteGridWidget(this, 6 + 16 * 3)),
+      m_ctx(ctx), m_run(run), m_grid(new ByteGridWidget(this, hex_columns)),
       m_header(new GridHeaderWidget(this)), m_on_top(new QCheckBox(QStringLiteral("Always On Top"), this))
 {
     setWindowTitle(QStringLiteral("I/O Ports Editor"));
