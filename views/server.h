@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/module_abi.h"
+
 #include <QObject>
 #include <array>
 #include <cstdint>
@@ -14,10 +16,10 @@ namespace shell { struct AppContext; class RunControl; }
 // through the session bus; both go through this class.
 namespace views {
 
-inline constexpr int server_dispid_base = 0x60030000;
+inline constexpr int server_dispid_base = CORVANTIS_SERVER_DISPID_BASE;
 
 // The method names in dispatch-id order: method k has the id server_dispid_base + k.
-inline constexpr std::array<std::string_view, 33> server_method_names{
+inline constexpr std::array<std::string_view, CORVANTIS_SERVER_METHODS> server_method_names{
     "getmem", "setmem", "getio", "setio", "z80nmi", "z80int", "z80reset", "gethalt",
     "getinst", "getcrystal", "getclockcycles", "geta", "getf", "getb", "getc", "getd",
     "gete", "geth", "getl", "getix", "getiy", "getsp", "getpc", "geti", "getr",
