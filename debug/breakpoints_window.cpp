@@ -38,10 +38,7 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
     : ToolWindow(ctx, windows, form_number, parent), m_breakpoints(breakpoints)
 {
     setWindowTitle(QStringLiteral("Breakpoints Manager"));
-    QFont fixed(QStringLiteral("Lucida Console"));
-    fixed.setStyleHint(QFont::Monospace);
-    fixed.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono")});
-    fixed.setPointSizeF(9.75);
+    const QFont fixed = rows_font();
     const QString dark = QStringLiteral("background: rgb(43,43,43); color: white");
 
     auto* outer = new QHBoxLayout(this);
@@ -171,7 +168,6 @@ void BreakpointsWindow::load_listing()
         m_first = 1;
     }
     m_listing = {};
-    m_hold_stops.reset(m_listing);
     m_location->clear();
     m_pc_row = -1;
     paint_now();
@@ -226,7 +222,7 @@ void BreakpointsWindow::drawlines()
             return;
         }
     }
-    if (!m_paint_pending) schedule_paint();
+    schedule_paint();
 }
 
 const std::uint8_t* BreakpointsWindow::drawlines_stops()

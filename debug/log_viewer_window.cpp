@@ -37,15 +37,6 @@ QColor colour_of(LogColour c)
     }
 }
 
-QFont fixed_font()
-{
-    QFont f(QStringLiteral("Lucida Console"));
-    f.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono")});
-    f.setStyleHint(QFont::Monospace);
-    f.setPointSizeF(9.75);
-    return f;
-}
-
 }  // namespace
 
 // Paints the fifteen rows straight from the raw records.
@@ -53,7 +44,7 @@ class LogRowsView : public QWidget {
 public:
     LogRowsView(const LogViewerWindow& w, QWidget* parent) : QWidget(parent), m_w(w)
     {
-        setFont(fixed_font());
+        setFont(rows_font());
         const QFontMetrics fm(font());
         setFixedSize(fm.horizontalAdvance(QLatin1Char('0')) * log_columns_shown + 8,
                      fm.lineSpacing() * log_rows_shown + 4);
@@ -103,7 +94,7 @@ LogViewerWindow::LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& 
     auto* grid = new QGridLayout;
     grid->setSpacing(0);
     m_header = new QLabel(this);
-    m_header->setFont(fixed_font());
+    m_header->setFont(rows_font());
     m_header->setStyleSheet(QStringLiteral("background: rgb(43,43,43); color: white"));
     m_header->setAlignment(Qt::AlignCenter);
     m_rows = new LogRowsView(*this, this);

@@ -10,6 +10,15 @@
 
 namespace debug {
 
+QFont rows_font()
+{
+    QFont f(QStringLiteral("Lucida Console"));
+    f.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono")});
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSizeF(9.75);
+    return f;
+}
+
 ToolWindow::ToolWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, int form_number,
                        QWidget* parent)
     : QWidget(parent, Qt::Window), m_ctx(ctx), m_windows(windows), m_form(form_number)
@@ -66,10 +75,6 @@ void ToolWindow::closeEvent(QCloseEvent* event)
     hide();
     if (open_state_changed) open_state_changed();
 }
-
-}  // namespace debug
-
-namespace debug {
 
 void ToolWindow::apply_main_font()
 {

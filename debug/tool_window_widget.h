@@ -9,6 +9,9 @@ namespace shell { struct AppContext; class WindowRegistry; }
 
 namespace debug {
 
+// The fixed-pitch font of the listing and log rows.
+QFont rows_font();
+
 // A tool window of the debugging tools: created once, hidden on close (never
 // destroyed while a run or a prompt may have its code on the stack), its place
 // restored when shown and saved when closed, its window_open entry kept.

@@ -207,9 +207,7 @@ const WatchLines& WatchWindow::current_lines()
 void WatchWindow::watchvariableswriteaccess()
 {
     if (m_opt_track != 1) return;
-    // The same address as last time changes nothing: the step's usual case.
     const int address = m_given_write >= 0 ? m_given_write : m_ctx.machine.last_write_address;
-    if (address == m_list.tracking.last_address) return;
     if (const int i = m_list.write_access(address)) scroll_to_variable(i);
 }
 
