@@ -120,11 +120,7 @@ LogViewerWindow::LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& 
     connect(m_hbar, &QScrollBar::valueChanged, this, [this] { log_refresh(); });
     connect(m_keep_last, &QCheckBox::clicked, this, [this] { log_refresh(); });
     connect(m_no_colors, &QCheckBox::clicked, this, [this] { log_refresh(); });
-    connect(m_on_top, &QCheckBox::clicked, this, [this](bool on) {
-        if (on) shell::set_topmost(this);
-        else m_windows.clear_topmost_and_restore(this);
-        m_ctx.settings.save_setting("On Top 16", on ? "1" : "0");
-    });
+    join_on_top(m_on_top);
     m_paint.setSingleShot(true);
     m_paint.setInterval(16);   // at most the screen's rate; every record is kept
     connect(&m_paint, &QTimer::timeout, this, &LogViewerWindow::paint_now);
@@ -137,11 +133,7 @@ void LogViewerWindow::on_load()
     m_keep_last->setChecked(false);
     m_no_colors->setChecked(false);
     logclean();
-    if (m_ctx.options.opt_save_on_top == 1) {
-        const bool on = m_ctx.settings.get_setting("On Top 16", "0") == "1";
-        m_on_top->setChecked(on);
-        if (on) shell::set_topmost(this);
-    }
+    restore_on_top(m_on_top);
     paint_now();
 }
 

@@ -5,6 +5,7 @@
 #include "shell/app_context.h"
 #include "shell/popup_layout.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <string>
 
@@ -74,6 +75,23 @@ void ToolWindow::closeEvent(QCloseEvent* event)
     }
     hide();
     if (open_state_changed) open_state_changed();
+}
+
+void ToolWindow::join_on_top(QCheckBox* box)
+{
+    connect(box, &QCheckBox::clicked, this, [this](bool on) {
+        if (on) shell::set_topmost(this);
+        else m_windows.clear_topmost_and_restore(this);
+        m_ctx.settings.save_setting("On Top " + std::to_string(m_form), on ? "1" : "0");
+    });
+}
+
+void ToolWindow::restore_on_top(QCheckBox* box)
+{
+    if (m_ctx.options.opt_save_on_top != 1) return;
+    const bool on = m_ctx.settings.get_setting("On Top " + std::to_string(m_form), "0") == "1";
+    box->setChecked(on);
+    if (on) shell::set_topmost(this);
 }
 
 void ToolWindow::apply_main_font()

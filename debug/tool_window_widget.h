@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+class QCheckBox;
+
 namespace shell { struct AppContext; class WindowRegistry; }
 
 namespace debug {
@@ -38,6 +40,11 @@ protected:
     void apply_main_font() override;
     // A resizable window also keeps its size: "Window<n> Height" and "Width".
     void keep_size() { m_keeps_size = true; }
+    // The "Always On Top" box: a click puts the window in or out of the topmost
+    // band and stores the choice as "On Top <n>", which restore_on_top brings
+    // back on loading when the options keep it.
+    void join_on_top(QCheckBox* box);
+    void restore_on_top(QCheckBox* box);
 
     shell::AppContext& m_ctx;
     shell::WindowRegistry& m_windows;
