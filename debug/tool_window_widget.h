@@ -26,7 +26,6 @@ public:
     // Shows the window, loading it when closed; brings it to the front otherwise.
     void open_window();
     bool is_loaded() const;
-    int form() const { return m_form; }
 
     // Runs after the window is loaded or closed: the run control learns which
     // windows the step must serve.
