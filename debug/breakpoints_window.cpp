@@ -38,10 +38,7 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
     : ToolWindow(ctx, windows, form_number, parent), m_breakpoints(breakpoints)
 {
     setWindowTitle(QStringLiteral("Breakpoints Manager"));
-    QFont fixed(QStringLiteral("Lucida Console"));
-    fixed.setStyleHint(QFont::Monospace);
-    fixed.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono")});
-    fixed.setPointSizeF(9.75);
+    const QFont fixed = rows_font();
     const QString dark = QStringLiteral("background: rgb(43,43,43); color: white");
 
     auto* outer = new QHBoxLayout(this);
@@ -112,11 +109,7 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
         m_first = value;
         if (m_listing_loaded) drawlines();
     });
-    connect(m_on_top, &QCheckBox::clicked, this, [this](bool on) {
-        if (on) shell::set_topmost(this);
-        else m_windows.clear_topmost_and_restore(this);
-        m_ctx.settings.save_setting("On Top 8", on ? "1" : "0");
-    });
+    join_on_top(m_on_top);
     connect(m_hold_pc, &QCheckBox::toggled, this, [this](bool on) { m_hold = on; });
     connect(m_hold_pc, &QCheckBox::clicked, this, [this](bool on) {
         m_ctx.settings.save_setting("Hold PC In Focus", on ? "1" : "0");
@@ -146,11 +139,7 @@ void BreakpointsWindow::on_load()
         resize(platform::rounded_int(w) / tw, height());
     }
     load_listing();
-    if (m_ctx.options.opt_save_on_top == 1) {
-        const bool on = m_ctx.settings.get_setting("On Top 8", "0") == "1";
-        m_on_top->setChecked(on);
-        if (on) shell::set_topmost(this);
-    }
+    restore_on_top(m_on_top);
     m_timer.start();
 }
 
@@ -171,7 +160,6 @@ void BreakpointsWindow::load_listing()
         m_first = 1;
     }
     m_listing = {};
-    m_hold_stops.reset(m_listing);
     m_location->clear();
     m_pc_row = -1;
     paint_now();
@@ -226,7 +214,7 @@ void BreakpointsWindow::drawlines()
             return;
         }
     }
-    if (!m_paint_pending) schedule_paint();
+    schedule_paint();
 }
 
 const std::uint8_t* BreakpointsWindow::drawlines_stops()

@@ -1,36 +1,28 @@
 #include "debug/ieee754.h"
 
+#include "core/hex_text.h"
 #include "debug/number_text.h"
 #include "platform/number_text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace debug {
 namespace {
-
-std::string byte_bits(std::uint32_t pattern, int byte)
-{
-    std::string s;
-    for (int b = 31 - 8 * byte; b > 23 - 8 * byte; --b) s += (pattern >> b & 1) ? '1' : '0';
-    return s;
-}
 
 void fill_texts(Ieee754View& v, double x)
 {
     v.number = general_number_text(x, 15, true);
     v.bits = std::string(ieee_legend) + "\r\n";
     v.bytes.clear();
-    char hex[4];
     for (int i = 0; i < 4; ++i) {
         if (i) {
             v.bits += "  ";
             v.bytes += ' ';
         }
-        v.bits += byte_bits(v.pattern, i);
-        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(v.pattern >> (24 - 8 * i) & 0xFF));
-        v.bytes += hex;
+        const std::uint32_t byte = v.pattern >> (24 - 8 * i) & 0xFF;
+        v.bits += core::bin8(byte);
+        v.bytes += core::hex2(byte);
     }
     v.exact = general_number_text(v.value, 15, true);
     if (std::isinf(v.resolution))   // spacing beyond the single range: shown in double

@@ -17,7 +17,6 @@ public:
     Ieee754Window(shell::AppContext& ctx, shell::WindowRegistry& windows, QWidget* parent);
 
     void convert_click();
-    QPushButton* convert_button() const { return m_convert; }
     QString box_text(int box) const;   // 1 to 5
 
 protected:

@@ -2,10 +2,10 @@
 
 #include "core/hex_text.h"
 #include "disasm/listing.h"
-
-#include <memory>
+#include "platform/plain_text.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace debug {
 
@@ -94,11 +94,8 @@ std::string listing_path_for(const std::string& program_file)
 {
     std::string base = program_file;
     auto cut = [&base](std::string_view ext) {
-        if (base.size() < ext.size()) return;
-        std::string tail = base.substr(base.size() - ext.size());
-        for (char& c : tail)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (tail == ext) base.resize(base.size() - ext.size());
+        const std::size_t keep = base.size() - std::min(ext.size(), base.size());
+        if (text::equals_ignore_case(std::string_view(base).substr(keep), ext)) base.resize(keep);
     };
     cut(".hex");
     cut(".obj");
@@ -122,10 +119,6 @@ bool toggle_breakpoint(std::array<int, 10>& slots, int address)
     sort_breakpoints(slots);
     return true;
 }
-
-}  // namespace debug
-
-namespace debug {
 
 std::string disassembled_listing(const std::array<std::uint8_t, 0x10000>& memory, int program_size)
 {

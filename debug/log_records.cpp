@@ -1,5 +1,7 @@
 #include "debug/log_records.h"
 
+#include "platform/plain_text.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -161,12 +163,8 @@ std::string log_file_text(const LogRecords& records)
 
 std::string log_save_name(std::string name)
 {
-    if (name.size() >= 4) {
-        std::string tail = name.substr(name.size() - 4);
-        for (char& c : tail)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (tail == ".log") name.resize(name.size() - 4);
-    }
+    const std::size_t keep = name.size() - std::min<std::size_t>(4, name.size());
+    if (text::equals_ignore_case(std::string_view(name).substr(keep), ".log")) name.resize(keep);
     return name + ".log";
 }
 

@@ -37,15 +37,6 @@ QColor colour_of(LogColour c)
     }
 }
 
-QFont fixed_font()
-{
-    QFont f(QStringLiteral("Lucida Console"));
-    f.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono")});
-    f.setStyleHint(QFont::Monospace);
-    f.setPointSizeF(9.75);
-    return f;
-}
-
 }  // namespace
 
 // Paints the fifteen rows straight from the raw records.
@@ -53,7 +44,7 @@ class LogRowsView : public QWidget {
 public:
     LogRowsView(const LogViewerWindow& w, QWidget* parent) : QWidget(parent), m_w(w)
     {
-        setFont(fixed_font());
+        setFont(rows_font());
         const QFontMetrics fm(font());
         setFixedSize(fm.horizontalAdvance(QLatin1Char('0')) * log_columns_shown + 8,
                      fm.lineSpacing() * log_rows_shown + 4);
@@ -103,7 +94,7 @@ LogViewerWindow::LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& 
     auto* grid = new QGridLayout;
     grid->setSpacing(0);
     m_header = new QLabel(this);
-    m_header->setFont(fixed_font());
+    m_header->setFont(rows_font());
     m_header->setStyleSheet(QStringLiteral("background: rgb(43,43,43); color: white"));
     m_header->setAlignment(Qt::AlignCenter);
     m_rows = new LogRowsView(*this, this);
@@ -129,11 +120,7 @@ LogViewerWindow::LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& 
     connect(m_hbar, &QScrollBar::valueChanged, this, [this] { log_refresh(); });
     connect(m_keep_last, &QCheckBox::clicked, this, [this] { log_refresh(); });
     connect(m_no_colors, &QCheckBox::clicked, this, [this] { log_refresh(); });
-    connect(m_on_top, &QCheckBox::clicked, this, [this](bool on) {
-        if (on) shell::set_topmost(this);
-        else m_windows.clear_topmost_and_restore(this);
-        m_ctx.settings.save_setting("On Top 16", on ? "1" : "0");
-    });
+    join_on_top(m_on_top);
     m_paint.setSingleShot(true);
     m_paint.setInterval(16);   // at most the screen's rate; every record is kept
     connect(&m_paint, &QTimer::timeout, this, &LogViewerWindow::paint_now);
@@ -146,11 +133,7 @@ void LogViewerWindow::on_load()
     m_keep_last->setChecked(false);
     m_no_colors->setChecked(false);
     logclean();
-    if (m_ctx.options.opt_save_on_top == 1) {
-        const bool on = m_ctx.settings.get_setting("On Top 16", "0") == "1";
-        m_on_top->setChecked(on);
-        if (on) shell::set_topmost(this);
-    }
+    restore_on_top(m_on_top);
     paint_now();
 }
 

@@ -5,10 +5,20 @@
 #include "shell/app_context.h"
 #include "shell/popup_layout.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <string>
 
 namespace debug {
+
+QFont rows_font()
+{
+    QFont f(QStringLiteral("Lucida Console"));
+    f.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono")});
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSizeF(9.75);
+    return f;
+}
 
 ToolWindow::ToolWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, int form_number,
                        QWidget* parent)
@@ -67,9 +77,22 @@ void ToolWindow::closeEvent(QCloseEvent* event)
     if (open_state_changed) open_state_changed();
 }
 
-}  // namespace debug
+void ToolWindow::join_on_top(QCheckBox* box)
+{
+    connect(box, &QCheckBox::clicked, this, [this](bool on) {
+        if (on) shell::set_topmost(this);
+        else m_windows.clear_topmost_and_restore(this);
+        m_ctx.settings.save_setting("On Top " + std::to_string(m_form), on ? "1" : "0");
+    });
+}
 
-namespace debug {
+void ToolWindow::restore_on_top(QCheckBox* box)
+{
+    if (m_ctx.options.opt_save_on_top != 1) return;
+    const bool on = m_ctx.settings.get_setting("On Top " + std::to_string(m_form), "0") == "1";
+    box->setChecked(on);
+    if (on) shell::set_topmost(this);
+}
 
 void ToolWindow::apply_main_font()
 {

@@ -5,9 +5,14 @@
 #include <QWidget>
 #include <functional>
 
+class QCheckBox;
+
 namespace shell { struct AppContext; class WindowRegistry; }
 
 namespace debug {
+
+// The fixed-pitch font of the listing and log rows.
+QFont rows_font();
 
 // A tool window of the debugging tools: created once, hidden on close (never
 // destroyed while a run or a prompt may have its code on the stack), its place
@@ -21,7 +26,6 @@ public:
     // Shows the window, loading it when closed; brings it to the front otherwise.
     void open_window();
     bool is_loaded() const;
-    int form() const { return m_form; }
 
     // Runs after the window is loaded or closed: the run control learns which
     // windows the step must serve.
@@ -35,6 +39,11 @@ protected:
     void apply_main_font() override;
     // A resizable window also keeps its size: "Window<n> Height" and "Width".
     void keep_size() { m_keeps_size = true; }
+    // The "Always On Top" box: a click puts the window in or out of the topmost
+    // band and stores the choice as "On Top <n>", which restore_on_top brings
+    // back on loading when the options keep it.
+    void join_on_top(QCheckBox* box);
+    void restore_on_top(QCheckBox* box);
 
     shell::AppContext& m_ctx;
     shell::WindowRegistry& m_windows;

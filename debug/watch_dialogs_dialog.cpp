@@ -2,11 +2,10 @@
 
 #include "core/machine.h"
 #include "platform/dialog_service.h"
-#include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/popup_layout.h"
-#include "shell/window_helpers_widget.h"
+#include "shell/window_positions.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -22,17 +21,15 @@ namespace {
 
 void place(QDialog* d, const shell::AppContext& ctx, int form)
 {
-    const std::string n = "Window" + std::to_string(form);
-    const int left = platform::rounded_int(platform::leading_number(ctx.settings.get_setting(n + " Left", "4000")));
-    const int top = platform::rounded_int(platform::leading_number(ctx.settings.get_setting(n + " Top", "4000")));
-    d->move(left / shell::twips_per_pixel, top / shell::twips_per_pixel);
+    const shell::TwipPoint p = shell::stored_place(ctx.settings, form, {4000, 4000});
+    d->move(p.left / shell::twips_per_pixel, p.top / shell::twips_per_pixel);
 }
 
 void save_place(const QDialog* d, const shell::AppContext& ctx, int form)
 {
-    const std::string n = "Window" + std::to_string(form);
-    ctx.settings.save_setting(n + " Left", std::to_string(d->frameGeometry().x() * shell::twips_per_pixel));
-    ctx.settings.save_setting(n + " Top", std::to_string(d->frameGeometry().y() * shell::twips_per_pixel));
+    const QPoint at = d->frameGeometry().topLeft();
+    shell::save_place(ctx.settings, form,
+                      {at.x() * shell::twips_per_pixel, at.y() * shell::twips_per_pixel});
 }
 
 QPushButton* buttons(QDialog* d, QGridLayout* grid, int row, const char* ok)

@@ -3,21 +3,12 @@
 #include "basic/number_literals.h"
 #include "core/hex_text.h"
 #include "platform/number_text.h"
-#include "shell/file_access.h"
+#include "platform/plain_text.h"
 
-#include <cctype>
 #include <cmath>
 
 namespace debug {
 namespace {
-
-std::string upper(std::string_view t)
-{
-    std::string s(t);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 std::string last_chars(std::string s, std::size_t n)
 {
@@ -43,8 +34,7 @@ NewVariable check_new_variable(std::string_view name_text, std::string_view type
         return r;
     };
     if (name_text.empty()) return refuse("You must enter variable name.", EditBox::name);
-    std::string name;
-    for (char c : name_text) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string name = text::to_lower(name_text);
     for (const WatchEntry& e : list.entries())
         if (e.name == name) return refuse("Duplicate variable name.", EditBox::name);
     if (name.find(',') != std::string::npos)
@@ -54,7 +44,7 @@ NewVariable check_new_variable(std::string_view name_text, std::string_view type
     for (int i = 0; i < 5; ++i)
         if (type_text == types[i]) type = i + 1;
     if (type == 0) return refuse("You must specify variable type.", EditBox::type);
-    const int address = core::hex4_value(last_chars("000" + upper(address_text), 4));
+    const int address = core::hex4_value(last_chars("000" + text::to_upper(address_text), 4));
     if (address < 0) return refuse("Variable address out of range.", EditBox::address);
     r.entry = {name, type, address, 0};
     return r;
@@ -74,7 +64,7 @@ NewValue new_variable_value(int type, std::string_view hex_text, std::string_vie
         if (type == 5) p = basic::single_to_bits(v);
     } else {
         if (type == 5) return refused("New variable value should be decimal for Single type.");
-        v = p = core::hex8_value(last_chars("0000000" + upper(hex_text), 8));
+        v = p = core::hex8_value(last_chars("0000000" + text::to_upper(hex_text), 8));
         if (v < 0) return refused("New variable value out of range.");
     }
     struct Range { double low, high; };

@@ -5,7 +5,9 @@
 #include "debug/number_text.h"
 #include "basic/number_literals.h"
 #include "platform/number_text.h"
+#include "platform/plain_text.h"
 #include "shell/file_access.h"
+#include "shell/file_procedures.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -29,12 +31,6 @@ std::string read_all(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void delete_file(const std::string& path)
-{
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-}
-
 int type_of_word(std::string_view w, int previous)
 {
     constexpr std::string_view words[] = {"boolean", "short", "integer", "long", "single"};
@@ -46,11 +42,6 @@ int type_of_word(std::string_view w, int previous)
 int whole(std::string_view text)
 {
     return platform::rounded_int(platform::leading_number(text));
-}
-
-bool ends_with(const std::string& s, std::string_view tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
@@ -136,9 +127,8 @@ void WatchList::watch_clear()
 
 void WatchList::watch_build(int sort_mode, bool no_sort)
 {
-    m_first_at_stale = true;
     watch_clear();
-    if (!ends_with(program_file, ".obj") && !ends_with(program_file, ".hex")) return;
+    if (!program_file.ends_with(".obj") && !program_file.ends_with(".hex")) return;
     const std::string base = program_file.substr(0, program_file.size() - 4);
     const std::string lst = base + ".lst";
     if (file_exists(base + ".bas") && file_exists(base + ".asm") && file_exists(lst)) {
@@ -202,14 +192,12 @@ void WatchList::watch_user_load()
                 && commas % 4 == 0;
     }
     if (!valid) {
-        delete_file(path);
+        shell::delete_file(path);
         return;
     }
-    std::vector<std::string> f;
-    std::size_t start = 0;
-    for (std::size_t c; (c = fields.find(',', start)) != std::string::npos; start = c + 1)
-        f.push_back(fields.substr(start, c - start));
-    for (std::size_t i = 0; i + 3 < f.size(); i += 4)
+    // The part after the last comma holds no field.
+    const std::vector<std::string> f = text::split_on(fields, ",");
+    for (std::size_t i = 0; i + 4 < f.size(); i += 4)
         m_user.push_back({f[i], whole(f[i + 1]), whole(f[i + 2]), whole(f[i + 3])});
 }
 

@@ -79,6 +79,7 @@ public:
     // or 0 when the colours did not move.
     int write_access(int last_write_address)
     {
+        // The same address as last time changes nothing: a step's usual case.
         if (last_write_address == tracking.last_address) return 0;
         tracking.last_address = last_write_address;
         const int i = first_at_address(last_write_address);

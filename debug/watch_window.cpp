@@ -118,11 +118,7 @@ WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
     connect(here, &QPushButton::clicked, this, &WatchWindow::end_delete_mode);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_scroll, &QScrollBar::valueChanged, this, [this] { refreshwatch(); });
-    connect(m_on_top, &QCheckBox::clicked, this, [this](bool on) {
-        if (on) shell::set_topmost(this);
-        else m_windows.clear_topmost_and_restore(this);
-        m_ctx.settings.save_setting("On Top 39", on ? "1" : "0");
-    });
+    join_on_top(m_on_top);
     m_change = new ChangeValueDialog(ctx, list, this);
     m_change->changed = [this] { refreshwatch(); };
     run_modal = [](QDialog& d) { d.exec(); };
@@ -145,11 +141,7 @@ void WatchWindow::on_load()
     m_track->setChecked(m_opt_track == 1);
     m_list.reset_tracking();
     m_text->clear();
-    if (m_ctx.options.opt_save_on_top == 1) {
-        const bool on = m_ctx.settings.get_setting("On Top 39", "0") == "1";
-        m_on_top->setChecked(on);
-        if (on) shell::set_topmost(this);
-    }
+    restore_on_top(m_on_top);
     update_visible_lines();
     refreshwatch();
     paint_now();
@@ -207,9 +199,7 @@ const WatchLines& WatchWindow::current_lines()
 void WatchWindow::watchvariableswriteaccess()
 {
     if (m_opt_track != 1) return;
-    // The same address as last time changes nothing: the step's usual case.
     const int address = m_given_write >= 0 ? m_given_write : m_ctx.machine.last_write_address;
-    if (address == m_list.tracking.last_address) return;
     if (const int i = m_list.write_access(address)) scroll_to_variable(i);
 }
 

@@ -69,7 +69,6 @@ public:
     QScrollBar* scroll_bar() const { return m_scroll; }
     bool delete_mode() const { return m_delete_mode; }
     ChangeValueDialog* change_dialog() const { return m_change; }
-    int visible_lines() const { return m_visible_lines; }
     // The colour of display line `line`, as painted.
     QColor line_colour(int line) const;
 

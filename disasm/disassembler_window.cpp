@@ -110,9 +110,8 @@ DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegi
     m_frame->hide();
 
     build_menus();
-    m_design_size = QSize(design_width, design_height);
-    resize(m_design_size);
-    setMinimumSize(m_design_size);
+    resize(design_width, design_height);
+    setMinimumSize(design_width, design_height);
 }
 
 DisassemblerWindow::~DisassemblerWindow()
@@ -228,7 +227,7 @@ void DisassemblerWindow::open_window()
         const QRect g = geometry();
         const int w = stored_twips(s, "Window9 Width", g.width() * twips) / twips;
         const int h = stored_twips(s, "Window9 Height", g.height() * twips) / twips;
-        resize(std::max(w, m_design_size.width()), std::max(h, m_design_size.height()));
+        resize(std::max(w, design_width), std::max(h, design_height));
     }
     shell::restore_window_place(this, s, form_number, m_ctx.options.opt_save_positions);
     m_windows.opened(form_number, this);

@@ -92,7 +92,6 @@ private:
     QLabel* m_progress2 = nullptr;
     std::map<QString, QAction*> m_actions;
     std::map<QString, QMenu*> m_menus;
-    QSize m_design_size;
     bool m_busy = false;
 };
 

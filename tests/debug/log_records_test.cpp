@@ -169,7 +169,9 @@ TEST(LogRecords, SnapshotRecordsReadAsTheirTraceLine)
         const int n = as_snapshot.count();
         EXPECT_EQ(as_snapshot.raw(n), as_text.raw(n)) << line;
         EXPECT_EQ(as_snapshot.raw(n).size(), std::size_t{debug::log_record_width});
-        if (line.size() == std::size_t{debug::log_record_width}) EXPECT_EQ(as_snapshot.raw(n), line);
+        if (line.size() == std::size_t{debug::log_record_width}) {
+            EXPECT_EQ(as_snapshot.raw(n), line);
+        }
         EXPECT_FALSE(as_snapshot.coloured(n));
     }
     EXPECT_EQ(as_snapshot.raw(1).substr(0, 29), "1      FFFE  LD A,05H        ");

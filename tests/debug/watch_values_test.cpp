@@ -148,7 +148,9 @@ TEST(WatchDialogs, AddChecksInOrder)
         SCOPED_TRACE(c.message);
         const auto r = debug::check_new_variable(c.name, c.type, c.address, list);
         EXPECT_EQ(r.message, c.message);
-        if (c.at >= 0) EXPECT_EQ(r.entry.address, c.at);
+        if (c.at >= 0) {
+            EXPECT_EQ(r.entry.address, c.at);
+        }
     }
     EXPECT_EQ(debug::check_new_variable("Total", "Single", "10", list).entry,
               (WatchEntry{"total", 5, 0x10, 0}));
