@@ -1,7 +1,6 @@
 // Format Code, autosave, the outside assembler and Editor Setup.
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/autosave.h"
-#include "asmedit/editor_settings_widget.h"
 #include "asmedit/editor_setup_dialog.h"
 #include "asmedit/format_options_dialog.h"
 #include "asmedit/outside_assembler.h"
@@ -59,11 +58,8 @@ void AssemblerEditorWindow::build_tool_menus()
     item(options, "menutasmpath", "Change TASM Path", {}, [this] { change_tasm_path(); });
     item(options, "menutasmoptions", "Change TASM Command Line Options", {},
          [this] { change_tasm_options(); });
-    item(options, "menueditorsetup", "Editor Setup", {}, [this] {
-        EditorSetupDialog d(m_ctx, this);
-        d.exec();
-        refresh_open_editor_panes(m_ctx.settings);
-    });
+    item(options, "menueditorsetup", "Editor Setup", {},
+         [this] { run_editor_setup(m_ctx, this); });
     m_autosave_timer.setInterval(m_autosave_tick_ms);
     connect(&m_autosave_timer, &QTimer::timeout, this, &AssemblerEditorWindow::autosave_tick);
 }
