@@ -143,7 +143,7 @@ void AssemblerEditorWindow::autosave_tick()
     if (!file || m_ctx.data_folder.isEmpty()) return;
     const QByteArray text = m_source->editor_bytes();
     // A copy that cannot be written is left out: autosave never asks anything.
-    write_autosave(QFile::encodeName(autosave_folder()).toStdString(), *file,
+    write_autosave(shell::byte_path(autosave_folder()), *file,
                    std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
@@ -154,12 +154,15 @@ QString AssemblerEditorWindow::autosave_folder() const
 
 // ---- The outside assembler ----
 
-QString AssemblerEditorWindow::tasm_program()
+QString AssemblerEditorWindow::stored_tasm_path() const
 {
-    const QString path = shell::qt_path(m_ctx.settings.get_setting("TASM Path", default_tasm_path));
-    if (QFileInfo(path).isFile()) return path;
+    return shell::qt_path(m_ctx.settings.get_setting("TASM Path", default_tasm_path));
+}
+
+QString AssemblerEditorWindow::choose_tasm_path(const QString& preset)
+{
     const platform::FileChoice c = m_ctx.dialogs.open_file(
-        QStringLiteral("Please Locate TASM Assembler Executable File"), QString(),
+        QStringLiteral("Please Locate TASM Assembler Executable File"), preset,
         QStringLiteral("All files (*)"), 1);
     if (c.path.isEmpty() || !QFileInfo(c.path).isFile()) {
         notice(QStringLiteral("The file do not exist."));
@@ -169,17 +172,16 @@ QString AssemblerEditorWindow::tasm_program()
     return c.path;
 }
 
+QString AssemblerEditorWindow::tasm_program()
+{
+    const QString path = stored_tasm_path();
+    return QFileInfo(path).isFile() ? path : choose_tasm_path(QString());
+}
+
 void AssemblerEditorWindow::change_tasm_path()
 {
-    const QString now = shell::qt_path(m_ctx.settings.get_setting("TASM Path", default_tasm_path));
-    const platform::FileChoice c = m_ctx.dialogs.open_file(
-        QStringLiteral("Please Locate TASM Assembler Executable File"),
-        QFileInfo(now).isFile() ? now : QString(), QStringLiteral("All files (*)"), 1);
-    if (c.path.isEmpty() || !QFileInfo(c.path).isFile()) {
-        notice(QStringLiteral("The file do not exist."));
-        return;
-    }
-    m_ctx.settings.save_setting("TASM Path", shell::byte_path(c.path));
+    const QString now = stored_tasm_path();
+    choose_tasm_path(QFileInfo(now).isFile() ? now : QString());
 }
 
 void AssemblerEditorWindow::change_tasm_options()
@@ -268,12 +270,12 @@ void AssemblerEditorWindow::assemble_with_tasm()
     m_label2->setText(QStringLiteral("generated files..."));
     m_progress->show();
     bool written = true;
-    if (run.obj) written = platform::write_file_safely(QFile::encodeName(obj).toStdString(), *run.obj);
+    if (run.obj) written = platform::write_file_safely(shell::byte_path(obj), *run.obj);
     if (run.listing) {
         const std::string text =
             fix_listing(*run.listing, run.work_source.toLatin1().toStdString(),
                         lst.toLatin1().toStdString());
-        written = platform::write_file_safely(QFile::encodeName(lst).toStdString(), text) && written;
+        written = platform::write_file_safely(shell::byte_path(lst), text) && written;
     }
     if (!written)
         m_ctx.dialogs.message_box(QStringLiteral("The outputs could not be written in ")

@@ -173,6 +173,10 @@ private:
     void build_tool_menus();
     void read_autosave_settings();
     QString tasm_program();
+    QString stored_tasm_path() const;
+    // The file chooser for the outside assembler; the chosen file is stored. Empty
+    // when nothing (or no file) was chosen, which the user is told.
+    QString choose_tasm_path(const QString& preset);
     void hpanel_fill();
     void hpanel_layout();
     void hpanel_wheel(int notches);
