@@ -1,5 +1,6 @@
 #include "asmedit/interactive_editor_window.h"
 
+#include "asmedit/source_save_dialog.h"
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
@@ -10,8 +11,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -614,21 +613,8 @@ void InteractiveEditorWindow::save_command()
         else m_ctx.dialogs.popup(this, text);
         return;
     }
-    const platform::FileChoice c = m_ctx.dialogs.save_file(
-        QStringLiteral("Save Assembler Source As"), m_ctx.options.last_path,
-        QStringLiteral("Assembler ASM files (*.asm);;All files (*.*)"), 1);
-    if (c.path.isEmpty()) return;
-    m_ctx.options.last_path = c.path.left(c.path.lastIndexOf(QLatin1Char('/')) + 1);
-    m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
-    QString name = c.path.mid(m_ctx.options.last_path.size());
-    if (name.endsWith(QStringLiteral(".asm"), Qt::CaseInsensitive)) name.chop(4);
-    const QString path = m_ctx.options.last_path + name + QStringLiteral(".asm");
-    if (QFileInfo::exists(path)
-        && m_ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
-                                         + QDir::toNativeSeparators(path) + QLatin1Char('?'),
-                                     platform::msg::question)
-               != platform::msg::yes)
-        return;
+    const QString path = ask_source_save_path(m_ctx);
+    if (path.isEmpty()) return;
     QPushButton* save = button(QStringLiteral("command_save"));
     save->setEnabled(false);
     m_ctx.pacer.yield();
