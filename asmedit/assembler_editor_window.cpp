@@ -345,7 +345,7 @@ void AssemblerEditorWindow::load()
         // Before the window manager frames the window its frame is unknown, and the
         // stored outer size would become the inner one: the window would grow by its
         // frame at every start. Once framed, the outer size is set again.
-            if (frameGeometry().size() == size()) {
+        if (frameGeometry().size() == size()) {
             m_frame_size = QSize(w / twips_per_pixel, h / twips_per_pixel);
             m_frame_checks = 0;
             m_frame_timer.start(25);
