@@ -38,28 +38,25 @@ QString latin1(std::string_view s)
 void AssemblerEditorWindow::build_tool_menus()
 {
     QMenu* edit = m_menus[QStringLiteral("menu2")];
-    auto item = [this](QMenu* menu, const char* name, const char* caption, QKeySequence key,
-                       std::function<void()> f) {
-        return add_command(menu, name, caption, key, std::move(f));
-    };
-    item(edit, "menuformat", "Format Code", QKeySequence(Qt::Key_F12), [this] { format_code(); });
-    item(edit, "menuformatoptions", "Format Code Options", {}, [this] {
+    add_command(edit, "menuformat", "Format Code", QKeySequence(Qt::Key_F12),
+                [this] { format_code(); });
+    add_command(edit, "menuformatoptions", "Format Code Options", {}, [this] {
         FormatOptionsDialog d(m_ctx, this);
         d.exec();
         activateWindow();
     });
     QMenu* tools = m_menus[QStringLiteral("menu3")];
-    item(tools, "menutasm", "Assemble With TASM", QKeySequence(Qt::Key_F9),
-         [this] { assemble_with_tasm(); });
+    add_command(tools, "menutasm", "Assemble With TASM", QKeySequence(Qt::Key_F9),
+                [this] { assemble_with_tasm(); });
     QMenu* options = m_menus[QStringLiteral("menu4")];
     options->addSeparator();
-    item(options, "menuautosave", "Auto Save", {}, [this] { toggle_autosave(); })
+    add_command(options, "menuautosave", "Auto Save", {}, [this] { toggle_autosave(); })
         ->setCheckable(true);
-    item(options, "menutasmpath", "Change TASM Path", {}, [this] { change_tasm_path(); });
-    item(options, "menutasmoptions", "Change TASM Command Line Options", {},
-         [this] { change_tasm_options(); });
-    item(options, "menueditorsetup", "Editor Setup", {},
-         [this] { run_editor_setup(m_ctx, this); });
+    add_command(options, "menutasmpath", "Change TASM Path", {}, [this] { change_tasm_path(); });
+    add_command(options, "menutasmoptions", "Change TASM Command Line Options", {},
+                [this] { change_tasm_options(); });
+    add_command(options, "menueditorsetup", "Editor Setup", {},
+                [this] { run_editor_setup(m_ctx, this); });
     m_autosave_timer.setInterval(m_autosave_tick_ms);
     connect(&m_autosave_timer, &QTimer::timeout, this, &AssemblerEditorWindow::autosave_tick);
 }
