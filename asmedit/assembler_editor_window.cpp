@@ -12,6 +12,7 @@
 #include "shell/app_context.h"
 #include "shell/options.h"
 #include "shell/pacer.h"
+#include "shell/popup_layout.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -59,7 +60,7 @@ private:
 
 namespace {
 
-constexpr int twips_per_pixel = 15;
+using shell::twips_per_pixel;
 constexpr int source_top = 4;   // 60 twips
 constexpr int splitter_height = 5;
 
