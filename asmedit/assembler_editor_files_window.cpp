@@ -34,6 +34,14 @@ void AssemblerEditorWindow::set_caption(const QString& name)
     setWindowTitle(QString::fromLatin1(caption_prefix.data(), caption_prefix.size()) + name);
 }
 
+bool AssemblerEditorWindow::untitled() const { return is_untitled(bytes_of(windowTitle())); }
+
+bool AssemblerEditorWindow::name_source()
+{
+    if (untitled()) save_source_as();
+    return !untitled();
+}
+
 QString AssemblerEditorWindow::source_path() const { return m_ctx.options.last_path + file_name(); }
 
 QString AssemblerEditorWindow::base_name() const
@@ -164,7 +172,7 @@ bool AssemblerEditorWindow::save_source()
 {
     if (m_assembling) return false;
     hpanel_hide();
-    if (is_untitled(bytes_of(windowTitle()))) return save_source_as();
+    if (untitled()) return save_source_as();
     const QString path = source_path();
     clear_error_marks();
     if (!write_source(path)) return false;
@@ -236,7 +244,7 @@ void AssemblerEditorWindow::print_listing()
 void AssemblerEditorWindow::print_pane(platform::SourceEditor* pane, const QString& title,
                                        const QString& empty_text)
 {
-    if (is_untitled(bytes_of(windowTitle()))) {
+    if (untitled()) {
         notice(QStringLiteral("Please save the file first."));
         return;
     }

@@ -4,7 +4,6 @@
 #include "asmedit/editor_setup_dialog.h"
 #include "asmedit/format_options_dialog.h"
 #include "asmedit/outside_assembler.h"
-#include "asmedit/source_commands.h"
 #include "asmedit/source_formatter.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
@@ -213,10 +212,7 @@ void AssemblerEditorWindow::assemble_with_tasm()
                               "integrated assembler only."));
         return;
     }
-    if (is_untitled(windowTitle().toLatin1().toStdString())) {
-        save_source_as();
-        if (is_untitled(windowTitle().toLatin1().toStdString())) return;
-    }
+    if (!name_source()) return;
     clear_error_marks();
     m_listing->clear_editor();
     // The outside assembler gets the text alone, without the marks line.

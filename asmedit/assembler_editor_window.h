@@ -155,6 +155,9 @@ private:
     void notice(const QString& text);
     void popup(const QString& text);
     void set_caption(const QString& name);
+    bool untitled() const;
+    // A source without a name is saved under one first (Save As); false while it has none.
+    bool name_source();
     QString source_path() const;
     QString base_name() const;
     // The question before unsaved edits are dropped: true to go on, false to keep them.
