@@ -44,6 +44,14 @@ QLabel* cell(const QString& text, QWidget* parent, const QString& style)
     return l;
 }
 
+// The instruction being built and the placeholder being filled.
+QFont big_font()
+{
+    QFont f(QStringLiteral("Arial"), 14);
+    f.setBold(true);
+    return f;
+}
+
 QString q(const std::string& s)
 {
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
@@ -185,8 +193,7 @@ QWidget* InteractiveEditorWindow::build_builder_area()
 
     m_lininst = new QLabel(area);
     m_lininst->setAlignment(Qt::AlignCenter);
-    QFont big(QStringLiteral("Arial"), 14);
-    big.setBold(true);
+    const QFont big = big_font();
     m_lininst->setFont(big);
     m_lininst->setStyleSheet(colours("rgb(192,0,0)", "rgb(255,224,192)"));
     m_lininst->setMinimumHeight(QFontMetrics(big).height() + 6);
@@ -257,8 +264,7 @@ QGroupBox* InteractiveEditorWindow::build_picker()
 {
     auto* f = new QGroupBox(selection_caption, this);
     auto* g = new QGridLayout(f);
-    QFont big(QStringLiteral("Arial"), 14);
-    big.setBold(true);
+    const QFont big = big_font();
     m_arg = new QLabel(f);
     m_arg->setFont(big);
     m_arg->setAlignment(Qt::AlignCenter);
@@ -277,8 +283,7 @@ QGroupBox* InteractiveEditorWindow::build_keypad()
     auto* f = new QGroupBox(selection_caption, this);
     auto* g = new QGridLayout(f);
     g->setSpacing(3);
-    QFont big(QStringLiteral("Arial"), 14);
-    big.setBold(true);
+    const QFont big = big_font();
     m_arg2 = new QLabel(f);
     m_arg2->setFont(big);
     m_arg2->setAlignment(Qt::AlignCenter);
@@ -383,6 +388,12 @@ void InteractiveEditorWindow::set_line_buttons_enabled(bool on)
         button(QString::fromLatin1(name))->setEnabled(on);
 }
 
+void InteractiveEditorWindow::hide_finish_buttons()
+{
+    for (const char* name : {"command_cancel", "command_append", "command_update"})
+        button(QString::fromLatin1(name))->hide();
+}
+
 void InteractiveEditorWindow::listing_reset()
 {
     m_listing.listing_reset();
@@ -392,8 +403,7 @@ void InteractiveEditorWindow::listing_reset()
     m_groups->setCurrentIndex(-1);
     choose_group();
     m_lininst->clear();
-    for (const char* name : {"command_cancel", "command_append", "command_update"})
-        button(QString::fromLatin1(name))->hide();
+    hide_finish_buttons();
     m_frames[12]->hide();
     m_frames[13]->hide();
     m_prompt->hide();
@@ -517,8 +527,7 @@ void InteractiveEditorWindow::keypad_press(int k)
 void InteractiveEditorWindow::append_command()
 {
     if (m_listing.append(m_builder.lininst)) m_scroll_to_end = true;
-    for (const char* name : {"command_cancel", "command_append", "command_update"})
-        button(QString::fromLatin1(name))->hide();
+    hide_finish_buttons();
     button(QStringLiteral("command_delete"))->setEnabled(true);
     button(QStringLiteral("command_insert"))->setEnabled(true);
     m_groups->setEnabled(true);
@@ -536,16 +545,14 @@ void InteractiveEditorWindow::begin_line_operation()
 
 void InteractiveEditorWindow::update_command()
 {
-    for (const char* name : {"command_cancel", "command_append", "command_update"})
-        button(QString::fromLatin1(name))->hide();
+    hide_finish_buttons();
     m_pending_update = true;
     begin_line_operation();
 }
 
 void InteractiveEditorWindow::cancel_command()
 {
-    for (const char* name : {"command_cancel", "command_append", "command_update"})
-        button(QString::fromLatin1(name))->hide();
+    hide_finish_buttons();
     button(QStringLiteral("command_delete"))->setEnabled(true);
     button(QStringLiteral("command_insert"))->setEnabled(true);
     m_groups->setEnabled(true);

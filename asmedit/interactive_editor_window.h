@@ -88,6 +88,7 @@ private:
     void keypad_mode_show();
     void show_keypad_entry();
     void set_line_buttons_enabled(bool on);
+    void hide_finish_buttons();   // Cancel, Append, Update
     void begin_line_operation();
     void set_on_top(bool on);
     QPushButton* add_button(const QString& name, const QString& caption);
