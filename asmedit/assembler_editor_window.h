@@ -127,7 +127,6 @@ public:
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
     QString file_name() const;
-    const AsmKeywordList& keywords() const { return m_keywords; }
     // The last assembly: its error list and address tables.
     const assembler::Assembly* last_assembly() const { return m_assembly.get(); }
     bool retry_armed() const { return m_retry.isActive(); }

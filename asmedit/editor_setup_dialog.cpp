@@ -148,8 +148,6 @@ QLabel* EditorSetupDialog::value_label(int group, int row) const
     return m_values[group][static_cast<std::size_t>(row)];
 }
 
-int EditorSetupDialog::row_count(int group) const { return static_cast<int>(m_rows[group].size()); }
-
 void EditorSetupDialog::show_editor_settings()
 {
     for (int g = 0; g < 2; ++g) {

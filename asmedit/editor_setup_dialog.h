@@ -44,7 +44,6 @@ public:
     void defaults();
     const EditorSettings& settings() const { return m_s; }
     QLabel* value_label(int group, int row) const;
-    int row_count(int group) const;
 
 private:
     using Row = EditorSetupRow;
