@@ -74,10 +74,7 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
         notice(QStringLiteral("The editor is empty."));
         return std::nullopt;
     }
-    if (is_untitled(windowTitle().toLatin1().toStdString())) {
-        save_source_as();
-        if (is_untitled(windowTitle().toLatin1().toStdString())) return std::nullopt;
-    }
+    if (!name_source()) return std::nullopt;
     clear_error_marks();
     m_listing->clear_editor();
     if (!write_source(source_path())) return std::nullopt;   // nothing stale is assembled

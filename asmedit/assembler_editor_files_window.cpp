@@ -1,6 +1,7 @@
 // The File menu and the search and comment commands of the assembler editor.
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/source_commands.h"
+#include "asmedit/source_save_dialog.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/print_text_dialog.h"
@@ -17,8 +18,6 @@
 namespace asmedit {
 namespace {
 
-const QString source_filter = QStringLiteral("Assembler ASM files (*.asm);;All files (*.*)");
-
 QString folder_of(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
 QString name_of(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 std::string bytes_of(const QString& t) { return t.toLatin1().toStdString(); }
@@ -33,6 +32,14 @@ QString AssemblerEditorWindow::file_name() const
 void AssemblerEditorWindow::set_caption(const QString& name)
 {
     setWindowTitle(QString::fromLatin1(caption_prefix.data(), caption_prefix.size()) + name);
+}
+
+bool AssemblerEditorWindow::untitled() const { return is_untitled(bytes_of(windowTitle())); }
+
+bool AssemblerEditorWindow::name_source()
+{
+    if (untitled()) save_source_as();
+    return !untitled();
 }
 
 QString AssemblerEditorWindow::source_path() const { return m_ctx.options.last_path + file_name(); }
@@ -109,7 +116,7 @@ void AssemblerEditorWindow::open_source()
     hpanel_hide();
     if (!may_discard_edits()) return;
     const platform::FileChoice c = m_ctx.dialogs.open_file(
-        QStringLiteral("Open Assembler Source File"), m_ctx.options.last_path, source_filter, 1);
+        QStringLiteral("Open Assembler Source File"), m_ctx.options.last_path, source_file_filter(), 1);
     if (c.path.isEmpty()) return;
     if (refused_source_extension(bytes_of(c.path))) {
         notice(QStringLiteral("This extension is not allowed for assembler source files."));
@@ -165,7 +172,7 @@ bool AssemblerEditorWindow::save_source()
 {
     if (m_assembling) return false;
     hpanel_hide();
-    if (is_untitled(bytes_of(windowTitle()))) return save_source_as();
+    if (untitled()) return save_source_as();
     const QString path = source_path();
     clear_error_marks();
     if (!write_source(path)) return false;
@@ -177,23 +184,11 @@ bool AssemblerEditorWindow::save_source_as()
 {
     if (m_assembling) return false;
     hpanel_hide();
-    const platform::FileChoice c = m_ctx.dialogs.save_file(
-        QStringLiteral("Save Assembler Source As"), m_ctx.options.last_path, source_filter, 1);
-    if (c.path.isEmpty()) return false;
-    m_ctx.options.last_path = folder_of(c.path);
-    m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
-    const QString name = shell::qt_path(save_as_name(shell::byte_path(name_of(c.path))));
-    const QString path = m_ctx.options.last_path + name;
-    if (QFileInfo::exists(path)) {
-        const int answer =
-            m_ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
-                                          + QDir::toNativeSeparators(path) + QLatin1Char('?'),
-                                      platform::msg::question);
-        if (answer != platform::msg::yes) return false;
-    }
+    const QString path = ask_source_save_path(m_ctx);
+    if (path.isEmpty()) return false;
     clear_error_marks();
     if (!write_source(path)) return false;
-    set_caption(name);
+    set_caption(name_of(path));
     const QString saved =
         QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved.");
     if (m_ctx.options.opt_confirmations) m_ctx.dialogs.message_box(saved, platform::msg::plain);
@@ -249,7 +244,7 @@ void AssemblerEditorWindow::print_listing()
 void AssemblerEditorWindow::print_pane(platform::SourceEditor* pane, const QString& title,
                                        const QString& empty_text)
 {
-    if (is_untitled(bytes_of(windowTitle()))) {
+    if (untitled()) {
         notice(QStringLiteral("Please save the file first."));
         return;
     }

@@ -111,9 +111,7 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& 
     ctx.services.add_tool(QStringLiteral("menuassembler"), [join] { join->window().load(); });
     ctx.services.show_assembler_source = [join] { join->window().show_source_from_setting(); };
     ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")] = [&ctx, &main] {
-        EditorSetupDialog d(ctx, &main);
-        d.exec();
-        refresh_open_editor_panes(ctx.settings);
+        run_editor_setup(ctx, &main);
     };
 }
 

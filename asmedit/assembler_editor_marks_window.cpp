@@ -89,35 +89,32 @@ void AssemblerEditorWindow::build_marks_menus()
     using K = QKeySequence;
     QMenu* bm = m_menus[QStringLiteral("menubookmarks")];
     QMenu* bp = m_menus[QStringLiteral("menubreakpoints")];
-    auto item = [this](QMenu* menu, const char* name, const char* caption, QKeySequence key,
-                       std::function<void()> f) {
-        return add_command(menu, name, caption, key, std::move(f));
-    };
-    item(bm, "menutogglebookmark", "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B),
-         [this] { m_source->toggle_bookmark(m_source->caret_line()); });
-    item(bm, "menuclearbookmarks", "Clear All Bookmarks", K(),
-         [this] { m_source->remove_all_bookmarks(); });
-    item(bm, "menuprevbookmark", "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11), [this] {
+    add_command(bm, "menutogglebookmark", "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B),
+                [this] { m_source->toggle_bookmark(m_source->caret_line()); });
+    add_command(bm, "menuclearbookmarks", "Clear All Bookmarks", K(),
+                [this] { m_source->remove_all_bookmarks(); });
+    add_command(bm, "menuprevbookmark", "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11), [this] {
         m_source->goto_line(
             m_source->previous_marker_line(m_source->caret_line(), platform::SourceEditor::bookmark));
     });
-    item(bm, "menunextbookmark", "Next Bookmark", K(Qt::CTRL | Qt::Key_F12), [this] {
+    add_command(bm, "menunextbookmark", "Next Bookmark", K(Qt::CTRL | Qt::Key_F12), [this] {
         m_source->goto_line(
             m_source->next_marker_line(m_source->caret_line(), platform::SourceEditor::bookmark));
     });
-    item(bp, "menutogglebreakpoint", "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K), [this] {
-        m_source->toggle_breakpoint(m_source->caret_line());
-        assembler_breakpoints();
-    });
-    item(bp, "menuclearbreakpoints", "Clear All Breakpoints", K(), [this] {
+    add_command(bp, "menutogglebreakpoint", "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K),
+                [this] {
+                    m_source->toggle_breakpoint(m_source->caret_line());
+                    assembler_breakpoints();
+                });
+    add_command(bp, "menuclearbreakpoints", "Clear All Breakpoints", K(), [this] {
         m_source->remove_all_breakpoints();
         assembler_breakpoints();
     });
-    item(bp, "menuprevbreakpoint", "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5), [this] {
+    add_command(bp, "menuprevbreakpoint", "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5), [this] {
         m_source->goto_line(m_source->previous_marker_line(m_source->caret_line(),
                                                            platform::SourceEditor::breakpoint));
     });
-    item(bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6), [this] {
+    add_command(bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6), [this] {
         m_source->goto_line(
             m_source->next_marker_line(m_source->caret_line(), platform::SourceEditor::breakpoint));
     });
@@ -125,7 +122,7 @@ void AssemblerEditorWindow::build_marks_menus()
     QMenu* options = m_menus[QStringLiteral("menu4")];
     options->addSeparator();
     auto check = [&](const char* name, const char* caption, std::function<void()> f) {
-        QAction* a = item(options, name, caption, K(), std::move(f));
+        QAction* a = add_command(options, name, caption, K(), std::move(f));
         a->setCheckable(true);
     };
     check("menuenablebookmarks", "Enable Bookmarks", [this] {
@@ -140,7 +137,7 @@ void AssemblerEditorWindow::build_marks_menus()
         toggle_option(m_save_marks, "Assembler Save Bookmarks And Breakpoints", nullptr);
         apply_marks_options();
     });
-    item(options, "menumarksinfo", "Info On Bookmarks And Breakpoints", K(), [this] {
+    add_command(options, "menumarksinfo", "Info On Bookmarks And Breakpoints", K(), [this] {
         QString text;
         for (const char* l : info_lines) text += QString::fromLatin1(l) + QStringLiteral("\r\n");
         m_ctx.dialogs.message_box(text, platform::msg::information);
@@ -149,7 +146,7 @@ void AssemblerEditorWindow::build_marks_menus()
     check("menuasstracking", "Assembler Code Tracking", [this] { toggle_tracking(); });
     check("menuassmarknext", "Mark Next Instruction", [this] { toggle_mark_next(); });
     check("menuassfocus", "Keep In Focus", [this] { toggle_keep_in_focus(); });
-    item(options, "menuassmode", "Display Mode", K(), [this] { change_display_mode(); });
+    add_command(options, "menuassmode", "Display Mode", K(), [this] { change_display_mode(); });
 
     connect(m_source, &platform::SourceEditor::marks_column_click, this,
             [this](int button, int line) {

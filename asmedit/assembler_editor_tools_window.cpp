@@ -1,11 +1,9 @@
 // Format Code, autosave, the outside assembler and Editor Setup.
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/autosave.h"
-#include "asmedit/editor_settings_widget.h"
 #include "asmedit/editor_setup_dialog.h"
 #include "asmedit/format_options_dialog.h"
 #include "asmedit/outside_assembler.h"
-#include "asmedit/source_commands.h"
 #include "asmedit/source_formatter.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
@@ -39,31 +37,25 @@ QString latin1(std::string_view s)
 void AssemblerEditorWindow::build_tool_menus()
 {
     QMenu* edit = m_menus[QStringLiteral("menu2")];
-    auto item = [this](QMenu* menu, const char* name, const char* caption, QKeySequence key,
-                       std::function<void()> f) {
-        return add_command(menu, name, caption, key, std::move(f));
-    };
-    item(edit, "menuformat", "Format Code", QKeySequence(Qt::Key_F12), [this] { format_code(); });
-    item(edit, "menuformatoptions", "Format Code Options", {}, [this] {
+    add_command(edit, "menuformat", "Format Code", QKeySequence(Qt::Key_F12),
+                [this] { format_code(); });
+    add_command(edit, "menuformatoptions", "Format Code Options", {}, [this] {
         FormatOptionsDialog d(m_ctx, this);
         d.exec();
         activateWindow();
     });
     QMenu* tools = m_menus[QStringLiteral("menu3")];
-    item(tools, "menutasm", "Assemble With TASM", QKeySequence(Qt::Key_F9),
-         [this] { assemble_with_tasm(); });
+    add_command(tools, "menutasm", "Assemble With TASM", QKeySequence(Qt::Key_F9),
+                [this] { assemble_with_tasm(); });
     QMenu* options = m_menus[QStringLiteral("menu4")];
     options->addSeparator();
-    item(options, "menuautosave", "Auto Save", {}, [this] { toggle_autosave(); })
+    add_command(options, "menuautosave", "Auto Save", {}, [this] { toggle_autosave(); })
         ->setCheckable(true);
-    item(options, "menutasmpath", "Change TASM Path", {}, [this] { change_tasm_path(); });
-    item(options, "menutasmoptions", "Change TASM Command Line Options", {},
-         [this] { change_tasm_options(); });
-    item(options, "menueditorsetup", "Editor Setup", {}, [this] {
-        EditorSetupDialog d(m_ctx, this);
-        d.exec();
-        refresh_open_editor_panes(m_ctx.settings);
-    });
+    add_command(options, "menutasmpath", "Change TASM Path", {}, [this] { change_tasm_path(); });
+    add_command(options, "menutasmoptions", "Change TASM Command Line Options", {},
+                [this] { change_tasm_options(); });
+    add_command(options, "menueditorsetup", "Editor Setup", {},
+                [this] { run_editor_setup(m_ctx, this); });
     m_autosave_timer.setInterval(m_autosave_tick_ms);
     connect(&m_autosave_timer, &QTimer::timeout, this, &AssemblerEditorWindow::autosave_tick);
 }
@@ -147,7 +139,7 @@ void AssemblerEditorWindow::autosave_tick()
     if (!file || m_ctx.data_folder.isEmpty()) return;
     const QByteArray text = m_source->editor_bytes();
     // A copy that cannot be written is left out: autosave never asks anything.
-    write_autosave(QFile::encodeName(autosave_folder()).toStdString(), *file,
+    write_autosave(shell::byte_path(autosave_folder()), *file,
                    std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
@@ -158,12 +150,15 @@ QString AssemblerEditorWindow::autosave_folder() const
 
 // ---- The outside assembler ----
 
-QString AssemblerEditorWindow::tasm_program()
+QString AssemblerEditorWindow::stored_tasm_path() const
 {
-    const QString path = shell::qt_path(m_ctx.settings.get_setting("TASM Path", default_tasm_path));
-    if (QFileInfo(path).isFile()) return path;
+    return shell::qt_path(m_ctx.settings.get_setting("TASM Path", default_tasm_path));
+}
+
+QString AssemblerEditorWindow::choose_tasm_path(const QString& preset)
+{
     const platform::FileChoice c = m_ctx.dialogs.open_file(
-        QStringLiteral("Please Locate TASM Assembler Executable File"), QString(),
+        QStringLiteral("Please Locate TASM Assembler Executable File"), preset,
         QStringLiteral("All files (*)"), 1);
     if (c.path.isEmpty() || !QFileInfo(c.path).isFile()) {
         notice(QStringLiteral("The file do not exist."));
@@ -173,17 +168,16 @@ QString AssemblerEditorWindow::tasm_program()
     return c.path;
 }
 
+QString AssemblerEditorWindow::tasm_program()
+{
+    const QString path = stored_tasm_path();
+    return QFileInfo(path).isFile() ? path : choose_tasm_path(QString());
+}
+
 void AssemblerEditorWindow::change_tasm_path()
 {
-    const QString now = shell::qt_path(m_ctx.settings.get_setting("TASM Path", default_tasm_path));
-    const platform::FileChoice c = m_ctx.dialogs.open_file(
-        QStringLiteral("Please Locate TASM Assembler Executable File"),
-        QFileInfo(now).isFile() ? now : QString(), QStringLiteral("All files (*)"), 1);
-    if (c.path.isEmpty() || !QFileInfo(c.path).isFile()) {
-        notice(QStringLiteral("The file do not exist."));
-        return;
-    }
-    m_ctx.settings.save_setting("TASM Path", shell::byte_path(c.path));
+    const QString now = stored_tasm_path();
+    choose_tasm_path(QFileInfo(now).isFile() ? now : QString());
 }
 
 void AssemblerEditorWindow::change_tasm_options()
@@ -218,10 +212,7 @@ void AssemblerEditorWindow::assemble_with_tasm()
                               "integrated assembler only."));
         return;
     }
-    if (is_untitled(windowTitle().toLatin1().toStdString())) {
-        save_source_as();
-        if (is_untitled(windowTitle().toLatin1().toStdString())) return;
-    }
+    if (!name_source()) return;
     clear_error_marks();
     m_listing->clear_editor();
     // The outside assembler gets the text alone, without the marks line.
@@ -272,12 +263,12 @@ void AssemblerEditorWindow::assemble_with_tasm()
     m_label2->setText(QStringLiteral("generated files..."));
     m_progress->show();
     bool written = true;
-    if (run.obj) written = platform::write_file_safely(QFile::encodeName(obj).toStdString(), *run.obj);
+    if (run.obj) written = platform::write_file_safely(shell::byte_path(obj), *run.obj);
     if (run.listing) {
         const std::string text =
             fix_listing(*run.listing, run.work_source.toLatin1().toStdString(),
                         lst.toLatin1().toStdString());
-        written = platform::write_file_safely(QFile::encodeName(lst).toStdString(), text) && written;
+        written = platform::write_file_safely(shell::byte_path(lst), text) && written;
     }
     if (!written)
         m_ctx.dialogs.message_box(QStringLiteral("The outputs could not be written in ")

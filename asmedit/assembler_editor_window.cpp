@@ -12,6 +12,7 @@
 #include "shell/app_context.h"
 #include "shell/options.h"
 #include "shell/pacer.h"
+#include "shell/popup_layout.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -59,7 +60,7 @@ private:
 
 namespace {
 
-constexpr int twips_per_pixel = 15;
+using shell::twips_per_pixel;
 constexpr int source_top = 4;   // 60 twips
 constexpr int splitter_height = 5;
 
@@ -345,7 +346,7 @@ void AssemblerEditorWindow::load()
         // Before the window manager frames the window its frame is unknown, and the
         // stored outer size would become the inner one: the window would grow by its
         // frame at every start. Once framed, the outer size is set again.
-            if (frameGeometry().size() == size()) {
+        if (frameGeometry().size() == size()) {
             m_frame_size = QSize(w / twips_per_pixel, h / twips_per_pixel);
             m_frame_checks = 0;
             m_frame_timer.start(25);

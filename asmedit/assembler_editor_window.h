@@ -127,7 +127,6 @@ public:
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
     QString file_name() const;
-    const AsmKeywordList& keywords() const { return m_keywords; }
     // The last assembly: its error list and address tables.
     const assembler::Assembly* last_assembly() const { return m_assembly.get(); }
     bool retry_armed() const { return m_retry.isActive(); }
@@ -155,6 +154,9 @@ private:
     void notice(const QString& text);
     void popup(const QString& text);
     void set_caption(const QString& name);
+    bool untitled() const;
+    // A source without a name is saved under one first (Save As); false while it has none.
+    bool name_source();
     QString source_path() const;
     QString base_name() const;
     // The question before unsaved edits are dropped: true to go on, false to keep them.
@@ -173,6 +175,10 @@ private:
     void build_tool_menus();
     void read_autosave_settings();
     QString tasm_program();
+    QString stored_tasm_path() const;
+    // The file chooser for the outside assembler; the chosen file is stored. Empty
+    // when nothing (or no file) was chosen, which the user is told.
+    QString choose_tasm_path(const QString& preset);
     void hpanel_fill();
     void hpanel_layout();
     void hpanel_wheel(int notches);

@@ -5,8 +5,7 @@ namespace platform { class SettingsStore; class SourceEditor; }
 namespace asmedit {
 
 // Reads the editor settings from the store (missing ones written with their
-// defaults) and puts one group's values on the pane.
+// defaults) and puts the assembler group's values on the pane.
 void apply_editor_settings_a(const platform::SettingsStore& store, platform::SourceEditor& pane);
-void apply_editor_settings_c(const platform::SettingsStore& store, platform::SourceEditor& pane);
 
 }  // namespace asmedit

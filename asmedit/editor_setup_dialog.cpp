@@ -1,6 +1,5 @@
 #include "asmedit/editor_setup_dialog.h"
 
-#include "asmedit/editor_settings_widget.h"
 #include "asmedit/click_label_widget.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
@@ -15,14 +14,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace asmedit {
 
 namespace {
-
 
 QColor colour_of(int v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 int value_of(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
@@ -92,8 +89,8 @@ EditorSetupDialog::EditorSetupDialog(shell::AppContext& ctx, QWidget* parent)
     auto* f2 = new QGroupBox(QStringLiteral("Assembler Editor"), this);
     frames->addWidget(f1);
     frames->addWidget(f2);
-    add_group(0, QString(), c_rows, f1);
-    add_group(1, QString(), a_rows, f2);
+    add_group(0, c_rows, f1);
+    add_group(1, a_rows, f2);
     auto* buttons = new QHBoxLayout;
     box->addLayout(buttons);
     buttons->addStretch();
@@ -121,8 +118,7 @@ EditorSetupDialog::EditorSetupDialog(shell::AppContext& ctx, QWidget* parent)
     setFixedSize(sizeHint());
 }
 
-void EditorSetupDialog::add_group(int group, const QString&, const std::vector<Row>& rows,
-                                  QWidget* frame)
+void EditorSetupDialog::add_group(int group, const std::vector<Row>& rows, QWidget* frame)
 {
     fixed_colour(frame, QColor(192, 192, 192));
     m_rows[group] = rows;
@@ -151,8 +147,6 @@ QLabel* EditorSetupDialog::value_label(int group, int row) const
 {
     return m_values[group][static_cast<std::size_t>(row)];
 }
-
-int EditorSetupDialog::row_count(int group) const { return static_cast<int>(m_rows[group].size()); }
 
 void EditorSetupDialog::show_editor_settings()
 {
@@ -243,14 +237,16 @@ void EditorSetupDialog::defaults()
     show_editor_settings();
 }
 
-void refresh_open_editor_panes(const platform::SettingsStore& store)
+void run_editor_setup(shell::AppContext& ctx, QWidget* parent)
 {
-    for (QWidget* w : QApplication::allWidgets()) {
-        auto* pane = qobject_cast<platform::SourceEditor*>(w);
-        if (!pane) continue;
-        if (pane->syntax_language() == 2) apply_editor_settings_a(store, *pane);
-        else apply_editor_settings_c(store, *pane);
-    }
+    EditorSetupDialog d(ctx, parent);
+    d.exec();
+    EditorSettings s;
+    editor_settings_load(s, ctx.settings);
+    const platform::EditorPaneSettings a = a_pane_settings(s), c = c_pane_settings(s);
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* pane = qobject_cast<platform::SourceEditor*>(w))
+            pane->apply_settings(pane->syntax_language() == 2 ? a : c);
 }
 
 }  // namespace asmedit

@@ -44,11 +44,10 @@ public:
     void defaults();
     const EditorSettings& settings() const { return m_s; }
     QLabel* value_label(int group, int row) const;
-    int row_count(int group) const;
 
 private:
     using Row = EditorSetupRow;
-    void add_group(int group, const QString& title, const std::vector<Row>& rows, QWidget* frame);
+    void add_group(int group, const std::vector<Row>& rows, QWidget* frame);
 
     shell::AppContext& m_ctx;
     EditorSettings m_s;
@@ -56,8 +55,8 @@ private:
     std::vector<QLabel*> m_values[2];
 };
 
-// Puts the stored settings on every open editor pane: assembler panes take the
-// assembler group, the others the BASIC group.
-void refresh_open_editor_panes(const platform::SettingsStore& store);
+// The Editor Setup command: the dialog, then the stored settings on every open editor
+// pane (assembler panes take the assembler group, the others the BASIC group).
+void run_editor_setup(shell::AppContext& ctx, QWidget* parent);
 
 }  // namespace asmedit

@@ -10,15 +10,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace asmedit {
-namespace {
-
-
-}  // namespace
 
 FormatOptionsDialog::FormatOptionsDialog(shell::AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx)
@@ -56,13 +51,9 @@ FormatOptionsDialog::FormatOptionsDialog(shell::AppContext& ctx, QWidget* parent
         ok->setFocus();
     });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    m_timer.setInterval(200);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (++m_ticks > 4) {
-            m_timer.stop();
-            m_message->hide();
-        }
-    });
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, m_message, &QLabel::hide);
     show_format_options();
 }
 
@@ -86,8 +77,7 @@ void FormatOptionsDialog::change_row(int index)
     const int v = platform::rounded_int(platform::leading_number(answer.toLatin1().toStdString()));
     if (m_ctx.dialogs.input_cancelled() || v < r.low || v > r.high) {
         m_message->show();
-        m_ticks = 0;
-        m_timer.start();
+        m_timer.start();   // a second from the last refusal
         return;
     }
     m_ctx.settings.save_setting_long(r.setting, v);

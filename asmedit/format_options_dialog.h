@@ -27,8 +27,7 @@ private:
     shell::AppContext& m_ctx;
     std::vector<QLabel*> m_values;
     QLabel* m_message = nullptr;
-    QTimer m_timer;
-    int m_ticks = 0;
+    QTimer m_timer;   // hides the message
 };
 
 }  // namespace asmedit

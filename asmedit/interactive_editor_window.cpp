@@ -1,5 +1,6 @@
 #include "asmedit/interactive_editor_window.h"
 
+#include "asmedit/source_save_dialog.h"
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
@@ -10,8 +11,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,6 +42,14 @@ QLabel* cell(const QString& text, QWidget* parent, const QString& style)
     l->setAlignment(Qt::AlignCenter);
     l->setStyleSheet(style + QStringLiteral(" border: 1px solid black;"));
     return l;
+}
+
+// The instruction being built and the placeholder being filled.
+QFont big_font()
+{
+    QFont f(QStringLiteral("Arial"), 14);
+    f.setBold(true);
+    return f;
 }
 
 QString q(const std::string& s)
@@ -186,8 +193,7 @@ QWidget* InteractiveEditorWindow::build_builder_area()
 
     m_lininst = new QLabel(area);
     m_lininst->setAlignment(Qt::AlignCenter);
-    QFont big(QStringLiteral("Arial"), 14);
-    big.setBold(true);
+    const QFont big = big_font();
     m_lininst->setFont(big);
     m_lininst->setStyleSheet(colours("rgb(192,0,0)", "rgb(255,224,192)"));
     m_lininst->setMinimumHeight(QFontMetrics(big).height() + 6);
@@ -258,8 +264,7 @@ QGroupBox* InteractiveEditorWindow::build_picker()
 {
     auto* f = new QGroupBox(selection_caption, this);
     auto* g = new QGridLayout(f);
-    QFont big(QStringLiteral("Arial"), 14);
-    big.setBold(true);
+    const QFont big = big_font();
     m_arg = new QLabel(f);
     m_arg->setFont(big);
     m_arg->setAlignment(Qt::AlignCenter);
@@ -278,8 +283,7 @@ QGroupBox* InteractiveEditorWindow::build_keypad()
     auto* f = new QGroupBox(selection_caption, this);
     auto* g = new QGridLayout(f);
     g->setSpacing(3);
-    QFont big(QStringLiteral("Arial"), 14);
-    big.setBold(true);
+    const QFont big = big_font();
     m_arg2 = new QLabel(f);
     m_arg2->setFont(big);
     m_arg2->setAlignment(Qt::AlignCenter);
@@ -384,6 +388,12 @@ void InteractiveEditorWindow::set_line_buttons_enabled(bool on)
         button(QString::fromLatin1(name))->setEnabled(on);
 }
 
+void InteractiveEditorWindow::hide_finish_buttons()
+{
+    for (const char* name : {"command_cancel", "command_append", "command_update"})
+        button(QString::fromLatin1(name))->hide();
+}
+
 void InteractiveEditorWindow::listing_reset()
 {
     m_listing.listing_reset();
@@ -393,8 +403,7 @@ void InteractiveEditorWindow::listing_reset()
     m_groups->setCurrentIndex(-1);
     choose_group();
     m_lininst->clear();
-    for (const char* name : {"command_cancel", "command_append", "command_update"})
-        button(QString::fromLatin1(name))->hide();
+    hide_finish_buttons();
     m_frames[12]->hide();
     m_frames[13]->hide();
     m_prompt->hide();
@@ -518,8 +527,7 @@ void InteractiveEditorWindow::keypad_press(int k)
 void InteractiveEditorWindow::append_command()
 {
     if (m_listing.append(m_builder.lininst)) m_scroll_to_end = true;
-    for (const char* name : {"command_cancel", "command_append", "command_update"})
-        button(QString::fromLatin1(name))->hide();
+    hide_finish_buttons();
     button(QStringLiteral("command_delete"))->setEnabled(true);
     button(QStringLiteral("command_insert"))->setEnabled(true);
     m_groups->setEnabled(true);
@@ -537,16 +545,14 @@ void InteractiveEditorWindow::begin_line_operation()
 
 void InteractiveEditorWindow::update_command()
 {
-    for (const char* name : {"command_cancel", "command_append", "command_update"})
-        button(QString::fromLatin1(name))->hide();
+    hide_finish_buttons();
     m_pending_update = true;
     begin_line_operation();
 }
 
 void InteractiveEditorWindow::cancel_command()
 {
-    for (const char* name : {"command_cancel", "command_append", "command_update"})
-        button(QString::fromLatin1(name))->hide();
+    hide_finish_buttons();
     button(QStringLiteral("command_delete"))->setEnabled(true);
     button(QStringLiteral("command_insert"))->setEnabled(true);
     m_groups->setEnabled(true);
@@ -614,21 +620,8 @@ void InteractiveEditorWindow::save_command()
         else m_ctx.dialogs.popup(this, text);
         return;
     }
-    const platform::FileChoice c = m_ctx.dialogs.save_file(
-        QStringLiteral("Save Assembler Source As"), m_ctx.options.last_path,
-        QStringLiteral("Assembler ASM files (*.asm);;All files (*.*)"), 1);
-    if (c.path.isEmpty()) return;
-    m_ctx.options.last_path = c.path.left(c.path.lastIndexOf(QLatin1Char('/')) + 1);
-    m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
-    QString name = c.path.mid(m_ctx.options.last_path.size());
-    if (name.endsWith(QStringLiteral(".asm"), Qt::CaseInsensitive)) name.chop(4);
-    const QString path = m_ctx.options.last_path + name + QStringLiteral(".asm");
-    if (QFileInfo::exists(path)
-        && m_ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
-                                         + QDir::toNativeSeparators(path) + QLatin1Char('?'),
-                                     platform::msg::question)
-               != platform::msg::yes)
-        return;
+    const QString path = ask_source_save_path(m_ctx);
+    if (path.isEmpty()) return;
     QPushButton* save = button(QStringLiteral("command_save"));
     save->setEnabled(false);
     m_ctx.pacer.yield();

@@ -67,7 +67,6 @@ public:
     QPushButton* button(const QString& name) const;
     QComboBox* group_list() const { return m_groups; }
     QLabel* lininst_label() const { return m_lininst; }
-    QLabel* argument_label() const { return m_arg; }
     QLabel* keypad_argument() const { return m_arg2; }
     QLabel* keypad_entry() const { return m_arg3; }
     QGroupBox* frame(int i) const { return m_frames[static_cast<std::size_t>(i)]; }
@@ -88,6 +87,7 @@ private:
     void keypad_mode_show();
     void show_keypad_entry();
     void set_line_buttons_enabled(bool on);
+    void hide_finish_buttons();   // Cancel, Append, Update
     void begin_line_operation();
     void set_on_top(bool on);
     QPushButton* add_button(const QString& name, const QString& caption);

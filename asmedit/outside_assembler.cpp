@@ -2,8 +2,8 @@
 
 #include "platform/number_text.h"
 #include "platform/safe_file.h"
+#include "shell/file_access.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -33,7 +33,7 @@ OutsideRun run_outside_assembler(const QString& program, const QString& options,
     }
     run.work_source = work.filePath(QString::fromLatin1(work_source_name.data(),
                                                         static_cast<qsizetype>(work_source_name.size())));
-    if (!platform::write_file_safely(QFile::encodeName(run.work_source).toStdString(), source)) {
+    if (!platform::write_file_safely(shell::byte_path(run.work_source), source)) {
         run.message = QStringLiteral("The work copy could not be written: ") + run.work_source;
         return run;
     }

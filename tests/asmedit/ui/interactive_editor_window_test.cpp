@@ -1,3 +1,5 @@
+#include "tests/shell_ui/fake_pacer.h"
+
 #include "asmedit/interactive_editor_window.h"
 #include "core/machine.h"
 #include "interactive_test_support.h"
@@ -5,7 +7,6 @@
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/main_window.h"
-#include "shell/pacer.h"
 #include "shell/run_control.h"
 
 #include <QAction>
@@ -28,19 +29,13 @@ using platform::FileChoice;
 namespace key = asmedit::key;
 namespace msg = platform::msg;
 
-struct NoPacer : shell::Pacer {
-    void dispatch() override { ++m_dispatches; }
-    void sleep_ms(int) override {}
-    double seconds_since_midnight() override { return 0; }
-};
-
 struct InteractiveFixture : testing::Test {
     QTemporaryDir dir;
     core::Machine m;
     shell::Options options;
     platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
     platform::ScriptedDialogService dialogs;
-    NoPacer pacer;
+    FakePacer pacer;
     shell::AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"),
                           {}};
     shell::WindowRegistry windows{ctx.window_open};
