@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,8 @@ void show_message(CompilerState& st, const std::string& text);      // as writte
 void add_warning(CompilerState& st, const std::string& text);
 void emit_line(CompilerState& st, const std::string& text);
 void emit_instruction(CompilerState& st, const std::string& instruction);
+// Each of the instructions as emit_instruction writes it.
+void emit(CompilerState& st, std::initializer_list<std::string> instructions);
 void emit_label_line(CompilerState& st, const std::string& label, const std::string& instruction);
 
 // Source lines, includes and literals.
@@ -104,6 +107,13 @@ bool compile_math_function(CompilerState& st, const std::string& dest, const std
                            const std::string& call);
 
 // Procedures, functions and calls.
+// Position of the last procedure or function of that name, -1 for none.
+template <typename T>
+long last_named(const std::vector<T>& list, const std::string& name) {
+    for (std::size_t i = list.size(); i-- > 0;)
+        if (list[i].name == name) return static_cast<long>(i);
+    return -1;
+}
 bool compile_proc_header(CompilerState& st, const std::string& keyword, const std::string& header);
 bool compile_function_header(CompilerState& st, const std::string& keyword,
                              const std::string& header);

@@ -5,10 +5,6 @@ namespace basic {
 
 namespace {
 
-void emit(CompilerState& st, std::initializer_list<std::string> lines) {
-    for (const std::string& l : lines) emit_instruction(st, l);
-}
-
 // A Boolean flag in A, tested by bit 7; jumps to exit when it is clear (or,
 // when inverted, set).
 bool flag_test(CompilerState& st, const std::string& flag, bool inverted, const std::string& exit) {

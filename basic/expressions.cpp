@@ -40,8 +40,7 @@ bool is_array_name(CompilerState& st, const std::string& token) {
 }
 
 bool is_function_name(const CompilerState& st, const std::string& name) {
-    return std::any_of(st.comp_funcs.begin(), st.comp_funcs.end(),
-                       [&](const Function& f) { return f.name == name; });
+    return last_named(st.comp_funcs, name) >= 0;
 }
 
 bool is_math_function_name(const CompilerState& st, const std::string& name) {
@@ -202,11 +201,9 @@ bool arguments_missing(CompilerState& st, const std::string& name) {
     return bad(st, "Arguments missing.", "Function: " + name);
 }
 
-// Position of the last declared Function of that name.
+// The last declared Function of that name; the caller checked the name.
 const Function& last_function(const CompilerState& st, const std::string& name) {
-    for (std::size_t i = st.comp_funcs.size(); i-- > 0;)
-        if (st.comp_funcs[i].name == name) return st.comp_funcs[i];
-    return st.comp_funcs.back();  // never reached: the caller checked the name
+    return st.comp_funcs[static_cast<std::size_t>(last_named(st.comp_funcs, name))];
 }
 
 // The result of a call of f may stay in f's result variable unless a later

@@ -5,10 +5,6 @@ namespace basic {
 
 namespace {
 
-void emit(CompilerState& st, std::initializer_list<std::string> lines) {
-    for (const std::string& l : lines) emit_instruction(st, l);
-}
-
 // Signed value of a constant operand in a type; false (error shown) when it is
 // not a valid constant of that type.
 bool constant_value(CompilerState& st, int type, std::string text, double& value) {

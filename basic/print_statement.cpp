@@ -6,10 +6,6 @@ namespace basic {
 
 namespace {
 
-void emit(CompilerState& st, std::initializer_list<std::string> lines) {
-    for (const std::string& l : lines) emit_instruction(st, l);
-}
-
 std::string hex2(long v) { return core::asm_hex2(v) + "H"; }
 
 }  // namespace

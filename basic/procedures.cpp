@@ -19,14 +19,6 @@ bool open_body(CompilerState& st, const char* before_end, const std::string& lab
     return true;
 }
 
-// Position of the last procedure or function of that name, -1 for none.
-template <typename T>
-long last_named(const std::vector<T>& list, const std::string& name) {
-    for (std::size_t i = list.size(); i-- > 0;)
-        if (list[i].name == name) return static_cast<long>(i);
-    return -1;
-}
-
 void mark_used(CompilerState& st, std::vector<bool>& used, long i) {
     if (!st.comp_second_pass && static_cast<std::size_t>(i) < used.size())
         used[static_cast<std::size_t>(i)] = true;

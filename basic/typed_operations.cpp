@@ -24,10 +24,6 @@ Operand lookup(CompilerState& st, const std::string& text, const std::string& sc
     return {type, ref};
 }
 
-void emit(CompilerState& st, std::initializer_list<const char*> lines) {
-    for (const char* l : lines) emit_instruction(st, l);
-}
-
 void debug_comment(CompilerState& st, const std::string& text) {
     if (st.options.dev_debug_comments) emit_line(st, ";       " + text);
 }
