@@ -90,6 +90,10 @@ bool compile_makebit(CompilerState& st, const std::string& target, const std::st
 // Typed operations, expressions and assignment.
 // Marks a run-time routine, and the routines it calls, for the output.
 bool use_routine(CompilerState& st, int flag);
+// Two operands into the registers of the type: A and L, HL and DE, or the
+// left pushed from BC:DE and the right in BC:DE; constants checked against it.
+bool emit_load_pair(CompilerState& st, int type, int left_type, std::string left, long left_ref,
+                    int right_type, std::string right, long right_ref);
 bool compile_conversion(CompilerState& st, const std::string& dest, const std::string& equals,
                         const std::string& source, const std::string& dest_scope,
                         const std::string& source_scope);

@@ -116,6 +116,22 @@ bool hold_converted(CompilerState& st, std::string& operand, const std::string& 
 
 }  // namespace
 
+bool emit_load_pair(CompilerState& st, int type, int left_type, std::string left, long left_ref,
+                    int right_type, std::string right, long right_ref) {
+    if (type <= 2) {
+        if (type == 1 && left_type == 0 && !parse_boolean_const(st, left)) return false;
+        if (type == 1 && right_type == 0 && !parse_boolean_const(st, right)) return false;
+        return emit_load_a(st, left_type, left, left_ref) &&
+               emit_load_l(st, right_type, right, right_ref);
+    }
+    if (type == 3)
+        return emit_load_hl(st, left_type, left, left_ref) &&
+               emit_load_de(st, right_type, right, right_ref);
+    if (!load_as(st, type, left_type, left, left_ref)) return false;
+    emit(st, {"PUSH BC", "PUSH DE"});
+    return load_as(st, type, right_type, right, right_ref);
+}
+
 bool use_routine(CompilerState& st, int flag) {
     if (flag == 0) return true;
     const RuntimeRoutine* routine = runtime_routine(flag);
@@ -193,17 +209,7 @@ bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::s
     }
     if (converted) debug_comment(st, dest + " = " + left + " " + op + " " + right);
 
-    if (type == 2) {
-        if (!emit_load_a(st, l.type, left, l.ref) || !emit_load_l(st, r.type, right, r.ref))
-            return false;
-    } else if (type == 3) {
-        if (!emit_load_hl(st, l.type, left, l.ref) || !emit_load_de(st, r.type, right, r.ref))
-            return false;
-    } else {
-        if (!load_as(st, type, l.type, left, l.ref)) return false;
-        emit(st, {"PUSH BC", "PUSH DE"});
-        if (!load_as(st, type, r.type, right, r.ref)) return false;
-    }
+    if (!emit_load_pair(st, type, l.type, left, l.ref, r.type, right, r.ref)) return false;
     emit_operation(st, type, op);
     return store_as(st, type, d.ref);
 }
