@@ -94,11 +94,10 @@ bool use_routine(CompilerState& st, int flag);
 // left pushed from BC:DE and the right in BC:DE; constants checked against it.
 bool emit_load_pair(CompilerState& st, int type, int left_type, std::string left, long left_ref,
                     int right_type, std::string right, long right_ref);
-bool compile_conversion(CompilerState& st, const std::string& dest, const std::string& equals,
-                        const std::string& source, const std::string& dest_scope,
-                        const std::string& source_scope);
-bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::string& equals,
-                        const std::string& left, const std::string& op, const std::string& right);
+bool compile_conversion(CompilerState& st, const std::string& dest, const std::string& source,
+                        const std::string& dest_scope, const std::string& source_scope);
+bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::string& left,
+                        const std::string& op, const std::string& right);
 // A free temporary of the type whose name occurs neither in exclusion nor in
 // the live names; declared when none is free. Empty after an error.
 std::string get_temp_variable(CompilerState& st, int type, const std::string& exclusion);
@@ -107,8 +106,7 @@ bool compile_expression(CompilerState& st, const std::string& text, std::string&
 bool compile_assignment(CompilerState& st, const std::string& statement,
                         const std::string& target_scope);
 
-bool compile_math_function(CompilerState& st, const std::string& dest, const std::string& equals,
-                           const std::string& call);
+bool compile_math_function(CompilerState& st, const std::string& dest, const std::string& call);
 
 // Procedures, functions and calls.
 // Position of the last procedure or function of that name, -1 for none.
@@ -118,17 +116,15 @@ long last_named(const std::vector<T>& list, const std::string& name) {
         if (list[i].name == name) return static_cast<long>(i);
     return -1;
 }
-bool compile_proc_header(CompilerState& st, const std::string& keyword, const std::string& header);
-bool compile_function_header(CompilerState& st, const std::string& keyword,
-                             const std::string& header);
+bool compile_proc_header(CompilerState& st, const std::string& header);
+bool compile_function_header(CompilerState& st, const std::string& header);
 bool compile_exit(CompilerState& st);
 bool compile_end_proc(CompilerState& st);
 bool compile_end_function(CompilerState& st);
-bool compile_call(CompilerState& st, const std::string& keyword, const std::string& call);
+bool compile_call(CompilerState& st, const std::string& call);
 
 // Print statement.
-bool compile_print(CompilerState& st, const std::string& keyword, const std::string& port_token,
-                   const std::string& items);
+bool compile_print(CompilerState& st, const std::string& port_token, const std::string& items);
 bool emit_print_value(CompilerState& st, long port, const std::string& operand);
 
 // Logic operations and conditional statements.

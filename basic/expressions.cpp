@@ -226,7 +226,7 @@ bool call_keeping_temporaries(CompilerState& st, const std::string& call) {
     const int entry_type = st.comp_temp_types[0];
     const long first_free = st.comp_temp_first_free;
     const std::string live = st.comp_temp_expr_names;
-    const bool ok = compile_call(st, "Call", call);
+    const bool ok = compile_call(st, call);
     st.comp_temp_names[0] = entry_name;
     st.comp_temp_types[0] = entry_type;
     st.comp_temp_first_free = first_free;
@@ -250,7 +250,7 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
     if (!result_stays(e.postfix, j, f)) dest = get_temp_variable(st, result_type, joined(v));
     if (dest.empty()) return false;
     if (!call_keeping_temporaries(st, f + "(" + arguments + ")")) return false;
-    if (dest != f && !compile_conversion(st, dest, "=", f, "", "")) return false;
+    if (dest != f && !compile_conversion(st, dest, f, "", "")) return false;
     v.push_back(dest);
     if (st.options.dev_debug_comments) {
         const std::string line = "Call " + f + "(" + arguments + ")";
@@ -279,7 +279,7 @@ bool evaluate_math_function(CompilerState& st, Evaluation& e, std::size_t j,
         dest = get_temp_variable(st, 5, live);
     if (dest.empty()) return false;
     st.comp_temp_expr_names = live;
-    const bool ok = compile_math_function(st, dest, "=", t + "(" + argument + ")");
+    const bool ok = compile_math_function(st, dest, t + "(" + argument + ")");
     st.comp_temp_expr_names.clear();
     if (!ok) return false;
     v.push_back(dest);
@@ -386,7 +386,7 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
             dest = get_temp_variable(st, type, live);
         if (dest.empty()) return false;
         st.comp_temp_expr_names = live;
-        const bool ok = compile_arithmetic(st, dest, "=", left, t, right);
+        const bool ok = compile_arithmetic(st, dest, left, t, right);
         st.comp_temp_expr_names.clear();
         if (!ok) return false;
         v.push_back(dest);
@@ -507,7 +507,7 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
     reset_temp_entry(st);
     if (!ok) return false;
     if (result != e.target || !target_scope.empty()) {
-        if (!compile_conversion(st, e.target, "=", result, target_scope, "")) return false;
+        if (!compile_conversion(st, e.target, result, target_scope, "")) return false;
         if (st.options.dev_debug_comments) e.trace.push_back(e.target + " = " + result);
     }
     st.comp_temp_expr_names.clear();

@@ -38,12 +38,12 @@ bool pass_argument_in(CompilerState& st, const std::string& formal, const std::s
 // A ByRef or ByRefOut argument copied back into the caller's variable.
 bool pass_argument_out(CompilerState& st, const std::string& actual, const std::string& formal,
                        const std::string& callee) {
-    return compile_conversion(st, actual, "=", formal, "", callee);
+    return compile_conversion(st, actual, formal, "", callee);
 }
 
 }  // namespace
 
-bool compile_proc_header(CompilerState& st, const std::string&, const std::string& header) {
+bool compile_proc_header(CompilerState& st, const std::string& header) {
     const long i = last_named(st.comp_procs, header_name(header));
     if (i < 0) return compile_error(st, "Incorrect procedure declaration.");
     const Procedure& p = st.comp_procs[static_cast<std::size_t>(i)];
@@ -54,7 +54,7 @@ bool compile_proc_header(CompilerState& st, const std::string&, const std::strin
     return true;
 }
 
-bool compile_function_header(CompilerState& st, const std::string&, const std::string& header) {
+bool compile_function_header(CompilerState& st, const std::string& header) {
     const long i = last_named(st.comp_funcs, header_name(header));
     if (i < 0) return compile_error(st, "Incorrect function declaration.");
     const Function& f = st.comp_funcs[static_cast<std::size_t>(i)];
@@ -89,7 +89,7 @@ bool compile_end_function(CompilerState& st) {
     return true;
 }
 
-bool compile_call(CompilerState& st, const std::string&, const std::string& call) {
+bool compile_call(CompilerState& st, const std::string& call) {
     const std::size_t open = call.find('(');
     if (call.empty() || call.back() != ')' || open == std::string::npos)
         return compile_error(st, std::string("Incorrect procedure or function call.") + crlf +

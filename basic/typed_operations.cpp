@@ -108,7 +108,7 @@ void emit_operation(CompilerState& st, int type, const std::string& op) {
 
 // Converts a variable operand of another type into a holder of dest's type.
 bool hold_converted(CompilerState& st, std::string& operand, const std::string& holder) {
-    if (!compile_conversion(st, holder, "=", operand, "", "")) return false;
+    if (!compile_conversion(st, holder, operand, "", "")) return false;
     debug_comment(st, holder + " = " + operand);
     operand = holder;
     return true;
@@ -144,9 +144,8 @@ bool use_routine(CompilerState& st, int flag) {
     return true;
 }
 
-bool compile_conversion(CompilerState& st, const std::string& dest, const std::string&,
-                        const std::string& source, const std::string& dest_scope,
-                        const std::string& source_scope) {
+bool compile_conversion(CompilerState& st, const std::string& dest, const std::string& source,
+                        const std::string& dest_scope, const std::string& source_scope) {
     const Operand d = lookup(st, dest, dest_scope);
     if (d.type == 0) return compile_error(st, "Incorrect argument: '" + dest + "'.");
     const Operand s = lookup(st, source, source_scope);
@@ -175,7 +174,7 @@ bool compile_conversion(CompilerState& st, const std::string& dest, const std::s
     return store_as(st, d.type, d.ref);
 }
 
-bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::string&,
+bool compile_arithmetic(CompilerState& st, const std::string& dest,
                         const std::string& left_operand, const std::string& op,
                         const std::string& right_operand) {
     const Operand d = lookup(st, dest, "");
@@ -214,8 +213,7 @@ bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::s
     return store_as(st, type, d.ref);
 }
 
-bool compile_math_function(CompilerState& st, const std::string& dest, const std::string&,
-                           const std::string& call) {
+bool compile_math_function(CompilerState& st, const std::string& dest, const std::string& call) {
     if (!use_routine(st, 14)) return false;
     static const char* const names[] = {"Sqr", "Sin", "Cos", "Tan", "Exp", "Ln(", "Log"};
     const std::string head = call.substr(0, 3);
@@ -248,7 +246,7 @@ bool compile_math_function(CompilerState& st, const std::string& dest, const std
     if (holder.empty()) holder = get_temp_variable(st, 5, dest + " " + operand);
     if (holder.empty() || !store_as(st, 5, lookup(st, holder, "").ref)) return false;
     debug_comment(st, holder + " = " + function + "(" + operand + ")");
-    if (!compile_conversion(st, dest, "=", holder, "", "")) return false;
+    if (!compile_conversion(st, dest, holder, "", "")) return false;
     debug_comment(st, dest + " = " + holder);
     return true;
 }

@@ -126,7 +126,7 @@ TEST(StatementErrors, OpenBlocksAreReportedAtTheEnd) {
 // the same.
 TEST(StatementErrors, OperationsRefuseWhatTheirCallersNeverPass) {
     CompilerState st;
-    EXPECT_FALSE(compile_conversion(st, "nothing", "=", "1", "", ""));
+    EXPECT_FALSE(compile_conversion(st, "nothing", "1", "", ""));
     EXPECT_FALSE(compile_assignment(st, "x", ""));
     // A routine the library lacks is an error, never a file that calls it.
     EXPECT_FALSE(use_routine(st, 27));
