@@ -208,6 +208,9 @@ int variable_type(CompilerState& st, const std::string& text);
 long variable_ref(CompilerState& st, const std::string& text);
 // Both of the above with one lookup.
 std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& text);
+// The same looked up in scope (the current scope when empty).
+std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& text,
+                                       const std::string& scope);
 int type_at_offset(const CompilerState& st, long offset);
 long find_constant(const CompilerState& st, const std::string& name);
 int type_code(const std::string& type_word);

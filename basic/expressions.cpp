@@ -479,13 +479,7 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
         e.target = array + "(" + e.held + ")";
     }
     if (!tokenize(st, e) || !to_postfix(st, e)) return false;
-    int type = 0;
-    {
-        const std::string saved = st.comp_scope;
-        if (!target_scope.empty()) st.comp_scope = target_scope;
-        type = variable_type(st, e.target);
-        st.comp_scope = saved;
-    }
+    const int type = variable_type_ref(st, e.target, target_scope).first;
     if (type == 0)
         return compile_error(st, std::string("The result of complex math expression must be a "
                                              "valid variable.") +

@@ -13,14 +13,7 @@ struct Operand {
 
 // Looks an operand up in scope (the current scope when empty).
 Operand lookup(CompilerState& st, const std::string& text, const std::string& scope) {
-    if (scope.empty()) {
-        const auto [type, ref] = variable_type_ref(st, text);
-        return {type, ref};
-    }
-    const std::string saved = st.comp_scope;
-    st.comp_scope = scope;
-    const auto [type, ref] = variable_type_ref(st, text);
-    st.comp_scope = saved;
+    const auto [type, ref] = variable_type_ref(st, text, scope);
     return {type, ref};
 }
 
