@@ -184,7 +184,7 @@ TEST(PrintStatement, ErrorWordShowsOnlyRealErrorsAfterPrinting) {
         ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
         const ProgramRun r = assemble_and_run(f, {}, 1000000);
         ASSERT_TRUE(r.halted);
-        EXPECT_EQ(r.machine.memory[0xFF00] | r.machine.memory[0xFF01] << 8, c.word);
+        EXPECT_EQ(testing::error_word(r), c.word);
     }
 }
 

@@ -72,6 +72,11 @@ inline PrintRun print_run(CompileFolder& f, const std::string& source, std::uint
     return p;
 }
 
+// The run-time library's error word at 0FF00H (the default memory map) after the run.
+inline std::uint16_t error_word(const ProgramRun& r) {
+    return static_cast<std::uint16_t>(r.machine.memory[0xFF00] | r.machine.memory[0xFF01] << 8);
+}
+
 // Address of a variable of the last compilation.
 inline std::size_t address_of(const CompilerState& st, const std::string& name) {
     for (const Variable& v : st.comp_vars)
