@@ -114,6 +114,10 @@ void emit_instruction(CompilerState& st, const std::string& instruction) {
     st.comp_out_lines.push_back("\t" + instruction);
 }
 
+void emit(CompilerState& st, std::initializer_list<std::string> instructions) {
+    for (const std::string& l : instructions) emit_instruction(st, l);
+}
+
 void emit_label_line(CompilerState& st, const std::string& label, const std::string& instruction) {
     st.comp_out_lines.push_back(label + ":\t" + instruction);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,8 @@ void show_message(CompilerState& st, const std::string& text);      // as writte
 void add_warning(CompilerState& st, const std::string& text);
 void emit_line(CompilerState& st, const std::string& text);
 void emit_instruction(CompilerState& st, const std::string& instruction);
+// Each of the instructions as emit_instruction writes it.
+void emit(CompilerState& st, std::initializer_list<std::string> instructions);
 void emit_label_line(CompilerState& st, const std::string& label, const std::string& instruction);
 
 // Source lines, includes and literals.
@@ -87,11 +90,14 @@ bool compile_makebit(CompilerState& st, const std::string& target, const std::st
 // Typed operations, expressions and assignment.
 // Marks a run-time routine, and the routines it calls, for the output.
 bool use_routine(CompilerState& st, int flag);
-bool compile_conversion(CompilerState& st, const std::string& dest, const std::string& equals,
-                        const std::string& source, const std::string& dest_scope,
-                        const std::string& source_scope);
-bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::string& equals,
-                        const std::string& left, const std::string& op, const std::string& right);
+// Two operands into the registers of the type: A and L, HL and DE, or the
+// left pushed from BC:DE and the right in BC:DE; constants checked against it.
+bool emit_load_pair(CompilerState& st, int type, int left_type, std::string left, long left_ref,
+                    int right_type, std::string right, long right_ref);
+bool compile_conversion(CompilerState& st, const std::string& dest, const std::string& source,
+                        const std::string& dest_scope, const std::string& source_scope);
+bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::string& left,
+                        const std::string& op, const std::string& right);
 // A free temporary of the type whose name occurs neither in exclusion nor in
 // the live names; declared when none is free. Empty after an error.
 std::string get_temp_variable(CompilerState& st, int type, const std::string& exclusion);
@@ -100,21 +106,25 @@ bool compile_expression(CompilerState& st, const std::string& text, std::string&
 bool compile_assignment(CompilerState& st, const std::string& statement,
                         const std::string& target_scope);
 
-bool compile_math_function(CompilerState& st, const std::string& dest, const std::string& equals,
-                           const std::string& call);
+bool compile_math_function(CompilerState& st, const std::string& dest, const std::string& call);
 
 // Procedures, functions and calls.
-bool compile_proc_header(CompilerState& st, const std::string& keyword, const std::string& header);
-bool compile_function_header(CompilerState& st, const std::string& keyword,
-                             const std::string& header);
+// Position of the last procedure or function of that name, -1 for none.
+template <typename T>
+long last_named(const std::vector<T>& list, const std::string& name) {
+    for (std::size_t i = list.size(); i-- > 0;)
+        if (list[i].name == name) return static_cast<long>(i);
+    return -1;
+}
+bool compile_proc_header(CompilerState& st, const std::string& header);
+bool compile_function_header(CompilerState& st, const std::string& header);
 bool compile_exit(CompilerState& st);
 bool compile_end_proc(CompilerState& st);
 bool compile_end_function(CompilerState& st);
-bool compile_call(CompilerState& st, const std::string& keyword, const std::string& call);
+bool compile_call(CompilerState& st, const std::string& call);
 
 // Print statement.
-bool compile_print(CompilerState& st, const std::string& keyword, const std::string& port_token,
-                   const std::string& items);
+bool compile_print(CompilerState& st, const std::string& port_token, const std::string& items);
 bool emit_print_value(CompilerState& st, long port, const std::string& operand);
 
 // Logic operations and conditional statements.
@@ -198,6 +208,9 @@ int variable_type(CompilerState& st, const std::string& text);
 long variable_ref(CompilerState& st, const std::string& text);
 // Both of the above with one lookup.
 std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& text);
+// The same looked up in scope (the current scope when empty).
+std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& text,
+                                       const std::string& scope);
 int type_at_offset(const CompilerState& st, long offset);
 long find_constant(const CompilerState& st, const std::string& name);
 int type_code(const std::string& type_word);

@@ -5,10 +5,6 @@ namespace basic {
 
 namespace {
 
-void emit(CompilerState& st, std::initializer_list<std::string> lines) {
-    for (const std::string& l : lines) emit_instruction(st, l);
-}
-
 // A Boolean flag in A, tested by bit 7; jumps to exit when it is clear (or,
 // when inverted, set).
 bool flag_test(CompilerState& st, const std::string& flag, bool inverted, const std::string& exit) {
@@ -91,12 +87,8 @@ bool compile_logic_op(CompilerState& st, const std::string& result, const std::s
         return compile_error(st, "The first argument must be of the same type as result.");
     if (rt != 0 && rt != type)
         return compile_error(st, "The second argument must be of the same type as result.");
-    std::string left_text = left;
-    std::string right_text = right;
-    if (type == 1 && lt == 0 && !parse_boolean_const(st, left_text)) return false;
-    if (type == 1 && rt == 0 && !parse_boolean_const(st, right_text)) return false;
-    if (!emit_load_a(st, lt, left_text, variable_ref(st, left)) ||
-        !emit_load_l(st, rt, right_text, variable_ref(st, right)))
+    if (!emit_load_pair(st, type, lt, left, variable_ref(st, left), rt, right,
+                        variable_ref(st, right)))
         return false;
     const std::string base = op == "And" || op == "Nand" ? "AND L"
                              : op == "Or" || op == "Nor" ? "OR L"
@@ -118,25 +110,9 @@ bool compile_compare(CompilerState& st, const std::string& a, const std::string&
     const bool ordered = rel != "=" && rel != "<>";
     if (type == 1 && ordered)
         return compile_error(st, "Comparison operator not allowed for boolean data type.");
-    std::string a_text = a;
-    std::string b_text = b;
     const long a_ref = variable_ref(st, a);
     const long b_ref = variable_ref(st, b);
-    if (type <= 2) {
-        if (type == 1 && at == 0 && !parse_boolean_const(st, a_text)) return false;
-        if (type == 1 && bt == 0 && !parse_boolean_const(st, b_text)) return false;
-        if (!emit_load_a(st, at, a_text, a_ref) || !emit_load_l(st, bt, b_text, b_ref))
-            return false;
-    } else if (type == 3) {
-        if (!emit_load_hl(st, at, a_text, a_ref) || !emit_load_de(st, bt, b_text, b_ref))
-            return false;
-    } else {
-        if (type == 5 && at == 0 && !parse_single_const(st, a_text)) return false;
-        if (!emit_load_long(st, at, a_text, a_ref)) return false;
-        emit(st, {"PUSH BC", "PUSH DE"});
-        if (type == 5 && bt == 0 && !parse_single_const(st, b_text)) return false;
-        if (!emit_load_long(st, bt, b_text, b_ref)) return false;
-    }
+    if (!emit_load_pair(st, type, at, a, a_ref, bt, b, b_ref)) return false;
     const int flag = type == 2 && ordered   ? 17
                      : type == 3 && ordered ? 3
                      : type == 4            ? 8

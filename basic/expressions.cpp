@@ -40,8 +40,7 @@ bool is_array_name(CompilerState& st, const std::string& token) {
 }
 
 bool is_function_name(const CompilerState& st, const std::string& name) {
-    return std::any_of(st.comp_funcs.begin(), st.comp_funcs.end(),
-                       [&](const Function& f) { return f.name == name; });
+    return last_named(st.comp_funcs, name) >= 0;
 }
 
 bool is_math_function_name(const CompilerState& st, const std::string& name) {
@@ -202,11 +201,9 @@ bool arguments_missing(CompilerState& st, const std::string& name) {
     return bad(st, "Arguments missing.", "Function: " + name);
 }
 
-// Position of the last declared Function of that name.
+// The last declared Function of that name; the caller checked the name.
 const Function& last_function(const CompilerState& st, const std::string& name) {
-    for (std::size_t i = st.comp_funcs.size(); i-- > 0;)
-        if (st.comp_funcs[i].name == name) return st.comp_funcs[i];
-    return st.comp_funcs.back();  // never reached: the caller checked the name
+    return st.comp_funcs[static_cast<std::size_t>(last_named(st.comp_funcs, name))];
 }
 
 // The result of a call of f may stay in f's result variable unless a later
@@ -229,7 +226,7 @@ bool call_keeping_temporaries(CompilerState& st, const std::string& call) {
     const int entry_type = st.comp_temp_types[0];
     const long first_free = st.comp_temp_first_free;
     const std::string live = st.comp_temp_expr_names;
-    const bool ok = compile_call(st, "Call", call);
+    const bool ok = compile_call(st, call);
     st.comp_temp_names[0] = entry_name;
     st.comp_temp_types[0] = entry_type;
     st.comp_temp_first_free = first_free;
@@ -253,7 +250,7 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
     if (!result_stays(e.postfix, j, f)) dest = get_temp_variable(st, result_type, joined(v));
     if (dest.empty()) return false;
     if (!call_keeping_temporaries(st, f + "(" + arguments + ")")) return false;
-    if (dest != f && !compile_conversion(st, dest, "=", f, "", "")) return false;
+    if (dest != f && !compile_conversion(st, dest, f, "", "")) return false;
     v.push_back(dest);
     if (st.options.dev_debug_comments) {
         const std::string line = "Call " + f + "(" + arguments + ")";
@@ -282,7 +279,7 @@ bool evaluate_math_function(CompilerState& st, Evaluation& e, std::size_t j,
         dest = get_temp_variable(st, 5, live);
     if (dest.empty()) return false;
     st.comp_temp_expr_names = live;
-    const bool ok = compile_math_function(st, dest, "=", t + "(" + argument + ")");
+    const bool ok = compile_math_function(st, dest, t + "(" + argument + ")");
     st.comp_temp_expr_names.clear();
     if (!ok) return false;
     v.push_back(dest);
@@ -389,7 +386,7 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
             dest = get_temp_variable(st, type, live);
         if (dest.empty()) return false;
         st.comp_temp_expr_names = live;
-        const bool ok = compile_arithmetic(st, dest, "=", left, t, right);
+        const bool ok = compile_arithmetic(st, dest, left, t, right);
         st.comp_temp_expr_names.clear();
         if (!ok) return false;
         v.push_back(dest);
@@ -482,13 +479,7 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
         e.target = array + "(" + e.held + ")";
     }
     if (!tokenize(st, e) || !to_postfix(st, e)) return false;
-    int type = 0;
-    {
-        const std::string saved = st.comp_scope;
-        if (!target_scope.empty()) st.comp_scope = target_scope;
-        type = variable_type(st, e.target);
-        st.comp_scope = saved;
-    }
+    const int type = variable_type_ref(st, e.target, target_scope).first;
     if (type == 0)
         return compile_error(st, std::string("The result of complex math expression must be a "
                                              "valid variable.") +
@@ -510,7 +501,7 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
     reset_temp_entry(st);
     if (!ok) return false;
     if (result != e.target || !target_scope.empty()) {
-        if (!compile_conversion(st, e.target, "=", result, target_scope, "")) return false;
+        if (!compile_conversion(st, e.target, result, target_scope, "")) return false;
         if (st.options.dev_debug_comments) e.trace.push_back(e.target + " = " + result);
     }
     st.comp_temp_expr_names.clear();

@@ -5,10 +5,6 @@ namespace basic {
 
 namespace {
 
-void emit(CompilerState& st, std::initializer_list<std::string> lines) {
-    for (const std::string& l : lines) emit_instruction(st, l);
-}
-
 // Signed value of a constant operand in a type; false (error shown) when it is
 // not a valid constant of that type.
 bool constant_value(CompilerState& st, int type, std::string text, double& value) {
@@ -96,7 +92,7 @@ bool compile_for(CompilerState& st, const std::string& variable, const std::stri
     set_level(st.comp_for_vars, depth, variable);
     set_level(st.comp_for_steps, depth, step);
     set_level(st.comp_for_guards, depth, guard);
-    if (!compile_conversion(st, variable, "=", start, "", "")) return false;
+    if (!compile_conversion(st, variable, start, "", "")) return false;
     if (type == 3) {
         set_level(st.comp_for_while_depths, depth, st.comp_while_depth);
         const std::string exit = level(st.comp_for_exit_labels, depth);
@@ -169,7 +165,7 @@ bool compile_next(CompilerState& st, const std::string& variable) {
         if (!constant_value(st, type, magnitude, value)) return false;
         operand = decimal(-static_cast<long long>(value));
     }
-    if (!compile_arithmetic(st, variable, "=", variable, down && !negated ? "-" : "+", operand))
+    if (!compile_arithmetic(st, variable, variable, down && !negated ? "-" : "+", operand))
         return false;
     if (guard && (type == 2 || !down || negated)) emit(st, {"JP PE," + exit});
     close_while(st);

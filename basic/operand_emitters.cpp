@@ -27,10 +27,6 @@ std::string absolute(const CompilerState& st, long d) {
     return asm_hex4(st.comp_var_base - d) + "H";
 }
 
-void emit(CompilerState& st, std::initializer_list<std::string> lines) {
-    for (const std::string& l : lines) emit_instruction(st, l);
-}
-
 // A decoded variable-index reference.
 struct Indexed {
     long array;  // distance of element 0

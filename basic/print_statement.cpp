@@ -6,16 +6,11 @@ namespace basic {
 
 namespace {
 
-void emit(CompilerState& st, std::initializer_list<std::string> lines) {
-    for (const std::string& l : lines) emit_instruction(st, l);
-}
-
 std::string hex2(long v) { return core::asm_hex2(v) + "H"; }
 
 }  // namespace
 
-bool compile_print(CompilerState& st, const std::string&, const std::string& port_token,
-                   const std::string& items) {
+bool compile_print(CompilerState& st, const std::string& port_token, const std::string& items) {
     long port = 0;
     if (!port_number(st, port_token.substr(0, port_token.size() - 1), port)) return false;
     std::string list = items;

@@ -19,14 +19,6 @@ bool open_body(CompilerState& st, const char* before_end, const std::string& lab
     return true;
 }
 
-// Position of the last procedure or function of that name, -1 for none.
-template <typename T>
-long last_named(const std::vector<T>& list, const std::string& name) {
-    for (std::size_t i = list.size(); i-- > 0;)
-        if (list[i].name == name) return static_cast<long>(i);
-    return -1;
-}
-
 void mark_used(CompilerState& st, std::vector<bool>& used, long i) {
     if (!st.comp_second_pass && static_cast<std::size_t>(i) < used.size())
         used[static_cast<std::size_t>(i)] = true;
@@ -46,12 +38,12 @@ bool pass_argument_in(CompilerState& st, const std::string& formal, const std::s
 // A ByRef or ByRefOut argument copied back into the caller's variable.
 bool pass_argument_out(CompilerState& st, const std::string& actual, const std::string& formal,
                        const std::string& callee) {
-    return compile_conversion(st, actual, "=", formal, "", callee);
+    return compile_conversion(st, actual, formal, "", callee);
 }
 
 }  // namespace
 
-bool compile_proc_header(CompilerState& st, const std::string&, const std::string& header) {
+bool compile_proc_header(CompilerState& st, const std::string& header) {
     const long i = last_named(st.comp_procs, header_name(header));
     if (i < 0) return compile_error(st, "Incorrect procedure declaration.");
     const Procedure& p = st.comp_procs[static_cast<std::size_t>(i)];
@@ -62,7 +54,7 @@ bool compile_proc_header(CompilerState& st, const std::string&, const std::strin
     return true;
 }
 
-bool compile_function_header(CompilerState& st, const std::string&, const std::string& header) {
+bool compile_function_header(CompilerState& st, const std::string& header) {
     const long i = last_named(st.comp_funcs, header_name(header));
     if (i < 0) return compile_error(st, "Incorrect function declaration.");
     const Function& f = st.comp_funcs[static_cast<std::size_t>(i)];
@@ -97,7 +89,7 @@ bool compile_end_function(CompilerState& st) {
     return true;
 }
 
-bool compile_call(CompilerState& st, const std::string&, const std::string& call) {
+bool compile_call(CompilerState& st, const std::string& call) {
     const std::size_t open = call.find('(');
     if (call.empty() || call.back() != ')' || open == std::string::npos)
         return compile_error(st, std::string("Incorrect procedure or function call.") + crlf +

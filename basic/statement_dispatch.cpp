@@ -73,11 +73,11 @@ std::optional<bool> jumps_and_exits(CompilerState& st, Words& t, bool after_then
 
 std::optional<bool> calls_print_and_assignment(CompilerState& st, Words& t,
                                                const std::string& text) {
-    if (t[1] == "Call" && !t[2].empty()) return compile_call(st, "Call", join_tokens_from(t, 2));
+    if (t[1] == "Call" && !t[2].empty()) return compile_call(st, join_tokens_from(t, 2));
     if (t[1] == "Print" && ends(t[2], ",") && !t[3].empty())
-        return compile_print(st, t[1], t[2], join_tokens_from(t, 3));
+        return compile_print(st, t[2], join_tokens_from(t, 3));
     if (is_proc_or_function(st, t[1]))
-        return compile_call(st, "", t[1] + "(" + join_tokens_from(t, 2) + ")");
+        return compile_call(st, t[1] + "(" + join_tokens_from(t, 2) + ")");
     if (count_occurrences(text, " = ") == 1)
         return compile_assignment(st, join_tokens_from(t, 1), "");
     return std::nullopt;
@@ -131,8 +131,8 @@ bool compile_statement(CompilerState& st, Words& t, const std::string& line_text
     if (auto r = jumps_and_exits(st, t, false)) return *r;
     if (t[1] == "Return" && t[2].empty()) return compile_return(st);
     if (t[1] == "End" && t[2].empty()) return compile_end(st);
-    if (t[1] == "Proc" && !t[2].empty()) return compile_proc_header(st, t[1], t[2]);
-    if (t[1] == "Function" && !t[2].empty()) return compile_function_header(st, t[1], t[2]);
+    if (t[1] == "Proc" && !t[2].empty()) return compile_proc_header(st, t[2]);
+    if (t[1] == "Function" && !t[2].empty()) return compile_function_header(st, t[2]);
     if (t[1] == "Exit" && t[2].empty()) return compile_exit(st);
     if (t[1] == "End" && t[2] == "Proc" && t[3].empty()) return compile_end_proc(st);
     if (t[1] == "End" && t[2] == "Function" && t[3].empty()) return compile_end_function(st);

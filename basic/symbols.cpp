@@ -92,6 +92,16 @@ std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& tex
     return {r.type, r.ref};
 }
 
+std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& text,
+                                       const std::string& scope) {
+    if (scope.empty()) return variable_type_ref(st, text);
+    const std::string saved = st.comp_scope;
+    st.comp_scope = scope;
+    const std::pair<int, long> found = variable_type_ref(st, text);
+    st.comp_scope = saved;
+    return found;
+}
+
 int type_at_offset(const CompilerState& st, long offset) {
     for (const Variable& v : st.comp_vars)
         if (v.offset == offset) return v.type;

@@ -13,19 +13,8 @@ struct Operand {
 
 // Looks an operand up in scope (the current scope when empty).
 Operand lookup(CompilerState& st, const std::string& text, const std::string& scope) {
-    if (scope.empty()) {
-        const auto [type, ref] = variable_type_ref(st, text);
-        return {type, ref};
-    }
-    const std::string saved = st.comp_scope;
-    st.comp_scope = scope;
-    const auto [type, ref] = variable_type_ref(st, text);
-    st.comp_scope = saved;
+    const auto [type, ref] = variable_type_ref(st, text, scope);
     return {type, ref};
-}
-
-void emit(CompilerState& st, std::initializer_list<const char*> lines) {
-    for (const char* l : lines) emit_instruction(st, l);
 }
 
 void debug_comment(CompilerState& st, const std::string& text) {
@@ -112,13 +101,29 @@ void emit_operation(CompilerState& st, int type, const std::string& op) {
 
 // Converts a variable operand of another type into a holder of dest's type.
 bool hold_converted(CompilerState& st, std::string& operand, const std::string& holder) {
-    if (!compile_conversion(st, holder, "=", operand, "", "")) return false;
+    if (!compile_conversion(st, holder, operand, "", "")) return false;
     debug_comment(st, holder + " = " + operand);
     operand = holder;
     return true;
 }
 
 }  // namespace
+
+bool emit_load_pair(CompilerState& st, int type, int left_type, std::string left, long left_ref,
+                    int right_type, std::string right, long right_ref) {
+    if (type <= 2) {
+        if (type == 1 && left_type == 0 && !parse_boolean_const(st, left)) return false;
+        if (type == 1 && right_type == 0 && !parse_boolean_const(st, right)) return false;
+        return emit_load_a(st, left_type, left, left_ref) &&
+               emit_load_l(st, right_type, right, right_ref);
+    }
+    if (type == 3)
+        return emit_load_hl(st, left_type, left, left_ref) &&
+               emit_load_de(st, right_type, right, right_ref);
+    if (!load_as(st, type, left_type, left, left_ref)) return false;
+    emit(st, {"PUSH BC", "PUSH DE"});
+    return load_as(st, type, right_type, right, right_ref);
+}
 
 bool use_routine(CompilerState& st, int flag) {
     if (flag == 0) return true;
@@ -132,9 +137,8 @@ bool use_routine(CompilerState& st, int flag) {
     return true;
 }
 
-bool compile_conversion(CompilerState& st, const std::string& dest, const std::string&,
-                        const std::string& source, const std::string& dest_scope,
-                        const std::string& source_scope) {
+bool compile_conversion(CompilerState& st, const std::string& dest, const std::string& source,
+                        const std::string& dest_scope, const std::string& source_scope) {
     const Operand d = lookup(st, dest, dest_scope);
     if (d.type == 0) return compile_error(st, "Incorrect argument: '" + dest + "'.");
     const Operand s = lookup(st, source, source_scope);
@@ -163,7 +167,7 @@ bool compile_conversion(CompilerState& st, const std::string& dest, const std::s
     return store_as(st, d.type, d.ref);
 }
 
-bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::string&,
+bool compile_arithmetic(CompilerState& st, const std::string& dest,
                         const std::string& left_operand, const std::string& op,
                         const std::string& right_operand) {
     const Operand d = lookup(st, dest, "");
@@ -197,23 +201,12 @@ bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::s
     }
     if (converted) debug_comment(st, dest + " = " + left + " " + op + " " + right);
 
-    if (type == 2) {
-        if (!emit_load_a(st, l.type, left, l.ref) || !emit_load_l(st, r.type, right, r.ref))
-            return false;
-    } else if (type == 3) {
-        if (!emit_load_hl(st, l.type, left, l.ref) || !emit_load_de(st, r.type, right, r.ref))
-            return false;
-    } else {
-        if (!load_as(st, type, l.type, left, l.ref)) return false;
-        emit(st, {"PUSH BC", "PUSH DE"});
-        if (!load_as(st, type, r.type, right, r.ref)) return false;
-    }
+    if (!emit_load_pair(st, type, l.type, left, l.ref, r.type, right, r.ref)) return false;
     emit_operation(st, type, op);
     return store_as(st, type, d.ref);
 }
 
-bool compile_math_function(CompilerState& st, const std::string& dest, const std::string&,
-                           const std::string& call) {
+bool compile_math_function(CompilerState& st, const std::string& dest, const std::string& call) {
     if (!use_routine(st, 14)) return false;
     static const char* const names[] = {"Sqr", "Sin", "Cos", "Tan", "Exp", "Ln(", "Log"};
     const std::string head = call.substr(0, 3);
@@ -246,7 +239,7 @@ bool compile_math_function(CompilerState& st, const std::string& dest, const std
     if (holder.empty()) holder = get_temp_variable(st, 5, dest + " " + operand);
     if (holder.empty() || !store_as(st, 5, lookup(st, holder, "").ref)) return false;
     debug_comment(st, holder + " = " + function + "(" + operand + ")");
-    if (!compile_conversion(st, dest, "=", holder, "", "")) return false;
+    if (!compile_conversion(st, dest, holder, "", "")) return false;
     debug_comment(st, dest + " = " + holder);
     return true;
 }

@@ -11,12 +11,6 @@ namespace {
 
 using testing::CompileFolder;
 
-std::string source_line(const std::string& source, long n) {
-    std::size_t start = 0;
-    for (long i = 1; i < n; ++i) start = source.find('\n', start) + 1;
-    return source.substr(start, source.find('\n', start) - start);
-}
-
 TEST(CompileErrors, MessageNamesTheLineAndQuotesItAsWritten) {
     struct Case {
         const char* source;
@@ -108,12 +102,7 @@ TEST(CompileErrors, MessageNamesTheLineAndQuotesItAsWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        CompileFolder f;
-        EXPECT_EQ(f.compile(c.source), "");
-        EXPECT_EQ(f.state.compile_error_line, c.line);
-        EXPECT_EQ(f.last_message(), "Error in line " + std::to_string(c.line) + ":\r\n" +
-                                        source_line(c.source, c.line) + "\r\n" + c.message);
-        EXPECT_FALSE(f.exists("prog.asm"));
+        testing::expect_compile_error(c.source, c.line, c.message);
     }
 }
 

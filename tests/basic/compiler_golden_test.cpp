@@ -10,13 +10,6 @@ namespace {
 
 using testing::CompileFolder;
 
-std::string fixture(const std::string& name) {
-    const std::string path = std::string(CORVANTIS_FIXTURES) + "/compiler/" + name;
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "fixture not found: " << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(CompilerGolden, GeneratedFilesMatchToTheByte) {
     struct Case {
         const char* name;
@@ -33,11 +26,7 @@ TEST(CompilerGolden, GeneratedFilesMatchToTheByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CompileFolder f;
-        f.options.opt_init_variables = c.init_variables;
-        f.compile(fixture(std::string(c.name) + ".bas"));
-        ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
-        EXPECT_EQ(f.asm_text(), fixture(std::string(c.name) + ".asm"));
+        testing::expect_golden_output(c.name, c.init_variables);
     }
 }
 
@@ -88,12 +77,6 @@ TEST(CompilerGolden, FlaggedRoutinesAreAppendedInFlagOrder) {
     EXPECT_EQ(st.comp_out_lines[st.comp_out_lines.size() - 2], ";crypt_start");
     EXPECT_EQ(st.comp_out_lines.back(), ";crypt_stop");
 }
-
-}  // namespace
-}  // namespace basic
-
-namespace basic {
-namespace {
 
 // With the developer's debug comments on, an assignment shows its conversions
 // and then its trace, each step with the value stack from column 80.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "compiler_test_support.h"
 #include "tests/support/comma_locale.h"
@@ -12,13 +11,6 @@ namespace basic {
 namespace {
 
 using testing::CompileFolder;
-
-std::string fixture_text(const std::string& name) {
-    const std::string path = std::string(CORVANTIS_FIXTURES) + "/compiler/" + name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) ADD_FAILURE() << "missing fixture " << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A constant used where an Integer is expected once read back as
 // "5,0000000000" and was refused.
@@ -40,11 +32,7 @@ TEST(CompilerLocale, GeneratedFilesAreTheSameUnderADecimalComma) {
     ASSERT_TRUE(comma.active()) << comma.missing_text();
     for (const char* name : {"declarations", "asm_lines", "memory_statements"}) {
         SCOPED_TRACE(name);
-        CompileFolder f;
-        f.options.opt_init_variables = std::string(name) == "declarations";
-        f.compile(fixture_text(std::string(name) + ".bas"));
-        ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
-        EXPECT_EQ(f.asm_text(), fixture_text(std::string(name) + ".asm"));
+        testing::expect_golden_output(name, std::string(name) == "declarations");
     }
 }
 

@@ -13,11 +13,8 @@ namespace {
 using testing::CompileFolder;
 using testing::ProgramRun;
 using testing::assemble_and_run;
+using testing::error_word;
 using testing::value_of;
-
-std::uint16_t error_word(const ProgramRun& r) {
-    return static_cast<std::uint16_t>(r.machine.memory[0xFF00] | r.machine.memory[0xFF01] << 8);
-}
 
 TEST(MathFunctions, ListedValuesComeBackBitForBit) {
     CompileFolder f;

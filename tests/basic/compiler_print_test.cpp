@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "compiler_run_support.h"
-#include "port_recorder.h"
 
 // The Print statement: what a compiled program sends to its port, run on our core.
 namespace basic {
@@ -14,34 +13,13 @@ using testing::CompileFolder;
 using testing::ProgramRun;
 using testing::assemble_and_run;
 using testing::expect_compile_error;
-using testing::PortRecorder;
+using testing::PrintRun;
 
 constexpr std::uint8_t print_port = 1;
 
-struct PrintRun {
-    std::string sent;
-    ProgramRun run;
-};
-
 // Compiles and runs source; what it printed, or a failure naming the message.
-PrintRun print_run(CompileFolder& f, const std::string& source, long max_steps = 3000000) {
-    PrintRun p;
-    f.compile(source);
-    EXPECT_EQ(f.state.compile_error_line, 0) << f.last_message();
-    if (f.state.compile_error_line != 0) return p;
-    PortRecorder ports(print_port);
-    p.run = assemble_and_run(
-        f,
-        [&](core::Machine& m) {
-            m.hooks = &ports;
-            m.obligations = core::obligation::ports;
-        },
-        max_steps);
-    p.run.machine.hooks = nullptr;
-    EXPECT_TRUE(p.run.halted);
-    EXPECT_EQ(ports.elsewhere, "");
-    p.sent = ports.sent;
-    return p;
+PrintRun print_run(CompileFolder& f, const std::string& source) {
+    return testing::print_run(f, source, print_port, 3000000);
 }
 
 // One program printing each value of a type after an assignment, each
@@ -206,7 +184,7 @@ TEST(PrintStatement, ErrorWordShowsOnlyRealErrorsAfterPrinting) {
         ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
         const ProgramRun r = assemble_and_run(f, {}, 1000000);
         ASSERT_TRUE(r.halted);
-        EXPECT_EQ(r.machine.memory[0xFF00] | r.machine.memory[0xFF01] << 8, c.word);
+        EXPECT_EQ(testing::error_word(r), c.word);
     }
 }
 

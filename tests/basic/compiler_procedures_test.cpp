@@ -4,7 +4,6 @@
 #include <string>
 
 #include "compiler_run_support.h"
-#include "port_recorder.h"
 
 // Procedures and functions: what compiled calls pass, return and print when
 // run on our core, and the errors of headers, bodies and calls.
@@ -12,28 +11,12 @@ namespace basic {
 namespace {
 
 using testing::CompileFolder;
-using testing::PortRecorder;
-using testing::ProgramRun;
-using testing::assemble_and_run;
 using testing::expect_compile_error;
 
 // Compiles and runs source; what it sent to port 1.
 std::string printed(const std::string& source) {
     CompileFolder f;
-    f.compile(source);
-    EXPECT_EQ(f.state.compile_error_line, 0) << f.last_message();
-    if (f.state.compile_error_line != 0) return {};
-    PortRecorder ports(1);
-    const ProgramRun r = assemble_and_run(
-        f,
-        [&](core::Machine& m) {
-            m.hooks = &ports;
-            m.obligations = core::obligation::ports;
-        },
-        2000000);
-    EXPECT_TRUE(r.halted);
-    EXPECT_EQ(ports.elsewhere, "");
-    return ports.sent;
+    return testing::print_run(f, source, 1, 2000000).sent;
 }
 
 TEST(Procedures, ByValByRefAndByRefOutCopyInAndOutAsDeclared) {

@@ -10,6 +10,7 @@
 #include "asm/assembler.h"
 #include "compiler_test_support.h"
 #include "core/execute.h"
+#include "port_recorder.h"
 
 // Compiled programs assembled by our assembler and run on our core to HALT.
 namespace basic::testing {
@@ -40,6 +41,40 @@ inline ProgramRun assemble_and_run(CompileFolder& f,
         core::execute_instruction(r.machine);
     r.halted = r.machine.halted;
     return r;
+}
+
+// A run that recorded what the program sent to one port.
+struct PrintRun {
+    std::string sent;
+    ProgramRun run;
+};
+
+// Compiles and runs source with the port recorded; a failure names the compile
+// message, a program that never halts or one that sends to another port.
+inline PrintRun print_run(CompileFolder& f, const std::string& source, std::uint8_t port,
+                          long max_steps) {
+    PrintRun p;
+    f.compile(source);
+    EXPECT_EQ(f.state.compile_error_line, 0) << f.last_message();
+    if (f.state.compile_error_line != 0) return p;
+    PortRecorder ports(port);
+    p.run = assemble_and_run(
+        f,
+        [&](core::Machine& m) {
+            m.hooks = &ports;
+            m.obligations = core::obligation::ports;
+        },
+        max_steps);
+    p.run.machine.hooks = nullptr;
+    EXPECT_TRUE(p.run.halted);
+    EXPECT_EQ(ports.elsewhere, "");
+    p.sent = ports.sent;
+    return p;
+}
+
+// The run-time library's error word at 0FF00H (the default memory map) after the run.
+inline std::uint16_t error_word(const ProgramRun& r) {
+    return static_cast<std::uint16_t>(r.machine.memory[0xFF00] | r.machine.memory[0xFF01] << 8);
 }
 
 // Address of a variable of the last compilation.

@@ -102,14 +102,7 @@ TEST(StatementErrors, EachMessageNamesItsLine) {
         SCOPED_TRACE(c.body);
         const std::string body = c.body;
         const long line = declaration_lines + 1 + std::count(body.begin(), body.end(), '\n');
-        const std::string last =
-            body.substr(body.rfind('\n') == std::string::npos ? 0 : body.rfind('\n') + 1);
-        CompileFolder f;
-        EXPECT_EQ(f.compile(declarations + body), "");
-        EXPECT_EQ(f.state.compile_error_line, line);
-        EXPECT_EQ(f.last_message(),
-                  "Error in line " + std::to_string(line) + ":\r\n" + last + "\r\n" + c.message);
-        EXPECT_FALSE(f.exists("prog.asm"));
+        testing::expect_compile_error(declarations + body, line, c.message);
     }
 }
 
@@ -133,7 +126,7 @@ TEST(StatementErrors, OpenBlocksAreReportedAtTheEnd) {
 // the same.
 TEST(StatementErrors, OperationsRefuseWhatTheirCallersNeverPass) {
     CompilerState st;
-    EXPECT_FALSE(compile_conversion(st, "nothing", "=", "1", "", ""));
+    EXPECT_FALSE(compile_conversion(st, "nothing", "1", "", ""));
     EXPECT_FALSE(compile_assignment(st, "x", ""));
     // A routine the library lacks is an error, never a file that calls it.
     EXPECT_FALSE(use_routine(st, 27));

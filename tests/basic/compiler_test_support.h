@@ -65,6 +65,23 @@ private:
     std::filesystem::path m_dir;
 };
 
+// The text of a file of the compiler fixtures; a missing one fails naming its path.
+inline std::string compiler_fixture(const std::string& name) {
+    const std::string path = std::string(CORVANTIS_FIXTURES) + "/compiler/" + name;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "fixture not found: " << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Compiles the fixture name.bas and expects name.asm to the byte.
+inline void expect_golden_output(const std::string& name, bool init_variables) {
+    CompileFolder f;
+    f.options.opt_init_variables = init_variables;
+    f.compile(compiler_fixture(name + ".bas"));
+    ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
+    EXPECT_EQ(f.asm_text(), compiler_fixture(name + ".asm"));
+}
+
 // Lines joined with CR LF, as the compiler writes them (each line ended).
 inline std::string crlf_lines(const std::vector<std::string>& lines) {
     std::string t;
