@@ -3,7 +3,6 @@
 // of them open: instructions per
 // second (the best of three runs), how long a Stop takes to end the run (the
 // slowest of them), and the log viewer's memory for its 450000 records.
-#include <QApplication>
 #include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
@@ -200,12 +199,4 @@ BENCHMARK(BM_UltimateBreakpointOnly)->Iterations(1)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_UltimateOneToolOpen)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogViewerMemoryFor450000Records)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_offscreen(argc, argv); }

@@ -2,8 +2,10 @@
 
 // The program's parts as main() builds them, for the benchmarks that run the real
 // run loop: a settings file of their own and scripted boxes.
+#include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <memory>
 
 #include "core/machine.h"
@@ -39,5 +41,16 @@ struct DesktopParts : ProgramParts<Pacer> {
     shell::WheelHook wheel{this->store};
     shell::MainWindow window{this->ctx, run, windows, wheel};
 };
+
+// main() of a benchmark that runs windows: its benchmarks, offscreen.
+inline int run_offscreen(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace bench

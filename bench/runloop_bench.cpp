@@ -2,7 +2,6 @@
 // instructions per second at Ultimate beside the bare core and the batch entry, at
 // Extremely Fast with the register panel following every instruction, and how long
 // a Stop takes to end the run at each rate.
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -137,12 +136,4 @@ BENCHMARK(BM_RunLoop)
     ->Args({6, 0})->Args({6, 1})->Args({5, 0})->Args({4, 0})->Args({3, 0})->Args({2, 0})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_offscreen(argc, argv); }

@@ -2,7 +2,6 @@
 // Ultimate with the three memory editors, the I/O ports editor and the devices window
 // open ("Refresh Memory Editor" on) beside the same run with them closed; and the
 // output terminal's cost per byte with 10 KB and with 1 MB already shown.
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -152,12 +151,4 @@ BENCHMARK(BM_OutputTerminalPerByte)->Arg(10'000)->Arg(1'000'000)->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutputTerminalMegabyte)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_offscreen(argc, argv); }

@@ -7,8 +7,6 @@
 
 namespace core {
 
-// How far one batch may go: it ends once it has executed `instructions`
-// instructions or spent `tstates` T-states, whichever comes first.
 // Where a batch notes the write addresses its steps set, in order.
 struct NotedWrites {
     std::uint16_t* address = nullptr;
@@ -16,6 +14,8 @@ struct NotedWrites {
     int count = 0;
 };
 
+// How far one batch may go: it ends once it has executed `instructions`
+// instructions or spent `tstates` T-states, whichever comes first.
 // Optionally it also ends after a step that leaves PC at an address marked in
 // either of two tables of 65536 bytes: the caller then serves that step as a
 // single step. And each step that sets last_write_address to an address marked

@@ -9,18 +9,6 @@
 
 // The unprefixed instructions. Defined here, inline, because the step runs one
 // of them for most instructions and the call would cost as much as many of them.
-// Eight consecutive case labels, each calling f<opcode>(m), for the regular
-// blocks of an opcode space, so that no register or operation is picked at run time.
-#define CORVANTIS_CASES8(f, base)                                                    \
-    case (base) + 0: f<(base) + 0>(m); break;                                        \
-    case (base) + 1: f<(base) + 1>(m); break;                                        \
-    case (base) + 2: f<(base) + 2>(m); break;                                        \
-    case (base) + 3: f<(base) + 3>(m); break;                                        \
-    case (base) + 4: f<(base) + 4>(m); break;                                        \
-    case (base) + 5: f<(base) + 5>(m); break;                                        \
-    case (base) + 6: f<(base) + 6>(m); break;                                        \
-    case (base) + 7: f<(base) + 7>(m); break;
-
 namespace core {
 namespace detail {
 
@@ -426,6 +414,5 @@ template <class M>
 }
 
 #undef CORVANTIS_BLOCK8
-#undef CORVANTIS_CASES8
 
 }  // namespace core

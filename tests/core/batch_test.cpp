@@ -15,6 +15,7 @@
 using core::Machine;
 using core_test::fill_random_program;
 using core_test::first_difference;
+using core_test::vary_settings;
 
 namespace {
 
@@ -37,9 +38,7 @@ TEST(Batch, LeavesTheMachineAsTheSameNumberOfSingleStepsOnRandomPrograms)
     for (int program = 0; program < 400; ++program) {
         auto batched = std::make_unique<Machine>();
         fill_random_program(*batched, rng);
-        batched->opt_unofficial = program % 2;
-        batched->opt_ff_defaults = coin(rng) != 0;
-        batched->opt_halt_stops = program % 4 >= 2;
+        vary_settings(*batched, program, rng);
         auto stepped = std::make_unique<Machine>(*batched);
         for (int batch = 0; batch < 40; ++batch) {
             SCOPED_TRACE(testing::Message() << "program " << program << ", batch " << batch);
@@ -105,9 +104,7 @@ TEST(Batch, EndsAtAMarkedPcAndNotesMarkedWritesOnRandomPrograms)
     for (int program = 0; program < 300; ++program) {
         auto batched = std::make_unique<Machine>();
         fill_random_program(*batched, rng);
-        batched->opt_unofficial = program % 2;
-        batched->opt_ff_defaults = coin(rng) != 0;
-        batched->opt_halt_stops = program % 4 >= 2;
+        vary_settings(*batched, program, rng);
         auto stepped = std::make_unique<Machine>(*batched);
         auto pc = std::make_unique<core::AddressMarks>();
         auto pc_too = std::make_unique<core::AddressMarks>();
@@ -223,9 +220,7 @@ TEST(Batch, LeavesEachPortInstructionToASingleStepOnRandomPrograms)
             const auto& f = forms[pick(rng) % 6];
             if (pick(rng) < 3) std::copy(std::begin(f), std::end(f), batched->memory.begin() + at);
         }
-        batched->opt_unofficial = program % 2;
-        batched->opt_ff_defaults = coin(rng) != 0;
-        batched->opt_halt_stops = program % 4 >= 2;
+        vary_settings(*batched, program, rng);
         auto stepped = std::make_unique<Machine>(*batched);
         PortLog batched_ports, stepped_ports;
         batched->hooks = &batched_ports;

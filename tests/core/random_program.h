@@ -114,4 +114,14 @@ inline void fill_random_program(Machine& m, std::mt19937& rng)
     m.reg_pc = static_cast<std::uint16_t>(byte(rng) & 0x3F);
 }
 
+// The settings a step reads, varied over the programs of a test: unofficial
+// instructions in every other program, HALT stopping the run in two of four,
+// the X/Y value at random.
+inline void vary_settings(Machine& m, int program, std::mt19937& rng)
+{
+    m.opt_unofficial = program % 2;
+    m.opt_ff_defaults = std::uniform_int_distribution<int>(0, 1)(rng) != 0;
+    m.opt_halt_stops = program % 4 >= 2;
+}
+
 }  // namespace core_test

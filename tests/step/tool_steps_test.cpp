@@ -188,14 +188,12 @@ void set_up(ToolRig& r, std::mt19937& rng, int program)
 TEST(ToolSteps, LeaveTheMachineAndEveryCallAsSingleStepsOnRandomPrograms)
 {
     std::mt19937 rng(21);
-    std::uniform_int_distribution<int> coin(0, 1), run(1, 300);
+    std::uniform_int_distribution<int> run(1, 300);
     std::int64_t fast_steps = 0;
     for (int program = 0; program < 150; ++program) {
         core::Machine start;
         core_test::fill_random_program(start, rng);
-        start.opt_unofficial = program % 2;
-        start.opt_ff_defaults = coin(rng) != 0;
-        start.opt_halt_stops = program % 4 >= 2;
+        core_test::vary_settings(start, program, rng);
         ToolRig stepped(start), fast(start);
         std::mt19937 settings(static_cast<unsigned>(program));
         set_up(stepped, settings, program);
