@@ -76,8 +76,7 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     m_developer->setFlat(true);
     m_developer->hide();
     connect(m_developer, &QPushButton::clicked, this, [this] {
-        const auto it = m_ctx.services.dialogs_by_item.find(QStringLiteral("cmd_quillmarn_panel"));
-        if (it != m_ctx.services.dialogs_by_item.end() && it->second) it->second();
+        if (const auto open = joined_dialog(QStringLiteral("cmd_quillmarn_panel"))) open();
     });
     layout->addWidget(m_developer, 0, Qt::AlignLeft);
     layout->addStretch();
@@ -293,18 +292,22 @@ void MainWindow::add_joined_dialog(QMenu* menu, const char* name, const char* ca
     QAction* a = add_action(menu, QString::fromLatin1(name), QString::fromLatin1(caption));
     a->setVisible(false);
     connect(a, &QAction::triggered, this, [this, item = QString::fromLatin1(name)] {
-        const auto it = m_ctx.services.dialogs_by_item.find(item);
-        if (it != m_ctx.services.dialogs_by_item.end() && it->second) it->second();
+        if (const auto open = joined_dialog(item)) open();
     });
+}
+
+std::function<void()> MainWindow::joined_dialog(const QString& item) const
+{
+    const auto it = m_ctx.services.dialogs_by_item.find(item);
+    return it != m_ctx.services.dialogs_by_item.end() ? it->second : std::function<void()>();
 }
 
 void MainWindow::show_joined_items()
 {
     for (const char* name : {"menuresize", "menushortcuts", "menuautostart", "menueditorsetup",
                              "menucolors", "menumainfont"}) {
-        const auto it = m_ctx.services.dialogs_by_item.find(QString::fromLatin1(name));
         action(QString::fromLatin1(name))
-            ->setVisible(it != m_ctx.services.dialogs_by_item.end() && it->second);
+            ->setVisible(static_cast<bool>(joined_dialog(QString::fromLatin1(name))));
     }
 }
 
@@ -455,11 +458,8 @@ void MainWindow::show_tips()
          nullptr, {}}};
     for (const Tip& tip : tips) {
         // A tip offers its dialog only once that dialog is part of the program.
-        std::function<void()> dialog;
-        if (tip.dialog) {
-            const auto it = m_ctx.services.dialogs_by_item.find(QString::fromLatin1(tip.dialog));
-            if (it != m_ctx.services.dialogs_by_item.end()) dialog = it->second;
-        }
+        const std::function<void()> dialog =
+            tip.dialog ? joined_dialog(QString::fromLatin1(tip.dialog)) : nullptr;
         if (!dialog) {
             m_ctx.dialogs.message_box(tip.text + crlf, platform::msg::plain);
             continue;
@@ -501,8 +501,7 @@ void MainWindow::developer_prompt()
     if (m_ctx.dialogs.input_cancelled()) return;
     const QString code = QString::fromLatin1(
         m_ctx.settings.get_setting("Developer Panel Access Code", "brandivel7264"));
-    const auto it = m_ctx.services.dialogs_by_item.find(QStringLiteral("cmd_quillmarn_panel"));
-    const bool panel = it != m_ctx.services.dialogs_by_item.end() && it->second;
+    const bool panel = static_cast<bool>(joined_dialog(QStringLiteral("cmd_quillmarn_panel")));
     // The button shows only once the panel it opens is part of the program.
     if (answer == code && panel) m_developer->show();
 }
