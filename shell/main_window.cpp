@@ -141,6 +141,13 @@ QAction* MainWindow::add_action(QMenu* menu, const QString& name, const QString&
     return a;
 }
 
+QMenu* MainWindow::add_menu(const QString& name, const QString& caption)
+{
+    QMenu* m = menuBar()->addMenu(caption);
+    m_menus[name] = m;
+    return m;
+}
+
 QAction* MainWindow::action(const QString& name) const
 {
     const auto it = m_actions.find(name);
@@ -156,12 +163,7 @@ QMenu* MainWindow::menu(const QString& name) const
 void MainWindow::build_menus()
 {
     QMenuBar* bar = menuBar();
-    auto top = [&](const QString& name, const QString& caption) {
-        QMenu* m = bar->addMenu(caption);
-        m_menus[name] = m;
-        return m;
-    };
-    QMenu* file = top(QStringLiteral("menu1"), QStringLiteral("&File"));
+    QMenu* file = add_menu(QStringLiteral("menu1"), QStringLiteral("&File"));
     connect(add_action(file, QStringLiteral("menuclear"), QStringLiteral("&Clear Memory"),
                        QKeySequence(Qt::CTRL | Qt::Key_C)),
             &QAction::triggered, this, &MainWindow::clear_memory_command);
@@ -175,7 +177,7 @@ void MainWindow::build_menus()
                        QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, &MainWindow::save_memory_command);
 
-    QMenu* sim = top(QStringLiteral("menusim"), QStringLiteral("&Simulation"));
+    QMenu* sim = add_menu(QStringLiteral("menusim"), QStringLiteral("&Simulation"));
     connect(add_action(sim, QStringLiteral("menustart"), QStringLiteral("&1 Start"),
                        QKeySequence(Qt::Key_F1)),
             &QAction::triggered, &m_run, &RunControl::start);
@@ -190,7 +192,7 @@ void MainWindow::build_menus()
                        QStringLiteral("Run To Next BASIC Statement")),
             &QAction::triggered, &m_run, &RunControl::run_to_next_basic_statement);
 
-    QMenu* rate = top(QStringLiteral("menurate"), QStringLiteral("&Rate"));
+    QMenu* rate = add_menu(QStringLiteral("menurate"), QStringLiteral("&Rate"));
     const char* rates[] = {"&1 Step By Step", "&2 Slow", "&3 Normal", "&4 Fast",
                            "&5 Extremely Fast", "&6 Ultimate"};
     const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3,
@@ -201,7 +203,7 @@ void MainWindow::build_menus()
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, i] { m_run.select_rate(i + 1); });
     }
-    build_tools_menu(top(QStringLiteral("menu4"), QStringLiteral("&Tools")));
+    build_tools_menu(add_menu(QStringLiteral("menu4"), QStringLiteral("&Tools")));
     build_options_menu();
     build_help_menu();
     // Opening any menu closes the register edit box.
@@ -266,8 +268,7 @@ void MainWindow::build_tools_menu(QMenu* tools)
 
 void MainWindow::build_help_menu()
 {
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    m_menus[QStringLiteral("menuhelp")] = help;
+    QMenu* help = add_menu(QStringLiteral("menuhelp"), QStringLiteral("&Help"));
     connect(add_action(help, QStringLiteral("menutips"), QStringLiteral("Show Tips")),
             &QAction::triggered, this, &MainWindow::show_tips);
     connect(add_action(help, QStringLiteral("menuabout"), QStringLiteral("About ") + app_title),
@@ -312,8 +313,7 @@ void MainWindow::show_joined_items()
 
 void MainWindow::build_options_menu()
 {
-    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-    m_menus[QStringLiteral("menuoptions")] = options;
+    QMenu* options = add_menu(QStringLiteral("menuoptions"), QStringLiteral("&Options"));
     connect(options, &QMenu::aboutToShow, this, &MainWindow::show_joined_items);
     auto add_switches = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {

@@ -95,6 +95,7 @@ private:
     void build_tools_menu(QMenu* tools);
     void build_options_menu();
     void build_help_menu();
+    QMenu* add_menu(const QString& name, const QString& caption);
     QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
                         const QKeySequence& key = {});
     QAction* add_command(QMenu* menu, const char* name, const char* caption,
