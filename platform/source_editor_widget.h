@@ -37,7 +37,6 @@ public:
     }
     void set_editor_view(std::string_view bytes);
     QString editor_text() const { return QString::fromLatin1(editor_bytes()); }
-    void set_editor_text(const QString& text) { set_editor_bytes(text.toLatin1()); }
     QString line_text(int line) const;
     bool is_empty() const { return length() == 0; }
     void clear_editor();

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -76,8 +75,7 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     m_developer->setFlat(true);
     m_developer->hide();
     connect(m_developer, &QPushButton::clicked, this, [this] {
-        const auto it = m_ctx.services.dialogs_by_item.find(QStringLiteral("cmd_quillmarn_panel"));
-        if (it != m_ctx.services.dialogs_by_item.end() && it->second) it->second();
+        if (const auto open = joined_dialog(QStringLiteral("cmd_quillmarn_panel"))) open();
     });
     layout->addWidget(m_developer, 0, Qt::AlignLeft);
     layout->addStretch();
@@ -143,6 +141,13 @@ QAction* MainWindow::add_action(QMenu* menu, const QString& name, const QString&
     return a;
 }
 
+QMenu* MainWindow::add_menu(const QString& name, const QString& caption)
+{
+    QMenu* m = menuBar()->addMenu(caption);
+    m_menus[name] = m;
+    return m;
+}
+
 QAction* MainWindow::action(const QString& name) const
 {
     const auto it = m_actions.find(name);
@@ -158,12 +163,7 @@ QMenu* MainWindow::menu(const QString& name) const
 void MainWindow::build_menus()
 {
     QMenuBar* bar = menuBar();
-    auto top = [&](const QString& name, const QString& caption) {
-        QMenu* m = bar->addMenu(caption);
-        m_menus[name] = m;
-        return m;
-    };
-    QMenu* file = top(QStringLiteral("menu1"), QStringLiteral("&File"));
+    QMenu* file = add_menu(QStringLiteral("menu1"), QStringLiteral("&File"));
     connect(add_action(file, QStringLiteral("menuclear"), QStringLiteral("&Clear Memory"),
                        QKeySequence(Qt::CTRL | Qt::Key_C)),
             &QAction::triggered, this, &MainWindow::clear_memory_command);
@@ -177,7 +177,7 @@ void MainWindow::build_menus()
                        QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, &MainWindow::save_memory_command);
 
-    QMenu* sim = top(QStringLiteral("menusim"), QStringLiteral("&Simulation"));
+    QMenu* sim = add_menu(QStringLiteral("menusim"), QStringLiteral("&Simulation"));
     connect(add_action(sim, QStringLiteral("menustart"), QStringLiteral("&1 Start"),
                        QKeySequence(Qt::Key_F1)),
             &QAction::triggered, &m_run, &RunControl::start);
@@ -192,7 +192,7 @@ void MainWindow::build_menus()
                        QStringLiteral("Run To Next BASIC Statement")),
             &QAction::triggered, &m_run, &RunControl::run_to_next_basic_statement);
 
-    QMenu* rate = top(QStringLiteral("menurate"), QStringLiteral("&Rate"));
+    QMenu* rate = add_menu(QStringLiteral("menurate"), QStringLiteral("&Rate"));
     const char* rates[] = {"&1 Step By Step", "&2 Slow", "&3 Normal", "&4 Fast",
                            "&5 Extremely Fast", "&6 Ultimate"};
     const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3,
@@ -203,7 +203,7 @@ void MainWindow::build_menus()
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, i] { m_run.select_rate(i + 1); });
     }
-    build_tools_menu(top(QStringLiteral("menu4"), QStringLiteral("&Tools")));
+    build_tools_menu(add_menu(QStringLiteral("menu4"), QStringLiteral("&Tools")));
     build_options_menu();
     build_help_menu();
     // Opening any menu closes the register edit box.
@@ -268,8 +268,7 @@ void MainWindow::build_tools_menu(QMenu* tools)
 
 void MainWindow::build_help_menu()
 {
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    m_menus[QStringLiteral("menuhelp")] = help;
+    QMenu* help = add_menu(QStringLiteral("menuhelp"), QStringLiteral("&Help"));
     connect(add_action(help, QStringLiteral("menutips"), QStringLiteral("Show Tips")),
             &QAction::triggered, this, &MainWindow::show_tips);
     connect(add_action(help, QStringLiteral("menuabout"), QStringLiteral("About ") + app_title),
@@ -293,25 +292,28 @@ void MainWindow::add_joined_dialog(QMenu* menu, const char* name, const char* ca
     QAction* a = add_action(menu, QString::fromLatin1(name), QString::fromLatin1(caption));
     a->setVisible(false);
     connect(a, &QAction::triggered, this, [this, item = QString::fromLatin1(name)] {
-        const auto it = m_ctx.services.dialogs_by_item.find(item);
-        if (it != m_ctx.services.dialogs_by_item.end() && it->second) it->second();
+        if (const auto open = joined_dialog(item)) open();
     });
+}
+
+std::function<void()> MainWindow::joined_dialog(const QString& item) const
+{
+    const auto it = m_ctx.services.dialogs_by_item.find(item);
+    return it != m_ctx.services.dialogs_by_item.end() ? it->second : std::function<void()>();
 }
 
 void MainWindow::show_joined_items()
 {
     for (const char* name : {"menuresize", "menushortcuts", "menuautostart", "menueditorsetup",
                              "menucolors", "menumainfont"}) {
-        const auto it = m_ctx.services.dialogs_by_item.find(QString::fromLatin1(name));
         action(QString::fromLatin1(name))
-            ->setVisible(it != m_ctx.services.dialogs_by_item.end() && it->second);
+            ->setVisible(static_cast<bool>(joined_dialog(QString::fromLatin1(name))));
     }
 }
 
 void MainWindow::build_options_menu()
 {
-    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-    m_menus[QStringLiteral("menuoptions")] = options;
+    QMenu* options = add_menu(QStringLiteral("menuoptions"), QStringLiteral("&Options"));
     connect(options, &QMenu::aboutToShow, this, &MainWindow::show_joined_items);
     auto add_switches = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
@@ -455,11 +457,8 @@ void MainWindow::show_tips()
          nullptr, {}}};
     for (const Tip& tip : tips) {
         // A tip offers its dialog only once that dialog is part of the program.
-        std::function<void()> dialog;
-        if (tip.dialog) {
-            const auto it = m_ctx.services.dialogs_by_item.find(QString::fromLatin1(tip.dialog));
-            if (it != m_ctx.services.dialogs_by_item.end()) dialog = it->second;
-        }
+        const std::function<void()> dialog =
+            tip.dialog ? joined_dialog(QString::fromLatin1(tip.dialog)) : nullptr;
         if (!dialog) {
             m_ctx.dialogs.message_box(tip.text + crlf, platform::msg::plain);
             continue;
@@ -501,8 +500,7 @@ void MainWindow::developer_prompt()
     if (m_ctx.dialogs.input_cancelled()) return;
     const QString code = QString::fromLatin1(
         m_ctx.settings.get_setting("Developer Panel Access Code", "brandivel7264"));
-    const auto it = m_ctx.services.dialogs_by_item.find(QStringLiteral("cmd_quillmarn_panel"));
-    const bool panel = it != m_ctx.services.dialogs_by_item.end() && it->second;
+    const bool panel = static_cast<bool>(joined_dialog(QStringLiteral("cmd_quillmarn_panel")));
     // The button shows only once the panel it opens is part of the program.
     if (answer == code && panel) m_developer->show();
 }

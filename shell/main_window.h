@@ -95,12 +95,15 @@ private:
     void build_tools_menu(QMenu* tools);
     void build_options_menu();
     void build_help_menu();
+    QMenu* add_menu(const QString& name, const QString& caption);
     QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
                         const QKeySequence& key = {});
     QAction* add_command(QMenu* menu, const char* name, const char* caption,
                          void (MainWindow::*command)());
     // An item whose dialog another part of the program brings; hidden until it has.
     void add_joined_dialog(QMenu* menu, const char* name, const char* caption);
+    // The dialog another part brought for an item; empty while none has.
+    std::function<void()> joined_dialog(const QString& item) const;
     void show_joined_items();
     void place_window();
     // Puts the frame at the stored place, or centres it; `margins` are the frame's

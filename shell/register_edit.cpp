@@ -2,9 +2,9 @@
 
 #include "core/hex_text.h"
 #include "core/machine.h"
+#include "platform/plain_text.h"
 
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -54,10 +54,8 @@ int flag_bit(std::string_view label, bool& alternate)
 // The last `digits` characters of the text behind a row of zeros, upper-cased.
 std::string padded_upper(std::string_view text, std::size_t digits)
 {
-    std::string t = std::string(digits - 1, '0') + std::string(text);
-    t = t.substr(t.size() - digits);
-    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return t;
+    const std::string t = std::string(digits - 1, '0') + std::string(text);
+    return text::to_upper(std::string_view(t).substr(t.size() - digits));
 }
 
 }  // namespace

@@ -59,11 +59,6 @@ void StepSequence::refresh_main_and_watch()
         m_calls.refreshwatch();
 }
 
-void StepSequence::refresh_after_step()
-{
-    refresh_views();
-}
-
 void StepSequence::refresh_views()
 {
     if (m_options.opt_refresh_breakpoints && open(breakpoints_manager))

@@ -134,7 +134,6 @@ public:
     // Returns the number of steps. Call only while tools_only holds and no step runs.
     std::int64_t run_tool_steps(std::int64_t most);
 
-    void refresh_after_step();
     void refresh_main_and_watch();
     // The trace record of a step or an acceptance, made only when somebody reads it.
     void write_trace();
