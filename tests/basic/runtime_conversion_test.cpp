@@ -86,8 +86,9 @@ TEST(ConversionRoutines, SingleToLongTruncatesAndWrapsLikeTheRule)
         const CallResult r = call_bcde(driver, "X001", p);
         ASSERT_EQ(r.regs.bcde(), single_to_long_model(p)) << std::hex << p;
         const float f = single_model::to_float(p);
-        if (std::fabs(f) < 2147483648.0f)
+        if (std::fabs(f) < 2147483648.0f) {
             ASSERT_EQ(static_cast<std::int32_t>(r.regs.bcde()), static_cast<std::int32_t>(f));
+        }
         ASSERT_EQ(r.regs.hl(), caller_hl);
     }
 }
@@ -122,8 +123,9 @@ TEST(ConversionRoutines, LongToSingleIsExactTo2To24AndRoundsHalfAwayBeyond)
         ASSERT_EQ(r.regs.bcde(), long_to_single_model(x)) << x;
         const auto want = static_cast<std::int64_t>(bits(static_cast<float>(x)));
         ASSERT_LE(std::llabs(static_cast<std::int64_t>(r.regs.bcde()) - want), 1) << x;
-        if (std::abs(static_cast<std::int64_t>(x)) <= 16777216)
+        if (std::abs(static_cast<std::int64_t>(x)) <= 16777216) {
             ASSERT_EQ(r.regs.bcde(), bits(static_cast<float>(x))) << x;
+        }
     }
 }
 

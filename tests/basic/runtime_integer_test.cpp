@@ -221,8 +221,9 @@ TEST(IntegerRoutines, ComparisonIsTheSignedOrderAndKeepsBCAndDE)
             ASSERT_EQ(r.regs.bc(), 0xB6C6);
             ASSERT_EQ(r.regs.de(), static_cast<std::uint16_t>(y));
             // HL changes only when the signs are equal.
-            if ((x < 0) != (y < 0))
+            if ((x < 0) != (y < 0)) {
                 ASSERT_EQ(r.regs.hl(), static_cast<std::uint16_t>(x));
+            }
         }
     }
     Regs in;

@@ -43,7 +43,9 @@ protected:
         EXPECT_EQ(r.error & 0xFF, runtime_test::error_sentinel & 0xFF)
             << entry << " wrote the error word";
         EXPECT_EQ(ports.elsewhere, "") << entry << " sent to another port";
-        if (!cells) EXPECT_EQ(r.regs.c, print_port) << entry << " lost the port";
+        if (!cells) {
+            EXPECT_EQ(r.regs.c, print_port) << entry << " lost the port";
+        }
         return ports.sent;
     }
 

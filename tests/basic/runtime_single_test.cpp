@@ -273,13 +273,15 @@ TEST(SingleRoutines, ComparisonsFollowTheValues)
         SCOPED_TRACE(testing::Message() << std::hex << x << " against " << y);
         const CallResult ord = call_two(driver, "C202", x, y);
         ASSERT_EQ(order(ord), single_model::compare(x, y));
-        if (!wrapping_extremes(x, y))
+        if (!wrapping_extremes(x, y)) {
             ASSERT_EQ(order(ord), true_order(x, y));
+        }
         // The mended answers differ from the first form only where it called
         // different values equal.
         const int before = single_model::compare_unmended(x, y);
-        if (before != order(ord))
+        if (before != order(ord)) {
             ASSERT_EQ(before, 0);
+        }
         const CallResult eq = call_two(driver, "C201", x, y);
         ASSERT_EQ(eq.flag_z(), single_model::equal(x, y));
         if (eq.flag_z() != single_model::equal_unmended(x, y)) {
