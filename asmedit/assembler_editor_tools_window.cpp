@@ -134,7 +134,7 @@ void AssemblerEditorWindow::toggle_autosave()
 void AssemblerEditorWindow::autosave_tick()
 {
     const std::optional<std::string> file = asmedit::autosave_tick(
-        m_autosave, m_autosave_interval, m_autosave_copies, windowTitle().toLatin1().toStdString());
+        m_autosave, m_autosave_interval, m_autosave_copies, shell::byte_path(windowTitle()));
     // Without a data folder there is no place of the program's own to write to.
     if (!file || m_ctx.data_folder.isEmpty()) return;
     const QByteArray text = m_source->editor_bytes();
@@ -266,8 +266,7 @@ void AssemblerEditorWindow::assemble_with_tasm()
     if (run.obj) written = platform::write_file_safely(shell::byte_path(obj), *run.obj);
     if (run.listing) {
         const std::string text =
-            fix_listing(*run.listing, run.work_source.toLatin1().toStdString(),
-                        lst.toLatin1().toStdString());
+            fix_listing(*run.listing, shell::byte_path(run.work_source), shell::byte_path(lst));
         written = platform::write_file_safely(shell::byte_path(lst), text) && written;
     }
     if (!written)

@@ -116,6 +116,20 @@ TEST_F(ToolsFixture, AutosaveWritesRotatingCopiesIntoTheDataFolderOnly)
     EXPECT_FALSE(QDir(folder).exists(QStringLiteral("autosave")));   // never beside the source
 }
 
+TEST_F(ToolsFixture, AutosaveCopyKeepsANameOutsideLatin1)
+{
+    trigger("menuautosave");   // off, then on: 3 minutes, one copy
+    dialogs.script_inputs({{"3"}, {"1"}});
+    trigger("menuautosave");
+    ASSERT_TRUE(w->autosave_running());
+    w->set_autosave_tick_ms(2);
+    const QString name = QStringLiteral("\u043f\u0440\u0438\u043c\u0435\u0440");
+    write(name + QStringLiteral(".asm"), "\tNOP\r\n");
+    open(name + QStringLiteral(".asm"));
+    const QString copy = w->autosave_folder() + name + QStringLiteral(".autosave1.asm");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy); }, 5000)) << copy.toStdString();
+}
+
 struct TasmFixture : EditorFixture {
     TasmFixture()
     {
