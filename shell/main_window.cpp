@@ -118,7 +118,6 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     m_ctx.services.basic_map = [this] { return &m_basic_map; };
     m_tips_timer.setInterval(1000);
     connect(&m_tips_timer, &QTimer::timeout, this, &MainWindow::tips_tick);
-    connect(&m_frame_timer, &QTimer::timeout, this, &MainWindow::frame_check);
     m_end_timer.setSingleShot(true);
     connect(&m_end_timer, &QTimer::timeout, this, [this] {
         m_closing = true;
@@ -534,35 +533,7 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!m_place_pending) return;
     m_place_pending = false;
     adjustSize();
-    set_place(QPoint());
-    // A window manager frames the window only after it is shown; until then the
-    // frame is unknown and a place given for the frame lands on the client. Once
-    // the frame is known the place is set again, as the client's place.
-    m_frame_checks = 0;
-    m_frame_timer.start(25);
-}
-
-void MainWindow::set_place(QPoint margins)
-{
-    QPoint frame;
-    if (m_ctx.options.opt_save_positions) {
-        const TwipPoint p = stored_place(m_ctx.settings, form_number, {});
-        frame = QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel);
-    } else if (const QScreen* s = screen()) {
-        const QSize outer = margins.isNull() ? size() : frameGeometry().size();
-        const QRect r = s->geometry();
-        frame = r.topLeft()
-                + QPoint((r.width() - outer.width()) / 2, (r.height() - outer.height()) / 2);
-    }
-    if (margins.isNull()) move(frame);
-    else setGeometry(QRect(frame + margins, size()));
-}
-
-void MainWindow::frame_check()
-{
-    const QPoint margins = geometry().topLeft() - frameGeometry().topLeft();
-    if (!margins.isNull()) set_place(margins);
-    if (!margins.isNull() || ++m_frame_checks >= 40) m_frame_timer.stop();
+    restore_window_place(this, m_ctx.settings, form_number, m_ctx.options.opt_save_positions);
 }
 
 void MainWindow::after_run()

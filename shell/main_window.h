@@ -108,8 +108,6 @@ private:
     void place_window();
     // Puts the frame at the stored place, or centres it; `margins` are the frame's
     // left and top widths once the window manager has framed the window.
-    void set_place(QPoint margins);
-    void frame_check();
 
     // The Options commands.
     void switch_clicked(const SwitchOption& item, bool checked);
@@ -146,8 +144,6 @@ private:
     QAction* m_next_basic_item = nullptr;
     QTimer m_tips_timer;
     QTimer m_end_timer;
-    QTimer m_frame_timer;
-    int m_frame_checks = 0;
     int m_tips_ticks = 0;
     bool m_closing = false;
     bool m_quit_after_run = false;

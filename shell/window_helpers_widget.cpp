@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -27,19 +28,46 @@ void clear_topmost(QWidget* w)
     if (visible) w->show();
 }
 
+void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place)
+{
+    // A later place replaces one still waiting for the frame.
+    const QString waiting = QStringLiteral("place waiting for the frame");
+    for (QTimer* t : w->findChildren<QTimer*>(waiting, Qt::FindDirectChildrenOnly)) {
+        t->stop();
+        t->deleteLater();
+    }
+    w->move(frame_place(w->frameGeometry().size()));
+    if (w->frameGeometry() != w->geometry()) return;   // framed already: the frame is placed
+    // A window manager frames a window only once it is shown; until then a place
+    // given for the frame lands on the client. Once the frame is known the place is
+    // set again, as the client's place.
+    auto* timer = new QTimer(w);
+    timer->setObjectName(waiting);
+    timer->setInterval(25);
+    QObject::connect(timer, &QTimer::timeout, w, [w, timer, frame_place, checks = 0]() mutable {
+        const QPoint margins = w->geometry().topLeft() - w->frameGeometry().topLeft();
+        if (!margins.isNull())
+            w->setGeometry(QRect(frame_place(w->frameGeometry().size()) + margins, w->size()));
+        if (!margins.isNull() || ++checks >= 40) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
 void restore_window_place(QWidget* w, const platform::SettingsStore& store, int form_number,
                           bool save_positions)
 {
     const QPoint now = w->pos();
-    if (save_positions) {
-        const TwipPoint p = stored_place(
-            store, form_number, {now.x() * twips_per_pixel, now.y() * twips_per_pixel});
-        w->move(p.left / twips_per_pixel, p.top / twips_per_pixel);
-    } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect screen = s->geometry();
-        w->move((screen.width() - w->frameGeometry().width()) / 2,
-                (screen.height() - w->frameGeometry().height()) / 2);
-    }
+    const TwipPoint p =
+        stored_place(store, form_number, {now.x() * twips_per_pixel, now.y() * twips_per_pixel});
+    const QRect screen = w->screen() ? w->screen()->geometry() : QRect();
+    place_frame(w, [=](QSize outer) {
+        if (save_positions) return QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel);
+        return screen.topLeft()
+               + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+    });
 }
 
 void save_window_place(const QWidget* w, const platform::SettingsStore& store, int form_number)

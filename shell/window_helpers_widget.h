@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
@@ -33,6 +35,10 @@ public:
 // Keeps a window above all others, or takes it out of that band, without moving it.
 void set_topmost(QWidget* w);
 void clear_topmost(QWidget* w);
+
+// Puts the window's outer frame where `frame_place` says for the frame's outer
+// size, again once a window manager has framed the window.
+void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place);
 
 // Restores a window's place from its settings when `save_positions` is on, else
 // centres it on the screen; saves the normal-state place.
