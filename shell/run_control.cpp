@@ -140,6 +140,8 @@ void RunControl::start()
     emit controls_changed();
     emit run_started();
     m_ctx.pacer.yield();
+    // A Stop or a close served in those redraws has ended the run already.
+    if (!state.sim_running) return;
     state.start_time = m_ctx.pacer.seconds_since_midnight() - 0.01;
     if (m_ctx.options.opt_logging) m_log.open(log_path(), date_time_stamp());
     m_sequence.basic_marked_line = 0;

@@ -347,7 +347,14 @@ TEST_F(MainFixture, QuitDuringARunEndsTheRunFirst)
     run.select_rate(4);
     bool unloaded = false;
     QObject::connect(window.get(), &MainWindow::unloaded, [&] { unloaded = true; });
-    QTimer::singleShot(100, window.get(), [this] { window->close(); });
+    // Closed once the run is under way, however slow the machine is to begin it.
+    QTimer close_when_running;
+    QObject::connect(&close_when_running, &QTimer::timeout, window.get(), [&] {
+        if (m.instruction_count == 0) return;
+        close_when_running.stop();
+        window->close();
+    });
+    close_when_running.start(20);
     run.start();   // returns when the run has ended
     EXPECT_FALSE(run.state.sim_running);
     EXPECT_TRUE(QTest::qWaitFor([&] { return unloaded; }, 2000));

@@ -234,6 +234,21 @@ TEST_F(RunFixture, SecondStopInOnePassEndsTheRunOnce)
     EXPECT_EQ(runs_ended, 1);
 }
 
+// A Stop (or a close) served while Start still redraws ends the run there: no
+// instruction runs after it and no log is begun.
+TEST_F(RunFixture, StopDuringStartEndsTheRunBeforeItsFirstStep)
+{
+    options.opt_logging = true;
+    set_rate(4);
+    pacer.then([] { return true; }, [this] { rc.stop(); });
+    pacer.then(at_count(100), [this] { set_rate(1); });   // a brake should the run go on
+    rc.start();
+    EXPECT_FALSE(rc.state.sim_running);
+    EXPECT_EQ(m.instruction_count, 0);
+    EXPECT_EQ(runs_ended, 1);
+    EXPECT_FALSE(QFile::exists(rc.log_path()));
+}
+
 TEST_F(RunFixture, NmiAndIntLatchedInOneStepAreServedNmiFirst)
 {
     load({0xED, 0x56, 0xFB, 0x00, 0x00, 0x00});   // IM 1, EI, NOPs
