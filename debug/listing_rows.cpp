@@ -70,8 +70,8 @@ void HoldPcStops::reset(const ListingLines& listing)
 
 void HoldPcStops::set_near(const ListingLines& listing, int first, bool decide)
 {
-    const int from = std::max(1, first - lines_before);
-    const int to = std::min(listing.listing_count(), first + lines_after);
+    const int from = std::max(1, first);
+    const int to = std::min(listing.listing_count(), first + listing_rows_shown - 1);
     for (int line = from; line <= to; ++line) {
         const int a = listing.line_address[static_cast<std::size_t>(line - 1)];
         if (a < 0 || listing.rows_of_address[static_cast<std::size_t>(a)] > 1) continue;

@@ -102,9 +102,8 @@ public:
     const std::uint8_t* table(const ListingLines& listing, int first);
 
 private:
-    // Only an address on one of the view's lines can leave it where it is: the
-    // rest are as reset sets them.
-    static constexpr int lines_before = 0, lines_after = listing_rows_shown - 1;
+    // Decides the addresses on the view's own lines (only those can leave the
+    // view where it is), or sets them back as reset leaves them.
     void set_near(const ListingLines& listing, int first, bool decide);
 
     std::vector<std::uint8_t> m_table;
