@@ -111,7 +111,8 @@ void BugReport::page_loaded(QNetworkReply* reply)
     m_state = ReportState::form_submitted;
     m_reply = r.method == "POST" ? m_net.post(request, r.body) : m_net.get(request);
     QNetworkReply* answer = m_reply;
-    connect(answer, &QNetworkReply::finished, this, [this, answer] { submission_answered(answer); });
+    connect(answer, &QNetworkReply::finished, this,
+            [this, answer] { submission_answered(answer); });
 }
 
 void BugReport::submission_answered(QNetworkReply* reply)

@@ -206,9 +206,10 @@ shell::Result<FormSubmission> fill_report_form(const QByteArray& page, const QUr
                        + page_url.host() + QStringLiteral(" over HTTPS."));
     s.method = attr(form, "method").trimmed().toLower() == QStringLiteral("post") ? "POST" : "GET";
     const QString enctype = attr(form, "enctype").trimmed().toLower();
-    s.enctype = enctype == QStringLiteral("multipart/form-data") || enctype == QStringLiteral("text/plain")
-                    ? enctype.toLatin1()
-                    : QByteArray("application/x-www-form-urlencoded");
+    s.enctype =
+        enctype == QStringLiteral("multipart/form-data") || enctype == QStringLiteral("text/plain")
+            ? enctype.toLatin1()
+            : QByteArray("application/x-www-form-urlencoded");
 
     std::vector<Control> controls = controls_of(form);
     const std::pair<const char*, const QString*> report[] = {{"xpackage", &values.package},

@@ -18,7 +18,8 @@ const std::string separator = std::string(60, '*') + "\r\n";
 bool ends_with_ignore_case(const std::string& text, std::string_view end)
 {
     return text.size() >= end.size()
-           && text::equals_ignore_case(std::string_view(text).substr(text.size() - end.size()), end);
+           && text::equals_ignore_case(std::string_view(text).substr(text.size() - end.size()),
+                                       end);
 }
 
 std::string existing(std::string path)
@@ -36,7 +37,8 @@ std::string listed_settings(const platform::SettingsStore& settings)
         if (name_at == std::string::npos) continue;
         const std::string rest = line.substr(name_at + 1);
         const std::string name = rest.substr(0, rest.find('\t'));
-        if (std::find(secret_settings.begin(), secret_settings.end(), name) != secret_settings.end())
+        if (std::find(secret_settings.begin(), secret_settings.end(), name)
+            != secret_settings.end())
             continue;
         out += std::to_string(index++) + '\t' + rest + "\r\n";
     }

@@ -5,12 +5,6 @@
 
 namespace services {
 
-namespace {
-
-QString count_text(qint64 n) { return QString::number(n); }
-
-}  // namespace
-
 UpdateCheck::UpdateCheck(NetConfig config, QObject* parent)
     : QObject(parent), m_config(std::move(config))
 {
@@ -40,12 +34,17 @@ void UpdateCheck::go_online()
 void UpdateCheck::abandon()
 {
     const bool was_online = m_view.going_online;
+    drop_connection();
+    if (was_online) emit changed();
+}
+
+void UpdateCheck::drop_connection()
+{
     // Cleared first: abort() reports the close at once, and that report is no answer.
     m_view.going_online = false;
     m_response_expected = false;
     m_limit.stop();
     m_socket.abort();
-    if (was_online) emit changed();
 }
 
 void UpdateCheck::send_request()
@@ -66,8 +65,8 @@ void UpdateCheck::take_data()
         fail();
         return;
     }
-    set_status(QStringLiteral("Receiving response from Quillmarn (") + count_text(m_bytes_received)
-               + QStringLiteral(" bytes received)."));
+    set_status(QStringLiteral("Receiving response from Quillmarn (")
+               + QString::number(m_bytes_received) + QStringLiteral(" bytes received)."));
     // A body of declared length is done at its end, whether or not the server closes.
     const HttpReply reply = read_http_reply(m_response_text, false);
     if (reply.state != ReplyState::incomplete) conclude(reply);
@@ -105,12 +104,10 @@ void UpdateCheck::conclude(const HttpReply& reply)
         fail();
         return;
     }
-    m_response_expected = false;
-    m_view.going_online = false;
-    m_limit.stop();
-    m_socket.abort();
+    drop_connection();
     m_view.status = QStringLiteral("Response from Quillmarn completed (")
-                    + count_text(m_bytes_received) + QStringLiteral(" bytes received total).");
+                    + QString::number(m_bytes_received)
+                    + QStringLiteral(" bytes received total).");
     const UpdateResult r = update_result(reply, shell::app_title, shell::app_version);
     m_view.log = r.text;
     m_view.verdict = r.verdict;
@@ -120,10 +117,7 @@ void UpdateCheck::conclude(const HttpReply& reply)
 
 void UpdateCheck::fail()
 {
-    m_response_expected = false;
-    m_view.going_online = false;
-    m_limit.stop();
-    m_socket.abort();
+    drop_connection();
     m_view.log.clear();
     m_view.verdict = Verdict::none;
     m_found_version.clear();

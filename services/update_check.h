@@ -62,6 +62,7 @@ private:
     void socket_error(QAbstractSocket::SocketError error);
     void conclude(const HttpReply& reply);
     void fail();
+    void drop_connection();
     void set_status(const QString& status);
 
     NetConfig m_config;

@@ -8,7 +8,8 @@ namespace {
 
 const QUrl page_url(QStringLiteral("https://127.0.0.1:8443/bugreport.html"));
 const ReportFields report{QStringLiteral("Z80 Corvantis"), QStringLiteral("Ana"),
-                          QStringLiteral("ana@example.org"), QStringLiteral("It stops.\r\nAt once.")};
+                          QStringLiteral("ana@example.org"),
+                          QStringLiteral("It stops.\r\nAt once.")};
 
 QByteArray page_with(const QByteArray& form)
 {
@@ -37,7 +38,8 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 Fields fields_of(const FormSubmission& s)
 {
     Fields out;
-    for (const FormField& f : s.fields) out.emplace_back(f.name.toStdString(), f.value.toStdString());
+    for (const FormField& f : s.fields)
+        out.emplace_back(f.name.toStdString(), f.value.toStdString());
     return out;
 }
 
@@ -60,11 +62,12 @@ TEST(ReportForm, FoundByNameOrIdWithItsFieldsSet)
     const struct {
         const char* name;
         QByteArray page;
-    } cases[] = {{"by name", page_with(full_form)},
-                 {"by id", page_with(by_id)},
-                 {"field by id", page_with(field_by_id)},
-                 // Another element of that name comes first; the form is still found.
-                 {"after a div of the same name", page_with("<div id=\"xform\"></div>" + full_form)}};
+    } cases[] = {
+        {"by name", page_with(full_form)},
+        {"by id", page_with(by_id)},
+        {"field by id", page_with(field_by_id)},
+        // Another element of that name comes first; the form is still found.
+        {"after a div of the same name", page_with("<div id=\"xform\"></div>" + full_form)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto r = fill_report_form(c.page, page_url, {}, report);
@@ -94,11 +97,13 @@ TEST(ReportForm, MissingFormOrFieldIsRefusedNamingIt)
          "The page has no form \"xform\"."},
         {"another form", page_with(QByteArray(full_form).replace("xform", "yform")),
          "The page has no form \"xform\"."},
-        {"no message field", page_with(no_message), "The form \"xform\" has no field \"xmessage\"."},
+        {"no message field", page_with(no_message),
+         "The form \"xform\" has no field \"xmessage\"."},
         // Without a name the field would not be sent at all.
         {"field without a name", page_with(nameless_field),
          "The form \"xform\" has no field \"xname\"."},
-        {"field is a button", page_with(button_field), "The form \"xform\" has no field \"xemail\"."},
+        {"field is a button", page_with(button_field),
+         "The form \"xform\" has no field \"xemail\"."},
         {"field outside the form",
          page_with(no_message + "<textarea name=\"xmessage\"></textarea>"),
          "The form \"xform\" has no field \"xmessage\"."},
@@ -136,7 +141,8 @@ TEST(ReportForm, GoesOnlyOverHttpsToThePagesOwnHost)
         const auto r = fill_report_form(page_with(form), page_url, {}, report);
         if (*c.goes_to == '\0') {
             EXPECT_FALSE(r);
-            EXPECT_NE(r.message.find("not to 127.0.0.1 over HTTPS"), std::string::npos) << r.message;
+            EXPECT_NE(r.message.find("not to 127.0.0.1 over HTTPS"), std::string::npos)
+                << r.message;
         } else {
             ASSERT_TRUE(r) << r.message;
             EXPECT_EQ(r.value->action.toString().toStdString(), c.goes_to);
@@ -185,7 +191,8 @@ TEST(ReportForm, IsEncodedAsTheFormDeclares)
         {"POST text", "POST", "text/plain", "https://127.0.0.1:8443/submit.php", "text/plain",
          "xname=Ana B\xc3\xb6hm\r\nxmessage=a&b=c\r\nd+e*f-g.h_i~\r\n"},
         {"GET", "GET", "application/x-www-form-urlencoded",
-         "https://127.0.0.1:8443/submit.php?xname=Ana+B%C3%B6hm&xmessage=a%26b%3Dc%0D%0Ad%2Be*f-g.h_i~",
+         "https://127.0.0.1:8443/"
+         "submit.php?xname=Ana+B%C3%B6hm&xmessage=a%26b%3Dc%0D%0Ad%2Be*f-g.h_i~",
          "", ""},
     };
     for (const Case& c : cases) {

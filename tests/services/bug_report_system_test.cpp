@@ -51,7 +51,8 @@ TEST(BugReportFiles, ProgramFileBringsItsBasicSourceUnlessThatIsTheLastBasicFile
                       upper_bas = f.file("PROG.BAS");
     const std::string hex_label = "The last used HEX file: ",
                       program_bas_label = "BAS file for the last used HEX file: ",
-                      bas_label = "The last used BAS file: ", asm_label = "The last used ASM file: ";
+                      bas_label = "The last used BAS file: ",
+                      asm_label = "The last used ASM file: ";
     struct Case {
         const char* name;
         std::string hex, bas, asm_file;

@@ -69,7 +69,8 @@ struct SystemReport {
 };
 
 struct Rig {
-    std::optional<corvantis_test::TestCertificates> certs = corvantis_test::load_test_certificates();
+    std::optional<corvantis_test::TestCertificates> certs =
+        corvantis_test::load_test_certificates();
     SystemReport system;
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<BugReport> report;

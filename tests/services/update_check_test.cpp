@@ -55,7 +55,8 @@ void run(UpdateCheck& check)
 
 QString completed(qsizetype bytes)
 {
-    return QStringLiteral("Response from Quillmarn completed (%1 bytes received total).").arg(bytes);
+    return QStringLiteral("Response from Quillmarn completed (%1 bytes received total).")
+        .arg(bytes);
 }
 
 }  // namespace
@@ -195,7 +196,8 @@ TEST(SilentUpdateCheck, AsksOnlyWhenAnotherVersionWasFound)
         SCOPED_TRACE(c.name);
         LoopbackServer server;
         server.answer(page_path, {c.bytes, c.then});
-        UpdateCheck check(loopback(c.bytes.isEmpty() ? LoopbackServer::closed_port() : server.port()));
+        UpdateCheck check(
+            loopback(c.bytes.isEmpty() ? LoopbackServer::closed_port() : server.port()));
         platform::ScriptedDialogService dialogs;
         dialogs.script_messages({c.answer});
         QList<QUrl> opened;

@@ -81,14 +81,15 @@ TEST(HttpReply, ReadsStatusLengthAndChunksAsTheBytesArrive)
         {"chunks joined, extension ignored",
          head200 + "Transfer-Encoding: chunked\r\n\r\n5\r\nHello\r\n6;x=1\r\n World\r\n0\r\n\r\n",
          false, ReplyState::complete, 200, "Hello World"},
-        {"header names in any case", head200 + "TRANSFER-ENCODING: Chunked\r\n\r\na\r\n0123456789\r\n0\r\n",
-         false, ReplyState::complete, 200, "0123456789"},
+        {"header names in any case",
+         head200 + "TRANSFER-ENCODING: Chunked\r\n\r\na\r\n0123456789\r\n0\r\n", false,
+         ReplyState::complete, 200, "0123456789"},
         {"chunks, last one not yet there",
          head200 + "Transfer-Encoding: chunked\r\n\r\n5\r\nHello\r\n", false,
          ReplyState::incomplete, 200, ""},
         {"chunks, closed in the middle of one",
-         head200 + "Transfer-Encoding: chunked\r\n\r\n9\r\nHello", true, ReplyState::truncated,
-         200, ""},
+         head200 + "Transfer-Encoding: chunked\r\n\r\n9\r\nHello", true, ReplyState::truncated, 200,
+         ""},
         {"chunk size not hexadecimal",
          head200 + "Transfer-Encoding: chunked\r\n\r\nzz\r\nHello\r\n0\r\n\r\n", false,
          ReplyState::malformed, 200, ""},
@@ -197,8 +198,7 @@ TEST(UpdateResult, OnlyAWholeVersionPageGivesAVerdict)
     };
     const std::string log_head = "Z80 Corvantis Version Log File\r\n";
     const Case cases[] = {
-        {"same version", ok_reply(history_page), Verdict::up_to_date, "",
-         log_head + history_log},
+        {"same version", ok_reply(history_page), Verdict::up_to_date, "", log_head + history_log},
         // A plain inequality: an older version on the server is a new release too.
         {"older version", ok_reply(older), Verdict::new_release, "11.600",
          "The version currently installed: 11.673\r\n"
@@ -208,10 +208,12 @@ TEST(UpdateResult, OnlyAWholeVersionPageGivesAVerdict)
          "No version log was received (HTTP/1.1 404 Not Found)."},
         {"redirect", moved, Verdict::none, "",
          "No version log was received (HTTP/1.1 301 Moved Permanently)."},
-        {"empty page", ok_reply(""), Verdict::none, "", "No version log was received (empty page)."},
-        {"only tags and short lines", ok_reply("<html>\r\n<p>1.0</p>\r\n</html>"), Verdict::none, "",
+        {"empty page", ok_reply(""), Verdict::none, "",
          "No version log was received (empty page)."},
-        {"no HTTP answer", garbled, Verdict::none, "", "No version log was received (no HTTP answer)."},
+        {"only tags and short lines", ok_reply("<html>\r\n<p>1.0</p>\r\n</html>"), Verdict::none,
+         "", "No version log was received (empty page)."},
+        {"no HTTP answer", garbled, Verdict::none, "",
+         "No version log was received (no HTTP answer)."},
         {"UTF-8 page", utf8, Verdict::up_to_date, "",
          log_head + "\r\nNews in version 11.673\r\nCaf\xc3\xa9 menu fixed\r\n"},
     };
