@@ -1,7 +1,7 @@
 #include "services/help_documents.h"
 
-#include "shell/file_access.h"
-#include "shell/file_procedures.h"
+#include "shell/files/file_access.h"
+#include "shell/files/file_procedures.h"
 
 #include <QFile>
 #include <array>
