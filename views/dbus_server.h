@@ -14,7 +14,8 @@ class Server;
 
 // The server's 33 methods for other programs of the same user, on the session bus
 // only, and only while enabled. Calls arrive through the message loop, so they run
-// between instructions or in a run's yields, never inside a module call.
+// between instructions or in a run's yields, never inside a module call. z80int is
+// answered at once and carried out from the message loop afterwards.
 class DbusServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.z80corvantis.server")
@@ -70,6 +71,7 @@ public slots:
 
 private:
     bool caller_allowed();
+    void post_int();
     int reg(int method);
 
     Server& m_server;

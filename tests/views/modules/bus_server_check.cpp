@@ -84,6 +84,41 @@ TEST_F(BusServer, AnOutsideClientReadsAndWritesARunningProgram)
     EXPECT_FALSE(run.state.sim_running);
 }
 
+TEST_F(BusServer, Z80intIsAnsweredAtOnceAndItsPromptOpensFromTheMessageLoop)
+{
+    ASSERT_TRUE(bus.set_enabled(true));
+    // IM 2; LD A,80H; LD I,A; EI; NOP ...
+    load({0xED, 0x5E, 0x3E, 0x80, 0xED, 0x47, 0xFB, 0x00, 0x00, 0x00});
+    m.memory[0x8010] = 0x34;   // the vector 10h leads to 1234h
+    m.memory[0x8011] = 0x12;
+    run.select_rate(1);
+    run.start();
+    for (int i = 0; i < 5; ++i) run.step();
+    ASSERT_TRUE(m.int_button_enabled);
+    ASSERT_TRUE(m.nmi_button_enabled);
+    dialogs.script_inputs({{QStringLiteral("10")}});
+    int nmi_code = -1;
+    dialogs.on_input = [&](const QString&) {
+        // The prompt stays open a while, as a user would keep it; an NMI comes meanwhile.
+        EXPECT_EQ(call(QStringLiteral("z80nmi"), {}, &nmi_code), QStringLiteral("()"));
+        QTest::qWait(1500);
+    };
+    int code = -1;
+    QString errors;
+    // The caller waits a second at most for its answer.
+    EXPECT_EQ(call(QStringLiteral("z80int"), {QStringLiteral("--timeout"), QStringLiteral("1")},
+                   &code, {}, &errors),
+              QStringLiteral("()"));
+    EXPECT_EQ(code, 0) << errors.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !dialogs.shown().empty(); }, 5000));
+    EXPECT_EQ(nmi_code, 0);
+    // The INT first, with the answer of its prompt, then the NMI that came during it.
+    EXPECT_EQ(m.reg_pc, 0x0066);
+    EXPECT_EQ(m.memory[m.reg_sp], 0x34);
+    EXPECT_EQ(m.memory[(m.reg_sp + 1) & 0xFFFF], 0x12);
+    run.stop();
+}
+
 TEST_F(BusServer, NothingAnswersWhileTheServerIsDisabled)
 {
     int code = 0;
