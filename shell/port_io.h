@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/output_tail.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -28,7 +30,7 @@ struct PortDevices {
     std::array<LedDevice, 4> devices{};
     bool outterm_on = false;
     int outterm_port = 0;
-    std::string outterm_text;
+    OutputTail outterm_text;
     bool interm_on = false;
     int interm_port = 0;
     std::string interm_queue;   // one character per byte, first read first
