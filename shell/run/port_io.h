@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/output_tail.h"
+#include "shell/run/output_tail.h"
 
 #include <QString>
 #include <array>

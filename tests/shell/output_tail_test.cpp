@@ -1,4 +1,4 @@
-#include "shell/output_tail.h"
+#include "shell/run/output_tail.h"
 
 #include <gtest/gtest.h>
 
