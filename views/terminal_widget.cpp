@@ -6,6 +6,7 @@
 #include "views/memory_editor_grid_widget.h"
 #include "views/terminal_model.h"
 
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,8 @@ TerminalPanelWidget::TerminalPanelWidget(shell::AppContext& ctx, QWidget* parent
     m_output->setReadOnly(true);
     m_output->setUndoRedoEnabled(false);   // an undo record per append would grow for ever
     m_output->setLineWrapMode(QPlainTextEdit::NoWrap);   // lines are broken as they come
+    // Always there, so the width the lines are broken at does not change when it comes.
+    m_output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_output->setFocusPolicy(Qt::NoFocus);
     m_output->setFont(grid_font());
     m_output->setMinimumHeight(120);
@@ -160,8 +163,10 @@ void TerminalPanelWidget::restart_output()
     m_line = {};
     m_dropped_note = false;
     // Lines break at the box's width, fixed here: the window has a fixed size.
-    const int cell = std::max(1, m_output->fontMetrics().horizontalAdvance(QLatin1Char('M')));
-    m_columns = std::clamp(m_output->viewport()->width() / cell - 1, 16, 400);
+    const QString sample(64, QLatin1Char('M'));
+    const qreal cell = QFontMetricsF(m_output->font()).horizontalAdvance(sample) / sample.size();
+    const qreal room = m_output->viewport()->width() - 2 * m_output->document()->documentMargin();
+    m_columns = std::clamp(static_cast<int>(room / std::max<qreal>(cell, 1)) - 1, 16, 400);
 }
 
 void TerminalPanelWidget::add_dropped_note()

@@ -4,6 +4,7 @@
 #include "views/terminal_widget.h"
 #include "views/value_prompt_dialog.h"
 
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,10 +186,13 @@ TEST(DevicesWindow, TheOutputTerminalKeepsABoundedTailAndSaysEarlierOutputWasDro
         const QTextDocument* doc = t.output_box()->document();
         EXPECT_LE(doc->blockCount(), TerminalPanelWidget::shown_lines * 9 / 8 + 1);
         EXPECT_EQ(doc->firstBlock().text(), QStringLiteral("[Earlier output was dropped.]"));
-        int longest = 0;
-        for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next())
-            longest = std::max(longest, static_cast<int>(b.length()));
-        EXPECT_LE(longest, 401);
+        // Every line fits the box's width: none is longer than the box shows.
+        const QFontMetricsF metrics(t.output_box()->font());
+        const qreal room = t.output_box()->viewport()->width() - 2 * doc->documentMargin();
+        qreal widest = 0;
+        for (QTextBlock b = doc->firstBlock().next(); b.isValid(); b = b.next())
+            widest = std::max(widest, metrics.horizontalAdvance(b.text()));
+        EXPECT_LE(widest, room);
         EXPECT_TRUE(t.output_box()->toPlainText().endsWith(QStringLiteral("end")));
     }
 }
