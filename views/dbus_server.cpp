@@ -28,13 +28,24 @@ bool DbusServer::set_enabled(bool on)
         return true;
     }
     m_bus = QDBusConnection::sessionBus();   // never the system bus
-    if (!m_bus.isConnected()) return false;
-    if (!m_bus.registerObject(QLatin1String(object_path), this, QDBusConnection::ExportAllSlots))
-        return false;
-    if (!m_bus.registerService(QLatin1String(service_name))) {
-        m_bus.unregisterObject(QLatin1String(object_path));
+    if (!m_bus.isConnected()) {
+        m_error = QStringLiteral("There is no D-Bus session bus to serve on.");
         return false;
     }
+    if (!m_bus.registerObject(QLatin1String(object_path), this,
+                              QDBusConnection::ExportAllSlots)) {
+        m_error = QStringLiteral("The object %1 is served already.")
+                      .arg(QLatin1String(object_path));
+        return false;
+    }
+    if (!m_bus.registerService(QLatin1String(service_name))) {
+        m_bus.unregisterObject(QLatin1String(object_path));
+        m_error = QStringLiteral("Another program holds the name %1 on the session bus "
+                                 "(another Z80 Corvantis, perhaps).")
+                      .arg(QLatin1String(service_name));
+        return false;
+    }
+    m_error.clear();
     m_enabled = true;
     return true;
 }

@@ -31,6 +31,8 @@ public:
     // not there or the name is taken: the server then stays withdrawn.
     bool set_enabled(bool on);
     bool enabled() const { return m_enabled; }
+    // Why the last enabling failed, for the user.
+    const QString& last_error() const { return m_error; }
 
 public slots:
     int getmem(int address);
@@ -77,6 +79,7 @@ private:
     Server& m_server;
     QDBusConnection m_bus{QString()};
     bool m_enabled = false;
+    QString m_error;
     QHash<QString, bool> m_callers;   // unique bus names are never reused
 };
 

@@ -3,6 +3,9 @@
 #include "module_fixture.h"
 
 #include "views/dbus_server.h"
+#include "views/modules_window.h"
+
+#include <QCheckBox>
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -117,6 +120,27 @@ TEST_F(BusServer, Z80intIsAnsweredAtOnceAndItsPromptOpensFromTheMessageLoop)
     EXPECT_EQ(m.memory[m.reg_sp], 0x34);
     EXPECT_EQ(m.memory[(m.reg_sp + 1) & 0xFFFF], 0x12);
     run.stop();
+}
+
+TEST_F(BusServer, TheBoxSaysWhyItUnticksWhenTheNameIsTaken)
+{
+    const QString holder = QStringLiteral("name-holder");
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, holder);
+    ASSERT_TRUE(other.registerService(QLatin1String(views::DbusServer::service_name)));
+    shell::WindowRegistry windows{ctx.window_open};
+    views::ExternalModulesWindow w{ctx, windows, modules, &bus, nullptr};
+    w.open();
+    w.server_box()->click();
+    EXPECT_FALSE(w.server_box()->isChecked());
+    EXPECT_FALSE(bus.enabled());
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Could not serve other programs on D-Bus.\r\n"
+                                         "Another program holds the name "
+                                         "org.z80corvantis.Simulator on the session bus "
+                                         "(another Z80 Corvantis, perhaps).")});
+    EXPECT_EQ(store.get_setting("Automation Server", ""), "OFF");
+    other.unregisterService(QLatin1String(views::DbusServer::service_name));
+    QDBusConnection::disconnectFromBus(holder);
 }
 
 TEST_F(BusServer, NothingAnswersWhileTheServerIsDisabled)
