@@ -24,10 +24,11 @@ QWidget* WindowRegistry::window(int form_number) const
     return m_open.at(form_number) ? m_windows.at(form_number).data() : nullptr;
 }
 
-void WindowRegistry::unload_all_windows()
+bool WindowRegistry::unload_all_windows()
 {
     for (int n : tool_windows)
-        if (QWidget* w = window(n)) w->close();
+        if (QWidget* w = window(n); w && !w->close()) return false;
+    return true;
 }
 
 void WindowRegistry::follow_main_window_state(const QWidget* main)

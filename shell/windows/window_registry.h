@@ -32,7 +32,9 @@ public:
     void closed(int form_number);
     QWidget* window(int form_number) const;
 
-    void unload_all_windows();
+    // Closes every open tool window, as quitting does; false when one refused (an
+    // editor whose question was answered Cancel), which stops there.
+    bool unload_all_windows();
     void follow_main_window_state(const QWidget* main);
     void settheme_all(QWidget* main);
     void setfont_all(QWidget* main);
