@@ -33,6 +33,8 @@ NewVariable check_new_variable(std::string_view name_text, std::string_view type
         r.focus = box;
         return r;
     };
+    if (list.watch_count() >= watch_limit)
+        return refuse("The watch list is full: it holds 32767 variables.", EditBox::name);
     if (name_text.empty()) return refuse("You must enter variable name.", EditBox::name);
     const std::string name = text::to_lower(name_text);
     for (const WatchEntry& e : list.entries())

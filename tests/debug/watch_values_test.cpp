@@ -1,6 +1,10 @@
 #include "debug/watch_edits.h"
 #include "debug/watch_list.h"
 
+#include "core/app_identity.h"
+
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -154,6 +158,28 @@ TEST(WatchDialogs, AddChecksInOrder)
     }
     EXPECT_EQ(debug::check_new_variable("Total", "Single", "10", list).entry,
               (WatchEntry{"total", 5, 0x10, 0}));
+}
+
+TEST(WatchDialogs, AFullListRefusesAnotherVariableAndSaysSo)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "corvantis_full_watch_list";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "p.bas") << "";
+    std::ofstream(dir / "p.asm") << "";
+    std::ofstream(dir / "p.lst", std::ios::binary)
+        << "; Compiled with: " << core::app_title << " v" << core::app_version << "\r\n"
+        << ";       The address of 'x' (array 40000) (short) (global) is 0x1000 (IX-1)\r\n";
+    debug::WatchList list;
+    list.data_folder = dir.string() + "/";
+    list.program_file = (dir / "p.hex").string();
+    list.watch_build(0, true);
+    ASSERT_EQ(list.watch_count(), debug::watch_limit);
+    const auto r = debug::check_new_variable("y", "Long", "1", list);
+    EXPECT_EQ(r.message, "The watch list is full: it holds 32767 variables.");
+    EXPECT_EQ(r.focus, debug::EditBox::name);
+    fs::remove_all(dir);
 }
 
 TEST(WatchDialogs, ChangeValueRangesByType)

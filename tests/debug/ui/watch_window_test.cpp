@@ -58,6 +58,21 @@ TEST_F(WatchFixture, ShowsValuesAndScrollRangeFollowsTheList)
     EXPECT_EQ(w.scroll_bar()->pageStep(), 2);
 }
 
+TEST_F(WatchFixture, EnterAndEscapePressClose)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        w.open_window();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                    : static_cast<QWidget*>(&w),
+                        key);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(t.ctx.window_open[debug::WatchWindow::form_number]);
+    }
+}
+
 TEST_F(WatchFixture, EmptyListShowsNothingAndKeepsTheScrollBar)
 {
     w.open_window();
