@@ -234,6 +234,70 @@ bool call_keeping_temporaries(CompilerState& st, const std::string& call) {
     return ok;
 }
 
+// The temporaries whose values the expression still needs after a call: the
+// names on the value stack, the indexes of its element texts and an element
+// target's index holder. A function body draws on the same temporaries.
+std::vector<std::size_t> waiting_temporaries(const CompilerState& st,
+                                             const std::vector<std::string>& v,
+                                             const std::string& held) {
+    std::vector<std::size_t> waiting;
+    auto note = [&](std::string_view name) {
+        for (std::size_t i = 1; i < st.comp_temp_names.size(); ++i)
+            if (st.comp_temp_names[i] == name &&
+                std::find(waiting.begin(), waiting.end(), i) == waiting.end())
+                waiting.push_back(i);
+    };
+    for (const std::string& name : v) {
+        const std::size_t open = name.find('(');
+        if (open == std::string::npos || name.back() != ')')
+            note(name);
+        else
+            note(std::string_view(name).substr(open + 1, name.size() - open - 2));
+    }
+    if (!held.empty()) note(held);
+    return waiting;
+}
+
+// Each waiting temporary goes onto the stack before the call and comes back
+// after it, so a recursive call keeps its own values too.
+bool save_temporaries(CompilerState& st, const std::vector<std::size_t>& waiting) {
+    for (std::size_t i : waiting) {
+        const std::string& name = st.comp_temp_names[i];
+        const int type = st.comp_temp_types[i];
+        const long ref = variable_ref(st, name);
+        if (type <= 2) {
+            if (!emit_load_a(st, type, name, ref)) return false;
+            emit(st, {"PUSH AF"});
+        } else if (type == 3) {
+            if (!emit_load_hl(st, type, name, ref)) return false;
+            emit(st, {"PUSH HL"});
+        } else {
+            if (!emit_load_long(st, type, name, ref)) return false;
+            emit(st, {"PUSH BC", "PUSH DE"});
+        }
+    }
+    return true;
+}
+
+bool restore_temporaries(CompilerState& st, const std::vector<std::size_t>& waiting) {
+    for (std::size_t k = waiting.size(); k-- > 0;) {
+        const std::string& name = st.comp_temp_names[waiting[k]];
+        const int type = st.comp_temp_types[waiting[k]];
+        const long ref = variable_ref(st, name);
+        if (type <= 2) {
+            emit(st, {"POP AF"});
+            if (!emit_store_a(st, type, ref)) return false;
+        } else if (type == 3) {
+            emit(st, {"POP HL"});
+            if (!emit_store_hl(st, type, ref)) return false;
+        } else {
+            emit(st, {"POP DE", "POP BC"});
+            if (!emit_store_long(st, type, ref)) return false;
+        }
+    }
+    return true;
+}
+
 bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
                             std::vector<std::string>& v) {
     const std::string f = without_call(e.postfix[j]);
@@ -247,9 +311,15 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
     v.resize(v.size() - n);
     const int result_type = type_code(function.type);
     std::string dest = f;
-    if (!result_stays(e.postfix, j, f)) dest = get_temp_variable(st, result_type, joined(v));
+    if (!result_stays(e.postfix, j, f))
+        dest = get_temp_variable(st, result_type,
+                                 joined(v) + (e.held.empty() ? "" : " " + e.held));
     if (dest.empty()) return false;
-    if (!call_keeping_temporaries(st, f + "(" + arguments + ")")) return false;
+    const std::vector<std::size_t> waiting = waiting_temporaries(st, v, e.held);
+    if (!save_temporaries(st, waiting) ||
+        !call_keeping_temporaries(st, f + "(" + arguments + ")") ||
+        !restore_temporaries(st, waiting))
+        return false;
     if (dest != f && !compile_conversion(st, dest, f, "", "")) return false;
     v.push_back(dest);
     if (st.options.dev_debug_comments) {
@@ -288,9 +358,8 @@ bool evaluate_math_function(CompilerState& st, Evaluation& e, std::size_t j,
     return true;
 }
 
-// The operation steps whose result is an array index. Their type is kept as
-// the operands give it: widened to a Single target, the index would name no
-// element.
+// The operation steps whose result is an array index. Under a Single target
+// their type is kept as the operands give it: a Single index names no element.
 std::vector<bool> index_steps(CompilerState& st, const std::vector<std::string>& postfix) {
     std::vector<bool> marks(postfix.size(), false);
     std::vector<long> producers;  // step position of each value, -1 for an operand
@@ -372,7 +441,8 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
         v.pop_back();
         int type = std::max(rate_word(st, left), rate_word(st, right));
         if (type == 2 && st.options.allow_byte_temp_results == 0) type = 3;
-        if (e.hint >= 3 && !math_after[j] && !index_step[j] && type < e.hint) type = e.hint;
+        if (e.hint >= 3 && !math_after[j] && !(index_step[j] && e.hint == 5) && type < e.hint)
+            type = e.hint;
         if (type == 0)
             return bad(st, "Incorrect argument(s) in the expression.",
                        left + " " + t + " " + right);

@@ -156,14 +156,18 @@ bool compile_next(CompilerState& st, const std::string& variable) {
         --st.comp_for_depth;
         return true;
     }
-    // A Long counting down with a constant step adds its negative, so that the
-    // addition's overflow flag shows a step past the end of the type.
-    const bool negated = guard && type == 4 && down && variable_type(st, magnitude) == 0;
+    // A Long counting down adds the step's negative, so that the addition's
+    // overflow flag shows a step past the end of the type (the Long subtraction
+    // leaves no overflow flag). A variable step is negated as the loop runs.
+    const bool negated = guard && type == 4 && down;
     std::string operand = magnitude;
-    if (negated) {
+    if (negated && variable_type(st, magnitude) == 0) {
         double value = 0;
         if (!constant_value(st, type, magnitude, value)) return false;
         operand = decimal(-static_cast<long long>(value));
+    } else if (negated) {
+        operand = get_temp_variable(st, type, variable);
+        if (operand.empty() || !compile_arithmetic(st, operand, "0", "-", magnitude)) return false;
     }
     if (!compile_arithmetic(st, variable, variable, down && !negated ? "-" : "+", operand))
         return false;
