@@ -220,6 +220,9 @@ bool check_name_syntax(CompilerState& st, const std::string& name);
 bool check_name_free(CompilerState& st, const std::string& name);
 bool check_not_boolean(CompilerState& st, int type, const std::string& text);
 bool check_variable_declared(CompilerState& st, int type, const std::string& text);
+// True (error shown) for a Function call where only a variable or a constant
+// is taken: the text would otherwise read an element beside the result.
+bool check_not_call(CompilerState& st, const std::string& text);
 std::string new_label(CompilerState& st);
 std::string next_argument(std::string& list);
 

@@ -8,6 +8,7 @@ namespace {
 // A Boolean flag in A, tested by bit 7; jumps to exit when it is clear (or,
 // when inverted, set).
 bool flag_test(CompilerState& st, const std::string& flag, bool inverted, const std::string& exit) {
+    if (check_not_call(st, flag)) return false;
     const int type = variable_type(st, flag);
     std::string text = flag;
     if (type == 0 && !parse_boolean_const(st, text)) return false;
@@ -100,6 +101,7 @@ bool compile_logic_op(CompilerState& st, const std::string& result, const std::s
 
 bool compile_compare(CompilerState& st, const std::string& a, const std::string& rel,
                      const std::string& b, const std::string& exit) {
+    if (check_not_call(st, a) || check_not_call(st, b)) return false;
     const int at = variable_type(st, a);
     const int bt = variable_type(st, b);
     if (at == 0 && bt == 0)

@@ -77,6 +77,7 @@ bool compile_for(CompilerState& st, const std::string& variable, const std::stri
                              "The running variable in For statement must be Short, Integer, "
                              "Long or Single data type.");
     for (const std::string* operand : {&start, &limit, &magnitude}) {
+        if (check_not_call(st, *operand)) return false;
         const int t = variable_type(st, *operand);
         if (t != 0 && t != type)
             return compile_error(

@@ -175,6 +175,14 @@ bool check_not_boolean(CompilerState& st, int type, const std::string& text) {
     return true;
 }
 
+bool check_not_call(CompilerState& st, const std::string& text) {
+    const std::size_t open = text.find('(');
+    if (open == std::string::npos || last_named(st.comp_funcs, text.substr(0, open)) < 0)
+        return false;
+    compile_error(st, "Incorrect argument: '" + text + "'.");
+    return true;
+}
+
 bool check_variable_declared(CompilerState& st, int type, const std::string& text) {
     if (type != 0) return false;
     if (check_name_syntax(st, text))

@@ -204,6 +204,36 @@ End Function
     EXPECT_EQ(sent, "5,0");
 }
 
+// Conditions and For bounds take a variable or a constant; a function call
+// written there is refused rather than read as an element beside its result.
+TEST(Procedures, ACallWhereOnlyAVariableIsTakenIsRefused) {
+    const std::string head = "Dim i, x As Integer\nDim g As Single\n";
+    const std::string tail = "\nEnd\nFunction f(n As Integer) As Integer\nf = n\nEnd Function\n"
+                             "Function ok(n As Integer) As Boolean\nEnd Function\n"
+                             "Function fg(n As Single) As Single\nEnd Function\n";
+    struct Case {
+        const char* statement;
+        const char* operand;
+    };
+    const Case cases[] = {
+        {"If f(i) > 30 Then x = 1", "f(i)"},
+        {"If 30 = f(i) Then x = 1", "f(i)"},
+        {"If ok(i) Then x = 1", "ok(i)"},
+        {"If Not ok(1) Then x = 1", "ok(1)"},
+        {"While f(i) < x", "f(i)"},
+        {"While ok(i)", "ok(i)"},
+        {"For i = f(1) To 10", "f(1)"},
+        {"For i = 1 To f(3)", "f(3)"},
+        {"For i = 1 To 10 Step f(1)", "f(1)"},
+        {"For g = 1 To 10 Step -fg(1)", "fg(1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        expect_compile_error(head + c.statement + tail, 3,
+                             std::string("Incorrect argument: '") + c.operand + "'.");
+    }
+}
+
 TEST(Procedures, HeaderBodyAndCallErrorsNameTheirLine) {
     struct Case {
         const char* source;
