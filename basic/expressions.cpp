@@ -3,7 +3,7 @@
 
 #include "basic/compiler_internal.h"
 #include "basic/compiler_text.h"
-#include "basic/number_literals.h"
+#include "platform/number_literals.h"
 
 namespace basic {
 
@@ -180,7 +180,7 @@ int rate_word(CompilerState& st, std::string word) {
     if (vt != 0) return vt == 1 ? 0 : vt;
     const long c = find_constant(st, word);
     if (c != 0) word = st.comp_consts[static_cast<std::size_t>(c - 1)].value;
-    if (word.find('.') != std::string::npos) return parse_real(word) < real_error ? 5 : 0;
+    if (word.find('.') != std::string::npos) return text::parse_real(word) < text::real_error ? 5 : 0;
     std::string literal = word;
     if (resolve_literal(st, literal) != 0) word = "\"" + literal + "\"";
     const double v16 = parse_signed_literal16(word);

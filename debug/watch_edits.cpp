@@ -1,6 +1,6 @@
 #include "debug/watch_edits.h"
 
-#include "basic/number_literals.h"
+#include "platform/number_literals.h"
 #include "core/hex_text.h"
 #include "platform/number_text.h"
 #include "platform/plain_text.h"
@@ -61,7 +61,7 @@ NewValue new_variable_value(int type, std::string_view hex_text, std::string_vie
         if (type == 2 && v < 0) p = v + 256;
         if (type == 3 && v < 0) p = v + 65536;
         if (type == 4 && v < 0) p = v + 4294967296.0;
-        if (type == 5) p = basic::single_to_bits(v);
+        if (type == 5) p = text::single_to_bits(v);
     } else {
         if (type == 5) return refused("New variable value should be decimal for Single type.");
         v = p = core::hex8_value(last_chars("0000000" + text::to_upper(hex_text), 8));

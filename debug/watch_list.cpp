@@ -3,7 +3,7 @@
 #include "core/app_identity.h"
 #include "core/hex_text.h"
 #include "debug/number_text.h"
-#include "basic/number_literals.h"
+#include "platform/number_literals.h"
 #include "platform/number_text.h"
 #include "platform/plain_text.h"
 #include "shell/file_access.h"
@@ -318,7 +318,7 @@ std::string watch_value_text(const WatchEntry& e, const std::array<std::uint8_t,
     case 2: return std::to_string(static_cast<std::int8_t>(b[0]));
     case 3: return std::to_string(static_cast<std::int16_t>(word));
     case 4: return std::to_string(static_cast<std::int32_t>(dword));
-    default: return format_single_value(basic::bits_to_single(dword));
+    default: return format_single_value(text::bits_to_single(dword));
     }
 }
 
