@@ -117,7 +117,7 @@ bool expand_varaddr(CompilerState& st, std::string& line) {
         if (count_occurrences(ref, "(") == 2 && close + 1 < line.size() && line[close + 1] == ')')
             ref += ')';
         const std::string operand = ref.substr(8, ref.size() - 9);
-        if (variable_type(st, operand) == 0)
+        if (variable_type(st, operand) == BasicType::none)
             return compile_error(
                 st, "Error in 'VarAddr'. Incorrect variable name: '" + operand + "'.");
         const long offset = variable_ref(st, operand);
@@ -163,8 +163,8 @@ void write_debug_logs(CompilerState& st, bool pass2) {
         const std::size_t v = static_cast<std::size_t>(st.comp_dim_var_base) + i;
         const long uses = v < st.comp_var_use_counts.size() ? st.comp_var_use_counts[v] : 0;
         const long score = i < st.comp_dim_scores.size() ? st.comp_dim_scores[i] : 0;
-        decl += cell_number(d.line, 14) + cell(d.scope, 14) + cell(d.name, 14) + cell(d.type, 14) +
-                cell_number(score, 14) + cell_number(uses, 9) + crlf;
+        decl += cell_number(d.line, 14) + cell(d.scope, 14) + cell(d.name, 14) +
+                cell(type_word(d.type), 14) + cell_number(score, 14) + cell_number(uses, 9) + crlf;
     }
     write_table(st, "z80_debug_declaration_optim_log.txt", decl);
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "basic/basic_type.h"
 #include "basic/keyword_table.h"
 #include "core/app_identity.h"
 
@@ -58,17 +59,17 @@ struct Procedure {
     std::string label;
     int arg_count = 0;
     std::array<std::string, 5> arg_names;
-    std::array<std::string, 5> arg_types;
+    std::array<BasicType, 5> arg_types{};
     std::array<int, 5> arg_modes{};  // 0 ByVal, 1 ByRef, 2 ByRefOut
 };
 
 struct Function {
     std::string name;
-    std::string type;  // return type word
+    BasicType type = BasicType::none;  // of the result
     std::string label;
     int arg_count = 0;
     std::array<std::string, 5> arg_names;
-    std::array<std::string, 5> arg_types;
+    std::array<BasicType, 5> arg_types{};
 };
 
 struct Subroutine {
@@ -78,14 +79,14 @@ struct Subroutine {
 
 struct PendingDim {
     std::string name;  // empty for a placeholder
-    std::string type;
+    BasicType type = BasicType::none;
     std::string scope;
     long line = 0;
 };
 
 struct Variable {
     std::string name;
-    int type = 0;     // basic_type 1..5
+    BasicType type = BasicType::none;
     long offset = 0;  // from IX, always negative
     long length = 0;  // element count of an array, 0 for a plain variable
     std::string scope;
@@ -190,7 +191,7 @@ struct CompilerState {
     std::vector<long> comp_for_while_depths;  // While depth inside the level
     std::vector<bool> comp_for_guards;        // the step may pass the type's end
     std::vector<std::string> comp_temp_names;
-    std::vector<int> comp_temp_types;
+    std::vector<BasicType> comp_temp_types;
     long comp_temp_first_free = 1;
     std::string comp_temp_expr_names;
 

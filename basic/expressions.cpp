@@ -78,7 +78,7 @@ struct Evaluation {
     std::string target;        // an assignment's target, empty for an expression
     std::string target_scope;  // non-empty for an argument copy
     std::string held;          // an element target's index holder
-    int hint = 0;
+    BasicType hint = BasicType::none;
     std::vector<std::string> infix;
     std::vector<std::string> postfix;
     std::vector<std::string> operands;  // the operand tokens met
@@ -175,20 +175,21 @@ bool to_postfix(CompilerState& st, Evaluation& e) {
 }
 
 // Type a step's result needs before widening: the widest operand rating.
-int rate_word(CompilerState& st, std::string word) {
-    const int vt = variable_type(st, word);
-    if (vt != 0) return vt == 1 ? 0 : vt;
+BasicType rate_word(CompilerState& st, std::string word) {
+    const BasicType vt = variable_type(st, word);
+    if (vt != BasicType::none) return vt == BasicType::boolean ? BasicType::none : vt;
     const long c = find_constant(st, word);
     if (c != 0) word = st.comp_consts[static_cast<std::size_t>(c - 1)].value;
-    if (word.find('.') != std::string::npos) return text::parse_real(word) < text::real_error ? 5 : 0;
+    if (word.find('.') != std::string::npos)
+        return text::parse_real(word) < text::real_error ? BasicType::single : BasicType::none;
     std::string literal = word;
     if (resolve_literal(st, literal) != 0) word = "\"" + literal + "\"";
     const double v16 = parse_signed_literal16(word);
-    if (v16 >= -128 && v16 <= 127) return 2;
-    if (v16 >= -32768 && v16 <= 32767) return 3;
+    if (v16 >= -128 && v16 <= 127) return BasicType::short_;
+    if (v16 >= -32768 && v16 <= 32767) return BasicType::integer;
     const double v32 = parse_signed_literal32(word);
-    if (v32 >= -2147483648.0 && v32 <= 2147483647.0) return 4;
-    return 0;
+    if (v32 >= -2147483648.0 && v32 <= 2147483647.0) return BasicType::long_;
+    return BasicType::none;
 }
 
 std::string padded_step(const std::string& line, const std::vector<std::string>& stack) {
@@ -221,9 +222,9 @@ bool result_stays(const std::vector<std::string>& postfix, std::size_t j, const 
 // copies); the expression's own temporaries state is kept across it.
 bool call_keeping_temporaries(CompilerState& st, const std::string& call) {
     if (st.comp_temp_names.empty()) st.comp_temp_names.emplace_back();
-    if (st.comp_temp_types.empty()) st.comp_temp_types.push_back(0);
+    if (st.comp_temp_types.empty()) st.comp_temp_types.push_back(BasicType::none);
     const std::string entry_name = st.comp_temp_names[0];
-    const int entry_type = st.comp_temp_types[0];
+    const BasicType entry_type = st.comp_temp_types[0];
     const long first_free = st.comp_temp_first_free;
     const std::string live = st.comp_temp_expr_names;
     const bool ok = compile_call(st, call);
@@ -263,12 +264,12 @@ std::vector<std::size_t> waiting_temporaries(const CompilerState& st,
 bool save_temporaries(CompilerState& st, const std::vector<std::size_t>& waiting) {
     for (std::size_t i : waiting) {
         const std::string& name = st.comp_temp_names[i];
-        const int type = st.comp_temp_types[i];
+        const BasicType type = st.comp_temp_types[i];
         const long ref = variable_ref(st, name);
-        if (type <= 2) {
+        if (type <= BasicType::short_) {
             if (!emit_load_a(st, type, name, ref)) return false;
             emit(st, {"PUSH AF"});
-        } else if (type == 3) {
+        } else if (type == BasicType::integer) {
             if (!emit_load_hl(st, type, name, ref)) return false;
             emit(st, {"PUSH HL"});
         } else {
@@ -282,12 +283,12 @@ bool save_temporaries(CompilerState& st, const std::vector<std::size_t>& waiting
 bool restore_temporaries(CompilerState& st, const std::vector<std::size_t>& waiting) {
     for (std::size_t k = waiting.size(); k-- > 0;) {
         const std::string& name = st.comp_temp_names[waiting[k]];
-        const int type = st.comp_temp_types[waiting[k]];
+        const BasicType type = st.comp_temp_types[waiting[k]];
         const long ref = variable_ref(st, name);
-        if (type <= 2) {
+        if (type <= BasicType::short_) {
             emit(st, {"POP AF"});
             if (!emit_store_a(st, type, ref)) return false;
-        } else if (type == 3) {
+        } else if (type == BasicType::integer) {
             emit(st, {"POP HL"});
             if (!emit_store_hl(st, type, ref)) return false;
         } else {
@@ -309,7 +310,7 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
     for (std::size_t k = v.size() - n; k < v.size(); ++k)
         arguments += (arguments.empty() ? "" : ", ") + v[k];
     v.resize(v.size() - n);
-    const int result_type = type_code(function.type);
+    const BasicType result_type = function.type;
     std::string dest = f;
     if (!result_stays(e.postfix, j, f))
         dest = get_temp_variable(st, result_type,
@@ -346,7 +347,7 @@ bool evaluate_math_function(CompilerState& st, Evaluation& e, std::size_t j,
     if (!e.target.empty() && e.target_scope.empty() && j == e.postfix.size() - 1)
         dest = e.target;
     else
-        dest = get_temp_variable(st, 5, live);
+        dest = get_temp_variable(st, BasicType::single, live);
     if (dest.empty()) return false;
     st.comp_temp_expr_names = live;
     const bool ok = compile_math_function(st, dest, t + "(" + argument + ")");
@@ -390,7 +391,7 @@ std::vector<bool> index_steps(CompilerState& st, const std::vector<std::string>&
 
 // An index never goes to the target: an element target would make an element
 // indexed by an element.
-std::string index_temp(CompilerState& st, int type, const std::string& live) {
+std::string index_temp(CompilerState& st, BasicType type, const std::string& live) {
     const long first = st.comp_temp_first_free;
     st.comp_temp_first_free = std::max(first, 1L);
     std::string name = get_temp_variable(st, type, live);
@@ -439,11 +440,13 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
         v.pop_back();
         const std::string left = v.back();
         v.pop_back();
-        int type = std::max(rate_word(st, left), rate_word(st, right));
-        if (type == 2 && st.options.allow_byte_temp_results == 0) type = 3;
-        if (e.hint >= 3 && !math_after[j] && !(index_step[j] && e.hint == 5) && type < e.hint)
+        BasicType type = std::max(rate_word(st, left), rate_word(st, right));
+        if (type == BasicType::short_ && st.options.allow_byte_temp_results == 0)
+            type = BasicType::integer;
+        if (e.hint >= BasicType::integer && !math_after[j] &&
+            !(index_step[j] && e.hint == BasicType::single) && type < e.hint)
             type = e.hint;
-        if (type == 0)
+        if (type == BasicType::none)
             return bad(st, "Incorrect argument(s) in the expression.",
                        left + " " + t + " " + right);
         const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
@@ -470,10 +473,10 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
 void reset_temp_entry(CompilerState& st) {
     if (st.comp_temp_names.empty()) {
         st.comp_temp_names.emplace_back();
-        st.comp_temp_types.push_back(0);
+        st.comp_temp_types.push_back(BasicType::none);
     }
     st.comp_temp_names[0].clear();
-    st.comp_temp_types[0] = 0;
+    st.comp_temp_types[0] = BasicType::none;
     st.comp_temp_first_free = 1;
 }
 
@@ -489,7 +492,7 @@ void emit_trace(CompilerState& st, const Evaluation& e, const std::string& origi
 
 }  // namespace
 
-std::string get_temp_variable(CompilerState& st, int type, const std::string& exclusion) {
+std::string get_temp_variable(CompilerState& st, BasicType type, const std::string& exclusion) {
     if (st.comp_temp_names.empty()) reset_temp_entry(st);
     const long count = static_cast<long>(st.comp_temp_names.size()) - 1;
     for (long i = st.comp_temp_first_free; i <= count; ++i) {
@@ -502,17 +505,18 @@ std::string get_temp_variable(CompilerState& st, int type, const std::string& ex
     return declare_temp_variable(st, type);
 }
 
-std::string declare_temp_variable(CompilerState& st, int type) {
+std::string declare_temp_variable(CompilerState& st, BasicType type) {
     if (st.comp_temp_names.empty()) reset_temp_entry(st);
     const std::string name = "quillmarn_temp_" + to_lower(type_word(type)) + "_" +
                              decimal(static_cast<long long>(st.comp_temp_names.size()));
-    if (!declare_variable(st, name, type_word(type), "global")) return {};
+    if (!declare_variable(st, name, type, "global")) return {};
     st.comp_temp_names.push_back(name);
     st.comp_temp_types.push_back(type);
     return name;
 }
 
-bool compile_expression(CompilerState& st, const std::string& text, std::string& result, int hint) {
+bool compile_expression(CompilerState& st, const std::string& text, std::string& result,
+                        BasicType hint) {
     Evaluation e;
     e.text = text;
     e.hint = hint;
@@ -545,23 +549,25 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
         if (is_variable_name(st, array) && !is_array_name(st, array))
             return bad(st, "Improper variable use.",
                        "Variable '" + array + "' not declared as array.");
-        if (!compile_expression(st, e.target.substr(open), e.held, 0)) return false;
+        if (!compile_expression(st, e.target.substr(open), e.held, BasicType::none)) return false;
         e.target = array + "(" + e.held + ")";
     }
     if (!tokenize(st, e) || !to_postfix(st, e)) return false;
-    const int type = variable_type_ref(st, e.target, target_scope).first;
-    if (type == 0)
+    const BasicType type = variable_type_ref(st, e.target, target_scope).first;
+    if (type == BasicType::none)
         return compile_error(st, std::string("The result of complex math expression must be a "
                                              "valid variable.") +
                                      crlf + "Argument: " + e.target);
-    e.hint = type == 2 && st.options.allow_byte_temp_results == 0 ? 3 : type;
+    e.hint = type == BasicType::short_ && st.options.allow_byte_temp_results == 0
+                 ? BasicType::integer
+                 : type;
     reset_temp_entry(st);
     const bool reads_target = std::any_of(
         e.operands.begin(), e.operands.end(),
         [&](const std::string& w) { return w == e.target || (!array.empty() && w == array); });
     const bool array_read =
         !array.empty() && std::find(e.infix.begin(), e.infix.end(), array) != e.infix.end();
-    if (type >= 2 && target_scope.empty() && !reads_target && !array_read) {
+    if (type >= BasicType::short_ && target_scope.empty() && !reads_target && !array_read) {
         st.comp_temp_names[0] = e.target;
         st.comp_temp_types[0] = type;
         st.comp_temp_first_free = 0;

@@ -100,10 +100,10 @@ bool is_proc_or_function(const CompilerState& st, const std::string& name) {
 
 bool compile_statement(CompilerState& st, Words& t, const std::string& line_text) {
     if (!dim_normal_form(st, t, line_text)) return false;
-    if (t[1] == "Dim" && t[3] == "As" && type_code(t[4]) != 0 && t[5].empty()) {
+    if (t[1] == "Dim" && t[3] == "As" && type_code(t[4]) != BasicType::none && t[5].empty()) {
         if (st.comp_second_pass)
             for (const std::string& name : split_on(t[2], ", "))
-                init_declared_variable(st, name, t[4]);
+                init_declared_variable(st, name, type_code(t[4]));
         return true;
     }
     if ((t[1] == "Include" || t[1] == "IncludeASM") && !t[2].empty()) return true;
