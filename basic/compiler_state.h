@@ -28,7 +28,7 @@ struct CompileOptions {
     bool opt_optimize_variables = true;
     bool opt_skip_unused = false;
     bool opt_init_variables = false;
-    long allow_byte_temp_results = 1;  // "Complex Expressions - Allow Byte Temp Results"
+    bool allow_byte_temp_results = true;  // "Complex Expressions - Allow Byte Temp Results"
     bool dev_debug_files = false;
     bool dev_debug_comments = false;
 };
@@ -96,7 +96,7 @@ struct Constant {
     std::string name;
     std::string value;
     std::string scope;
-    int kind = 0;  // 1 text, 0 number
+    bool is_text = false;  // a text constant, else a number
 };
 
 inline constexpr int routine_flag_count = 100;

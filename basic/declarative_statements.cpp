@@ -179,15 +179,15 @@ bool declare_constant(CompilerState& st, const std::string& name, std::string va
     const bool free = check_name_free(st, name);
     if (!free || !check_name_syntax(st, name))
         return compile_error(st, "Incorrect constant name.");
-    int kind = 0;
+    bool is_text = false;
     if (resolve_literal(st, value) != 0) {
-        kind = 1;
+        is_text = true;
     } else if (!parse_single_const_decl(st, value)) {
         return false;
     }
-    st.comp_consts.push_back({name, value, st.comp_scope, kind});
+    st.comp_consts.push_back({name, value, st.comp_scope, is_text});
     emit_line(st, ";       The value of '" + name + "' (" + st.comp_scope + ") is " +
-                      (kind == 1 ? "\"" + value + "\"" : value));
+                      (is_text ? "\"" + value + "\"" : value));
     return true;
 }
 

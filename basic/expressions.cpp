@@ -441,7 +441,7 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
         const std::string left = v.back();
         v.pop_back();
         BasicType type = std::max(rate_word(st, left), rate_word(st, right));
-        if (type == BasicType::short_ && st.options.allow_byte_temp_results == 0)
+        if (type == BasicType::short_ && !st.options.allow_byte_temp_results)
             type = BasicType::integer;
         if (e.hint >= BasicType::integer && !math_after[j] &&
             !(index_step[j] && e.hint == BasicType::single) && type < e.hint)
@@ -558,7 +558,7 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
         return compile_error(st, std::string("The result of complex math expression must be a "
                                              "valid variable.") +
                                      crlf + "Argument: " + e.target);
-    e.hint = type == BasicType::short_ && st.options.allow_byte_temp_results == 0
+    e.hint = type == BasicType::short_ && !st.options.allow_byte_temp_results
                  ? BasicType::integer
                  : type;
     reset_temp_entry(st);

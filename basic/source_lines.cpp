@@ -229,7 +229,7 @@ std::string restore_literals(const CompilerState& st, const std::string& text) {
 
 long resolve_literal(CompilerState& st, std::string& tok) {
     long c = find_constant(st, tok);
-    if (c != 0 && st.comp_consts[static_cast<std::size_t>(c - 1)].kind == 1) {
+    if (c != 0 && st.comp_consts[static_cast<std::size_t>(c - 1)].is_text) {
         tok = st.comp_consts[static_cast<std::size_t>(c - 1)].value;
         return 1000000;
     }
