@@ -32,7 +32,7 @@ std::string address_table(const CompilerState& st) {
     std::string t = cell("#", 6) + cell_wide("xlistingline") + crlf + std::string(60, '-') + crlf;
     for (long i = 1; i <= st.comp_out_count(); ++i)
         t += cell_number(i, 6) +
-             cell_wide(replace_all(st.comp_out_lines[static_cast<std::size_t>(i - 1)], "\t",
+             cell_wide(replace_all(std::string(st.comp_out_lines[static_cast<std::size_t>(i - 1)]), "\t",
                                    std::string(8, ' '))) +
              crlf;
     return t;
@@ -77,7 +77,8 @@ bool generate_code(CompilerState& st) {
         split_words(text, words);
         if (!compile_statement(st, words, dispatch_text(text))) return false;
     }
-    st.comp_out_lines[sp_line] = "\tLD SP," + core::hex4_0x(st.comp_var_base - st.comp_var_bytes);
+    st.comp_out_lines.replace(sp_line,
+                              "\tLD SP," + core::hex4_0x(st.comp_var_base - st.comp_var_bytes));
     if (st.comp_while_depth > 0) return structure_error(st, "Wend is missing.");
     if (st.comp_for_depth > 0) return structure_error(st, "Next is missing.");
     if (st.comp_if_depth > 0) return structure_error(st, "Endif is missing.");
@@ -87,22 +88,17 @@ bool generate_code(CompilerState& st) {
     emit_line(st, "; End of listing");
     emit_instruction(st, ".END");
 
-    // Only the second pass's text becomes the file.
+    st.comp_out_total = static_cast<long>(st.comp_out_lines.size());
+    write_debug_logs(st, st.comp_second_pass);
+    // Only the second pass's text becomes the file: the lines joined by CR LF,
+    // a protected stretch with nothing inside left out. The last line end goes,
+    // and its room stays for the file's last line end.
     if (st.comp_second_pass) {
-        std::size_t size = 0;
-        for (const std::string& l : st.comp_out_lines) size += l.size() + 2;
-        std::string joined;
-        joined.reserve(size);
-        for (std::size_t i = 0; i < st.comp_out_lines.size(); ++i) {
-            joined += st.comp_out_lines[i];
-            if (i + 1 < st.comp_out_lines.size()) joined += crlf;
-        }
-        // A protected stretch with nothing inside is left out.
         const std::string empty_stretch = std::string(assembler::crypt_start_text) + crlf +
                                           std::string(assembler::crypt_stop_text) + crlf;
-        st.comp_asm_text = replace_all(joined, empty_stretch, "");
+        st.comp_asm_text = replace_all(st.comp_out_lines.take_text(), empty_stretch, "");
+        st.comp_asm_text.resize(st.comp_asm_text.size() - 2);
     }
-    write_debug_logs(st, st.comp_second_pass);
     return true;
 }
 

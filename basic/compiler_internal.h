@@ -20,11 +20,11 @@ std::string error_in_line(const CompilerState& st);
 bool compile_error(CompilerState& st, const std::string& message);  // prefixed; false
 void show_message(CompilerState& st, const std::string& text);      // as written
 void add_warning(CompilerState& st, const std::string& text);
-void emit_line(CompilerState& st, const std::string& text);
-void emit_instruction(CompilerState& st, const std::string& instruction);
+void emit_line(CompilerState& st, std::string_view text);
+void emit_instruction(CompilerState& st, std::string_view instruction);
 // Each of the instructions as emit_instruction writes it.
-void emit(CompilerState& st, std::initializer_list<std::string> instructions);
-void emit_label_line(CompilerState& st, const std::string& label, const std::string& instruction);
+void emit(CompilerState& st, std::initializer_list<std::string_view> instructions);
+void emit_label_line(CompilerState& st, std::string_view label, std::string_view instruction);
 
 // Source lines, includes and literals.
 void clear_source_lines(CompilerState& st);

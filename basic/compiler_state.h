@@ -11,6 +11,7 @@
 
 #include "basic/basic_type.h"
 #include "basic/keyword_table.h"
+#include "basic/output_lines.h"
 #include "core/app_identity.h"
 
 // The state of one BASIC compilation: what the phases build in each pass and
@@ -125,7 +126,8 @@ struct CompilerState {
     bool compiling = false;
     bool comp_second_pass = false;
     long comp_cur_line = 0;
-    std::vector<std::string> comp_out_lines;
+    OutputLines comp_out_lines;
+    long comp_out_total = 0;  // lines the last pass wrote
     std::string comp_asm_text;
     long compile_error_line = 0;
     long compile_error_include_line = 0;
@@ -210,7 +212,7 @@ struct CompilerState {
     SourceLine& line(long n) { return comp_lines[static_cast<std::size_t>(n - 1)]; }
     long comp_var_count() const { return static_cast<long>(comp_vars.size()); }
     Variable& var(long i) { return comp_vars[static_cast<std::size_t>(i - 1)]; }
-    long comp_out_count() const { return static_cast<long>(comp_out_lines.size()); }
+    long comp_out_count() const { return comp_out_total; }
 };
 
 }  // namespace basic

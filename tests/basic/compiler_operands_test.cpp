@@ -32,7 +32,8 @@ CompilerState state_with_index_variables() {
 
 std::string emitted(const CompilerState& st) {
     std::string t;
-    for (const std::string& l : st.comp_out_lines) t += (t.empty() ? "" : " / ") + l.substr(1);
+    for (std::string_view l : st.comp_out_lines)
+        t += (t.empty() ? "" : " / ") + std::string(l.substr(1));
     return t;
 }
 
