@@ -62,7 +62,7 @@ bool generate_code(CompilerState& st) {
         const SourceLine& line = st.line(n);
         if (st.comp_scope == "global" && st.comp_after_end && !line.scope_open.empty())
             st.comp_scope = line.scope_open;
-        emit_line(st, "; " + decimal(n) + ": " + line.source);
+        emit_line(st, {"; ", decimal(n), ": ", line.source});
         if (!line.scope_open.empty()) emit_label_line(st, line.label, "");
         // A blank line compiles to nothing (every procedure and function has a name).
         if (line.text.empty()) continue;

@@ -117,6 +117,10 @@ void emit_line(CompilerState& st, std::string_view text) {
     st.comp_out_lines.push_back(text);
 }
 
+void emit_line(CompilerState& st, std::initializer_list<std::string_view> pieces) {
+    st.comp_out_lines.push_back(pieces);
+}
+
 void emit_instruction(CompilerState& st, std::string_view instruction) {
     st.comp_out_lines.push_back({"\t", instruction});
 }

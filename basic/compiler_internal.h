@@ -21,6 +21,8 @@ bool compile_error(CompilerState& st, const std::string& message);  // prefixed;
 void show_message(CompilerState& st, const std::string& text);      // as written
 void add_warning(CompilerState& st, const std::string& text);
 void emit_line(CompilerState& st, std::string_view text);
+// One line made of the pieces, in order.
+void emit_line(CompilerState& st, std::initializer_list<std::string_view> pieces);
 void emit_instruction(CompilerState& st, std::string_view instruction);
 // Each of the instructions as emit_instruction writes it.
 void emit(CompilerState& st, std::initializer_list<std::string_view> instructions);

@@ -134,9 +134,9 @@ bool to_postfix(CompilerState& st, Evaluation& e) {
         const std::string& next = i + 1 < e.infix.size() ? e.infix[i + 1] : none;
         if (t == "(") {
             stack.push_back(t);
-        } else if (is_math_function_name(st, t) && next == "(") {
+        } else if (next == "(" && is_math_function_name(st, t)) {
             stack.push_back(is_function_name(st, t) ? t + "()" : t);
-        } else if (is_array_name(st, t) && next == "(") {
+        } else if (next == "(" && is_array_name(st, t)) {
             stack.push_back(t + "()");
         } else if (is_operator(st, t)) {
             while (!stack.empty() && is_operator(st, stack.back()) &&

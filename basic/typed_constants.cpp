@@ -34,6 +34,10 @@ std::string fixed_text(double v, int decimals) {
 }
 
 std::string whole_text(double v) {
+    // The constants checked here are whole numbers: their digits need no
+    // floating-point formatting (a negative zero keeps its sign).
+    if (v == std::floor(v) && std::fabs(v) < 9.0e15 && !std::signbit(v))
+        return decimal(static_cast<long long>(v));
     return fixed_text(v, 0);
 }
 
