@@ -4,7 +4,7 @@
 #include "asmedit/autosave.h"
 #include "asmedit/code_tracking.h"
 #include "asmedit/keyword_list.h"
-#include "shell/window_helpers_widget.h"
+#include "shell/windows/window_registry.h"
 
 #include <QMainWindow>
 #include <map>
@@ -34,7 +34,7 @@ class AsmEditorShell;
 class AssemblerEditorWindow : public QMainWindow, public shell::ProgramWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 6;
+    static constexpr shell::Form form_number = shell::Form::assembler_editor;
 
     AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorShell& shell);
     ~AssemblerEditorWindow() override;

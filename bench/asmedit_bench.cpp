@@ -9,7 +9,7 @@
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
-#include "shell/pacer.h"
+#include "shell/run/pacer.h"
 #include "tests/asm/random_lines.h"
 #include "tests/support/scripted_dialog_service.h"
 
@@ -28,11 +28,11 @@ namespace {
 
 struct NoShell : asmedit::AsmEditorShell {
     bool sim_running() const override { return false; }
-    int sim_rate() const override { return 4; }
+    shell::SimRate sim_rate() const override { return shell::SimRate::fast; }
     void start() override {}
     void stop() override {}
     void step() override {}
-    void select_rate(int) override {}
+    void select_rate(shell::SimRate) override {}
     void disable_main_menus() override {}
     void enable_main_menus() override {}
     void clear_memory() override {}

@@ -14,8 +14,8 @@
 #include "core/machine.h"
 #include "bench/program_rig.h"
 #include "platform/settings_store.h"
-#include "shell/pacer.h"
-#include "shell/run_control.h"
+#include "shell/run/pacer.h"
+#include "shell/run/run_control.h"
 #include "views/dbus_server.h"
 #include "views/module_slots.h"
 #include "views/server.h"
@@ -54,7 +54,7 @@ struct Program : bench::ProgramParts<> {
 
     double ips(int ms)
     {
-        run.select_rate(6);
+        run.select_rate(shell::SimRate::ultimate);
         QTimer::singleShot(ms, [this] { run.stop(); });
         QElapsedTimer clock;
         clock.start();

@@ -15,8 +15,8 @@
 #include "bench/program_rig.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
-#include "shell/pacer.h"
-#include "shell/run_control.h"
+#include "shell/run/pacer.h"
+#include "shell/run/run_control.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ struct Program : bench::DesktopParts<> {
     };
     Outcome run_for(int rate, int ms)
     {
-        run.select_rate(rate);
+        run.select_rate(shell::rate_of(rate));
         QElapsedTimer clock;
         qint64 stop_at = 0;
         QTimer::singleShot(ms, &window, [&] {

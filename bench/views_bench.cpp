@@ -12,11 +12,11 @@
 #include "core/machine.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
-#include "shell/pacer.h"
-#include "shell/run_control.h"
+#include "shell/run/pacer.h"
+#include "shell/run/run_control.h"
 #include "bench/program_rig.h"
 #include "views/terminal_widget.h"
-#include "views/views_window.h"
+#include "views/views_join.h"
 
 namespace {
 
@@ -57,14 +57,14 @@ struct Program : bench::DesktopParts<> {
     }
     void open_views()
     {
-        for (int form : {2, 3, 4}) join.memory_editor(form).open_window();
+        for (shell::Form form : shell::memory_editors) join.memory_editor(form).open_window();
         join.ports_editor().open_window();
         join.devices().open_window();
     }
     // Runs until `done` holds (looked at every millisecond) or `ms` have passed.
     double run_until(int ms, const std::function<bool()>& done)
     {
-        run.select_rate(6);
+        run.select_rate(shell::SimRate::ultimate);
         QElapsedTimer clock;
         QTimer poll;
         poll.setInterval(1);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "debug/listing_rows.h"
-#include "debug/tool_window_widget.h"
+#include "debug/tool_window.h"
 
 #include <QTimer>
 #include <array>
@@ -20,7 +20,7 @@ namespace debug {
 class BreakpointsWindow : public ToolWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 8;
+    static constexpr shell::Form form_number = shell::Form::breakpoints;
 
     BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                       std::array<int, 10>& breakpoints, QWidget* parent);

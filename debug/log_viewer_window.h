@@ -1,7 +1,7 @@
 #pragma once
 
 #include "debug/log_records.h"
-#include "debug/tool_window_widget.h"
+#include "debug/tool_window.h"
 
 #include <QTimer>
 
@@ -20,7 +20,7 @@ class LogRowsView;
 class LogViewerWindow : public ToolWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 16;
+    static constexpr shell::Form form_number = shell::Form::log_viewer;
 
     LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, QWidget* parent);
 

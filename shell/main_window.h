@@ -1,9 +1,10 @@
 #pragma once
 
 #include "shell/app_context.h"
-#include "shell/basic_map.h"
-#include "shell/program_images.h"
-#include "shell/window_helpers_widget.h"
+#include "shell/files/basic_map.h"
+#include "shell/files/program_images.h"
+#include "shell/windows/wheel_hook.h"
+#include "shell/windows/window_registry.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -29,7 +30,7 @@ struct SwitchOption;
 class MainWindow : public QMainWindow, public ProgramWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 1;
+    static constexpr Form form_number = Form::main;
 
     MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows, WheelHook& wheel);
     ~MainWindow() override;
@@ -124,9 +125,8 @@ private:
     void clear_registry_settings();
     void commit_register_edit(const QString& label, const QString& text);
     void sync_controls();
-    void check_rate(int rate);
+    void check_rate(SimRate rate);
     bool refuse_while_running();
-    void show_result_message(const Result<int>& r);
     void after_run();
 
     AppContext& m_ctx;

@@ -5,7 +5,8 @@
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/main_window.h"
-#include "shell/run_control.h"
+#include "shell/run/run_control.h"
+#include "shell/windows/window_frame.h"
 #include "views/dbus_server.h"
 #include "views/memory_editor_window.h"
 #include "views/module_slots.h"
@@ -109,7 +110,7 @@ void ExternalModulesWindow::set_slot(int slot)
     if (m_ctx.dialogs.input_cancelled() || answer.isEmpty()) return;
     if (!answer.contains(QLatin1Char('.'))) {
         m_ctx.notice(QStringLiteral("Dot character '.' is required."),
-                     platform::msg::information);
+                     platform::MsgStyle::information);
         return;
     }
     m_modules.set_progid(slot, answer);   // as typed

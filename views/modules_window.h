@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/window_helpers_widget.h"
+#include "shell/windows/window_registry.h"
 
 #include <QWidget>
 #include <array>
@@ -22,7 +22,7 @@ class ModuleSlots;
 class ExternalModulesWindow : public QWidget, public shell::ProgramWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 21;
+    static constexpr shell::Form form_number = shell::Form::modules;
 
     // slots_changed runs after the slots changed (DEL, SET, "Close").
     ExternalModulesWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,

@@ -3,7 +3,7 @@
 #include "core/hex_text.h"
 #include "platform/dialog_service.h"
 #include "shell/app_context.h"
-#include "shell/run_control.h"
+#include "shell/run/run_control.h"
 #include "views/ascii_keyboard_dialog.h"
 #include "views/memory_editor_window.h"
 #include "views/value_prompt.h"
@@ -74,7 +74,7 @@ void InPromptDialog::enter_clicked()
 {
     const int v = prompt_value(m_input->text().toStdString());
     if (v < 0) {
-        m_ctx.dialogs.message_box(QStringLiteral("Wrong entry."), platform::msg::information);
+        m_ctx.dialogs.message_box(QStringLiteral("Wrong entry."), platform::MsgStyle::information);
         return;
     }
     m_value = v;

@@ -6,9 +6,9 @@
 #include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
-#include "shell/run_control.h"
+#include "shell/run/run_control.h"
 #include "core/execute.h"
-#include "views/views_window.h"
+#include "views/views_join.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -78,7 +78,7 @@ struct Program : ViewsRig {
     Program()
     {
         options.opt_prompt_in = false;
-        run.select_rate(1);   // the run control learns of the routes
+        run.select_rate(shell::SimRate::step_by_step);   // the run control learns of the routes
     }
     // OUT (port),A with A = value.
     void out(std::uint8_t port, std::uint8_t value)

@@ -1,7 +1,7 @@
 #include "debug_ui_support.h"
 
-#include "debug/watch_dialogs_dialog.h"
 #include "debug/watch_window.h"
+#include "debug/watch_window_dialogs.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -148,7 +148,7 @@ TEST_F(WatchFixture, DeleteModeAsksFirstWhenConfirmIsOn)
     const int height = w.height();
     w.delete_variable();
     ASSERT_TRUE(w.delete_mode());
-    t.dialogs.script_messages({platform::msg::no});
+    t.dialogs.script_messages({platform::Answer::no});
     w.click_line(1);
     EXPECT_EQ(list.watch_count(), 2);
     EXPECT_EQ(t.dialogs.messages().value(0), "Do you want to delete variable 'b'?");

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/dialog_service.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace shell {
+
+// The program's message box: the text above an OK button, or Yes and No for the
+// question style, or Yes, No and Cancel; titled with the program's title and kept
+// on top.
+class MessageBoxDialog : public QDialog {
+    Q_OBJECT
+public:
+    MessageBoxDialog(const QString& text, platform::MsgStyle style, QWidget* parent = nullptr);
+
+    platform::Answer answer() const { return m_answer; }   // refused until one is chosen
+    QPushButton* first_button() const { return m_first; }
+    QPushButton* no_button() const { return m_no; }
+    QPushButton* cancel_button() const { return m_cancel; }
+    QLabel* text_label() const { return m_text; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool asks() const;   // Yes and No
+    platform::Answer safe_answer() const;
+    void prepare_display(const QString& text);
+    void finish(platform::Answer answer);
+    bool handle_key(int key);
+
+    platform::MsgStyle m_style;
+    platform::Answer m_answer = platform::Answer::refused;
+    QLabel* m_picture = nullptr;
+    QLabel* m_text = nullptr;
+    QPushButton* m_first = nullptr;
+    QPushButton* m_no = nullptr;
+    QPushButton* m_cancel = nullptr;
+};
+
+}  // namespace shell

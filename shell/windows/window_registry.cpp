@@ -1,0 +1,69 @@
+#include "shell/windows/window_registry.h"
+
+#include "shell/windows/window_frame.h"
+#include "shell/windows/window_positions.h"
+
+#include <QWidget>
+
+namespace shell {
+
+void WindowRegistry::opened(Form form, QWidget* w)
+{
+    m_windows.at(static_cast<std::size_t>(form)) = w;
+    m_open[form] = true;
+}
+
+void WindowRegistry::closed(Form form)
+{
+    m_windows.at(static_cast<std::size_t>(form)) = nullptr;
+    m_open[form] = false;
+}
+
+QWidget* WindowRegistry::window(Form form) const
+{
+    return m_open[form] ? m_windows.at(static_cast<std::size_t>(form)).data() : nullptr;
+}
+
+void WindowRegistry::unload_all_windows()
+{
+    for (Form n : tool_windows)
+        if (QWidget* w = window(n)) w->close();
+}
+
+void WindowRegistry::follow_main_window_state(const QWidget* main)
+{
+    if (main->isMaximized()) return;
+    for (Form n : tool_windows)
+        if (QWidget* w = window(n)) {
+            if (main->isMinimized()) w->showMinimized();
+            else if (w->isMinimized() || w->isMaximized()) w->showNormal();
+        }
+}
+
+void WindowRegistry::settheme_all(QWidget* main)
+{
+    if (auto* p = dynamic_cast<ProgramWindow*>(main)) p->settheme();
+    for (Form n : tool_windows)
+        if (auto* p = dynamic_cast<ProgramWindow*>(window(n))) p->settheme();
+}
+
+void WindowRegistry::setfont_all(QWidget* main)
+{
+    if (auto* p = dynamic_cast<ProgramWindow*>(main)) p->apply_main_font();
+    for (Form n : tool_windows)
+        if (auto* p = dynamic_cast<ProgramWindow*>(window(n))) p->apply_main_font();
+}
+
+void WindowRegistry::clear_topmost_and_restore(QWidget* w)
+{
+    clear_topmost(w);
+    for (Form n : {Form::memory_editor, Form::memory_editor_2, Form::memory_editor_3, Form::devices,
+                   Form::breakpoints, Form::log_viewer, Form::interactive_editor,
+                   Form::ports_editor, Form::watch, Form::help_viewer}) {
+        QWidget* other = window(n);
+        auto* p = dynamic_cast<ProgramWindow*>(other);
+        if (other && other != w && p && p->always_on_top_ticked()) set_topmost(other);
+    }
+}
+
+}  // namespace shell
