@@ -32,6 +32,7 @@ struct NewValue {
 };
 
 // The bytes of the value typed in one of the two boxes (the hex box when filled).
-NewValue new_variable_value(int type, std::string_view hex_text, std::string_view dec_text);
+NewValue new_variable_value(basic::BasicType type, std::string_view hex_text,
+                            std::string_view dec_text);
 
 }  // namespace debug
