@@ -7,31 +7,29 @@
 
 namespace asmedit {
 
-std::string autosave_base(std::string_view caption)
+std::string autosave_base(std::string_view caption, std::string_view extension)
 {
     const std::size_t dash = caption.find(" - ");
     std::string base(dash == std::string_view::npos ? std::string_view() : caption.substr(dash + 3));
-    if (base.size() >= 4) {
-        std::string tail = base.substr(base.size() - 4);
-        for (char& c : tail)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (tail == ".asm") base.resize(base.size() - 4);
-    }
+    if (base.size() >= extension.size()
+        && text::to_lower(std::string_view(base).substr(base.size() - extension.size()))
+               == extension)
+        base.resize(base.size() - extension.size());
     return base;
 }
 
 std::optional<std::string> autosave_tick(AutosaveState& s, int interval_minutes, int copies,
-                                         std::string_view caption)
+                                         std::string_view caption, std::string_view extension)
 {
     if (++s.ticks != interval_minutes * 4) return std::nullopt;
-    const std::string base = autosave_base(caption);
+    const std::string base = autosave_base(caption, extension);
     if (base != s.base) {
         s.base = base;
         s.number = 0;
     }
     if (++s.number > copies) s.number = 1;
     s.ticks = 0;
-    return base + ".autosave" + std::to_string(s.number) + ".asm";
+    return base + ".autosave" + std::to_string(s.number) + std::string(extension);
 }
 
 bool write_autosave(const std::filesystem::path& folder, const std::string& file,

@@ -16,13 +16,14 @@ struct AutosaveState {
 };
 
 // The caption's name after its first " - " ("UNTITLED" for a new source), less a
-// final ".asm" in any letter case.
-std::string autosave_base(std::string_view caption);
+// final extension (".asm", or the BASIC editor's ".bas") in any letter case.
+std::string autosave_base(std::string_view caption, std::string_view extension = ".asm");
 
 // One tick. When a copy is due, the file name to write (base.autosaveN.asm); the
 // numbering restarts at 1 when the base changes and wraps after `copies`.
 std::optional<std::string> autosave_tick(AutosaveState& s, int interval_minutes, int copies,
-                                         std::string_view caption);
+                                         std::string_view caption,
+                                         std::string_view extension = ".asm");
 
 // Writes one copy (folder created when missing) through the temporary-file writer;
 // false when it could not be written.
