@@ -11,6 +11,16 @@
 namespace core {
 namespace {
 
+// What a batch tests at each step, fixed for its whole length so that each form
+// is compiled without the tests it does not need.
+struct BatchForm {
+    bool unofficial;   // opt_unofficial on: no X/Y rule after POP AF
+    bool each_step;    // every step keeps its bytes and PC and, with the port hooks
+                       // on, is tested for a port instruction before it runs
+    bool marks;        // the limits' tables: a marked PC ends the run, a marked
+                       // write address is noted
+};
+
 // A bit of BatchCpu::obligations no step sets: stop_request, so that one word
 // tells whether a step has ended the batch.
 constexpr std::uint32_t stop_bit = 1u << 31;
@@ -107,7 +117,7 @@ struct StopRequest {
 // is a local whose address never leaves the batch, so a write to emulated memory
 // cannot change it, and the compiler need not load its fields again after every
 // such write. Member names are the machine's, so the same executors run on it.
-template <bool Unofficial, bool Watched>
+template <BatchForm Form>
 struct BatchCpu {
     std::uint8_t* memory;
     std::uint8_t* io_ports;
@@ -121,7 +131,7 @@ struct BatchCpu {
     std::uint8_t int_mode;
     bool ei_pending, nmi_button_enabled, int_button_enabled;
     int tstates;
-    std::conditional_t<Watched, WatchedWriteAddress, std::uint16_t> last_write_address{
+    std::conditional_t<Form.marks, WatchedWriteAddress, std::uint16_t> last_write_address{
         make_write_address()};
     bool opt_halt_stops;
     ObligationBits obligations{0, run};
@@ -130,11 +140,11 @@ struct BatchCpu {
         TextKind kind;
     } last;
 
-    static constexpr int opt_unofficial = Unofficial ? 1 : 0;
+    static constexpr int opt_unofficial = Form.unofficial ? 1 : 0;
 
     auto make_write_address()
     {
-        if constexpr (Watched)
+        if constexpr (Form.marks)
             return WatchedWriteAddress{0, no_address.data(), nullptr, run};
         else
             return std::uint16_t{0};
@@ -148,35 +158,35 @@ struct BatchCpu {
     void set_hl(unsigned v) { reg_h = Machine::hi(v); reg_l = Machine::lo(v); }
 };
 
-template <bool U, bool W>
-[[gnu::always_inline]] inline void increment_r(BatchCpu<U, W>& c)
+template <BatchForm F>
+[[gnu::always_inline]] inline void increment_r(BatchCpu<F>& c)
 {
     ++c.reg_r.count;
 }
 
-template <bool U, bool W>
-[[gnu::always_inline]] inline void decrement_r(BatchCpu<U, W>& c)
+template <BatchForm F>
+[[gnu::always_inline]] inline void decrement_r(BatchCpu<F>& c)
 {
     --c.reg_r.count;
 }
 
 // The batch runs only while no obligation bit is set, so ports go straight to the
 // port array: the hooks that would take them are off.
-template <bool U, bool W>
-[[gnu::always_inline]] inline std::uint8_t io_read(BatchCpu<U, W>& c, std::uint8_t port)
+template <BatchForm F>
+[[gnu::always_inline]] inline std::uint8_t io_read(BatchCpu<F>& c, std::uint8_t port)
 {
     return c.io_ports[port];
 }
 
-template <bool U, bool W>
-[[gnu::always_inline]] inline void io_write(BatchCpu<U, W>& c, std::uint8_t port, std::uint8_t value)
+template <BatchForm F>
+[[gnu::always_inline]] inline void io_write(BatchCpu<F>& c, std::uint8_t port, std::uint8_t value)
 {
     c.io_ports[port] = value;
 }
 
 // Only a prefix executed alone gives its record a kind other than decoded.
-template <bool U, bool W>
-[[gnu::always_inline]] inline void execute_prefixed(BatchCpu<U, W>& c, std::uint8_t prefix)
+template <BatchForm F>
+[[gnu::always_inline]] inline void execute_prefixed(BatchCpu<F>& c, std::uint8_t prefix)
 {
     c.last.kind = TextKind::decoded;
     generic::execute_prefixed(c, prefix);
@@ -204,8 +214,8 @@ void copy_state(To& to, const From& from)
     to.stop_request = static_cast<bool>(from.stop_request);
 }
 
-template <bool U, bool W>
-void load(BatchCpu<U, W>& c, Machine& m)
+template <BatchForm F>
+void load(BatchCpu<F>& c, Machine& m)
 {
     c.memory = m.memory.data();
     c.io_ports = m.io_ports.data();
@@ -257,8 +267,8 @@ constexpr int most_step_tstates()
 
 // The machine after the batch: its state, counters, HALT state and records.
 // `bytes` are the last executed instruction's as they were before it ran.
-template <bool U, bool W>
-void finish(Machine& m, BatchCpu<U, W>& c, std::int64_t count, std::int64_t tstates,
+template <BatchForm F>
+void finish(Machine& m, BatchCpu<F>& c, std::int64_t count, std::int64_t tstates,
             std::uint16_t last_pc, std::uint32_t bytes)
 {
     c.run.earlier = count;   // R now counts exactly the steps executed
@@ -275,10 +285,14 @@ void finish(Machine& m, BatchCpu<U, W>& c, std::int64_t count, std::int64_t tsta
     keep_bytes(m.next, head | m.reg_pc, fetch4(m.memory.data(), m.reg_pc));
 }
 
-// W: every step keeps its bytes and PC and is tested for a port instruction
-// (with the port hooks on) and, with T, for a marked PC by the limits' tables,
-// each write address being tested as it is set.
-template <bool U, bool W, bool T>
+// The batch as runs of steps. A run is as long as the instructions left allow and
+// short enough that the T-states left cannot run out before its last step, so
+// inside a run the loop only counts down `c.run.left`. A step that must end the
+// batch (an obligation bit or stop_request set, a marked PC, a full list of
+// writes) sets `left` to 1 through RunCounter::end_now, keeping what was left in
+// `at_end`, so the loop ends after it without a test of its own. Between runs the
+// limits are tested; the last step of a run keeps its bytes for the records.
+template <BatchForm F>
 std::int64_t run(Machine& m, const BatchLimits& limits)
 {
     const std::int64_t most = limits.instructions, most_tstates = limits.tstates;
@@ -288,12 +302,12 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
     // instruction. Its bit is kept out of the batch's obligation word.
     const std::uint32_t port_bit = m.obligations & obligation::ports;
     const bool ports_hooked = port_bit != 0;
-    BatchCpu<U, T> c;
+    BatchCpu<F> c;
     load(c, m);
     c.obligations = c.obligations & ~port_bit;
     const std::uint8_t* at_pc = nullptr;
     const std::uint8_t* at_pc_too = nullptr;
-    if constexpr (T) {
+    if constexpr (F.marks) {
         const auto table = [](const std::uint8_t* t) { return t ? t : no_address.data(); };
         at_pc = table(limits.stop_at_pc);
         at_pc_too = table(limits.stop_at_pc_too);
@@ -305,7 +319,7 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
     constexpr std::uint8_t xy = flag::x | flag::y;
     constexpr std::int64_t step_tstates = most_step_tstates();
     const std::uint8_t xy_value = m.opt_ff_defaults ? xy : 0;
-    if constexpr (!U) {
+    if constexpr (!F.unofficial) {
         if (((c.f ^ xy_value) | (c.alt_f ^ xy_value)) & xy)
             return 0;   // the step's X/Y rule has not yet been applied to these values
     }
@@ -317,7 +331,7 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         execute_main(c, op, pc);   // its opcode fetch is in R as a step begun
         // X and Y of F and F' hold one constant while these are off. Every step
         // keeps them but POP AF: EX AF,AF' swaps two values that both hold it.
-        if constexpr (!U) {
+        if constexpr (!F.unofficial) {
             if (op == 0xF1)
                 c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
         }
@@ -343,7 +357,7 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
                                  std::max<std::int64_t>(1, (most_tstates - tstates) / step_tstates));
         c.run.earlier = count;
         c.run.at_end = 0;
-        if constexpr (W) {
+        if constexpr (F.each_step) {
             // One more counted than run, so that every step runs in the loop.
             c.run.steps = c.run.left = run_steps + 1;
             bool at_port = false;
@@ -357,7 +371,7 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
                 last_pc = static_cast<std::uint16_t>(pc);
                 bytes = next;
                 execute(static_cast<std::uint8_t>(next), pc);
-                if constexpr (T) {
+                if constexpr (F.marks) {
                     if ((at_pc[c.reg_pc] | at_pc_too[c.reg_pc]) != 0)
                         c.run.end_now();
                 }
@@ -400,6 +414,18 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
     return count;
 }
 
+constexpr BatchForm plain_steps{.unofficial = true, .each_step = false, .marks = false};
+constexpr BatchForm port_tested_steps{.unofficial = true, .each_step = true, .marks = false};
+constexpr BatchForm marked_steps{.unofficial = true, .each_step = true, .marks = true};
+
+// The form F with the machine's setting of unofficial instructions.
+template <BatchForm F>
+std::int64_t run_for_setting(Machine& m, const BatchLimits& limits)
+{
+    constexpr BatchForm official{.unofficial = false, .each_step = F.each_step, .marks = F.marks};
+    return m.opt_unofficial != 0 ? run<F>(m, limits) : run<official>(m, limits);
+}
+
 }  // namespace
 
 const AddressMarks no_address{};
@@ -417,12 +443,11 @@ std::int64_t run_batch(Machine& m, const BatchLimits& limits)
         return 0;
     if ((m.obligations & obligation::ports) != 0 && port_instruction(fetch4(m.memory.data(), m.reg_pc)))
         return 0;   // the usual case after a batch that ended before it
-    const bool unofficial = m.opt_unofficial != 0;
     if (limits.stop_at_pc || limits.stop_at_pc_too || limits.note_write_at)
-        return unofficial ? run<true, true, true>(m, limits) : run<false, true, true>(m, limits);
+        return run_for_setting<marked_steps>(m, limits);
     if ((m.obligations & obligation::ports) != 0)
-        return unofficial ? run<true, true, false>(m, limits) : run<false, true, false>(m, limits);
-    return unofficial ? run<true, false, false>(m, limits) : run<false, false, false>(m, limits);
+        return run_for_setting<port_tested_steps>(m, limits);
+    return run_for_setting<plain_steps>(m, limits);
 }
 
 }  // namespace core

@@ -271,16 +271,16 @@ template <class M>
         store_flags(m, (m.f & (szp | flag::c)) | (m.reg_a & xy) | flag::h | flag::n);
         advance<0x2F>(m, pc);
         return;
-    case 0x37:   // SCF
+    case 0x37:   // SCF (sc)
         store_flags(m, (m.f & szp) | (m.reg_a & xy) | flag::c);
         advance<0x37>(m, pc);
         return;
-    case 0x3F:   // CCF
+    case 0x3F:   // CCF (sc)
         store_flags(m, (m.f & szp) | (m.reg_a & xy) | ((m.f & flag::c) << 4)
                            | ((m.f & flag::c) ^ flag::c));
         advance<0x3F>(m, pc);
         return;
-    case 0x76:   // HALT: stays on the HALT, so the next step executes it again
+    case 0x76:   // HALT: stays on the HALT, so the next step executes it again (ht)
         if (m.opt_halt_stops)
             m.stop_request = true;
         advance<0x76>(m, pc);

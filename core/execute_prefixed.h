@@ -4,7 +4,7 @@
 #include "core/execute_cb.h"
 #include "core/execute_ed.h"
 #include "core/execute_index.h"
-#include "core/flags.h"
+#include "core/memory_access.h"
 
 namespace core::generic {
 
