@@ -119,6 +119,7 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     m_listing->load_file_view(result->listing, false);
     m_listing->set_caret_position(platform::SourceEditor::caret_end);
     m_assembly = std::move(result);
+    m_tracking_stops.reset();
     check_tables_against_memory();
     m_ctx.pacer.yield();
     show_error_marks();

@@ -157,10 +157,10 @@ template <class M>
     default:
         switch (row) {
         case 0: m.reg_i = m.reg_a; break;
-        case 1: m.reg_r = m.reg_a; break;
+        case 1: write_r(m, m.reg_a); break;
         case 2:
         case 3:   // LD A,I and LD A,R: P/V reports IFF2
-            m.reg_a = row == 2 ? m.reg_i : m.reg_r;
+            m.reg_a = row == 2 ? m.reg_i : read_r(m);
             store_flags(m, sz53[m.reg_a] | (m.iff2 ? flag::pv : 0) | (m.f & flag::c));
             break;
         default: {   // RRD (row 4), RLD (row 5)

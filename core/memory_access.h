@@ -65,6 +65,19 @@ template <class M>
     m.reg_r = static_cast<std::uint8_t>((m.reg_r & 0x80) | ((m.reg_r - 1) & 0x7F));
 }
 
+// R as LD A,R reads it and LD R,A writes it.
+template <class M>
+[[gnu::always_inline]] inline std::uint8_t read_r(const M& m)
+{
+    return m.reg_r;
+}
+
+template <class M>
+[[gnu::always_inline]] inline void write_r(M& m, std::uint8_t value)
+{
+    m.reg_r = value;
+}
+
 // A deferred EI taking effect.
 template <class M>
 [[gnu::always_inline]] inline void apply_ei(M& m)

@@ -175,6 +175,17 @@ void ModuleSlots::objectrefresh(int slot)
     call(slot, ModuleObject::objectrefresh);
 }
 
+core::StepCall ModuleSlots::objectrefresh_each_step()
+{
+    const auto each_present = [](void* self) {
+        auto& owner = *static_cast<ModuleSlots*>(self);
+        for (int slot = 1; slot <= 5; ++slot)
+            if (owner.m_present[static_cast<std::size_t>(slot - 1)])
+                owner.call(slot, ModuleObject::objectrefresh);
+    };
+    return {each_present, this};
+}
+
 void ModuleSlots::readio(int slot, int& port, int& data)
 {
     int32_t args[2] = {port, data};

@@ -75,6 +75,7 @@ public:
         return m_present[0] || m_present[1] || m_present[2] || m_present[3] || m_present[4];
     }
     void objectrefresh(int slot) override;
+    core::StepCall objectrefresh_each_step() override;
     void readio(int slot, int& port, int& data) override;
     void writeio(int slot, int& port, int& data) override;
 
