@@ -378,25 +378,63 @@ std::int64_t run_for_setting(Machine& m, const BatchLimits& limits)
 }
 
 // Steps on the machine itself, each followed by the limits' call, made as a hook
-// call of the step: the step is marked active around it.
+// call of the step: the step is marked active during the call. Nothing else runs
+// between the calls, so the mark is set once for the whole batch. Each opcode has
+// its own handler, which makes the step's bookkeeping and the call and then goes
+// on to the next step's handler.
 template <int Unofficial>
 std::int64_t run_with_calls(Machine& m, const BatchLimits& limits)
 {
+    using namespace step_detail;
     const StepCall after = limits.after_each;
     const bool ports_hooked = (m.obligations & obligation::ports) != 0;
+    const std::uint32_t head = record_head(Unofficial != 0);
+    const std::int64_t most = limits.instructions, most_tstates = limits.tstates;
     const std::int64_t start = m.clock_cycles;
+    constexpr std::uint8_t xy = flag::x | flag::y;
     std::int64_t count = 0;
-    while (count < limits.instructions && m.clock_cycles - start < limits.tstates) {
-        if (ports_hooked && port_instruction(fetch4(m.memory.data(), m.reg_pc)))
-            break;   // left to a step that calls the port hooks
-        step_detail::step_body<Unofficial>(m);
-        ++count;
-        m.obligations |= obligation::in_step;
-        after.call(after.context);
-        m.obligations &= ~obligation::in_step;
-        if ((m.obligations & ~obligation::ports) != 0 || m.stop_request)
-            break;
-    }
+    unsigned pc = 0;
+    std::uint32_t bytes = 0;
+#define CORVANTIS_LABEL(n) &&call_op_##n,
+    static const void* const handlers[256] = {CORVANTIS_EACH_OPCODE(CORVANTIS_LABEL)};
+#undef CORVANTIS_LABEL
+    m.obligations |= obligation::in_step;
+    // The next step up to its handler, as step_body begins it.
+#define CORVANTIS_NEXT_STEP                                                                \
+    if (count >= most || m.clock_cycles - start >= most_tstates)                           \
+        goto done;                                                                         \
+    pc = m.reg_pc;                                                                         \
+    bytes = bytes_at(m, static_cast<std::uint16_t>(pc));                                   \
+    if (ports_hooked && port_instruction(bytes))                                           \
+        goto done; /* left to a step that calls the port hooks */                         \
+    keep_bytes(m.last, head | pc, bytes);                                                  \
+    increment_r(m);                                                                        \
+    goto* handlers[static_cast<std::uint8_t>(bytes)];
+    CORVANTIS_NEXT_STEP
+    // The instruction, the rest of step_body, and the call.
+#define CORVANTIS_HANDLER(n)                                                               \
+    call_op_##n:                                                                           \
+        execute_op<n>(m, pc);                                                              \
+        if constexpr (Unofficial == 0) {                                                   \
+            const std::uint8_t value = m.opt_ff_defaults ? xy : 0;                         \
+            m.f = static_cast<std::uint8_t>((m.f & ~xy) | value);                          \
+            m.alt_f = static_cast<std::uint8_t>((m.alt_f & ~xy) | value);                  \
+        }                                                                                  \
+        ++m.instruction_count;                                                             \
+        m.clock_cycles += m.tstates;                                                       \
+        m.halted = n == 0x76;                                                              \
+        keep_bytes(m.next, head | m.reg_pc, bytes_at(m, m.reg_pc));                        \
+        ++count;                                                                           \
+        after.call(after.context);                                                         \
+        if ((m.obligations & ~(obligation::ports | obligation::in_step)) != 0              \
+            || m.stop_request)                                                             \
+            goto done;                                                                     \
+        CORVANTIS_NEXT_STEP
+    CORVANTIS_EACH_OPCODE(CORVANTIS_HANDLER)
+#undef CORVANTIS_HANDLER
+#undef CORVANTIS_NEXT_STEP
+done:
+    m.obligations &= ~obligation::in_step;
     return count;
 }
 

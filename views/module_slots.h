@@ -86,6 +86,7 @@ private:
         return m_objects[static_cast<std::size_t>(slot - 1)].get();
     }
     void call(int slot, ModuleObject::Call which, int32_t* args = nullptr, int32_t nargs = 0);
+    void list_refreshed();
     void retire(std::unique_ptr<ModuleObject> old);
     void flush_retired();
 
@@ -94,7 +95,11 @@ private:
     ModuleFactory m_factory;
     std::function<bool()> m_running;
     std::array<QString, 5> m_progids;
-    std::array<bool, 5> m_present{};   // asked after every step: kept, not compared
+    std::array<bool, 5> m_present{};
+    // The objects objectrefresh_each_step calls, listed at m_changes's value then.
+    std::array<ModuleObject*, 5> m_refreshed{};
+    int m_refreshed_count = 0;
+    std::uint64_t m_changes = 0, m_refreshed_at = 0;   // asked after every step: kept, not compared
     std::array<std::unique_ptr<ModuleObject>, 5> m_objects;
     // Objects replaced while a module call was on the stack: released when it returns.
     std::vector<std::unique_ptr<ModuleObject>> m_retired;
