@@ -4,8 +4,8 @@
 #include "asmedit/autosave.h"
 #include "asmedit/code_tracking.h"
 #include "asmedit/keyword_list.h"
-#include "shell/tracking_stops.h"
-#include "shell/window_helpers_widget.h"
+#include "shell/run/tracking_stops.h"
+#include "shell/windows/window_registry.h"
 
 #include <QMainWindow>
 #include <map>

@@ -6,17 +6,17 @@
 #include "asm/assembler.h"
 #include "asm/pattern_table.h"
 #include "asmedit/assembler_editor_shell.h"
-#include "asmedit/assembler_editor_join_window.h"
+#include "asmedit/assembler_editor_join.h"
 #include "asmedit/assembler_editor_window.h"
 #include "bench/program_rig.h"
 #include "core/machine.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
-#include "shell/pacer.h"
+#include "shell/run/pacer.h"
 #include "tests/asm/random_lines.h"
 #include "tests/support/scripted_dialog_service.h"
-#include "views/views_window.h"
+#include "views/views_join.h"
 
 #include <QAction>
 #include <QApplication>
