@@ -202,7 +202,7 @@ int main(int argc, char* argv[])
     TrackedLoop loop;
     double open_rate = 0, closed_rate = 0;
     for (int run = 0; run < 3; ++run) {
-        loop.editor()->show();
+        loop.window.action(QStringLiteral("menuassembler"))->trigger();   // opened as a user does
         QCoreApplication::processEvents();
         open_rate = std::max(open_rate, loop.rate(1000));
         loop.editor()->close();

@@ -271,9 +271,11 @@ void RunControl::run_loop()
                      && (m.obligations & core::obligation::after_step) == 0);
             m_ctx.pacer.yield(static_cast<int>(10 * steps));
         } else if (state.sim_rate == 6 && !m_log.is_open() && m_sequence.tools_only()) {
-            // Only the debug tools and the breakpoints follow each step: runs of
-            // steps with their calls made straight, the yields counted per run.
-            const std::int64_t steps = m_sequence.run_tool_steps(16384);
+            // Only the debug tools, the code tracking and the breakpoints follow
+            // each step: runs of steps with their calls made straight, the yields
+            // counted per run. Longer runs than the plain batches', as each ends
+            // with the windows' calls.
+            const std::int64_t steps = m_sequence.run_tool_steps(65536);
             m_ctx.pacer.yield(static_cast<int>(10 * steps));
         } else if (state.sim_rate >= 5) {
             core::execute_instruction(m);
