@@ -47,13 +47,13 @@ shell::Result<std::string> read_help_document(const std::string& data_folder, Do
         return shell::Result<std::string>::fail(
             "The help file " + file_name + " is missing from the folder " + data_folder +
                 " and could not be put there.",
-            shell::style::error, shell::MsgKind::box);
+            platform::MsgStyle::error, shell::MsgKind::box);
     }
     shell::Result<std::string> read = shell::read_file_bytes(data_folder + found);
     if (!read) {
         return shell::Result<std::string>::fail(
             "Can not read the help file " + found + " in the folder " + data_folder + ".",
-            shell::style::error, shell::MsgKind::box);
+            platform::MsgStyle::error, shell::MsgKind::box);
     }
     return read;
 }

@@ -84,5 +84,5 @@ TEST(HelpDocuments, ADocumentThatCannotBePutThereNamesFileAndFolder)
     EXPECT_FALSE(r);
     EXPECT_NE(r.message.find("externalmodulesmanual.txt"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find(folder), std::string::npos) << r.message;
-    EXPECT_EQ(r.style, shell::style::error);
+    EXPECT_EQ(r.style, platform::MsgStyle::error);
 }
