@@ -60,7 +60,7 @@ int main(int argc, char* argv[])
     debug::install(ctx, run, windows, &window);
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
-    views::install(ctx, run, &window, &windows, &wheel);
+    views::install(ctx, run, &window, windows, &wheel);
     dialogs.set_main_window(&window);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };

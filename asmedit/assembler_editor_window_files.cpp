@@ -141,8 +141,8 @@ void AssemblerEditorWindow::reload_source()
 
 void AssemblerEditorWindow::show_source_from_setting()
 {
-    if (!loaded()) {
-        load();   // its load reopens the source when the auto-start option is on
+    if (!is_loaded()) {
+        open_window();   // its load reopens the source when the auto-start option is on
         if (platform::leading_number(m_ctx.settings.get_setting("Auto Start Asm", "1")) == 1)
             return;
     }

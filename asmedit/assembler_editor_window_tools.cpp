@@ -36,26 +36,27 @@ QString latin1(std::string_view s)
 
 void AssemblerEditorWindow::build_tool_menus()
 {
-    QMenu* edit = m_menus[QStringLiteral("menu2")];
-    add_command(edit, "menuformat", "Format Code", QKeySequence(Qt::Key_F12),
-                [this] { format_code(); });
-    add_command(edit, "menuformatoptions", "Format Code Options", {}, [this] {
+    QMenu* edit = menu(QStringLiteral("menu2"));
+    m_named.add_command(edit, "menuformat", "Format Code", QKeySequence(Qt::Key_F12),
+                        [this] { format_code(); });
+    m_named.add_command(edit, "menuformatoptions", "Format Code Options", {}, [this] {
         FormatOptionsDialog d(m_ctx, this);
         d.exec();
         activateWindow();
     });
-    QMenu* tools = m_menus[QStringLiteral("menu3")];
-    add_command(tools, "menutasm", "Assemble With TASM", QKeySequence(Qt::Key_F9),
-                [this] { assemble_with_tasm(); });
-    QMenu* options = m_menus[QStringLiteral("menu4")];
+    QMenu* tools = menu(QStringLiteral("menu3"));
+    m_named.add_command(tools, "menutasm", "Assemble With TASM", QKeySequence(Qt::Key_F9),
+                        [this] { assemble_with_tasm(); });
+    QMenu* options = menu(QStringLiteral("menu4"));
     options->addSeparator();
-    add_command(options, "menuautosave", "Auto Save", {}, [this] { toggle_autosave(); })
+    m_named.add_command(options, "menuautosave", "Auto Save", {}, [this] { toggle_autosave(); })
         ->setCheckable(true);
-    add_command(options, "menutasmpath", "Change TASM Path", {}, [this] { change_tasm_path(); });
-    add_command(options, "menutasmoptions", "Change TASM Command Line Options", {},
-                [this] { change_tasm_options(); });
-    add_command(options, "menueditorsetup", "Editor Setup", {},
-                [this] { run_editor_setup(m_ctx, this); });
+    m_named.add_command(options, "menutasmpath", "Change TASM Path", {},
+                        [this] { change_tasm_path(); });
+    m_named.add_command(options, "menutasmoptions", "Change TASM Command Line Options", {},
+                        [this] { change_tasm_options(); });
+    m_named.add_command(options, "menueditorsetup", "Editor Setup", {},
+                        [this] { run_editor_setup(m_ctx, this); });
     m_autosave_timer.setInterval(m_autosave_tick_ms);
     connect(&m_autosave_timer, &QTimer::timeout, this, &AssemblerEditorWindow::autosave_tick);
 }

@@ -66,11 +66,12 @@ const QString key_style_active = colours("black", "rgb(192,255,255)");
 InteractiveEditorWindow::InteractiveEditorWindow(shell::AppContext& ctx,
                                                  shell::WindowRegistry& windows,
                                                  shell::WheelHook* wheel, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint),
-      m_ctx(ctx), m_windows(windows), m_wheel(wheel)
+    : ToolWindowOf(ctx, windows, form_number, parent,
+                   Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                       | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                       | Qt::WindowCloseButtonHint)
 {
+    hook_wheel(wheel);
     setWindowTitle(QStringLiteral("Interactive Assembler Editor"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -85,12 +86,6 @@ InteractiveEditorWindow::InteractiveEditorWindow(shell::AppContext& ctx,
     layout->addWidget(build_builder_area(), 1);
     listing_reset();
     setFixedSize(sizeHint());
-}
-
-InteractiveEditorWindow::~InteractiveEditorWindow()
-{
-    if (m_wheel) m_wheel->wheel_unhook(this);
-    if (m_ctx.window_open[form_number]) m_windows.closed(form_number);
 }
 
 void InteractiveEditorWindow::build_listing_area(QGridLayout* grid)
@@ -253,10 +248,7 @@ QWidget* InteractiveEditorWindow::build_builder_area()
     v->addStretch(1);
 
     m_on_top = new QCheckBox(QStringLiteral("Always On Top"), area);
-    connect(m_on_top, &QCheckBox::clicked, this, [this](bool on) {
-        set_on_top(on);
-        m_ctx.settings.save_setting(shell::on_top_key(form_number), on ? "1" : "0");
-    });
+    join_on_top(m_on_top);
     v->addWidget(m_on_top, 0, Qt::AlignRight);
     return area;
 }
@@ -349,37 +341,6 @@ bool InteractiveEditorWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void InteractiveEditorWindow::open_window()
-{
-    if (m_ctx.window_open[form_number]) {
-        showNormal();
-        raise();
-        activateWindow();
-        return;
-    }
-    shell::restore_window_place(this, m_ctx.settings, form_number,
-                                m_ctx.options.opt_save_positions);
-    m_windows.opened(form_number, this);
-    show();
-    listing_reset();
-    if (m_ctx.options.opt_save_on_top) {
-        const bool on = m_ctx.settings.get_setting(shell::on_top_key(form_number), "0") == "1";
-        m_on_top->setChecked(on);
-        set_on_top(on);
-    }
-}
-
-void InteractiveEditorWindow::set_on_top(bool on)
-{
-    if (on) shell::set_topmost(this);
-    else shell::clear_topmost(this);
-}
-
-bool InteractiveEditorWindow::always_on_top_ticked() const
-{
-    return m_on_top->isChecked();
 }
 
 void InteractiveEditorWindow::set_line_buttons_enabled(bool on)
@@ -634,24 +595,6 @@ void InteractiveEditorWindow::mouse_wheel(int, int rotation, int, int)
     const int step = rotation < 0 ? 3 : -3;
     m_scroll->setValue(std::clamp(m_scroll->value() + step, m_scroll->minimum(),
                                   m_scroll->maximum()));
-}
-
-void InteractiveEditorWindow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && m_wheel) {
-        if (isActiveWindow()) m_wheel->wheel_hook(this);
-        else m_wheel->wheel_unhook(this);
-    }
-    QWidget::changeEvent(event);
-}
-
-void InteractiveEditorWindow::closeEvent(QCloseEvent* event)
-{
-    if (isMinimized() || isMaximized()) showNormal();
-    shell::save_window_place(this, m_ctx.settings, form_number);
-    if (m_wheel) m_wheel->wheel_unhook(this);
-    m_windows.closed(form_number);
-    event->accept();   // hidden, kept for the next opening
 }
 
 void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& windows,

@@ -41,7 +41,7 @@ constexpr std::uint8_t terminal_lines[] = {
 };
 
 struct Program : bench::DesktopParts<> {
-    views::ViewsJoin& join = views::install(ctx, run, &window, &windows, &wheel);
+    views::ViewsJoin& join = views::install(ctx, run, &window, windows, &wheel);
 
     template <std::size_t N>
     explicit Program(const std::uint8_t (&program)[N])
@@ -52,7 +52,7 @@ struct Program : bench::DesktopParts<> {
         pacer.before_events = [this] { window.paint_if_dirty(); };
         window.load();
         window.show();
-        std::copy(std::begin(program), std::end(program), m->memory.begin());
+        std::copy(std::begin(program), std::end(program), m.memory.begin());
         options.start_address = 0;
     }
     void open_views()
@@ -85,7 +85,7 @@ void BM_UltimateViews(benchmark::State& state)
     if (open) p.open_views();
     double seconds = 0;
     for (auto _ : state) seconds = p.run_until(run_ms, nullptr);
-    const double ips = p.m->instruction_count / seconds;
+    const double ips = p.m.instruction_count / seconds;
     state.counters["instructions/s"] = ips;
     if (!open) closed_ips = ips;
     if (open && closed_ips > 0) state.counters["of_closed"] = ips / closed_ips;

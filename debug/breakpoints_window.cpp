@@ -3,6 +3,7 @@
 #include "core/batch.h"
 #include "core/hex_text.h"
 #include "core/machine.h"
+#include "debug/rows_font.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -35,7 +36,7 @@ QString latin(std::string_view s)
 
 BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                      std::array<int, 10>& breakpoints, QWidget* parent)
-    : ToolWindow(ctx, windows, form_number, parent), m_breakpoints(breakpoints)
+    : ToolWindowOf(ctx, windows, form_number, parent), m_breakpoints(breakpoints)
 {
     setWindowTitle(QStringLiteral("Breakpoints Manager"));
     const QFont fixed = rows_font();
@@ -127,19 +128,15 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
     setFixedHeight(sizeHint().height());
     setMinimumWidth(sizeHint().width());
     setMaximumWidth(std::max(15000 / tw, sizeHint().width()));
+    keep_size(shell::KeptSize::width);
 }
 
 void BreakpointsWindow::on_load()
 {
     m_listing_loaded = false;
-    m_hold_pc->setChecked(platform::leading_number(m_ctx.settings.get_setting("Hold PC In Focus", "1")) == 1);
-    if (m_ctx.options.opt_save_positions) {
-        const double w = platform::leading_number(m_ctx.settings.get_setting(
-            shell::window_key(form_number, "Width"), std::to_string(width() * tw)));
-        resize(platform::rounded_int(w) / tw, height());
-    }
+    m_hold_pc->setChecked(
+        platform::leading_number(m_ctx.settings.get_setting("Hold PC In Focus", "1")) == 1);
     load_listing();
-    restore_on_top(m_on_top);
     m_timer.start();
 }
 
@@ -147,8 +144,6 @@ void BreakpointsWindow::on_unload()
 {
     m_timer.stop();
     m_listing_loaded = false;
-    m_ctx.settings.save_setting(shell::window_key(form_number, "Width"),
-                                std::to_string(width() * tw));
 }
 
 void BreakpointsWindow::load_listing()
@@ -288,11 +283,6 @@ void BreakpointsWindow::mouse_wheel(int, int rotation, int, int)
                                   m_scroll->maximum()));
 }
 
-bool BreakpointsWindow::always_on_top_ticked() const
-{
-    return m_on_top->isChecked();
-}
-
 void BreakpointsWindow::keyPressEvent(QKeyEvent* event)
 {
     const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -307,7 +297,7 @@ void BreakpointsWindow::keyPressEvent(QKeyEvent* event)
         command = QStringLiteral("menuspeed%1").arg(key - Qt::Key_F1 + 1);
     }
     if (command.isEmpty()) {
-        ToolWindow::keyPressEvent(event);
+        QWidget::keyPressEvent(event);
         return;
     }
     if (run_command) run_command(command);
@@ -321,7 +311,7 @@ bool BreakpointsWindow::eventFilter(QObject* watched, QEvent* event)
                 click_row(r);
                 return true;
             }
-    return ToolWindow::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void BreakpointsWindow::update_row_chars()
@@ -332,7 +322,7 @@ void BreakpointsWindow::update_row_chars()
 
 void BreakpointsWindow::resizeEvent(QResizeEvent* event)
 {
-    ToolWindow::resizeEvent(event);
+    QWidget::resizeEvent(event);
     update_row_chars();
     if (m_listing_loaded) drawlines();
 }

@@ -38,7 +38,7 @@ QString latin(const std::string& s)
 
 WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, WatchList& list,
                          QWidget* parent)
-    : ToolWindow(ctx, windows, form_number, parent), m_list(list)
+    : ToolWindowOf(ctx, windows, form_number, parent), m_list(list)
 {
     setWindowTitle(QStringLiteral("Watch Variables"));
     auto* layout = new QVBoxLayout(this);
@@ -127,7 +127,7 @@ WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
     connect(&m_paint, &QTimer::timeout, this, &WatchWindow::paint_now);
     resize(2880 / tw, 5580 / tw);
     setMinimumSize(3000 / tw, 5000 / tw);
-    keep_size();
+    keep_size(shell::KeptSize::client);
 }
 
 void WatchWindow::on_load()
@@ -141,7 +141,6 @@ void WatchWindow::on_load()
     m_track->setChecked(m_opt_track);
     m_list.reset_tracking();
     m_text->clear();
-    restore_on_top(m_on_top);
     update_visible_lines();
     refreshwatch();
     paint_now();
@@ -153,11 +152,6 @@ void WatchWindow::on_unload()
     m_change->reject();
 }
 
-bool WatchWindow::always_on_top_ticked() const
-{
-    return m_on_top->isChecked();
-}
-
 void WatchWindow::update_visible_lines()
 {
     const int line = QFontMetrics(m_text->font()).lineSpacing();
@@ -166,7 +160,7 @@ void WatchWindow::update_visible_lines()
 
 void WatchWindow::resizeEvent(QResizeEvent* event)
 {
-    ToolWindow::resizeEvent(event);
+    QWidget::resizeEvent(event);
     update_visible_lines();
     if (is_loaded()) refreshwatch();
 }
@@ -302,7 +296,7 @@ bool WatchWindow::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    return ToolWindow::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void WatchWindow::click_line(int line)

@@ -27,16 +27,13 @@ constexpr const char* server_setting = "Automation Server";
 
 }  // namespace
 
-ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx,
-                                             shell::WindowRegistry& windows, ModuleSlots& modules,
-                                             DbusServer* dbus,
-                                             std::function<void()> slots_changed,
-                                             QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint
-                          | Qt::WindowMinimizeButtonHint),
-      m_ctx(ctx), m_windows(windows), m_modules(modules), m_dbus(dbus),
-      m_slots_changed(std::move(slots_changed))
+ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                                             ModuleSlots& modules, DbusServer* dbus,
+                                             std::function<void()> slots_changed, QWidget* parent)
+    : ToolWindowOf(ctx, windows, form_number, parent,
+                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+      m_modules(modules), m_dbus(dbus), m_slots_changed(std::move(slots_changed))
 {
     setWindowTitle(QStringLiteral("External Modules"));
     auto* grid = new QGridLayout(this);
@@ -66,26 +63,6 @@ ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx,
     grid->addWidget(m_close, 5, 3);
     connect(m_close, &QPushButton::clicked, this, &ExternalModulesWindow::close_and_create);
     grid->setSizeConstraint(QLayout::SetFixedSize);   // fixed size, nothing to maximise
-}
-
-void ExternalModulesWindow::open()
-{
-    if (!isVisible()) {
-        apply_main_font();
-        adjustSize();
-        shell::restore_window_place(this, m_ctx.settings, form_number,
-                                    m_ctx.options.opt_save_positions);
-        m_windows.opened(form_number, this);
-        show_module_slots();
-    }
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
-}
-
-void ExternalModulesWindow::apply_main_font()
-{
-    views::apply_main_font(this, m_ctx.settings);
 }
 
 void ExternalModulesWindow::show_module_slots()
@@ -146,14 +123,6 @@ void ExternalModulesWindow::server_toggled(bool on)
     }
 }
 
-void ExternalModulesWindow::closeEvent(QCloseEvent* event)
-{
-    if (isMinimized()) showNormal();
-    shell::save_window_place(this, m_ctx.settings, form_number);
-    m_windows.closed(form_number);
-    event->accept();   // hidden, not destroyed
-}
-
 namespace {
 
 // What install makes; lives as long as the main window.
@@ -179,7 +148,8 @@ public:
         if (ctx.settings.get_setting(server_setting, "OFF") == "ON") m_dbus.set_enabled(true);
         m_window = new ExternalModulesWindow(ctx, windows, m_slots, &m_dbus, changed, &main);
         if (ctx.services.add_tool)
-            ctx.services.add_tool(QStringLiteral("menuexternal"), [this] { m_window->open(); });
+            ctx.services.add_tool(QStringLiteral("menuexternal"),
+                                  [this] { m_window->open_window(); });
         // The tool windows are unloaded by then.
         connect(&main, &shell::MainWindow::unloaded, this,
                 [this] { m_ctx.services.modules_term(); });

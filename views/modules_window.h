@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/windows/window_registry.h"
+#include "shell/windows/tool_window.h"
 
 #include <QWidget>
 #include <array>
@@ -19,7 +19,7 @@ class ModuleSlots;
 
 // The "External Modules" window: edits the five slots; "Close" saves them and makes
 // the modules anew. Created once, hidden on close.
-class ExternalModulesWindow : public QWidget, public shell::ProgramWindow {
+class ExternalModulesWindow : public shell::ToolWindowOf<QWidget> {
     Q_OBJECT
 public:
     static constexpr shell::Form form_number = shell::Form::modules;
@@ -29,9 +29,7 @@ public:
                           ModuleSlots& modules, DbusServer* dbus,
                           std::function<void()> slots_changed, QWidget* parent = nullptr);
 
-    void open();
     void show_module_slots();
-    void apply_main_font() override;
 
     QPushButton* set_button(int slot) const { return m_set[slot - 1]; }
     QPushButton* del_button(int slot) const { return m_del[slot - 1]; }
@@ -40,7 +38,8 @@ public:
     QCheckBox* server_box() const { return m_server; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void lay_out() override { adjustSize(); }
+    void on_load() override { show_module_slots(); }
 
 private:
     void set_slot(int slot);
@@ -48,8 +47,6 @@ private:
     void close_and_create();
     void server_toggled(bool on);
 
-    shell::AppContext& m_ctx;
-    shell::WindowRegistry& m_windows;
     ModuleSlots& m_modules;
     DbusServer* m_dbus;
     std::function<void()> m_slots_changed;

@@ -1,5 +1,6 @@
 #include "shell/windows/window_registry.h"
 
+#include "shell/windows/tool_window.h"
 #include "shell/windows/window_frame.h"
 #include "shell/windows/window_positions.h"
 
@@ -24,10 +25,18 @@ QWidget* WindowRegistry::window(Form form) const
     return m_open[form] ? m_windows.at(static_cast<std::size_t>(form)).data() : nullptr;
 }
 
-void WindowRegistry::unload_all_windows()
+bool WindowRegistry::unload_all_windows()
 {
-    for (Form n : tool_windows)
-        if (QWidget* w = window(n)) w->close();
+    bool all_closed = true;
+    for (Form n : tool_windows) {
+        QWidget* w = window(n);
+        auto* tool = dynamic_cast<ToolWindow*>(w);
+        if (!w) continue;
+        if (!tool) all_closed = w->close() && all_closed;
+        else if (tool->query_close()) tool->unload();
+        else all_closed = false;
+    }
+    return all_closed;
 }
 
 void WindowRegistry::follow_main_window_state(const QWidget* main)

@@ -34,7 +34,9 @@ public:
     void closed(Form form);
     QWidget* window(Form form) const;
 
-    void unload_all_windows();
+    // Asks each open tool window whether it may close (query_close) and closes it
+    // if so; true when every one closed.
+    bool unload_all_windows();
     void follow_main_window_state(const QWidget* main);
     void settheme_all(QWidget* main);
     void setfont_all(QWidget* main);
