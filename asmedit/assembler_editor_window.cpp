@@ -6,6 +6,7 @@
 #include "asmedit/source_commands.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -100,7 +101,7 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::Wind
                                              AsmEditorShell& shell)
     : ToolWindowOf(ctx, windows, form_number, nullptr), m_shell(shell), m_keywords(ctx.window_open)
 {
-    setWindowTitle(QString::fromLatin1(untitled_caption.data(), untitled_caption.size()));
+    setWindowTitle(platform::latin1(untitled_caption));
     auto* central = new QWidget(this);
     setCentralWidget(central);
     m_source = new platform::SourceEditor(central);

@@ -2,6 +2,7 @@
 
 #include "asmedit/source_save.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
@@ -51,11 +52,6 @@ QFont big_font()
     QFont f(QStringLiteral("Arial"), 14);
     f.setBold(true);
     return f;
-}
-
-QString q(const std::string& s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 const QString key_style_white = colours("black", "rgb(255,255,255)");
@@ -391,9 +387,10 @@ void InteractiveEditorWindow::listing_print()
     for (int k = 0; k < visible_rows; ++k) {
         const int n = first + k;
         const bool shown = n <= count;
-        m_adr[static_cast<std::size_t>(k)]->setText(shown ? q(m_listing.line(n).label) : QString());
-        m_inst[static_cast<std::size_t>(k)]->setText(shown ? q(m_listing.line(n).instruction)
-                                                           : QString());
+        m_adr[static_cast<std::size_t>(k)]->setText(
+            shown ? platform::latin1(m_listing.line(n).label) : QString());
+        m_inst[static_cast<std::size_t>(k)]->setText(
+            shown ? platform::latin1(m_listing.line(n).instruction) : QString());
     }
 }
 
@@ -429,14 +426,14 @@ void InteractiveEditorWindow::pick_argument()
         return;
     }
     if (!is_keypad_placeholder(p)) {
-        m_arg->setText(q(p));
+        m_arg->setText(platform::latin1(p));
         const std::array<std::string, 8> choices = picker_choices(p);
-        for (std::size_t i = 0; i < 8; ++i) m_sel[i]->setText(q(choices[i]));
+        for (std::size_t i = 0; i < 8; ++i) m_sel[i]->setText(platform::latin1(choices[i]));
         m_frames[12]->show();
         return;
     }
     m_frames[13]->show();
-    m_arg2->setText(q(p));
+    m_arg2->setText(platform::latin1(p));
     m_builder.keypad = {};
     show_keypad_entry();
     keypad_mode_show();
@@ -448,13 +445,13 @@ void InteractiveEditorWindow::picker_click(int i)
     if (choice.isEmpty()) return;
     m_frames[12]->hide();
     m_builder.pick(choice.toStdString());
-    m_lininst->setText(q(m_builder.lininst));
+    m_lininst->setText(platform::latin1(m_builder.lininst));
     pick_argument();
 }
 
 void InteractiveEditorWindow::show_keypad_entry()
 {
-    m_arg3->setText(q(m_builder.keypad.entry));
+    m_arg3->setText(platform::latin1(m_builder.keypad.entry));
 }
 
 void InteractiveEditorWindow::keypad_mode_show()
@@ -482,7 +479,7 @@ void InteractiveEditorWindow::keypad_press(int k)
     }
     if (*used) m_listing.set_label_used(*used);
     m_frames[13]->hide();
-    m_lininst->setText(q(m_builder.lininst));
+    m_lininst->setText(platform::latin1(m_builder.lininst));
     pick_argument();
 }
 

@@ -5,6 +5,7 @@
 #include "core/machine.h"
 #include "debug/rows_font.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
@@ -26,11 +27,6 @@ namespace debug {
 namespace {
 
 constexpr int tw = shell::twips_per_pixel;
-
-QString latin(std::string_view s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 }  // namespace
 
@@ -241,7 +237,8 @@ void BreakpointsWindow::paint_now()
         int address = -1;
         if (line <= m_listing.listing_count()) {
             const std::string& s = m_listing.lines[static_cast<std::size_t>(line - 1)];
-            text = latin(std::string_view(s).substr(0, static_cast<std::size_t>(std::max(m_row_chars, 0))));
+            text = platform::latin1(
+                std::string_view(s).substr(0, static_cast<std::size_t>(std::max(m_row_chars, 0))));
             address = m_listing.row_address[static_cast<std::size_t>(line - 1)];
         }
         if (m_rows[r]->text() != text) m_rows[r]->setText(text);
@@ -252,7 +249,9 @@ void BreakpointsWindow::paint_now()
         m_pc[r]->setVisible(r == m_pc_row);
     }
     for (int i = 0; i < 10; ++i)
-        m_list[i]->setText(m_breakpoints[i] < empty_slot ? latin(core::hex4(m_breakpoints[i])) : QString());
+        m_list[i]->setText(m_breakpoints[i] < empty_slot
+                               ? platform::latin1(core::hex4(m_breakpoints[i]))
+                               : QString());
 }
 
 void BreakpointsWindow::click_row(int row)

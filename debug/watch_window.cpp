@@ -4,6 +4,7 @@
 #include "core/machine.h"
 #include "debug/watch_window_dialogs.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
@@ -28,11 +29,6 @@ namespace {
 
 constexpr int tw = shell::twips_per_pixel;
 constexpr int delete_grow = 1050 / tw;
-
-QString latin(const std::string& s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 }  // namespace
 
@@ -251,7 +247,7 @@ void WatchWindow::paint_now()
     black.setForeground(QColor(0, 0, 0));
     m_text->setCurrentCharFormat(black);
     const WatchLines& lines = current_lines();
-    m_text->setPlainText(latin(lines.text));
+    m_text->setPlainText(platform::latin1(lines.text));
     m_text->selectAll();
     m_text->setCurrentCharFormat(black);
     m_text->moveCursor(QTextCursor::Start);
@@ -310,7 +306,7 @@ void WatchWindow::click_line(int line)
         const bool yes =
             m_opt_confirm != "ON"
             || m_ctx.dialogs.message_box(QStringLiteral("Do you want to delete variable '")
-                                             + latin(name) + QStringLiteral("'?"),
+                                             + platform::latin1(name) + QStringLiteral("'?"),
                                          platform::MsgStyle::question)
                    == platform::Answer::yes;
         if (yes) m_list.watch_delete(name);
@@ -397,7 +393,7 @@ void WatchWindow::copy_lines()
 {
     if (m_list.entries().empty()) return;
     QApplication::clipboard()->setText(
-        latin(format_watch_lines(m_list, 1, m_ctx.machine.memory, m_opt_hex).text));
+        platform::latin1(format_watch_lines(m_list, 1, m_ctx.machine.memory, m_opt_hex).text));
 }
 
 void WatchWindow::sort_command(int ascending_mode)

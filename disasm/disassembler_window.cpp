@@ -3,6 +3,7 @@
 #include "core/machine.h"
 #include "disasm/listing.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
@@ -237,27 +238,11 @@ void DisassemblerWindow::load_disassembler_file(const QString& path, int filter_
         m_busy = false;
         return;
     }
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > 0x10000) {
-        m_ctx.notice(QStringLiteral("The size of the selected file is greater than 64K."),
-                     platform::MsgStyle::information, this);
-        return;
-    }
-    if (info.isFile() && info.size() == 0) {
-        m_ctx.notice(QStringLiteral("The size of the selected file is zero."),
-                     platform::MsgStyle::information, this);
-        return;
-    }
     // Read before anything changes, so a file that cannot be read (or has grown
     // meanwhile) leaves the previous program loaded.
-    const shell::Result<std::string> r = shell::read_file_bytes(bytes_path);
+    const shell::Result<std::string> r = shell::read_raw_image(bytes_path, 0);
     if (!r) {
         m_ctx.show(r, this);
-        return;
-    }
-    if (r.value->empty() || r.value->size() > 0x10000) {
-        m_ctx.notice(QStringLiteral("The size of the selected file is greater than 64K."),
-                     platform::MsgStyle::information, this);
         return;
     }
     m_busy = true;
@@ -299,7 +284,7 @@ void DisassemblerWindow::disassemble_command()
     const bool no_opcodes = action(QStringLiteral("menunoopcodes"))->isChecked();
     const std::string text = disassemble_listing(
         *m_dis, no_opcodes ? ListingForm::source : ListingForm::listing, &progress);
-    m_listing->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    m_listing->setPlainText(platform::latin1(text));
     m_frame->hide();
     m_progress1->clear();
     m_progress2->clear();

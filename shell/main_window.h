@@ -72,8 +72,6 @@ public:
     QLabel* program_label_short() const { return m_program2; }
     const LoadedProgram& program() const { return m_loaded; }
     const BasicMap& basic_map() const { return m_basic_map; }
-    const OptionChecks& option_checks() const { return m_checks; }
-    bool close_armed() const { return m_end_timer.isActive() || m_closing; }
     QPushButton* developer_button() const { return m_developer; }
 
     // Shows the select-option dialog; tests put a scripted choice in its place.

@@ -2,6 +2,7 @@
 
 #include "core/machine.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/run/pacer.h"
@@ -28,14 +29,10 @@
 namespace views {
 namespace {
 
-QString qs(const std::string& s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 QString oneshot_label(int oneshot)
 {
-    return qs(oneshot_text(oneshot)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return platform::latin1(oneshot_text(oneshot))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 // The device's frame: the IN and OUT options, the eight lamps (bit 7 leftmost) at
@@ -164,7 +161,7 @@ void DevicesWindow::show_device_setup(int n)
     const shell::LedDevice& d = m_ctx.port_devices.devices[static_cast<std::size_t>(n - 1)];
     DeviceControls& c = *m_devices[static_cast<std::size_t>(n - 1)];
     c.button->setText(d.on ? QStringLiteral("ON") : QStringLiteral("OFF"));
-    c.frame->setTitle(qs(port_caption(d.on, d.port)));
+    c.frame->setTitle(platform::latin1(port_caption(d.on, d.port)));
     c.frame->setEnabled(d.on);
     (d.input ? c.in : c.out)->setChecked(true);
 }
@@ -173,7 +170,7 @@ void DevicesWindow::paint_device(int n)
 {
     DeviceControls& c = *m_devices[static_cast<std::size_t>(n - 1)];
     const int v = m_shown_value[static_cast<std::size_t>(n - 1)];
-    c.value->setText(qs(value_caption(v)));
+    c.value->setText(platform::latin1(value_caption(v)));
     c.frame->value = v;
     c.frame->update();
 }
