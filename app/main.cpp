@@ -1,9 +1,9 @@
 #include "asmedit/assembler_editor_join.h"
-#include "asmedit/interactive_editor_window.h"
+#include "asmedit/interactive_editor_join.h"
 #include "core/execute.h"
 #include "core/machine.h"
 #include "debug/debug_tools_join.h"
-#include "disasm/disassembler_window.h"
+#include "disasm/disassembler_join.h"
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
@@ -17,7 +17,7 @@
 #include "shell/splash_window.h"
 #include "shell/windows/wheel_hook.h"
 #include "shell/windows/window_registry.h"
-#include "views/modules_window.h"
+#include "views/modules_join.h"
 #include "views/views_join.h"
 
 #include <QApplication>

@@ -594,11 +594,4 @@ void InteractiveEditorWindow::mouse_wheel(int, int rotation, int, int)
                                   m_scroll->maximum()));
 }
 
-void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& windows,
-                                shell::WheelHook& wheel, shell::MainWindow& main)
-{
-    auto* w = new InteractiveEditorWindow(ctx, windows, &wheel, &main);
-    ctx.services.add_tool(QStringLiteral("menuinteractive"), [w] { w->open_window(); });
-}
-
 }  // namespace asmedit

@@ -106,8 +106,4 @@ private:
     QCheckBox* m_on_top = nullptr;
 };
 
-// Joins the window to the program: the Tools item "menuinteractive" shows it.
-void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& windows,
-                                shell::WheelHook& wheel, shell::MainWindow& main);
-
 }  // namespace asmedit

@@ -91,7 +91,4 @@ private:
     bool m_busy = false;
 };
 
-// Joins the window to the program: the Tools item "menudisassembler" shows it.
-void install(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::MainWindow& main);
-
 }  // namespace disasm

@@ -19,6 +19,9 @@ class ModuleSlots;
 
 // The "External Modules" window: edits the five slots; "Close" saves them and makes
 // the modules anew. Created once, hidden on close.
+// The setting of the window's D-Bus box: "ON" or "OFF".
+inline constexpr const char* server_setting = "Automation Server";
+
 class ExternalModulesWindow : public shell::ToolWindowOf<QWidget> {
     Q_OBJECT
 public:
@@ -54,10 +57,5 @@ private:
     QPushButton* m_close = nullptr;
     QCheckBox* m_server = nullptr;
 };
-
-// Joins the external modules and the server to the program: the slots, the step and
-// port routes, the Tools item, the session-bus server.
-void install_modules(shell::AppContext& ctx, shell::RunControl& run,
-                     shell::WindowRegistry& windows, shell::MainWindow& main);
 
 }  // namespace views

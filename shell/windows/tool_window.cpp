@@ -121,4 +121,4 @@ void apply_main_font(QWidget* w, const platform::SettingsStore& settings)
     w->setFont(f);
 }
 
-}   // namespace shell
+}  // namespace shell

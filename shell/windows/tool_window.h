@@ -12,7 +12,7 @@ class QCheckBox;
 
 namespace platform {
 class SettingsStore;
-}   // namespace platform
+}  // namespace platform
 
 namespace shell {
 
@@ -108,4 +108,4 @@ protected:
     }
 };
 
-}   // namespace shell
+}  // namespace shell

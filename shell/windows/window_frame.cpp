@@ -89,7 +89,7 @@ int stored_size(const platform::SettingsStore& store, Form form, const char* wha
         store.get_setting(window_key(form, what), std::to_string(current * twips_per_pixel));
     return platform::rounded_int(platform::leading_number(text)) / twips_per_pixel;
 }
-}   // namespace
+}  // namespace
 
 void restore_window_place(QWidget* w, const platform::SettingsStore& store, Form form,
                           bool save_positions)

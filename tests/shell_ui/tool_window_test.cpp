@@ -165,4 +165,4 @@ TEST(NamedActions, ItemsAndMenusAreFoundByNameAndCommandsRun)
     EXPECT_EQ(named.menu(QStringLiteral("menunone")), nullptr);
 }
 
-}   // namespace
+}  // namespace

@@ -1,4 +1,5 @@
 
+#include "asmedit/interactive_editor_join.h"
 #include "asmedit/interactive_editor_window.h"
 #include "interactive_test_support.h"
 #include "shell/main_window.h"

@@ -1,3 +1,4 @@
+#include "disasm/disassembler_join.h"
 #include "disasm/disassembler_window.h"
 #include "asm/assembler.h"
 #include "shell/files/intel_hex.h"
