@@ -10,9 +10,7 @@
 
 class QCheckBox;
 
-namespace platform {
-class SettingsStore;
-}  // namespace platform
+namespace platform { class SettingsStore; }
 
 namespace shell {
 

@@ -40,8 +40,8 @@ enum class KeptSize {
 
 // Where a tool window opens: its kept size and its place from the settings while
 // "Save Positions" is on, else its place centred on the screen. With `onto_screen`
-// a place on no screen (a screen since removed) is centred too. Every window that
-// restores a place comes through here.
+// a place on no screen (a screen since removed) is centred too. Every tool window
+// opens through here, so a rule about where windows may open belongs here.
 void restore_window_frame(QWidget* w, const platform::SettingsStore& store, Form form,
                           bool save_positions, KeptSize size, bool onto_screen = false);
 // The normal-state place and the kept size.
