@@ -132,8 +132,7 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::Wind
     // Below this the panes and menus no longer fit: 5000 x 6000 twips outside.
     setMinimumSize(5000 / twips_per_pixel, 6000 / twips_per_pixel);
     resize(640, 560);
-    // A place on no screen (a screen since removed) is not kept: the window is centred.
-    keep_size(shell::KeptSize::frame, true);
+    keep_size(shell::KeptSize::frame);
 }
 
 void AssemblerEditorWindow::build_menus()

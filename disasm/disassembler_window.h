@@ -52,6 +52,8 @@ public:
         m_choose_printer = std::move(choose);
     }
 
+    // How long a disassembly runs between two yields: 16 ms; shorter in tests.
+    void set_yield_budget_ms(int ms) { m_yield_budget_ms = ms; }
     QAction* action(const QString& name) const { return m_named.action(name); }
     QMenu* menu(const QString& name) const { return m_named.menu(name); }
     QPlainTextEdit* listing_view() const { return m_listing; }
@@ -89,6 +91,7 @@ private:
     QLabel* m_progress2 = nullptr;
     shell::NamedActions m_named{menuBar()};
     bool m_busy = false;
+    int m_yield_budget_ms = 16;
 };
 
 }  // namespace disasm

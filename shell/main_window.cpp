@@ -4,7 +4,7 @@
 #include "core/machine.h"
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
-#include "shell/boxes/box_text.h"
+#include "shell/box_text.h"
 #include "shell/boxes/select_option_dialog.h"
 #include "shell/info_text.h"
 #include "shell/register_edit.h"

@@ -38,6 +38,7 @@ public:
     QPushButton* del_button(int slot) const { return m_del[slot - 1]; }
     QLabel* progid_label(int slot) const { return m_obj[slot - 1]; }
     QPushButton* close_button() const { return m_close; }
+    QCheckBox* server_box() const { return m_server; }
 
 protected:
     void lay_out() override { adjustSize(); }

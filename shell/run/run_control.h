@@ -129,11 +129,15 @@ private:
     QTimer m_ultimate;
     bool m_in_loop = false;
     bool m_accepting = false;   // an NMI or INT acceptance outside the loop is under way
+    bool m_asking_int = false;      // the INT prompt is open
+    bool m_nmi_after_int = false;   // an NMI asked for meanwhile
     // Only the external modules follow each step: the loop's batches call them itself,
     // on the slots present when the obligations were last worked out.
     bool m_modules_only = false;
     std::array<int, 5> m_module_slots{};
     int m_module_count = 0;
+    core::StepCall m_module_refresh;   // the batches' call after each step, while modules-only
+    bool m_in_module_batch = false;
 };
 
 

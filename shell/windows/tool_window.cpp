@@ -38,8 +38,8 @@ void ToolWindow::load()
     apply_main_font();
     settheme();
     lay_out();
-    restore_window_frame(&m_self, m_ctx.settings, m_form, m_ctx.options.opt_save_positions, m_size,
-                         m_onto_screen);
+    restore_window_frame(&m_self, m_ctx.settings, m_form, m_ctx.options.opt_save_positions,
+                         m_size);
     m_windows.opened(m_form, &m_self);
     m_self.show();
     on_load();
@@ -101,12 +101,6 @@ void ToolWindow::set_on_top(bool on)
 bool ToolWindow::always_on_top_ticked() const
 {
     return m_on_top && m_on_top->isChecked();
-}
-
-void ToolWindow::keep_size(KeptSize size, bool onto_screen)
-{
-    m_size = size;
-    m_onto_screen = onto_screen;
 }
 
 void ToolWindow::apply_main_font()

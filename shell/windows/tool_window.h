@@ -68,7 +68,7 @@ protected:
     // The window's "Always On Top" box: a click moves the window in or out of the
     // topmost band and stores the choice as "On Top <n>".
     void join_on_top(QCheckBox* box);
-    void keep_size(KeptSize size, bool onto_screen = false);
+    void keep_size(KeptSize size) { m_size = size; }
     bool wheel_hooked() const { return m_wheel != nullptr; }
 
     void close_event(QCloseEvent* event);
@@ -84,7 +84,6 @@ private:
     const Form m_form;
     QCheckBox* m_on_top = nullptr;
     KeptSize m_size = KeptSize::none;
-    bool m_onto_screen = false;
     WheelHook* m_wheel = nullptr;
 };
 

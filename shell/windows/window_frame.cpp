@@ -28,9 +28,28 @@ void clear_topmost(QWidget* w)
     if (visible) w->show();
 }
 
-void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place,
+namespace {
+
+// A place whose frame would stand on no screen (a stored place from a larger or a
+// removed monitor) becomes the middle of the window's screen.
+QPoint on_a_screen(const QWidget* w, QPoint place, QSize outer)
+{
+    if (QGuiApplication::screenAt(QRect(place, outer).center())) return place;
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s) return place;
+    const QRect r = s->availableGeometry();
+    return r.topLeft()
+           + QPoint((r.width() - outer.width()) / 2, (r.height() - outer.height()) / 2);
+}
+
+}  // namespace
+
+void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted,
                  std::optional<QSize> outer)
 {
+    const auto frame_place = [w, wanted](QSize frame) {
+        return on_a_screen(w, wanted(frame), frame);
+    };
     // A later place replaces one still waiting for the frame.
     const QString waiting = QStringLiteral("place waiting for the frame");
     for (QTimer* t : w->findChildren<QTimer*>(waiting, Qt::FindDirectChildrenOnly)) {
@@ -98,7 +117,7 @@ void restore_window_place(QWidget* w, const platform::SettingsStore& store, Form
 }
 
 void restore_window_frame(QWidget* w, const platform::SettingsStore& store, Form form,
-                          bool save_positions, KeptSize size, bool onto_screen)
+                          bool save_positions, KeptSize size)
 {
     std::optional<QSize> outer;
     if (save_positions) {
@@ -120,8 +139,6 @@ void restore_window_frame(QWidget* w, const platform::SettingsStore& store, Form
         }
     }
     place_window(w, store, form, save_positions, outer);
-    if (onto_screen && !QGuiApplication::screenAt(w->frameGeometry().center()))
-        place_window(w, store, form, false, outer);
 }
 
 void save_window_frame(const QWidget* w, const platform::SettingsStore& store, Form form,

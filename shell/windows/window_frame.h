@@ -19,8 +19,9 @@ void set_topmost(QWidget* w);
 void clear_topmost(QWidget* w);
 
 // Puts the window's outer frame where `frame_place` says for the frame's outer
-// size, again once a window manager has framed the window. With `outer`, the
-// outer frame takes that size first.
+// size, again once a window manager has framed the window. A place on no screen
+// becomes the middle of the window's screen: no window opens out of reach. With
+// `outer`, the outer frame takes that size first.
 void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place,
                  std::optional<QSize> outer = std::nullopt);
 
@@ -39,11 +40,9 @@ enum class KeptSize {
 };
 
 // Where a tool window opens: its kept size and its place from the settings while
-// "Save Positions" is on, else its place centred on the screen. With `onto_screen`
-// a place on no screen (a screen since removed) is centred too. Every tool window
-// opens through here, so a rule about where windows may open belongs here.
+// "Save Positions" is on, else its place centred on the screen.
 void restore_window_frame(QWidget* w, const platform::SettingsStore& store, Form form,
-                          bool save_positions, KeptSize size, bool onto_screen = false);
+                          bool save_positions, KeptSize size);
 // The normal-state place and the kept size.
 void save_window_frame(const QWidget* w, const platform::SettingsStore& store, Form form,
                        KeptSize size);

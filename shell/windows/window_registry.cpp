@@ -27,16 +27,19 @@ QWidget* WindowRegistry::window(Form form) const
 
 bool WindowRegistry::unload_all_windows()
 {
-    bool all_closed = true;
     for (Form n : tool_windows) {
         QWidget* w = window(n);
-        auto* tool = dynamic_cast<ToolWindow*>(w);
         if (!w) continue;
-        if (!tool) all_closed = w->close() && all_closed;
-        else if (tool->query_close()) tool->unload();
-        else all_closed = false;
+        auto* tool = dynamic_cast<ToolWindow*>(w);
+        if (!tool) {
+            if (!w->close()) return false;
+        } else if (tool->query_close()) {
+            tool->unload();
+        } else {
+            return false;
+        }
     }
-    return all_closed;
+    return true;
 }
 
 void WindowRegistry::follow_main_window_state(const QWidget* main)
