@@ -1,6 +1,7 @@
 // The File menu and the search and comment commands of the assembler editor.
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/source_commands.h"
+#include "asmedit/source_pane_commands.h"
 #include "asmedit/source_save.h"
 #include "platform/dialog_service.h"
 #include "platform/latin1.h"
@@ -199,38 +200,13 @@ bool AssemblerEditorWindow::save_source_as()
     return true;
 }
 
-void AssemblerEditorWindow::find()
-{
-    const QString f =
-        m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
-    if (f.isEmpty()) return;
-    m_source->find_next(f);
-    m_last_find_text = f;
-}
+void AssemblerEditorWindow::find() { find_command(m_ctx.dialogs, *m_source, m_last_find_text); }
 
 void AssemblerEditorWindow::find_next() { m_source->find_next(m_last_find_text); }
 
-void AssemblerEditorWindow::replace_all()
-{
-    const QString f =
-        m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
-    if (f.isEmpty()) return;
-    const QString r = m_ctx.dialogs.input_box(QStringLiteral("Replace with:"), f);
-    if (r.isEmpty()) return;
-    const int n = m_source->replace_all(f, r);
-    m_ctx.dialogs.message_box(QString::number(n) + QStringLiteral(" words replaced."),
-                              platform::MsgStyle::information);
-}
+void AssemblerEditorWindow::replace_all() { replace_all_command(m_ctx.dialogs, *m_source); }
 
-void AssemblerEditorWindow::comment_uncomment()
-{
-    m_source->begin_update();
-    m_source->select_whole_lines();
-    const QString s = m_source->selected_text();
-    if (!s.isEmpty())
-        m_source->set_selected_text(QString::fromLatin1(toggle_comment(bytes_of(s)).c_str()));
-    m_source->end_update();
-}
+void AssemblerEditorWindow::comment_uncomment() { comment_command(*m_source, ';'); }
 
 void AssemblerEditorWindow::print_source()
 {

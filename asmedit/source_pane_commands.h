@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QMenu;
+class QObject;
+namespace platform { class DialogService; class SourceEditor; }
+namespace shell { class NamedActions; }
+
+// The edit commands every source editor window gives its pane, with the same
+// prompts and messages.
+namespace asmedit {
+
+// Undo, Redo, Copy, Cut and Paste on `menu`, acting on `pane`.
+void add_pane_commands(shell::NamedActions& named, QMenu* menu, platform::SourceEditor* pane);
+// Find: asks with the word at the caret for its default; a non-empty answer is
+// searched for and kept in `last_find_text`.
+void find_command(platform::DialogService& dialogs, platform::SourceEditor& pane,
+                  QString& last_find_text);
+// Replace All: the text to find, then its replacement (an empty answer to either ends
+// the command), then the count in a message.
+void replace_all_command(platform::DialogService& dialogs, platform::SourceEditor& pane);
+// Comment/Uncomment of the whole lines of the selection with `marker`, one undo step.
+void comment_command(platform::SourceEditor& pane, char marker);
+
+}  // namespace asmedit
