@@ -72,15 +72,9 @@ void AssemblerEditorWindow::clear_panes()
 
 bool AssemblerEditorWindow::load_source_file(const QString& path)
 {
-    const shell::Result<bool> fixed = shell::fix_line_endings(shell::byte_path(path));
-    if (!fixed.message.empty())
-        m_ctx.dialogs.message_box(QString::fromStdString(fixed.message), platform::MsgStyle::error);
-    const shell::Result<std::string> r = shell::read_file_bytes(shell::byte_path(path));
-    if (!r) {
-        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
-        return false;
-    }
-    m_source->load_file_bytes(QByteArray::fromStdString(*r.value), m_save_marks == 1);
+    const std::optional<QByteArray> file = read_source_file(m_ctx.dialogs, path);
+    if (!file) return false;
+    m_source->load_file_bytes(*file, m_save_marks == 1);
     if (m_bookmarks_enabled != 1) m_source->remove_all_bookmarks();
     if (m_breakpoints_enabled != 1) m_source->remove_all_breakpoints();
     return true;
@@ -88,17 +82,7 @@ bool AssemblerEditorWindow::load_source_file(const QString& path)
 
 bool AssemblerEditorWindow::write_source(const QString& path)
 {
-    const QByteArray bytes = m_source->file_bytes(m_save_marks == 1);
-    const shell::Result<bool> r = shell::write_file_bytes(
-        shell::byte_path(path),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!r) {
-        // The old file is still there, whole.
-        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
-        return false;
-    }
-    m_source->mark_saved();
-    return true;
+    return write_pane_file(m_ctx.dialogs, *m_source, path, m_save_marks == 1);
 }
 
 void AssemblerEditorWindow::new_source()

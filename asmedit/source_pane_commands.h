@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 class QMenu;
 class QObject;
@@ -22,5 +24,14 @@ void find_command(platform::DialogService& dialogs, platform::SourceEditor& pane
 void replace_all_command(platform::DialogService& dialogs, platform::SourceEditor& pane);
 // Comment/Uncomment of the whole lines of the selection with `marker`, one undo step.
 void comment_command(platform::SourceEditor& pane, char marker);
+
+// A source file as a pane loads it, bare line feeds made CR LF first; nothing, after
+// an error box, when it cannot be read (missing, not a regular file, unreadable).
+std::optional<QByteArray> read_source_file(platform::DialogService& dialogs, const QString& path);
+// Writes the pane's text (with the marks line when `marks`) through the temporary-file
+// writer and marks it saved; on failure an error box, the old file whole and the pane
+// still modified.
+bool write_pane_file(platform::DialogService& dialogs, platform::SourceEditor& pane,
+                     const QString& path, bool marks);
 
 }  // namespace asmedit

@@ -3,6 +3,8 @@
 #include "asmedit/source_commands.h"
 #include "platform/dialog_service.h"
 #include "platform/source_editor_widget.h"
+#include "shell/files/file_access.h"
+#include "shell/files/file_procedures.h"
 #include "shell/windows/named_actions.h"
 
 #include <QAction>
@@ -66,6 +68,35 @@ void comment_command(platform::SourceEditor& pane, char marker)
         pane.set_selected_text(QString::fromLatin1(
             toggle_comment(s.toLatin1().toStdString(), marker).c_str()));
     pane.end_update();
+}
+
+std::optional<QByteArray> read_source_file(platform::DialogService& dialogs, const QString& path)
+{
+    const shell::Result<bool> fixed = shell::fix_line_endings(shell::byte_path(path));
+    if (!fixed.message.empty())
+        dialogs.message_box(QString::fromStdString(fixed.message), platform::MsgStyle::error);
+    const shell::Result<std::string> r = shell::read_file_bytes(shell::byte_path(path));
+    if (!r) {
+        dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
+        return std::nullopt;
+    }
+    return QByteArray::fromStdString(*r.value);
+}
+
+bool write_pane_file(platform::DialogService& dialogs, platform::SourceEditor& pane,
+                     const QString& path, bool marks)
+{
+    const QByteArray bytes = pane.file_bytes(marks);
+    const shell::Result<bool> r = shell::write_file_bytes(
+        shell::byte_path(path),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!r) {
+        // The old file is still there, whole.
+        dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
+        return false;
+    }
+    pane.mark_saved();
+    return true;
 }
 
 }  // namespace asmedit

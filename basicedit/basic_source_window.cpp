@@ -151,34 +151,19 @@ bool BasicSourceWindow::may_discard_edits()
 
 bool BasicSourceWindow::load_path(const QString& path)
 {
-    const shell::Result<bool> fixed = shell::fix_line_endings(shell::byte_path(path));
-    if (!fixed.message.empty())
-        m_ctx.dialogs.message_box(QString::fromStdString(fixed.message), platform::MsgStyle::error);
-    const shell::Result<std::string> r = shell::read_file_bytes(shell::byte_path(path));
-    if (!r) {
-        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
-        return false;
-    }
+    const std::optional<QByteArray> file = asmedit::read_source_file(m_ctx.dialogs, path);
+    if (!file) return false;
     clear_marks();
     m_editor->clear_editor();
-    m_editor->load_file_bytes(QByteArray::fromStdString(*r.value), marks_in_file());
+    m_editor->load_file_bytes(*file, marks_in_file());
     set_file(path);
     return true;
 }
 
 bool BasicSourceWindow::write_source(const QString& path)
 {
-    const QByteArray bytes = m_editor->file_bytes(marks_in_file());
-    const shell::Result<bool> r = shell::write_file_bytes(
-        shell::byte_path(path),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!r) {
-        // The old file is still there, whole, and the edits stay marked unsaved.
-        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
-        return false;
-    }
-    m_editor->mark_saved();
-    return true;
+    // Any failure leaves the old file whole and the edits marked unsaved.
+    return asmedit::write_pane_file(m_ctx.dialogs, *m_editor, path, marks_in_file());
 }
 
 void BasicSourceWindow::new_source()
