@@ -41,6 +41,7 @@ void SecondBasicEditorWindow::on_load()
         basic::resend_basic_keywords(m_keywords, sink);
     });
     set_file({});
+    m_editor->set_marks_column_mode(0);   // no bookmarks or breakpoints here
     m_editor->set_focus_with_mousemove(
         m_ctx.settings.get_setting_long("Focus With MouseMove - Compiler", 1) == 1);
     m_folder = shell::qt_path(
