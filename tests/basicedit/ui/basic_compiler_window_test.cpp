@@ -1,6 +1,7 @@
 // The BASIC compiler window offscreen: files, autosave, edit commands, layout.
 #include "basic_window_test_support.h"
 
+#include "asmedit/assembler_editor_window_settings.h"
 #include "tests/support/file_size_limit.h"
 
 #include <QMenu>
@@ -359,6 +360,52 @@ TEST_F(BasicWindowFixture, WheelFollowsItsTarget)
     EXPECT_GT(source().first_visible_line(), before);
     w->mouse_wheel(0, 120, 0, 0);
     EXPECT_EQ(source().first_visible_line(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BasicWindowFixture, EditorSetupAndFormatTextKeepMarksCaretAndUndo)
+{
+    source().set_editor_bytes("a = 1\r\nb = 2\r\nc = 3\r\n");
+    source().toggle_bookmark(2);
+    source().toggle_breakpoint(3);
+    source().set_caret_position(8);
+    source().setFocus();
+    QTest::keyClick(&source(), Qt::Key_Z);
+    const QByteArray typed = source().editor_bytes();
+    // What Editor Setup puts on every BASIC pane when it closes, then F12.
+    store.save_setting("C Font Size", "14");
+    asmedit::apply_editor_settings_c(store, source());
+    trigger("menuformat");
+    EXPECT_EQ(source().editor_bytes(), typed);
+    EXPECT_THAT(source().marker_lines(platform::SourceEditor::bookmark), testing::ElementsAre(2));
+    EXPECT_THAT(source().marker_lines(platform::SourceEditor::breakpoint), testing::ElementsAre(3));
+    EXPECT_EQ(source().caret_position(), 9);
+    source().undo_edit();
+    EXPECT_EQ(source().editor_bytes(), QByteArray("a = 1\r\nb = 2\r\nc = 3\r\n"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BasicWindowFixture, PrintWantsASavedFileWithText)
+{
+    QStringList printed;
+    w->print_text = [&printed](const QString& title, const QString& text) {
+        printed << title + QLatin1Char('|') + text;
+    };
+    trigger("menuprint");   // untitled, and empty too
+    write(QStringLiteral("empty.bas"), "");
+    open(QStringLiteral("empty.bas"));
+    trigger("menuprint");
+    source().set_editor_bytes("Print 1\r\n");
+    trigger("menuprint");
+    EXPECT_THAT(dialogs.popups(), testing::ElementsAre("Please save the file first.",
+                                                       "The editor is empty."));
+    EXPECT_EQ(printed, QStringList{QStringLiteral("empty.bas|Print 1\r\n")});
 }
 
 }  // namespace
