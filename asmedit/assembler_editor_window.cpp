@@ -4,7 +4,6 @@
 #include "asmedit/assembler_editor_shell.h"
 #include "asmedit/assembler_editor_window_settings.h"
 #include "asmedit/source_commands.h"
-#include "asmedit/source_pane_commands.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
 #include "platform/latin1.h"
@@ -200,7 +199,29 @@ void AssemblerEditorWindow::build_menus()
     edit->addSeparator();
     m_named.add_menu(QStringLiteral("menubookmarks"), QStringLiteral("Bookmarks"), edit);
     m_named.add_menu(QStringLiteral("menubreakpoints"), QStringLiteral("Breakpoints"), edit);
-    add_pane_commands(m_named, edit, m_source);
+    struct PaneCommand {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        void (platform::SourceEditor::*f)();
+    };
+    for (const PaneCommand& c : {PaneCommand{"menuundo", "&Undo", K(Qt::CTRL | Qt::Key_Z),
+                                             &platform::SourceEditor::undo_edit},
+                                 PaneCommand{"menuredo", "Re&do", K(Qt::CTRL | Qt::Key_Y),
+                                             &platform::SourceEditor::redo_edit},
+                                 PaneCommand{"menucopy", "&Copy", K(Qt::CTRL | Qt::Key_C),
+                                             &platform::SourceEditor::copy_selection},
+                                 PaneCommand{"menucut", "Cu&t", K(Qt::CTRL | Qt::Key_X),
+                                             &platform::SourceEditor::cut_selection},
+                                 PaneCommand{"menupaste", "&Paste", K(Qt::CTRL | Qt::Key_V),
+                                             &platform::SourceEditor::paste_clipboard}}) {
+        auto f = c.f;
+        QAction* a = m_named.add_action(edit, QString::fromLatin1(c.name),
+                                        QString::fromLatin1(c.caption), c.key);
+        // The pane binds these keys itself while it has the focus.
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, this, [this, f] { (m_source->*f)(); });
+    }
     on(m_named.add_action(edit, QStringLiteral("menufind"), QStringLiteral("&Find"),
                           K(Qt::CTRL | Qt::Key_F)),
        &AssemblerEditorWindow::find);

@@ -1,7 +1,6 @@
 // The File menu and the search and comment commands of the assembler editor.
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/source_commands.h"
-#include "asmedit/source_pane_commands.h"
 #include "asmedit/source_save.h"
 #include "platform/dialog_service.h"
 #include "platform/latin1.h"
@@ -72,9 +71,15 @@ void AssemblerEditorWindow::clear_panes()
 
 bool AssemblerEditorWindow::load_source_file(const QString& path)
 {
-    const std::optional<QByteArray> file = read_source_file(m_ctx.dialogs, path);
-    if (!file) return false;
-    m_source->load_file_bytes(*file, m_save_marks == 1);
+    const shell::Result<bool> fixed = shell::fix_line_endings(shell::byte_path(path));
+    if (!fixed.message.empty())
+        m_ctx.dialogs.message_box(QString::fromStdString(fixed.message), platform::MsgStyle::error);
+    const shell::Result<std::string> r = shell::read_file_bytes(shell::byte_path(path));
+    if (!r) {
+        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
+        return false;
+    }
+    m_source->load_file_bytes(QByteArray::fromStdString(*r.value), m_save_marks == 1);
     if (m_bookmarks_enabled != 1) m_source->remove_all_bookmarks();
     if (m_breakpoints_enabled != 1) m_source->remove_all_breakpoints();
     return true;
@@ -82,7 +87,17 @@ bool AssemblerEditorWindow::load_source_file(const QString& path)
 
 bool AssemblerEditorWindow::write_source(const QString& path)
 {
-    return write_pane_file(m_ctx.dialogs, *m_source, path, m_save_marks == 1);
+    const QByteArray bytes = m_source->file_bytes(m_save_marks == 1);
+    const shell::Result<bool> r = shell::write_file_bytes(
+        shell::byte_path(path),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!r) {
+        // The old file is still there, whole.
+        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
+        return false;
+    }
+    m_source->mark_saved();
+    return true;
 }
 
 void AssemblerEditorWindow::new_source()
@@ -184,13 +199,38 @@ bool AssemblerEditorWindow::save_source_as()
     return true;
 }
 
-void AssemblerEditorWindow::find() { find_command(m_ctx.dialogs, *m_source, m_last_find_text); }
+void AssemblerEditorWindow::find()
+{
+    const QString f =
+        m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
+    if (f.isEmpty()) return;
+    m_source->find_next(f);
+    m_last_find_text = f;
+}
 
 void AssemblerEditorWindow::find_next() { m_source->find_next(m_last_find_text); }
 
-void AssemblerEditorWindow::replace_all() { replace_all_command(m_ctx.dialogs, *m_source); }
+void AssemblerEditorWindow::replace_all()
+{
+    const QString f =
+        m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
+    if (f.isEmpty()) return;
+    const QString r = m_ctx.dialogs.input_box(QStringLiteral("Replace with:"), f);
+    if (r.isEmpty()) return;
+    const int n = m_source->replace_all(f, r);
+    m_ctx.dialogs.message_box(QString::number(n) + QStringLiteral(" words replaced."),
+                              platform::MsgStyle::information);
+}
 
-void AssemblerEditorWindow::comment_uncomment() { comment_command(*m_source, ';'); }
+void AssemblerEditorWindow::comment_uncomment()
+{
+    m_source->begin_update();
+    m_source->select_whole_lines();
+    const QString s = m_source->selected_text();
+    if (!s.isEmpty())
+        m_source->set_selected_text(QString::fromLatin1(toggle_comment(bytes_of(s)).c_str()));
+    m_source->end_update();
+}
 
 void AssemblerEditorWindow::print_source()
 {
