@@ -360,6 +360,11 @@ void BasicCompilerWindow::lay_out_window()
         place(m_tabs[k], l.tabs[k]);
         m_tabs[k]->setVisible(l.explorer_visible);
     }
+    if (l.explorer_visible) {
+        m_explorer_fill_rows =
+            basicedit::explorer_fill_rows(l.grid.h, m_grid->verticalHeader()->defaultSectionSize());
+        if (explorer_show_rows_hook) explorer_show_rows_hook();
+    }
     m_status->move((l.editor.w - m_status->width()) / 2, (c->height() - m_status->height()) / 2);
     m_status->raise();
     m_layout_busy = false;

@@ -46,6 +46,7 @@ public:
     ~BasicCompilerWindow() override;
 
     void set_second_editor(SecondBasicEditorWindow* w) { m_second = w; }
+    SecondBasicEditorWindow* second_editor() const { return m_second; }
     // Closing this window closes the second editor, whose question still comes.
     bool query_close() override;
     void mouse_wheel(int keys, int rotation, int x, int y) override;
@@ -69,6 +70,9 @@ public:
     void hpanel_hide() { if (hpanel_hide_hook) hpanel_hide_hook(); }
     std::function<void()> hpanel_hide_hook;
     std::function<void()> explorer_refresh_hook;   // after every file change
+    std::function<void()> explorer_show_rows_hook;   // after every layout with the explorer
+    // The grid rows that fill the explorer's height, as the last layout found them.
+    int explorer_fill_rows() const { return m_explorer_fill_rows; }
     void show_warnings_box(bool visible);
     void lay_out_window();
 
@@ -116,6 +120,7 @@ private:
     QProgressBar* m_status_bar = nullptr;
 
     int m_wheel_target = 1;
+    int m_explorer_fill_rows = 0;
     int m_focus_mousemove = 1;
     int m_bookmarks_enabled = 1;
     int m_breakpoints_enabled = 1;

@@ -198,6 +198,9 @@ TEST_F(BasicWindowFixture, UnsavedEditsAskYesNoCancelAndCancelKeepsThem)
     dialogs.script_messages({platform::Answer::cancel});
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
+    dialogs.script_messages({platform::Answer::cancel});
+    EXPECT_FALSE(windows.unload_all_windows());   // quitting stops there
+    EXPECT_TRUE(w->is_loaded());
     dialogs.script_messages({platform::Answer::no});
     EXPECT_TRUE(w->close());
     EXPECT_FALSE(w->is_loaded());
