@@ -311,7 +311,9 @@ void AssemblerEditorWindow::connect_panes()
     connect(m_source, &SourceEditor::focus_in, this, [this] { m_wheel_target = 1; });
     connect(m_listing, &SourceEditor::focus_in, this, [this] { m_wheel_target = 2; });
     connect(m_source, &SourceEditor::mouse_down, this, [this](int button) {
-        if (button == 2) m_menus[QStringLiteral("menu2")]->popup(QCursor::pos());
+        // While the menu bar's Edit menu is disabled (an assembly) its pop-up is too.
+        QMenu* edit = m_menus[QStringLiteral("menu2")];
+        if (button == 2 && edit->menuAction()->isEnabled()) edit->popup(QCursor::pos());
     });
     connect(m_source, &SourceEditor::new_line, this, [this] {
         const std::string tabs =

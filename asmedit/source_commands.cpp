@@ -78,14 +78,6 @@ std::string leading_tabs(std::string_view line)
     return std::string(line.substr(0, std::min(line.find_first_not_of('\t'), line.size())));
 }
 
-bool valid_extension(std::string_view ext)
-{
-    if (ext.size() < 3 || ext.size() > 4) return false;
-    for (char c : ext)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-    return ext != "asm" && ext != "obj" && ext != "lst" && ext != "hex";
-}
-
 std::string extension_answer(std::string_view answer)
 {
     std::string e = text::to_lower(answer);

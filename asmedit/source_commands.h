@@ -30,9 +30,6 @@ std::string toggle_comment(std::string_view selected);
 // The TABs a new line takes from the line before it.
 std::string leading_tabs(std::string_view line);
 
-// The OBJ copy's extension: 3 or 4 characters a-z or 0-9, and none of the
-// assembler's own (asm, obj, lst, hex), whose files the copy would replace.
-bool valid_extension(std::string_view ext);
 // An answer to the extension prompt: lower case, one leading "." dropped.
 std::string extension_answer(std::string_view answer);
 // The fill value prompt's answer (upper-cased, one digit padded): 0-255, or none.

@@ -1,5 +1,7 @@
 #include "asmedit/source_commands.h"
 
+#include "asm/assembler.h"
+
 #include <gmock/gmock.h>
 
 namespace {
@@ -45,10 +47,10 @@ TEST(SourceCommands, OptionAnswers)
 {
     EXPECT_EQ(extension_answer(".BIN"), "bin");
     for (const char* e : {"bin", "rom1", "z80"})
-        EXPECT_TRUE(valid_extension(e)) << e;
+        EXPECT_TRUE(assembler::valid_copy_extension(e)) << e;
     // Too short, too long, odd characters, and the assembler's own files.
     for (const char* e : {"", "ab", "abcde", "a_c", "BIN", "asm", "obj", "lst", "hex"})
-        EXPECT_FALSE(valid_extension(e)) << e;
+        EXPECT_FALSE(assembler::valid_copy_extension(e)) << e;
     struct Fill {
         const char* in;
         std::optional<int> v;
