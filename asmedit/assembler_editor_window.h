@@ -152,6 +152,9 @@ private:
     void layout_panes();
     void splitter_moved(int y_in_splitter);
     void notice(const QString& text);
+    // A search or replacement text with a character a source cannot hold is refused
+    // with a message (true).
+    bool refuse_foreign_text(const QString& text);
     void popup(const QString& text);
     void set_caption(const QString& name);
     bool untitled() const;

@@ -198,11 +198,20 @@ bool AssemblerEditorWindow::save_source_as()
     return true;
 }
 
+bool AssemblerEditorWindow::refuse_foreign_text(const QString& text)
+{
+    if (platform::SourceEditor::can_hold(text)) return false;
+    m_ctx.dialogs.message_box(QStringLiteral("Only Latin-1 characters can be searched for or "
+                                             "replaced in an assembler source."),
+                              platform::MsgStyle::error);
+    return true;
+}
+
 void AssemblerEditorWindow::find()
 {
     const QString f =
         m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
-    if (f.isEmpty()) return;
+    if (f.isEmpty() || refuse_foreign_text(f)) return;
     m_source->find_next(f);
     m_last_find_text = f;
 }
@@ -213,9 +222,9 @@ void AssemblerEditorWindow::replace_all()
 {
     const QString f =
         m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
-    if (f.isEmpty()) return;
+    if (f.isEmpty() || refuse_foreign_text(f)) return;
     const QString r = m_ctx.dialogs.input_box(QStringLiteral("Replace with:"), f);
-    if (r.isEmpty()) return;
+    if (r.isEmpty() || refuse_foreign_text(r)) return;
     const int n = m_source->replace_all(f, r);
     m_ctx.dialogs.message_box(QString::number(n) + QStringLiteral(" words replaced."),
                               platform::MsgStyle::information);

@@ -93,14 +93,10 @@ void AssemblerEditorWindow::build_marks_menus()
                 [this] { m_source->toggle_bookmark(m_source->caret_line()); });
     add_command(bm, "menuclearbookmarks", "Clear All Bookmarks", K(),
                 [this] { m_source->remove_all_bookmarks(); });
-    add_command(bm, "menuprevbookmark", "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11), [this] {
-        m_source->goto_line(
-            m_source->previous_marker_line(m_source->caret_line(), platform::SourceEditor::bookmark));
-    });
-    add_command(bm, "menunextbookmark", "Next Bookmark", K(Qt::CTRL | Qt::Key_F12), [this] {
-        m_source->goto_line(
-            m_source->next_marker_line(m_source->caret_line(), platform::SourceEditor::bookmark));
-    });
+    add_command(bm, "menuprevbookmark", "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11),
+                [this] { m_source->goto_previous_marker(platform::SourceEditor::bookmark); });
+    add_command(bm, "menunextbookmark", "Next Bookmark", K(Qt::CTRL | Qt::Key_F12),
+                [this] { m_source->goto_next_marker(platform::SourceEditor::bookmark); });
     add_command(bp, "menutogglebreakpoint", "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K),
                 [this] {
                     m_source->toggle_breakpoint(m_source->caret_line());
@@ -110,14 +106,10 @@ void AssemblerEditorWindow::build_marks_menus()
         m_source->remove_all_breakpoints();
         assembler_breakpoints();
     });
-    add_command(bp, "menuprevbreakpoint", "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5), [this] {
-        m_source->goto_line(m_source->previous_marker_line(m_source->caret_line(),
-                                                           platform::SourceEditor::breakpoint));
-    });
-    add_command(bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6), [this] {
-        m_source->goto_line(
-            m_source->next_marker_line(m_source->caret_line(), platform::SourceEditor::breakpoint));
-    });
+    add_command(bp, "menuprevbreakpoint", "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5),
+                [this] { m_source->goto_previous_marker(platform::SourceEditor::breakpoint); });
+    add_command(bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6),
+                [this] { m_source->goto_next_marker(platform::SourceEditor::breakpoint); });
 
     QMenu* options = m_menus[QStringLiteral("menu4")];
     options->addSeparator();
@@ -313,7 +305,7 @@ void AssemblerEditorWindow::hpanel_hide()
 
 void AssemblerEditorWindow::hpanel_wheel(int notches)
 {
-    m_hpanel.scroll(2 * notches);
+    m_hpanel.scroll(m_hpanel.wheel_step() * notches);
     hpanel_fill();
 }
 

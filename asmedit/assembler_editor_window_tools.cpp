@@ -70,10 +70,7 @@ void AssemblerEditorWindow::format_code()
     const std::string out =
         format_asm_code(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
                         read_format_options(m_ctx.settings));
-    m_source->begin_update();
-    m_source->selectAll();
-    m_source->set_selected_text(latin1(out));
-    m_source->end_update();
+    m_source->set_text_keeping_marks(out);
     m_source->set_caret_position(caret);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -221,6 +222,85 @@ TEST_F(EditorFixture, CommentUncommentOnTheSelectedLines)
     EXPECT_EQ(source().editor_bytes(), QByteArray("\tLD A,1\r\n\r\n\t\t; x\r\nNOP"));
     source().undo_edit();   // one undo step
     EXPECT_EQ(source().editor_bytes(), QByteArray("\t;LD A,1\r\n\r\n\t\t;; x\r\nNOP"));
+}
+
+// Format Code dropped every mark and Comment/Uncomment moved them (a breakpoint on
+// line 12 ended on line 14, so a run stopped at the wrong instruction).
+TEST_F(EditorFixture, FormatCodeAndCommentKeepTheMarksOnTheirLinesAndUndoBringsThemBack)
+{
+    QByteArray text;
+    for (int i = 1; i <= 20; ++i) text.append("  LD A," + QByteArray::number(i) + "\r\n");
+    struct Case {
+        const char* command;
+        std::function<void()> select;
+    };
+    const Case cases[] = {
+        {"menuformat", [] {}},
+        {"menucomment", [this] { source().setSelection(9, 0, 14, 3); }},   // lines 10-15
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        type_source(text);
+        source().toggle_breakpoint(12);
+        source().toggle_bookmark(3);
+        source().toggle_bookmark(20);
+        c.select();
+        trigger(c.command);
+        EXPECT_NE(source().editor_bytes(), text);
+        EXPECT_EQ(source().line_text(12).contains(QStringLiteral("LD A,12")), true);
+        EXPECT_EQ(source().breakpoint_list(), QStringLiteral("1,12"));
+        EXPECT_EQ(source().bookmark_list(), QStringLiteral("2,3,20"));
+        trigger("menuundo");
+        EXPECT_EQ(source().editor_bytes(), text);
+        EXPECT_EQ(source().breakpoint_list(), QStringLiteral("1,12"));
+        EXPECT_EQ(source().bookmark_list(), QStringLiteral("2,3,20"));
+    }
+}
+
+// With no bookmark or breakpoint set, the four commands moved the caret to line 1.
+TEST_F(EditorFixture, PreviousAndNextMarkWithNoneSetMoveNothing)
+{
+    type_source("L1\r\nL2\r\nL3\r\nL4\r\n");
+    for (const char* command : {"menuprevbookmark", "menunextbookmark", "menuprevbreakpoint",
+                                "menunextbreakpoint"}) {
+        SCOPED_TRACE(command);
+        source().goto_line(3);
+        trigger(command);
+        EXPECT_EQ(source().caret_line(), 3);
+    }
+    source().toggle_bookmark(2);
+    trigger("menunextbookmark");
+    EXPECT_EQ(source().caret_line(), 2);
+}
+
+// Replace All put "?" for a character outside Latin-1 and replaced every "?" with it.
+TEST_F(EditorFixture, SearchOrReplacementTextOutsideLatin1IsRefused)
+{
+    const QByteArray text = "\tDB '?'\r\n\tLD A,1 ; ?\r\n";
+    const QString euro = QString(QChar(0x20AC));
+    const QString refused =
+        QStringLiteral("Only Latin-1 characters can be searched for or replaced in an assembler "
+                       "source.");
+    struct Case {
+        const char* command;
+        std::vector<QString> answers;
+    };
+    const Case cases[] = {
+        {"menureplace", {{euro}}},
+        {"menureplace", {{QStringLiteral("?")}, {euro}}},
+        {"menufind", {{euro}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        type_source(text);
+        source().goto_line(1);
+        dialogs.clear_shown();
+        for (const QString& a : c.answers) dialogs.script_inputs({{a}});
+        trigger(c.command);
+        EXPECT_EQ(source().editor_bytes(), text);
+        EXPECT_THAT(dialogs.messages(), ElementsAre(refused));
+        EXPECT_EQ(source().caret_line(), 1);
+    }
 }
 
 TEST_F(EditorFixture, NewLineTakesTheTabsOfTheLineBefore)
