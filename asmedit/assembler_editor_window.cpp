@@ -99,7 +99,7 @@ private:
 AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorShell& shell)
     : m_ctx(ctx), m_shell(shell), m_keywords(ctx.window_open)
 {
-    setWindowTitle(QString::fromLatin1(untitled_caption.data(), untitled_caption.size()));
+    set_file({});
     auto* central = new QWidget(this);
     setCentralWidget(central);
     m_source = new platform::SourceEditor(central);

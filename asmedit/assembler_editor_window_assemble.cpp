@@ -70,7 +70,7 @@ void AssemblerEditorWindow::delete_outputs()
 {
     const assembler::AssembleOptions o = shell::assemble_options(
         m_ctx.settings, m_ctx.machine.opt_unofficial != 0, m_asm_tracking == 1);
-    shell::delete_assembler_outputs(m_ctx.options.last_path, base_name(), o);
+    shell::delete_assembler_outputs(source_folder(), base_name(), o);
 }
 
 std::optional<int> AssemblerEditorWindow::run_assembly()
@@ -83,7 +83,7 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     if (!name_source()) return std::nullopt;
     clear_error_marks();
     m_listing->clear_editor();
-    if (!write_source(source_path())) return std::nullopt;   // nothing stale is assembled
+    if (!write_source(m_file.path)) return std::nullopt;   // nothing stale is assembled
     delete_outputs();
     m_assembling = true;
     disable_assembler_menus();
@@ -117,8 +117,8 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
         m_ctx.settings, m_ctx.machine.opt_unofficial != 0, m_asm_tracking == 1);
     auto result = std::make_unique<assembler::Assembly>();
     int errors = 0;
-    assembler::assemble_file(shell::byte_path(m_ctx.options.last_path),
-                             shell::byte_path(file_name()), errors, options, progress, *result);
+    assembler::assemble_file(shell::byte_path(source_folder()), shell::byte_path(file_name()),
+                             errors, options, progress, *result);
     m_progress->hide();
     m_source->set_editing_enabled(true);
     m_listing->set_editing_enabled(true);
@@ -170,7 +170,7 @@ void AssemblerEditorWindow::assemble_and_load()
     }
     m_shell.disable_main_menus();
     m_shell.clear_memory();
-    m_shell.load_program_file(m_ctx.options.last_path + base_name() + QStringLiteral(".obj"));
+    m_shell.load_program_file(source_folder() + base_name() + QStringLiteral(".obj"));
     m_shell.enable_main_menus();
     while (m_shell.program_loading() || m_shell.info_popup_open()) {
         m_ctx.pacer.sleep_ms(5);

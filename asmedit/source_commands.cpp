@@ -15,16 +15,6 @@ bool ends_with_asm(std::string_view name)
 
 }  // namespace
 
-bool is_untitled(std::string_view caption)
-{
-    return caption.size() >= 8 && caption.substr(caption.size() - 8) == "UNTITLED";
-}
-
-std::string caption_file_name(std::string_view caption)
-{
-    return caption.size() > 12 ? std::string(caption.substr(12)) : std::string();
-}
-
 bool refused_source_extension(std::string_view path)
 {
     if (path.size() < 4) return false;

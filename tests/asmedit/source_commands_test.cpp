@@ -1,6 +1,7 @@
 #include "asmedit/source_commands.h"
 
 #include "asm/assembler.h"
+#include "shell/files/source_file.h"
 
 #include <gmock/gmock.h>
 
@@ -34,9 +35,12 @@ TEST(SourceCommands, NameRules)
         EXPECT_TRUE(refused_source_extension(p)) << p;
     for (const char* p : {"/a/prog.asm", "/a/prog.hx", "/a/hex"})
         EXPECT_FALSE(refused_source_extension(p)) << p;
-    EXPECT_TRUE(is_untitled("Assembler - MYUNTITLED"));
-    EXPECT_FALSE(is_untitled("Assembler - untitled"));
-    EXPECT_EQ(caption_file_name("Assembler - prog.asm"), "prog.asm");
+    EXPECT_TRUE(shell::SourceFile{}.untitled());
+    EXPECT_TRUE(shell::SourceFile{QStringLiteral("/a/MYUNTITLED")}.untitled());
+    EXPECT_FALSE(shell::SourceFile{QStringLiteral("/a/untitled")}.untitled());
+    EXPECT_EQ(shell::SourceFile{QStringLiteral("/a/b/prog.asm")}.name(), QStringLiteral("prog.asm"));
+    EXPECT_EQ(shell::SourceFile{QStringLiteral("/a/b/prog.asm")}.folder(), QStringLiteral("/a/b/"));
+    EXPECT_EQ(shell::SourceFile{}.name(), QStringLiteral("UNTITLED"));
     EXPECT_EQ(listing_title("prog.ASM"), "prog.lst");
     EXPECT_EQ(listing_title("prog.z80"), "prog.z80.lst");
     EXPECT_EQ(leading_tabs("\t\tLD A,1"), "\t\t");

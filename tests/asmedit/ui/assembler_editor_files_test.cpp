@@ -152,6 +152,69 @@ TEST_F(EditorFixture, UnsavedEditsAreAskedForAndACancelledSaveKeepsThem)
     EXPECT_TRUE(source().is_empty());
 }
 
+// Escape at the question counted as No: New, Open, Reload and closing the window
+// threw the edits away. It is Cancel, which keeps the window and its text.
+TEST_F(EditorFixture, EscapeAtTheUnsavedQuestionKeepsTheWindowAndItsText)
+{
+    write(QStringLiteral("e.asm"), "\tNOP\r\n");
+    open(QStringLiteral("e.asm"));
+    for (const char* command : {"menunew", "menuopen", "menureload", "close"}) {
+        SCOPED_TRACE(command);
+        type_source("\tHALT\r\n");
+        dialogs.clear_shown();
+        dialogs.script_escape();
+        if (std::string(command) == "close") w->close();
+        else trigger(command);
+        ASSERT_EQ(dialogs.shown().size(), 1u);   // the question, and nothing after it
+        EXPECT_EQ(dialogs.shown()[0].style, platform::MsgStyle::yes_no_cancel);
+        EXPECT_EQ(source().editor_bytes(), QByteArray("\tHALT\r\n"));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - e.asm"));
+        EXPECT_TRUE(w->loaded());
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(read(QStringLiteral("e.asm")), QByteArray("\tNOP\r\n"));   // nothing saved
+}
+
+// The window wrote its file into the shared last folder, which every file dialog of
+// the program moves: Save made other/count.asm and F7 assembled that copy.
+TEST_F(EditorFixture, SaveAndAssembleUseTheWindowsOwnFileWhereverTheLastFolderMoved)
+{
+    const QString other = dir.filePath(QStringLiteral("other/"));
+    QDir().mkpath(other);
+    write(QStringLiteral("count.asm"), "\tNOP\r\n");
+    open(QStringLiteral("count.asm"));
+    type_source("\tLD A,7\r\n");
+    options.last_path = other;   // as Load Program, the disassembler or the log viewer leave it
+    QTest::keyClick(&source(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(read(QStringLiteral("count.asm")).startsWith("\tLD A,7\r\n"));
+    trigger("menuassemble");
+    EXPECT_EQ(read(QStringLiteral("count.obj")), QByteArray("\x3E\x07", 2));
+    trigger("menuassembleload");
+    EXPECT_EQ(shell_calls.calls.back(), "enable_main_menus");
+    EXPECT_EQ(m.memory[1], 0x07);
+    EXPECT_TRUE(QDir(other).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(options.last_path, other);   // where the next file dialog starts
+    EXPECT_EQ(w->file_path(), folder + QStringLiteral("count.asm"));
+}
+
+// An Open that could not read its file left an empty source under the new title,
+// which a later Save wrote over that file.
+TEST_F(EditorFixture, FailedOpenKeepsThePreviousSourceAndTitle)
+{
+    write(QStringLiteral("kept.asm"), "\tNOP\r\n");
+    open(QStringLiteral("kept.asm"));
+    type_source("\tHALT\r\n");
+    dialogs.script_messages({platform::Answer::no, platform::Answer::ok});
+    open(QStringLiteral("gone.asm"));   // chosen, then gone before it is read
+    EXPECT_EQ(dialogs.messages().size(), 2);   // the question, then the failure
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - kept.asm"));
+    EXPECT_EQ(source().editor_bytes(), QByteArray("\tHALT\r\n"));
+    EXPECT_TRUE(source().modified());
+    trigger("menusave");
+    EXPECT_FALSE(exists(QStringLiteral("gone.asm")));
+    EXPECT_TRUE(read(QStringLiteral("kept.asm")).startsWith("\tHALT\r\n"));
+}
+
 TEST_F(EditorFixture, ReloadBringsBackTheFileAfterAnsweringNo)
 {
     write(QStringLiteral("r.asm"), "\tNOP\r\n");
