@@ -3,6 +3,7 @@
 #include "asmedit/source_commands.h"
 #include "asmedit/source_save.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
@@ -27,8 +28,7 @@ std::string bytes_of(const QString& t) { return t.toLatin1().toStdString(); }
 void AssemblerEditorWindow::set_file(const QString& path)
 {
     m_file.path = path;
-    setWindowTitle(QString::fromLatin1(caption_prefix.data(), caption_prefix.size())
-                   + m_file.name());
+    setWindowTitle(platform::latin1(caption_prefix) + m_file.name());
 }
 
 bool AssemblerEditorWindow::name_source()
@@ -137,8 +137,8 @@ void AssemblerEditorWindow::reload_source()
 
 void AssemblerEditorWindow::show_source_from_setting()
 {
-    if (!loaded()) {
-        load();   // its load reopens the source when the auto-start option is on
+    if (!is_loaded()) {
+        open_window();   // its load reopens the source when the auto-start option is on
         if (platform::leading_number(m_ctx.settings.get_setting("Auto Start Asm", "1")) == 1)
             return;
     }
