@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The source explorer's scan: what a BASIC text and the BASIC files it includes
+// declare, as the display texts of five lists. The scan is shallow and never
+// fails: a line of an unexpected shape adds nothing or a shortened entry.
+//
+//   ExplorerLists l = explorer_build(editor_text, last_path);   // after New, Open, Save...
+//   ExplorerShown s = explorer_select(l, explorer_tab_from_setting(sel), sort != 0);
+//
+// Words are compared exactly and case-sensitively ("dim" is not "Dim"). Entry
+// texts keep the name before the first blank, " (included)" at the end of what
+// an included file declares, and the scope inside the last parentheses.
+namespace basicedit {
+
+// The five tabs, numbered as "Source Explorer Sel" stores them.
+enum class ExplorerTab { variables = 1, symbols, subroutines, procedures, functions };
+
+// The tab a stored "Source Explorer Sel" chooses; a value outside 1-5 chooses the
+// first tab, so the pane never keeps the rows of an earlier list.
+ExplorerTab explorer_tab_from_setting(long stored);
+
+// The five lists, each in the order its entries stand in the text; the entries of
+// included files follow those of the editor's text.
+struct ExplorerLists {
+    std::vector<std::string> explorer_vars{};      // "Dim" names and arguments
+    std::vector<std::string> explorer_symbols{};   // "Symbol" and "Const"
+    std::vector<std::string> explorer_subs{};      // labels after "End", "interrupt"
+    std::vector<std::string> explorer_procs{};     // "Proc"
+    std::vector<std::string> explorer_funcs{};     // "Function"
+    bool operator==(const ExplorerLists&) const = default;
+};
+
+// The bytes of an included file, or none when it is missing, is no regular file
+// (a pipe or a device would block the scan) or cannot be read.
+using IncludeReader = std::function<std::optional<std::string>(const std::string& path)>;
+
+// Reads a regular file from disk; the reader explorer_build uses by default.
+std::optional<std::string> read_include_file(const std::string& path);
+
+// The file an Include line names: a bare name lies in last_path (which ends in
+// a separator); a name with a folder, written with "\" or "/", is used as it
+// stands with "/" between its folders.
+std::string include_target(std::string_view last_path, std::string_view name);
+
+// A complete scan of the editor's text and the files its "Include" lines name.
+// Each file is read once per scan, however often it is included; its text
+// counts once per Include line.
+ExplorerLists explorer_build(std::string_view text, std::string_view last_path,
+                             const IncludeReader& read = read_include_file);
+
+// The list a tab shows: its header and a copy of its entries, sorted by
+// character codes (upper case before lower case, a blank before letters and
+// digits, a beginning before the longer text) when sorted is set. Equal
+// entries keep their order. The lists themselves stay in text order.
+struct ExplorerShown {
+    std::string explorer_title;
+    std::vector<std::string> explorer_rows;
+    bool operator==(const ExplorerShown&) const = default;
+};
+ExplorerShown explorer_select(const ExplorerLists& lists, ExplorerTab tab, bool sorted);
+
+const char* explorer_title_of(ExplorerTab tab);
+
+}  // namespace basicedit
