@@ -3,9 +3,9 @@
 #include "platform/plain_text.h"
 #include "platform/settings_store.h"
 #include "services/update_page.h"
-#include "shell/box_text.h"
-#include "shell/file_access.h"
-#include "shell/file_procedures.h"
+#include "shell/boxes/box_text.h"
+#include "shell/files/file_access.h"
+#include "shell/files/file_procedures.h"
 
 #include <algorithm>
 
