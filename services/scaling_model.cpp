@@ -52,6 +52,12 @@ int slider_percent(int value)
     return v / scale_step_percent * scale_step_percent;
 }
 
+double scale_font_factor(double factor, ScaleMode mode)
+{
+    const double boost = mode == ScaleMode::main_window ? 0.1 : 0.0;
+    return factor + (factor - 1) * boost;
+}
+
 ScaledGeometry scale_apply(const ScaleDesign& design, double factor, ScaleMode mode,
                            std::optional<ScreenSize> screen)
 {
@@ -61,12 +67,11 @@ ScaledGeometry scale_apply(const ScaleDesign& design, double factor, ScaleMode m
         if (design.height > 0 && h90 / design.height < factor) factor = h90 / design.height;
         if (design.width > 0 && w90 / design.width < factor) factor = w90 / design.width;
     }
-    const double boost = mode == ScaleMode::main_window ? 0.1 : 0.0;
     ScaledGeometry g;
     g.scale_applied = factor;
     g.height = static_cast<int>(std::lround((design.height - design.band) * factor + design.band));
     g.width = static_cast<int>(std::lround(design.width * factor));
-    g.font_size = design.font_size * (factor + (factor - 1) * boost);
+    g.font_size = design.font_size * scale_font_factor(factor, mode);
     return g;
 }
 

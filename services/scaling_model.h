@@ -69,6 +69,10 @@ struct ScaledGeometry {
     double scale_applied = 1.0;   // the factor used, after the screen limit
 };
 
+// How much faster than the size the fonts grow: the main window's a tenth faster
+// (1.25 gives 1.275), the others as fast.
+double scale_font_factor(double factor, ScaleMode mode);
+
 // The window's outer size and font at `factor`. Every window but the main window
 // stays within 90 % of the screen: the factor is reduced, the same in both
 // directions, until the design size times it fits.

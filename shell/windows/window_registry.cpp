@@ -54,6 +54,12 @@ void WindowRegistry::setfont_all(QWidget* main)
         if (auto* p = dynamic_cast<ProgramWindow*>(window(n))) p->apply_main_font();
 }
 
+void WindowRegistry::rescale_windows()
+{
+    for (int n : {2, 3, 4, 20, 5})
+        if (auto* p = dynamic_cast<ProgramWindow*>(window(n))) p->apply_scale();
+}
+
 void WindowRegistry::clear_topmost_and_restore(QWidget* w)
 {
     clear_topmost(w);
