@@ -64,6 +64,7 @@ int main(int argc, char* argv[])
     views::install(ctx, run, &window, &windows, &wheel);
     services::install_theme_items(ctx, windows, window);
     dialogs.set_main_window(&window);
+    dialogs.set_look(&ctx);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };
     window.load();

@@ -84,7 +84,9 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     setCentralWidget(central);
     build_menus();
 
-    select_option = [this](OptionChoice& c) { SelectOptionDialog::select_option(c, this); };
+    select_option = [this](OptionChoice& c) {
+        SelectOptionDialog::select_option(c, this, &m_ctx);
+    };
     end_program_now = [] { std::_Exit(0); };
     connect(m_panel, &RegisterPanelWidget::value_clicked, this, [this](const QString& label) {
         if (m_run.state.sim_running && m_run.state.sim_rate == 1) m_panel->open_edit_box(label);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <cmath>
 
 namespace shell {
 
@@ -22,15 +23,22 @@ constexpr int first_left = 380, no_left = 320;
 constexpr int bottom_gap = 25;   // client height below the buttons' top
 }  // namespace
 
-MessageBoxDialog::MessageBoxDialog(const QString& text, int style, QWidget* parent)
+MessageBoxDialog::MessageBoxDialog(const QString& text, int style, QWidget* parent,
+                                   const AppContext* look)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowStaysOnTopHint),
       m_style(style)
 {
     setWindowTitle(app_title);
     setModal(true);
+    if (look) {
+        m_look.emplace(*this, *look);
+        m_look->set_scale(services::ScaleGroup::dialogs, services::ScaleMode::small_caption);
+        m_look->apply_main_font();
+        m_scale = m_look->apply_font_scale({client_width, 100});
+    }
     m_picture = new QLabel(this);
-    m_picture->setGeometry(4, 4, 48, 48);
+    m_picture->setGeometry(scaled(4), scaled(4), scaled(48), scaled(48));
     m_text = new QLabel(this);
     m_text->setWordWrap(true);
     m_text->setToolTip(QStringLiteral("Click to copy to Clipboard..."));
@@ -40,7 +48,7 @@ MessageBoxDialog::MessageBoxDialog(const QString& text, int style, QWidget* pare
     m_no = new QPushButton(QStringLiteral("No"), this);
     m_first = new QPushButton(QStringLiteral("OK"), this);
     for (QPushButton* b : {m_no, m_first}) {
-        b->resize(button_width, button_height);
+        b->resize(scaled(button_width), scaled(button_height));
         b->installEventFilter(this);
     }
     m_first->setDefault(true);
@@ -49,7 +57,18 @@ MessageBoxDialog::MessageBoxDialog(const QString& text, int style, QWidget* pare
                                                                : platform::msg::ok); });
     connect(m_no, &QPushButton::clicked, this, [this] { finish(platform::msg::no); });
     prepare_display(text);
+    if (m_look) {
+        using services::ThemeColor;
+        m_look->set_theme({{{this}, ThemeColor::back, std::nullopt},
+                           {{m_text}, ThemeColor::title_back, ThemeColor::title_fore}});
+        m_look->settheme();
+    }
     m_first->setFocus();
+}
+
+int MessageBoxDialog::scaled(int pixels) const
+{
+    return static_cast<int>(std::lround(pixels * m_scale));
 }
 
 void MessageBoxDialog::prepare_display(const QString& text)
@@ -60,10 +79,10 @@ void MessageBoxDialog::prepare_display(const QString& text)
     m_text->setText(display);
     m_text->setAlignment(text.contains(QStringLiteral("\r\n")) ? Qt::AlignLeft | Qt::AlignTop
                                                                : Qt::AlignHCenter | Qt::AlignTop);
-    const int text_height = m_text->heightForWidth(label_width) + 4;
-    m_text->setGeometry(label_left, label_top, label_width, text_height);
-    const int buttons_top = label_top + text_height + 7;
-    int first_x = first_left, no_x = no_left;
+    const int text_height = m_text->heightForWidth(scaled(label_width)) + scaled(4);
+    m_text->setGeometry(scaled(label_left), scaled(label_top), scaled(label_width), text_height);
+    const int buttons_top = scaled(label_top) + text_height + scaled(7);
+    int first_x = scaled(first_left), no_x = scaled(no_left);
     QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
     switch (m_style) {
     case platform::msg::plain: icon = QStyle::SP_MessageBoxInformation; break;
@@ -77,11 +96,11 @@ void MessageBoxDialog::prepare_display(const QString& text)
     default: break;
     }
     if (icon != QStyle::SP_CustomBase)
-        m_picture->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
+        m_picture->setPixmap(style()->standardIcon(icon).pixmap(scaled(32), scaled(32)));
     m_no->setVisible(m_style == platform::msg::question);
     m_first->move(first_x, buttons_top);
     m_no->move(no_x, buttons_top);
-    setFixedSize(client_width, buttons_top + bottom_gap + 4);
+    setFixedSize(scaled(client_width), buttons_top + scaled(bottom_gap + 4));
 }
 
 void MessageBoxDialog::finish(int answer)

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "shell/windows/window_look.h"
+
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QPushButton;
 
 namespace shell {
+
+struct AppContext;
 
 // The program's message box: the text above an OK button, or Yes and No for the
 // question style; titled with the program's title and kept on top.
@@ -13,7 +18,9 @@ class MessageBoxDialog : public QDialog {
     Q_OBJECT
 public:
 
-    MessageBoxDialog(const QString& text, int style, QWidget* parent = nullptr);
+    // With a context the box takes the theme, the main font and the dialogs' scale.
+    MessageBoxDialog(const QString& text, int style, QWidget* parent = nullptr,
+                     const AppContext* look = nullptr);
 
     int answer() const { return m_answer; }   // 1 OK, 6 Yes, 7 No
     QPushButton* first_button() const { return m_first; }
@@ -27,10 +34,13 @@ protected:
 
 private:
     void prepare_display(const QString& text);
+    int scaled(int pixels) const;
     void finish(int answer);
     bool handle_key(int key);
 
     int m_style;
+    std::optional<WindowLook> m_look;
+    double m_scale = 1.0;
     int m_answer = 0;
     QLabel* m_picture = nullptr;
     QLabel* m_text = nullptr;

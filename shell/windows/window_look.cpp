@@ -93,9 +93,9 @@ void apply_main_font(QWidget* window, const platform::SettingsStore& settings)
     window->setFont(f);
 }
 
-void WindowLook::settheme() const
+void WindowLook::paint(const ThemeRows& rows) const
 {
-    paint_theme(m_rows, m_ctx.theme);
+    paint_theme(rows, m_ctx.theme);
 }
 
 void WindowLook::apply_main_font()
@@ -108,9 +108,24 @@ void WindowLook::reset_scale()
     if (!m_design) return;
     m_design.reset();
     m_applied = 1.0;
-    scale_font(&m_window, 1.0);
+    scale_fonts(1.0);
+}
+
+namespace {
+std::optional<services::ScreenSize> screen_of(const QWidget& w)
+{
+    const QScreen* s = w.screen();
+    if (!s) return std::nullopt;
+    return services::ScreenSize{s->availableGeometry().width(), s->availableGeometry().height()};
+}
+}  // namespace
+
+void WindowLook::scale_fonts(double factor)
+{
+    const double font_factor = services::scale_font_factor(factor, m_mode);
+    scale_font(&m_window, font_factor);
     for (QWidget* w : m_window.findChildren<QWidget*>())
-        if (w->property(design_point_size).isValid() && !w->isWindow()) scale_font(w, 1.0);
+        if (w->testAttribute(Qt::WA_SetFont) && !w->isWindow()) scale_font(w, font_factor);
 }
 
 double WindowLook::apply_scale()
@@ -127,21 +142,28 @@ double WindowLook::apply_scale()
                                          m_window.height() + frame.height(),
                                          frame.height() + menu, m_window.font().pointSizeF()};
     }
-    std::optional<services::ScreenSize> screen;
-    if (const QScreen* s = m_window.screen())
-        screen = services::ScreenSize{s->availableGeometry().width(),
-                                      s->availableGeometry().height()};
-    const services::ScaledGeometry g =
-        services::scale_apply(*m_design, factors.factor(*m_group), m_mode, screen);
+    const services::ScaledGeometry g = services::scale_apply(
+        *m_design, factors.factor(*m_group), m_mode, screen_of(m_window));
     m_applied = g.scale_applied;
-    // Every font grows by the font's factor, the window's and each control's own.
-    const double font_factor = services::scale_font_factor(m_applied, m_mode);
-    scale_font(&m_window, font_factor);
-    for (QWidget* w : m_window.findChildren<QWidget*>())
-        if (w->testAttribute(Qt::WA_SetFont) && !w->isWindow()) scale_font(w, font_factor);
+    scale_fonts(m_applied);
     // A window laid out from its fonts takes the size its content asks at the new
     // fonts; the design size times the factor sizes the others.
     if (sized) m_window.resize(natural_size(m_window, QSize(g.width, g.height) - frame));
+    return m_applied;
+}
+
+double WindowLook::apply_font_scale(QSize design_size)
+{
+    if (!m_group) return m_applied = 1.0;
+    const services::ScaleFactors factors = services::read_scale_factors(m_ctx.settings);
+    const QSize frame = m_window.frameGeometry().size() - m_window.size();
+    const services::ScaleDesign design{design_size.width() + frame.width(),
+                                       design_size.height() + frame.height(), frame.height(),
+                                       m_window.font().pointSizeF()};
+    m_applied =
+        services::scale_apply(design, factors.factor(*m_group), m_mode, screen_of(m_window))
+            .scale_applied;
+    scale_fonts(m_applied);
     return m_applied;
 }
 

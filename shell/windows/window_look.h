@@ -4,6 +4,7 @@
 #include "services/theme_state.h"
 
 #include <QPalette>
+#include <QSize>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -53,12 +54,18 @@ public:
         m_mode = mode;
     }
 
-    void settheme() const;
+    void settheme() const { paint(m_rows); }
+    // Rows the window paints by its state (a marked entry of a list).
+    void paint(const ThemeRows& rows) const;
     void apply_main_font();
     // Sizes the window and every font in it for its group's stored factor, from
     // the sizes they had when the window was first scaled; returns the factor used
     // after the screen limit (1 for a window that does not scale).
     double apply_scale();
+    // For a window that places its controls itself from the factor: only the fonts
+    // scale, and the factor, held by the screen limit for `design_size` (its size at
+    // 100 %), is returned for the window to lay itself out with.
+    double apply_font_scale(QSize design_size);
     // Every font back to its size at 100 %; the next apply_scale records the
     // window's design size anew (a new arrangement of its controls).
     void reset_scale();
@@ -66,6 +73,8 @@ public:
     const ThemeRows& theme_rows() const { return m_rows; }
 
 private:
+    void scale_fonts(double factor);
+
     QWidget& m_window;
     const AppContext& m_ctx;
     ThemeRows m_rows;
