@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -42,6 +43,8 @@ void scale_font(QWidget* w, double factor)
 QSize natural_size(QWidget& w, QSize otherwise)
 {
     if (!w.layout()) return otherwise;
+    // Nested layouts learn of new fonts through posted requests.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     w.layout()->activate();
     return w.sizeHint();
 }
