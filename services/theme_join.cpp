@@ -43,7 +43,7 @@ void ThemeJoin::change_main_font()
                                              "The default font is Tahoma.\r\n"
                                              "Previously, the default font was Microsoft Sans "
                                              "Serif..."),
-                              platform::msg::plain);
+                              platform::MsgStyle::plain);
     const QString preset = QString::fromStdString(m_ctx.settings.get_setting("Main Font", "Tahoma"));
     // A cancelled dialog gives the preset back, which is stored and applied again.
     const QString name = choose_font(preset).value_or(preset).trimmed();

@@ -25,7 +25,7 @@ public:
         m_popup->set_look(ctx);
     }
 
-    int message_box(const QString& text, int style) override;
+    platform::Answer message_box(const QString& text, platform::MsgStyle style) override;
     QString input_box(const QString& prompt, const QString& default_text) override;
     bool input_cancelled() const override { return m_cancelled; }
     bool busy() const override { return m_busy; }

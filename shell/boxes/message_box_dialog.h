@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dialog_service.h"
 #include "shell/windows/window_look.h"
 
 #include <QDialog>
@@ -13,18 +14,19 @@ namespace shell {
 struct AppContext;
 
 // The program's message box: the text above an OK button, or Yes and No for the
-// question style; titled with the program's title and kept on top.
+// question style, or Yes, No and Cancel; titled with the program's title and kept
+// on top.
 class MessageBoxDialog : public QDialog {
     Q_OBJECT
 public:
-
     // With a context the box takes the theme, the main font and the dialogs' scale.
-    MessageBoxDialog(const QString& text, int style, QWidget* parent = nullptr,
+    MessageBoxDialog(const QString& text, platform::MsgStyle style, QWidget* parent = nullptr,
                      const AppContext* look = nullptr);
 
-    int answer() const { return m_answer; }   // 1 OK, 6 Yes, 7 No
+    platform::Answer answer() const { return m_answer; }   // refused until one is chosen
     QPushButton* first_button() const { return m_first; }
     QPushButton* no_button() const { return m_no; }
+    QPushButton* cancel_button() const { return m_cancel; }
     QLabel* text_label() const { return m_text; }
 
 protected:
@@ -33,19 +35,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool asks() const;   // Yes and No
+    platform::Answer safe_answer() const;
     void prepare_display(const QString& text);
     int scaled(int pixels) const;
-    void finish(int answer);
+    void finish(platform::Answer answer);
     bool handle_key(int key);
 
-    int m_style;
+    platform::MsgStyle m_style;
     std::optional<WindowLook> m_look;
     double m_scale = 1.0;
-    int m_answer = 0;
+    platform::Answer m_answer = platform::Answer::refused;
     QLabel* m_picture = nullptr;
     QLabel* m_text = nullptr;
     QPushButton* m_first = nullptr;
     QPushButton* m_no = nullptr;
+    QPushButton* m_cancel = nullptr;
 };
 
 }  // namespace shell
