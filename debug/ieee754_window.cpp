@@ -16,13 +16,15 @@ namespace debug {
 
 Ieee754Window::Ieee754Window(shell::AppContext& ctx, shell::WindowRegistry& windows,
                              QWidget* parent)
-    : ToolWindow(ctx, windows, form_number, parent)
+    : ToolWindowOf(ctx, windows, form_number, parent)
 {
     setWindowTitle(QStringLiteral("IEEE 754 Conversion Tool"));
     auto* layout = new QVBoxLayout(this);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    std::vector<QWidget*> captions;
     auto add_box = [&](const char* caption, QWidget* box) {
-        layout->addWidget(new QLabel(QString::fromLatin1(caption), this));
+        captions.push_back(new QLabel(QString::fromLatin1(caption), this));
+        layout->addWidget(captions.back());
         layout->addWidget(box);
         box->setFocusPolicy(Qt::ClickFocus);
         box->installEventFilter(this);
@@ -53,13 +55,18 @@ Ieee754Window::Ieee754Window(shell::AppContext& ctx, shell::WindowRegistry& wind
     layout->addWidget(m_convert);
     connect(m_convert, &QPushButton::clicked, this, &Ieee754Window::convert_click);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    using services::ThemeColor;
+    set_theme_table({{{this}, ThemeColor::back, std::nullopt},
+                     {captions, ThemeColor::control_back, ThemeColor::control_fore},
+                     {{m_number, m_bits, m_bytes, m_exact, m_resolution}, ThemeColor::value_back,
+                      ThemeColor::value_fore}});
 }
 
 bool Ieee754Window::eventFilter(QObject* watched, QEvent* event)
 {
     // The boxes only show: the focus goes on to the button.
     if (event->type() == QEvent::FocusIn && watched != m_convert) m_convert->setFocus();
-    return ToolWindow::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void Ieee754Window::convert_click()

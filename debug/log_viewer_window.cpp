@@ -1,5 +1,6 @@
 #include "debug/log_viewer_window.h"
 
+#include "debug/rows_font.h"
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
@@ -78,7 +79,7 @@ private:
 
 LogViewerWindow::LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                  QWidget* parent)
-    : ToolWindow(ctx, windows, form_number, parent)
+    : ToolWindowOf(ctx, windows, form_number, parent)
 {
     setWindowTitle(QStringLiteral("Simulation Log Viewer"));
     auto* layout = new QVBoxLayout(this);
@@ -121,6 +122,10 @@ LogViewerWindow::LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& 
     connect(m_keep_last, &QCheckBox::clicked, this, [this] { log_refresh(); });
     connect(m_no_colors, &QCheckBox::clicked, this, [this] { log_refresh(); });
     join_on_top(m_on_top);
+    using services::ThemeColor;
+    set_theme_table({{{this}, ThemeColor::back, std::nullopt},
+                     {{m_on_top, m_keep_last, m_no_colors}, ThemeColor::control_back,
+                      ThemeColor::control_fore}});
     m_paint.setSingleShot(true);
     m_paint.setInterval(16);   // at most the screen's rate; every record is kept
     connect(&m_paint, &QTimer::timeout, this, &LogViewerWindow::paint_now);
@@ -133,7 +138,6 @@ void LogViewerWindow::on_load()
     m_keep_last->setChecked(false);
     m_no_colors->setChecked(false);
     logclean();
-    restore_on_top(m_on_top);
     paint_now();
 }
 
@@ -301,11 +305,6 @@ void LogViewerWindow::mouse_wheel(int, int rotation, int, int)
 {
     m_vbar->setValue(std::clamp(m_vbar->value() + (rotation < 0 ? 3 : -3), m_vbar->minimum(),
                                 m_vbar->maximum()));
-}
-
-bool LogViewerWindow::always_on_top_ticked() const
-{
-    return m_on_top->isChecked();
 }
 
 }  // namespace debug

@@ -2,12 +2,15 @@
 
 #include "core/machine.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/windows/twips.h"
+#include "shell/windows/window_look.h"
 #include "shell/windows/window_positions.h"
 
 #include <QComboBox>
+#include <array>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,9 +49,24 @@ QPushButton* buttons(QDialog* d, QGridLayout* grid, int row, const char* ok)
     return b1;
 }
 
-QString latin(const std::string& s)
+// The three captions over the boxes.
+std::vector<QWidget*> captions(QWidget* d, QGridLayout* grid, std::array<const char*, 3> texts)
 {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+    std::vector<QWidget*> labels;
+    for (int i = 0; i < 3; ++i) {
+        labels.push_back(new QLabel(QString::fromLatin1(texts[static_cast<std::size_t>(i)]), d));
+        grid->addWidget(labels.back(), 0, i);
+    }
+    return labels;
+}
+
+shell::ThemeRows dialog_theme(QWidget* d, std::vector<QWidget*> labels,
+                              std::vector<QWidget*> boxes)
+{
+    using services::ThemeColor;
+    return {{{d}, ThemeColor::back, std::nullopt},
+            {std::move(labels), ThemeColor::frame_back, ThemeColor::frame_fore},
+            {std::move(boxes), ThemeColor::value_back, ThemeColor::value_fore}};
 }
 
 std::string bytes(const QString& s)
@@ -65,9 +83,8 @@ AddVariableDialog::AddVariableDialog(shell::AppContext& ctx, WatchList& list, QW
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Variable Name"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Type"), this), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Address (Hex)"), this), 0, 2);
+    std::vector<QWidget*> labels =
+        captions(this, grid, {"Variable Name", "Type", "Address (Hex)"});
     m_name = new QLineEdit(this);
     m_type = new QComboBox(this);
     m_type->setEditable(true);
@@ -80,6 +97,7 @@ AddVariableDialog::AddVariableDialog(shell::AppContext& ctx, WatchList& list, QW
     grid->addWidget(m_address, 1, 2);
     connect(buttons(this, grid, 2, "Add"), &QPushButton::clicked, this, &AddVariableDialog::add_click);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    shell::dress_dialog(*this, ctx, dialog_theme(this, std::move(labels), {m_name, m_type, m_address}));
     place(this, ctx, form_number);
 }
 
@@ -88,7 +106,7 @@ bool AddVariableDialog::add_click()
     const NewVariable r = check_new_variable(bytes(m_name->text()), bytes(m_type->currentText()),
                                              bytes(m_address->text()), m_list);
     if (!r.message.empty()) {
-        m_ctx.dialogs.message_box(latin(r.message), platform::MsgStyle::error);
+        m_ctx.dialogs.message_box(platform::latin1(r.message), platform::MsgStyle::error);
         QWidget* focus = r.focus == EditBox::type      ? static_cast<QWidget*>(m_type)
                          : r.focus == EditBox::address ? static_cast<QWidget*>(m_address)
                                                        : static_cast<QWidget*>(m_name);
@@ -113,9 +131,7 @@ ChangeValueDialog::ChangeValueDialog(shell::AppContext& ctx, WatchList& list, QW
     setWindowTitle(QStringLiteral("Change Variable Value"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Variable Name"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Value (Hex)"), this), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Value (Dec)"), this), 0, 2);
+    m_captions = captions(this, grid, {"Variable Name", "Value (Hex)", "Value (Dec)"});
     m_variable = new QComboBox(this);
     m_variable->setEditable(true);
     m_variable->setMinimumWidth(140);
@@ -131,16 +147,19 @@ ChangeValueDialog::ChangeValueDialog(shell::AppContext& ctx, WatchList& list, QW
 
 void ChangeValueDialog::open_dialog()
 {
+    if (!isVisible())
+        shell::dress_dialog(*this, m_ctx, dialog_theme(this, m_captions, {m_variable, m_hex, m_dec}));
     place(this, m_ctx, form_number);
     show();
     raise();
     activateWindow();
-    const QString last = latin(m_ctx.settings.get_setting("Watch Variables Last Change", ""));
+    const QString last =
+        platform::latin1(m_ctx.settings.get_setting("Watch Variables Last Change", ""));
     m_variable->clear();
     bool found = false;
     for (const WatchEntry& e : m_list.entries()) {
-        m_variable->addItem(latin(e.name));
-        found = found || latin(e.name) == last;
+        m_variable->addItem(platform::latin1(e.name));
+        found = found || platform::latin1(e.name) == last;
     }
     m_variable->setEditText(found ? last : QStringLiteral("(none)"));
     m_hex->clear();
@@ -171,7 +190,7 @@ bool ChangeValueDialog::change_click()
         v.message = "Variable address out of range.";   // never written outside memory
     if (!v.message.empty()) {
         m_in_message = true;   // the box takes the focus: this dialog stays open
-        m_ctx.dialogs.message_box(latin(v.message), platform::MsgStyle::error);
+        m_ctx.dialogs.message_box(platform::latin1(v.message), platform::MsgStyle::error);
         m_in_message = false;
         (m_hex->text().isEmpty() ? m_dec : m_hex)->setFocus();
         return false;

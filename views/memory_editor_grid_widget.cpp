@@ -1,4 +1,5 @@
 #include "views/memory_editor_grid_widget.h"
+#include "platform/latin1.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -30,7 +31,7 @@ GridGeometry grid_geometry(const QFont& font)
 
 QString shown_text(const std::string& bytes)
 {
-    QString s = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QString s = platform::latin1(bytes);
     for (QChar& c : s)
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && !c.isPrint()) c = QChar(0xB7);
     return s;
@@ -85,6 +86,26 @@ GridHeaderWidget::GridHeaderWidget(QWidget* parent) : QWidget(parent)
 {
     setFont(grid_font());
     m_geometry = grid_geometry(font());
+}
+
+void GridHeaderWidget::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange) {
+        m_geometry = grid_geometry(font());
+        updateGeometry();
+    }
+    QWidget::changeEvent(e);
+}
+
+void ByteGridWidget::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange) {
+        m_geometry = grid_geometry(font());
+        m_char_width = QFontMetrics(font()).horizontalAdvance(QLatin1Char('0'));
+        m_entry->resize(m_geometry.cell_width, m_geometry.row_height + 2);
+        updateGeometry();
+    }
+    QWidget::changeEvent(e);
 }
 
 QSize GridHeaderWidget::sizeHint() const
@@ -184,8 +205,8 @@ void ByteGridWidget::paintEvent(QPaintEvent*)
         const QRect cell(m_geometry.grid_left + m_marker->column * m_geometry.cell_width,
                          m_marker->row * m_geometry.row_height, 2 * m_char_width,
                          m_geometry.row_height);
-        p.fillRect(cell.adjusted(-1, 0, 1, 0), QColor(0, 0, 160));
-        p.setPen(Qt::white);
+        p.fillRect(cell.adjusted(-1, 0, 1, 0), palette().color(QPalette::Highlight));
+        p.setPen(palette().color(QPalette::HighlightedText));
         p.drawText(cell.left(), cell.top() + ascent, m_marker_text);
     }
 }

@@ -31,6 +31,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     GridGeometry m_geometry;
@@ -62,7 +63,6 @@ public:
     void show_entry(Cell cell);
     void hide_entry();
     bool entering() const { return m_entry->isVisible(); }
-    std::optional<Cell> entry_cell() const { return m_entry_cell; }
 
     QSize sizeHint() const override;
 
@@ -72,7 +72,10 @@ signals:
     void moved(views::NavKey key);
 
 protected:
+    // The stack-pointer marker is painted in the Highlight colours of the palette.
     void paintEvent(QPaintEvent* e) override;
+    // A scaled font sizes the cells anew.
+    void changeEvent(QEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "shell/windows/window_look.h"
 #include "views/terminal_model.h"
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,13 +48,9 @@ public:
     void send_dec_bytes();
 
     QPlainTextEdit* output_box() const { return m_output; }
+    // The panel's part of the devices window's colour table.
+    shell::ThemeRows theme_rows() const;
     QLineEdit* queue_box() const { return m_queue; }
-    QPushButton* output_switch() const { return m_out_switch; }
-    QPushButton* input_switch() const { return m_in_switch; }
-    QPushButton* output_clear() const { return m_out_clear; }
-    QPushButton* input_clear() const { return m_in_clear; }
-    QLabel* output_port_label() const { return m_out_port; }
-    QLabel* input_port_label() const { return m_in_port; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +72,7 @@ private:
     QPushButton* m_in_switch;
     QPushButton* m_in_clear;
     QLineEdit* m_queue;
+    std::array<QLabel*, 2> m_captions{};
     QLabel* m_send_string;
     QLabel* m_send_hex;
     QLabel* m_send_dec;

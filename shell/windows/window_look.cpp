@@ -70,7 +70,7 @@ void paint_theme(const ThemeRows& rows, const services::ThemeState& theme)
             row.fore ? std::optional(to_color(theme.color(*row.fore))) : std::nullopt;
         for (QWidget* w : row.controls) {
             if (!w) continue;
-            const auto [back_role, fore_role] = theme_roles(w);
+            const auto [back_role, fore_role] = row.roles ? *row.roles : theme_roles(w);
             QPalette p = w->palette();
             p.setColor(back_role, back);
             if (fore) {
@@ -168,6 +168,21 @@ double WindowLook::apply_font_scale(QSize design_size)
             .scale_applied;
     scale_fonts(m_applied);
     return m_applied;
+}
+
+void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows)
+{
+    shell::apply_main_font(&dialog, ctx.settings);
+    paint_theme(rows, ctx.theme);
+}
+
+void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows,
+                  services::ScaleGroup group, services::ScaleMode mode)
+{
+    WindowLook look(dialog, ctx);
+    look.set_scale(group, mode);
+    look.apply_scale();
+    dress_dialog(dialog, ctx, std::move(rows));
 }
 
 }  // namespace shell

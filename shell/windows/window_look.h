@@ -17,12 +17,17 @@ namespace shell {
 
 struct AppContext;
 
+// The palette roles a row paints, where the control's kind does not say them (a
+// control that draws a marker of its own in Highlight and HighlightedText).
+using ThemeRoles = std::pair<QPalette::ColorRole, QPalette::ColorRole>;
+
 // Which theme colours a set of controls takes: a background, and a text colour
 // unless the controls keep their own.
 struct ThemeRow {
     std::vector<QWidget*> controls;
     services::ThemeColor back;
     std::optional<services::ThemeColor> fore;
+    std::optional<ThemeRoles> roles = std::nullopt;
 };
 
 // A window's controls and their colours, painted in order, so a later row
@@ -83,5 +88,12 @@ private:
     std::optional<services::ScaleDesign> m_design;
     double m_applied = 1.0;
 };
+
+// A dialog's load: scaled by its group's factor when it has one, the main font,
+// then painted from its colour table. A theme change while it is open does not
+// repaint it.
+void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows);
+void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows,
+                  services::ScaleGroup group, services::ScaleMode mode);
 
 }  // namespace shell
