@@ -3,6 +3,7 @@
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -78,8 +79,9 @@ void paint_theme(const ThemeRows& rows, const services::ThemeState& theme)
                 // Group box titles are drawn in the text colour.
                 if (fore_role == QPalette::WindowText) p.setColor(QPalette::Text, *fore);
             }
-            if (qobject_cast<QComboBox*>(w)) {
-                // A combo box that cannot be typed in draws itself as a button.
+            if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w)) {
+                // Check boxes fill their background in the button colour; a combo box
+                // that cannot be typed in draws itself as a button.
                 p.setColor(QPalette::Button, back);
                 if (fore) p.setColor(QPalette::ButtonText, *fore);
             }
