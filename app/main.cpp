@@ -11,6 +11,7 @@
 #include "shell/box_text.h"
 #include "shell/boxes/box_service.h"
 #include "shell/main_window.h"
+#include "shell/main_window_end.h"
 #include "shell/options.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -62,7 +64,8 @@ int main(int argc, char* argv[])
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
     views::install(ctx, run, &window, windows, &wheel);
     dialogs.set_main_window(&window);
-    QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
+    shell::join_program_end(window, instance, [] { QApplication::quit(); },
+                            [] { std::_Exit(0); });
     pacer.before_events = [&window] { window.paint_if_dirty(); };
     window.load();
     window.show();
