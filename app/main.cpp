@@ -13,6 +13,7 @@
 #include "shell/box_text.h"
 #include "shell/boxes/box_service.h"
 #include "shell/main_window.h"
+#include "shell/main_window_end.h"
 #include "shell/options.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -67,7 +69,8 @@ int main(int argc, char* argv[])
     services::install_theme_items(ctx, windows, window);
     dialogs.set_main_window(&window);
     dialogs.set_look(&ctx);
-    QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
+    shell::join_program_end(window, instance, [] { QApplication::quit(); },
+                            [] { std::_Exit(0); });
     pacer.before_events = [&window] { window.paint_if_dirty(); };
     window.load();
     window.show();

@@ -563,11 +563,27 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Every window with unsaved work is asked first; one refusal (Cancel, or a Save
+    // As cancelled or failed) cancels the quit and leaves every window as it was.
+    m_closing = false;
+    m_quit_after_run = false;
+    if (m_asking_windows || !ask_windows_to_close()) {
+        event->ignore();
+        return;
+    }
     save_window_place(this, m_ctx.settings, form_number);
-    // A tool window that refuses to close stays open; the program ends all the same.
-    m_windows.unload_all_windows();
+    m_windows.unload_all_agreed();
     event->accept();
     emit unloaded();
+}
+
+bool MainWindow::ask_windows_to_close()
+{
+    // A close request while a question is open waits for its answer.
+    m_asking_windows = true;
+    const bool agreed = m_windows.query_close_all();
+    m_asking_windows = false;
+    return agreed;
 }
 
 void MainWindow::changeEvent(QEvent* event)
