@@ -69,6 +69,8 @@ protected:
     // topmost band and stores the choice as "On Top <n>".
     void join_on_top(QCheckBox* box);
     void keep_size(KeptSize size) { m_size = size; }
+    // The window opens centred on the screen every time and stores no place.
+    void keep_no_place() { m_no_place = true; }
     bool wheel_hooked() const { return m_wheel != nullptr; }
 
     void close_event(QCloseEvent* event);
@@ -84,6 +86,7 @@ private:
     const Form m_form;
     QCheckBox* m_on_top = nullptr;
     KeptSize m_size = KeptSize::none;
+    bool m_no_place = false;
     WheelHook* m_wheel = nullptr;
 };
 
