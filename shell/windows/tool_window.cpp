@@ -38,8 +38,10 @@ void ToolWindow::load()
     apply_main_font();
     settheme();
     lay_out();
-    restore_window_frame(&m_self, m_ctx.settings, m_form,
-                         m_ctx.options.opt_save_positions && !m_no_place, m_size);
+    if (m_no_place) centre_window(&m_self);
+    else
+        restore_window_frame(&m_self, m_ctx.settings, m_form, m_ctx.options.opt_save_positions,
+                             m_size);
     m_windows.opened(m_form, &m_self);
     m_self.show();
     on_load();

@@ -56,14 +56,18 @@ int main(int argc, char* argv[])
     services::UpdateCheckWindow updates(t.ctx, t.windows, nullptr, config);
     updates.open_url = [](const QUrl& url) {
         std::printf("would open %s\n", qPrintable(url.toString()));
+        std::fflush(stdout);
     };
     services::BugReportWindow report(t.ctx, t.windows, nullptr, config);
     report.set_ssl_configuration(certs->client);
 
     updates.open_window();
-    updates.move(20, 20);
     report.open_window();
-    report.move(640, 20);
+    // Both open centred; side by side they can be seen together.
+    QTimer::singleShot(1500, [&] {
+        updates.move(10, 10);
+        report.move(updates.frameGeometry().right() + 10, 10);
+    });
     QTimer::singleShot(500, [&] { updates.go_online_click(); });
     QTimer::singleShot(800, [&] {
         report.name_box()->setText(QStringLiteral("Ana Novak"));

@@ -94,6 +94,8 @@ TEST(UpdateCheckWindow, GoOnlineShowsTheLogAndTheVerdict)
         // Closed and opened again, the window starts empty.
         rig.window->close();
         EXPECT_FALSE(rig.ctx.window_open[UpdateCheckWindow::form_number]);
+        // It opens centred every time and keeps no place.
+        EXPECT_EQ(rig.store.list_settings().find("Window60"), std::string::npos);
         rig.window->open_window();
         EXPECT_EQ(rig.window->log_text(), QString());
         EXPECT_EQ(rig.window->status_text(), QString());
