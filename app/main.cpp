@@ -9,6 +9,7 @@
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "services/theme_join.h"
+#include "services/network_join.h"
 #include "shell/app_context.h"
 #include "shell/box_text.h"
 #include "shell/boxes/box_service.h"
@@ -67,6 +68,7 @@ int main(int argc, char* argv[])
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
     views::install(ctx, run, &window, windows, &wheel);
     services::install_theme_items(ctx, windows, window);
+    services::install_network(ctx, windows, &window);
     dialogs.set_main_window(&window);
     dialogs.set_look(&ctx);
     shell::join_program_end(window, instance, [] { QApplication::quit(); },

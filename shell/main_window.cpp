@@ -260,6 +260,9 @@ void MainWindow::build_help_menu()
     QMenu* help = m_named.add_menu(QStringLiteral("menuhelp"), QStringLiteral("&Help"));
     connect(m_named.add_action(help, QStringLiteral("menutips"), QStringLiteral("Show Tips")),
             &QAction::triggered, this, &MainWindow::show_tips);
+    add_joined_dialog(help, "menuupdates", "Check For Updates");
+    add_joined_dialog(help, "menubugreport", "Bug Report Interface");
+    connect(help, &QMenu::aboutToShow, this, &MainWindow::show_joined_items);
     connect(m_named.add_action(help, QStringLiteral("menuabout"),
                                QStringLiteral("About ") + app_title),
             &QAction::triggered, this, [this] {
@@ -294,7 +297,7 @@ std::function<void()> MainWindow::joined_dialog(const QString& item) const
 void MainWindow::show_joined_items()
 {
     for (const char* name : {"menuresize", "menushortcuts", "menuautostart", "menueditorsetup",
-                             "menucolors", "menumainfont"}) {
+                             "menucolors", "menumainfont", "menuupdates", "menubugreport"}) {
         action(QString::fromLatin1(name))
             ->setVisible(static_cast<bool>(joined_dialog(QString::fromLatin1(name))));
     }
@@ -393,6 +396,9 @@ void MainWindow::load()
     action(QStringLiteral("menuabout"))->setText(QStringLiteral("About ") + app_title);
     place_window();
     m_tips_timer.start();
+    if (s.get_setting_long("Check For Updates Automatically", 0) == 1
+        && m_ctx.services.check_for_updates)
+        m_ctx.services.check_for_updates();
 }
 
 void MainWindow::tips_tick()
