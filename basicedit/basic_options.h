@@ -32,18 +32,18 @@ struct CompilerOptionItem {
 
 // In the order of the Options menu and of their reading at set-up.
 inline constexpr std::array<CompilerOptionItem, 7> compiler_option_items{{
-    {"menuwarnings", "Show Warnings", "Show Warnings", &CompilerOptionValues::show_warnings},
-    {"menudonotcomp", "Do Not Compile Unused Code", "Do Not Compile Unused",
+    {"menushowwarnings", "Show Warnings", "Show Warnings", &CompilerOptionValues::show_warnings},
+    {"menuskipunused", "Do Not Compile Unused Code", "Do Not Compile Unused",
      &CompilerOptionValues::skip_unused},
-    {"menuinitvar", "Initialize Variables On Declaration", "Initialize Variables",
+    {"menuinitvariables", "Initialize Variables On Declaration", "Initialize Variables",
      &CompilerOptionValues::init_variables},
-    {"menuoptimvar", "Optimize Variables Declaration", "Optimize Variables",
+    {"menuoptimizevariables", "Optimize Variables Declaration", "Optimize Variables",
      &CompilerOptionValues::optimize_variables},
     {"menuassistant", "Reference Manual Assistant", "Assistant",
      &CompilerOptionValues::assistant},
-    {"menuprogress", "Show Compile Progress", "Show Compile Progress",
+    {"menucompileprogress", "Show Compile Progress", "Show Compile Progress",
      &CompilerOptionValues::compile_progress},
-    {"menuautoasm", "Automatically Select Compiled ASM File",
+    {"menuautoselectasm", "Automatically Select Compiled ASM File",
      "Automatically Select Compiled ASM File", &CompilerOptionValues::auto_select_asm},
 }};
 
