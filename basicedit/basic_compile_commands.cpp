@@ -90,9 +90,8 @@ void BasicCompileCommands::progress_msg(const QString& text)
     const int value = progress_value(text);
     if (value >= 0) m_bar = value;
     m_window.set_progress(text, m_bar);
+    // Painted at once; no pause after it, which would only make the user wait.
     yield();
-    m_ctx.pacer.sleep_ms(20);
-    if (text == QStringLiteral("Compiling in progress...   100%")) m_ctx.pacer.sleep_ms(300);
 }
 
 void BasicCompileCommands::progress_hide()
