@@ -237,14 +237,6 @@ void BasicCompileCommands::compile_assemble_load()
     run(Command::load);
 }
 
-void BasicCompileCommands::wait_until_done()
-{
-    if (!m_busy) return;
-    QEventLoop wait;
-    connect(this, &BasicCompileCommands::finished, &wait, &QEventLoop::quit);
-    wait.exec();
-}
-
 void BasicCompileCommands::run_ended()
 {
     if (!m_load_pending) return;

@@ -76,9 +76,6 @@ public:
     void run_ended();
 
     bool busy() const { return m_busy; }
-    // Returns once the command under way has ended: a close waits for it, as the
-    // command still needs the window.
-    void wait_until_done();
     bool load_pending() const { return m_load_pending; }
     // The state of the last compilation: its warnings and reports.
     basic::CompilerState& compiler() { return m_state; }

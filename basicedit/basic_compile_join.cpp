@@ -262,6 +262,7 @@ struct BasicCompileJoin::Parts {
     BasicSteps steps{ctx, run, main, w};
     LineTarget line_target{w};
     BasicWarningsWindow viewer;
+    bool close_after_command = false;
 
     Parts(shell::AppContext& c, shell::RunControl& r, shell::MainWindow& m,
           shell::WindowRegistry& ws, BasicCompilerWindow& win)
@@ -434,7 +435,7 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
         run.routes_changed();
         p.steps.prepare_compiler_edit_menu();
     };
-    // A close during a command waits for it: the command still needs the window.
+    // A close during a command waits for its end: the command still needs the window.
     w.installEventFilter(this);
     p.steps.prepare_compiler_edit_menu();
 }
@@ -461,8 +462,19 @@ std::span<const int> BasicCompileJoin::break_addresses() const
 
 bool BasicCompileJoin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m->w && event->type() == QEvent::Close && m->commands.busy())
-        m->commands.wait_until_done();
+    // A close asked for in one of the command's yields comes again once the command
+    // has ended: waiting here would hold the command that it waits for.
+    if (watched == &m->w && event->type() == QEvent::Close && m->commands.busy()) {
+        event->ignore();
+        if (!m->close_after_command) {
+            m->close_after_command = true;
+            connect(&m->commands, &BasicCompileCommands::finished, this, [this] {
+                m->close_after_command = false;
+                QTimer::singleShot(0, &m->w, [this] { m->w.close(); });
+            }, Qt::SingleShotConnection);
+        }
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -229,6 +229,23 @@ TEST_F(CompileWindowFixture, TheWarningsBoxOpensTheViewerWhoseFocusLineMovesTheC
     EXPECT_EQ(source().caret_line(), 1);
 }
 
+// The window closed while F9 yields: the command ends its work first, then it closes.
+TEST_F(CompileWindowFixture, ACloseDuringACommandWaitsForItsEnd)
+{
+    write(QStringLiteral("prog.bas"), loop_program);
+    open(QStringLiteral("prog.bas"));
+    bool open_at_close = false;
+    pacer.then([this] { return join->commands().busy(); }, [this, &open_at_close] {
+        w->close();
+        open_at_close = ctx.window_open[shell::Form::basic_editor];
+    });
+    trigger("menucompileload");
+    EXPECT_TRUE(open_at_close);
+    EXPECT_FALSE(join->commands().busy());
+    EXPECT_GT(main->program().program_size, 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !ctx.window_open[shell::Form::basic_editor]; }));
+}
+
 TEST_F(CompileWindowFixture, SimulationItemsRefuseWhatMakesNoSenseAndStepItemsFollowTheRun)
 {
     trigger("menustop");
