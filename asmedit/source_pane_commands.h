@@ -16,12 +16,14 @@ namespace asmedit {
 // Undo, Redo, Copy, Cut and Paste on `menu`, acting on `pane`.
 void add_pane_commands(shell::NamedActions& named, QMenu* menu, platform::SourceEditor* pane);
 // Find: asks with the word at the caret for its default; a non-empty answer is
-// searched for and kept in `last_find_text`.
+// searched for and kept in `last_find_text`. A text the pane cannot hold (outside
+// Latin-1) is refused with the error box `refusal`.
 void find_command(platform::DialogService& dialogs, platform::SourceEditor& pane,
-                  QString& last_find_text);
+                  QString& last_find_text, const QString& refusal);
 // Replace All: the text to find, then its replacement (an empty answer to either ends
-// the command), then the count in a message.
-void replace_all_command(platform::DialogService& dialogs, platform::SourceEditor& pane);
+// the command), then the count in a message; refusals as for Find.
+void replace_all_command(platform::DialogService& dialogs, platform::SourceEditor& pane,
+                         const QString& refusal);
 // Comment/Uncomment of the whole lines of the selection with `marker`, one undo step.
 void comment_command(platform::SourceEditor& pane, char marker);
 

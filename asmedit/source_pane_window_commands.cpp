@@ -39,21 +39,33 @@ void add_pane_commands(shell::NamedActions& named, QMenu* menu, platform::Source
     }
 }
 
+namespace {
+
+bool refused(platform::DialogService& dialogs, const QString& text, const QString& refusal)
+{
+    if (platform::SourceEditor::can_hold(text)) return false;
+    dialogs.message_box(refusal, platform::MsgStyle::error);
+    return true;
+}
+
+}  // namespace
+
 void find_command(platform::DialogService& dialogs, platform::SourceEditor& pane,
-                  QString& last_find_text)
+                  QString& last_find_text, const QString& refusal)
 {
     const QString f = dialogs.input_box(QStringLiteral("Find what:"), pane.word_at_caret());
-    if (f.isEmpty()) return;
+    if (f.isEmpty() || refused(dialogs, f, refusal)) return;
     pane.find_next(f);
     last_find_text = f;
 }
 
-void replace_all_command(platform::DialogService& dialogs, platform::SourceEditor& pane)
+void replace_all_command(platform::DialogService& dialogs, platform::SourceEditor& pane,
+                         const QString& refusal)
 {
     const QString f = dialogs.input_box(QStringLiteral("Find what:"), pane.word_at_caret());
-    if (f.isEmpty()) return;
+    if (f.isEmpty() || refused(dialogs, f, refusal)) return;
     const QString r = dialogs.input_box(QStringLiteral("Replace with:"), f);
-    if (r.isEmpty()) return;
+    if (r.isEmpty() || refused(dialogs, r, refusal)) return;
     const int n = pane.replace_all(f, r);
     dialogs.message_box(QString::number(n) + QStringLiteral(" words replaced."),
                         platform::MsgStyle::information);

@@ -460,7 +460,7 @@ void BasicCompilerWindow::autostartload()
 void BasicCompilerWindow::read_autosave_settings()
 {
     m_autosave_options = asmedit::read_autosave_options(m_ctx.settings, asmedit::basic_autosave_keys);
-    m_autosave = asmedit::AutosaveState{};
+    m_autosave = platform::AutosaveState{};
     action(QStringLiteral("menuautosave"))->setChecked(m_autosave_options.on == 1);
     if (m_autosave_options.on == 1) m_autosave_timer.start(m_autosave_tick_ms);
     else m_autosave_timer.stop();
@@ -480,29 +480,36 @@ void BasicCompilerWindow::toggle_autosave()
         m_autosave_timer.stop();
         return;
     }
-    m_autosave = asmedit::AutosaveState{};
+    m_autosave = platform::AutosaveState{};
     m_autosave_timer.start(m_autosave_tick_ms);
+}
+
+std::filesystem::path BasicCompilerWindow::data_autosave_folder() const
+{
+    // Without a data folder there is no place of the program's own to write to.
+    if (m_ctx.data_folder.isEmpty()) return {};
+    return std::filesystem::path(shell::byte_path(m_ctx.data_folder)) / "autosave";
 }
 
 QString BasicCompilerWindow::autosave_folder() const
 {
-    const QString beside = untitled() ? QString() : QFileInfo(m_path).path() + QStringLiteral("/");
-    return (beside.isEmpty() ? m_ctx.data_folder : beside) + QStringLiteral("autosave/");
+    namespace fs = std::filesystem;
+    const fs::path source = untitled() ? fs::path() : fs::path(shell::byte_path(m_path));
+    std::string folder = platform::autosave_folder(source, data_autosave_folder()).string();
+    if (!folder.empty()) folder += '/';
+    return shell::qt_path(folder);
 }
 
 void BasicCompilerWindow::autosave_tick()
 {
-    const std::optional<std::string> file = asmedit::autosave_tick(
+    const std::optional<std::string> file = platform::autosave_tick(
         m_autosave, m_autosave_options.interval, m_autosave_options.copies,
-        std::string(caption_prefix) + (untitled() ? "UNTITLED" : shell::byte_path(file_name())),
-        basic_extension);
+        untitled() ? std::string("UNTITLED") : shell::byte_path(file_name()), basic_extension);
     if (!file) return;
     const QByteArray text = m_editor->editor_bytes();
-    const std::string_view bytes(text.constData(), static_cast<std::size_t>(text.size()));
-    // A folder beside the source that cannot be written: the data folder keeps the copy.
-    if (!asmedit::write_autosave(shell::byte_path(autosave_folder()), *file, bytes))
-        asmedit::write_autosave(shell::byte_path(m_ctx.data_folder + QStringLiteral("autosave/")),
-                                *file, bytes);
+    // A copy that can be written nowhere is left out: autosave never asks anything.
+    platform::write_autosave(shell::byte_path(autosave_folder()), data_autosave_folder(), *file,
+                             std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 }  // namespace basicedit

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "asmedit/autosave.h"
+#include "asmedit/autosave_options.h"
 #include "basic/keyword_table.h"
 #include "basicedit/basic_source_window.h"
+#include "platform/autosave.h"
 
 #include <QTimer>
 #include <array>
+#include <filesystem>
 #include <functional>
 
 class QFrame;
@@ -63,6 +65,7 @@ public:
     // Where the copies of the current text go: the folder "autosave" beside its file,
     // or in the data folder for an untitled text.
     QString autosave_folder() const;
+    std::filesystem::path data_autosave_folder() const;
     void toggle_focus_mousemove();
     void apply_focus_mousemove();
     void apply_marks_options();
@@ -128,7 +131,7 @@ private:
     bool m_layout_busy = false;
 
     asmedit::AutosaveOptions m_autosave_options;
-    asmedit::AutosaveState m_autosave;
+    platform::AutosaveState m_autosave;
     QTimer m_autosave_timer;
     int m_autosave_tick_ms = 15000;
 };

@@ -10,6 +10,7 @@
 #include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
+#include "platform/unsaved_work.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
 #include "shell/files/file_procedures.h"
@@ -140,13 +141,10 @@ void BasicSourceWindow::notice(const QString& text, platform::MsgStyle style)
 
 bool BasicSourceWindow::may_discard_edits()
 {
-    if (!m_editor->modified()) return true;
-    const platform::Answer answer = m_ctx.dialogs.message_box(
+    return platform::may_drop_unsaved(
+        m_ctx.dialogs, m_editor->modified(),
         QStringLiteral("Basic source has been modified.\r\nDo you want to save it?"),
-        platform::MsgStyle::yes_no_cancel);
-    if (answer == platform::Answer::no) return true;
-    if (answer != platform::Answer::yes) return false;   // Cancel, Escape or no box
-    return save_source();                             // a cancelled or failed save keeps them
+        [this] { return save_source(); });
 }
 
 bool BasicSourceWindow::load_path(const QString& path)
@@ -237,11 +235,22 @@ void BasicSourceWindow::print_source()
     else platform::print_text_with_dialog(this, m_ctx.settings, file_name(), text);
 }
 
-void BasicSourceWindow::find() { asmedit::find_command(m_ctx.dialogs, *m_editor, m_last_find_text); }
+namespace {
+const QString foreign_text_refusal =
+    QStringLiteral("Only Latin-1 characters can be searched for or replaced in a BASIC source.");
+}
+
+void BasicSourceWindow::find()
+{
+    asmedit::find_command(m_ctx.dialogs, *m_editor, m_last_find_text, foreign_text_refusal);
+}
 
 void BasicSourceWindow::find_next() { m_editor->find_next(m_last_find_text); }
 
-void BasicSourceWindow::replace_all() { asmedit::replace_all_command(m_ctx.dialogs, *m_editor); }
+void BasicSourceWindow::replace_all()
+{
+    asmedit::replace_all_command(m_ctx.dialogs, *m_editor, foreign_text_refusal);
+}
 
 void BasicSourceWindow::comment_uncomment() { asmedit::comment_command(*m_editor, '\''); }
 
