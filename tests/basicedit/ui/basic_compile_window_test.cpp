@@ -121,6 +121,15 @@ TEST_F(CompileWindowFixture, LoadThroughTheWindowLoadsTheImageAndBuildsItsStatem
     ASSERT_FALSE(dialogs.popups().isEmpty());
     EXPECT_TRUE(dialogs.popups().back().endsWith(
         basicedit::BasicCompileCommands::loaded_line(obj.size())));
+    // The compilation's reports go to the text viewer.
+    QStringList shown;
+    ctx.services.show_text = [&shown](const QString& caption, const QString& text) {
+        shown << caption << text;
+    };
+    trigger("menuuservariables");
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringLiteral("User Variables"));
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("total"))) << shown[1].toStdString();
 }
 
 // A breakpoint on the loop's body stops a run there at both batch rates, with the
