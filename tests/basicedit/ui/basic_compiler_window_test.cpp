@@ -276,6 +276,15 @@ TEST_F(BasicWindowFixture, CommentToggle)
         trigger("menucomment");
         EXPECT_EQ(source().editor_bytes(), QByteArray(c.after));
     }
+    // Marks stay on their lines.
+    source().set_editor_bytes("a\r\nb\r\nc\r\n");
+    source().toggle_bookmark(2);
+    source().toggle_breakpoint(3);
+    source().selectAll();
+    trigger("menucomment");
+    EXPECT_EQ(source().editor_bytes(), QByteArray("'a\r\n'b\r\n'c\r\n"));
+    EXPECT_THAT(source().marker_lines(platform::SourceEditor::bookmark), ElementsAre(2));
+    EXPECT_THAT(source().marker_lines(platform::SourceEditor::breakpoint), ElementsAre(3));
 }
 
 TEST_F(BasicWindowFixture, FindAndReplaceAll)
@@ -303,6 +312,16 @@ TEST_F(BasicWindowFixture, FindAndReplaceAll)
     dialogs.script_inputs({{"B"}});
     trigger("menufind");
     EXPECT_EQ(source().selected_text(), QStringLiteral("B"));
+    source().set_caret_position(0);
+    trigger("menufindnext");
+    EXPECT_EQ(source().selected_text(), QStringLiteral("B"));
+    // Text the source cannot hold is refused, and the last search text stays.
+    dialogs.clear_shown();
+    dialogs.script_inputs({{QStringLiteral("\u0436")}});
+    trigger("menufind");
+    EXPECT_THAT(dialogs.messages(),
+                ElementsAre("Only Latin-1 characters can be searched for or replaced in a "
+                            "BASIC source."));
     source().set_caret_position(0);
     trigger("menufindnext");
     EXPECT_EQ(source().selected_text(), QStringLiteral("B"));
