@@ -1,3 +1,5 @@
+#include "asmedit/assembler_editor_join.h"
+#include "asmedit/assembler_editor_window.h"
 #include "basicedit/basic_compile_commands.h"
 #include "basicedit/basic_compile_join.h"
 #include "basicedit/basic_compiler_window.h"
@@ -236,6 +238,30 @@ TEST_F(CompileWindowFixture, TheWarningsBoxOpensTheViewerWhoseFocusLineMovesTheC
     viewer.show_warnings(QStringLiteral("Line 3: x"));
     viewer.focus_line();   // the BASIC window is closed: nothing happens to it
     EXPECT_EQ(source().caret_line(), 1);
+}
+
+// The generated text goes to an open assembler editor only after its own question
+// over unsaved edits: Cancel keeps them, No lets the file in.
+TEST_F(CompileWindowFixture, TheHandOverToAnAssemblerWithUnsavedEditsAsksFirst)
+{
+    asmedit::install(ctx, run, *main, windows);
+    ctx.services.show_assembler_source();   // opens it, untitled
+    auto* assembler =
+        dynamic_cast<asmedit::AssemblerEditorWindow*>(windows.window(shell::Form::assembler_editor));
+    ASSERT_NE(assembler, nullptr);
+    ASSERT_TRUE(ctx.window_open[shell::Form::assembler_editor]);
+    assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; my own work\r\n"));
+    write(QStringLiteral("prog.bas"), loop_program);
+    open(QStringLiteral("prog.bas"));
+    dialogs.script_messages({platform::Answer::cancel});
+    trigger("menucompile");
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("Assembler source has been modified.")));
+    EXPECT_TRUE(assembler->source_pane()->editor_text().contains(QStringLiteral("my own work")));
+    dialogs.script_messages({platform::Answer::no});
+    trigger("menucompile");
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(assembler->source_pane()->editor_text().toLatin1(), read(QStringLiteral("prog.asm")));
 }
 
 // The window closed while F9 yields: the command ends its work first, then it closes.
