@@ -27,4 +27,4 @@ std::vector<int> basic_break_addresses(std::span<const int> lines, const shell::
     return addresses;
 }
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace shell { struct BasicMap; }
+namespace shell {
+struct BasicMap;
+}   // namespace shell
 
 // The BASIC editor's source breakpoints as the addresses the step compares PC with.
 namespace basicedit {
@@ -18,4 +20,4 @@ namespace basicedit {
 std::vector<int> basic_break_addresses(std::span<const int> lines, const shell::BasicMap& map,
                                        const std::string& loaded_program, bool sim_running);
 
-}  // namespace basicedit
+}   // namespace basicedit

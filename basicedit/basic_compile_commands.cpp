@@ -32,7 +32,7 @@ QString base_of(const QString& path)
     return name;
 }
 
-}  // namespace
+}   // namespace
 
 // Marks a command under way for as long as it runs; every way out ends it.
 struct BasicCompileCommands::Busy {
@@ -107,14 +107,16 @@ void BasicCompileCommands::help_to_improve_note()
         QStringLiteral("Help To Improve!") + crlf + QStringLiteral("(this is one-time message...)")
         + crlf + crlf + QString::fromLatin1(core::app_title) + QStringLiteral(" is a live product.")
         + crlf
-        + QStringLiteral("You are invited to report any obvious problems/bugs/oversights that you "
-                         "notice during your work with the compiler for the prompt review and "
-                         "resolution.")
+        + QStringLiteral(
+            "You are invited to report any obvious problems/bugs/oversights that you "
+            "notice during your work with the compiler for the prompt review and "
+            "resolution.")
         + crlf
-        + QStringLiteral("If possible, please use the Bug Report Interface for that purpose, "
-                         "because in that way your basic source will be included in the report, "
-                         "and you just need to add a short and precise description of the "
-                         "problem you encountered.")
+        + QStringLiteral(
+            "If possible, please use the Bug Report Interface for that purpose, "
+            "because in that way your basic source will be included in the report, "
+            "and you just need to add a short and precise description of the "
+            "problem you encountered.")
         + crlf + crlf + QStringLiteral("Thank you!") + crlf;
     m_ctx.dialogs.message_box(text, platform::MsgStyle::information);
     m_ctx.settings.save_setting_long("Help To Improve Message", 1);
@@ -205,8 +207,8 @@ QString BasicCompileCommands::assembly_report(const QString& result, const QStri
 {
     const QString p = QDir::toNativeSeparators(base_path);
     const QString crlf = QStringLiteral("\r\n");
-    QString r = result + crlf + QStringLiteral("Listing file: ") + p + QStringLiteral(".lst")
-                + crlf + QStringLiteral("Generated OBJ file: ") + p + QStringLiteral(".obj");
+    QString r = result + crlf + QStringLiteral("Listing file: ") + p + QStringLiteral(".lst") + crlf
+                + QStringLiteral("Generated OBJ file: ") + p + QStringLiteral(".obj");
     if (hex) r += crlf + QStringLiteral("Generated HEX file: ") + p + QStringLiteral(".hex");
     if (obj_copy)
         r += crlf + QStringLiteral("Generated ") + copy_ext.toUpper() + QStringLiteral(" file: ")
@@ -293,9 +295,9 @@ void BasicCompileCommands::run(Command c)
     }
     const bool hex = m_ctx.settings.get_setting("Generate HEX File Also", "ON") == "ON";
     const bool copy = m_ctx.settings.get_setting_long("Generate OBJ File Copy", 0) == 1;
-    const QString ext = platform::latin1(m_ctx.settings.get_setting("Generate OBJ File Copy Extension", "bin"));
-    const QString report =
-        assembly_report(platform::latin1(result), folder + base, hex, copy, ext);
+    const QString ext =
+        platform::latin1(m_ctx.settings.get_setting("Generate OBJ File Copy Extension", "bin"));
+    const QString report = assembly_report(platform::latin1(result), folder + base, hex, copy, ext);
     if (c == Command::assemble) {
         m_window.set_menus_enabled(true);
         m_window.notice(report);
@@ -326,4 +328,4 @@ void BasicCompileCommands::run(Command c)
     m_window.notice(report + QStringLiteral("\r\n") + loaded_line(m_shell.program_size()));
 }
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -8,7 +8,9 @@
 #include <QString>
 #include <string>
 
-namespace shell { struct AppContext; }
+namespace shell {
+struct AppContext;
+}   // namespace shell
 
 // Compile (F7), Compile & Assemble (F8) and Compile & Assemble & Load (F9) of the
 // BASIC editor, driven through two small interfaces, so that they run with or
@@ -116,4 +118,4 @@ private:
     int m_bar = 0;
 };
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -110,7 +110,8 @@ class ShellLink final : public BasicCompileShell {
 public:
     ShellLink(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main)
         : m_ctx(ctx), m_run(run), m_main(main)
-    {}
+    {
+    }
     bool sim_running() const override { return m_run.state.sim_running; }
     shell::SimRate sim_rate() const override { return m_run.state.sim_rate; }
     void start() override { m_run.start(); }
@@ -143,7 +144,8 @@ public:
     BasicSteps(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main,
                BasicCompilerWindow& w)
         : m_ctx(ctx), m_run(run), m_main(main), m_w(w)
-    {}
+    {
+    }
 
     std::vector<int> breaks;
 
@@ -174,7 +176,8 @@ public:
     }
     void basic_compiler_breakpoints() override
     {
-        const shell::BasicMap* map = m_ctx.services.basic_map ? m_ctx.services.basic_map() : nullptr;
+        const shell::BasicMap* map =
+            m_ctx.services.basic_map ? m_ctx.services.basic_map() : nullptr;
         breaks.clear();
         if (map == nullptr) return;
         const std::vector<int> lines = m_w.editor()->marker_lines(SourceEditor::breakpoint);
@@ -184,7 +187,8 @@ public:
     void prepare_compiler_edit_menu() override
     {
         const bool running = m_run.state.sim_running;
-        const shell::BasicMap* map = m_ctx.services.basic_map ? m_ctx.services.basic_map() : nullptr;
+        const shell::BasicMap* map =
+            m_ctx.services.basic_map ? m_ctx.services.basic_map() : nullptr;
         const bool tracking = m_ctx.options.opt_basic_tracking;
         for (const char* name : {"menustep", "menurunnext", "menutracking"})
             if (QAction* a = m_w.action(QString::fromLatin1(name))) a->setVisible(running);
@@ -248,7 +252,7 @@ const char* const marks_info_lines[] = {
     "simulation, the simulation rate will be switched to Step By Step.",
 };
 
-}  // namespace
+}   // namespace
 
 struct BasicCompileJoin::Parts {
     shell::AppContext& ctx;
@@ -267,7 +271,8 @@ struct BasicCompileJoin::Parts {
     Parts(shell::AppContext& c, shell::RunControl& r, shell::MainWindow& m,
           shell::WindowRegistry& ws, BasicCompilerWindow& win)
         : ctx(c), run(r), main(m), windows(ws), w(win), viewer(c, ws, line_target, &m)
-    {}
+    {
+    }
 };
 
 BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& run,
@@ -284,9 +289,8 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
     w.answer(QStringLiteral("menucompile"), [&c] { c.compile(); });
     w.answer(QStringLiteral("menucompileassemble"), [&c] { c.compile_assemble(); });
     w.answer(QStringLiteral("menucompileload"), [&c] { c.compile_assemble_load(); });
-    const std::array<std::function<void()>, 3> commands{[&c] { c.compile(); },
-                                                        [&c] { c.compile_assemble(); },
-                                                        [&c] { c.compile_assemble_load(); }};
+    const std::array<std::function<void()>, 3> commands{
+        [&c] { c.compile(); }, [&c] { c.compile_assemble(); }, [&c] { c.compile_assemble_load(); }};
     for (std::size_t i = 0; i < commands.size(); ++i)
         w.answer(QStringLiteral("Text%1").arg(i + 1), [&ctx, &w, command = commands[i]] {
             w.editor()->setFocus();
@@ -338,8 +342,9 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
     });
     w.answer(QStringLiteral("menuuservariables"), [&p] {
         if (p.ctx.services.show_text)
-            p.ctx.services.show_text(QStringLiteral("User Variables"),
-                                     platform::latin1(basic::user_variables_text(p.commands.compiler())));
+            p.ctx.services.show_text(
+                QStringLiteral("User Variables"),
+                platform::latin1(basic::user_variables_text(p.commands.compiler())));
     });
     w.answer(QStringLiteral("menuinstructions"), [&p] {
         if (p.ctx.services.show_text)
@@ -353,8 +358,7 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
         const std::string& warnings = p.commands.compiler().compile_warnings;
         if (!warnings.empty() && read_compiler_options(p.ctx.settings).show_warnings == 1)
             p.viewer.show_warnings(platform::latin1(warnings));
-        else if (p.ctx.window_open[shell::Form::warnings_viewer])
-            p.viewer.close();
+        else if (p.ctx.window_open[shell::Form::warnings_viewer]) p.viewer.close();
     });
 
     // Bookmarks and breakpoints.
@@ -368,9 +372,8 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
     w.answer(QStringLiteral("menuprevbookmark"), [e, go_to] {
         go_to(e->previous_marker_line(e->caret_line(), SourceEditor::bookmark));
     });
-    w.answer(QStringLiteral("menunextbookmark"), [e, go_to] {
-        go_to(e->next_marker_line(e->caret_line(), SourceEditor::bookmark));
-    });
+    w.answer(QStringLiteral("menunextbookmark"),
+             [e, go_to] { go_to(e->next_marker_line(e->caret_line(), SourceEditor::bookmark)); });
     w.answer(QStringLiteral("menutogglebreakpoint"), [e, rebuild] {
         e->toggle_breakpoint(e->caret_line());
         rebuild();
@@ -382,9 +385,8 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
     w.answer(QStringLiteral("menuprevbreakpoint"), [e, go_to] {
         go_to(e->previous_marker_line(e->caret_line(), SourceEditor::breakpoint));
     });
-    w.answer(QStringLiteral("menunextbreakpoint"), [e, go_to] {
-        go_to(e->next_marker_line(e->caret_line(), SourceEditor::breakpoint));
-    });
+    w.answer(QStringLiteral("menunextbreakpoint"),
+             [e, go_to] { go_to(e->next_marker_line(e->caret_line(), SourceEditor::breakpoint)); });
     connect(e, &SourceEditor::marks_column_click, this, [&s, e, rebuild](int button, int line) {
         e->caret_to_line_start(line);
         if (button == 1 && setting_on(s, "Compiler Enable Bookmarks")) e->toggle_bookmark(line);
@@ -395,7 +397,8 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
     });
     w.answer(QStringLiteral("menumarksinfo"), [&ctx] {
         QString text;
-        for (const char* line : marks_info_lines) text += QString::fromLatin1(line) + QStringLiteral("\r\n");
+        for (const char* line : marks_info_lines)
+            text += QString::fromLatin1(line) + QStringLiteral("\r\n");
         ctx.dialogs.message_box(text, platform::MsgStyle::information);
     });
 
@@ -442,7 +445,8 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
 
 BasicCompileJoin::~BasicCompileJoin()
 {
-    if (m->ctx.services.steps.basic_editor == &m->steps) m->ctx.services.steps.basic_editor = nullptr;
+    if (m->ctx.services.steps.basic_editor == &m->steps)
+        m->ctx.services.steps.basic_editor = nullptr;
 }
 
 BasicCompileCommands& BasicCompileJoin::commands()
@@ -468,10 +472,13 @@ bool BasicCompileJoin::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         if (!m->close_after_command) {
             m->close_after_command = true;
-            connect(&m->commands, &BasicCompileCommands::finished, this, [this] {
-                m->close_after_command = false;
-                QTimer::singleShot(0, &m->w, [this] { m->w.close(); });
-            }, Qt::SingleShotConnection);
+            connect(
+                &m->commands, &BasicCompileCommands::finished, this,
+                [this] {
+                    m->close_after_command = false;
+                    QTimer::singleShot(0, &m->w, [this] { m->w.close(); });
+                },
+                Qt::SingleShotConnection);
         }
         return true;
     }
@@ -485,4 +492,4 @@ BasicCompileJoin* install_compile(shell::AppContext& ctx, shell::RunControl& run
     return new BasicCompileJoin(ctx, run, main, windows, window);
 }
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -9,7 +9,7 @@ struct AppContext;
 class MainWindow;
 class RunControl;
 class WindowRegistry;
-}
+}   // namespace shell
 
 namespace basicedit {
 
@@ -45,4 +45,4 @@ BasicCompileJoin* install_compile(shell::AppContext& ctx, shell::RunControl& run
                                   shell::MainWindow& main, shell::WindowRegistry& windows,
                                   BasicCompilerWindow& window);
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -37,4 +37,4 @@ basic::CompileOptions compile_options(const CompilerOptionValues& values,
     return o;
 }
 
-}  // namespace basicedit
+}   // namespace basicedit

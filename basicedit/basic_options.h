@@ -5,7 +5,9 @@
 #include <array>
 #include <string>
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 // The compiler options of the BASIC editor's Options menu: what each item is called,
 // where it is kept, and what the compiler takes of them at each compilation.
@@ -26,7 +28,7 @@ struct CompilerOptionValues {
 struct CompilerOptionItem {
     const char* control;   // the menu item's name
     const char* caption;
-    const char* key;       // its setting
+    const char* key;   // its setting
     int CompilerOptionValues::*value;
 };
 
@@ -39,8 +41,7 @@ inline constexpr std::array<CompilerOptionItem, 7> compiler_option_items{{
      &CompilerOptionValues::init_variables},
     {"menuoptimizevariables", "Optimize Variables Declaration", "Optimize Variables",
      &CompilerOptionValues::optimize_variables},
-    {"menuassistant", "Reference Manual Assistant", "Assistant",
-     &CompilerOptionValues::assistant},
+    {"menuassistant", "Reference Manual Assistant", "Assistant", &CompilerOptionValues::assistant},
     {"menucompileprogress", "Show Compile Progress", "Show Compile Progress",
      &CompilerOptionValues::compile_progress},
     {"menuautoselectasm", "Automatically Select Compiled ASM File",
@@ -61,4 +62,4 @@ basic::CompileOptions compile_options(const CompilerOptionValues& values,
                                       const platform::SettingsStore& store,
                                       const std::string& folder, const std::string& clock_text);
 
-}  // namespace basicedit
+}   // namespace basicedit

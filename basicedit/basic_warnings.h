@@ -22,4 +22,4 @@ public:
     virtual void hide_warnings_box() = 0;
 };
 
-}  // namespace basicedit
+}   // namespace basicedit

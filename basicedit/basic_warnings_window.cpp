@@ -132,8 +132,7 @@ bool BasicWarningsWindow::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return ToolWindowOf::eventFilter(watched, event);
@@ -150,4 +149,4 @@ bool BasicWarningsWindow::event(QEvent* event)
     return ToolWindowOf::event(event);
 }
 
-}  // namespace basicedit
+}   // namespace basicedit

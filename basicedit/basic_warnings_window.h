@@ -50,4 +50,4 @@ private:
     bool m_give_focus_back = false;   // set by a right-button release, used once
 };
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -25,16 +25,17 @@ namespace {
 constexpr int run_ms = 400;
 
 // A loop that never ends; lines 8 and 9 have code that is never reached.
-const char* const endless_program = "Dim i As Integer\r\n"
-                                    "Dim t As Integer\r\n"
-                                    "loop1:\r\n"
-                                    "t = t + 1\r\n"
-                                    "i = i + t\r\n"
-                                    "Goto loop1\r\n"
-                                    "never:\r\n"
-                                    "t = 0\r\n"
-                                    "i = 0\r\n"
-                                    "End\r\n";
+const char* const endless_program =
+    "Dim i As Integer\r\n"
+    "Dim t As Integer\r\n"
+    "loop1:\r\n"
+    "t = t + 1\r\n"
+    "i = i + t\r\n"
+    "Goto loop1\r\n"
+    "never:\r\n"
+    "t = 0\r\n"
+    "i = 0\r\n"
+    "End\r\n";
 
 struct Program : bench::DesktopParts<> {
     basicedit::BasicCompilerWindow w{ctx, windows};
@@ -119,8 +120,8 @@ void BM_LoadOfTheLongProgram(benchmark::State& state)
         basic::compile_basic(st, "long.bas", text, result);
         compile_s = t.nsecsElapsed() / 1e9;
         t.restart();
-        const int errors = shell::assemble_generated_source(p.store, p.folder,
-                                                            QStringLiteral("long"), false);
+        const int errors =
+            shell::assemble_generated_source(p.store, p.folder, QStringLiteral("long"), false);
         assemble_s = t.nsecsElapsed() / 1e9;
         if (result.empty() || errors != 0) state.SkipWithError("the program does not build");
         t.restart();
@@ -134,10 +135,13 @@ void BM_LoadOfTheLongProgram(benchmark::State& state)
     state.counters["loaded_bytes"] = p.window.program().program_size;
 }
 
-}  // namespace
+}   // namespace
 
 // Argument: the BASIC window open (1) or closed (0).
 BENCHMARK(BM_UltimateWithBasicWindow)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadOfTheLongProgram)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return bench::run_offscreen(argc, argv); }
+int main(int argc, char** argv)
+{
+    return bench::run_offscreen(argc, argv);
+}

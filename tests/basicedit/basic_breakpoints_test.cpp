@@ -28,16 +28,15 @@ TEST(BasicBreakpoints, ALineWithoutCodeArmsTheNextLineWithCodeAndNoneAfterTheLas
     };
     const Case cases[] = {
         {{5}, {0x0110}},
-        {{1}, {0x0100}},           // before the first statement
+        {{1}, {0x0100}},   // before the first statement
         {{3, 4}, {0x0110, 0x0110}},
         {{7}, {0x0130}},
-        {{10}, {}},                // nothing follows: no address, not 0000H
+        {{10}, {}},   // nothing follows: no address, not 0000H
         {{9, 10, 2}, {0x0130, 0x0100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "first line " << c.lines.front());
-        EXPECT_EQ(basic_break_addresses(c.lines, program_map(), "/w/prog.obj", true),
-                  c.addresses);
+        EXPECT_EQ(basic_break_addresses(c.lines, program_map(), "/w/prog.obj", true), c.addresses);
     }
 }
 
@@ -66,4 +65,4 @@ TEST(BasicBreakpoints, AreArmedOnlyDuringARunOfTheProgramTheMapWasBuiltFor)
     }
 }
 
-}  // namespace
+}   // namespace

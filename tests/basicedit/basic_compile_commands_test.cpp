@@ -35,7 +35,10 @@ struct CompileFixture : testing::Test, TestContext<> {
         window.text = loop_program;
         shell.open_bas = shell::byte_path(window.path);
     }
-    bool exists(const char* name) const { return QFileInfo::exists(path(QString::fromLatin1(name))); }
+    bool exists(const char* name) const
+    {
+        return QFileInfo::exists(path(QString::fromLatin1(name)));
+    }
     QByteArray read(const char* name) const
     {
         QFile f(path(QString::fromLatin1(name)));
@@ -60,11 +63,10 @@ TEST_F(CompileFixture, LoadWritesTheOutputsLoadsTheImageAndReports)
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
     const QString p = path(QStringLiteral("prog"));
     ASSERT_EQ(window.notices.size(), 1u);
-    const QString expected_tail = QStringLiteral("\r\nListing file: ") + p
-                                  + QStringLiteral(".lst\r\nGenerated OBJ file: ") + p
-                                  + QStringLiteral(".obj\r\nGenerated HEX file: ") + p
-                                  + QStringLiteral(".hex\r\n")
-                                  + BasicCompileCommands::loaded_line(obj.size());
+    const QString expected_tail =
+        QStringLiteral("\r\nListing file: ") + p + QStringLiteral(".lst\r\nGenerated OBJ file: ")
+        + p + QStringLiteral(".obj\r\nGenerated HEX file: ") + p + QStringLiteral(".hex\r\n")
+        + BasicCompileCommands::loaded_line(obj.size());
     EXPECT_TRUE(window.notices[0].endsWith(expected_tail)) << window.notices[0].toStdString();
     EXPECT_FALSE(window.notices[0].startsWith(QStringLiteral("\r\n")));   // the compiler's message
     EXPECT_TRUE(window.menus_enabled);
@@ -260,4 +262,4 @@ TEST_F(CompileFixture, ProgressTextsMoveTheBar)
             << c.text;
 }
 
-}  // namespace
+}   // namespace

@@ -13,8 +13,8 @@
 // record of what the commands did to it.
 struct FakeBasicWindow : basicedit::BasicCompileWindow {
     std::string text;
-    QString path;                  // "" while untitled
-    QString save_as_path;          // what Save As chooses; "" cancels
+    QString path;           // "" while untitled
+    QString save_as_path;   // what Save As chooses; "" cancels
     basicedit::CompilerOptionValues options;
     std::vector<std::string> calls;
     std::vector<QString> notices;

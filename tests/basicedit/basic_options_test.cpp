@@ -54,7 +54,8 @@ TEST(BasicOptions, EachSwitchChangesTheNextCompilation)
         {"Do Not Compile Unused",
          [](const Output& b, const Output& a) {
              return b.text.find("NOT COMPILED") == std::string::npos
-                    && a.text.find("; 3: 'NOT COMPILED: Dim unused As Integer") != std::string::npos;
+                    && a.text.find("; 3: 'NOT COMPILED: Dim unused As Integer")
+                           != std::string::npos;
          }},
         {"Initialize Variables",
          [](const Output& b, const Output& a) { return a.text.size() > b.text.size(); }},
@@ -69,10 +70,9 @@ TEST(BasicOptions, EachSwitchChangesTheNextCompilation)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         CompilerOptionValues values = defaults;
-        const auto* item = std::find_if(compiler_option_items.begin(), compiler_option_items.end(),
-                                        [&](const CompilerOptionItem& i) {
-                                            return std::string(i.key) == c.key;
-                                        });
+        const auto* item =
+            std::find_if(compiler_option_items.begin(), compiler_option_items.end(),
+                         [&](const CompilerOptionItem& i) { return std::string(i.key) == c.key; });
         ASSERT_NE(item, compiler_option_items.end());
         const int now = toggle_compiler_option(values, *item, store);
         EXPECT_EQ(store.get_setting_long(c.key, -1), now);
@@ -95,4 +95,4 @@ TEST(BasicOptions, AStoredValueOtherThanOneIsKeptAndCountsAsOff)
     EXPECT_EQ(toggle_compiler_option(values, compiler_option_items[1], store), 1);
 }
 
-}  // namespace
+}   // namespace

@@ -62,7 +62,8 @@ TEST_F(BasicCallsFixture, WithoutAValidMapStartMarksNothingAndAClosedWindowGetsN
     map.basic_map_valid = false;
     rc.start();
     rc.step();
-    EXPECT_THAT(editor.calls, ElementsAre("prepare_compiler_edit_menu", "basic_compiler_breakpoints"));
+    EXPECT_THAT(editor.calls,
+                ElementsAre("prepare_compiler_edit_menu", "basic_compiler_breakpoints"));
     rc.stop();
     editor.calls.clear();
     ctx.window_open[Form::basic_editor] = false;
@@ -103,4 +104,4 @@ TEST_F(BasicCallsFixture, TheTrackingSwitchMarksTheLastLineAgainOrTakesTheMarksA
     EXPECT_THAT(editor.calls, ElementsAre("prepare_compiler_edit_menu", "unmarklines"));
 }
 
-}  // namespace
+}   // namespace

@@ -27,16 +27,17 @@ using platform::SourceEditor;
 using shell::SimRate;
 
 // Dim, a loop and a Gosub; line 4 is the loop's body.
-const QByteArray loop_program = "Dim i As Integer\r\n"
-                                "Dim total As Integer\r\n"
-                                "For i = 1 To 200\r\n"
-                                "total = total + i\r\n"
-                                "Gosub twice\r\n"
-                                "Next i\r\n"
-                                "End\r\n"
-                                "twice:\r\n"
-                                "total = total + 1\r\n"
-                                "Return\r\n";
+const QByteArray loop_program =
+    "Dim i As Integer\r\n"
+    "Dim total As Integer\r\n"
+    "For i = 1 To 200\r\n"
+    "total = total + i\r\n"
+    "Gosub twice\r\n"
+    "Next i\r\n"
+    "End\r\n"
+    "twice:\r\n"
+    "total = total + 1\r\n"
+    "Return\r\n";
 
 // The BASIC window with its compile part, over a main window and the run control.
 struct CompileWindowFixture : testing::Test, TestContext<> {
@@ -121,8 +122,8 @@ TEST_F(CompileWindowFixture, LoadThroughTheWindowLoadsTheImageAndBuildsItsStatem
     EXPECT_TRUE(main->basic_map().basic_map_valid);
     EXPECT_GT(address_of_line(4), 0);
     ASSERT_FALSE(dialogs.popups().isEmpty());
-    EXPECT_TRUE(dialogs.popups().back().endsWith(
-        basicedit::BasicCompileCommands::loaded_line(obj.size())));
+    EXPECT_TRUE(
+        dialogs.popups().back().endsWith(basicedit::BasicCompileCommands::loaded_line(obj.size())));
     // The compilation's reports go to the text viewer.
     QStringList shown;
     ctx.services.show_text = [&shown](const QString& caption, const QString& text) {
@@ -198,10 +199,11 @@ TEST_F(CompileWindowFixture, LoadDuringASlowRunEndsItOnceAndLoadsTheNewProgram)
     m.memory[16] = 0x18;   // JR $-16... a loop of NOPs
     m.memory[17] = 0xEE;
     run.select_rate(SimRate::slow);
-    pacer.then([this] { return m.instruction_count >= 3; }, [this] {
-        trigger("menucompileload");
-        trigger("menucompileload");   // again, while the stop is pending
-    });
+    pacer.then([this] { return m.instruction_count >= 3; },
+               [this] {
+                   trigger("menucompileload");
+                   trigger("menucompileload");   // again, while the stop is pending
+               });
     run.start();
     EXPECT_FALSE(run.state.sim_running);
     QTest::qWait(50);
@@ -217,7 +219,8 @@ TEST_F(CompileWindowFixture, LoadDuringASlowRunEndsItOnceAndLoadsTheNewProgram)
 
 TEST_F(CompileWindowFixture, TheWarningsBoxOpensTheViewerWhoseFocusLineMovesTheCaret)
 {
-    write(QStringLiteral("warn.bas"), "Dim used As Short\r\n\r\nDim unused As Integer\r\nPoke 1, used\r\n");
+    write(QStringLiteral("warn.bas"),
+          "Dim used As Short\r\n\r\nDim unused As Integer\r\nPoke 1, used\r\n");
     open(QStringLiteral("warn.bas"));
     trigger("menucompile");
     ASSERT_TRUE(w->warnings_box()->isVisible());
@@ -246,8 +249,8 @@ TEST_F(CompileWindowFixture, TheHandOverToAnAssemblerWithUnsavedEditsAsksFirst)
 {
     asmedit::install(ctx, run, *main, windows);
     ctx.services.show_assembler_source();   // opens it, untitled
-    auto* assembler =
-        dynamic_cast<asmedit::AssemblerEditorWindow*>(windows.window(shell::Form::assembler_editor));
+    auto* assembler = dynamic_cast<asmedit::AssemblerEditorWindow*>(
+        windows.window(shell::Form::assembler_editor));
     ASSERT_NE(assembler, nullptr);
     ASSERT_TRUE(ctx.window_open[shell::Form::assembler_editor]);
     assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; my own work\r\n"));
@@ -256,7 +259,8 @@ TEST_F(CompileWindowFixture, TheHandOverToAnAssemblerWithUnsavedEditsAsksFirst)
     dialogs.script_messages({platform::Answer::cancel});
     trigger("menucompile");
     ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("Assembler source has been modified.")));
+    EXPECT_TRUE(
+        dialogs.messages()[0].startsWith(QStringLiteral("Assembler source has been modified.")));
     EXPECT_TRUE(assembler->source_pane()->editor_text().contains(QStringLiteral("my own work")));
     dialogs.script_messages({platform::Answer::no});
     trigger("menucompile");
@@ -270,10 +274,11 @@ TEST_F(CompileWindowFixture, ACloseDuringACommandWaitsForItsEnd)
     write(QStringLiteral("prog.bas"), loop_program);
     open(QStringLiteral("prog.bas"));
     bool open_at_close = false;
-    pacer.then([this] { return join->commands().busy(); }, [this, &open_at_close] {
-        w->close();
-        open_at_close = ctx.window_open[shell::Form::basic_editor];
-    });
+    pacer.then([this] { return join->commands().busy(); },
+               [this, &open_at_close] {
+                   w->close();
+                   open_at_close = ctx.window_open[shell::Form::basic_editor];
+               });
     trigger("menucompileload");
     EXPECT_TRUE(open_at_close);
     EXPECT_FALSE(join->commands().busy());
@@ -300,4 +305,4 @@ TEST_F(CompileWindowFixture, SimulationItemsRefuseWhatMakesNoSenseAndStepItemsFo
     EXPECT_FALSE(w->action(QStringLiteral("menustep"))->isVisible());
 }
 
-}  // namespace
+}   // namespace

@@ -18,11 +18,12 @@ struct RecordingEditor : BasicLineTarget {
     void hide_warnings_box() override { calls.push_back("hide_warnings_box"); }
 };
 
-const QString warnings = QStringLiteral("Line 7: Unused declaration: Dim x As Integer\r\n"
-                                        "\r\n"
-                                        "Line 12: Unused subroutine: sub1\r\n"
-                                        "  a continuation\r\n"
-                                        "Line 3.6: rounded\r\n");
+const QString warnings = QStringLiteral(
+    "Line 7: Unused declaration: Dim x As Integer\r\n"
+    "\r\n"
+    "Line 12: Unused subroutine: sub1\r\n"
+    "  a continuation\r\n"
+    "Line 3.6: rounded\r\n");
 
 struct WarningsFixture : testing::Test, TestContext<> {
     RecordingEditor editor;
@@ -78,7 +79,8 @@ TEST_F(WarningsFixture, AClosedBasicWindowIsLeftAlone)
 TEST_F(WarningsFixture, DoubleClickFocusesAndARightClickBelowTheTextActsOnTheLastLine)
 {
     QWidget* view = w.text_box()->viewport();
-    const QRect first = w.text_box()->cursorRect(QTextCursor(w.text_box()->document()->firstBlock()));
+    const QRect first =
+        w.text_box()->cursorRect(QTextCursor(w.text_box()->document()->firstBlock()));
     QTest::mouseDClick(view, Qt::LeftButton, {}, first.center());
     EXPECT_EQ(editor.calls, std::vector<std::string>{"focus_line 7"});
     editor.calls.clear();
@@ -115,4 +117,4 @@ TEST(WarningLineNumber, ReadsTheNumberAfterTheExactPrefix)
     EXPECT_EQ(warning_line_number(QStringLiteral("Line x")), 0);
 }
 
-}  // namespace
+}   // namespace
