@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -202,6 +203,20 @@ TEST_F(CompileFixture, LoadDuringARunStopsItOnceAndLoadsAfterItEnded)
     EXPECT_EQ(shell.stops, 1);
     EXPECT_FALSE(commands.load_pending());
     EXPECT_GT(shell.program_size(), 0);
+}
+
+// The loader's timed report stays on the screen before F9's own: the command waits
+// for it in an event loop, so a timer meanwhile still fires.
+TEST_F(CompileFixture, LoadWaitsForTheLoadersReportInAnEventLoop)
+{
+    shell.popup_asks = 3;
+    bool timer_fired = false;
+    QTimer::singleShot(1, [&] { timer_fired = true; });
+    commands.compile_assemble_load();
+    EXPECT_EQ(shell.popup_asks, 0);
+    EXPECT_TRUE(timer_fired);
+    EXPECT_EQ(window.notices.size(), 1u);
+    EXPECT_FALSE(commands.busy());
 }
 
 TEST_F(CompileFixture, LoadDuringARunWithoutStoppingCompilesAndAssemblesOnly)

@@ -69,6 +69,7 @@ struct FakeBasicShell : basicedit::BasicCompileShell {
     std::string open_bas;   // the BASIC editor's file, for the map
     bool running = false;
     int stops = 0, loads = 0;
+    mutable int popup_asks = 0;   // the loader's report stays open for this many asks
 
     explicit FakeBasicShell(core::Machine& m) : machine(m) {}
     bool sim_running() const override { return running; }
@@ -87,6 +88,11 @@ struct FakeBasicShell : basicedit::BasicCompileShell {
             map = shell::build_basic_map(loaded.program_file, open_bas);
     }
     bool program_loading() const override { return false; }
-    bool info_popup_open() const override { return false; }
+    bool info_popup_open() const override
+    {
+        if (popup_asks == 0) return false;
+        --popup_asks;
+        return true;
+    }
     int program_size() const override { return loaded.program_size; }
 };
