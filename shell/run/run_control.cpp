@@ -146,6 +146,11 @@ void RunControl::start()
     m_sequence.basic_marked_line = 0;
     if (m_ctx.services.log_viewer_clean) m_ctx.services.log_viewer_clean();
     if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(true);
+    if (m_ctx.window_open[Form::basic_editor]) {
+        m_steps.prepare_compiler_edit_menu();
+        if (basic_tracking_valid()) m_steps.markline(0);
+        m_steps.basic_compiler_breakpoints();   // empties, then rebuilds its list
+    }
     const bool assembler_open = m_ctx.window_open[Form::assembler_editor];
     if (assembler_open) m_steps.prepare_assembler_edit_menu();
     state.rate_switched = false;
@@ -366,6 +371,14 @@ void RunControl::run_to_next_basic_statement()
     rate_changed(true);
 }
 
+void RunControl::basic_tracking_switched()
+{
+    if (!m_ctx.window_open[Form::basic_editor]) return;
+    m_steps.prepare_compiler_edit_menu();
+    if (state.sim_running && basic_tracking_valid()) m_steps.markline(m_sequence.basic_marked_line);
+    else m_steps.unmarklines();
+}
+
 void RunControl::request_step_after_in()
 {
     state.step_after_in = true;
@@ -395,6 +408,7 @@ void RunControl::stop_second_phase()
     core::Machine& m = m_ctx.machine;
     state.sim_running = false;
     if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(false);
+    if (m_ctx.window_open[Form::basic_editor]) m_steps.prepare_compiler_edit_menu();
     if (m_ctx.window_open[Form::assembler_editor]) m_steps.prepare_assembler_edit_menu();
     state.elapsed = elapsed_seconds(state.start_time, m_ctx.pacer.seconds_since_midnight());
     m.nmi_button_enabled = m.int_button_enabled = false;

@@ -74,6 +74,10 @@ public:
     void reset_release();
     void clickreset();
 
+    // "Basic Program Tracking" was switched: the BASIC editor's step items follow,
+    // and during a run its last tracked line is marked again, else its marks go.
+    void basic_tracking_switched();
+
     // The IN prompt's request to switch to Step By Step after the current step.
     void request_step_after_in();
 
