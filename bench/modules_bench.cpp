@@ -102,7 +102,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     constexpr int ms = 1000;
     double none = 0, one = 0;
-    for (int round = 0; round < 2; ++round) {   // the better of two rounds each
+    for (int round = 0; round < 3; ++round) {   // the best of three rounds each
         none = std::max(none, Program(false).ips(ms));
         one = std::max(one, Program(true).ips(ms));
     }
