@@ -251,9 +251,8 @@ void RunControl::run_loop()
                     // The modules' objectrefresh follows every instruction: the batch
                     // calls them after each of its steps; a step it leaves (a port
                     // instruction, the step after an EI) is single, with the same
-                    // calls. Shorter runs, as a module may be slow: no more steps than
-                    // the pacer lets pass between two looks at the clock.
-                    constexpr std::int64_t module_steps = 200;
+                    // calls. Shorter runs, as a module may be slow.
+                    constexpr std::int64_t module_steps = 64;
                     m_in_module_batch = true;
                     const std::int64_t ran =
                         m_steps.objectrefresh_batch(m, core::BatchLimits{module_steps - steps});
