@@ -2,7 +2,8 @@
 // window: OUT to the output terminal, IN and OUT at the LED devices, each every few
 // instructions. The real run loop and the devices window, offscreen; a Stop due at a
 // set time (a timer, as a key press waits in the same queue) and the run's end
-// measured against that time. Prints the rate and the delays of each program beside
+// measured against that time; offscreen, or on the X server of DISPLAY with
+// QT_QPA_PLATFORM=xcb. Prints the rate and the delays of each program beside
 // those of a loop without port instructions, the baseline.
 #include "bench/program_rig.h"
 #include "core/machine.h"
@@ -94,7 +95,8 @@ struct Figures {
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is named (QT_QPA_PLATFORM=xcb under an X server).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     constexpr int rounds = 12;
     std::printf("Stop due during a run at Ultimate: how late the run ended (target under 50 ms)\n");
