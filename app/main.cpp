@@ -1,4 +1,5 @@
 #include "asmedit/assembler_editor_join.h"
+#include "basicedit/basic_editor_join.h"
 #include "asmedit/interactive_editor_join.h"
 #include "core/execute.h"
 #include "core/machine.h"
@@ -7,6 +8,7 @@
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
+#include "services/theme_join.h"
 #include "shell/app_context.h"
 #include "shell/box_text.h"
 #include "shell/boxes/box_service.h"
@@ -57,11 +59,14 @@ int main(int argc, char* argv[])
     shell::MainWindow window(ctx, run, windows, wheel);
     views::install_modules(ctx, run, windows, window);
     asmedit::install(ctx, run, window, windows);
+    basicedit::install(ctx, windows, window);
     debug::install(ctx, run, windows, &window);
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
     views::install(ctx, run, &window, windows, &wheel);
+    services::install_theme_items(ctx, windows, window);
     dialogs.set_main_window(&window);
+    dialogs.set_look(&ctx);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };
     window.load();
