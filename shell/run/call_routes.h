@@ -86,9 +86,9 @@ public:
     void unmarklines() override { basic().unmarklines(); }
     bool module_present(int slot) override { return modules().module_present(slot); }
     void objectrefresh(int slot) override { modules().objectrefresh(slot); }
-    core::StepCall objectrefresh_each_step() override
+    std::int64_t objectrefresh_batch(core::Machine& m, core::BatchLimits limits) override
     {
-        return modules().objectrefresh_each_step();
+        return modules().objectrefresh_batch(m, limits);
     }
     bool any_module_present() override
     {

@@ -209,7 +209,6 @@ void RunControl::refresh_obligations()
     // With nothing else to serve after a step, objectrefresh is the step's last and only
     // call, so the batches below make it without the rest of the step sequence.
     m_modules_only = m_module_count > 0 && !needed;
-    m_module_refresh = m_modules_only ? m_steps.objectrefresh_each_step() : core::StepCall{};
     if (needed) m.obligations |= core::obligation::after_step;
     else m.obligations &= ~core::obligation::after_step;
     if (open[Form::assembler_editor]) m.obligations |= core::obligation::before_step;
@@ -265,11 +264,9 @@ void RunControl::run_loop()
                     // instruction, the step after an EI) is single, with the same
                     // calls. Shorter runs, as a module may be slow.
                     constexpr std::int64_t module_steps = 64;
-                    core::BatchLimits limits{module_steps - steps};
-                    limits.after_each = m_module_refresh;
                     m_in_module_batch = true;
                     const std::int64_t ran =
-                        limits.after_each.call ? core::run_batch(m, limits) : 0;
+                        m_steps.objectrefresh_batch(m, core::BatchLimits{module_steps - steps});
                     m_in_module_batch = false;
                     if (ran == 0) {
                         core::execute_instruction(m);

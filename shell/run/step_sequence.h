@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/step_call.h"
+#include "core/batch.h"
 #include <memory>
 #include <span>
 #include <string>
@@ -98,9 +98,13 @@ public:
     // External module slots 1 to 5: present when the ProgID is not "OFF".
     virtual bool module_present(int /*slot*/) { return false; }
     virtual void objectrefresh(int /*slot*/) {}
-    // objectrefresh of every slot holding a module, in slot order, as one call that
-    // a batch makes after each step; empty when the owner has none to give.
-    virtual core::StepCall objectrefresh_each_step() { return {}; }
+    // A batch of steps within `limits`, each followed by objectrefresh of every slot
+    // holding a module, in slot order, as core::run_batch runs it; 0 when a single
+    // step is due. A slot changed by a call ends the batch after that step.
+    virtual std::int64_t objectrefresh_batch(core::Machine& /*m*/, core::BatchLimits /*limits*/)
+    {
+        return 0;
+    }
     // Whether any slot holds a module: the step asks this once, not five times.
     virtual bool any_module_present()
     {
