@@ -15,12 +15,15 @@
 
 namespace platform {
 
-// Colours assembler lines: keywords, comments, numbers and strings.
-class AsmLexer : public QsciLexerCustom {
+// Colours assembler or BASIC lines: keywords, comments, numbers, strings and a
+// BASIC source's assembler lines.
+class SourceLexer : public QsciLexerCustom {
 public:
-    explicit AsmLexer(QObject* parent) : QsciLexerCustom(parent) {}
+    SourceLexer(QObject* parent, bool basic)
+        : QsciLexerCustom(parent), keywords(!basic), m_basic(basic)
+    {}
 
-    const char* language() const override { return "Assembler"; }
+    const char* language() const override { return m_basic ? "BASIC" : "Assembler"; }
     QString description(int style) const override
     {
         switch (style) {
@@ -29,6 +32,7 @@ public:
         case 2: return QStringLiteral("Comment");
         case 3: return QStringLiteral("Number");
         case 4: return QStringLiteral("String");
+        case 5: return QStringLiteral("Assembler");
         default: return {};
         }
     }
@@ -81,6 +85,7 @@ public:
     }
 
     KeywordSet keywords;
+    bool basic() const { return m_basic; }
 
 private:
     static constexpr long eager_limit = 256 * 1024;
@@ -113,7 +118,8 @@ private:
             std::size_t e = at;
             while (e < text.size() && text[e] != '\r' && text[e] != '\n')
                 ++e;
-            style_asm_line(text.substr(at, e - at), keywords, m_runs);
+            if (m_basic) style_basic_line(text.substr(at, e - at), keywords, m_runs);
+            else style_asm_line(text.substr(at, e - at), keywords, m_runs);
             for (const StyledRun& r : m_runs)
                 std::fill_n(
                     m_styles.begin()
@@ -131,6 +137,7 @@ private:
     std::vector<StyledRun> m_runs;
     std::string m_styles;
     std::vector<std::pair<long, long>> m_plain;   // skipped, before the end of styling
+    bool m_basic = false;
 };
 
 namespace {
@@ -164,9 +171,12 @@ int shift_code(Qt::KeyboardModifiers m)
 
 constexpr int number_margin = 0;
 constexpr int marks_margin = 1;
-// Strings and numbers have no editor setting: the control's own colours.
+// Numbers have no editor setting, nor strings and assembler lines in the
+// assembler panes: the control's own colours.
 const QColor string_colour(128, 0, 0);
 const QColor number_colour(0, 128, 128);
+const QColor asm_line_colour(128, 0, 128);
+constexpr int last_style = 5;
 
 }  // namespace
 
@@ -189,9 +199,10 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
         if (m_lexer) m_lexer->restyle_visible();
     });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int pos, int type, const char*, int, int, int, int, int, int, int) {
+            [this](int pos, int type, const char*, int, int, int, int, int, int token, int) {
                 if (m_lexer && (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
                     m_lexer->text_changed(pos);
+                if (type & SC_MOD_CONTAINER) container_step(token, type);
             });
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
         if (ch == '\n') emit new_line();
@@ -263,6 +274,7 @@ void SourceEditor::clear_editor()
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);   // the old text is not kept for an undo
     set_editor_view(std::string_view());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    forget_mark_steps();
     apply_undo_collection();
     markerDeleteAll();
     setModified(false);
@@ -293,6 +305,7 @@ void SourceEditor::apply_settings(const EditorPaneSettings& s)
         case 2: return colour(s.comment_color);
         case 3: return number_colour;
         case 4: return s.string_color ? colour(*s.string_color) : string_colour;
+        case 5: return s.asm_color ? colour(*s.asm_color) : asm_line_colour;
         default: return text;
         }
     };
@@ -300,7 +313,7 @@ void SourceEditor::apply_settings(const EditorPaneSettings& s)
         m_lexer->setDefaultFont(font);
         m_lexer->setDefaultPaper(back);
         m_lexer->setDefaultColor(text);
-        for (int style = 0; style <= 4; ++style) {
+        for (int style = 0; style <= last_style; ++style) {
             m_lexer->setFont(font, style);
             m_lexer->setPaper(back, style);
             m_lexer->setColor(style_colour(style), style);
@@ -341,13 +354,15 @@ void SourceEditor::apply_read_only() { setReadOnly(m_read_only || !m_editing_ena
 void SourceEditor::set_syntax_language(int language)
 {
     m_language = language;
-    if (language == 2 && !m_lexer) {
-        m_lexer = new AsmLexer(this);
-        setLexer(m_lexer);
-    } else if (language != 2 && m_lexer) {
+    const bool coloured = language == 1 || language == 2;
+    if (m_lexer && (!coloured || m_lexer->basic() != (language == 1))) {
         setLexer(nullptr);
         delete m_lexer;
         m_lexer = nullptr;
+    }
+    if (coloured && !m_lexer) {
+        m_lexer = new SourceLexer(this, language == 1);
+        setLexer(m_lexer);
     }
 }
 
@@ -384,6 +399,7 @@ void SourceEditor::load_file_view(std::string_view file, bool marks)
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     set_editor_view(split.text);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    forget_mark_steps();
     apply_undo_collection();
     markerDeleteAll();
     if (split.marks) {
@@ -407,6 +423,77 @@ void SourceEditor::add_marker(int line, Marker m)
 {
     if (line < 1 || line > lines()) return;
     if (!(markersAtLine(line - 1) & (1u << m))) markerAdd(line - 1, m);
+}
+
+SourceMarks SourceEditor::current_marks() const
+{
+    return {marker_lines(bookmark), marker_lines(breakpoint)};
+}
+
+void SourceEditor::put_marks(const SourceMarks& marks)
+{
+    markerDeleteAll(bookmark);
+    markerDeleteAll(breakpoint);
+    for (int line : marks.bookmarks)
+        add_marker(line, bookmark);
+    for (int line : marks.breakpoints)
+        add_marker(line, breakpoint);
+}
+
+void SourceEditor::keeping_marks(long from, long to, const std::function<void()>& change)
+{
+    const SourceMarks before = current_marks();
+    auto line_of = [this](long pos) {
+        const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+        return static_cast<int>(line) + 1;
+    };
+    const int first = line_of(from), last = line_of(to);
+    const int lines_before = lines();
+    const bool recorded = SendScintilla(SCI_GETUNDOCOLLECTION) != 0;
+    const auto step = static_cast<long>(m_mark_steps.size());
+    if (recorded) m_mark_steps.push_back({before, before});
+    beginUndoAction();
+    // Undo runs a step's actions backwards, Redo forwards: the first token is undone
+    // after the text came back, the last one redone after the change.
+    if (recorded) SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * step), 0L);
+    change();
+    // Lines above the change keep their marks, lines below move with their text, and
+    // the changed lines keep theirs by number, within what the change left.
+    const int delta = lines() - lines_before;
+    const int new_last = std::max(first, last + delta);
+    auto moved = [&](std::vector<int> marks) {
+        for (int& line : marks)
+            line = line < first ? line : line > last ? line + delta : std::min(line, new_last);
+        return marks;
+    };
+    put_marks({moved(before.bookmarks), moved(before.breakpoints)});
+    if (recorded) {
+        m_mark_steps.back().second = current_marks();
+        SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * step + 1), 0L);
+    }
+    endUndoAction();
+}
+
+void SourceEditor::container_step(int token, int modification)
+{
+    const auto step = static_cast<std::size_t>(token / 2);
+    if (token < 0 || step >= m_mark_steps.size()) return;
+    if ((modification & SC_PERFORMED_UNDO) && token % 2 == 0)
+        put_marks(m_mark_steps[step].first);
+    if ((modification & SC_PERFORMED_REDO) && token % 2 == 1)
+        put_marks(m_mark_steps[step].second);
+}
+
+void SourceEditor::forget_mark_steps() { m_mark_steps.clear(); }
+
+void SourceEditor::goto_next_marker(Marker m)
+{
+    if (const int line = next_marker_line(caret_line(), m); line > 0) goto_line(line);
+}
+
+void SourceEditor::goto_previous_marker(Marker m)
+{
+    if (const int line = previous_marker_line(caret_line(), m); line > 0) goto_line(line);
 }
 
 int SourceEditor::next_marker_line(int from_line, Marker m) const
@@ -597,10 +684,23 @@ void SourceEditor::set_selected_text(const QString& text)
 {
     const QByteArray b = text.toLatin1();
     const long from = SendScintilla(SCI_GETSELECTIONSTART);
-    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
-    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(SendScintilla(SCI_GETSELECTIONEND)));
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(b.size()), b.constData());
+    const long to = SendScintilla(SCI_GETSELECTIONEND);
+    keeping_marks(from, to, [&] {
+        SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
+        SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(to));
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(b.size()), b.constData());
+    });
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(from), from + b.size());
+}
+
+void SourceEditor::set_text_keeping_marks(std::string_view bytes)
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    keeping_marks(0, length, [&] {
+        SendScintilla(SCI_SETTARGETSTART, 0UL);
+        SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(length));
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.data());
+    });
 }
 
 void SourceEditor::select_whole_lines()
@@ -616,6 +716,11 @@ void SourceEditor::select_whole_lines()
     const long from = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lf));
     const long to = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lt));
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(from), to);
+}
+
+bool SourceEditor::can_hold(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
 bool SourceEditor::find_next(const QString& text)
@@ -639,13 +744,14 @@ int SourceEditor::replace_all(const QString& text, const QString& replacement)
          p = lower_all.indexOf(lower_find, p + find.size()))
         at.push_back(p);
     if (at.empty()) return 0;
-    beginUndoAction();
-    for (auto it = at.rbegin(); it != at.rend(); ++it) {
-        SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(*it));
-        SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(*it + find.size()));
-        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(with.size()), with.constData());
-    }
-    endUndoAction();
+    keeping_marks(0, all.size(), [&] {
+        for (auto it = at.rbegin(); it != at.rend(); ++it) {
+            SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(*it));
+            SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(*it + find.size()));
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(with.size()),
+                          with.constData());
+        }
+    });
     return static_cast<int>(at.size());
 }
 

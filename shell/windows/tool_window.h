@@ -80,7 +80,6 @@ protected:
         m_look.set_scale(group, mode);
         m_scaled = true;
     }
-    WindowLook& look() { return m_look; }
     bool wheel_hooked() const { return m_wheel != nullptr; }
 
     void close_event(QCloseEvent* event);
