@@ -80,6 +80,8 @@ protected:
         m_look.set_scale(group, mode);
         m_scaled = true;
     }
+    // The window opens centred on the screen every time and stores no place.
+    void keep_no_place() { m_no_place = true; }
     bool wheel_hooked() const { return m_wheel != nullptr; }
 
     void close_event(QCloseEvent* event);
@@ -95,6 +97,7 @@ private:
     const Form m_form;
     QCheckBox* m_on_top = nullptr;
     KeptSize m_size = KeptSize::none;
+    bool m_no_place = false;
     WheelHook* m_wheel = nullptr;
     WindowLook m_look;
     bool m_scaled = false;
