@@ -41,6 +41,8 @@ BasicSourceWindow::BasicSourceWindow(shell::AppContext& ctx, shell::WindowRegist
     auto* central = new QWidget(this);
     setCentralWidget(central);
     m_editor = new platform::SourceEditor(central);
+    // Only the background takes the theme; the editor keeps its settings' colours.
+    set_theme_table({{{this}, services::ThemeColor::back, std::nullopt}});
 }
 
 QString BasicSourceWindow::file_name() const { return untitled() ? QString() : name_of(m_path); }

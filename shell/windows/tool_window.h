@@ -80,7 +80,6 @@ protected:
         m_look.set_scale(group, mode);
         m_scaled = true;
     }
-    WindowLook& look() { return m_look; }
     // The window opens centred on the screen every time and stores no place.
     void keep_no_place() { m_no_place = true; }
     bool wheel_hooked() const { return m_wheel != nullptr; }

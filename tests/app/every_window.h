@@ -4,6 +4,7 @@
 
 #include "asmedit/assembler_editor_join.h"
 #include "asmedit/interactive_editor_join.h"
+#include "basicedit/basic_editor_join.h"
 #include "debug/debug_tools_join.h"
 #include "disasm/disassembler_join.h"
 #include "shell/windows/wheel_hook.h"
@@ -20,6 +21,7 @@ struct EveryWindow : MainFixture {
     {
         views::install_modules(ctx, run, windows, *window);
         asmedit::install(ctx, run, *window, windows);
+        basicedit::install(ctx, windows, *window);
         debug::install(ctx, run, windows, window.get());
         disasm::install(ctx, windows, *window);
         asmedit::install_interactive_editor(ctx, windows, wheel, *window);

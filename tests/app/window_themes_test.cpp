@@ -147,6 +147,7 @@ TEST_F(EveryWindow, EachColourPairOfEachWindowFollowsAThemeChangeWhileItIsOpen)
         {"menuassembler", {}, Form::assembler_editor, self(), ThemeColor::back, std::nullopt},
         {"menuassembler", {}, Form::assembler_editor, text("Assembling in progress..."), ThemeColor::control_back,
          ThemeColor::control_fore},
+        {"menucompiler", {}, Form::basic_editor, self(), ThemeColor::back, std::nullopt},
         {"menuinteractive", {}, Form::interactive_editor, self(), ThemeColor::back, std::nullopt},
         {"menuinteractive", {}, Form::interactive_editor, text("Always On Top"), ThemeColor::control_back,
          ThemeColor::control_fore},
@@ -203,6 +204,30 @@ TEST_F(EveryWindow, EachColourPairOfEachWindowFollowsAThemeChangeWhileItIsOpen)
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EveryWindow, TheMainFontReachesEveryOpenWindow)
+{
+    window->load();
+    window->show();
+    for (const char* item : {"menueditor", "menuperipheral", "menuassembler", "menudisassembler",
+                             "menuieee754", "menulogviewer", "menuinteractive", "menuio",
+                             "menuexternal", "menuwatch", "menucompiler"})
+        window->action(QString::fromLatin1(item))->trigger();
+    store.save_setting("Main Font", "DejaVu Serif");
+    windows.setfont_all(window.get());
+    int open = 0;
+    for (int n = 1; n <= 100; ++n) {
+        QWidget* w = n == 1 ? window.get() : windows.window(static_cast<shell::Form>(n));
+        if (!w) continue;
+        ++open;
+        EXPECT_EQ(w->font().family(), QStringLiteral("DejaVu Serif")) << "window " << n;
+    }
+    EXPECT_GE(open, 12);
 }
 
 }  // namespace
