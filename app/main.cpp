@@ -7,6 +7,7 @@
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
+#include "services/help_join.h"
 #include "shell/app_context.h"
 #include "shell/box_text.h"
 #include "shell/boxes/box_service.h"
@@ -61,6 +62,7 @@ int main(int argc, char* argv[])
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
     views::install(ctx, run, &window, windows, &wheel);
+    services::install_help(ctx, windows, &window, &wheel);
     dialogs.set_main_window(&window);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };

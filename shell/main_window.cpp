@@ -244,6 +244,10 @@ void MainWindow::build_tools_menu(QMenu* tools)
 void MainWindow::build_help_menu()
 {
     QMenu* help = m_named.add_menu(QStringLiteral("menuhelp"), QStringLiteral("&Help"));
+    connect(help, &QMenu::aboutToShow, this, &MainWindow::show_joined_items);
+    add_joined_dialog(help, "menuhelptopics", "Help Topics");
+    add_joined_dialog(help, "menubasiccompilerreferencemanual", "BASIC Compiler Reference Manual");
+    add_joined_dialog(help, "menuexternalmodulesmanual", "External Modules Manual");
     connect(m_named.add_action(help, QStringLiteral("menutips"), QStringLiteral("Show Tips")),
             &QAction::triggered, this, &MainWindow::show_tips);
     connect(m_named.add_action(help, QStringLiteral("menuabout"),
@@ -280,7 +284,8 @@ std::function<void()> MainWindow::joined_dialog(const QString& item) const
 void MainWindow::show_joined_items()
 {
     for (const char* name : {"menuresize", "menushortcuts", "menuautostart", "menueditorsetup",
-                             "menucolors", "menumainfont"}) {
+                             "menucolors", "menumainfont", "menuhelptopics",
+                             "menubasiccompilerreferencemanual", "menuexternalmodulesmanual"}) {
         action(QString::fromLatin1(name))
             ->setVisible(static_cast<bool>(joined_dialog(QString::fromLatin1(name))));
     }
