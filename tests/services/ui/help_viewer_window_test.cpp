@@ -307,7 +307,14 @@ TEST_F(HelpFixture, GridRowsHideShowAndTheWheelSkipsHiddenRows)
 TEST_F(HelpFixture, SplitterFontAndOnTopFollowTheirSettings)
 {
     store.save_setting_long("Help Line Position", 9000);   // out of range: used as 8000
+    // The viewer keeps its size and its on-top state whatever the two options say.
+    options.opt_save_positions = false;
+    options.opt_save_on_top = false;
+    store.save_setting("Window67 Width", "9000");
+    store.save_setting("Window67 Height", "6000");
     choose("menuhelptopics");
+    // The frame's size is set again once the frame is known.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->frameGeometry().size() == QSize(600, 400); }));
     viewer->resize(800, 400);
     EXPECT_EQ(store.get_setting_long("Help Line Position", 0), 8000);
     EXPECT_EQ(viewer->grid()->width(), 640);
