@@ -88,6 +88,8 @@ HelpViewerWindow::HelpViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     m_grid = new QTableWidget(this);
     m_grid->setColumnCount(1);
     m_grid->horizontalHeader()->hide();
+    // The one column fills the grid beside its scroll bar.
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setMinimumSectionSize(1);
@@ -459,7 +461,6 @@ void HelpViewerWindow::lay_out()
     const int w = static_cast<int>(std::lround(double(width()) * p / 10000.0));
     const int gap = to_pixels(text_gap_twips);
     m_grid->setGeometry(0, 0, w, h);
-    m_grid->setColumnWidth(0, w);
     m_splitter->setGeometry(w, 0, to_pixels(splitter_twips), h);
     m_text->setGeometry(w + gap, 0, std::max(width() - w - gap, 0), h);
     m_in_layout = false;
