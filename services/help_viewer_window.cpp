@@ -40,7 +40,7 @@ const char* const line_position_key = "Help Line Position";
 
 QColor colour(LineStyle s)
 {
-    const Rgb c = style_colour(s);
+    const StyleRgb c = style_colour(s);
     return QColor(c.red, c.green, c.blue);
 }
 
