@@ -1,4 +1,5 @@
 #include "asmedit/assembler_editor_join.h"
+#include "basicedit/basic_compile_join.h"
 #include "basicedit/basic_editor_join.h"
 #include "asmedit/interactive_editor_join.h"
 #include "core/execute.h"
@@ -10,10 +11,12 @@
 #include "platform/single_instance.h"
 #include "services/help_join.h"
 #include "services/theme_join.h"
+#include "services/network_join.h"
 #include "shell/app_context.h"
 #include "shell/box_text.h"
 #include "shell/boxes/box_service.h"
 #include "shell/main_window.h"
+#include "shell/main_window_end.h"
 #include "shell/options.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
@@ -26,6 +29,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -60,16 +64,19 @@ int main(int argc, char* argv[])
     shell::MainWindow window(ctx, run, windows, wheel);
     views::install_modules(ctx, run, windows, window);
     asmedit::install(ctx, run, window, windows);
-    basicedit::install(ctx, windows, window);
+    basicedit::install_compile(ctx, run, window, windows,
+                               *basicedit::install(ctx, windows, window));
     debug::install(ctx, run, windows, &window);
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
     views::install(ctx, run, &window, windows, &wheel);
     services::install_help(ctx, windows, &window, &wheel);
     services::install_theme_items(ctx, windows, window);
+    services::install_network(ctx, windows, &window);
     dialogs.set_main_window(&window);
     dialogs.set_look(&ctx);
-    QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
+    shell::join_program_end(window, instance, [] { QApplication::quit(); },
+                            [] { std::_Exit(0); });
     pacer.before_events = [&window] { window.paint_if_dirty(); };
     window.load();
     window.show();
