@@ -9,6 +9,7 @@
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
+#include "services/help_join.h"
 #include "services/theme_join.h"
 #include "services/network_join.h"
 #include "shell/app_context.h"
@@ -69,6 +70,7 @@ int main(int argc, char* argv[])
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
     views::install(ctx, run, &window, windows, &wheel);
+    services::install_help(ctx, windows, &window, &wheel);
     services::install_theme_items(ctx, windows, window);
     services::install_network(ctx, windows, &window);
     dialogs.set_main_window(&window);

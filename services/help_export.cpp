@@ -48,7 +48,7 @@ std::string code_blanks(const std::string& escaped)
     return replaced(replaced(escaped, "\t", "&nbsp;&nbsp;&nbsp;"), "  ", "&nbsp;&nbsp;");
 }
 
-std::string html_colour(Rgb c)
+std::string html_colour(StyleRgb c)
 {
     constexpr char digits[] = "0123456789ABCDEF";
     std::string out = "#";
@@ -226,7 +226,7 @@ std::string export_rtf(const HelpDocument& doc, int from, int to, const RtfFont&
                       ";}}\r\n{\\colortbl ;";
     for (const LineStyle s : {LineStyle::topic, LineStyle::subtopic, LineStyle::code,
                               LineStyle::highlight, LineStyle::term}) {
-        const Rgb c = style_colour(s);
+        const StyleRgb c = style_colour(s);
         out += "\\red" + std::to_string(c.red) + "\\green" + std::to_string(c.green) +
                "\\blue" + std::to_string(c.blue) + ";";
     }

@@ -3,6 +3,7 @@
 #include "platform/plain_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace services {
@@ -42,6 +43,56 @@ std::optional<HelpTarget> focus_keyword(const HelpDocument& doc, DocKind shown,
 long clamp_help_line_position(long stored)
 {
     return std::clamp(stored, help_line_position_min, help_line_position_max);
+}
+
+long dragged_help_line_position(int left, int dx, int width)
+{
+    if (width <= 0)
+        return help_line_position_default;
+    const double p = (static_cast<double>(left) + dx) * 10000.0 / width;
+    return clamp_help_line_position(std::lround(std::clamp(p, -1e9, 1e9)));
+}
+
+int help_font_increase(int size)
+{
+    if (size < 10)
+        return size + 1;
+    return size < 14 ? size + 2 : size;
+}
+
+int help_font_decrease(int size)
+{
+    if (size > 10)
+        return size - 2;
+    return size >= 8 ? size - 1 : size;
+}
+
+namespace {
+constexpr int wheel_rows = 3;
+}
+
+int scroll_topics_down(const std::vector<bool>& visible, int top_row)
+{
+    const int rows = static_cast<int>(visible.size());
+    if (rows == 0)
+        return 0;
+    int count = 0;
+    for (int r = std::max(top_row + 1, 0); r < rows; ++r) {
+        if (visible[static_cast<std::size_t>(r)] && ++count == wheel_rows)
+            return r;
+    }
+    return rows - 1;
+}
+
+int scroll_topics_up(const std::vector<bool>& visible, int top_row)
+{
+    const int rows = static_cast<int>(visible.size());
+    int count = 0;
+    for (int r = std::min(top_row, rows) - 1; r >= 0; --r) {
+        if (visible[static_cast<std::size_t>(r)] && ++count == wheel_rows)
+            return r;
+    }
+    return 0;
 }
 
 }  // namespace services

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 // Where the viewer goes: context help for a BASIC keyword, and the splitter's place.
 namespace services {
@@ -29,5 +30,20 @@ inline constexpr long help_line_position_default = 3000;
 inline constexpr long help_line_position_min = 2000;
 inline constexpr long help_line_position_max = 8000;
 long clamp_help_line_position(long stored);
+
+// The splitter dragged by dx pixels from `left` in a client area `width` wide: the
+// new "Help Line Position", rounded and clamped.
+long dragged_help_line_position(int left, int dx, int width);
+
+// "Help Font Size" one step up or down: by 1 below 10, by 2 from 10; nothing above
+// 13 or below 8. The default is 8.
+inline constexpr int help_font_size_default = 8;
+int help_font_increase(int size);
+int help_font_decrease(int size);
+
+// The topic grid's top row after one wheel notch, three visible rows away;
+// `visible` holds every row's visibility. Down stops at the last row, up at row 0.
+int scroll_topics_down(const std::vector<bool>& visible, int top_row);
+int scroll_topics_up(const std::vector<bool>& visible, int top_row);
 
 }  // namespace services

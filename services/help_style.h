@@ -8,12 +8,12 @@
 // How the styles of a help line look, in the viewer and in every copy of it.
 namespace services {
 
-struct Rgb {
+struct StyleRgb {
     int red = 0, green = 0, blue = 0;
 };
 
 // Plain lines keep the text's own colour; black stands for it here.
-constexpr Rgb style_colour(LineStyle s)
+constexpr StyleRgb style_colour(LineStyle s)
 {
     switch (s) {
     case LineStyle::topic: return {0, 0, 200};

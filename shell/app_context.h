@@ -63,6 +63,10 @@ struct Services {
     std::function<void()> check_for_updates;
     // "Basic Program Tracking" changed: the BASIC editor's menu and line marks follow.
     std::function<void()> basic_tracking_changed;
+    // The help viewer, for the BASIC window: the reference manual (brought to the
+    // front when it is shown already), and context help while the viewer is loaded.
+    std::function<void()> show_reference_manual;
+    std::function<void(const QString& ul)> focuskeyword;
 };
 
 // Everything a window or model of the shell reaches: passed in, never fetched.

@@ -258,6 +258,9 @@ void MainWindow::build_tools_menu(QMenu* tools)
 void MainWindow::build_help_menu()
 {
     QMenu* help = m_named.add_menu(QStringLiteral("menuhelp"), QStringLiteral("&Help"));
+    add_joined_dialog(help, "menuhelptopics", "Help Topics");
+    add_joined_dialog(help, "menubasiccompilerreferencemanual", "BASIC Compiler Reference Manual");
+    add_joined_dialog(help, "menuexternalmodulesmanual", "External Modules Manual");
     connect(m_named.add_action(help, QStringLiteral("menutips"), QStringLiteral("Show Tips")),
             &QAction::triggered, this, &MainWindow::show_tips);
     add_joined_dialog(help, "menuupdates", "Check For Updates");
@@ -297,7 +300,9 @@ std::function<void()> MainWindow::joined_dialog(const QString& item) const
 void MainWindow::show_joined_items()
 {
     for (const char* name : {"menuresize", "menushortcuts", "menuautostart", "menueditorsetup",
-                             "menucolors", "menumainfont", "menuupdates", "menubugreport"}) {
+                             "menucolors", "menumainfont", "menuhelptopics",
+                             "menubasiccompilerreferencemanual", "menuexternalmodulesmanual",
+                             "menuupdates", "menubugreport"}) {
         action(QString::fromLatin1(name))
             ->setVisible(static_cast<bool>(joined_dialog(QString::fromLatin1(name))));
     }

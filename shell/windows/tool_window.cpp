@@ -41,13 +41,14 @@ void ToolWindow::load()
     lay_out();
     if (m_no_place) centre_window(&m_self);
     else
-        restore_window_frame(&m_self, m_ctx.settings, m_form, m_ctx.options.opt_save_positions,
-                             m_size);
+        restore_window_frame(&m_self, m_ctx.settings, m_form,
+                             m_restore_always || m_ctx.options.opt_save_positions, m_size);
     m_windows.opened(m_form, &m_self);
     m_self.show();
     on_load();
-    if (m_on_top && m_ctx.options.opt_save_on_top) {
-        const std::string stored = m_ctx.settings.get_setting(on_top_key(m_form), "0");
+    if (m_on_top && (m_restore_always || m_ctx.options.opt_save_on_top)) {
+        const std::string stored =
+            m_ctx.settings.get_setting(on_top_key(m_form), m_on_top_default ? "1" : "0");
         const bool on = platform::rounded_int(platform::leading_number(stored)) == 1;
         m_on_top->setChecked(on);
         set_on_top(on);

@@ -71,6 +71,13 @@ protected:
     // topmost band and stores the choice as "On Top <n>".
     void join_on_top(QCheckBox* box);
     void keep_size(KeptSize size) { m_size = size; }
+    // A window whose place and size, and whose "Always On Top" box (with its default),
+    // come back at every load, whatever "Save Positions" and "Save Always On Top" say.
+    void restore_always(bool on_top_default)
+    {
+        m_restore_always = true;
+        m_on_top_default = on_top_default;
+    }
     // The window's colour table (control -> theme colours), painted at every load
     // and theme change; a window that paints nothing gives none.
     void set_theme_table(ThemeRows rows) { m_look.set_theme(std::move(rows)); }
@@ -97,6 +104,8 @@ private:
     const Form m_form;
     QCheckBox* m_on_top = nullptr;
     KeptSize m_size = KeptSize::none;
+    bool m_restore_always = false;
+    bool m_on_top_default = false;
     bool m_no_place = false;
     WheelHook* m_wheel = nullptr;
     WindowLook m_look;

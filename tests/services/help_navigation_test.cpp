@@ -76,3 +76,42 @@ TEST(HelpNavigation, LinePositionStaysWithinItsRange)
     for (const auto& [stored, used] : cases)
         EXPECT_EQ(clamp_help_line_position(stored), used) << stored;
 }
+
+TEST(HelpNavigation, FontStepsFollowTheirLadderAndStopAtTheEnds)
+{
+    std::vector<int> up{help_font_size_default};
+    while (help_font_increase(up.back()) != up.back()) up.push_back(help_font_increase(up.back()));
+    EXPECT_EQ(up, (std::vector<int>{8, 9, 10, 12, 14}));
+    std::vector<int> down{14};
+    while (help_font_decrease(down.back()) != down.back())
+        down.push_back(help_font_decrease(down.back()));
+    EXPECT_EQ(down, (std::vector<int>{14, 12, 10, 9, 8, 7}));
+    EXPECT_EQ(help_font_increase(13), 15);   // a stored odd size still steps by 2
+    EXPECT_EQ(help_font_decrease(3), 3);
+}
+
+TEST(HelpNavigation, DraggedSplitterGivesAClampedPosition)
+{
+    EXPECT_EQ(dragged_help_line_position(300, 0, 1000), 3000);
+    EXPECT_EQ(dragged_help_line_position(300, 105, 1000), 4050);
+    EXPECT_EQ(dragged_help_line_position(300, -250, 1000), 2000);
+    EXPECT_EQ(dragged_help_line_position(300, 900, 1000), 8000);
+    EXPECT_EQ(dragged_help_line_position(300, 10, 0), 3000);   // no client area yet
+}
+
+TEST(HelpNavigation, WheelSkipsHiddenRowsAndStopsAtEitherEnd)
+{
+    // Twelve topics of three rows each, the subtopics hidden: every third row shows.
+    std::vector<bool> visible;
+    for (int t = 0; t < 12; ++t) visible.insert(visible.end(), {true, false, false});
+    int top = 0;
+    for (int notch = 0; notch < 3; ++notch) top = scroll_topics_down(visible, top);
+    EXPECT_EQ(top, 27);   // the tenth topic row
+    EXPECT_EQ(scroll_topics_down(visible, top), 35);   // the rows end: the last row
+    EXPECT_EQ(scroll_topics_up(visible, 27), 18);
+    EXPECT_EQ(scroll_topics_up(visible, 3), 0);
+    const std::vector<bool> all(5, true);
+    EXPECT_EQ(scroll_topics_down(all, 0), 3);
+    EXPECT_EQ(scroll_topics_up(all, 4), 1);
+    EXPECT_EQ(scroll_topics_down({}, 0), 0);
+}
