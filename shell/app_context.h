@@ -59,6 +59,18 @@ struct Services {
     std::function<void()> basic_tracking_changed;
 };
 
+// The developer panel's switches: off at every start and never saved.
+struct DeveloperSwitches {
+    bool dev_config_bits_clip = false;
+    bool dev_pin_functions_clip = false;
+    bool dev_print_append = false;
+    bool dev_no_crypt = false;         // the compiler's protected lines stay plain
+    bool dev_debug_comments = false;   // the compiler writes its debug comment lines
+    bool dev_debug_files = false;      // the compiler writes its debug text files
+    // The keyword lists keep their load logs when rebuilt; on from the first log shown.
+    bool load_log_on = false;
+};
+
 // Everything a window or model of the shell reaches: passed in, never fetched.
 struct AppContext {
     core::Machine& machine;
@@ -70,6 +82,7 @@ struct AppContext {
     std::array<bool, 101> window_open{};
     PortDevices port_devices{};            // shared with the peripheral devices window
     Services services{};
+    DeveloperSwitches developer{};
     QWidget* main_window = nullptr;      // owner of the pop-up notices
 
     // A short notice: the pop-up, or the message box while "Show Confirmations" is on.
