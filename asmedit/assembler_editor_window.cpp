@@ -2,7 +2,7 @@
 #include "asmedit/assembler_editor_window.h"
 
 #include "asmedit/assembler_editor_shell.h"
-#include "asmedit/editor_settings_widget.h"
+#include "asmedit/assembler_editor_window_settings.h"
 #include "asmedit/source_commands.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
@@ -11,8 +11,9 @@
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
 #include "shell/options.h"
-#include "shell/pacer.h"
-#include "shell/popup_layout.h"
+#include "shell/run/pacer.h"
+#include "shell/windows/twips.h"
+#include "shell/windows/window_frame.h"
 
 #include <QCloseEvent>
 #include <QCursor>

@@ -4,7 +4,7 @@
 #include "asmedit/autosave.h"
 #include "asmedit/code_tracking.h"
 #include "asmedit/keyword_list.h"
-#include "shell/window_helpers_widget.h"
+#include "shell/windows/window_registry.h"
 
 #include <QMainWindow>
 #include <map>

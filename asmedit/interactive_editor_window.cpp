@@ -1,12 +1,13 @@
 #include "asmedit/interactive_editor_window.h"
 
-#include "asmedit/source_save_dialog.h"
+#include "asmedit/source_save.h"
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
-#include "shell/file_access.h"
+#include "shell/files/file_access.h"
 #include "shell/main_window.h"
-#include "shell/pacer.h"
+#include "shell/run/pacer.h"
+#include "shell/windows/window_frame.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

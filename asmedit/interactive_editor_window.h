@@ -2,7 +2,8 @@
 
 #include "asmedit/interactive_listing.h"
 #include "asmedit/interactive_templates.h"
-#include "shell/window_helpers_widget.h"
+#include "shell/windows/wheel_hook.h"
+#include "shell/windows/window_registry.h"
 
 #include <QWidget>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "platform/number_text.h"
 #include "platform/safe_file.h"
-#include "shell/file_access.h"
+#include "shell/files/file_access.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "basicedit/source_explorer_scan.h"
 
 #include "basic/compiler_text.h"
-#include "shell/file_access.h"
+#include "shell/files/file_access.h"
 
 #include <algorithm>
 #include <map>

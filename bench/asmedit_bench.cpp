@@ -9,7 +9,7 @@
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
-#include "shell/pacer.h"
+#include "shell/run/pacer.h"
 #include "tests/asm/random_lines.h"
 #include "tests/support/scripted_dialog_service.h"
 

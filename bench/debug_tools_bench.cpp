@@ -13,14 +13,14 @@
 #include <memory>
 
 #include "core/machine.h"
-#include "debug/debug_tools_window.h"
+#include "debug/debug_tools_join.h"
 #include "debug/log_records.h"
 #include "debug/log_viewer_window.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
-#include "shell/pacer.h"
-#include "shell/run_control.h"
-#include "views/views_window.h"
+#include "shell/run/pacer.h"
+#include "shell/run/run_control.h"
+#include "views/views_join.h"
 #include "bench/program_rig.h"
 
 namespace {

@@ -13,9 +13,10 @@
 #include "shell/app_context.h"
 #include "shell/main_window.h"
 #include "shell/options.h"
-#include "shell/pacer.h"
-#include "shell/run_control.h"
-#include "shell/window_helpers_widget.h"
+#include "shell/run/pacer.h"
+#include "shell/run/run_control.h"
+#include "shell/windows/wheel_hook.h"
+#include "shell/windows/window_registry.h"
 #include "tests/support/scripted_dialog_service.h"
 
 namespace bench {

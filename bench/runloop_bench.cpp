@@ -15,8 +15,8 @@
 #include "bench/program_rig.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
-#include "shell/pacer.h"
-#include "shell/run_control.h"
+#include "shell/run/pacer.h"
+#include "shell/run/run_control.h"
 
 namespace {
 

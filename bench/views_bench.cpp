@@ -12,11 +12,11 @@
 #include "core/machine.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
-#include "shell/pacer.h"
-#include "shell/run_control.h"
+#include "shell/run/pacer.h"
+#include "shell/run/run_control.h"
 #include "bench/program_rig.h"
 #include "views/terminal_widget.h"
-#include "views/views_window.h"
+#include "views/views_join.h"
 
 namespace {
 

@@ -1,20 +1,35 @@
 # Shared build rules. Each subsystem folder globs its own sources, so adding a
 # file never means editing another folder's build file.
 
-# corvantis_library(<name> GLOBS <patterns...> [EXCLUDE <regex>] [LINKS <targets...>])
-# A static library from the files the globs find, or an interface library while
-# the folder has none yet.
+# A window file: one that draws or wires windows. Its name says so (`*_window`,
+# `*_widget`, `*_dialog`, a window's part `*_window_<part>`, the wiring `*_join`),
+# or it lives in a folder of window helpers (`windows/`, `boxes/`). Every other
+# file is a model file and never includes a QtWidgets header.
+set(CORVANTIS_WINDOW_FILES
+    "(^|/)(windows|boxes)/|_(window|widget|dialog)(_[a-z0-9]+)*\\.cpp$|_join\\.cpp$")
+
+# corvantis_library(<name> [MODEL|WINDOWS] GLOBS <patterns...> [EXCLUDE <regex>]
+#                   [LINKS <targets...>])
+# A static library from the files the globs find (paths relative to the folder),
+# or an interface library while the folder has none yet. MODEL keeps only model
+# files, WINDOWS only window files.
 function(corvantis_library name)
-    cmake_parse_arguments(A "" "EXCLUDE" "GLOBS;LINKS" ${ARGN})
+    cmake_parse_arguments(A "MODEL;WINDOWS" "EXCLUDE" "GLOBS;LINKS" ${ARGN})
     set(patterns)
     foreach(g IN LISTS A_GLOBS)
         list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${g}")
     endforeach()
-    file(GLOB srcs CONFIGURE_DEPENDS ${patterns})
+    file(GLOB srcs CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" ${patterns})
+    list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+    if(A_MODEL)
+        list(FILTER srcs EXCLUDE REGEX "${CORVANTIS_WINDOW_FILES}")
+    elseif(A_WINDOWS)
+        list(FILTER srcs INCLUDE REGEX "${CORVANTIS_WINDOW_FILES}")
+    endif()
     if(A_EXCLUDE)
         list(FILTER srcs EXCLUDE REGEX "${A_EXCLUDE}")
     endif()
-    list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+    list(TRANSFORM srcs PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
     if(srcs)
         add_library(${name} STATIC ${srcs})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -7,8 +7,8 @@
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
-#include "shell/file_access.h"
-#include "shell/popup_layout.h"
+#include "shell/files/file_access.h"
+#include "shell/windows/twips.h"
 
 #include <QCheckBox>
 #include <QFile>

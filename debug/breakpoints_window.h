@@ -1,7 +1,7 @@
 #pragma once
 
 #include "debug/listing_rows.h"
-#include "debug/tool_window_widget.h"
+#include "debug/tool_window.h"
 
 #include <QTimer>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "debug/tool_window_widget.h"
+#include "debug/tool_window.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/trace_record.h"
+#include "shell/run/trace_record.h"
 
 // The simulation log viewer's records, kept in fixed-width slots in blocks (no
 // text object per record): a record read from a file as its text, a record of

@@ -3,8 +3,8 @@
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
-#include "shell/file_access.h"
-#include "shell/trace_record.h"
+#include "shell/files/file_access.h"
+#include "shell/run/trace_record.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
-#include "shell/popup_layout.h"
+#include "shell/windows/twips.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,8 +6,8 @@
 #include "basic/number_literals.h"
 #include "platform/number_text.h"
 #include "platform/plain_text.h"
-#include "shell/file_access.h"
-#include "shell/file_procedures.h"
+#include "shell/files/file_access.h"
+#include "shell/files/file_procedures.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,12 +2,12 @@
 
 #include "core/batch.h"
 #include "core/machine.h"
-#include "debug/watch_dialogs_dialog.h"
+#include "debug/watch_window_dialogs.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
-#include "shell/popup_layout.h"
+#include "shell/windows/twips.h"
 
 #include <QApplication>
 #include <QCheckBox>

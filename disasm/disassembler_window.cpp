@@ -6,12 +6,13 @@
 #include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
-#include "shell/file_access.h"
-#include "shell/intel_hex.h"
+#include "shell/files/file_access.h"
+#include "shell/files/intel_hex.h"
+#include "shell/files/program_images.h"
 #include "shell/main_window.h"
-#include "shell/pacer.h"
-#include "shell/popup_layout.h"
-#include "shell/program_images.h"
+#include "shell/run/pacer.h"
+#include "shell/windows/twips.h"
+#include "shell/windows/window_frame.h"
 
 #include <QCloseEvent>
 #include <QDir>

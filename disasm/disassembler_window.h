@@ -1,7 +1,7 @@
 #pragma once
 
 #include "disasm/listing_decoder.h"
-#include "shell/window_helpers_widget.h"
+#include "shell/windows/window_registry.h"
 
 #include <QMainWindow>
 #include <functional>

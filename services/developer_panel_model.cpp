@@ -3,7 +3,7 @@
 #include "basic/compiler_state.h"
 #include "platform/dialog_service.h"
 #include "platform/safe_file.h"
-#include "shell/file_access.h"
+#include "shell/files/file_access.h"
 
 #include <QDir>
 

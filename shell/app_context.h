@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/call_routes.h"
 #include "shell/options.h"
-#include "shell/port_io.h"
+#include "shell/run/call_routes.h"
+#include "shell/run/port_io.h"
 
 #include <QString>
 #include <array>

@@ -4,16 +4,17 @@
 #include "core/machine.h"
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
-#include "shell/box_text.h"
+#include "shell/boxes/box_text.h"
+#include "shell/boxes/select_option_dialog.h"
 #include "shell/info_text.h"
-#include "shell/pacer.h"
 #include "shell/register_edit.h"
 #include "shell/register_panel_widget.h"
-#include "shell/run_control.h"
-#include "shell/select_option_dialog.h"
+#include "shell/run/pacer.h"
+#include "shell/run/run_control.h"
 #include "shell/splash_window.h"
-#include "shell/popup_layout.h"
-#include "shell/window_positions.h"
+#include "shell/windows/twips.h"
+#include "shell/windows/window_frame.h"
+#include "shell/windows/window_positions.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "shell/app_context.h"
-#include "shell/basic_map.h"
-#include "shell/program_images.h"
-#include "shell/window_helpers_widget.h"
+#include "shell/files/basic_map.h"
+#include "shell/files/program_images.h"
+#include "shell/windows/wheel_hook.h"
+#include "shell/windows/window_registry.h"
 
 #include <QMainWindow>
 #include <QTimer>

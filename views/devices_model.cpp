@@ -3,7 +3,7 @@
 #include "core/hex_text.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
-#include "shell/port_io.h"
+#include "shell/run/port_io.h"
 
 #include <cmath>
 

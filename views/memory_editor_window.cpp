@@ -5,7 +5,8 @@
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
-#include "shell/run_control.h"
+#include "shell/run/run_control.h"
+#include "shell/windows/window_frame.h"
 #include "views/memory_editor_grid_widget.h"
 
 #include <QCheckBox>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/window_helpers_widget.h"
+#include "shell/windows/wheel_hook.h"
+#include "shell/windows/window_registry.h"
 #include "views/memory_editor_model.h"
 
 #include <QTimer>

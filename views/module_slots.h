@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/port_io.h"
-#include "shell/step_sequence.h"
+#include "shell/run/port_io.h"
+#include "shell/run/step_sequence.h"
 #include "views/module_abi.h"
 
 #include <QString>

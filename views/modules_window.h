@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/window_helpers_widget.h"
+#include "shell/windows/window_registry.h"
 
 #include <QWidget>
 #include <array>

@@ -1,7 +1,7 @@
 #include "views/ports_editor_model.h"
 
 #include "core/hex_text.h"
-#include "shell/port_io.h"
+#include "shell/run/port_io.h"
 
 namespace views {
 

@@ -4,7 +4,7 @@
 #include "disasm/step_text.h"
 #include "shell/app_context.h"
 #include "shell/info_text.h"
-#include "shell/run_control.h"
+#include "shell/run/run_control.h"
 #include "views/ports_editor_model.h"
 
 #include <QTimer>

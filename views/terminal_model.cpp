@@ -2,7 +2,7 @@
 
 #include "core/hex_text.h"
 #include "platform/number_text.h"
-#include "shell/port_io.h"
+#include "shell/run/port_io.h"
 #include "views/value_prompt.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 #include "core/hex_text.h"
 #include "platform/dialog_service.h"
 #include "shell/app_context.h"
-#include "shell/run_control.h"
+#include "shell/run/run_control.h"
 #include "views/ascii_keyboard_dialog.h"
 #include "views/memory_editor_window.h"
 #include "views/value_prompt.h"

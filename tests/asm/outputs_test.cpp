@@ -1,5 +1,5 @@
 #include "asm_test_support.h"
-#include "shell/intel_hex.h"
+#include "shell/files/intel_hex.h"
 #include "tests/support/comma_locale.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "shell/basic_map.h"
+#include "shell/files/basic_map.h"
 
 #include <gtest/gtest.h>
 

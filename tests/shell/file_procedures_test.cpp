@@ -1,4 +1,4 @@
-#include "shell/file_procedures.h"
+#include "shell/files/file_procedures.h"
 
 #include <gtest/gtest.h>
 

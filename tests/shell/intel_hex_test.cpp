@@ -1,4 +1,4 @@
-#include "shell/intel_hex.h"
+#include "shell/files/intel_hex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/program_images.h"
+#include "shell/files/program_images.h"
 
 #include <gtest/gtest.h>
 

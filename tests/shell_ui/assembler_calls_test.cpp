@@ -3,10 +3,11 @@
 #include "core/machine.h"
 #include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
-#include "shell/generated_source.h"
+#include "shell/files/generated_source.h"
 #include "shell/main_window.h"
-#include "shell/window_helpers_widget.h"
-#include "shell/run_control.h"
+#include "shell/windows/wheel_hook.h"
+#include "shell/windows/window_registry.h"
+#include "shell/run/run_control.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "platform/dialog_service.h"
-#include "shell/box_service_dialog.h"
-#include "shell/box_text.h"
-#include "shell/input_box_dialog.h"
-#include "shell/message_box_dialog.h"
+#include "shell/boxes/box_service.h"
+#include "shell/boxes/box_text.h"
+#include "shell/boxes/input_box_dialog.h"
+#include "shell/boxes/message_box_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/pacer.h"
+#include "shell/run/pacer.h"
 
 #include <cmath>
 #include <deque>

@@ -4,9 +4,9 @@
 #include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
-#include "shell/pacer.h"
+#include "shell/run/pacer.h"
 #include "shell/register_panel_widget.h"
-#include "shell/run_control.h"
+#include "shell/run/run_control.h"
 
 #include <QAction>
 #include <QFile>

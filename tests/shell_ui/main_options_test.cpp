@@ -1,7 +1,7 @@
 #include "main_fixture.h"
-#include "shell/basic_map.h"
+#include "shell/boxes/select_option_dialog.h"
+#include "shell/files/basic_map.h"
 #include "shell/options.h"
-#include "shell/select_option_dialog.h"
 
 #include <QFileInfo>
 #include <QTest>

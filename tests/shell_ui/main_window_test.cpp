@@ -2,12 +2,12 @@
 #include "core/machine.h"
 #include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
-#include "shell/basic_map.h"
-#include "shell/file_access.h"
+#include "shell/files/basic_map.h"
+#include "shell/files/file_access.h"
 #include "shell/main_window.h"
-#include "shell/pacer.h"
+#include "shell/run/pacer.h"
 #include "shell/register_panel_widget.h"
-#include "shell/run_control.h"
+#include "shell/run/run_control.h"
 #include "main_fixture.h"
 
 #include <QAction>

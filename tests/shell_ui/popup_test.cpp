@@ -1,6 +1,6 @@
-#include "shell/box_service_dialog.h"
-#include "shell/popup_layout.h"
-#include "shell/popup_window.h"
+#include "shell/boxes/box_service.h"
+#include "shell/boxes/popup_layout.h"
+#include "shell/boxes/popup_window.h"
 
 #include "tests/support/scripted_dialog_service.h"
 

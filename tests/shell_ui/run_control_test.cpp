@@ -4,10 +4,10 @@
 #include "core/machine.h"
 #include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
-#include "shell/basic_map.h"
-#include "shell/run_control.h"
-#include "shell/run_report.h"
-#include "shell/trace_record.h"
+#include "shell/files/basic_map.h"
+#include "shell/run/run_control.h"
+#include "shell/run/run_report.h"
+#include "shell/run/trace_record.h"
 
 #include <QFile>
 #include <QTemporaryDir>

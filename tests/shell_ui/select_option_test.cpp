@@ -1,4 +1,4 @@
-#include "shell/select_option_dialog.h"
+#include "shell/boxes/select_option_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>

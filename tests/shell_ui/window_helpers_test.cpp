@@ -1,6 +1,8 @@
 #include "platform/settings_store.h"
-#include "shell/window_helpers_widget.h"
-#include "shell/window_positions.h"
+#include "shell/windows/wheel_hook.h"
+#include "shell/windows/window_frame.h"
+#include "shell/windows/window_positions.h"
+#include "shell/windows/window_registry.h"
 
 #include <QApplication>
 #include <QGuiApplication>

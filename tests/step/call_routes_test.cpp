@@ -1,4 +1,4 @@
-#include "shell/call_routes.h"
+#include "shell/run/call_routes.h"
 
 #include "core/machine.h"
 

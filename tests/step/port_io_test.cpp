@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "core/execute.h"
-#include "shell/io_log.h"
 #include "shell/options.h"
-#include "shell/port_io.h"
+#include "shell/run/io_log.h"
+#include "shell/run/port_io.h"
 
 using namespace shell;
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/simulation_log.h"
-#include "shell/trace_record.h"
+#include "shell/run/simulation_log.h"
+#include "shell/run/trace_record.h"
 
 using shell::SimulationLog;
 

@@ -10,10 +10,10 @@
 #include "core/execute.h"
 #include "core/interrupts.h"
 #include "core/step_hooks.h"
-#include "shell/basic_map.h"
+#include "shell/files/basic_map.h"
 #include "shell/options.h"
-#include "shell/step_sequence.h"
-#include "shell/trace_record.h"
+#include "shell/run/step_sequence.h"
+#include "shell/run/trace_record.h"
 
 using namespace shell;
 

@@ -12,8 +12,8 @@
 #include "core/interrupts.h"
 #include "core/step_hooks.h"
 #include "shell/options.h"
-#include "shell/step_sequence.h"
-#include "shell/trace_record.h"
+#include "shell/run/step_sequence.h"
+#include "shell/run/trace_record.h"
 
 using namespace shell;
 

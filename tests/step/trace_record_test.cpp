@@ -6,7 +6,7 @@
 #include "core/execute.h"
 #include "core/interrupts.h"
 #include "core/machine.h"
-#include "shell/trace_record.h"
+#include "shell/run/trace_record.h"
 
 using shell::trace_line;
 

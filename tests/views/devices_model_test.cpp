@@ -1,7 +1,7 @@
 #include "views/devices_model.h"
 #include "views/terminal_model.h"
 #include "platform/settings_store.h"
-#include "shell/port_io.h"
+#include "shell/run/port_io.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
+#include "shell/run/port_io.h"
 #include "views/memory_editor_model.h"
 #include "views/ports_editor_model.h"
 #include "views/value_prompt.h"
-#include "shell/port_io.h"
 
 #include <gtest/gtest.h>
 #include <memory>

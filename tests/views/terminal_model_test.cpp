@@ -1,5 +1,5 @@
+#include "shell/run/port_io.h"
 #include "views/terminal_model.h"
-#include "shell/port_io.h"
 
 #include <gtest/gtest.h>
 

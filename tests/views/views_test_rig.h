@@ -6,9 +6,9 @@
 #include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
-#include "shell/run_control.h"
+#include "shell/run/run_control.h"
 #include "core/execute.h"
-#include "views/views_window.h"
+#include "views/views_join.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // window and its run control.
 #include "tests/shell_ui/main_fixture.h"
 
-#include "asmedit/assembler_editor_join_window.h"
+#include "asmedit/assembler_editor_join.h"
 #include "asmedit/assembler_editor_window.h"
 #include "platform/source_editor_widget.h"
 

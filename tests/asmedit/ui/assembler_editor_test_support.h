@@ -9,8 +9,8 @@
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
-#include "shell/file_access.h"
-#include "shell/program_images.h"
+#include "shell/files/file_access.h"
+#include "shell/files/program_images.h"
 
 #include <QAction>
 #include <QFile>

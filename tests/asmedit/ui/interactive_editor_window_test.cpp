@@ -7,7 +7,7 @@
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/main_window.h"
-#include "shell/run_control.h"
+#include "shell/run/run_control.h"
 
 #include <QAction>
 #include <QCheckBox>

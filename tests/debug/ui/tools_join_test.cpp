@@ -1,14 +1,14 @@
 #include "asm/assembler.h"
 #include "debug/breakpoints_window.h"
-#include "debug/debug_tools_window.h"
+#include "debug/debug_tools_join.h"
 #include "debug/log_viewer_window.h"
 #include "debug/text_viewer_window.h"
 #include "debug/watch_window.h"
 #include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
-#include "shell/pacer.h"
-#include "shell/run_control.h"
+#include "shell/run/pacer.h"
+#include "shell/run/run_control.h"
 
 #include <QAction>
 #include <QDir>

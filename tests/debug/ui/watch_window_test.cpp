@@ -1,7 +1,7 @@
 #include "debug_ui_support.h"
 
-#include "debug/watch_dialogs_dialog.h"
 #include "debug/watch_window.h"
+#include "debug/watch_window_dialogs.h"
 
 #include <QComboBox>
 #include <QLineEdit>

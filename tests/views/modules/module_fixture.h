@@ -5,7 +5,7 @@
 #include "core/machine.h"
 #include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
-#include "shell/run_control.h"
+#include "shell/run/run_control.h"
 #include "views/module_slots.h"
 #include "views/server.h"
 #include "views/server_abi.h"

@@ -1,6 +1,6 @@
 #include "module_fixture.h"
 
-#include "views/views_window.h"
+#include "views/views_join.h"
 
 namespace {
 

@@ -1,0 +1,118 @@
+#include "asmedit/assembler_editor_join.h"
+
+#include "asmedit/assembler_editor_shell.h"
+#include "asmedit/assembler_editor_window.h"
+#include "asmedit/editor_setup_dialog.h"
+#include "platform/source_editor_widget.h"
+#include "shell/app_context.h"
+#include "shell/boxes/box_service.h"
+#include "shell/main_window.h"
+#include "shell/run/run_control.h"
+
+#include <memory>
+
+namespace asmedit {
+namespace {
+
+// The shell as the editor sees it: the main window's loader and menus, the run control.
+class ShellLink final : public AsmEditorShell {
+public:
+    ShellLink(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main)
+        : m_ctx(ctx), m_run(run), m_main(main)
+    {}
+    bool sim_running() const override { return m_run.state.sim_running; }
+    int sim_rate() const override { return m_run.state.sim_rate; }
+    void start() override { m_run.start(); }
+    void stop() override { m_run.stop(); }
+    void step() override { m_run.step(); }
+    void select_rate(int rate) override { m_run.select_rate(rate); }
+    void disable_main_menus() override { m_main.disable_main_menus(); }
+    void enable_main_menus() override { m_main.enable_main_menus(); }
+    void clear_memory() override { m_main.clear_memory(); }
+    void load_program_file(const QString& path) override { m_main.load_program_file(path); }
+    bool program_loading() const override { return m_main.program_loading(); }
+    bool info_popup_open() const override
+    {
+        auto* d = dynamic_cast<shell::WidgetDialogService*>(&m_ctx.dialogs);
+        return d && d->popup_window().open();
+    }
+
+private:
+    shell::AppContext& m_ctx;
+    shell::RunControl& m_run;
+    shell::MainWindow& m_main;
+};
+
+// The editor's part of the step calls.
+class EditorSteps final : public shell::StepCalls {
+public:
+    explicit EditorSteps(AssemblerEditorWindow& w) : m_w(w) {}
+    void prepare_assembler_edit_menu() override { m_w.prepare_assembler_edit_menu(); }
+    bool asm_tracking_valid() override { return m_w.asm_tracking_valid(); }
+    int asm_line_of_address(std::uint16_t a) override { return m_w.asm_line_of_address(a); }
+    int asm_row_of_address(std::uint16_t a) override { return m_w.asm_row_of_address(a); }
+    std::span<const int> asm_break_addrs() override { return m_w.asm_break_addrs(); }
+    void marks_set(std::uint16_t a) override { m_w.marks_set(a); }
+    void marks_set_next(std::uint16_t a) override { m_w.marks_set_next(a); }
+    int hit_line(int pane) override { return editor(pane).hit_line(); }
+    void clear_hit_line(int pane) override { editor(pane).show_hit_line(0); }
+    void scroll_to_line(int pane, int line) override { editor(pane).scroll_to_line(line); }
+    void show_hit_line(int pane, int line) override { editor(pane).show_hit_line(line); }
+    void marks_clear() override { m_w.marks_clear(); }
+    void assembler_breakpoints() override { m_w.assembler_breakpoints(); }
+
+private:
+    platform::SourceEditor& editor(int pane)
+    {
+        return pane == 1 ? *m_w.source_pane() : *m_w.listing_pane();
+    }
+    AssemblerEditorWindow& m_w;
+};
+
+// Owns the window for the program's lifetime: it is created once and hidden on close.
+class Join : public QObject {
+public:
+    Join(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main,
+         shell::WindowRegistry& windows)
+        : QObject(&main), m_ctx(ctx), m_run(run), m_link(ctx, run, main), m_windows(windows)
+    {}
+    ~Join() override
+    {
+        if (m_ctx.services.steps.asm_editor == m_steps.get())
+            m_ctx.services.steps.asm_editor = nullptr;
+    }
+    AssemblerEditorWindow& window()
+    {
+        if (!m_window) {
+            m_window = std::make_unique<AssemblerEditorWindow>(m_ctx, m_link);
+            m_window->attach(&m_windows);
+            m_steps = std::make_unique<EditorSteps>(*m_window);
+            m_ctx.services.steps.asm_editor = m_steps.get();
+            m_run.routes_changed();
+        }
+        return *m_window;
+    }
+
+private:
+    shell::AppContext& m_ctx;
+    shell::RunControl& m_run;
+    ShellLink m_link;
+    shell::WindowRegistry& m_windows;
+    std::unique_ptr<AssemblerEditorWindow> m_window;
+    std::unique_ptr<EditorSteps> m_steps;
+};
+
+}  // namespace
+
+void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main,
+             shell::WindowRegistry& windows)
+{
+    auto* join = new Join(ctx, run, main, windows);
+    ctx.services.add_tool(QStringLiteral("menuassembler"), [join] { join->window().load(); });
+    ctx.services.show_assembler_source = [join] { join->window().show_source_from_setting(); };
+    ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")] = [&ctx, &main] {
+        run_editor_setup(ctx, &main);
+    };
+}
+
+}  // namespace asmedit

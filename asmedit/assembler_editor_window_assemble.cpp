@@ -1,0 +1,275 @@
+// Assemble, Assemble & Load, the error marks and the output options.
+#include "asmedit/assembler_editor_shell.h"
+#include "asmedit/assembler_editor_window.h"
+#include "asmedit/source_commands.h"
+#include "core/hex_text.h"
+#include "core/machine.h"
+#include "platform/dialog_service.h"
+#include "platform/settings_store.h"
+#include "platform/source_editor_widget.h"
+#include "shell/app_context.h"
+#include "shell/files/file_access.h"
+#include "shell/files/generated_source.h"
+#include "shell/options.h"
+#include "shell/run/pacer.h"
+
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+
+namespace asmedit {
+namespace {
+
+QString latin1(const std::string& s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+void AssemblerEditorWindow::read_output_options()
+{
+    const platform::SettingsStore& s = m_ctx.settings;
+    const std::string hex = s.get_setting("Generate HEX File Also", "ON");
+    if (hex == "ON") action(QStringLiteral("menusavehex"))->setChecked(true);
+    if (hex == "OFF") action(QStringLiteral("menusavehex"))->setChecked(false);
+    const int copy = s.get_setting_long("Generate OBJ File Copy", 0);
+    const std::string ext = s.get_setting("Generate OBJ File Copy Extension", "bin");
+    QAction* item = action(QStringLiteral("menuobjcopy"));
+    if (copy == 1) {
+        item->setChecked(true);
+        item->setText(QStringLiteral("Generate OBJ File Copy (") + latin1(ext).toUpper()
+                      + QStringLiteral(" Extension)"));
+        s.save_setting("Generate OBJ File Copy Extension", ext);
+    } else {
+        item->setChecked(false);
+        item->setText(QStringLiteral("Generate OBJ File Copy (Set Extension)"));
+        s.save_setting("Generate OBJ File Copy Extension", "bin");
+    }
+    s.get_setting_long("OBJ File Fill Value", 0);
+    s.get_setting_long("Starting Address For OBJ Files Creation", 0);
+}
+
+void AssemblerEditorWindow::clear_error_marks()
+{
+    m_goto_error->setVisible(false);
+    for (platform::SourceEditor* p : {m_source, m_listing}) {
+        p->clear_line_marks();
+        p->format_text();
+    }
+}
+
+void AssemblerEditorWindow::delete_outputs()
+{
+    const assembler::AssembleOptions o = shell::assemble_options(
+        m_ctx.settings, m_ctx.machine.opt_unofficial != 0, m_asm_tracking == 1);
+    shell::delete_assembler_outputs(m_ctx.options.last_path, base_name(), o);
+}
+
+std::optional<int> AssemblerEditorWindow::run_assembly()
+{
+    if (m_assembling) return std::nullopt;
+    if (m_source->is_empty()) {
+        notice(QStringLiteral("The editor is empty."));
+        return std::nullopt;
+    }
+    if (!name_source()) return std::nullopt;
+    clear_error_marks();
+    m_listing->clear_editor();
+    if (!write_source(source_path())) return std::nullopt;   // nothing stale is assembled
+    delete_outputs();
+    m_assembling = true;
+    disable_assembler_menus();
+    m_label1->clear();
+    m_label2->clear();
+    m_progress->show();
+    m_progress->raise();
+    m_source->set_editing_enabled(false);
+    m_listing->set_editing_enabled(false);
+    m_ctx.pacer.yield(5);
+
+    // The assembler yields once per line; events and the progress texts are served
+    // only every few milliseconds, so a long source is not held up by them.
+    QElapsedTimer since;
+    since.start();
+    assembler::Progress progress;
+    std::string label1, label2;
+    progress.show = [&](const std::string& a, const std::string& b) {
+        label1 = a;
+        label2 = b;
+    };
+    int calls = 0;
+    progress.yield = [&] {
+        if (++calls % 64 != 0 || since.elapsed() < 40) return;
+        since.restart();
+        m_label1->setText(latin1(label1));
+        m_label2->setText(latin1(label2));
+        m_ctx.pacer.yield();
+    };
+    const assembler::AssembleOptions options = shell::assemble_options(
+        m_ctx.settings, m_ctx.machine.opt_unofficial != 0, m_asm_tracking == 1);
+    auto result = std::make_unique<assembler::Assembly>();
+    int errors = 0;
+    assembler::assemble_file(shell::byte_path(m_ctx.options.last_path),
+                             shell::byte_path(file_name()), errors, options, progress, *result);
+    m_progress->hide();
+    m_source->set_editing_enabled(true);
+    m_listing->set_editing_enabled(true);
+    m_listing->load_file_view(result->listing, false);
+    m_listing->set_caret_position(platform::SourceEditor::caret_end);
+    m_assembly = std::move(result);
+    check_tables_against_memory();
+    m_ctx.pacer.yield();
+    show_error_marks();
+    enable_assembler_menus();
+    m_assembling = false;
+    for (const std::string& m : m_assembly->file_messages)
+        m_ctx.dialogs.message_box(latin1(m), platform::msg::error);
+    if (errors != 0) {
+        m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
+                                                 "Your assembler source contains %1 errors.")
+                                      .arg(errors),
+                                  platform::msg::information);
+        delete_outputs();
+    }
+    m_goto_error->setVisible(errors != 0);
+    return errors;
+}
+
+void AssemblerEditorWindow::assemble()
+{
+    hpanel_hide();
+    run_assembly();
+}
+
+void AssemblerEditorWindow::assemble_and_load()
+{
+    hpanel_hide();
+    if (m_assembling) return;
+    m_retry.stop();
+    if (m_ctx.settings.get_setting_long("Assemble and Load Stops Simulation", 1) == 1
+        && m_shell.sim_running()) {
+        m_shell.stop();
+        m_retry.start(200);   // the whole command again once the run has ended
+        return;
+    }
+    const std::optional<int> errors = run_assembly();
+    if (!errors || *errors != 0) return;
+    if (m_shell.sim_running()) {
+        notice(QStringLiteral("Please stop the simulation first."));
+        return;
+    }
+    m_shell.disable_main_menus();
+    m_shell.clear_memory();
+    m_shell.load_program_file(m_ctx.options.last_path + base_name() + QStringLiteral(".obj"));
+    m_shell.enable_main_menus();
+    while (m_shell.program_loading() || m_shell.info_popup_open()) {
+        m_ctx.pacer.sleep_ms(5);
+        m_ctx.pacer.yield();
+    }
+}
+
+void AssemblerEditorWindow::show_error_marks()
+{
+    const auto& list = m_assembly->error_list;
+    if (list.empty()) return;
+    for (const assembler::ErrorListEntry& e : list) {
+        m_ctx.pacer.yield();
+        m_source->mark_line(e.line);
+        m_listing->mark_line(e.row);
+    }
+    m_ctx.pacer.yield();
+    m_source->goto_line(list.front().line);
+    m_listing->goto_line(list.front().row);
+    m_source->setFocus();
+}
+
+void AssemblerEditorWindow::go_to_next_error()
+{
+    m_source->goto_next_marked_line();
+    const int line = m_source->caret_line();
+    const assembler::ErrorListEntry* found = nullptr;
+    if (m_assembly)
+        for (const assembler::ErrorListEntry& e : m_assembly->error_list)
+            if (e.line == line) {
+                found = &e;
+                break;
+            }
+    if (found) {
+        m_listing->goto_line(found->row);
+    } else {
+        // Lines were added or removed since: the listing moves on from the same number.
+        m_listing->goto_line(line);
+        m_listing->goto_next_marked_line();
+    }
+    m_source->setFocus();
+}
+
+void AssemblerEditorWindow::toggle_gen_hex()
+{
+    QAction* a = action(QStringLiteral("menusavehex"));   // already toggled by the click
+    m_ctx.settings.save_setting("Generate HEX File Also", a->isChecked() ? "ON" : "OFF");
+}
+
+void AssemblerEditorWindow::toggle_obj_copy()
+{
+    QAction* a = action(QStringLiteral("menuobjcopy"));
+    const platform::SettingsStore& s = m_ctx.settings;
+    if (!a->isChecked()) {   // it was checked: switch the copy off
+        a->setText(QStringLiteral("Generate OBJ File Copy (Set Extension)"));
+        s.save_setting("Generate OBJ File Copy Extension", "bin");
+    } else {
+        a->setChecked(false);
+        const QString answer = m_ctx.dialogs.input_box(
+            QStringLiteral("Please enter the file extension for the copies of the OBJ files that "
+                           "will be generated by the assembler:\r\n(default extension: BIN)\r\n"),
+            latin1(s.get_setting("Generate OBJ File Copy Extension", "bin")));
+        const std::string ext = extension_answer(answer.toLatin1().toStdString());
+        if (!valid_extension(ext)) {
+            notice(QStringLiteral("Incorrect file extension entered '") + latin1(ext)
+                   + QStringLiteral("'."));
+            return;
+        }
+        a->setChecked(true);
+        a->setText(QStringLiteral("Generate OBJ File Copy (") + latin1(ext).toUpper()
+                   + QStringLiteral(" Extension)"));
+        s.save_setting("Generate OBJ File Copy Extension", ext);
+    }
+    s.save_setting_long("Generate OBJ File Copy", a->isChecked() ? 1 : 0);
+}
+
+void AssemblerEditorWindow::change_obj_fill()
+{
+    const int now = m_ctx.settings.get_setting_long("OBJ File Fill Value", 0);
+    const QString answer = m_ctx.dialogs.input_box(
+        QStringLiteral("Please enter byte value (0-FF) that will be used by the assembler to fill "
+                       "in the unused ranges in the generated OBJ files:\r\n(default value: 0; "
+                       "suggested values: 0, FF)\r\n"),
+        QString::number(now & 0xFF, 16).toUpper());
+    if (answer.isEmpty()) return;
+    std::string text = answer.toLatin1().toStdString();
+    const std::optional<int> v = fill_value_answer(text);
+    if (!v) {
+        notice(QStringLiteral("Incorrect value entered '") + latin1(text) + QStringLiteral("'."));
+        return;
+    }
+    m_ctx.settings.save_setting_long("OBJ File Fill Value", *v);
+}
+
+void AssemblerEditorWindow::change_obj_start()
+{
+    const int now = m_ctx.settings.get_setting_long("Starting Address For OBJ Files Creation", 0);
+    const QString answer = m_ctx.dialogs.input_box(
+        QStringLiteral("Enter new starting address for OBJ files creation [0000-FFFF]:"),
+        latin1(core::hex4(now)));
+    if (answer.isEmpty()) return;
+    const std::optional<int> v = start_address_answer(answer.toLatin1().toStdString());
+    if (!v) {
+        notice(QStringLiteral("Wrong entry!"));
+        return;
+    }
+    m_ctx.settings.save_setting_long("Starting Address For OBJ Files Creation", *v);
+}
+
+}  // namespace asmedit

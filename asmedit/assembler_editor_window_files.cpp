@@ -1,0 +1,260 @@
+// The File menu and the search and comment commands of the assembler editor.
+#include "asmedit/assembler_editor_window.h"
+#include "asmedit/source_commands.h"
+#include "asmedit/source_save.h"
+#include "platform/dialog_service.h"
+#include "platform/number_text.h"
+#include "platform/print_text_dialog.h"
+#include "platform/settings_store.h"
+#include "platform/source_editor_widget.h"
+#include "shell/app_context.h"
+#include "shell/files/file_access.h"
+#include "shell/files/file_procedures.h"
+#include "shell/options.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace asmedit {
+namespace {
+
+QString folder_of(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString name_of(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+std::string bytes_of(const QString& t) { return t.toLatin1().toStdString(); }
+
+}  // namespace
+
+QString AssemblerEditorWindow::file_name() const
+{
+    return windowTitle().mid(static_cast<qsizetype>(caption_prefix.size()));
+}
+
+void AssemblerEditorWindow::set_caption(const QString& name)
+{
+    setWindowTitle(QString::fromLatin1(caption_prefix.data(), caption_prefix.size()) + name);
+}
+
+bool AssemblerEditorWindow::untitled() const { return is_untitled(bytes_of(windowTitle())); }
+
+bool AssemblerEditorWindow::name_source()
+{
+    if (untitled()) save_source_as();
+    return !untitled();
+}
+
+QString AssemblerEditorWindow::source_path() const { return m_ctx.options.last_path + file_name(); }
+
+QString AssemblerEditorWindow::base_name() const
+{
+    return shell::qt_path(assembler::output_base_name(shell::byte_path(file_name())));
+}
+
+bool AssemblerEditorWindow::may_discard_edits()
+{
+    if (!m_source->modified()) return true;
+    const int answer = m_ctx.dialogs.message_box(
+        QStringLiteral("Assembler source has been modified.\r\nDo you want to save it?"),
+        platform::msg::question);
+    if (answer == platform::msg::no) return true;
+    if (answer != platform::msg::yes) return false;   // no answer: keep the edits
+    return save_source();                             // a cancelled or failed save keeps them
+}
+
+void AssemblerEditorWindow::clear_panes()
+{
+    m_listing->clear_editor();
+    m_source->clear_editor();
+    m_source->remove_all_bookmarks();
+    m_source->remove_all_breakpoints();
+}
+
+bool AssemblerEditorWindow::load_source_file(const QString& path)
+{
+    const shell::Result<bool> fixed = shell::fix_line_endings(shell::byte_path(path));
+    if (!fixed.message.empty())
+        m_ctx.dialogs.message_box(QString::fromStdString(fixed.message), platform::msg::error);
+    const shell::Result<std::string> r = shell::read_file_bytes(shell::byte_path(path));
+    if (!r) {
+        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::msg::error);
+        return false;
+    }
+    m_source->load_file_bytes(QByteArray::fromStdString(*r.value), m_save_marks == 1);
+    if (m_bookmarks_enabled != 1) m_source->remove_all_bookmarks();
+    if (m_breakpoints_enabled != 1) m_source->remove_all_breakpoints();
+    return true;
+}
+
+bool AssemblerEditorWindow::write_source(const QString& path)
+{
+    const QByteArray bytes = m_source->file_bytes(m_save_marks == 1);
+    const shell::Result<bool> r = shell::write_file_bytes(
+        shell::byte_path(path),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!r) {
+        // The old file is still there, whole.
+        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::msg::error);
+        return false;
+    }
+    m_source->mark_saved();
+    return true;
+}
+
+void AssemblerEditorWindow::new_source()
+{
+    if (m_assembling) return;
+    hpanel_hide();
+    if (!may_discard_edits()) return;
+    clear_error_marks();
+    setWindowTitle(QString::fromLatin1(untitled_caption.data(), untitled_caption.size()));
+    clear_panes();
+    m_ctx.settings.save_setting("Auto Start Asm File", "");
+}
+
+void AssemblerEditorWindow::open_source()
+{
+    if (m_assembling) return;
+    hpanel_hide();
+    if (!may_discard_edits()) return;
+    const platform::FileChoice c = m_ctx.dialogs.open_file(
+        QStringLiteral("Open Assembler Source File"), m_ctx.options.last_path, source_file_filter(), 1);
+    if (c.path.isEmpty()) return;
+    if (refused_source_extension(bytes_of(c.path))) {
+        notice(QStringLiteral("This extension is not allowed for assembler source files."));
+        return;
+    }
+    m_ctx.options.last_path = folder_of(c.path);
+    m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
+    set_caption(name_of(c.path));
+    clear_error_marks();
+    clear_panes();
+    load_source_file(c.path);
+    apply_marks_options();
+    m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(c.path));
+}
+
+void AssemblerEditorWindow::reload_source()
+{
+    if (m_assembling) return;
+    if (!may_discard_edits()) return;
+    autostartload();
+}
+
+void AssemblerEditorWindow::show_source_from_setting()
+{
+    if (!loaded()) {
+        load();   // its load reopens the source when the auto-start option is on
+        if (platform::leading_number(m_ctx.settings.get_setting("Auto Start Asm", "1")) == 1)
+            return;
+    }
+    reload_source();
+}
+
+void AssemblerEditorWindow::autostartload()
+{
+    const QString path = shell::qt_path(m_ctx.settings.get_setting("Auto Start Asm File", ""));
+    if (path.isEmpty()) return;
+    clear_error_marks();
+    if (QFileInfo(path).isFile()) {
+        m_ctx.options.last_path = folder_of(path);
+        m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
+        set_caption(name_of(path));
+        clear_panes();
+        load_source_file(path);
+        apply_marks_options();
+    } else {
+        setWindowTitle(QString::fromLatin1(untitled_caption.data(), untitled_caption.size()));
+        clear_panes();
+        m_ctx.settings.save_setting("Auto Start Asm File", "");
+    }
+}
+
+bool AssemblerEditorWindow::save_source()
+{
+    if (m_assembling) return false;
+    hpanel_hide();
+    if (untitled()) return save_source_as();
+    const QString path = source_path();
+    clear_error_marks();
+    if (!write_source(path)) return false;
+    m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(path));
+    return true;
+}
+
+bool AssemblerEditorWindow::save_source_as()
+{
+    if (m_assembling) return false;
+    hpanel_hide();
+    const QString path = ask_source_save_path(m_ctx);
+    if (path.isEmpty()) return false;
+    clear_error_marks();
+    if (!write_source(path)) return false;
+    set_caption(name_of(path));
+    const QString saved =
+        QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved.");
+    if (m_ctx.options.opt_confirmations) m_ctx.dialogs.message_box(saved, platform::msg::plain);
+    else popup(saved);
+    m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(path));
+    return true;
+}
+
+void AssemblerEditorWindow::find()
+{
+    const QString f =
+        m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
+    if (f.isEmpty()) return;
+    m_source->find_next(f);
+    m_last_find_text = f;
+}
+
+void AssemblerEditorWindow::find_next() { m_source->find_next(m_last_find_text); }
+
+void AssemblerEditorWindow::replace_all()
+{
+    const QString f =
+        m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
+    if (f.isEmpty()) return;
+    const QString r = m_ctx.dialogs.input_box(QStringLiteral("Replace with:"), f);
+    if (r.isEmpty()) return;
+    const int n = m_source->replace_all(f, r);
+    m_ctx.dialogs.message_box(QString::number(n) + QStringLiteral(" words replaced."),
+                              platform::msg::information);
+}
+
+void AssemblerEditorWindow::comment_uncomment()
+{
+    m_source->begin_update();
+    m_source->select_whole_lines();
+    const QString s = m_source->selected_text();
+    if (!s.isEmpty())
+        m_source->set_selected_text(QString::fromLatin1(toggle_comment(bytes_of(s)).c_str()));
+    m_source->end_update();
+}
+
+void AssemblerEditorWindow::print_source()
+{
+    print_pane(m_source, file_name(), QStringLiteral("The source editor is empty."));
+}
+
+void AssemblerEditorWindow::print_listing()
+{
+    print_pane(m_listing, shell::qt_path(listing_title(shell::byte_path(file_name()))),
+               QStringLiteral("The listing viewer is empty."));
+}
+
+void AssemblerEditorWindow::print_pane(platform::SourceEditor* pane, const QString& title,
+                                       const QString& empty_text)
+{
+    if (untitled()) {
+        notice(QStringLiteral("Please save the file first."));
+        return;
+    }
+    if (pane->is_empty()) {
+        notice(empty_text);
+        return;
+    }
+    const QString text = pane->editor_text();
+    if (print_text) print_text(title, text);
+    else platform::print_text_with_dialog(this, m_ctx.settings, title, text);
+}
+
+}  // namespace asmedit

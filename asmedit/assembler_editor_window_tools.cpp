@@ -1,0 +1,305 @@
+// Format Code, autosave, the outside assembler and Editor Setup.
+#include "asmedit/assembler_editor_window.h"
+#include "asmedit/autosave.h"
+#include "asmedit/editor_setup_dialog.h"
+#include "asmedit/format_options_dialog.h"
+#include "asmedit/outside_assembler.h"
+#include "asmedit/source_formatter.h"
+#include "platform/dialog_service.h"
+#include "platform/number_text.h"
+#include "platform/safe_file.h"
+#include "platform/settings_store.h"
+#include "platform/source_editor_widget.h"
+#include "shell/app_context.h"
+#include "shell/files/file_access.h"
+#include "shell/options.h"
+#include "shell/run/pacer.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+
+namespace asmedit {
+namespace {
+
+constexpr const char* default_tasm_path = "c:\\program files\\z80 corvantis\\tasm.exe";
+
+QString latin1(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+void AssemblerEditorWindow::build_tool_menus()
+{
+    QMenu* edit = m_menus[QStringLiteral("menu2")];
+    add_command(edit, "menuformat", "Format Code", QKeySequence(Qt::Key_F12),
+                [this] { format_code(); });
+    add_command(edit, "menuformatoptions", "Format Code Options", {}, [this] {
+        FormatOptionsDialog d(m_ctx, this);
+        d.exec();
+        activateWindow();
+    });
+    QMenu* tools = m_menus[QStringLiteral("menu3")];
+    add_command(tools, "menutasm", "Assemble With TASM", QKeySequence(Qt::Key_F9),
+                [this] { assemble_with_tasm(); });
+    QMenu* options = m_menus[QStringLiteral("menu4")];
+    options->addSeparator();
+    add_command(options, "menuautosave", "Auto Save", {}, [this] { toggle_autosave(); })
+        ->setCheckable(true);
+    add_command(options, "menutasmpath", "Change TASM Path", {}, [this] { change_tasm_path(); });
+    add_command(options, "menutasmoptions", "Change TASM Command Line Options", {},
+                [this] { change_tasm_options(); });
+    add_command(options, "menueditorsetup", "Editor Setup", {},
+                [this] { run_editor_setup(m_ctx, this); });
+    m_autosave_timer.setInterval(m_autosave_tick_ms);
+    connect(&m_autosave_timer, &QTimer::timeout, this, &AssemblerEditorWindow::autosave_tick);
+}
+
+// ---- Format Code ----
+
+void AssemblerEditorWindow::format_code()
+{
+    if (m_assembling) return;
+    const int caret = m_source->caret_position();
+    const QByteArray text = m_source->editor_bytes();
+    const std::string out =
+        format_asm_code(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                        read_format_options(m_ctx.settings));
+    m_source->begin_update();
+    m_source->selectAll();
+    m_source->set_selected_text(latin1(out));
+    m_source->end_update();
+    m_source->set_caret_position(caret);
+}
+
+// ---- Autosave ----
+
+void AssemblerEditorWindow::read_autosave_settings()
+{
+    const platform::SettingsStore& s = m_ctx.settings;
+    m_autosave_on = s.get_setting_long("Assembler Auto Save", 1);
+    m_autosave_interval = s.get_setting_long("Assembler Auto Save Interval", 10);
+    m_autosave_copies = s.get_setting_long("Assembler Auto Save Copies", 3);
+    m_autosave = AutosaveState{};
+    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_on == 1);
+    if (m_autosave_on == 1) m_autosave_timer.start(m_autosave_tick_ms);
+    else m_autosave_timer.stop();
+}
+
+void AssemblerEditorWindow::set_autosave_tick_ms(int ms)
+{
+    m_autosave_tick_ms = ms;
+    if (m_autosave_timer.isActive()) m_autosave_timer.start(ms);
+}
+
+void AssemblerEditorWindow::toggle_autosave()
+{
+    const platform::SettingsStore& s = m_ctx.settings;
+    m_autosave_on = 1 - m_autosave_on;
+    s.save_setting_long("Assembler Auto Save", m_autosave_on);
+    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_on == 1);
+    if (m_autosave_on == 0) {
+        m_autosave_timer.stop();
+        return;
+    }
+    auto ask = [this](const QString& prompt, int now) {
+        const QString a = m_ctx.dialogs.input_box(prompt, QString::number(now));
+        return platform::rounded_int(platform::leading_number(a.toLatin1().toStdString()));
+    };
+    const int interval =
+        ask(QStringLiteral("Define Auto Save time interval [3-30min]."), m_autosave_interval);
+    if (interval >= 3 && interval <= 30) {
+        m_autosave_interval = interval;
+        s.save_setting_long("Assembler Auto Save Interval", interval);
+    } else {
+        notice(QStringLiteral("Allowed range 3-30min. Value unchanged..."));
+    }
+    const int copies =
+        ask(QStringLiteral("Define Auto Save number of copies [1-10]."), m_autosave_copies);
+    if (copies >= 1 && copies <= 10) {
+        m_autosave_copies = copies;
+        s.save_setting_long("Assembler Auto Save Copies", copies);
+    } else {
+        notice(QStringLiteral("Allowed range 1-10. Value unchanged..."));
+    }
+    m_autosave = AutosaveState{};
+    m_autosave_timer.start(m_autosave_tick_ms);
+}
+
+void AssemblerEditorWindow::autosave_tick()
+{
+    const std::optional<std::string> file = asmedit::autosave_tick(
+        m_autosave, m_autosave_interval, m_autosave_copies, shell::byte_path(windowTitle()));
+    // Without a data folder there is no place of the program's own to write to.
+    if (!file || m_ctx.data_folder.isEmpty()) return;
+    const QByteArray text = m_source->editor_bytes();
+    // A copy that cannot be written is left out: autosave never asks anything.
+    write_autosave(shell::byte_path(autosave_folder()), *file,
+                   std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+QString AssemblerEditorWindow::autosave_folder() const
+{
+    return m_ctx.data_folder + QStringLiteral("autosave/");
+}
+
+// ---- The outside assembler ----
+
+QString AssemblerEditorWindow::stored_tasm_path() const
+{
+    return shell::qt_path(m_ctx.settings.get_setting("TASM Path", default_tasm_path));
+}
+
+QString AssemblerEditorWindow::choose_tasm_path(const QString& preset)
+{
+    const platform::FileChoice c = m_ctx.dialogs.open_file(
+        QStringLiteral("Please Locate TASM Assembler Executable File"), preset,
+        QStringLiteral("All files (*)"), 1);
+    if (c.path.isEmpty() || !QFileInfo(c.path).isFile()) {
+        notice(QStringLiteral("The file do not exist."));
+        return {};
+    }
+    m_ctx.settings.save_setting("TASM Path", shell::byte_path(c.path));
+    return c.path;
+}
+
+QString AssemblerEditorWindow::tasm_program()
+{
+    const QString path = stored_tasm_path();
+    return QFileInfo(path).isFile() ? path : choose_tasm_path(QString());
+}
+
+void AssemblerEditorWindow::change_tasm_path()
+{
+    const QString now = stored_tasm_path();
+    choose_tasm_path(QFileInfo(now).isFile() ? now : QString());
+}
+
+void AssemblerEditorWindow::change_tasm_options()
+{
+    const QString answer =
+        m_ctx.dialogs
+            .input_box(QStringLiteral("Enter new TASM assembler command line options:\r\n(for "
+                                      "advanced use only; the default is '-80 -b')"),
+                       m_tasm_options)
+            .trimmed();
+    if (answer.isEmpty()) {
+        notice(QStringLiteral("TASM command line options not changed..."));
+        return;
+    }
+    m_tasm_options = answer;
+    m_ctx.settings.save_setting("TASM Command Line Options", answer.toLatin1().toStdString());
+}
+
+void AssemblerEditorWindow::assemble_with_tasm()
+{
+    if (m_assembling) return;
+    hpanel_hide();
+    const QString program = tasm_program();
+    if (program.isEmpty()) return;
+    if (m_source->is_empty()) {
+        notice(QStringLiteral("The editor is empty."));
+        return;
+    }
+    if (m_source->editor_bytes().contains(";protected:")) {
+        notice(QStringLiteral("A part of the assembler source is crypted by the integrated basic "
+                              "compiler.\r\nThis assembler source can be assembled by the "
+                              "integrated assembler only."));
+        return;
+    }
+    if (!name_source()) return;
+    clear_error_marks();
+    m_listing->clear_editor();
+    // The outside assembler gets the text alone, without the marks line.
+    const QByteArray source = m_source->editor_bytes();
+    const std::string_view bytes(source.constData(), static_cast<std::size_t>(source.size()));
+    const shell::Result<bool> saved = shell::write_file_bytes(shell::byte_path(source_path()), bytes);
+    if (!saved) {
+        m_ctx.dialogs.message_box(latin1(saved.message), platform::msg::error);
+        return;
+    }
+    m_source->mark_saved();
+    const QString base = m_ctx.options.last_path + base_name();
+    const QString lst = base + QStringLiteral(".lst"), obj = base + QStringLiteral(".obj");
+    QFile::remove(lst);
+    QFile::remove(obj);
+
+    m_assembling = true;
+    disable_assembler_menus();
+    m_source->set_editing_enabled(false);
+    m_listing->set_editing_enabled(false);
+    m_label1->setText(QStringLiteral("TASM"));
+    m_label2->setText(QStringLiteral("is running..."));
+    m_progress->show();
+    m_progress->raise();
+    m_ctx.pacer.yield();
+    const OutsideRun run = run_outside_assembler(
+        program, m_tasm_options.trimmed(), bytes,
+        m_ctx.settings.get_setting_long("TASM time-out (unit 100ms)", 100));
+    m_progress->hide();
+    m_source->set_editing_enabled(true);
+    m_listing->set_editing_enabled(true);
+    enable_assembler_menus();
+    m_assembling = false;
+
+    if (run.state == OutsideRun::State::not_started) {
+        m_ctx.dialogs.message_box(QStringLiteral("TASM could not be started.\r\n") + run.message,
+                                  platform::msg::error);
+        return;
+    }
+    if (run.state == OutsideRun::State::timed_out) {
+        m_ctx.dialogs.message_box(
+            QStringLiteral("Error: Time-out while waiting TASM to complete the process."),
+            platform::msg::information);
+        activateWindow();
+        return;
+    }
+    m_label1->setText(QStringLiteral("Processing"));
+    m_label2->setText(QStringLiteral("generated files..."));
+    m_progress->show();
+    bool written = true;
+    if (run.obj) written = platform::write_file_safely(shell::byte_path(obj), *run.obj);
+    if (run.listing) {
+        const std::string text =
+            fix_listing(*run.listing, shell::byte_path(run.work_source), shell::byte_path(lst));
+        written = platform::write_file_safely(shell::byte_path(lst), text) && written;
+    }
+    if (!written)
+        m_ctx.dialogs.message_box(QStringLiteral("The outputs could not be written in ")
+                                      + m_ctx.options.last_path,
+                                  platform::msg::error);
+    if (QFileInfo::exists(obj) && QFileInfo::exists(lst)) {
+        const shell::Result<std::string> listing = shell::read_file_bytes(shell::byte_path(lst));
+        m_listing->load_file_view(listing ? *listing.value : std::string(), false);
+        m_listing->set_caret_position(platform::SourceEditor::caret_end);
+        const QByteArray shown = m_listing->editor_bytes();
+        const int n = listing_error_count(
+            std::string_view(shown.constData(), static_cast<std::size_t>(shown.size())));
+        if (n != 0) {
+            m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
+                                                     "Your assembler source contains %1 errors.")
+                                          .arg(n),
+                                      platform::msg::information);
+            QFile::remove(lst);
+            QFile::remove(obj);
+        }
+    } else {
+        const QString b = base_name();
+        m_ctx.dialogs.message_box(
+            QStringLiteral("Assembly was not successful.\r\nTASM.EXE failed to generate the "
+                           "expected files %1.lst and %1.obj!")
+                .arg(b),
+            platform::msg::information);
+        QFile::remove(lst);
+        QFile::remove(obj);
+    }
+    m_progress->hide();
+    activateWindow();
+}
+
+}  // namespace asmedit

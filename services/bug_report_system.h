@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform { class SettingsStore; }
+
+// What the bug report sends besides the user's own words: every setting and the
+// last used program, BASIC and assembler files, built as text the user sees
+// before anything is sent.
+namespace services {
+
+// Settings the report never lists: they unlock parts of the program.
+inline constexpr std::array<std::string_view, 1> secret_settings = {
+    "Developer Panel Access Code"};
+
+struct ReportFile {
+    std::string label;   // "The last used HEX file: " ...
+    std::string path;
+};
+
+// The last used files that exist, in report order: the program file (a loaded OBJ
+// image through the HEX file of its name), the BASIC source of the program's name
+// unless it is the last BASIC file itself, the last BASIC file, the last
+// assembler source.
+std::vector<ReportFile> report_files(const platform::SettingsStore& settings);
+
+// The report as bytes with CR LF lines: a line of asterisks, the title line, the
+// settings but the secret ones, then a section for each file (asterisks, label
+// and path, the whole text), and the asterisks again.
+std::string build_system_report(const platform::SettingsStore& settings);
+
+// A name, an e-mail address with an at sign and a full stop, and a report text.
+bool report_fields_ok(const QString& name, const QString& email, const QString& user_text);
+
+// The user's text with CR LF line breaks and none at its end, four CR LF, the
+// supplement's heading and the system report.
+QString report_message(const QString& user_text, const QString& system_report);
+
+}  // namespace services

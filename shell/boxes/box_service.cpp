@@ -1,0 +1,95 @@
+#include "shell/boxes/box_service.h"
+
+#include "shell/boxes/input_box_dialog.h"
+#include "shell/boxes/message_box_dialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace shell {
+
+namespace {
+void centre_on_screen(QWidget& w)
+{
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        w.move(s->geometry().center() - w.rect().center());
+}
+
+// A file dialog belongs to the window the user asked from, so that window stays on
+// top when it closes; the main window when none of ours is active.
+QWidget* asking_window(QWidget* main)
+{
+    QWidget* active = QApplication::activeWindow();
+    return active ? active : main;
+}
+
+// The dialog's filter list gives the one-based index of the chosen filter.
+int filter_index_of(const QString& filters, const QString& chosen, int fallback)
+{
+    const QStringList list = filters.split(QStringLiteral(";;"));
+    const int i = static_cast<int>(list.indexOf(chosen));
+    return i < 0 ? fallback : i + 1;
+}
+}  // namespace
+
+WidgetDialogService::WidgetDialogService(NumberSettings settings)
+    : m_popup(std::make_unique<PopupWindow>(std::move(settings), *this))
+{
+}
+
+WidgetDialogService::~WidgetDialogService() = default;
+
+int WidgetDialogService::message_box(const QString& text, int style)
+{
+    if (m_busy) return platform::msg::refused;
+    m_busy = true;
+    MessageBoxDialog box(text, style);
+    centre_on_screen(box);
+    box.exec();
+    m_busy = false;
+    return box.answer() == 0 ? platform::msg::ok : box.answer();
+}
+
+QString WidgetDialogService::input_box(const QString& prompt, const QString& default_text)
+{
+    if (m_busy) {
+        popup(m_main, QStringLiteral("Please inform Quillmarn about this situation..."));
+        return {};
+    }
+    m_busy = true;
+    InputBoxDialog box(prompt, default_text);
+    centre_on_screen(box);
+    box.exec();
+    m_busy = false;
+    m_cancelled = box.cancelled();
+    return box.entered();
+}
+
+void WidgetDialogService::popup(QWidget* owner, const QString& text)
+{
+    m_popup->showmessage(owner, text);
+}
+
+platform::FileChoice WidgetDialogService::open_file(const QString& title, const QString& folder,
+                                                    const QString& filter, int filter_index)
+{
+    const QStringList list = filter.split(QStringLiteral(";;"));
+    QString selected = list.value(filter_index - 1, list.value(0));
+    const QString path = QFileDialog::getOpenFileName(asking_window(m_main), title, folder, filter, &selected);
+    return {path, filter_index_of(filter, selected, filter_index)};
+}
+
+platform::FileChoice WidgetDialogService::save_file(const QString& title, const QString& folder,
+                                                    const QString& filter, int filter_index)
+{
+    const QStringList list = filter.split(QStringLiteral(";;"));
+    QString selected = list.value(filter_index - 1, list.value(0));
+    // The caller asks its own overwrite question.
+    const QString path = QFileDialog::getSaveFileName(asking_window(m_main), title, folder, filter, &selected,
+                                                      QFileDialog::DontConfirmOverwrite);
+    return {path, filter_index_of(filter, selected, filter_index)};
+}
+
+}  // namespace shell

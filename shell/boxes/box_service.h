@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/dialog_service.h"
+#include "shell/boxes/popup_window.h"
+
+#include <QPointer>
+
+namespace shell {
+
+// The DialogService of the running program: the program's own message and input
+// boxes (never two at once), the pop-up notice and the platform file dialogs.
+class WidgetDialogService : public platform::DialogService {
+public:
+    explicit WidgetDialogService(NumberSettings settings);
+    ~WidgetDialogService() override;
+
+    // The window that owns the refusal notice of the input box (the main window).
+    void set_main_window(QWidget* w) { m_main = w; }
+
+    int message_box(const QString& text, int style) override;
+    QString input_box(const QString& prompt, const QString& default_text) override;
+    bool input_cancelled() const override { return m_cancelled; }
+    bool busy() const override { return m_busy; }
+    void popup(QWidget* owner, const QString& text) override;
+    platform::FileChoice open_file(const QString& title, const QString& folder,
+                                   const QString& filter, int filter_index) override;
+    platform::FileChoice save_file(const QString& title, const QString& folder,
+                                   const QString& filter, int filter_index) override;
+
+    PopupWindow& popup_window() { return *m_popup; }
+
+private:
+    std::unique_ptr<PopupWindow> m_popup;
+    QPointer<QWidget> m_main;
+    bool m_busy = false;
+    bool m_cancelled = false;
+};
+
+}  // namespace shell

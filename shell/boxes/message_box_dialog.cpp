@@ -1,0 +1,137 @@
+#include "shell/boxes/message_box_dialog.h"
+
+#include "platform/dialog_service.h"
+#include "shell/boxes/box_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace shell {
+
+namespace {
+// Design geometry in pixels (twips / 15).
+constexpr int label_left = 60, label_top = 8, label_width = 377;
+constexpr int button_width = 57, button_height = 21;
+constexpr int client_width = 441;
+constexpr int first_left = 380, no_left = 320;
+constexpr int bottom_gap = 25;   // client height below the buttons' top
+}  // namespace
+
+MessageBoxDialog::MessageBoxDialog(const QString& text, int style, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowStaysOnTopHint),
+      m_style(style)
+{
+    setWindowTitle(app_title);
+    setModal(true);
+    m_picture = new QLabel(this);
+    m_picture->setGeometry(4, 4, 48, 48);
+    m_text = new QLabel(this);
+    m_text->setWordWrap(true);
+    m_text->setToolTip(QStringLiteral("Click to copy to Clipboard..."));
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setAutoFillBackground(true);
+    m_text->installEventFilter(this);
+    m_no = new QPushButton(QStringLiteral("No"), this);
+    m_first = new QPushButton(QStringLiteral("OK"), this);
+    for (QPushButton* b : {m_no, m_first}) {
+        b->resize(button_width, button_height);
+        b->installEventFilter(this);
+    }
+    m_first->setDefault(true);
+    connect(m_first, &QPushButton::clicked, this,
+            [this] { finish(m_style == platform::msg::question ? platform::msg::yes
+                                                               : platform::msg::ok); });
+    connect(m_no, &QPushButton::clicked, this, [this] { finish(platform::msg::no); });
+    prepare_display(text);
+    m_first->setFocus();
+}
+
+void MessageBoxDialog::prepare_display(const QString& text)
+{
+    const QString shown = wrap_long_words(text);
+    QString display = shown;
+    display.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_text->setText(display);
+    m_text->setAlignment(text.contains(QStringLiteral("\r\n")) ? Qt::AlignLeft | Qt::AlignTop
+                                                               : Qt::AlignHCenter | Qt::AlignTop);
+    const int text_height = m_text->heightForWidth(label_width) + 4;
+    m_text->setGeometry(label_left, label_top, label_width, text_height);
+    const int buttons_top = label_top + text_height + 7;
+    int first_x = first_left, no_x = no_left;
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+    switch (m_style) {
+    case platform::msg::plain: icon = QStyle::SP_MessageBoxInformation; break;
+    case platform::msg::question:
+        icon = QStyle::SP_MessageBoxQuestion;
+        m_first->setText(QStringLiteral("Yes"));
+        std::swap(first_x, no_x);   // Yes on the left, No on the right
+        break;
+    case platform::msg::error: icon = QStyle::SP_MessageBoxCritical; break;
+    case platform::msg::information: icon = QStyle::SP_MessageBoxInformation; break;
+    default: break;
+    }
+    if (icon != QStyle::SP_CustomBase)
+        m_picture->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
+    m_no->setVisible(m_style == platform::msg::question);
+    m_first->move(first_x, buttons_top);
+    m_no->move(no_x, buttons_top);
+    setFixedSize(client_width, buttons_top + bottom_gap + 4);
+}
+
+void MessageBoxDialog::finish(int answer)
+{
+    m_answer = answer;
+    done(answer);
+}
+
+bool MessageBoxDialog::handle_key(int key)
+{
+    switch (key) {
+    case Qt::Key_N: finish(platform::msg::no); return true;
+    case Qt::Key_Y:
+    case Qt::Key_Z:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: m_first->click(); return true;
+    case Qt::Key_Escape:
+        // Without a No button, Esc dismisses the box like its only button.
+        if (m_style == platform::msg::question) finish(platform::msg::no);
+        else m_first->click();
+        return true;
+    default: return false;
+    }
+}
+
+bool MessageBoxDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        if (handle_key(static_cast<QKeyEvent*>(event)->key())) return true;
+    if (watched == m_text && event->type() == QEvent::MouseButtonPress) {
+        QString copy = m_text->text();
+        copy.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        QApplication::clipboard()->setText(copy);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MessageBoxDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (!handle_key(event->key())) QDialog::keyPressEvent(event);
+}
+
+void MessageBoxDialog::closeEvent(QCloseEvent* event)
+{
+    // A close by the window system counts as the safe answer: No, or OK.
+    if (m_answer == 0)
+        m_answer = m_style == platform::msg::question ? platform::msg::no : platform::msg::ok;
+    setResult(m_answer);
+    QDialog::closeEvent(event);
+}
+
+}  // namespace shell

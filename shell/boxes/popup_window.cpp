@@ -1,0 +1,150 @@
+#include "shell/boxes/popup_window.h"
+
+#include "platform/dialog_service.h"
+#include "platform/number_text.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <algorithm>
+
+namespace shell {
+
+TwipRect frame_twips(const QWidget* w)
+{
+    const QRect r = w->frameGeometry();
+    return {r.x() * twips_per_pixel, r.y() * twips_per_pixel, r.width() * twips_per_pixel,
+            r.height() * twips_per_pixel};
+}
+
+namespace {
+QRect to_pixels(const TwipRect& t)
+{
+    return {t.left / twips_per_pixel, t.top / twips_per_pixel, t.width / twips_per_pixel,
+            t.height / twips_per_pixel};
+}
+
+// The typed answer by the leading-number rule, rounded; 0 for no number.
+int rounded_number(const QString& text)
+{
+    const double v = platform::leading_number(text.toLatin1().toStdString());
+    return platform::rounded_int(v);
+}
+}  // namespace
+
+PopupWindow::PopupWindow(NumberSettings settings, platform::DialogService& dialogs)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                           | Qt::WindowDoesNotAcceptFocus),
+      m_settings(std::move(settings)), m_dialogs(dialogs)
+{
+    setWindowTitle(QStringLiteral("Confirmation"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(true);
+    m_text = new QLabel(this);
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setTextFormat(Qt::PlainText);
+    // The message field is white on dark grey in both modes; in the docked mode the
+    // window's light grey shows only as a thin border around it.
+    m_text->setAutoFillBackground(true);
+    QPalette tp = m_text->palette();
+    tp.setColor(QPalette::Window, QColor(64, 64, 64));
+    tp.setColor(QPalette::WindowText, QColor(255, 255, 255));
+    m_text->setPalette(tp);
+    m_text->setToolTip(QStringLiteral("Left-click to change info message display duration... "
+                                      "Right-click to change info message display mode..."));
+    m_text->installEventFilter(this);
+    m_timer.setInterval(500);
+    connect(&m_timer, &QTimer::timeout, this, &PopupWindow::tick);
+}
+
+void PopupWindow::load_step()
+{
+    m_ticks = 0;
+    m_tick_limit = 2 * m_settings.read(QStringLiteral("Messages Duration"), 3);
+    m_mode = m_settings.read(QStringLiteral("Messages Mode"), 1);
+    m_open = true;
+    if (!m_timer.isActive()) m_timer.start();
+}
+
+void PopupWindow::showmessage(QWidget* owner, const QString& text)
+{
+    load_step();
+    QFont f = font();
+    f.setPointSize(8);
+    setFont(f);
+    m_text->setFont(f);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QRect measured = QFontMetrics(f).boundingRect(QRect(0, 0, 10000, 10000), 0, shown);
+    PopupOwner o;
+    if (owner) {
+        o.outer = frame_twips(owner);
+        o.client_width = owner->width() * twips_per_pixel;
+        o.visible = owner->isVisible();
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screen_height = screen ? screen->geometry().height() * twips_per_pixel : 0;
+    m_layout = popup_layout(m_mode, o, measured.width() * twips_per_pixel,
+                            measured.height() * twips_per_pixel, screen_height, 1.0);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, m_layout.docked ? QColor(192, 192, 192) : QColor(64, 64, 64));
+    setPalette(p);
+    m_text->setText(shown);
+    setGeometry(to_pixels(m_layout.window));
+    m_text->setGeometry(to_pixels(m_layout.text));
+    show();
+    raise();
+}
+
+void PopupWindow::tick()
+{
+    if (++m_ticks < m_tick_limit) return;
+    m_ticks = 0;
+    m_timer.stop();
+    m_open = false;
+    hide();
+}
+
+void PopupWindow::ask_duration()
+{
+    m_timer.stop();
+    const QString answer = m_dialogs.input_box(
+        QStringLiteral("Enter new info message display duration\r\n[1-10 seconds]."),
+        QString::number(m_tick_limit / 2));
+    m_timer.start();
+    const int v = rounded_number(answer);
+    if (v == 0) return;
+    const int seconds = std::clamp(v, 1, 10);
+    m_tick_limit = 2 * seconds;
+    m_settings.write(QStringLiteral("Messages Duration"), seconds);
+}
+
+void PopupWindow::ask_mode()
+{
+    m_timer.stop();
+    const QString answer = m_dialogs.input_box(
+        QStringLiteral("Enter new info message display mode [1-2].\r\n"
+                       "1 - Original 'centered below' mode\r\n"
+                       "2 - New 'docked in the corner' mode"),
+        QString::number(m_mode));
+    m_timer.start();
+    const int v = rounded_number(answer);
+    if (v == 0) return;
+    m_mode = std::clamp(v, 1, 2);
+    m_settings.write(QStringLiteral("Messages Mode"), m_mode);
+}
+
+bool PopupWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_text && event->type() == QEvent::MouseButtonPress) {
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::LeftButton) ask_duration();
+        else if (button == Qt::RightButton) ask_mode();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace shell

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "shell/boxes/popup_layout.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+
+namespace platform { class DialogService; }
+
+namespace shell {
+
+// Number settings as the pop-up reads and writes them ("Messages Duration",
+// "Messages Mode"): read(name, default) and write(name, value).
+struct NumberSettings {
+    std::function<int(const QString&, int)> read;
+    std::function<void(const QString&, int)> write;
+};
+
+// The timed notice beside its owner window: no frame, on top, gone after
+// "Messages Duration" seconds. A click changes the duration, a right click the mode.
+class PopupWindow : public QWidget {
+    Q_OBJECT
+public:
+    PopupWindow(NumberSettings settings, platform::DialogService& dialogs);
+
+    void showmessage(QWidget* owner, const QString& text);
+
+    QLabel* text_label() const { return m_text; }
+    int tick_limit() const { return m_tick_limit; }
+    int mode() const { return m_mode; }
+    const PopupLayout& layout() const { return m_layout; }
+    // Set after each tick: true while a pop-up is showing.
+    bool open() const { return m_open; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void load_step();
+    void tick();
+    void ask_duration();
+    void ask_mode();
+
+    NumberSettings m_settings;
+    platform::DialogService& m_dialogs;
+    QLabel* m_text = nullptr;
+    QTimer m_timer;
+    PopupLayout m_layout;
+    int m_ticks = 0;
+    int m_tick_limit = 6;
+    int m_mode = 1;
+    bool m_open = false;
+};
+
+// Screen rectangle of a widget's frame in twips.
+TwipRect frame_twips(const QWidget* w);
+
+}  // namespace shell

@@ -1,0 +1,83 @@
+#include "shell/files/basic_map.h"
+
+#include "core/hex_text.h"
+#include "shell/files/file_access.h"
+#include "shell/files/file_procedures.h"
+
+#include <algorithm>
+
+namespace shell {
+namespace {
+
+std::vector<std::string_view> split_lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+void add_entry(BasicMap& map, int address, int line)
+{
+    if (map.basic_map_addrs.empty() || address > map.basic_map_addrs.back()) {
+        map.basic_map_addrs.push_back(address);
+        map.basic_map_lines.push_back(line);
+    } else {
+        // Lines without code share the address of the statement after them; the last one keeps it.
+        map.basic_map_addrs.back() = address;
+        map.basic_map_lines.back() = line;
+    }
+}
+
+}  // namespace
+
+int BasicMap::entry_at(int pc) const
+{
+    const auto it = std::find(basic_map_addrs.begin(), basic_map_addrs.end(), pc);
+    return it == basic_map_addrs.end() ? -1 : static_cast<int>(it - basic_map_addrs.begin());
+}
+
+BasicMap build_basic_map(const std::string& program_file, const std::string& open_bas_path)
+{
+    BasicMap map;
+    if (program_file.size() < 4)
+        return map;
+    const std::string ext = program_file.substr(program_file.size() - 4);
+    if (ext != ".obj" && ext != ".hex")
+        return map;
+    const std::string base = program_file.substr(0, program_file.size() - 4);
+    if (find_file(base + ".bas").empty() || find_file(base + ".asm").empty()
+        || find_file(base + ".lst").empty())
+        return map;
+    const Result<std::string> listing = read_file_bytes(base + ".lst");
+    if (!listing)
+        return map;
+
+    int expected = 1;
+    for (const std::string_view line : split_lines(*listing.value)) {
+        const std::string_view rest = line.size() > 24 ? line.substr(24) : std::string_view();
+        if (rest == "; Library code" || rest == "; End of user code")
+            break;
+        const std::string marker = "; " + std::to_string(expected) + ":";
+        if (!rest.starts_with(marker))
+            continue;
+        // A marker without a valid address gives no entry but keeps the sequence.
+        const int address = core::hex4_value(line.substr(7, 4));
+        if (address >= 0)
+            add_entry(map, address, expected);
+        ++expected;
+    }
+    if (map.basic_map_count() > 0 && lower_case(open_bas_path) == lower_case(base + ".bas"))
+        map.basic_map_valid = true;
+    return map;
+}
+
+}  // namespace shell

@@ -1,0 +1,48 @@
+#include "shell/files/generated_source.h"
+
+#include "platform/number_text.h"
+#include "platform/settings_store.h"
+#include "shell/files/file_access.h"
+
+#include <QFile>
+
+namespace shell {
+
+assembler::AssembleOptions assemble_options(const platform::SettingsStore& store, bool unofficial,
+                                            bool tracking)
+{
+    assembler::AssembleOptions o;
+    o.unofficial = unofficial;
+    o.tracking = tracking;
+    o.gen_hex = store.get_setting("Generate HEX File Also", "ON") == "ON";
+    o.obj_copy = store.get_setting_long("Generate OBJ File Copy", 0) == 1;
+    o.obj_copy_ext = store.get_setting("Generate OBJ File Copy Extension", "bin");
+    o.obj_fill = store.get_setting_long("OBJ File Fill Value", 0) & 0xFF;
+    o.obj_start = store.get_setting_long("Starting Address For OBJ Files Creation", 0) & 0xFFFF;
+    return o;
+}
+
+void delete_assembler_outputs(const QString& folder, const QString& base,
+                              const assembler::AssembleOptions& options)
+{
+    QStringList names{base + QStringLiteral(".lst"), base + QStringLiteral(".obj")};
+    if (options.gen_hex) names << base + QStringLiteral(".hex");
+    if (options.obj_copy) names << base + QLatin1Char('.') + qt_path(options.obj_copy_ext);
+    for (const QString& n : names)
+        if (QFile::exists(folder + n)) QFile::remove(folder + n);
+}
+
+int assemble_generated_source(const platform::SettingsStore& store, const QString& folder,
+                              const QString& base, bool unofficial)
+{
+    const assembler::AssembleOptions options = assemble_options(store, unofficial, false);
+    delete_assembler_outputs(folder, base, options);
+    int mode = assembler::quiet_mode;
+    assembler::Assembly result;
+    assembler::assemble_file(byte_path(folder), byte_path(base) + ".asm", mode, options, {},
+                             result);
+    if (mode != 0) delete_assembler_outputs(folder, base, options);
+    return mode;
+}
+
+}  // namespace shell

@@ -1,0 +1,200 @@
+// The File menu of the main window: Clear Memory, Load Program, Reload, Save Memory.
+#include "core/machine.h"
+#include "platform/dialog_service.h"
+#include "platform/settings_store.h"
+#include "shell/files/file_access.h"
+#include "shell/files/file_procedures.h"
+#include "shell/main_window.h"
+#include "shell/run/pacer.h"
+#include "shell/run/run_control.h"
+#include "shell/run/step_sequence.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+
+namespace shell {
+
+namespace {
+const QString file_filter = QStringLiteral(
+    "Binary OBJ files (*.obj);;Intel HEX files (*.hex);;All files (*.*)");
+
+QString folder_of(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+}  // namespace
+
+bool MainWindow::refuse_while_running()
+{
+    if (!m_run.state.sim_running) return false;
+    m_ctx.notice(QStringLiteral("Please stop the simulation first."), platform::msg::information);
+    return true;
+}
+
+void MainWindow::disable_main_menus()
+{
+    for (const auto& [name, m] : m_menus) m->menuAction()->setEnabled(false);
+    m_ctx.pacer.yield();
+    m_ctx.pacer.yield();
+}
+
+void MainWindow::enable_main_menus()
+{
+    for (const auto& [name, m] : m_menus) m->menuAction()->setEnabled(true);
+    m_ctx.pacer.yield();
+    m_ctx.pacer.yield();
+}
+
+void MainWindow::set_program_label(const QString& path)
+{
+    m_program->setText(QDir::toNativeSeparators(path));
+    m_loaded.program_file = byte_path(path);
+    if (path.size() <= 55) {
+        m_program2->clear();
+        m_program2->hide();
+    } else {
+        m_program2->setText(QStringLiteral("... ") + path.right(55));
+        m_program2->show();
+    }
+    if (!path.isEmpty())
+        m_ctx.settings.save_setting("Auto Start Hex File", byte_path(path));
+}
+
+void MainWindow::show_result_message(const Result<int>& r)
+{
+    if (r.message.empty()) return;
+    const QString text = QString::fromStdString(r.message);
+    if (r.kind == MsgKind::notice) m_ctx.notice(text, r.style);
+    else m_ctx.dialogs.message_box(text, r.style);
+}
+
+void MainWindow::clear_memory()
+{
+    if (QWidget* breakpoints = m_windows.window(8)) breakpoints->close();
+    shell::clear_memory(m_ctx.machine, m_loaded);
+    m_run.clear_breakpoints();
+    set_program_label(QString());
+    m_run.clean();   // the statement map stays: only a successful load rebuilds it
+    if (m_ctx.services.watch_clear) m_ctx.services.watch_clear();
+}
+
+bool MainWindow::load_program_file(const QString& path)
+{
+    m_program_loading = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }   // on every way out
+    } done{m_program_loading};
+    const Result<int> r = shell::load_program_file(m_ctx.machine, m_loaded, byte_path(path),
+                                                   m_ctx.options.obj_load_offset);
+    if (!r) {
+        show_result_message(r);
+        return false;
+    }
+    set_program_label(path);
+    m_ctx.pacer.yield();
+    if (StepCalls* views = m_ctx.services.steps.views; views && m_ctx.options.opt_refresh_memory)
+        for (int form : {2, 3, 4})
+            if (m_ctx.window_open[form]) views->memorijaprint(form);
+    show_result_message(r);
+    m_basic_map = build_basic_map(m_loaded.program_file,
+                                  m_ctx.settings.get_setting("Auto Start Bas File", ""));
+    if (m_ctx.services.watch_build) m_ctx.services.watch_build();
+    return true;
+}
+
+void MainWindow::clear_memory_command()
+{
+    if (refuse_while_running()) return;
+    disable_main_menus();
+    clear_memory();
+    enable_main_menus();
+}
+
+void MainWindow::load_program_command()
+{
+    if (refuse_while_running()) return;
+    m_filter_index = m_ctx.settings.get_setting_long("File Load Filter Index", 1);
+    const platform::FileChoice c = m_ctx.dialogs.open_file(
+        QStringLiteral("Select Program File"), m_ctx.options.last_path, file_filter,
+        m_filter_index);
+    if (c.path.isEmpty()) return;
+    m_ctx.options.last_path = folder_of(c.path);
+    m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
+    m_filter_index = filter_index_for(byte_path(c.path), c.filter_index);
+    m_ctx.settings.save_setting_long("File Load Filter Index", m_filter_index);
+    disable_main_menus();
+    clear_memory();
+    load_program_file(c.path);
+    enable_main_menus();
+}
+
+void MainWindow::reload_command()
+{
+    if (refuse_while_running()) return;
+    const QString path = QDir::fromNativeSeparators(m_program->text());
+    if (path.isEmpty()) return;
+    if (!QFileInfo(path).isFile()) {
+        m_ctx.notice(QStringLiteral("The file do not exist any more."),
+                     platform::msg::information);
+        return;
+    }
+    m_ctx.options.last_path = folder_of(path);
+    m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
+    disable_main_menus();
+    clear_memory();
+    load_program_file(path);
+    enable_main_menus();
+}
+
+void MainWindow::autostartload()
+{
+    const QString path = qt_path(m_ctx.settings.get_setting("Auto Start Hex File", ""));
+    if (path.isEmpty()) return;
+    if (!QFileInfo(path).isFile()) {
+        m_ctx.settings.save_setting("Auto Start Hex File", "");
+        return;
+    }
+    m_ctx.options.last_path = folder_of(path);
+    m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
+    clear_memory();
+    // A file that no longer loads is reported this once, not at every start.
+    if (!load_program_file(path)) m_ctx.settings.save_setting("Auto Start Hex File", "");
+}
+
+void MainWindow::save_memory_command()
+{
+    if (refuse_while_running()) return;
+    if (last_nonzero_address(m_ctx.machine) < 0) {
+        m_ctx.notice(QStringLiteral("The memory is empty."), platform::msg::information);
+        return;
+    }
+    m_filter_index = m_ctx.settings.get_setting_long("File Load Filter Index", 1);
+    const platform::FileChoice c = m_ctx.dialogs.save_file(
+        QStringLiteral("Save Memory As"), m_ctx.options.last_path, file_filter, m_filter_index);
+    if (c.path.isEmpty()) return;
+    m_ctx.options.last_path = folder_of(c.path);
+    m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
+    const std::string chosen = byte_path(c.path.mid(m_ctx.options.last_path.size()));
+    m_filter_index = filter_index_for(chosen, c.filter_index);
+    m_ctx.settings.save_setting_long("File Load Filter Index", m_filter_index);
+    const QString path = m_ctx.options.last_path
+                         + QString::fromStdString(save_file_name(chosen, m_filter_index));
+    if (QFileInfo::exists(path)) {
+        const int answer = m_ctx.dialogs.message_box(
+            QStringLiteral("Do you want to overwrite existing file ")
+                + QDir::toNativeSeparators(path) + QLatin1Char('?'),
+            platform::msg::question);
+        if (answer != platform::msg::yes) return;   // a refused box is no Yes
+    }
+    disable_main_menus();
+    const Result<int> r =
+        save_memory(m_ctx.machine, m_loaded, byte_path(path), m_filter_index == 2);
+    if (r) set_program_label(path);
+    show_result_message(r);
+    enable_main_menus();
+}
+
+}  // namespace shell

@@ -1,0 +1,83 @@
+#include "shell/windows/window_frame.h"
+
+#include "platform/settings_store.h"
+#include "shell/windows/twips.h"
+#include "shell/windows/window_positions.h"
+
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+namespace shell {
+
+void set_topmost(QWidget* w)
+{
+    if (!w || w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;
+    const bool visible = w->isVisible();
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, true);   // hides a shown window
+    if (visible) w->show();
+}
+
+void clear_topmost(QWidget* w)
+{
+    if (!w || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;
+    const bool visible = w->isVisible();
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    if (visible) w->show();
+}
+
+void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place)
+{
+    // A later place replaces one still waiting for the frame.
+    const QString waiting = QStringLiteral("place waiting for the frame");
+    for (QTimer* t : w->findChildren<QTimer*>(waiting, Qt::FindDirectChildrenOnly)) {
+        t->stop();
+        t->deleteLater();
+    }
+    w->move(frame_place(w->frameGeometry().size()));
+    if (w->frameGeometry() != w->geometry()) return;   // framed already: the frame is placed
+    // A window manager frames a window only once it is shown; until then a place
+    // given for the frame lands on the client. Once the frame is known the place is
+    // set again, as the client's place.
+    auto* timer = new QTimer(w);
+    timer->setObjectName(waiting);
+    timer->setInterval(25);
+    QObject::connect(timer, &QTimer::timeout, w, [w, timer, frame_place, checks = 0]() mutable {
+        const QPoint margins = w->geometry().topLeft() - w->frameGeometry().topLeft();
+        if (!margins.isNull())
+            w->setGeometry(QRect(frame_place(w->frameGeometry().size()) + margins, w->size()));
+        if (!margins.isNull() || ++checks >= 40) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+void restore_window_place(QWidget* w, const platform::SettingsStore& store, int form_number,
+                          bool save_positions)
+{
+    const QPoint now = w->pos();
+    const TwipPoint p =
+        stored_place(store, form_number, {now.x() * twips_per_pixel, now.y() * twips_per_pixel});
+    const QRect screen = w->screen() ? w->screen()->geometry() : QRect();
+    place_frame(w, [=](QSize outer) {
+        if (save_positions) return QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel);
+        return screen.topLeft()
+               + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+    });
+}
+
+void save_window_place(const QWidget* w, const platform::SettingsStore& store, int form_number)
+{
+    // The normal-state place, also while minimised or maximised.
+    const QRect r = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
+    const QRect frame = w->frameGeometry();
+    const int left = w->isMaximized() || w->isMinimized() ? r.x() - (w->geometry().x() - frame.x())
+                                                          : frame.x();
+    const int top = w->isMaximized() || w->isMinimized() ? r.y() - (w->geometry().y() - frame.y())
+                                                         : frame.y();
+    save_place(store, form_number, {left * twips_per_pixel, top * twips_per_pixel});
+}
+
+}  // namespace shell

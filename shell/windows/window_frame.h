@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+
+#include <QPoint>
+#include <QSize>
+
+class QWidget;
+
+namespace platform { class SettingsStore; }
+
+namespace shell {
+
+// Keeps a window above all others, or takes it out of that band, without moving it.
+void set_topmost(QWidget* w);
+void clear_topmost(QWidget* w);
+
+// Puts the window's outer frame where `frame_place` says for the frame's outer
+// size, again once a window manager has framed the window.
+void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place);
+
+// Restores a window's place from its settings when `save_positions` is on, else
+// centres it on the screen; saves the normal-state place.
+void restore_window_place(QWidget* w, const platform::SettingsStore& store, int form_number,
+                          bool save_positions);
+void save_window_place(const QWidget* w, const platform::SettingsStore& store, int form_number);
+
+}  // namespace shell

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+#include <array>
+
+class QWidget;
+
+namespace shell {
+
+// What every window of the program offers the shared helpers.
+class ProgramWindow {
+public:
+    virtual ~ProgramWindow() = default;
+    virtual void settheme() {}
+    virtual void apply_main_font() {}
+    // The mouse wheel over the window while it is hooked: keys as the button and
+    // modifier bits (1 left, 2 right, 4 Shift, 8 Ctrl, 16 middle), rotation positive
+    // away from the user, x and y the pointer's screen position.
+    virtual void mouse_wheel(int keys, int rotation, int x, int y)
+    {
+        (void)keys, (void)rotation, (void)x, (void)y;
+    }
+    virtual bool always_on_top_ticked() const { return false; }
+};
+
+// The open tool windows by form number; window_open follows it.
+class WindowRegistry {
+public:
+    explicit WindowRegistry(std::array<bool, 101>& window_open) : m_open(window_open) {}
+
+    void opened(int form_number, QWidget* w);
+    void closed(int form_number);
+    QWidget* window(int form_number) const;
+
+    void unload_all_windows();
+    void follow_main_window_state(const QWidget* main);
+    void settheme_all(QWidget* main);
+    void setfont_all(QWidget* main);
+    // clear_topmost, then restores the other windows whose "Always On Top" box is ticked.
+    void clear_topmost_and_restore(QWidget* w);
+
+private:
+    std::array<bool, 101>& m_open;
+    std::array<QPointer<QWidget>, 101> m_windows{};
+};
+
+}  // namespace shell

@@ -1,0 +1,157 @@
+#include "services/bug_report_system.h"
+
+#include "platform/settings_store.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace services;
+
+namespace {
+
+struct Folder {
+    corvantis_test::TempFolder dir;
+    platform::SettingsStore store{QString::fromStdString(dir.path().string() + "/settings.ini")};
+
+    std::string file(const std::string& name, const std::string& text = "text\r\n") const
+    {
+        const std::string path = dir.path().string() + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::string path(const std::string& name) const { return dir.path().string() + "/" + name; }
+    void last_files(const std::string& hex, const std::string& bas, const std::string& asm_file)
+    {
+        store.save_setting("Auto Start Hex File", hex);
+        store.save_setting("Auto Start Bas File", bas);
+        store.save_setting("Auto Start Asm File", asm_file);
+    }
+};
+
+using Sections = std::vector<std::pair<std::string, std::string>>;
+
+Sections sections_of(const platform::SettingsStore& store)
+{
+    Sections out;
+    for (const ReportFile& f : report_files(store)) out.emplace_back(f.label, f.path);
+    return out;
+}
+
+}  // namespace
+
+TEST(BugReportFiles, ProgramFileBringsItsBasicSourceUnlessThatIsTheLastBasicFile)
+{
+    Folder f;
+    f.file("prog.obj");
+    const std::string hex = f.file("prog.hex"), bas = f.file("prog.bas"),
+                      other = f.file("other.bas"), source = f.file("main.asm"),
+                      lone_obj = f.file("lone.obj"), lone_bas = f.file("lone.bas"),
+                      upper_bas = f.file("PROG.BAS");
+    const std::string hex_label = "The last used HEX file: ",
+                      program_bas_label = "BAS file for the last used HEX file: ",
+                      bas_label = "The last used BAS file: ",
+                      asm_label = "The last used ASM file: ";
+    struct Case {
+        const char* name;
+        std::string hex, bas, asm_file;
+        Sections expected;
+    };
+    const Case cases[] = {
+        // A loaded OBJ image is reported through the HEX file of its name.
+        {"OBJ with HEX and BAS beside it", f.path("prog.obj"), other, source,
+         {{hex_label, hex}, {program_bas_label, bas}, {bas_label, other}, {asm_label, source}}},
+        {"HEX file, its BAS file is the last BAS file", hex, bas, "",
+         {{hex_label, hex}, {bas_label, bas}}},
+        {"its BAS file named in another case", hex, upper_bas, "",
+         {{hex_label, hex}, {bas_label, upper_bas}}},
+        {"OBJ without a HEX file: only its BAS file", lone_obj, "", "",
+         {{program_bas_label, lone_bas}}},
+        {"files that are gone give no section", f.path("gone.hex"), f.path("gone.bas"),
+         f.path("gone.asm"), {}},
+        {"nothing used yet", "", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.last_files(c.hex, c.bas, c.asm_file);
+        EXPECT_EQ(sections_of(f.store), c.expected);
+    }
+}
+
+TEST(BugReportFiles, ExtensionsCompareWithoutRegardToCase)
+{
+    Folder f;
+    const std::string hex = f.file("PROG.HEX"), bas = f.file("PROG.bas");
+    f.last_files(hex, "", "");
+    EXPECT_EQ(sections_of(f.store), (Sections{{"The last used HEX file: ", hex},
+                                              {"BAS file for the last used HEX file: ", bas}}));
+}
+
+TEST(SystemReport, ListsTheSettingsButTheSecretOnesThenTheFiles)
+{
+    Folder f;
+    // No CR LF at the end, and a byte outside ASCII, which must come through as it is.
+    const std::string source = f.file("main.asm", "\tORG 0\r\n\tDB 0E9H ; \xE9");
+    f.last_files("", "", source);
+    f.store.save_setting("Main Font", "Tahoma");
+    f.store.save_setting("Developer Panel Access Code", "brandivel7264");
+    f.store.save_setting_long("Tips", 1);
+
+    const std::string stars = std::string(60, '*') + "\r\n";
+    const std::string expected = stars + "Z80 Corvantis v11.673 registry key values:\r\n"
+                                 "0\tAuto Start Asm File\t" + source + "\r\n"
+                                 "1\tAuto Start Bas File\t\r\n"
+                                 "2\tAuto Start Hex File\t\r\n"
+                                 "3\tMain Font\tTahoma\r\n"
+                                 "4\tTips\t1\r\n"
+                                 + stars + "The last used ASM file: " + source + "\r\n"
+                                 "\tORG 0\r\n\tDB 0E9H ; \xE9\r\n" + stars;
+    const std::string report = build_system_report(f.store);
+    EXPECT_EQ(report, expected);
+    EXPECT_EQ(report.find("brandivel7264"), std::string::npos);
+    EXPECT_EQ(report.find("Access Code"), std::string::npos);
+}
+
+TEST(BugReportFields, NeedANameAnAddressWithAtSignAndFullStopAndAText)
+{
+    const struct {
+        const char* name;
+        const char* email;
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"Ana", "ana@example.org", "It stops.", true},
+        {"   ", "ana@example.org", "It stops.", true},   // blanks are not empty
+        {"Ana", "ana.example@org", "It stops.", true},   // in any order
+        {"", "ana@example.org", "It stops.", false},
+        {"Ana", "ana.example.org", "It stops.", false},
+        {"Ana", "ana@example", "It stops.", false},
+        {"Ana", "ana@example.org", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "|" + c.email + "|" + c.text);
+        EXPECT_EQ(report_fields_ok(QString::fromUtf8(c.name), QString::fromUtf8(c.email),
+                                   QString::fromUtf8(c.text)),
+                  c.ok);
+    }
+}
+
+TEST(BugReportMessage, EndsTheUsersTextWithExactlyFourLineBreaks)
+{
+    const QString report = QStringLiteral("REPORT\r\n");
+    const std::string tail = "\r\n\r\n\r\n\r\nReport supplement generated by system:\r\nREPORT\r\n";
+    const struct {
+        const char* text;
+        std::string expected;
+    } cases[] = {
+        {"It stops.\n\n\n", "It stops." + tail},             // an editor's line breaks
+        {"It stops.\r\n\r\n\r\n", "It stops." + tail},
+        {"Line one\nline two", "Line one\r\nline two" + tail},
+        {"It stops.", "It stops." + tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(report_message(QString::fromUtf8(c.text), report).toStdString(), c.expected);
+    }
+}

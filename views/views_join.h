@@ -1,0 +1,156 @@
+#pragma once
+
+#include "shell/app_context.h"
+#include "shell/run/run_control.h"
+#include "shell/windows/wheel_hook.h"
+#include "shell/windows/window_registry.h"
+#include "views/devices_window.h"
+#include "views/memory_editor_grid_widget.h"
+#include "views/memory_editor_window.h"
+#include "views/ports_editor_window.h"
+#include "views/value_prompt_dialog.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+namespace views {
+
+// The editors' and devices' part of the step and port calls, and the editors'
+// pacing at Ultimate. The windows are made on first use and owned by the main window.
+class ViewsJoin : public QObject, public shell::StepCalls, public shell::PortCalls {
+public:
+    ViewsJoin(shell::AppContext& ctx, shell::RunControl& run, QWidget* main,
+              shell::WindowRegistry* registry, shell::WheelHook* wheel)
+        : QObject(main), m_ctx(ctx), m_run(run), m_main(main), m_registry(registry),
+          m_wheel(wheel)
+    {
+        m_frame.setInterval(frame_ms());
+        connect(&m_frame, &QTimer::timeout, this, &ViewsJoin::follow_frame);
+        connect(&run, &shell::RunControl::run_started, this, [this] { m_frame.start(); });
+        connect(&run, &shell::RunControl::run_ended, this, [this] {
+            m_frame.stop();
+            follow_frame();
+        });
+        m_ctx.services.steps.views = this;
+        m_ctx.services.ports.ports_editor = this;
+        m_ctx.services.ports.devices = this;
+        static constexpr const char* items[] = {"menueditor", "menueditor2", "menueditor3"};
+        for (int i = 0; i < 3; ++i)
+            add_tool(items[i], [this, form = i + 2] { memory_editor(form).open_window(); });
+        add_tool("menuio", [this] { ports_editor().open_window(); });
+        add_tool("menuperipheral", [this] { devices().open_window(); });
+        m_ctx.services.show_ascii_changed = [this] {
+            for (int form = 2; form <= 4; ++form)
+                if (m_ctx.window_open[static_cast<std::size_t>(form)]) memory_editor(form).load();
+        };
+    }
+    ~ViewsJoin() override
+    {
+        if (m_ctx.services.steps.views == this) m_ctx.services.steps.views = nullptr;
+        if (m_ctx.services.ports.ports_editor == this) m_ctx.services.ports.ports_editor = nullptr;
+        if (m_ctx.services.ports.devices == this) m_ctx.services.ports.devices = nullptr;
+        m_ctx.services.show_ascii_changed = nullptr;
+    }
+
+    void memorijaprint(int form) override
+    {
+        if (form >= 2 && form <= 4 && m_editors[static_cast<std::size_t>(form - 2)])
+            m_editors[static_cast<std::size_t>(form - 2)]->memorijaprint();
+    }
+    void ioprint() override
+    {
+        if (m_ports) m_ports->ioprint();
+    }
+
+    // The devices' calls from IN and OUT; PortIo makes them only while the window is open.
+    void refresh_oneshot() override
+    {
+        if (m_devices) m_devices->refreshoneshot();
+    }
+    void refresh_device(int n) override
+    {
+        if (m_devices) m_devices->refresh_device(n);
+    }
+    void refresh_output_terminal() override
+    {
+        if (m_devices) m_devices->refresh5();
+    }
+    void refresh_input_queue() override
+    {
+        if (m_devices) m_devices->refresh6();
+    }
+    int in_prompt(const std::string& label1, const std::string& label2) override
+    {
+        return InPromptDialog::ask(m_ctx, m_run, QString::fromStdString(label1),
+                                   QString::fromStdString(label2), m_main);
+    }
+
+    MemoryEditorWindow& memory_editor(int form)
+    {
+        auto& w = m_editors[static_cast<std::size_t>(form - 2)];
+        if (!w) {
+            w = new MemoryEditorWindow(m_ctx, m_run, form, m_main);
+            w->registry = m_registry;
+            w->wheel = m_wheel;
+        }
+        return *w;
+    }
+    PortsEditorWindow& ports_editor()
+    {
+        if (!m_ports) {
+            m_ports = new PortsEditorWindow(m_ctx, m_run, m_main);
+            m_ports->registry = m_registry;
+            m_ports->refresh_device = [this](int n) { refresh_device(n); };
+        }
+        return *m_ports;
+    }
+    DevicesWindow& devices()
+    {
+        if (!m_devices) {
+            m_devices = new DevicesWindow(m_ctx, m_run, m_main);
+            m_devices->registry = m_registry;
+            m_devices->ioprint = [this] { ioprint(); };
+        }
+        return *m_devices;
+    }
+
+    // At Ultimate the step leaves the editors alone: each frame takes their snapshot,
+    // and the first frame after the fast run (a break, a rate change, the end) takes
+    // the state it stopped in.
+    void follow_frame()
+    {
+        const bool following = m_run.loop_running() && m_run.state.sim_rate == 6;
+        if (!following && !m_following) return;
+        m_following = following;
+        if (!m_ctx.options.opt_refresh_memory) return;
+        for (int form = 2; form <= 4; ++form)
+            if (m_ctx.window_open[static_cast<std::size_t>(form)]) memorijaprint(form);
+        if (m_ctx.window_open[PortsEditorWindow::form_number]) ioprint();
+    }
+
+private:
+    void add_tool(const char* item, std::function<void()> show)
+    {
+        if (m_ctx.services.add_tool) m_ctx.services.add_tool(QString::fromLatin1(item), show);
+    }
+    shell::AppContext& m_ctx;
+    shell::RunControl& m_run;
+    QWidget* m_main;
+    shell::WindowRegistry* m_registry;
+    shell::WheelHook* m_wheel;
+    QTimer m_frame;
+    bool m_following = false;   // the last frame took a snapshot at Ultimate
+    std::array<MemoryEditorWindow*, 3> m_editors{};   // owned by the main window
+    PortsEditorWindow* m_ports = nullptr;
+    DevicesWindow* m_devices = nullptr;
+};
+
+
+// Joins the machine views and devices to the program: their Tools items, their
+// places in the step and port routes, their redraws. The registry closes the open
+// windows at the program's end; the wheel hook turns the memory editors' views.
+ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, QWidget* main,
+                   shell::WindowRegistry* registry = nullptr, shell::WheelHook* wheel = nullptr);
+
+}  // namespace views
