@@ -7,6 +7,9 @@
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
+#include "services/auto_start_join.h"
+#include "services/developer_panel_join.h"
+#include "services/shortcut_panel_join.h"
 #include "shell/app_context.h"
 #include "shell/boxes/box_service.h"
 #include "shell/boxes/box_text.h"
@@ -61,6 +64,9 @@ int main(int argc, char* argv[])
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
     views::install(ctx, run, &window, &windows, &wheel);
+    services::install_shortcuts_panel(ctx, window);
+    services::install_auto_start(ctx, window);
+    services::install_developer_panel(ctx, window);
     dialogs.set_main_window(&window);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };

@@ -110,6 +110,7 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& 
     auto* join = new Join(ctx, run, main, windows);
     ctx.services.add_tool(QStringLiteral("menuassembler"), [join] { join->window().load(); });
     ctx.services.show_assembler_source = [join] { join->window().show_source_from_setting(); };
+    ctx.services.asm_keyword_log = [join] { return join->window().keyword_load_log(); };
     ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")] = [&ctx, &main] {
         run_editor_setup(ctx, &main);
     };

@@ -1,6 +1,8 @@
 #include "services/developer_panel_model.h"
 
+#include "asmedit/keyword_list.h"
 #include "basic/compiler_state.h"
+#include "basic/keyword_table.h"
 #include "platform/dialog_service.h"
 #include "platform/safe_file.h"
 #include "shell/files/file_access.h"
@@ -38,6 +40,21 @@ void apply_developer_switches(const Switches& switches, basic::CompileOptions& o
 std::string_view shown_log_name(KeywordLog log)
 {
     return log == KeywordLog::asm_list ? "_asm_log.txt" : "_comp_log.txt";
+}
+
+std::string fresh_keyword_load_log(KeywordLog log)
+{
+    if (log == KeywordLog::asm_list) {
+        const std::array<bool, 101> no_window_open{};
+        asmedit::AsmKeywordList list(no_window_open);
+        list.build_asm_keywords({});
+        list.close_asm_keyword_set(1);
+        return list.asm_load_log;
+    }
+    basic::KeywordTable table;
+    basic::build_basic_keywords(table, {});
+    basic::close_basic_keyword_set(table, true);
+    return table.comp_load_log;
 }
 
 LogSaveOutcome save_load_log(const QString& data_folder, std::string_view shown_log_name,

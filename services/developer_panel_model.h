@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace basic { struct CompileOptions; }
@@ -32,6 +33,10 @@ void apply_developer_switches(const shell::DeveloperSwitches& switches,
 enum class KeywordLog { asm_list, basic_list };
 // shown_log_name after "Show ASM Load Log" / "Show COMP Load Log".
 std::string_view shown_log_name(KeywordLog log);
+
+// The load log of a keyword list built afresh with its log kept: what the panel
+// shows while no editor window holds that list.
+std::string fresh_keyword_load_log(KeywordLog log);
 
 struct LogSaveOutcome {
     QString message;

@@ -22,8 +22,7 @@ ShortcutPanelLayout shortcuts_layout(const ShortcutSlots& panel, const ShortcutT
                                      const PanelMetrics& metrics, ShortcutPanelKind kind)
 {
     const bool preview = kind == ShortcutPanelKind::preview;
-    // The preview is never scaled: it shows the design size.
-    const double u = preview ? 1.0 : metrics.unit;
+    const double u = metrics.unit;
     ShortcutPanelLayout out;
     out.height = shortcut_panel_height(panel.shortcut_lines, u);
     out.visible = panel.shortcut_lines != 0;

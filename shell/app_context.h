@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 
 class QWidget;
 
@@ -49,14 +50,28 @@ struct Services {
     // The Tools menu's windows by item name ("menueditor" ...): an item shows only
     // once its window has joined.
     std::function<void(const QString& item, std::function<void()> show)> add_tool;
-    // Dialogs other parts bring to main-window items ("menuresize", "menushortcuts",
-    // "menuautostart", "menueditorsetup", "menucolors", "menumainfont",
+    // Dialogs and windows other parts bring to main-window items ("menuresize",
+    // "menushortcuts", "menuautostart", "menueditorsetup", "menucolors", "menumainfont",
+    // the Help items "menuhelptopics", "menubasiccompilerreferencemanual",
+    // "menuexternalmodulesmanual", "menuupdates", "menubugreport", and
     // "cmd_quillmarn_panel"): an item shows only once its dialog is here.
     std::map<QString, std::function<void()>> dialogs_by_item;
     // "Show ASCII Characters" changed: the open memory editors load again.
     std::function<void()> show_ascii_changed;
     // "Basic Program Tracking" changed: the BASIC editor's menu and line marks follow.
     std::function<void()> basic_tracking_changed;
+    // The shortcuts panel across the main window's top, laid out again from its
+    // settings: at the window's load and after its registers are arranged anew.
+    std::function<void()> shortcuts_layout_main;
+    // The end of the main window's load: shows it, then the remembered windows and
+    // program. Without it the caller shows the window.
+    std::function<void()> auto_start_windows;
+    // The main window's unload, before the other windows close.
+    std::function<void()> remember_open_windows;
+    // The keyword lists held by the editors, rebuilt with their load logs kept while
+    // `load_log_on` is set; each gives its log and empties it.
+    std::function<std::string()> asm_keyword_log;
+    std::function<std::string()> basic_keyword_log;
 };
 
 // The developer panel's switches: off at every start and never saved.

@@ -60,9 +60,17 @@ void restore_window_place(QWidget* w, const platform::SettingsStore& store, int 
     const QPoint now = w->pos();
     const TwipPoint p =
         stored_place(store, form_number, {now.x() * twips_per_pixel, now.y() * twips_per_pixel});
+    if (!save_positions) {
+        centre_frame(w);
+        return;
+    }
+    place_frame(w, [=](QSize) { return QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel); });
+}
+
+void centre_frame(QWidget* w)
+{
     const QRect screen = w->screen() ? w->screen()->geometry() : QRect();
     place_frame(w, [=](QSize outer) {
-        if (save_positions) return QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel);
         return screen.topLeft()
                + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
     });

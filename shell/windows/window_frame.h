@@ -24,5 +24,7 @@ void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place);
 void restore_window_place(QWidget* w, const platform::SettingsStore& store, int form_number,
                           bool save_positions);
 void save_window_place(const QWidget* w, const platform::SettingsStore& store, int form_number);
+// Centres the window's outer frame on its screen.
+void centre_frame(QWidget* w);
 
 }  // namespace shell

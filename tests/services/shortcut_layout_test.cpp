@@ -111,19 +111,22 @@ TEST(ShortcutLayout, VisibilityOnTheMainWindowAndInThePreview)
     }
 }
 
-TEST(ShortcutLayout, PreviewIsUnscaledAndMeasuresLineWidthsFromSlotOne)
+TEST(ShortcutLayout, PreviewMeasuresLineWidthsFromSlotOne)
 {
     const ShortcutTable t = build_shortcut_commands();
     // Line 1: one button only; line 2: "Slow", "Fast"; line 3: "Slow", empty, empty.
-    const auto l = shortcuts_layout(panel(3, {9}, {9, 11}, {9}), t, metrics(1.5),
-                                    ShortcutPanelKind::preview);
-    EXPECT_EQ(l.height, 53);
-    EXPECT_EQ(l.buttons[0][0].height, 17);
+    const ShortcutSlots s = panel(3, {9}, {9, 11}, {9});
+    const auto l = shortcuts_layout(s, t, metrics(1), ShortcutPanelKind::preview);
     ASSERT_TRUE(l.widths_measured);
     EXPECT_EQ(l.row_widths[0], 0);   // slot 0 alone is never counted
     EXPECT_EQ(l.row_widths[1], l.buttons[1][1].left + l.buttons[1][1].width);
     EXPECT_EQ(l.row_widths[1], 1 + 45 - 1 + 45);
     EXPECT_EQ(l.row_widths[2], 0);
+    // Where both show a button, the preview places it as the main window does.
+    const auto m = shortcuts_layout(s, t, metrics(1), ShortcutPanelKind::main);
+    EXPECT_FALSE(m.widths_measured);
+    EXPECT_EQ(m.height, l.height);
+    EXPECT_EQ(m.buttons[1][1].left, l.buttons[1][1].left);
 }
 
 TEST(ShortcutLayout, PanelOffHidesItAndMeasuresNothing)

@@ -1,0 +1,113 @@
+#include "asmedit/assembler_editor_join.h"
+#include "services/developer_panel_join.h"
+#include "services/developer_panel_window.h"
+#include "tests/shell_ui/main_fixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace services;
+
+namespace {
+
+struct DeveloperFixture : MainFixture {
+    DeveloperFixture()
+    {
+        install_developer_panel(ctx, *window);
+        window->load();
+    }
+    // The F12 prompt with the code, then the revealed button: the panel.
+    DeveloperPanelWindow* open_panel()
+    {
+        dialogs.script_inputs({{QStringLiteral("brandivel7264")}});
+        window->developer_prompt();
+        if (!window->developer_button()->isVisibleTo(window.get())) return nullptr;
+        window->developer_button()->click();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<DeveloperPanelWindow*>(w); p && p->isVisible()) return p;
+        return nullptr;
+    }
+    void click(DeveloperPanelWindow* p, const char* name)
+    {
+        QTest::mouseClick(p->command(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+};
+
+TEST_F(DeveloperFixture, SwitchesFollowTheBoxesAndAllOnAllOffAndLiveOnlyInMemory)
+{
+    DeveloperPanelWindow* p = open_panel();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->windowTitle(), QStringLiteral("Quillmarn Panel"));
+    QTest::mouseClick(p->check_box("check_print_debug"), Qt::LeftButton);
+    EXPECT_TRUE(ctx.developer.dev_debug_comments);
+    EXPECT_FALSE(ctx.developer.dev_no_crypt);
+    click(p, "lab_on");
+    p->close();
+    p = open_panel();
+    ASSERT_NE(p, nullptr);
+    for (const DeveloperSwitch& s : developer_switches) {
+        EXPECT_TRUE(p->check_box(s.control)->isChecked()) << s.control;
+        EXPECT_TRUE(ctx.developer.*s.member) << s.control;
+    }
+    click(p, "lab_off");
+    for (const DeveloperSwitch& s : developer_switches)
+        EXPECT_FALSE(p->check_box(s.control)->isChecked()) << s.control;
+    EXPECT_EQ(store.list_settings().find("dev_"), std::string::npos);
+    EXPECT_EQ(store.list_settings().find("Check"), std::string::npos);
+}
+
+TEST_F(DeveloperFixture, HideButtonHidesTheMainWindowsButtonAndKeepsThePanel)
+{
+    DeveloperPanelWindow* p = open_panel();
+    ASSERT_NE(p, nullptr);
+    click(p, "lab_hide");
+    EXPECT_FALSE(window->developer_button()->isVisibleTo(window.get()));
+    EXPECT_TRUE(p->isVisible());
+}
+
+TEST_F(DeveloperFixture, ShownLogIsSavedAsEditedIntoTheLoadLogsFolder)
+{
+    DeveloperPanelWindow* p = open_panel();
+    ASSERT_NE(p, nullptr);
+    p->log_view()->setPlainText(QStringLiteral("typed"));
+    click(p, "lab_save");
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Nothing to save..."));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("#load_logs"))));
+
+    click(p, "lab_comploadlog");
+    EXPECT_TRUE(ctx.developer.load_log_on);
+    EXPECT_EQ(p->shown_log(), "_comp_log.txt");
+    const QString log = p->log_view()->toPlainText();
+    EXPECT_TRUE(log.startsWith(QStringLiteral("keyword (main): "))) << log.left(40).toStdString();
+    click(p, "lab_cfgloadlog");   // changes nothing
+    EXPECT_EQ(p->log_view()->toPlainText(), log);
+    EXPECT_EQ(p->shown_log(), "_comp_log.txt");
+
+    p->log_view()->setPlainText(QStringLiteral("first\nsecond\n"));
+    click(p, "lab_save");
+    const QString path = dir.filePath(QStringLiteral("#load_logs/z80_comp_log.txt"));
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("File saved:\r\n") + path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(f.readAll(), QByteArray("first\r\nsecond\r\n"));
+}
+
+TEST_F(DeveloperFixture, AssemblerLogComesFromTheEditorsOwnListOncePerShow)
+{
+    asmedit::install(ctx, run, *window, windows);
+    window->action(QStringLiteral("menuassembler"))->trigger();
+    ASSERT_TRUE(ctx.window_open[6]);
+    DeveloperPanelWindow* p = open_panel();
+    ASSERT_NE(p, nullptr);
+    for (int shown = 0; shown < 2; ++shown) {
+        click(p, "lab_asmloadlog");
+        const QString log = p->log_view()->toPlainText();
+        EXPECT_EQ(p->shown_log(), "_asm_log.txt");
+        EXPECT_EQ(log.count(QStringLiteral("keyword (main): LD\n")), 1) << shown;
+    }
+}
+
+}  // namespace
