@@ -10,8 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <algorithm>
-#include <cmath>
+#include <vector>
 
 namespace services {
 
@@ -39,21 +38,14 @@ DeveloperPanelWindow::DeveloperPanelWindow(shell::AppContext& ctx,
       m_ctx(ctx), m_hide_button(std::move(hide_button))
 {
     setWindowTitle(QStringLiteral("Quillmarn Panel"));
-    QFont f = font();
-    f.setFamily(QString::fromStdString(ctx.settings.get_setting("Main Font", "Tahoma")));
+    QFont f = main_font(ctx.settings, font());
     f.setPointSize(9);
     setFont(f);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(224, 224, 224));
     setPalette(p);
-    const double u = std::max(1.0, QFontMetrics(f).height() / 15.0);
-    auto place = [u](QWidget* w, QRect r) {
-        w->setGeometry(static_cast<int>(std::lround(r.x() * u)),
-                       static_cast<int>(std::lround(r.y() * u)),
-                       static_cast<int>(std::lround(r.width() * u)),
-                       static_cast<int>(std::lround(r.height() * u)));
-    };
+    std::vector<std::pair<QWidget*, QRect>> design;
     struct Command {
         const char* name;
         const char* caption;
@@ -79,7 +71,7 @@ DeveloperPanelWindow::DeveloperPanelWindow(shell::AppContext& ctx,
         auto* l = new CommandLabel(QString::fromLatin1(c.caption), this, c.click);
         l->setObjectName(QString::fromLatin1(c.name));
         set_command_look(l, c.back);
-        place(l, c.place);
+        design.push_back({l, c.place});
         m_commands[l->objectName()] = l;
     }
     for (std::size_t i = 0; i < developer_switches.size(); ++i) {
@@ -89,20 +81,21 @@ DeveloperPanelWindow::DeveloperPanelWindow(shell::AppContext& ctx,
                                   this);
         box->setObjectName(QString::fromLatin1(s.control.data(),
                                                static_cast<qsizetype>(s.control.size())));
-        box->setAutoFillBackground(true);
-        QPalette bp = box->palette();
-        bp.setColor(QPalette::Window, box_colours[i]);
-        box->setPalette(bp);
-        place(box, box_places[i]);
+        box->setStyleSheet(QStringLiteral("QCheckBox { background: %1; }")
+                               .arg(box_colours[i].name()));
+        design.push_back({box, box_places[i]});
         connect(box, &QCheckBox::clicked, this,
                 [this, &s](bool on) { m_ctx.developer.*s.member = on; });
         m_boxes[i] = box;
     }
     m_view = new QPlainTextEdit(this);
     m_view->setObjectName(QStringLiteral("tabla"));
-    place(m_view, {4, 100, 793, 305});
-    setFixedSize(static_cast<int>(std::lround(design_width * u)),
-                 static_cast<int>(std::lround(design_height * u)));
+    design.push_back({m_view, {4, 100, 793, 305}});
+    DesignScale scale(f, 15.0);
+    for (const auto& [w, r] : design)
+        if (w != m_view) scale.fit(w, r.width());
+    for (const auto& [w, r] : design) scale.place(w, r);
+    setFixedSize(scale.across(design_width), scale.down(design_height));
 }
 
 void DeveloperPanelWindow::load()

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <cmath>
 
 namespace services {
 
@@ -16,24 +15,24 @@ namespace {
 constexpr int design_width = 441, design_height = 228;
 const QColor green(192, 255, 192), red(255, 192, 192), grey(192, 192, 192);
 const QColor dialog_back(224, 224, 224);
+const char* const longest_status =
+    "Select menu item shortcut from the list for line 1! Or click here to cancel action...";
 }  // namespace
 
 ShortcutConfigDialog::ShortcutConfigDialog(const platform::SettingsStore& store,
                                            std::function<void()> update_main, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_store(store), m_update_main(std::move(update_main))
+      m_store(store), m_update_main(std::move(update_main)), m_scale(main_font(store, font()), 13.0)
 {
     setWindowTitle(QStringLiteral("Shortcuts Panel Configuration"));
-    QFont f = font();
-    f.setFamily(QString::fromStdString(store.get_setting("Main Font", "Tahoma")));
+    const QFont f = main_font(store, font());
     setFont(f);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, dialog_back);
     setPalette(p);
     m_preview = new ShortcutPanelWidget(ShortcutPanelKind::preview, this);
-    m_unit = m_preview->metrics(1.0).unit;
     connect(m_preview, &ShortcutPanelWidget::button_clicked, this, [this](int line, int slot) {
         m_config->preview_click(line + 1, slot);
         refresh();
@@ -81,8 +80,16 @@ ShortcutConfigDialog::ShortcutConfigDialog(const platform::SettingsStore& store,
     m_scroll->setPageStep(5);
     m_scroll->setSingleStep(1);
     m_design[m_scroll] = {420, 8, 17, 193};
-    const int width = static_cast<int>(std::lround(design_width * m_unit));
-    m_config = std::make_unique<ShortcutConfig>(store, m_preview->metrics(1.0), width);
+    // Every list entry and every status text fits its line.
+    const QFontMetrics fm(f);
+    for (const ShortcutCommand& c : shortcut_commands)
+        m_scale.fit(fm.horizontalAdvance(QString::fromLatin1(c.text.data(), c.text.size())) + 8,
+                    289);
+    m_scale.fit(fm.horizontalAdvance(QString::fromLatin1(longest_status)) + 8, 433);
+    for (const auto& [w, r] : m_design)
+        if (w != m_scroll && w != label(QStringLiteral("lab_update"))) m_scale.fit(w, r.width());
+    m_config = std::make_unique<ShortcutConfig>(store, m_preview->metrics(1.0),
+                                                m_scale.across(design_width));
     m_scroll->setRange(1, m_config->scroll_max());
     m_scroll->setValue(1);
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int v) {
@@ -115,15 +122,11 @@ void ShortcutConfigDialog::refresh()
 {
     const ShortcutPanelLayout& preview = m_config->preview();
     m_preview->show_layout(preview);
-    const int width = static_cast<int>(std::lround(design_width * m_unit));
+    const int width = m_scale.across(design_width);
     m_preview->setGeometry(0, 0, width, preview.height);
     // The preview pushes every other control down by its height.
-    for (const auto& [w, r] : m_design)
-        w->setGeometry(static_cast<int>(std::lround(r.x() * m_unit)),
-                       preview.height + static_cast<int>(std::lround(r.y() * m_unit)),
-                       static_cast<int>(std::lround(r.width() * m_unit)),
-                       static_cast<int>(std::lround(r.height() * m_unit)));
-    setFixedSize(width, preview.height + static_cast<int>(std::lround(design_height * m_unit)));
+    for (const auto& [w, r] : m_design) m_scale.place(w, r, preview.height);
+    setFixedSize(width, preview.height + m_scale.down(design_height));
     m_config->set_preview_width(m_preview->width());
     label(QStringLiteral("lab_status"))->setText(QString::fromStdString(m_config->status()));
     const auto rows = m_config->visible_rows();

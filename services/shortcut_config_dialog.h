@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/shortcut_config.h"
+#include "services/shortcut_panel_widget.h"
 
 #include <QDialog>
 #include <array>
@@ -14,8 +15,6 @@ class QScrollBar;
 namespace platform { class SettingsStore; }
 
 namespace services {
-
-class ShortcutPanelWidget;
 
 // "Shortcuts Panel Configuration": the command list, a preview of the panel with all
 // its slots, and the commands that fill it. Every change is saved at once.
@@ -48,7 +47,7 @@ private:
 
     const platform::SettingsStore& m_store;
     std::function<void()> m_update_main;
-    double m_unit = 1.0;   // pixels per design pixel, from the font
+    DesignScale m_scale;
     std::unique_ptr<ShortcutConfig> m_config;
     ShortcutPanelWidget* m_preview = nullptr;
     QScrollBar* m_scroll = nullptr;

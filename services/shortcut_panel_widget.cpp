@@ -1,7 +1,10 @@
 #include "services/shortcut_panel_widget.h"
 
+#include "platform/settings_store.h"
+
 #include <QMouseEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace services {
 
@@ -46,6 +49,44 @@ void set_command_look(QLabel* label, const QColor& back, const QColor& fore,
     label->setStyleSheet(
         QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; }")
             .arg(back.name(), fore.name(), border.name()));
+}
+
+QFont main_font(const platform::SettingsStore& store, QFont font)
+{
+    font.setFamily(QString::fromStdString(store.get_setting("Main Font", "Tahoma")));
+    return font;
+}
+
+DesignScale::DesignScale(const QFont& font, double design_text_height)
+    : m_across(std::max(1.0, QFontMetrics(font).height() / design_text_height)), m_down(m_across)
+{
+}
+
+void DesignScale::fit(int needed, int design_width)
+{
+    if (design_width > 0)
+        m_across = std::max(m_across, static_cast<double>(needed) / design_width);
+}
+
+void DesignScale::fit(const QWidget* control, int design_width)
+{
+    fit(control->sizeHint().width(), design_width);
+}
+
+int DesignScale::across(double design) const
+{
+    return static_cast<int>(std::lround(design * m_across));
+}
+
+int DesignScale::down(double design) const
+{
+    return static_cast<int>(std::lround(design * m_down));
+}
+
+void DesignScale::place(QWidget* w, const QRect& design, int below) const
+{
+    w->setGeometry(across(design.x()), below + down(design.y()), across(design.width()),
+                   down(design.height()));
 }
 
 ShortcutPanelWidget::ShortcutPanelWidget(ShortcutPanelKind kind, QWidget* parent)

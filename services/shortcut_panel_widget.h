@@ -10,6 +10,8 @@
 // The strip of shortcut buttons: on the main window it runs commands, in the
 // configuration dialog it previews the panel. Both look alike: white captions on
 // dark grey, whatever the colour theme.
+namespace platform { class SettingsStore; }
+
 namespace services {
 
 // A label that acts on a click (press and release on it). A double click counts as
@@ -32,6 +34,27 @@ private:
 // A label's look: a one-pixel border, centred text, its own colours.
 void set_command_look(QLabel* label, const QColor& back, const QColor& fore = Qt::black,
                       const QColor& border = Qt::black);
+
+// The font with the family of "Main Font".
+QFont main_font(const platform::SettingsStore& store, QFont font);
+
+// Places controls by a design in pixels of 15 twips, scaled by the font's height
+// against the design font's, and across by more where a caption is wider than its
+// control.
+class DesignScale {
+public:
+    DesignScale(const QFont& font, double design_text_height);
+    // Widens the scale across so a control of `design_width` holds `needed` pixels.
+    void fit(int needed, int design_width);
+    // The same for a control's own text (a label's, a check box's, a button's).
+    void fit(const QWidget* control, int design_width);
+    int across(double design) const;
+    int down(double design) const;
+    void place(QWidget* w, const QRect& design, int below = 0) const;
+
+private:
+    double m_across, m_down;
+};
 
 class ShortcutPanelWidget : public QFrame {
     Q_OBJECT
