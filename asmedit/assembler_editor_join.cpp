@@ -21,11 +21,11 @@ public:
         : m_ctx(ctx), m_run(run), m_main(main)
     {}
     bool sim_running() const override { return m_run.state.sim_running; }
-    int sim_rate() const override { return m_run.state.sim_rate; }
+    shell::SimRate sim_rate() const override { return m_run.state.sim_rate; }
     void start() override { m_run.start(); }
     void stop() override { m_run.stop(); }
     void step() override { m_run.step(); }
-    void select_rate(int rate) override { m_run.select_rate(rate); }
+    void select_rate(shell::SimRate rate) override { m_run.select_rate(rate); }
     void disable_main_menus() override { m_main.disable_main_menus(); }
     void enable_main_menus() override { m_main.enable_main_menus(); }
     void clear_memory() override { m_main.clear_memory(); }

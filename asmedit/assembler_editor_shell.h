@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/run/sim_rate.h"
+
 #include <QString>
 
 // What the assembler editor window asks of the simulator shell: the run control's
@@ -11,11 +13,11 @@ public:
     virtual ~AsmEditorShell() = default;
 
     virtual bool sim_running() const = 0;
-    virtual int sim_rate() const = 0;
+    virtual shell::SimRate sim_rate() const = 0;
     virtual void start() = 0;
     virtual void stop() = 0;
     virtual void step() = 0;
-    virtual void select_rate(int rate) = 0;
+    virtual void select_rate(shell::SimRate rate) = 0;
 
     virtual void disable_main_menus() = 0;
     virtual void enable_main_menus() = 0;

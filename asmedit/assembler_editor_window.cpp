@@ -66,7 +66,8 @@ using shell::twips_per_pixel;
 constexpr int source_top = 4;   // 60 twips
 constexpr int splitter_height = 5;
 
-int setting_number(const platform::SettingsStore& store, const char* name, const std::string& dflt)
+int setting_number(const platform::SettingsStore& store, const std::string& name,
+                   const std::string& dflt)
 {
     return platform::rounded_int(platform::leading_number(store.get_setting(name, dflt)));
 }
@@ -204,20 +205,22 @@ void AssemblerEditorWindow::build_menus()
     connect(add_action(edit, QStringLiteral("menustep"), QStringLiteral("Simulation - Step"),
                        K(Qt::Key_F2)),
             &QAction::triggered, this, [this] {
-                if (m_shell.sim_rate() == 1) m_shell.step();
+                if (m_shell.sim_rate() == shell::SimRate::step_by_step) m_shell.step();
                 else popup(QStringLiteral("Simulation is not in Step By Step mode..."));
             });
     struct Resume {
         const char* name;
         const char* caption;
         QKeySequence key;
-        int rate;
+        shell::SimRate rate;
     };
-    for (const Resume& r :
-         {Resume{"menuresume4", "Resume With Fast", K(), 4},
-          Resume{"menuresume5", "Resume With Extremely Fast", K(Qt::CTRL | Qt::Key_F3), 5},
-          Resume{"menuresume6", "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4), 6}}) {
-        const int rate = r.rate;
+    using shell::SimRate;
+    for (const Resume& r : {Resume{"menuresume4", "Resume With Fast", K(), SimRate::fast},
+                            Resume{"menuresume5", "Resume With Extremely Fast",
+                                   K(Qt::CTRL | Qt::Key_F3), SimRate::extremely_fast},
+                            Resume{"menuresume6", "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4),
+                                   SimRate::ultimate}}) {
+        const SimRate rate = r.rate;
         connect(
             add_action(edit, QString::fromLatin1(r.name), QString::fromLatin1(r.caption), r.key),
             &QAction::triggered, this, [this, rate] { m_shell.select_rate(rate); });
@@ -339,10 +342,10 @@ void AssemblerEditorWindow::load()
     if (m_ctx.options.opt_save_positions) {
         // Stored in twips of the outer frame.
         const QRect f = frameGeometry();
-        const int h =
-            setting_number(s, "Window6 Height", std::to_string(f.height() * twips_per_pixel));
-        const int w =
-            setting_number(s, "Window6 Width", std::to_string(f.width() * twips_per_pixel));
+        const int h = setting_number(s, shell::window_key(form_number, "Height"),
+                                     std::to_string(f.height() * twips_per_pixel));
+        const int w = setting_number(s, shell::window_key(form_number, "Width"),
+                                     std::to_string(f.width() * twips_per_pixel));
         resize(std::max(w / twips_per_pixel - (f.width() - width()), minimumWidth()),
                std::max(h / twips_per_pixel - (f.height() - height()), minimumHeight()));
         // Before the window manager frames the window its frame is unknown, and the
@@ -538,8 +541,10 @@ void AssemblerEditorWindow::closeEvent(QCloseEvent* e)
     const QRect f = frameGeometry();
     const platform::SettingsStore& s = m_ctx.settings;
     shell::save_window_place(this, s, form_number);
-    s.save_setting("Window6 Height", std::to_string(f.height() * twips_per_pixel));
-    s.save_setting("Window6 Width", std::to_string(f.width() * twips_per_pixel));
+    s.save_setting(shell::window_key(form_number, "Height"),
+                   std::to_string(f.height() * twips_per_pixel));
+    s.save_setting(shell::window_key(form_number, "Width"),
+                   std::to_string(f.width() * twips_per_pixel));
     e->accept();
 }
 
@@ -547,9 +552,7 @@ void AssemblerEditorWindow::popup(const QString& text) { m_ctx.dialogs.popup(thi
 
 void AssemblerEditorWindow::notice(const QString& text)
 {
-    if (m_ctx.options.opt_confirmations)
-        m_ctx.dialogs.message_box(text, platform::msg::information);
-    else m_ctx.dialogs.popup(this, text);
+    m_ctx.notice(text, platform::MsgStyle::information, this);
 }
 
 }  // namespace asmedit

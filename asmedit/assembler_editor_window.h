@@ -34,7 +34,7 @@ class AsmEditorShell;
 class AssemblerEditorWindow : public QMainWindow, public shell::ProgramWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 6;
+    static constexpr shell::Form form_number = shell::Form::assembler_editor;
 
     AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorShell& shell);
     ~AssemblerEditorWindow() override;

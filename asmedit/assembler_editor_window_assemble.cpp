@@ -125,12 +125,12 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     enable_assembler_menus();
     m_assembling = false;
     for (const std::string& m : m_assembly->file_messages)
-        m_ctx.dialogs.message_box(latin1(m), platform::msg::error);
+        m_ctx.dialogs.message_box(latin1(m), platform::MsgStyle::error);
     if (errors != 0) {
         m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
                                                  "Your assembler source contains %1 errors.")
                                       .arg(errors),
-                                  platform::msg::information);
+                                  platform::MsgStyle::information);
         delete_outputs();
     }
     m_goto_error->setVisible(errors != 0);

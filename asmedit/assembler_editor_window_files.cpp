@@ -52,11 +52,11 @@ QString AssemblerEditorWindow::base_name() const
 bool AssemblerEditorWindow::may_discard_edits()
 {
     if (!m_source->modified()) return true;
-    const int answer = m_ctx.dialogs.message_box(
+    const platform::Answer answer = m_ctx.dialogs.message_box(
         QStringLiteral("Assembler source has been modified.\r\nDo you want to save it?"),
-        platform::msg::question);
-    if (answer == platform::msg::no) return true;
-    if (answer != platform::msg::yes) return false;   // no answer: keep the edits
+        platform::MsgStyle::question);
+    if (answer == platform::Answer::no) return true;
+    if (answer != platform::Answer::yes) return false;   // no answer: keep the edits
     return save_source();                             // a cancelled or failed save keeps them
 }
 
@@ -72,10 +72,10 @@ bool AssemblerEditorWindow::load_source_file(const QString& path)
 {
     const shell::Result<bool> fixed = shell::fix_line_endings(shell::byte_path(path));
     if (!fixed.message.empty())
-        m_ctx.dialogs.message_box(QString::fromStdString(fixed.message), platform::msg::error);
+        m_ctx.dialogs.message_box(QString::fromStdString(fixed.message), platform::MsgStyle::error);
     const shell::Result<std::string> r = shell::read_file_bytes(shell::byte_path(path));
     if (!r) {
-        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::msg::error);
+        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
         return false;
     }
     m_source->load_file_bytes(QByteArray::fromStdString(*r.value), m_save_marks == 1);
@@ -92,7 +92,7 @@ bool AssemblerEditorWindow::write_source(const QString& path)
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!r) {
         // The old file is still there, whole.
-        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::msg::error);
+        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
         return false;
     }
     m_source->mark_saved();
@@ -191,7 +191,8 @@ bool AssemblerEditorWindow::save_source_as()
     set_caption(name_of(path));
     const QString saved =
         QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved.");
-    if (m_ctx.options.opt_confirmations) m_ctx.dialogs.message_box(saved, platform::msg::plain);
+    if (m_ctx.options.opt_confirmations)
+        m_ctx.dialogs.message_box(saved, platform::MsgStyle::plain);
     else popup(saved);
     m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(path));
     return true;
@@ -217,7 +218,7 @@ void AssemblerEditorWindow::replace_all()
     if (r.isEmpty()) return;
     const int n = m_source->replace_all(f, r);
     m_ctx.dialogs.message_box(QString::number(n) + QStringLiteral(" words replaced."),
-                              platform::msg::information);
+                              platform::MsgStyle::information);
 }
 
 void AssemblerEditorWindow::comment_uncomment()

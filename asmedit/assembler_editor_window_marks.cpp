@@ -140,7 +140,7 @@ void AssemblerEditorWindow::build_marks_menus()
     add_command(options, "menumarksinfo", "Info On Bookmarks And Breakpoints", K(), [this] {
         QString text;
         for (const char* l : info_lines) text += QString::fromLatin1(l) + QStringLiteral("\r\n");
-        m_ctx.dialogs.message_box(text, platform::msg::information);
+        m_ctx.dialogs.message_box(text, platform::MsgStyle::information);
     });
     options->addSeparator();
     check("menuasstracking", "Assembler Code Tracking", [this] { toggle_tracking(); });

@@ -220,7 +220,7 @@ void AssemblerEditorWindow::assemble_with_tasm()
     const std::string_view bytes(source.constData(), static_cast<std::size_t>(source.size()));
     const shell::Result<bool> saved = shell::write_file_bytes(shell::byte_path(source_path()), bytes);
     if (!saved) {
-        m_ctx.dialogs.message_box(latin1(saved.message), platform::msg::error);
+        m_ctx.dialogs.message_box(latin1(saved.message), platform::MsgStyle::error);
         return;
     }
     m_source->mark_saved();
@@ -249,13 +249,13 @@ void AssemblerEditorWindow::assemble_with_tasm()
 
     if (run.state == OutsideRun::State::not_started) {
         m_ctx.dialogs.message_box(QStringLiteral("TASM could not be started.\r\n") + run.message,
-                                  platform::msg::error);
+                                  platform::MsgStyle::error);
         return;
     }
     if (run.state == OutsideRun::State::timed_out) {
         m_ctx.dialogs.message_box(
             QStringLiteral("Error: Time-out while waiting TASM to complete the process."),
-            platform::msg::information);
+            platform::MsgStyle::information);
         activateWindow();
         return;
     }
@@ -270,9 +270,9 @@ void AssemblerEditorWindow::assemble_with_tasm()
         written = platform::write_file_safely(shell::byte_path(lst), text) && written;
     }
     if (!written)
-        m_ctx.dialogs.message_box(QStringLiteral("The outputs could not be written in ")
-                                      + m_ctx.options.last_path,
-                                  platform::msg::error);
+        m_ctx.dialogs.message_box(
+            QStringLiteral("The outputs could not be written in ") + m_ctx.options.last_path,
+            platform::MsgStyle::error);
     if (QFileInfo::exists(obj) && QFileInfo::exists(lst)) {
         const shell::Result<std::string> listing = shell::read_file_bytes(shell::byte_path(lst));
         m_listing->load_file_view(listing ? *listing.value : std::string(), false);
@@ -284,7 +284,7 @@ void AssemblerEditorWindow::assemble_with_tasm()
             m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
                                                      "Your assembler source contains %1 errors.")
                                           .arg(n),
-                                      platform::msg::information);
+                                      platform::MsgStyle::information);
             QFile::remove(lst);
             QFile::remove(obj);
         }
@@ -294,7 +294,7 @@ void AssemblerEditorWindow::assemble_with_tasm()
             QStringLiteral("Assembly was not successful.\r\nTASM.EXE failed to generate the "
                            "expected files %1.lst and %1.obj!")
                 .arg(b),
-            platform::msg::information);
+            platform::MsgStyle::information);
         QFile::remove(lst);
         QFile::remove(obj);
     }

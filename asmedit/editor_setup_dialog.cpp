@@ -181,7 +181,7 @@ void EditorSetupDialog::click_row(int group, int row)
         m_ctx.dialogs.message_box(QStringLiteral("Please be careful with this command.\r\n"
                                                  "The default font is Lucida Console.\r\n"
                                                  "Previously, the default font was Courier New..."),
-                                  platform::msg::plain);
+                                  platform::MsgStyle::plain);
         QFont preset(QString::fromLatin1(m_s.*name_row.text));
         preset.setPointSize(std::max(1, m_s.*size_row.value));
         if (const std::optional<QFont> f = choose_font(preset)) {

@@ -255,7 +255,7 @@ QWidget* InteractiveEditorWindow::build_builder_area()
     m_on_top = new QCheckBox(QStringLiteral("Always On Top"), area);
     connect(m_on_top, &QCheckBox::clicked, this, [this](bool on) {
         set_on_top(on);
-        m_ctx.settings.save_setting("On Top 17", on ? "1" : "0");
+        m_ctx.settings.save_setting(shell::on_top_key(form_number), on ? "1" : "0");
     });
     v->addWidget(m_on_top, 0, Qt::AlignRight);
     return area;
@@ -364,8 +364,8 @@ void InteractiveEditorWindow::open_window()
     m_windows.opened(form_number, this);
     show();
     listing_reset();
-    if (m_ctx.options.opt_save_on_top == 1) {
-        const bool on = m_ctx.settings.get_setting("On Top 17", "0") == "1";
+    if (m_ctx.options.opt_save_on_top) {
+        const bool on = m_ctx.settings.get_setting(shell::on_top_key(form_number), "0") == "1";
         m_on_top->setChecked(on);
         set_on_top(on);
     }
@@ -615,10 +615,7 @@ void InteractiveEditorWindow::save_command()
 {
     const shell::Result<std::string> source = m_listing.source_text();
     if (!source) {
-        const QString text = QString::fromStdString(source.message);
-        if (source.kind == shell::MsgKind::box) m_ctx.dialogs.message_box(text, source.style);
-        else if (m_ctx.options.opt_confirmations) m_ctx.dialogs.message_box(text, source.style);
-        else m_ctx.dialogs.popup(this, text);
+        m_ctx.show(source, this);
         return;
     }
     const QString path = ask_source_save_path(m_ctx);
@@ -627,7 +624,7 @@ void InteractiveEditorWindow::save_command()
     save->setEnabled(false);
     m_ctx.pacer.yield();
     const shell::Result<bool> w = shell::write_file_bytes(shell::byte_path(path), *source.value);
-    if (!w) m_ctx.dialogs.message_box(QString::fromStdString(w.message), w.style);
+    if (!w) m_ctx.show(w);
     save->setEnabled(true);
     save->setFocus();
 }

@@ -27,7 +27,7 @@ namespace asmedit {
 class InteractiveEditorWindow : public QWidget, public shell::ProgramWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 17;
+    static constexpr shell::Form form_number = shell::Form::interactive_editor;
     static constexpr int visible_rows = 20;
 
     // `wheel` may be null (no wheel forwarding).

@@ -107,7 +107,7 @@ shell::Result<std::string> InteractiveListing::source_text() const
     const int last_instruction = last_instruction_line();
     if (last_instruction == 0)
         return shell::Result<std::string>::fail("Interactive Assembler Editor is empty.",
-                                                shell::style::information,
+                                                platform::MsgStyle::information,
                                                 shell::MsgKind::notice);
     std::set<std::string> referenced;
     for (int n = 1; n <= line_count(); ++n)
@@ -116,9 +116,9 @@ shell::Result<std::string> InteractiveListing::source_text() const
                                          [&](const ListingLine& l) { return l.label == name; });
             if (it == m_lines.end())
                 return shell::Result<std::string>::fail(
-                    "The instruction of line " + std::to_string(n) + " refers to the label "
-                        + name + ", which is no longer in the listing.",
-                    shell::style::error, shell::MsgKind::box);
+                    "The instruction of line " + std::to_string(n) + " refers to the label " + name
+                        + ", which is no longer in the listing.",
+                    platform::MsgStyle::error, shell::MsgKind::box);
             referenced.insert(name);
         }
     // A referenced label after the last instruction is written on a line of its own.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/form.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -19,10 +21,7 @@ public:
     // the assembler editor window is open.
     using Pane = std::function<void(const std::string& word)>;
 
-    explicit AsmKeywordList(const std::array<bool, 101>& window_open)
-        : m_window_open(window_open)
-    {
-    }
+    explicit AsmKeywordList(const shell::WindowOpen& window_open) : m_window_open(window_open) {}
 
     // clear_asm_keywords, then fill_asm_keywords into the pane.
     void build_asm_keywords(const Pane& pane);
@@ -44,9 +43,9 @@ public:
     std::vector<std::pair<std::string, std::int32_t>> predefined_labels;
 
 private:
-    bool window_open() const { return m_window_open[6]; }
+    bool window_open() const { return m_window_open[shell::Form::assembler_editor]; }
 
-    const std::array<bool, 101>& m_window_open;
+    const shell::WindowOpen& m_window_open;
     std::vector<std::string> m_words;
     int m_main_count = 0;
 };

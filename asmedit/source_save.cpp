@@ -30,8 +30,8 @@ QString ask_source_save_path(shell::AppContext& ctx)
     if (QFileInfo::exists(path)
         && ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
                                        + QDir::toNativeSeparators(path) + QLatin1Char('?'),
-                                   platform::msg::question)
-               != platform::msg::yes)
+                                   platform::MsgStyle::question)
+               != platform::Answer::yes)
         return {};
     return path;
 }

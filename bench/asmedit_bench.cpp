@@ -28,11 +28,11 @@ namespace {
 
 struct NoShell : asmedit::AsmEditorShell {
     bool sim_running() const override { return false; }
-    int sim_rate() const override { return 4; }
+    shell::SimRate sim_rate() const override { return shell::SimRate::fast; }
     void start() override {}
     void stop() override {}
     void step() override {}
-    void select_rate(int) override {}
+    void select_rate(shell::SimRate) override {}
     void disable_main_menus() override {}
     void enable_main_menus() override {}
     void clear_memory() override {}

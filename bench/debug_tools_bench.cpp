@@ -112,7 +112,7 @@ struct Program : bench::DesktopParts<TimedPacer> {
     }
     Outcome run_for(int ms)
     {
-        run.select_rate(6);
+        run.select_rate(shell::SimRate::ultimate);
         QElapsedTimer clock;
         qint64 stop_at = 0;
         QTimer::singleShot(ms, &window, [&] {
@@ -149,7 +149,8 @@ void BM_UltimateThreeToolsOpen(benchmark::State& state)
     if (none_open_ips > 0) state.counters["of_none_open"] = o.instructions / o.seconds / none_open_ips;
     state.counters["stop_ms"] = o.slowest_stop_ms;
     state.counters["events_share"] = o.events_share;
-    if (auto* log = dynamic_cast<debug::LogViewerWindow*>(p.windows.window(16)))
+    if (auto* log =
+            dynamic_cast<debug::LogViewerWindow*>(p.windows.window(shell::Form::log_viewer)))
         state.counters["log_records"] = log->records().count();
 }
 

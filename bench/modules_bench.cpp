@@ -54,7 +54,7 @@ struct Program : bench::ProgramParts<> {
 
     double ips(int ms)
     {
-        run.select_rate(6);
+        run.select_rate(shell::SimRate::ultimate);
         QTimer::singleShot(ms, [this] { run.stop(); });
         QElapsedTimer clock;
         clock.start();

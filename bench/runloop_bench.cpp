@@ -52,7 +52,7 @@ struct Program : bench::DesktopParts<> {
     };
     Outcome run_for(int rate, int ms)
     {
-        run.select_rate(rate);
+        run.select_rate(shell::rate_of(rate));
         QElapsedTimer clock;
         qint64 stop_at = 0;
         QTimer::singleShot(ms, &window, [&] {

@@ -87,8 +87,10 @@ void start(benchmark::State& state, bool first)
         state.ResumeTiming();
         auto started = std::make_unique<Started>(*remembered);
         state.PauseTiming();
-        const int open = remembered->ctx.window_open[2] + remembered->ctx.window_open[3]
-                         + remembered->ctx.window_open[5] + remembered->ctx.window_open[6];
+        int open = 0;
+        for (shell::Form f : {shell::Form::memory_editor, shell::Form::memory_editor_2,
+                              shell::Form::devices, shell::Form::assembler_editor})
+            open += remembered->ctx.window_open[f];
         if (open != 4 || remembered->m->memory[4096] != 0x76)
             state.SkipWithError("the windows or the program did not come back");
         started.reset();

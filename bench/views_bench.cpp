@@ -57,14 +57,14 @@ struct Program : bench::DesktopParts<> {
     }
     void open_views()
     {
-        for (int form : {2, 3, 4}) join.memory_editor(form).open_window();
+        for (shell::Form form : shell::memory_editors) join.memory_editor(form).open_window();
         join.ports_editor().open_window();
         join.devices().open_window();
     }
     // Runs until `done` holds (looked at every millisecond) or `ms` have passed.
     double run_until(int ms, const std::function<bool()>& done)
     {
-        run.select_rate(6);
+        run.select_rate(shell::SimRate::ultimate);
         QElapsedTimer clock;
         QTimer poll;
         poll.setInterval(1);

@@ -134,8 +134,8 @@ void BreakpointsWindow::on_load()
     m_listing_loaded = false;
     m_hold_pc->setChecked(platform::leading_number(m_ctx.settings.get_setting("Hold PC In Focus", "1")) == 1);
     if (m_ctx.options.opt_save_positions) {
-        const double w = platform::leading_number(
-            m_ctx.settings.get_setting("Window8 Width", std::to_string(width() * tw)));
+        const double w = platform::leading_number(m_ctx.settings.get_setting(
+            shell::window_key(form_number, "Width"), std::to_string(width() * tw)));
         resize(platform::rounded_int(w) / tw, height());
     }
     load_listing();
@@ -147,7 +147,8 @@ void BreakpointsWindow::on_unload()
 {
     m_timer.stop();
     m_listing_loaded = false;
-    m_ctx.settings.save_setting("Window8 Width", std::to_string(width() * tw));
+    m_ctx.settings.save_setting(shell::window_key(form_number, "Width"),
+                                std::to_string(width() * tw));
 }
 
 void BreakpointsWindow::load_listing()
@@ -171,13 +172,14 @@ void BreakpointsWindow::load_listing()
     } else {
         m_ctx.dialogs.message_box(
             QStringLiteral("Breakpoints Manager could not find corresponding listing file \n")
-                + shell::qt_path(path) + QStringLiteral(" created by assembler.\nThe listing file "
-                "will be created by Z80 Corvantis disassembler.\nPlease, be patient."),
-            platform::msg::information);
+                + shell::qt_path(path)
+                + QStringLiteral(
+                    " created by assembler.\nThe listing file "
+                    "will be created by Z80 Corvantis disassembler.\nPlease, be patient."),
+            platform::MsgStyle::information);
         text = disassembled_listing(m_ctx.machine.memory, program_size ? program_size() : 0);
         // Kept for later openings; a failed write still shows the listing made.
-        if (auto written = shell::write_file_bytes(path, text); !written)
-            m_ctx.dialogs.message_box(QString::fromStdString(written.message), written.style);
+        if (auto written = shell::write_file_bytes(path, text); !written) m_ctx.show(written);
     }
     m_location->setText(shell::qt_path(path));
     m_listing = read_listing_lines(text);
@@ -268,7 +270,7 @@ void BreakpointsWindow::click_row(int row)
     if (address < 0) return;
     if (!toggle_breakpoint(m_breakpoints, address))
         m_ctx.notice(QStringLiteral("You can not define more than 10 breakpoints."),
-                     platform::msg::information);
+                     platform::MsgStyle::information);
     drawlines();
     paint_now();
 }

@@ -20,7 +20,7 @@ namespace debug {
 class BreakpointsWindow : public ToolWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 8;
+    static constexpr shell::Form form_number = shell::Form::breakpoints;
 
     BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                       std::array<int, 10>& breakpoints, QWidget* parent);

@@ -12,7 +12,7 @@ namespace debug {
 class Ieee754Window : public ToolWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 13;
+    static constexpr shell::Form form_number = shell::Form::ieee754;
 
     Ieee754Window(shell::AppContext& ctx, shell::WindowRegistry& windows, QWidget* parent);
 

@@ -224,8 +224,9 @@ void LogViewerWindow::open_log_file()
     m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
     QFile file(c.path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_ctx.dialogs.message_box(QStringLiteral("Can not read the file ") + c.path
-                                      + QLatin1Char('.'), platform::msg::error);
+        m_ctx.dialogs.message_box(
+            QStringLiteral("Can not read the file ") + c.path + QLatin1Char('.'),
+            platform::MsgStyle::error);
         return;
     }
     m_file_open = true;
@@ -253,7 +254,7 @@ void LogViewerWindow::open_log_file()
     if (generation != m_read_generation) return;   // the window was closed meanwhile
     m_file_menu->setEnabled(true);
     if (!failure.isEmpty()) {
-        m_ctx.notice(failure, platform::msg::information);
+        m_ctx.notice(failure, platform::MsgStyle::information);
         close_log_file();
         return;
     }
@@ -263,7 +264,8 @@ void LogViewerWindow::open_log_file()
 void LogViewerWindow::save_log_file()
 {
     if (m_records.count() == 0) {
-        m_ctx.notice(QStringLiteral("Simulation Log Viewer is empty."), platform::msg::information);
+        m_ctx.notice(QStringLiteral("Simulation Log Viewer is empty."),
+                     platform::MsgStyle::information);
         return;
     }
     const platform::FileChoice c = m_ctx.dialogs.save_file(
@@ -275,16 +277,16 @@ void LogViewerWindow::save_log_file()
     const QString path = m_ctx.options.last_path
                          + shell::qt_path(log_save_name(shell::byte_path(info.fileName())));
     if (QFileInfo::exists(path)
-        && m_ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ") + path
-                                         + QLatin1Char('?'),
-                                     platform::msg::question)
-               != platform::msg::yes)
+        && m_ctx.dialogs.message_box(
+               QStringLiteral("Do you want to overwrite existing file ") + path + QLatin1Char('?'),
+               platform::MsgStyle::question)
+               != platform::Answer::yes)
         return;
     m_file_menu->setEnabled(false);
     QCoreApplication::processEvents();
     const auto written = shell::write_file_bytes(shell::byte_path(path), log_file_text(m_records));
     m_file_menu->setEnabled(true);
-    if (!written) m_ctx.dialogs.message_box(QString::fromStdString(written.message), written.style);
+    if (!written) m_ctx.show(written);
 }
 
 void LogViewerWindow::close_log_file()

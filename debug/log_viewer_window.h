@@ -20,7 +20,7 @@ class LogRowsView;
 class LogViewerWindow : public ToolWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 16;
+    static constexpr shell::Form form_number = shell::Form::log_viewer;
 
     LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, QWidget* parent);
 

@@ -16,7 +16,7 @@ namespace debug {
 class TextViewerWindow : public ToolWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 63;
+    static constexpr shell::Form form_number = shell::Form::text_viewer;
 
     TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, QWidget* parent);
 

@@ -21,9 +21,9 @@ QFont rows_font()
     return f;
 }
 
-ToolWindow::ToolWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, int form_number,
+ToolWindow::ToolWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::Form form,
                        QWidget* parent)
-    : QWidget(parent, Qt::Window), m_ctx(ctx), m_windows(windows), m_form(form_number)
+    : QWidget(parent, Qt::Window), m_ctx(ctx), m_windows(windows), m_form(form)
 {
 }
 
@@ -38,13 +38,12 @@ void ToolWindow::open_window()
         apply_main_font();
         constexpr int tw = shell::twips_per_pixel;
         if (m_keeps_size && m_ctx.options.opt_save_positions) {
-            const std::string n = "Window" + std::to_string(m_form);
             auto stored = [&](const char* what, int current) {
-                return platform::rounded_int(platform::leading_number(
-                           m_ctx.settings.get_setting(n + what, std::to_string(current * tw))))
+                return platform::rounded_int(platform::leading_number(m_ctx.settings.get_setting(
+                           shell::window_key(m_form, what), std::to_string(current * tw))))
                        / tw;
             };
-            resize(stored(" Width", width()), stored(" Height", height()));
+            resize(stored("Width", width()), stored("Height", height()));
         }
         shell::restore_window_place(this, m_ctx.settings, m_form,
                                     m_ctx.options.opt_save_positions);
@@ -70,9 +69,10 @@ void ToolWindow::closeEvent(QCloseEvent* event)
     if (isMinimized() || isMaximized()) showNormal();
     shell::save_window_place(this, m_ctx.settings, m_form);
     if (m_keeps_size) {
-        const std::string n = "Window" + std::to_string(m_form);
-        m_ctx.settings.save_setting(n + " Height", std::to_string(height() * shell::twips_per_pixel));
-        m_ctx.settings.save_setting(n + " Width", std::to_string(width() * shell::twips_per_pixel));
+        m_ctx.settings.save_setting(shell::window_key(m_form, "Height"),
+                                    std::to_string(height() * shell::twips_per_pixel));
+        m_ctx.settings.save_setting(shell::window_key(m_form, "Width"),
+                                    std::to_string(width() * shell::twips_per_pixel));
     }
     hide();
     if (open_state_changed) open_state_changed();
@@ -83,14 +83,14 @@ void ToolWindow::join_on_top(QCheckBox* box)
     connect(box, &QCheckBox::clicked, this, [this](bool on) {
         if (on) shell::set_topmost(this);
         else m_windows.clear_topmost_and_restore(this);
-        m_ctx.settings.save_setting("On Top " + std::to_string(m_form), on ? "1" : "0");
+        m_ctx.settings.save_setting(shell::on_top_key(m_form), on ? "1" : "0");
     });
 }
 
 void ToolWindow::restore_on_top(QCheckBox* box)
 {
-    if (m_ctx.options.opt_save_on_top != 1) return;
-    const bool on = m_ctx.settings.get_setting("On Top " + std::to_string(m_form), "0") == "1";
+    if (!m_ctx.options.opt_save_on_top) return;
+    const bool on = m_ctx.settings.get_setting(shell::on_top_key(m_form), "0") == "1";
     box->setChecked(on);
     if (on) shell::set_topmost(this);
 }

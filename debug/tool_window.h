@@ -20,7 +20,7 @@ QFont rows_font();
 class ToolWindow : public QWidget, public shell::ProgramWindow {
     Q_OBJECT
 public:
-    ToolWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, int form_number,
+    ToolWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::Form form,
                QWidget* parent);
 
     // Shows the window, loading it when closed; brings it to the front otherwise.
@@ -49,7 +49,7 @@ protected:
     shell::WindowRegistry& m_windows;
 
 private:
-    int m_form;
+    shell::Form m_form;
     bool m_keeps_size = false;
 };
 

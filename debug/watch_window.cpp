@@ -70,8 +70,8 @@ WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
         m_ctx.settings.save_setting("Watch Confirm Delete", m_opt_confirm);
     });
     connect(m_track, &QAction::triggered, this, [this](bool on) {
-        m_opt_track = on ? 1 : 0;
-        m_ctx.settings.save_setting_long("Watch Variables Track Write Access", m_opt_track);
+        m_opt_track = on;
+        m_ctx.settings.save_setting_long("Watch Variables Track Write Access", on ? 1 : 0);
     });
     options->addAction(QStringLiteral("Copy"), this, &WatchWindow::copy_lines);
     options->addSeparator();
@@ -135,10 +135,10 @@ void WatchWindow::on_load()
     m_delete_mode = false;
     m_opt_hex = m_ctx.settings.get_setting("Watch HEX Values", "OFF");
     m_opt_confirm = m_ctx.settings.get_setting("Watch Confirm Delete", "ON");
-    m_opt_track = m_ctx.settings.get_setting_long("Watch Variables Track Write Access", 1);
+    m_opt_track = m_ctx.settings.get_setting_long("Watch Variables Track Write Access", 1) == 1;
     m_hex->setChecked(m_opt_hex == "ON");
     m_confirm->setChecked(m_opt_confirm == "ON");
-    m_track->setChecked(m_opt_track == 1);
+    m_track->setChecked(m_opt_track);
     m_list.reset_tracking();
     m_text->clear();
     restore_on_top(m_on_top);
@@ -198,19 +198,19 @@ const WatchLines& WatchWindow::current_lines()
 
 void WatchWindow::watchvariableswriteaccess()
 {
-    if (m_opt_track != 1) return;
+    if (!m_opt_track) return;
     const int address = m_given_write >= 0 ? m_given_write : m_ctx.machine.last_write_address;
     if (const int i = m_list.write_access(address)) scroll_to_variable(i);
 }
 
 const std::uint8_t* WatchWindow::write_marks() const
 {
-    return m_opt_track == 1 ? m_list.watched_addresses() : core::no_address.data();
+    return m_opt_track ? m_list.watched_addresses() : core::no_address.data();
 }
 
 void WatchWindow::write_accesses(std::span<const std::uint16_t> addresses)
 {
-    if (m_opt_track != 1) return;
+    if (!m_opt_track) return;
     // The scroll bar is asked again only after a scroll, the paint timer once. A
     // scroll refreshes the window, which then sees the write of the step given.
     int first = m_scroll->value();
@@ -261,7 +261,7 @@ void WatchWindow::paint_now()
     m_text->selectAll();
     m_text->setCurrentCharFormat(black);
     m_text->moveCursor(QTextCursor::Start);
-    if (m_opt_track != 1) return;
+    if (!m_opt_track) return;
     // Each role colours the line of its own entry, so an entry the display skips
     // shifts nothing; a later role wins.
     const WatchTracking& t = m_list.tracking;
@@ -313,12 +313,12 @@ void WatchWindow::click_line(int line)
     if (idx > m_list.watch_count()) return;
     const std::string name = m_list.entries()[static_cast<std::size_t>(idx - 1)].name;
     if (m_delete_mode) {
-        const bool yes = m_opt_confirm != "ON"
-                         || m_ctx.dialogs.message_box(
-                                QStringLiteral("Do you want to delete variable '") + latin(name)
-                                    + QStringLiteral("'?"),
-                                platform::msg::question)
-                                == platform::msg::yes;
+        const bool yes =
+            m_opt_confirm != "ON"
+            || m_ctx.dialogs.message_box(QStringLiteral("Do you want to delete variable '")
+                                             + latin(name) + QStringLiteral("'?"),
+                                         platform::MsgStyle::question)
+                   == platform::Answer::yes;
         if (yes) m_list.watch_delete(name);
     } else {
         m_ctx.settings.save_setting("Watch Variables Last Change", name);
@@ -336,7 +336,7 @@ void WatchWindow::mouse_wheel(int, int rotation, int, int)
 bool WatchWindow::program_loaded()
 {
     if (program_file && !program_file().empty()) return true;
-    m_ctx.notice(QStringLiteral("No program loaded."), platform::msg::information);
+    m_ctx.notice(QStringLiteral("No program loaded."), platform::MsgStyle::information);
     return false;
 }
 
@@ -352,7 +352,7 @@ void WatchWindow::change_variable()
 {
     if (!program_loaded()) return;
     if (m_list.entries().empty()) {
-        m_ctx.notice(QStringLiteral("No variables defined."), platform::msg::information);
+        m_ctx.notice(QStringLiteral("No variables defined."), platform::MsgStyle::information);
         return;
     }
     m_change->open_dialog();
@@ -362,7 +362,7 @@ void WatchWindow::delete_variable()
 {
     if (!program_loaded()) return;
     if (m_list.entries().empty()) {
-        m_ctx.notice(QStringLiteral("No variables defined."), platform::msg::information);
+        m_ctx.notice(QStringLiteral("No variables defined."), platform::MsgStyle::information);
         return;
     }
     if (m_delete_mode) return;

@@ -28,7 +28,7 @@ class ChangeValueDialog;
 class WatchWindow : public ToolWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 39;
+    static constexpr shell::Form form_number = shell::Form::watch;
 
     WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, WatchList& list,
                 QWidget* parent);
@@ -100,7 +100,7 @@ private:
 
     std::string m_opt_hex = "OFF";
     std::string m_opt_confirm = "ON";
-    int m_opt_track = 1;
+    bool m_opt_track = true;
     bool m_delete_mode = false;
     int m_visible_lines = 10;
     // The lines as the last refresh leaves them, with the values of memory when

@@ -19,13 +19,13 @@
 namespace debug {
 namespace {
 
-void place(QDialog* d, const shell::AppContext& ctx, int form)
+void place(QDialog* d, const shell::AppContext& ctx, shell::Form form)
 {
     const shell::TwipPoint p = shell::stored_place(ctx.settings, form, {4000, 4000});
     d->move(p.left / shell::twips_per_pixel, p.top / shell::twips_per_pixel);
 }
 
-void save_place(const QDialog* d, const shell::AppContext& ctx, int form)
+void save_place(const QDialog* d, const shell::AppContext& ctx, shell::Form form)
 {
     const QPoint at = d->frameGeometry().topLeft();
     shell::save_place(ctx.settings, form,
@@ -88,7 +88,7 @@ bool AddVariableDialog::add_click()
     const NewVariable r = check_new_variable(bytes(m_name->text()), bytes(m_type->currentText()),
                                              bytes(m_address->text()), m_list);
     if (!r.message.empty()) {
-        m_ctx.dialogs.message_box(latin(r.message), platform::msg::error);
+        m_ctx.dialogs.message_box(latin(r.message), platform::MsgStyle::error);
         QWidget* focus = r.focus == EditBox::type      ? static_cast<QWidget*>(m_type)
                          : r.focus == EditBox::address ? static_cast<QWidget*>(m_address)
                                                        : static_cast<QWidget*>(m_name);
@@ -171,7 +171,7 @@ bool ChangeValueDialog::change_click()
         v.message = "Variable address out of range.";   // never written outside memory
     if (!v.message.empty()) {
         m_in_message = true;   // the box takes the focus: this dialog stays open
-        m_ctx.dialogs.message_box(latin(v.message), platform::msg::error);
+        m_ctx.dialogs.message_box(latin(v.message), platform::MsgStyle::error);
         m_in_message = false;
         (m_hex->text().isEmpty() ? m_dec : m_hex)->setFocus();
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debug/watch_edits.h"
+#include "shell/form.h"
 
 #include <QDialog>
 #include <functional>
@@ -16,7 +17,7 @@ namespace debug {
 class AddVariableDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int form_number = 40;
+    static constexpr shell::Form form_number = shell::Form::add_variable;
 
     AddVariableDialog(shell::AppContext& ctx, WatchList& list, QWidget* parent);
 
@@ -46,7 +47,7 @@ private:
 class ChangeValueDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int form_number = 41;
+    static constexpr shell::Form form_number = shell::Form::change_value;
 
     ChangeValueDialog(shell::AppContext& ctx, WatchList& list, QWidget* parent);
 

@@ -46,7 +46,7 @@ QString folder_of(const QString& path)
 }
 
 // A stored number of twips, or `fallback` when the text is no number.
-int stored_twips(const platform::SettingsStore& s, const char* name, int fallback)
+int stored_twips(const platform::SettingsStore& s, const std::string& name, int fallback)
 {
     const std::string text = s.get_setting(name, std::to_string(fallback));
     int value = fallback;
@@ -180,12 +180,6 @@ void DisassemblerWindow::set_menus_enabled(bool on)
         menu(QString::fromLatin1(name))->menuAction()->setEnabled(on);
 }
 
-void DisassemblerWindow::notice(const QString& text, int style)
-{
-    if (m_ctx.options.opt_confirmations) m_ctx.dialogs.message_box(text, style);
-    else m_ctx.dialogs.popup(this, text);
-}
-
 void DisassemblerWindow::set_path(const QString& path)
 {
     m_path->setText(path);
@@ -226,8 +220,10 @@ void DisassemblerWindow::open_window()
     m_listing->clear();
     if (m_ctx.options.opt_save_positions) {
         const QRect g = geometry();
-        const int w = stored_twips(s, "Window9 Width", g.width() * twips) / twips;
-        const int h = stored_twips(s, "Window9 Height", g.height() * twips) / twips;
+        const int w =
+            stored_twips(s, shell::window_key(form_number, "Width"), g.width() * twips) / twips;
+        const int h =
+            stored_twips(s, shell::window_key(form_number, "Height"), g.height() * twips) / twips;
         resize(std::max(w, design_width), std::max(h, design_height));
     }
     shell::restore_window_place(this, s, form_number, m_ctx.options.opt_save_positions);
@@ -267,7 +263,8 @@ void DisassemblerWindow::loaded(int size)
     m_dis->dis_size = size;
     m_listing->clear();
     m_ctx.pacer.yield();
-    notice(QString::fromStdString(shell::size_report(size, false)), platform::msg::plain);
+    m_ctx.notice(QString::fromStdString(shell::size_report(size, false)), platform::MsgStyle::plain,
+                 this);
 }
 
 void DisassemblerWindow::load_disassembler_file(const QString& path, int filter_index)
@@ -285,10 +282,8 @@ void DisassemblerWindow::load_disassembler_file(const QString& path, int filter_
             std::copy(r.value->hex_image.begin(), r.value->hex_image.end(),
                       m_dis->dis_image.begin());
             loaded(r.value->size);
-        } else if (r.kind == shell::MsgKind::notice) {
-            notice(QString::fromStdString(r.message), r.style);
         } else {
-            m_ctx.dialogs.message_box(QString::fromStdString(r.message), r.style);
+            m_ctx.show(r, this);
         }
         set_menus_enabled(true);
         m_busy = false;
@@ -296,23 +291,25 @@ void DisassemblerWindow::load_disassembler_file(const QString& path, int filter_
     }
     const QFileInfo info(path);
     if (info.isFile() && info.size() > 0x10000) {
-        notice(QStringLiteral("The size of the selected file is greater than 64K."),
-               platform::msg::information);
+        m_ctx.notice(QStringLiteral("The size of the selected file is greater than 64K."),
+                     platform::MsgStyle::information, this);
         return;
     }
     if (info.isFile() && info.size() == 0) {
-        notice(QStringLiteral("The size of the selected file is zero."),
-               platform::msg::information);
+        m_ctx.notice(QStringLiteral("The size of the selected file is zero."),
+                     platform::MsgStyle::information, this);
         return;
     }
     // Read before anything changes, so a file that cannot be read (or has grown
     // meanwhile) leaves the previous program loaded.
     const shell::Result<std::string> r = shell::read_file_bytes(bytes_path);
-    if (!r || r.value->empty() || r.value->size() > 0x10000) {
-        const QString text = r ? QStringLiteral("The size of the selected file is greater than 64K.")
-                               : QString::fromStdString(r.message);
-        if (!r && r.kind == shell::MsgKind::box) m_ctx.dialogs.message_box(text, r.style);
-        else notice(text, r ? platform::msg::information : r.style);
+    if (!r) {
+        m_ctx.show(r, this);
+        return;
+    }
+    if (r.value->empty() || r.value->size() > 0x10000) {
+        m_ctx.notice(QStringLiteral("The size of the selected file is greater than 64K."),
+                     platform::MsgStyle::information, this);
         return;
     }
     m_busy = true;
@@ -333,7 +330,8 @@ void DisassemblerWindow::disassemble_command()
     // runs share the image and its label table: a second one never starts.
     if (m_busy) return;
     if (m_path->text().isEmpty()) {
-        notice(QStringLiteral("Please load program file first."), platform::msg::information);
+        m_ctx.notice(QStringLiteral("Please load program file first."),
+                     platform::MsgStyle::information, this);
         return;
     }
     m_busy = true;
@@ -379,7 +377,8 @@ void DisassemblerWindow::save_listing_command()
 {
     if (m_busy) return;
     if (m_listing->toPlainText().isEmpty()) {
-        notice(QStringLiteral("There is no listing to save."), platform::msg::information);
+        m_ctx.notice(QStringLiteral("There is no listing to save."),
+                     platform::MsgStyle::information, this);
         return;
     }
     const bool source = action(QStringLiteral("menunoopcodes"))->isChecked();
@@ -402,7 +401,8 @@ void DisassemblerWindow::save_listing_command()
     if (QFileInfo::exists(path)
         && m_ctx.dialogs.message_box(
                QStringLiteral("Do you want to overwrite existing file ") + shown + QLatin1Char('?'),
-               platform::msg::question) != platform::msg::yes)
+               platform::MsgStyle::question)
+               != platform::Answer::yes)
         return;
     // The box shows lines; the file has CR LF line ends, one byte per character.
     QString text = m_listing->toPlainText();
@@ -411,10 +411,11 @@ void DisassemblerWindow::save_listing_command()
     const shell::Result<bool> w = shell::write_file_bytes(
         shell::byte_path(path), std::string_view(bytes.constData(), bytes.size()));
     if (!w) {
-        m_ctx.dialogs.message_box(QString::fromStdString(w.message), w.style);
+        m_ctx.show(w);
         return;
     }
-    notice(QStringLiteral("File ") + shown + QStringLiteral(" saved."), platform::msg::plain);
+    m_ctx.notice(QStringLiteral("File ") + shown + QStringLiteral(" saved."),
+                 platform::MsgStyle::plain, this);
 }
 
 void DisassemblerWindow::print_command()
@@ -422,7 +423,7 @@ void DisassemblerWindow::print_command()
     if (m_busy) return;
     const QString text = m_listing->toPlainText();
     if (text.isEmpty()) {
-        notice(QStringLiteral("The viewer is empty."), platform::msg::information);
+        m_ctx.notice(QStringLiteral("The viewer is empty."), platform::MsgStyle::information, this);
         return;
     }
     const QString path = QDir::fromNativeSeparators(m_path->text());
@@ -450,8 +451,10 @@ void DisassemblerWindow::closeEvent(QCloseEvent* event)
     if (isMinimized() || isMaximized()) showNormal();
     const QRect g = geometry();
     shell::save_window_place(this, m_ctx.settings, form_number);
-    m_ctx.settings.save_setting("Window9 Height", std::to_string(g.height() * twips));
-    m_ctx.settings.save_setting("Window9 Width", std::to_string(g.width() * twips));
+    m_ctx.settings.save_setting(shell::window_key(form_number, "Height"),
+                                std::to_string(g.height() * twips));
+    m_ctx.settings.save_setting(shell::window_key(form_number, "Width"),
+                                std::to_string(g.width() * twips));
     m_windows.closed(form_number);
     // Hidden, never destroyed: a disassembly may be yielding with this window's
     // code on the stack.

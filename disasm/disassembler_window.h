@@ -25,7 +25,7 @@ namespace disasm {
 class DisassemblerWindow : public QMainWindow, public shell::ProgramWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 9;
+    static constexpr shell::Form form_number = shell::Form::disassembler;
 
     // `simulator_program` gives the path of the program loaded in the simulator
     // ("" when none), for the auto load.
@@ -74,7 +74,6 @@ private:
                         const QKeySequence& key = {});
     void set_menus_enabled(bool on);
     void set_path(const QString& path);
-    void notice(const QString& text, int style);
     void remember_folder(const QString& path);
     void loaded(int size);
     void center_frame();

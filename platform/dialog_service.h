@@ -1,16 +1,12 @@
 #pragma once
 
+#include "platform/message_style.h"
+
 #include <QString>
 
 class QWidget;
 
 namespace platform {
-
-// Styles and answers of the program's own message box.
-namespace msg {
-constexpr int plain = 0, question = 4, error = 16, information = 64;
-constexpr int refused = 0, ok = 1, yes = 6, no = 7;
-}  // namespace msg
 
 // A file chosen in an open or save dialog; an empty path means the dialog was cancelled.
 struct FileChoice {
@@ -24,8 +20,8 @@ class DialogService {
 public:
     virtual ~DialogService() = default;
 
-    // The message box: 1 OK, 6 Yes, 7 No, or 0 when another box is already open.
-    virtual int message_box(const QString& text, int style) = 0;
+    // The message box and the button the user chose.
+    virtual Answer message_box(const QString& text, MsgStyle style) = 0;
     // The input box: the entered text, or the empty text on Cancel or when refused.
     virtual QString input_box(const QString& prompt, const QString& default_text) = 0;
     // True when the last input box was left with Cancel.

@@ -7,22 +7,29 @@
 
 namespace services {
 
+using shell::Form;
+constexpr std::nullopt_t no_window = std::nullopt;
+
 const std::array<AutoStartOption, auto_start_count> auto_start_options = {{
-    {AutoStart::program, "Auto Start Program", "0", "Memory Editor", 2, "menueditor"},
-    {AutoStart::devices, "Auto Start Devices", "0", "Peripheral Devices", 5, "menuperipheral"},
-    {AutoStart::ports, "Auto Start Ports", "0", "I/O Ports Editor", 20, "menuio"},
-    {AutoStart::program2, "Auto Start Program 2", "0", "Memory Editor 2", 3, "menueditor2"},
-    {AutoStart::program3, "Auto Start Program 3", "0", "Memory Editor 3", 4, "menueditor3"},
-    {AutoStart::assembler, "Auto Start Assembler", "0", "Assembler", 6, "menuassembler"},
-    {AutoStart::compiler, "Auto Start Compiler", "0", "Basic Compiler", 12, "menucompiler"},
-    {AutoStart::inter, "Auto Start Inter", "0", "Interactive Assembler Editor", 17,
-     "menuinteractive"},
-    {AutoStart::watch, "Auto Start Watch", "0", "Watch Variables", 39, "menuwatch"},
-    {AutoStart::hex, "Auto Start Hex", "1", "Last OBJ/HEX file loaded in the simulator", 0, ""},
-    {AutoStart::bas, "Auto Start Bas", "1", "Last BAS file loaded in the basic compiler", 0, ""},
-    {AutoStart::asm_source, "Auto Start Asm", "1", "Last ASM file loaded in the assembler", 0,
-     ""},
-    {AutoStart::remember, "Auto Start Remember", "1", "Remember Last Session", 0, ""},
+    {AutoStart::program, "Auto Start Program", "0", "Memory Editor", Form::memory_editor, "menueditor"},
+    {AutoStart::devices, "Auto Start Devices", "0", "Peripheral Devices", Form::devices,
+     "menuperipheral"},
+    {AutoStart::ports, "Auto Start Ports", "0", "I/O Ports Editor", Form::ports_editor, "menuio"},
+    {AutoStart::program2, "Auto Start Program 2", "0", "Memory Editor 2", Form::memory_editor_2,
+     "menueditor2"},
+    {AutoStart::program3, "Auto Start Program 3", "0", "Memory Editor 3", Form::memory_editor_3,
+     "menueditor3"},
+    {AutoStart::assembler, "Auto Start Assembler", "0", "Assembler", Form::assembler_editor,
+     "menuassembler"},
+    {AutoStart::compiler, "Auto Start Compiler", "0", "Basic Compiler", Form::basic_editor,
+     "menucompiler"},
+    {AutoStart::inter, "Auto Start Inter", "0", "Interactive Assembler Editor",
+     Form::interactive_editor, "menuinteractive"},
+    {AutoStart::watch, "Auto Start Watch", "0", "Watch Variables", Form::watch, "menuwatch"},
+    {AutoStart::hex, "Auto Start Hex", "1", "Last OBJ/HEX file loaded in the simulator", no_window, ""},
+    {AutoStart::bas, "Auto Start Bas", "1", "Last BAS file loaded in the basic compiler", no_window, ""},
+    {AutoStart::asm_source, "Auto Start Asm", "1", "Last ASM file loaded in the assembler", no_window, ""},
+    {AutoStart::remember, "Auto Start Remember", "1", "Remember Last Session", no_window, ""},
 }};
 
 namespace {
@@ -68,12 +75,12 @@ void auto_start_windows(const platform::SettingsStore& store, AutoStartOptions& 
 }
 
 void remember_open_windows(const platform::SettingsStore& store, AutoStartOptions& options,
-                           const std::array<bool, 101>& window_open,
+                           const shell::WindowOpen& window_open,
                            std::string_view program_file)
 {
     if (options[AutoStart::remember] == 0) return;
     for (const AutoStartOption& a : auto_start_options)
-        if (a.form != 0) options[a.id] = window_open[static_cast<std::size_t>(a.form)] ? 1 : 0;
+        if (a.form) options[a.id] = window_open[*a.form] ? 1 : 0;
     save_auto_start_settings(store, options);
     store.save_setting("Auto Start Hex File", program_file);
 }

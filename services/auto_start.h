@@ -1,7 +1,10 @@
 #pragma once
 
+#include "shell/form.h"
+
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace platform { class SettingsStore; }
@@ -25,7 +28,7 @@ struct AutoStartOption {
     std::string_view setting;        // "Auto Start Program" ...
     std::string_view default_text;   // "0" or "1"
     std::string_view caption;        // its check box in "Auto Start Options"
-    int form;                        // the window's open flag; 0 for the file options
+    std::optional<shell::Form> form; // the window; none for the file options
     std::string_view tool_item;      // the Tools item that opens the window; "" for files
 };
 
@@ -71,7 +74,7 @@ void auto_start_windows(const platform::SettingsStore& store, AutoStartOptions& 
 // With "Remember Last Session" on: the nine window options follow the windows open
 // now, all thirteen are saved, and "Auto Start Hex File" names the loaded program.
 void remember_open_windows(const platform::SettingsStore& store, AutoStartOptions& options,
-                           const std::array<bool, 101>& window_open,
+                           const shell::WindowOpen& window_open,
                            std::string_view program_file);
 
 }  // namespace services

@@ -180,7 +180,7 @@ QByteArray part_name(const QString& name)
 
 shell::Result<FormSubmission> refused(const QString& why)
 {
-    return shell::Result<FormSubmission>::fail(why.toStdString(), shell::style::error,
+    return shell::Result<FormSubmission>::fail(why.toStdString(), platform::MsgStyle::error,
                                                shell::MsgKind::box);
 }
 

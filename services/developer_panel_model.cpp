@@ -45,7 +45,7 @@ std::string_view shown_log_name(KeywordLog log)
 std::string fresh_keyword_load_log(KeywordLog log)
 {
     if (log == KeywordLog::asm_list) {
-        const std::array<bool, 101> no_window_open{};
+        const shell::WindowOpen no_window_open{};
         asmedit::AsmKeywordList list(no_window_open);
         list.build_asm_keywords({});
         list.close_asm_keyword_set(1);
@@ -61,7 +61,7 @@ LogSaveOutcome save_load_log(const QString& data_folder, std::string_view shown_
                              const QString& text)
 {
     if (shown_log_name.empty() || text.isEmpty())
-        return {QStringLiteral("Nothing to save..."), platform::msg::information};
+        return {QStringLiteral("Nothing to save..."), platform::MsgStyle::information};
     const QString folder = data_folder + QStringLiteral("#load_logs");
     const QString path = folder + QStringLiteral("/z80")
                          + QString::fromLatin1(shown_log_name.data(),
@@ -78,9 +78,9 @@ LogSaveOutcome save_load_log(const QString& data_folder, std::string_view shown_
                                                          static_cast<std::size_t>(bytes.size()))))
         return {QStringLiteral("The log file could not be saved:\r\n")
                     + QDir::toNativeSeparators(path),
-                platform::msg::error};
+                platform::MsgStyle::error};
     return {QStringLiteral("File saved:\r\n") + QDir::toNativeSeparators(path),
-            platform::msg::plain};
+            platform::MsgStyle::plain};
 }
 
 }  // namespace services

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/message_style.h"
 #include "shell/app_context.h"
 
 #include <QString>
@@ -40,7 +41,7 @@ std::string fresh_keyword_load_log(KeywordLog log);
 
 struct LogSaveOutcome {
     QString message;
-    int style = 0;
+    platform::MsgStyle style = platform::MsgStyle::plain;
 };
 
 // "Save Log File": the view's text (lines ending in "\n", as the view gives them) is

@@ -162,7 +162,7 @@ void SilentUpdateCheck::tick()
     m_timer.stop();
     m_check.abandon();
     if (const auto question = silent_check_question(shell::app_title, m_check.found_version())) {
-        if (m_dialogs.message_box(*question, platform::msg::question) == platform::msg::yes)
+        if (m_dialogs.message_box(*question, platform::MsgStyle::question) == platform::Answer::yes)
             m_open_url(download_page_url(m_check.config()));
     }
     emit ended();

@@ -4,10 +4,19 @@
 
 namespace shell {
 
-void AppContext::notice(const QString& text, int style) const
+void AppContext::notice(const QString& text, platform::MsgStyle style, QWidget* owner) const
 {
     if (options.opt_confirmations) dialogs.message_box(text, style);
-    else dialogs.popup(main_window, text);
+    else dialogs.popup(owner ? owner : main_window, text);
+}
+
+void AppContext::show_message(const std::string& message, platform::MsgStyle style, MsgKind kind,
+                              QWidget* owner) const
+{
+    if (message.empty()) return;
+    const QString text = QString::fromStdString(message);
+    if (kind == MsgKind::notice) notice(text, style, owner);
+    else dialogs.message_box(text, style);
 }
 
 }  // namespace shell

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "shell/form.h"
 #include "shell/options.h"
+#include "shell/result.h"
 #include "shell/run/call_routes.h"
 #include "shell/run/port_io.h"
 
@@ -94,14 +96,23 @@ struct AppContext {
     platform::DialogService& dialogs;
     Pacer& pacer;
     QString data_folder;                 // ends in "/"
-    std::array<bool, 101> window_open{};
+    WindowOpen window_open{};
     PortDevices port_devices{};            // shared with the peripheral devices window
     Services services{};
     DeveloperSwitches developer{};
     QWidget* main_window = nullptr;      // owner of the pop-up notices
 
-    // A short notice: the pop-up, or the message box while "Show Confirmations" is on.
-    void notice(const QString& text, int style) const;
+    // A short notice: the pop-up beside `owner` (the main window when none), or the
+    // message box while "Show Confirmations" is on.
+    void notice(const QString& text, platform::MsgStyle style, QWidget* owner = nullptr) const;
+    // A result's message, when it has one: a notice as above, or the message box.
+    template <class T>
+    void show(const Result<T>& r, QWidget* owner = nullptr) const
+    {
+        show_message(r.message, r.style, r.kind, owner);
+    }
+    void show_message(const std::string& message, platform::MsgStyle style, MsgKind kind,
+                      QWidget* owner = nullptr) const;
 };
 
 }  // namespace shell

@@ -97,7 +97,8 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     select_option = [this](OptionChoice& c) { SelectOptionDialog::select_option(c, this); };
     end_program_now = [] { std::_Exit(0); };
     connect(m_panel, &RegisterPanelWidget::value_clicked, this, [this](const QString& label) {
-        if (m_run.state.sim_running && m_run.state.sim_rate == 1) m_panel->open_edit_box(label);
+        if (m_run.state.sim_running && m_run.state.sim_rate == SimRate::step_by_step)
+            m_panel->open_edit_box(label);
         else m_panel->close_edit_box();
     });
     connect(m_panel, &RegisterPanelWidget::edit_committed, this,
@@ -211,7 +212,7 @@ void MainWindow::build_menus()
         QAction* a = add_action(rate, QStringLiteral("menuspeed%1").arg(i + 1),
                                 QString::fromLatin1(rates[i]), QKeySequence(Qt::CTRL | keys[i]));
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, i] { m_run.select_rate(i + 1); });
+        connect(a, &QAction::triggered, this, [this, i] { m_run.select_rate(rate_of(i + 1)); });
     }
     build_tools_menu(add_menu(QStringLiteral("menu4"), QStringLiteral("&Tools")));
     build_options_menu();
@@ -267,7 +268,7 @@ void MainWindow::build_tools_menu(QMenu* tools)
                 if (m_loaded.program_size > 0) open();
                 else
                     m_ctx.notice(QStringLiteral("Please load program file first."),
-                                 platform::msg::information);
+                                 platform::MsgStyle::information);
             };
         }
         connect(a, &QAction::triggered, this, std::move(show));
@@ -291,7 +292,7 @@ void MainWindow::build_help_menu()
             &QAction::triggered, this, [this] {
                 show_splash(QDate::currentDate().day());
                 m_ctx.dialogs.message_box(QString::fromStdString(about_text()),
-                                          platform::msg::plain);
+                                          platform::MsgStyle::plain);
             });
 }
 
@@ -383,10 +384,10 @@ void MainWindow::sync_controls()
     m_panel->reset_button()->setEnabled(c.reset);
 }
 
-void MainWindow::check_rate(int rate)
+void MainWindow::check_rate(SimRate rate)
 {
     for (int i = 1; i <= 6; ++i)
-        action(QStringLiteral("menuspeed%1").arg(i))->setChecked(i == rate);
+        action(QStringLiteral("menuspeed%1").arg(i))->setChecked(i == rate_number(rate));
 }
 
 void MainWindow::paint_if_dirty()
@@ -411,9 +412,9 @@ void MainWindow::load()
     m_run.clean();
     m_run.controls = RunControls{};
     sync_controls();
-    m_run.state.sim_rate = rate;
-    if (rate >= 1 && rate <= 6) m_run.select_rate(rate);
-    else check_rate(0);
+    m_run.state.sim_rate = rate_of(rate);
+    if (rate >= 1 && rate <= 6) m_run.select_rate(rate_of(rate));
+    else check_rate(rate_of(rate));
     arrange_registers();
     setWindowTitle(app_title);
     action(QStringLiteral("menuabout"))->setText(QStringLiteral("About ") + app_title);
@@ -435,11 +436,11 @@ void MainWindow::tips_tick()
                                              "A short list of useful tips will be shown to you..."
                                              "\r\n\r\n(This series of messages will appear only "
                                              "once...)\r\n"),
-                              platform::msg::plain);
+                              platform::MsgStyle::plain);
     show_tips();
     m_ctx.dialogs.message_box(QStringLiteral("Tips can be displayed again with the Show Tips "
                                              "command available from the Help menu...\r\n"),
-                              platform::msg::plain);
+                              platform::MsgStyle::plain);
 }
 
 void MainWindow::show_tips()
@@ -479,11 +480,11 @@ void MainWindow::show_tips()
         const std::function<void()> dialog =
             tip.dialog ? joined_dialog(QString::fromLatin1(tip.dialog)) : nullptr;
         if (!dialog) {
-            m_ctx.dialogs.message_box(tip.text + crlf, platform::msg::plain);
+            m_ctx.dialogs.message_box(tip.text + crlf, platform::MsgStyle::plain);
             continue;
         }
-        if (m_ctx.dialogs.message_box(tip.text + tip.question + crlf, platform::msg::question)
-            == platform::msg::yes)
+        if (m_ctx.dialogs.message_box(tip.text + tip.question + crlf, platform::MsgStyle::question)
+            == platform::Answer::yes)
             dialog();
     }
 }

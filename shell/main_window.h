@@ -31,7 +31,7 @@ struct SwitchOption;
 class MainWindow : public QMainWindow, public ProgramWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 1;
+    static constexpr Form form_number = Form::main;
 
     MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows, WheelHook& wheel);
     ~MainWindow() override;
@@ -128,9 +128,8 @@ private:
     void clear_registry_settings();
     void commit_register_edit(const QString& label, const QString& text);
     void sync_controls();
-    void check_rate(int rate);
+    void check_rate(SimRate rate);
     bool refuse_while_running();
-    void show_result_message(const Result<int>& r);
     void after_run();
 
     AppContext& m_ctx;

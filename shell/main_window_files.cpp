@@ -29,7 +29,8 @@ QString folder_of(const QString& path)
 bool MainWindow::refuse_while_running()
 {
     if (!m_run.state.sim_running) return false;
-    m_ctx.notice(QStringLiteral("Please stop the simulation first."), platform::msg::information);
+    m_ctx.notice(QStringLiteral("Please stop the simulation first."),
+                 platform::MsgStyle::information);
     return true;
 }
 
@@ -62,17 +63,9 @@ void MainWindow::set_program_label(const QString& path)
         m_ctx.settings.save_setting("Auto Start Hex File", byte_path(path));
 }
 
-void MainWindow::show_result_message(const Result<int>& r)
-{
-    if (r.message.empty()) return;
-    const QString text = QString::fromStdString(r.message);
-    if (r.kind == MsgKind::notice) m_ctx.notice(text, r.style);
-    else m_ctx.dialogs.message_box(text, r.style);
-}
-
 void MainWindow::clear_memory()
 {
-    if (QWidget* breakpoints = m_windows.window(8)) breakpoints->close();
+    if (QWidget* breakpoints = m_windows.window(Form::breakpoints)) breakpoints->close();
     shell::clear_memory(m_ctx.machine, m_loaded);
     m_run.clear_breakpoints();
     set_program_label(QString());
@@ -90,15 +83,15 @@ bool MainWindow::load_program_file(const QString& path)
     const Result<int> r = shell::load_program_file(m_ctx.machine, m_loaded, byte_path(path),
                                                    m_ctx.options.obj_load_offset);
     if (!r) {
-        show_result_message(r);
+        m_ctx.show(r);
         return false;
     }
     set_program_label(path);
     m_ctx.pacer.yield();
     if (StepCalls* views = m_ctx.services.steps.views; views && m_ctx.options.opt_refresh_memory)
-        for (int form : {2, 3, 4})
+        for (Form form : memory_editors)
             if (m_ctx.window_open[form]) views->memorijaprint(form);
-    show_result_message(r);
+    m_ctx.show(r);
     m_basic_map = build_basic_map(m_loaded.program_file,
                                   m_ctx.settings.get_setting("Auto Start Bas File", ""));
     if (m_ctx.services.watch_build) m_ctx.services.watch_build();
@@ -138,7 +131,7 @@ void MainWindow::reload_command()
     if (path.isEmpty()) return;
     if (!QFileInfo(path).isFile()) {
         m_ctx.notice(QStringLiteral("The file do not exist any more."),
-                     platform::msg::information);
+                     platform::MsgStyle::information);
         return;
     }
     m_ctx.options.last_path = folder_of(path);
@@ -168,7 +161,7 @@ void MainWindow::save_memory_command()
 {
     if (refuse_while_running()) return;
     if (last_nonzero_address(m_ctx.machine) < 0) {
-        m_ctx.notice(QStringLiteral("The memory is empty."), platform::msg::information);
+        m_ctx.notice(QStringLiteral("The memory is empty."), platform::MsgStyle::information);
         return;
     }
     m_filter_index = m_ctx.settings.get_setting_long("File Load Filter Index", 1);
@@ -183,17 +176,17 @@ void MainWindow::save_memory_command()
     const QString path = m_ctx.options.last_path
                          + QString::fromStdString(save_file_name(chosen, m_filter_index));
     if (QFileInfo::exists(path)) {
-        const int answer = m_ctx.dialogs.message_box(
-            QStringLiteral("Do you want to overwrite existing file ")
-                + QDir::toNativeSeparators(path) + QLatin1Char('?'),
-            platform::msg::question);
-        if (answer != platform::msg::yes) return;   // a refused box is no Yes
+        const platform::Answer answer =
+            m_ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
+                                          + QDir::toNativeSeparators(path) + QLatin1Char('?'),
+                                      platform::MsgStyle::question);
+        if (answer != platform::Answer::yes) return;   // a refused box is no Yes
     }
     disable_main_menus();
     const Result<int> r =
         save_memory(m_ctx.machine, m_loaded, byte_path(path), m_filter_index == 2);
     if (r) set_program_label(path);
-    show_result_message(r);
+    m_ctx.show(r);
     enable_main_menus();
 }
 

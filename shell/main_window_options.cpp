@@ -38,8 +38,8 @@ void MainWindow::tracking_changed()
 {
     if (m_ctx.services.basic_tracking_changed) m_ctx.services.basic_tracking_changed();
     const BasicMap* map = m_ctx.services.basic_map ? m_ctx.services.basic_map() : nullptr;
-    const bool shown = m_run.state.sim_running && m_ctx.options.opt_basic_tracking == 1 && map
-                       && map->basic_map_valid;
+    const bool shown =
+        m_run.state.sim_running && m_ctx.options.opt_basic_tracking && map && map->basic_map_valid;
     m_run.controls.next_basic_item = m_run.controls.run_to_next = shown;
     sync_controls();
 }
@@ -53,7 +53,7 @@ void MainWindow::change_clock()
     if (m_ctx.dialogs.input_cancelled()) return;
     const std::optional<float> f = clock_answer(answer);
     if (!f) {
-        m_ctx.notice(QStringLiteral("Allowed range 0.01-120MHz."), platform::msg::information);
+        m_ctx.notice(QStringLiteral("Allowed range 0.01-120MHz."), platform::MsgStyle::information);
         return;
     }
     m_ctx.machine.clock_mhz = *f;
@@ -66,7 +66,7 @@ std::optional<int> MainWindow::ask_address(const QString& prompt, int current)
         m_ctx.dialogs.input_box(prompt, QString::fromStdString(core::hex4(current)));
     if (answer.isEmpty()) return std::nullopt;
     const std::optional<int> v = address_answer(answer);
-    if (!v) m_ctx.notice(QStringLiteral("Wrong entry!"), platform::msg::information);
+    if (!v) m_ctx.notice(QStringLiteral("Wrong entry!"), platform::MsgStyle::information);
     return v;
 }
 
@@ -100,7 +100,7 @@ void MainWindow::change_ultimate_interval()
         QString::fromLatin1(m_ctx.settings.get_setting("Ultimate Timer", "500")));
     const std::optional<int> n = refresh_interval_answer(answer);
     if (!n) {
-        m_ctx.notice(QStringLiteral("Allowed range 1-2000."), platform::msg::information);
+        m_ctx.notice(QStringLiteral("Allowed range 1-2000."), platform::MsgStyle::information);
         return;
     }
     m_ctx.settings.save_setting("Ultimate Timer", decimal(*n));
@@ -145,15 +145,15 @@ void MainWindow::choose_next_basic_rate()
 
 void MainWindow::clear_registry_settings()
 {
-    const int answer = m_ctx.dialogs.message_box(
+    const platform::Answer answer = m_ctx.dialogs.message_box(
         QStringLiteral("This command will delete all application registry settings, restoring "
                        "the state of the first application start.\r\nAlso, the application will "
                        "be closed.\r\nDo you want to proceed?"),
-        platform::msg::question);
-    if (answer != platform::msg::yes) return;
+        platform::MsgStyle::question);
+    if (answer != platform::Answer::yes) return;
     if (m_ctx.settings.delete_settings() != 0) {
         m_ctx.dialogs.message_box(QStringLiteral("The action was not successful."),
-                                  platform::msg::information);
+                                  platform::MsgStyle::information);
         return;
     }
     end_program_now();

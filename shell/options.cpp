@@ -10,8 +10,8 @@
 namespace shell {
 
 const std::array<SwitchOption, switch_option_count> switch_options = {{
-    {"menuenablelogging", "Enable Logging", "Enable Logging", SwitchKind::on_off_text, false,
-     true, false, [](Options& o, core::Machine&, int v) { o.opt_logging = v != 0; }},
+    {"menuenablelogging", "Enable Logging", "Enable Logging", SwitchKind::on_off_text, false, true,
+     false, [](Options& o, core::Machine&, int v) { o.opt_logging = v != 0; }},
     {"menuhaltstopssimulation", "HALT Stops Simulation", "HALT Stops Simulation",
      SwitchKind::on_off_text, true, false, false,
      [](Options&, core::Machine& m, int v) { m.opt_halt_stops = v != 0; }},
@@ -22,17 +22,16 @@ const std::array<SwitchOption, switch_option_count> switch_options = {{
      SwitchKind::on_off_text, true, false, false,
      [](Options& o, core::Machine&, int v) { o.opt_refresh_memory = v != 0; }},
     {"menuascii", "Show ASCII Characters", "Show ASCII Characters", SwitchKind::one_zero_number,
-     true, false, false, [](Options& o, core::Machine&, int v) { o.opt_show_ascii = v; }},
+     true, false, false, [](Options& o, core::Machine&, int v) { o.opt_show_ascii = v == 1; }},
     {"menurefreshbreakpointsmanager", "Refresh Breakpoints Manager", "Refresh Breakpoints Manager",
      SwitchKind::on_off_text, true, false, false,
      [](Options& o, core::Machine&, int v) { o.opt_refresh_breakpoints = v != 0; }},
     {"menusavepositions", "Save Positions", "Save Positions", SwitchKind::on_off_text, true, false,
      true, [](Options& o, core::Machine&, int v) { o.opt_save_positions = v != 0; }},
     {"menuontop", "Save Always On Top", "Save Always On Top", SwitchKind::one_zero_text, true,
-     false, false, [](Options& o, core::Machine&, int v) { o.opt_save_on_top = v; }},
-    {"menuconfirm", "Show Pop-up Info Message Boxes", "Show Confirmations",
-     SwitchKind::on_off_text, false, false, false,
-     [](Options& o, core::Machine&, int v) { o.opt_confirmations = v != 0; }},
+     false, false, [](Options& o, core::Machine&, int v) { o.opt_save_on_top = v == 1; }},
+    {"menuconfirm", "Show Pop-up Info Message Boxes", "Show Confirmations", SwitchKind::on_off_text,
+     false, false, false, [](Options& o, core::Machine&, int v) { o.opt_confirmations = v != 0; }},
     {"menuunofficial", "Enable Unofficial Instructions", "Enable Unofficial Instructions",
      SwitchKind::one_zero_number, false, true, false,
      [](Options&, core::Machine& m, int v) { m.opt_unofficial = v; }},
@@ -43,7 +42,7 @@ const std::array<SwitchOption, switch_option_count> switch_options = {{
      false, true, false, [](Options& o, core::Machine&, int v) { o.opt_log_io = v != 0; }},
     {"menutracking", "Basic Program Tracking", "Basic Program Tracking",
      SwitchKind::one_zero_number, true, false, false,
-     [](Options& o, core::Machine&, int v) { o.opt_basic_tracking = v; }},
+     [](Options& o, core::Machine&, int v) { o.opt_basic_tracking = v == 1; }},
 }};
 
 const SwitchOption* find_switch(const QString& control)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/run/sim_rate.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -16,15 +18,15 @@ struct Options {
     QString last_path;
     bool opt_logging = false;
     bool opt_refresh_memory = true;
-    int opt_show_ascii = 1;
+    bool opt_show_ascii = true;
     bool opt_refresh_breakpoints = true;
     bool opt_save_positions = true;
     bool opt_prompt_in = true;
     bool opt_log_io = false;
     bool opt_confirmations = false;
-    int opt_save_on_top = 1;
+    bool opt_save_on_top = true;
     int next_basic_rate = 2;
-    int opt_basic_tracking = 1;
+    bool opt_basic_tracking = true;
     int start_address = 0;
     int obj_load_offset = 0;
 };
@@ -47,7 +49,8 @@ struct SwitchOption {
     bool refused_while_running;
     // A stored "ON"/"OFF" text that is neither: false leaves the mirror off, true on.
     bool on_unless_off;
-    // Writes the mirror: 1 or 0 for a text, the stored number itself for a number.
+    // Writes the mirror: 1 or 0 for a text, the stored number itself for a number
+    // (a mirror that is a truth value is on for 1 only).
     void (*set_mirror)(Options&, core::Machine&, int value);
 };
 
@@ -73,6 +76,8 @@ void set_switch(const SwitchOption& item, bool on, const platform::SettingsStore
 // The options of "Run To Next BASIC Statement Simulation Rate", by next_basic_rate.
 inline constexpr std::array<const char*, 4> next_basic_rate_texts = {"Normal", "Fast",
                                                                      "Extremely Fast", "Ultimate"};
+inline constexpr std::array<SimRate, 4> next_basic_rates = {
+    SimRate::normal, SimRate::fast, SimRate::extremely_fast, SimRate::ultimate};
 inline constexpr int next_basic_rate_default = 2;
 
 // Typed answers of the Options prompts; none when the answer is out of range or wrong.

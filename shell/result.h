@@ -1,15 +1,12 @@
 #pragma once
 
+#include "platform/message_style.h"
+
 #include <optional>
 #include <string>
 #include <utility>
 
 namespace shell {
-
-// Styles of the program's message box: 0 plain, 16 error, 64 information.
-namespace style {
-constexpr int plain = 0, error = 16, information = 64;
-}
 
 // How a window shows a message: a notice goes to the timed pop-up unless
 // "Show Confirmations" is "ON"; a box is always the modal message box.
@@ -22,10 +19,10 @@ template <class T>
 struct Result {
     std::optional<T> value;
     std::string message;
-    int style = style::plain;
+    platform::MsgStyle style = platform::MsgStyle::plain;
     MsgKind kind = MsgKind::box;
 
-    static Result ok(T v, std::string msg = {}, int s = style::plain,
+    static Result ok(T v, std::string msg = {}, platform::MsgStyle s = platform::MsgStyle::plain,
                      MsgKind k = MsgKind::notice)
     {
         Result r;
@@ -35,7 +32,7 @@ struct Result {
         r.kind = k;
         return r;
     }
-    static Result fail(std::string msg, int s, MsgKind k)
+    static Result fail(std::string msg, platform::MsgStyle s, MsgKind k)
     {
         Result r;
         r.message = std::move(msg);

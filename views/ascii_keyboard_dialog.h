@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/form.h"
+
 #include <QDialog>
 #include <vector>
 
@@ -14,7 +16,7 @@ namespace views {
 class AsciiKeyboardDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int form_number = 18;
+    static constexpr shell::Form form_number = shell::Form::ascii_keyboard;
 
     AsciiKeyboardDialog(const platform::SettingsStore& store, int preset, QWidget* parent);
 

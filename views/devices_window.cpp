@@ -175,8 +175,7 @@ void DevicesWindow::load()
     m_terminals->refresh5(true);
     m_terminals->refresh6();
     refreshoneshot();
-    if (m_ctx.options.opt_save_on_top == 1)
-        restore_on_top(this, m_on_top, m_ctx.settings, form_number);
+    if (m_ctx.options.opt_save_on_top) restore_on_top(this, m_on_top, m_ctx.settings, form_number);
 }
 
 void DevicesWindow::show_device_setup(int n)
@@ -216,7 +215,9 @@ void DevicesWindow::refresh_device(int n)
     if (d.input) {
         m_ctx.machine.io_ports[static_cast<std::size_t>(d.port & 0xFF)] =
             static_cast<std::uint8_t>(d.value);
-        if (m_ctx.options.opt_refresh_memory && m_ctx.window_open[20] && ioprint) ioprint();
+        if (m_ctx.options.opt_refresh_memory && m_ctx.window_open[shell::Form::ports_editor]
+            && ioprint)
+            ioprint();
     }
 }
 
@@ -250,7 +251,7 @@ int DevicesWindow::ask_device_port()
         QStringLiteral("Enter I/O port number for this device [00-FF]."), QString());
     if (answer.isEmpty()) return -1;
     const int port = prompt_value(answer.toLatin1().toStdString());
-    if (port < 0) m_ctx.notice(QStringLiteral("Wrong entry."), platform::msg::information);
+    if (port < 0) m_ctx.notice(QStringLiteral("Wrong entry."), platform::MsgStyle::information);
     return port;
 }
 
@@ -286,7 +287,7 @@ void DevicesWindow::mode_clicked(int n, bool input)
                 QStringLiteral("In order to use port input values from the Peripheral Devices "
                                "tool during the simulation, the 'Prompt For Value Before IN "
                                "Instruction' option should be turned off."),
-                platform::msg::information);
+                platform::MsgStyle::information);
     } else {
         refreshoneshot();
     }

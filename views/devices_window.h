@@ -28,7 +28,7 @@ class TerminalPanelWidget;
 class DevicesWindow : public QWidget, public shell::ProgramWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 5;
+    static constexpr shell::Form form_number = shell::Form::devices;
 
     DevicesWindow(shell::AppContext& ctx, const shell::RunControl& run, QWidget* parent);
     ~DevicesWindow() override;

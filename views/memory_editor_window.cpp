@@ -18,27 +18,27 @@
 
 namespace views {
 
-void mark_window(shell::AppContext& ctx, shell::WindowRegistry* registry, int form,
+void mark_window(shell::AppContext& ctx, shell::WindowRegistry* registry, shell::Form form,
                  QWidget* w, bool open)
 {
     if (registry && open) registry->opened(form, w);
     else if (registry) registry->closed(form);
-    else ctx.window_open[static_cast<std::size_t>(form)] = open;
+    else ctx.window_open[form] = open;
 }
 
 namespace {
 
-void set_on_top(QWidget* w, const platform::SettingsStore& settings, int form, bool on)
+void set_on_top(QWidget* w, const platform::SettingsStore& settings, shell::Form form, bool on)
 {
     if (on) shell::set_topmost(w);
     else shell::clear_topmost(w);
-    settings.save_setting("On Top " + std::to_string(form), on ? "1" : "0");
+    settings.save_setting(shell::on_top_key(form), on ? "1" : "0");
 }
 
 }  // namespace
 
 void join_on_top_box(QWidget* w, QCheckBox* box, const platform::SettingsStore& settings,
-                     int form)
+                     shell::Form form)
 {
     QObject::connect(box, &QCheckBox::clicked, w, [w, &settings, form](bool checked) {
         set_on_top(w, settings, form, checked);
@@ -46,10 +46,10 @@ void join_on_top_box(QWidget* w, QCheckBox* box, const platform::SettingsStore& 
 }
 
 void restore_on_top(QWidget* w, QCheckBox* box, const platform::SettingsStore& settings,
-                    int form)
+                    shell::Form form)
 {
-    const std::string key = "On Top " + std::to_string(form);
-    const bool on = platform::leading_number(settings.get_setting(key, "0")) == 1;
+    const bool on =
+        platform::leading_number(settings.get_setting(shell::on_top_key(form), "0")) == 1;
     box->setChecked(on);
     set_on_top(w, settings, form, on);
 }
@@ -63,26 +63,25 @@ void apply_main_font(QWidget* w, const platform::SettingsStore& settings)
 
 bool paint_every_redraw(const shell::RunControl& run)
 {
-    return !run.loop_running() || run.state.sim_rate < 5;
+    return !run.loop_running() || run.state.sim_rate < shell::SimRate::extremely_fast;
 }
 
-QString MemoryEditorWindow::caption(int form_number)
+QString MemoryEditorWindow::caption(shell::Form form)
 {
-    if (form_number == 3) return QStringLiteral("Memory Editor 2");
-    if (form_number == 4) return QStringLiteral("Memory Editor 3");
+    if (form == shell::Form::memory_editor_2) return QStringLiteral("Memory Editor 2");
+    if (form == shell::Form::memory_editor_3) return QStringLiteral("Memory Editor 3");
     return QStringLiteral("Memory Editor");
 }
 
 MemoryEditorWindow::MemoryEditorWindow(shell::AppContext& ctx, const shell::RunControl& run,
-                                       int form_number, QWidget* parent)
+                                       shell::Form form, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_ctx(ctx), m_run(run), m_form(form_number),
-      m_grid(new ByteGridWidget(this, ascii_columns)), m_header(new GridHeaderWidget(this)),
-      m_scroll(new QScrollBar(Qt::Vertical, this)), m_focus_sp(new QLabel(this)),
-      m_on_top(new QCheckBox(QStringLiteral("Always On Top"), this))
+      m_ctx(ctx), m_run(run), m_form(form), m_grid(new ByteGridWidget(this, ascii_columns)),
+      m_header(new GridHeaderWidget(this)), m_scroll(new QScrollBar(Qt::Vertical, this)),
+      m_focus_sp(new QLabel(this)), m_on_top(new QCheckBox(QStringLiteral("Always On Top"), this))
 {
-    setWindowTitle(caption(form_number));
+    setWindowTitle(caption(form));
     m_scroll->setRange(0, max_top_row);
     m_scroll->setSingleStep(1);
     m_scroll->setPageStep(16);
@@ -119,13 +118,12 @@ MemoryEditorWindow::MemoryEditorWindow(shell::AppContext& ctx, const shell::RunC
 MemoryEditorWindow::~MemoryEditorWindow()
 {
     if (wheel) wheel->wheel_unhook(this);
-    if (m_ctx.window_open[static_cast<std::size_t>(m_form)])
-        mark_window(m_ctx, registry, m_form, this, false);
+    if (m_ctx.window_open[m_form]) mark_window(m_ctx, registry, m_form, this, false);
 }
 
 void MemoryEditorWindow::open_window()
 {
-    if (!m_ctx.window_open[static_cast<std::size_t>(m_form)]) load();
+    if (!m_ctx.window_open[m_form]) load();
     show();
     raise();
     activateWindow();
@@ -140,13 +138,13 @@ void MemoryEditorWindow::apply_main_font()
 void MemoryEditorWindow::load()
 {
     apply_main_font();
-    const bool ascii = m_ctx.options.opt_show_ascii == 1;
+    const bool ascii = m_ctx.options.opt_show_ascii;
     m_grid->set_text_columns(ascii ? ascii_columns : hex_columns);
     adjustSize();
     shell::restore_window_place(this, m_ctx.settings, m_form, m_ctx.options.opt_save_positions);
     mark_window(m_ctx, registry, m_form, this, true);
     memorijaprint();
-    if (m_ctx.options.opt_save_on_top == 1) restore_on_top(this, m_on_top, m_ctx.settings, m_form);
+    if (m_ctx.options.opt_save_on_top) restore_on_top(this, m_on_top, m_ctx.settings, m_form);
     m_timer.start();
 }
 
@@ -165,7 +163,7 @@ void MemoryEditorWindow::fill_grid(ByteGridWidget& grid) const
         marker = QString::fromStdString(core::hex2(
             m_snapshot.bytes[static_cast<std::size_t>(sp->row * 16 + sp->column)]));
     grid.set_marker(sp, marker);
-    grid.set_lines(memory_grid_text(m_snapshot, m_ctx.options.opt_show_ascii == 1));
+    grid.set_lines(memory_grid_text(m_snapshot, m_ctx.options.opt_show_ascii));
 }
 
 void MemoryEditorWindow::focus_sp()

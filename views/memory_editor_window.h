@@ -25,16 +25,16 @@ class GridHeaderWidget;
 
 // Marks a tool window loaded or closed, through the program's window registry
 // where there is one (its shutdown and theme calls then reach the window).
-void mark_window(shell::AppContext& ctx, shell::WindowRegistry* registry, int form,
+void mark_window(shell::AppContext& ctx, shell::WindowRegistry* registry, shell::Form form,
                  QWidget* w, bool open);
 
 // The window's "Always On Top" box: a click keeps the window above the others, or
 // takes it out, and keeps the choice as "On Top <form>".
 void join_on_top_box(QWidget* w, QCheckBox* box, const platform::SettingsStore& settings,
-                     int form);
+                     shell::Form form);
 // At load, with the option on: the box and the window take the kept choice.
 void restore_on_top(QWidget* w, QCheckBox* box, const platform::SettingsStore& settings,
-                    int form);
+                    shell::Form form);
 
 // The window's own font becomes the "Main Font" setting; the grid and key fonts,
 // set on their widgets, stay.
@@ -49,12 +49,12 @@ bool paint_every_redraw(const shell::RunControl& run);
 class MemoryEditorWindow : public QWidget, public shell::ProgramWindow {
     Q_OBJECT
 public:
-    MemoryEditorWindow(shell::AppContext& ctx, const shell::RunControl& run, int form_number,
+    MemoryEditorWindow(shell::AppContext& ctx, const shell::RunControl& run, shell::Form form,
                        QWidget* parent);
     ~MemoryEditorWindow() override;
 
-    static QString caption(int form_number);
-    int form_number() const { return m_form; }
+    static QString caption(shell::Form form);
+    shell::Form form_number() const { return m_form; }
 
     // Lays the window out, restores its place and draws it; shows it when it is
     // not open yet, raises it when it is.
@@ -93,7 +93,7 @@ private:
 
     shell::AppContext& m_ctx;
     const shell::RunControl& m_run;
-    int m_form;
+    shell::Form m_form;
     ByteGridWidget* m_grid;
     GridHeaderWidget* m_header;
     QScrollBar* m_scroll;

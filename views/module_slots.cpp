@@ -136,9 +136,8 @@ void ModuleSlots::kreirajobjekte()
         }
         if (!made) {
             m_dialogs.message_box(
-                QStringLiteral("Could not establish connection with External Module %1.")
-                    .arg(slot),
-                platform::msg::error);
+                QStringLiteral("Could not establish connection with External Module %1.").arg(slot),
+                platform::MsgStyle::error);
             continue;
         }
         retire(std::exchange(m_objects[i], std::move(made)));

@@ -110,7 +110,7 @@ void ExternalModulesWindow::set_slot(int slot)
     if (m_ctx.dialogs.input_cancelled() || answer.isEmpty()) return;
     if (!answer.contains(QLatin1Char('.'))) {
         m_ctx.notice(QStringLiteral("Dot character '.' is required."),
-                     platform::msg::information);
+                     platform::MsgStyle::information);
         return;
     }
     m_modules.set_progid(slot, answer);   // as typed

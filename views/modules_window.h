@@ -22,7 +22,7 @@ class ModuleSlots;
 class ExternalModulesWindow : public QWidget, public shell::ProgramWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 21;
+    static constexpr shell::Form form_number = shell::Form::modules;
 
     // slots_changed runs after the slots changed (DEL, SET, "Close").
     ExternalModulesWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,

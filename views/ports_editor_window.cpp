@@ -73,8 +73,7 @@ void PortsEditorWindow::load()
                                 m_ctx.options.opt_save_positions);
     mark_window(m_ctx, registry, form_number, this, true);
     ioprint();
-    if (m_ctx.options.opt_save_on_top == 1)
-        restore_on_top(this, m_on_top, m_ctx.settings, form_number);
+    if (m_ctx.options.opt_save_on_top) restore_on_top(this, m_on_top, m_ctx.settings, form_number);
     m_timer.start();
 }
 
@@ -107,7 +106,7 @@ void PortsEditorWindow::entered(const QString& text)
                          static_cast<std::uint8_t>(m_place.address()), static_cast<std::uint8_t>(v));
     ioprint();
     for (int n : changed)
-        if (refresh_device && m_ctx.window_open[5]) refresh_device(n);
+        if (refresh_device && m_ctx.window_open[shell::Form::devices]) refresh_device(n);
     start_entry(advance_entry(m_place, 0));
 }
 

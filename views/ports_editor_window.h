@@ -26,7 +26,7 @@ class GridHeaderWidget;
 class PortsEditorWindow : public QWidget, public shell::ProgramWindow {
     Q_OBJECT
 public:
-    static constexpr int form_number = 20;
+    static constexpr shell::Form form_number = shell::Form::ports_editor;
 
     PortsEditorWindow(shell::AppContext& ctx, const shell::RunControl& run, QWidget* parent);
     ~PortsEditorWindow() override;

@@ -62,8 +62,8 @@ void Server::setmem(std::int32_t address, std::int32_t vl)
     m_ctx.machine.memory[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(vl);
     shell::StepCalls* views = m_ctx.services.steps.views;
     if (!m_ctx.options.opt_refresh_memory || !views) return;
-    for (int form : {2, 3, 4})
-        if (m_ctx.window_open[static_cast<std::size_t>(form)]) views->memorijaprint(form);
+    for (shell::Form form : shell::memory_editors)
+        if (m_ctx.window_open[form]) views->memorijaprint(form);
 }
 
 std::int32_t Server::getio(std::int32_t address) const
@@ -82,11 +82,10 @@ void Server::setio(std::int32_t address, std::int32_t vl)
         enter_port_value(m_ctx.machine.io_ports, m_ctx.port_devices,
                          static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(vl));
     shell::PortCalls* devices = m_ctx.services.ports.devices;
-    if (devices && m_ctx.window_open[shell::PortIo::devices_form])
+    if (devices && m_ctx.window_open[shell::Form::devices])
         for (int n : changed) devices->refresh_device(n);
     shell::PortCalls* editor = m_ctx.services.ports.ports_editor;
-    if (editor && m_ctx.options.opt_refresh_memory
-        && m_ctx.window_open[shell::PortIo::ports_editor_form])
+    if (editor && m_ctx.options.opt_refresh_memory && m_ctx.window_open[shell::Form::ports_editor])
         editor->ioprint();
 }
 

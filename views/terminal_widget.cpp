@@ -201,7 +201,7 @@ void TerminalPanelWidget::send_bytes(const char* kind_line, std::string& last, b
     last = answer.toLatin1().toStdString();
     const std::optional<std::string> bytes = decimal ? parse_dec_bytes(last) : parse_hex_bytes(last);
     if (bytes) queue_bytes(m_ctx.port_devices, *bytes, decimal ? queued::dec : queued::hex);
-    else m_ctx.notice(QStringLiteral("Incorrect input!"), platform::msg::information);
+    else m_ctx.notice(QStringLiteral("Incorrect input!"), platform::MsgStyle::information);
     refresh6();
 }
 

@@ -74,7 +74,7 @@ void InPromptDialog::enter_clicked()
 {
     const int v = prompt_value(m_input->text().toStdString());
     if (v < 0) {
-        m_ctx.dialogs.message_box(QStringLiteral("Wrong entry."), platform::msg::information);
+        m_ctx.dialogs.message_box(QStringLiteral("Wrong entry."), platform::MsgStyle::information);
         return;
     }
     m_value = v;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/form.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -20,7 +22,7 @@ namespace views {
 class InPromptDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int form_number = 10;
+    static constexpr shell::Form form_number = shell::Form::in_prompt;
 
     InPromptDialog(shell::AppContext& ctx, const QString& label1, const QString& label2,
                    QWidget* parent);
@@ -63,7 +65,7 @@ private:
 class HexPromptDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int form_number = 19;
+    static constexpr shell::Form form_number = shell::Form::hex_prompt;
 
     HexPromptDialog(shell::AppContext& ctx, QWidget* parent);
 

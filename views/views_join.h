@@ -12,6 +12,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 
 namespace views {
@@ -36,13 +37,14 @@ public:
         m_ctx.services.ports.ports_editor = this;
         m_ctx.services.ports.devices = this;
         static constexpr const char* items[] = {"menueditor", "menueditor2", "menueditor3"};
-        for (int i = 0; i < 3; ++i)
-            add_tool(items[i], [this, form = i + 2] { memory_editor(form).open_window(); });
+        for (std::size_t i = 0; i < 3; ++i)
+            add_tool(items[i],
+                     [this, i] { memory_editor(shell::memory_editors[i]).open_window(); });
         add_tool("menuio", [this] { ports_editor().open_window(); });
         add_tool("menuperipheral", [this] { devices().open_window(); });
         m_ctx.services.show_ascii_changed = [this] {
-            for (int form = 2; form <= 4; ++form)
-                if (m_ctx.window_open[static_cast<std::size_t>(form)]) memory_editor(form).load();
+            for (shell::Form form : shell::memory_editors)
+                if (m_ctx.window_open[form]) memory_editor(form).load();
         };
     }
     ~ViewsJoin() override
@@ -53,10 +55,10 @@ public:
         m_ctx.services.show_ascii_changed = nullptr;
     }
 
-    void memorijaprint(int form) override
+    void memorijaprint(shell::Form form) override
     {
-        if (form >= 2 && form <= 4 && m_editors[static_cast<std::size_t>(form - 2)])
-            m_editors[static_cast<std::size_t>(form - 2)]->memorijaprint();
+        const std::size_t i = editor_slot(form);
+        if (i < m_editors.size() && m_editors[i]) m_editors[i]->memorijaprint();
     }
     void ioprint() override
     {
@@ -86,9 +88,9 @@ public:
                                    QString::fromStdString(label2), m_main);
     }
 
-    MemoryEditorWindow& memory_editor(int form)
+    MemoryEditorWindow& memory_editor(shell::Form form)
     {
-        auto& w = m_editors[static_cast<std::size_t>(form - 2)];
+        auto& w = m_editors.at(editor_slot(form));
         if (!w) {
             w = new MemoryEditorWindow(m_ctx, m_run, form, m_main);
             w->registry = m_registry;
@@ -120,16 +122,24 @@ public:
     // the state it stopped in.
     void follow_frame()
     {
-        const bool following = m_run.loop_running() && m_run.state.sim_rate == 6;
+        const bool following =
+            m_run.loop_running() && m_run.state.sim_rate == shell::SimRate::ultimate;
         if (!following && !m_following) return;
         m_following = following;
         if (!m_ctx.options.opt_refresh_memory) return;
-        for (int form = 2; form <= 4; ++form)
-            if (m_ctx.window_open[static_cast<std::size_t>(form)]) memorijaprint(form);
+        for (shell::Form form : shell::memory_editors)
+            if (m_ctx.window_open[form]) memorijaprint(form);
         if (m_ctx.window_open[PortsEditorWindow::form_number]) ioprint();
     }
 
 private:
+    // The memory editor's place in m_editors, or past the end for another form.
+    static std::size_t editor_slot(shell::Form form)
+    {
+        const auto& forms = shell::memory_editors;
+        return static_cast<std::size_t>(std::find(forms.begin(), forms.end(), form)
+                                        - forms.begin());
+    }
     void add_tool(const char* item, std::function<void()> show)
     {
         if (m_ctx.services.add_tool) m_ctx.services.add_tool(QString::fromLatin1(item), show);

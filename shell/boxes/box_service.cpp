@@ -41,15 +41,15 @@ WidgetDialogService::WidgetDialogService(NumberSettings settings)
 
 WidgetDialogService::~WidgetDialogService() = default;
 
-int WidgetDialogService::message_box(const QString& text, int style)
+platform::Answer WidgetDialogService::message_box(const QString& text, platform::MsgStyle style)
 {
-    if (m_busy) return platform::msg::refused;
+    if (m_busy) return platform::Answer::refused;
     m_busy = true;
     MessageBoxDialog box(text, style);
     centre_on_screen(box);
     box.exec();
     m_busy = false;
-    return box.answer() == 0 ? platform::msg::ok : box.answer();
+    return box.answer() == platform::Answer::refused ? platform::Answer::ok : box.answer();
 }
 
 QString WidgetDialogService::input_box(const QString& prompt, const QString& default_text)

@@ -17,7 +17,7 @@ public:
     // The window that owns the refusal notice of the input box (the main window).
     void set_main_window(QWidget* w) { m_main = w; }
 
-    int message_box(const QString& text, int style) override;
+    platform::Answer message_box(const QString& text, platform::MsgStyle style) override;
     QString input_box(const QString& prompt, const QString& default_text) override;
     bool input_cancelled() const override { return m_cancelled; }
     bool busy() const override { return m_busy; }

@@ -22,11 +22,12 @@ constexpr int first_left = 380, no_left = 320;
 constexpr int bottom_gap = 25;   // client height below the buttons' top
 }  // namespace
 
-MessageBoxDialog::MessageBoxDialog(const QString& text, int style, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowStaysOnTopHint),
+MessageBoxDialog::MessageBoxDialog(const QString& text, platform::MsgStyle style, QWidget* parent)
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       m_style(style)
 {
+    using platform::Answer;
     setWindowTitle(app_title);
     setModal(true);
     m_picture = new QLabel(this);
@@ -38,18 +39,32 @@ MessageBoxDialog::MessageBoxDialog(const QString& text, int style, QWidget* pare
     m_text->setAutoFillBackground(true);
     m_text->installEventFilter(this);
     m_no = new QPushButton(QStringLiteral("No"), this);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_first = new QPushButton(QStringLiteral("OK"), this);
-    for (QPushButton* b : {m_no, m_first}) {
+    for (QPushButton* b : {m_no, m_cancel, m_first}) {
         b->resize(button_width, button_height);
         b->installEventFilter(this);
     }
     m_first->setDefault(true);
     connect(m_first, &QPushButton::clicked, this,
-            [this] { finish(m_style == platform::msg::question ? platform::msg::yes
-                                                               : platform::msg::ok); });
-    connect(m_no, &QPushButton::clicked, this, [this] { finish(platform::msg::no); });
+            [this] { finish(asks() ? Answer::yes : Answer::ok); });
+    connect(m_no, &QPushButton::clicked, this, [this] { finish(Answer::no); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { finish(Answer::cancel); });
     prepare_display(text);
     m_first->setFocus();
+}
+
+bool MessageBoxDialog::asks() const
+{
+    return m_style == platform::MsgStyle::question || m_style == platform::MsgStyle::yes_no_cancel;
+}
+
+platform::Answer MessageBoxDialog::safe_answer() const
+{
+    // Keeps the user's work: Cancel where the box offers it, else No, else OK.
+    using platform::Answer;
+    if (m_style == platform::MsgStyle::yes_no_cancel) return Answer::cancel;
+    return m_style == platform::MsgStyle::question ? Answer::no : Answer::ok;
 }
 
 void MessageBoxDialog::prepare_display(const QString& text)
@@ -64,43 +79,47 @@ void MessageBoxDialog::prepare_display(const QString& text)
     m_text->setGeometry(label_left, label_top, label_width, text_height);
     const int buttons_top = label_top + text_height + 7;
     int first_x = first_left, no_x = no_left;
-    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+    QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation;
     switch (m_style) {
-    case platform::msg::plain: icon = QStyle::SP_MessageBoxInformation; break;
-    case platform::msg::question:
+    case platform::MsgStyle::plain:
+    case platform::MsgStyle::information: break;
+    case platform::MsgStyle::error: icon = QStyle::SP_MessageBoxCritical; break;
+    case platform::MsgStyle::question:
         icon = QStyle::SP_MessageBoxQuestion;
-        m_first->setText(QStringLiteral("Yes"));
         std::swap(first_x, no_x);   // Yes on the left, No on the right
         break;
-    case platform::msg::error: icon = QStyle::SP_MessageBoxCritical; break;
-    case platform::msg::information: icon = QStyle::SP_MessageBoxInformation; break;
-    default: break;
+    case platform::MsgStyle::yes_no_cancel:
+        icon = QStyle::SP_MessageBoxQuestion;
+        first_x = no_left - (first_left - no_left);   // Yes, No, Cancel from the left
+        m_cancel->move(first_left, buttons_top);
+        break;
     }
-    if (icon != QStyle::SP_CustomBase)
-        m_picture->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
-    m_no->setVisible(m_style == platform::msg::question);
+    if (asks()) m_first->setText(QStringLiteral("Yes"));
+    m_picture->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
+    m_no->setVisible(asks());
+    m_cancel->setVisible(m_style == platform::MsgStyle::yes_no_cancel);
     m_first->move(first_x, buttons_top);
     m_no->move(no_x, buttons_top);
     setFixedSize(client_width, buttons_top + bottom_gap + 4);
 }
 
-void MessageBoxDialog::finish(int answer)
+void MessageBoxDialog::finish(platform::Answer answer)
 {
     m_answer = answer;
-    done(answer);
+    done(static_cast<int>(answer));
 }
 
 bool MessageBoxDialog::handle_key(int key)
 {
     switch (key) {
-    case Qt::Key_N: finish(platform::msg::no); return true;
+    case Qt::Key_N: finish(platform::Answer::no); return true;
     case Qt::Key_Y:
     case Qt::Key_Z:
     case Qt::Key_Return:
     case Qt::Key_Enter: m_first->click(); return true;
     case Qt::Key_Escape:
         // Without a No button, Esc dismisses the box like its only button.
-        if (m_style == platform::msg::question) finish(platform::msg::no);
+        if (asks()) finish(safe_answer());
         else m_first->click();
         return true;
     default: return false;
@@ -128,9 +147,8 @@ void MessageBoxDialog::keyPressEvent(QKeyEvent* event)
 void MessageBoxDialog::closeEvent(QCloseEvent* event)
 {
     // A close by the window system counts as the safe answer: No, or OK.
-    if (m_answer == 0)
-        m_answer = m_style == platform::msg::question ? platform::msg::no : platform::msg::ok;
-    setResult(m_answer);
+    if (m_answer == platform::Answer::refused) m_answer = safe_answer();
+    setResult(static_cast<int>(m_answer));
     QDialog::closeEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dialog_service.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -8,16 +10,17 @@ class QPushButton;
 namespace shell {
 
 // The program's message box: the text above an OK button, or Yes and No for the
-// question style; titled with the program's title and kept on top.
+// question style, or Yes, No and Cancel; titled with the program's title and kept
+// on top.
 class MessageBoxDialog : public QDialog {
     Q_OBJECT
 public:
+    MessageBoxDialog(const QString& text, platform::MsgStyle style, QWidget* parent = nullptr);
 
-    MessageBoxDialog(const QString& text, int style, QWidget* parent = nullptr);
-
-    int answer() const { return m_answer; }   // 1 OK, 6 Yes, 7 No
+    platform::Answer answer() const { return m_answer; }   // refused until one is chosen
     QPushButton* first_button() const { return m_first; }
     QPushButton* no_button() const { return m_no; }
+    QPushButton* cancel_button() const { return m_cancel; }
     QLabel* text_label() const { return m_text; }
 
 protected:
@@ -26,16 +29,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool asks() const;   // Yes and No
+    platform::Answer safe_answer() const;
     void prepare_display(const QString& text);
-    void finish(int answer);
+    void finish(platform::Answer answer);
     bool handle_key(int key);
 
-    int m_style;
-    int m_answer = 0;
+    platform::MsgStyle m_style;
+    platform::Answer m_answer = platform::Answer::refused;
     QLabel* m_picture = nullptr;
     QLabel* m_text = nullptr;
     QPushButton* m_first = nullptr;
     QPushButton* m_no = nullptr;
+    QPushButton* m_cancel = nullptr;
 };
 
 }  // namespace shell

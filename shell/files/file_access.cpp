@@ -30,22 +30,22 @@ Result<std::string> read_file_bytes(const std::string& path)
     const QFileInfo info(qt_path(path));
     if (!info.isFile())
         return Result<std::string>::fail("The file do not exist any more.",
-                                         style::information, MsgKind::notice);
+                                         platform::MsgStyle::information, MsgKind::notice);
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly))
-        return Result<std::string>::fail("Can not read the file " + path + ".", style::error,
-                                         MsgKind::box);
+        return Result<std::string>::fail("Can not read the file " + path + ".",
+                                         platform::MsgStyle::error, MsgKind::box);
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Result<std::string>::fail("Can not read the file " + path + ".", style::error,
-                                         MsgKind::box);
+        return Result<std::string>::fail("Can not read the file " + path + ".",
+                                         platform::MsgStyle::error, MsgKind::box);
     return Result<std::string>::ok(data.toStdString());
 }
 
 Result<bool> write_file_bytes(const std::string& path, std::string_view bytes)
 {
     if (!platform::write_file_safely(path, bytes)) {
-        return Result<bool>::fail("Can not write the file " + path + ".", style::error,
+        return Result<bool>::fail("Can not write the file " + path + ".", platform::MsgStyle::error,
                                   MsgKind::box);
     }
     return Result<bool>::ok(true);

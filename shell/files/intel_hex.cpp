@@ -158,12 +158,12 @@ Result<HexImage> read_intel_hex(std::string_view text)
             return Result<HexImage>::fail(
                 "Input program file in Intel Hex Format contains errors.\r\nLine number "
                     + std::to_string(k + 1) + fault_text(*fault),
-                style::error, MsgKind::box);
+                platform::MsgStyle::error, MsgKind::box);
         }
     }
     if (reader.image.size == 0)
         return Result<HexImage>::fail("Input program file in Intel Hex Format contains no data.",
-                                      style::error, MsgKind::box);
+                                      platform::MsgStyle::error, MsgKind::box);
     return Result<HexImage>::ok(std::move(reader.image));
 }
 

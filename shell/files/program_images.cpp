@@ -15,7 +15,7 @@ bool ends_with_lower(const std::string& name, const char* ext)
     return name.size() >= 4 && lower_case(name.substr(name.size() - 4)) == ext;
 }
 
-Result<int> notice_fail(const char* text, int s)
+Result<int> notice_fail(const char* text, platform::MsgStyle s)
 {
     return Result<int>::fail(text, s, MsgKind::notice);
 }
@@ -25,26 +25,29 @@ Result<int> load_raw(core::Machine& machine, LoadedProgram& program, const std::
 {
     const QFileInfo info(qt_path(path));
     if (!info.isFile())
-        return notice_fail("The file do not exist any more.", style::information);
+        return notice_fail("The file do not exist any more.", platform::MsgStyle::information);
     const qint64 length = info.size();
     if (length > 0x10000)
         return notice_fail("The size of the selected file is greater than 64K.",
-                           style::information);
+                           platform::MsgStyle::information);
     if (length == 0)
-        return notice_fail("The size of the selected file is zero.", style::information);
+        return notice_fail("The size of the selected file is zero.",
+                           platform::MsgStyle::information);
     if (offset < 0 || length + offset > 0x10000)
-        return notice_fail("The selected file can not fit in 64K memory with the current "
-                           "offset for OBJ files loading.",
-                           style::error);
+        return notice_fail(
+            "The selected file can not fit in 64K memory with the current "
+            "offset for OBJ files loading.",
+            platform::MsgStyle::error);
     const Result<std::string> bytes = read_file_bytes(path);
     if (!bytes)
         return Result<int>::fail(bytes.message, bytes.style, bytes.kind);
     const std::string& data = *bytes.value;
     // The file may have changed since its size was taken.
     if (data.empty() || data.size() + static_cast<std::size_t>(offset) > 0x10000)
-        return notice_fail("The selected file can not fit in 64K memory with the current "
-                           "offset for OBJ files loading.",
-                           style::error);
+        return notice_fail(
+            "The selected file can not fit in 64K memory with the current "
+            "offset for OBJ files loading.",
+            platform::MsgStyle::error);
     std::copy(data.begin(), data.end(), machine.memory.begin() + offset);
     program.program_size = static_cast<int>(data.size());
     program.program_file = path;
@@ -126,8 +129,7 @@ Result<int> save_memory(const core::Machine& machine, LoadedProgram& program,
                         const std::string& path, bool intel_hex)
 {
     const int last = last_nonzero_address(machine);
-    if (last < 0)
-        return notice_fail("The memory is empty.", style::information);
+    if (last < 0) return notice_fail("The memory is empty.", platform::MsgStyle::information);
     const std::string bytes =
         intel_hex ? intel_hex_text(machine.memory.data(), last)
                   : std::string(machine.memory.begin(), machine.memory.begin() + last + 1);

@@ -75,7 +75,7 @@ public:
     {
         return m_routes.debug ? m_routes.debug->logadd_wanted() : m_none.logadd_wanted();
     }
-    void memorijaprint(int form) override { views().memorijaprint(form); }
+    void memorijaprint(Form form) override { views().memorijaprint(form); }
     void ioprint() override { views().ioprint(); }
 
     std::span<const int> basic_break_addrs() override { return basic().basic_break_addrs(); }

@@ -51,7 +51,7 @@ void PortIo::log(const std::string& data)
 
 void PortIo::redraw_ports_editor()
 {
-    if (m_options.opt_refresh_memory && m_window_open[ports_editor_form])
+    if (m_options.opt_refresh_memory && m_window_open[Form::ports_editor])
         ignoring_errors([&] { m_calls.ioprint(); });
 }
 
@@ -63,7 +63,7 @@ std::uint8_t PortIo::io_read(std::uint8_t port)
         result = module_answer & 0xFF;   // the port array and the registers hold bytes
     } else {
         result = m_m.io_ports[port];
-        const bool devices_open = m_window_open[devices_form];
+        const bool devices_open = m_window_open[Form::devices];
         bool oneshot_taken = false;
         for (LedDevice& d : m_devices.devices) {
             if (!d.on || !d.input || d.port != port)
@@ -107,7 +107,7 @@ std::uint8_t PortIo::io_read(std::uint8_t port)
 void PortIo::io_write(std::uint8_t port, std::uint8_t value)
 {
     log(io_sent_text(value, port));
-    const bool devices_open = m_window_open[devices_form];
+    const bool devices_open = m_window_open[Form::devices];
     for (int n = 0; n < 4; ++n) {
         LedDevice& d = m_devices.devices[static_cast<std::size_t>(n)];
         if (!d.on || d.input || d.port != port)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/form.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -61,11 +63,9 @@ public:
 
 class PortIo {
 public:
-    static constexpr int devices_form = 5, ports_editor_form = 20;
-
     // io_log_written is set true whenever a line goes to io.txt; Stop and RESET
     // read and clear it.
-    PortIo(core::Machine& m, const Options& options, const std::array<bool, 101>& window_open,
+    PortIo(core::Machine& m, const Options& options, const WindowOpen& window_open,
            PortDevices& devices, PortCalls& calls, QString io_log_path, bool& io_log_written)
         : m_m(m), m_options(options), m_window_open(window_open), m_devices(devices),
           m_calls(calls), m_io_log_path(std::move(io_log_path)), m_io_log_written(io_log_written)
@@ -84,7 +84,7 @@ private:
 
     core::Machine& m_m;
     const Options& m_options;
-    const std::array<bool, 101>& m_window_open;
+    const WindowOpen& m_window_open;
     PortDevices& m_devices;
     PortCalls& m_calls;
     QString m_io_log_path;

@@ -58,15 +58,14 @@ void RunControl::clean()
 {
     core::reset_cpu(m_ctx.machine, static_cast<std::uint16_t>(m_ctx.options.start_address));
     const auto& open = m_ctx.window_open;
-    if (m_ctx.options.opt_refresh_breakpoints && open[StepSequence::breakpoints_manager])
-        m_steps.drawlines();
+    if (m_ctx.options.opt_refresh_breakpoints && open[Form::breakpoints]) m_steps.drawlines();
     if (m_ctx.options.opt_refresh_memory) {
-        for (int form : {2, 3, 4})
+        for (Form form : memory_editors)
             if (open[form]) m_steps.memorijaprint(form);
-        if (open[StepSequence::ports_editor]) m_steps.ioprint();
+        if (open[Form::ports_editor]) m_steps.ioprint();
     }
     if (m_ctx.services.watch_reset_tracking) m_ctx.services.watch_reset_tracking();
-    if (open[StepSequence::watch]) m_steps.refreshwatch();
+    if (open[Form::watch]) m_steps.refreshwatch();
     ekran();
 }
 
@@ -112,7 +111,7 @@ void RunControl::start_ultimate_timer()
 bool RunControl::basic_tracking_valid()
 {
     const BasicMap* map = basic_map();
-    return m_ctx.options.opt_basic_tracking == 1 && map && map->basic_map_valid;
+    return m_ctx.options.opt_basic_tracking && map && map->basic_map_valid;
 }
 
 void RunControl::show_stepping()
@@ -147,9 +146,9 @@ void RunControl::start()
     m_sequence.basic_marked_line = 0;
     if (m_ctx.services.log_viewer_clean) m_ctx.services.log_viewer_clean();
     if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(true);
-    const bool assembler_open = m_ctx.window_open[StepSequence::assembler];
+    const bool assembler_open = m_ctx.window_open[Form::assembler_editor];
     if (assembler_open) m_steps.prepare_assembler_edit_menu();
-    state.rate_switched = 0;
+    state.rate_switched = false;
     state.run_to_next_basic = false;
     if (assembler_open && m_steps.asm_tracking_valid()) {
         m_steps.marks_clear();
@@ -157,11 +156,11 @@ void RunControl::start()
     }
     if (assembler_open) m_steps.assembler_breakpoints();   // empties, then rebuilds its list
     if (m_ctx.services.modules_init) m_ctx.services.modules_init();
-    if (state.sim_rate == 1) {
+    if (state.sim_rate == SimRate::step_by_step) {
         show_stepping();
         return;
     }
-    if (state.sim_rate == 6) start_ultimate_timer();
+    if (state.sim_rate == SimRate::ultimate) start_ultimate_timer();
     run_loop();
 }
 
@@ -174,7 +173,7 @@ void RunControl::step()
 
 void RunControl::set_rate_pacing()
 {
-    m_ctx.pacer.set_coalescing(m_in_loop && state.sim_rate >= 5);
+    m_ctx.pacer.set_coalescing(m_in_loop && state.sim_rate >= SimRate::extremely_fast);
     refresh_obligations();
 }
 
@@ -184,12 +183,14 @@ void RunControl::refresh_obligations()
     // conditions below only change in a command, a tick or a step that sets them.
     core::Machine& m = m_ctx.machine;
     const auto& open = m_ctx.window_open;
-    bool needed = state.sim_rate < 6 || state.ultimate_refresh || state.step_after_in
-                  || state.run_to_next_basic || m_log.is_open() || m.nmi_pending
-                  || m.int_pending;
+    bool needed = state.sim_rate < SimRate::ultimate || state.ultimate_refresh
+                  || state.step_after_in || state.run_to_next_basic || m_log.is_open()
+                  || m.nmi_pending || m.int_pending;
     // The memory and port editors are left out: at Ultimate they take their
     // snapshot once a frame themselves, as no paint could show a step in between.
-    for (int form : {6, 8, 12, 16, 39}) needed = needed || open[form];
+    for (Form form : {Form::assembler_editor, Form::breakpoints, Form::basic_editor,
+                      Form::log_viewer, Form::watch})
+        needed = needed || open[form];
     for (int b : state.breakpoints) needed = needed || b != empty_breakpoint;
     m_module_count = 0;
     for (int slot = 1; slot <= 5; ++slot)
@@ -199,7 +200,7 @@ void RunControl::refresh_obligations()
     m_modules_only = m_module_count > 0 && !needed;
     if (needed) m.obligations |= core::obligation::after_step;
     else m.obligations &= ~core::obligation::after_step;
-    if (open[StepSequence::assembler]) m.obligations |= core::obligation::before_step;
+    if (open[Form::assembler_editor]) m.obligations |= core::obligation::before_step;
     else m.obligations &= ~core::obligation::before_step;
     if (m_ctx.services.ports.any() || m_ctx.options.opt_log_io)
         m.obligations |= core::obligation::ports;
@@ -224,7 +225,9 @@ void RunControl::run_loop()
     if (m_in_loop) return;   // the loop already going reads the new state
     core::Machine& m = m_ctx.machine;
     m_in_loop = true;
-    auto stops = [&] { return state.sim_rate == 1 || m.stop_request || state.reset_held; };
+    auto stops = [&] {
+        return state.sim_rate == SimRate::step_by_step || m.stop_request || state.reset_held;
+    };
     auto pause = [&](int slices) {
         for (int i = 0; i < slices; ++i) {
             m_ctx.pacer.pause_slice();
@@ -234,7 +237,8 @@ void RunControl::run_loop()
     set_rate_pacing();
     std::uint64_t seen = m_ctx.pacer.dispatches();
     do {
-        if (state.sim_rate >= 5 && (m.obligations & core::obligation::after_step) == 0) {
+        if (state.sim_rate >= SimRate::extremely_fast
+            && (m.obligations & core::obligation::after_step) == 0) {
             // Nothing follows single steps: run them as batches, with the ten yields
             // of each step counted at once. A step the batch leaves to the step (an
             // EI to apply, a hook before the instruction, port hooks) runs on its own.
@@ -258,20 +262,21 @@ void RunControl::run_loop()
             } while (steps < batch_steps && !stops()
                      && (m.obligations & core::obligation::after_step) == 0);
             m_ctx.pacer.yield(static_cast<int>(10 * steps));
-        } else if (state.sim_rate == 6 && !m_log.is_open() && m_sequence.tools_only()) {
+        } else if (state.sim_rate == SimRate::ultimate && !m_log.is_open()
+                   && m_sequence.tools_only()) {
             // Only the debug tools and the breakpoints follow each step: runs of
             // steps with their calls made straight, the yields counted per run.
             const std::int64_t steps = m_sequence.run_tool_steps(16384);
             m_ctx.pacer.yield(static_cast<int>(10 * steps));
-        } else if (state.sim_rate >= 5) {
+        } else if (state.sim_rate >= SimRate::extremely_fast) {
             core::execute_instruction(m);
             m_ctx.pacer.yield(10);   // no pause between the two groups of five yields
         } else {
             core::execute_instruction(m);
             yields(5);
-            if (state.sim_rate == 2) pause(140);
-            if (state.sim_rate == 3) pause(24);
-            if (state.sim_rate == 4) pause(5);
+            if (state.sim_rate == SimRate::slow) pause(140);
+            if (state.sim_rate == SimRate::normal) pause(24);
+            if (state.sim_rate == SimRate::fast) pause(5);
             yields(5);
         }
         if (m_ctx.pacer.dispatches() != seen) {   // commands may have run
@@ -284,7 +289,8 @@ void RunControl::run_loop()
     refresh_main_and_watch();
     // Stepping on: a press that came after the step's own check is served now, as a
     // press between two steps is, not at the next step.
-    if (state.sim_running && state.sim_rate == 1 && !m.stop_request && !state.reset_held) {
+    if (state.sim_running && state.sim_rate == SimRate::step_by_step && !m.stop_request
+        && !state.reset_held) {
         if (m.nmi_pending) accept_nmi();
         if (m.int_pending) accept_int();
     }
@@ -297,9 +303,9 @@ void RunControl::run_loop()
     }
 }
 
-void RunControl::select_rate(int rate)
+void RunControl::select_rate(SimRate rate)
 {
-    if (rate >= 3) state.rate_switched = 0;
+    if (rate >= SimRate::normal) state.rate_switched = false;
     state.sim_rate = rate;
     emit rate_checked(rate);
     rate_changed(false);
@@ -307,13 +313,13 @@ void RunControl::select_rate(int rate)
 
 void RunControl::rate_changed(bool switched)
 {
-    if (switched) state.rate_switched = 1;
-    m_ctx.settings.save_setting("Simulation Rate", std::to_string(state.sim_rate));
+    if (switched) state.rate_switched = true;
+    m_ctx.settings.save_setting("Simulation Rate", std::to_string(rate_number(state.sim_rate)));
     set_rate_pacing();
     if (!controls.stop) return;
-    if (state.sim_rate == 6) start_ultimate_timer();
-    if (state.sim_rate == 1) show_stepping();
-    if (state.sim_rate != 1 && controls.step) {
+    if (state.sim_rate == SimRate::ultimate) start_ultimate_timer();
+    if (state.sim_rate == SimRate::step_by_step) show_stepping();
+    if (state.sim_rate != SimRate::step_by_step && controls.step) {
         controls.step = controls.step_item = controls.next_basic_item = false;
         controls.run_to_next = false;
         emit controls_changed();
@@ -328,14 +334,14 @@ void RunControl::run_to_next_basic_statement()
         m_ctx.dialogs.message_box(
             QStringLiteral("Be sure to customize this command performace using the 'Run To Next "
                            "BASIC Statement Simulation Rate' option (Options menu)."),
-            platform::msg::information);
+            platform::MsgStyle::information);
         m_ctx.settings.save_setting_long("Run To Next BASIC Statement Simulation Rate Info", 1);
     }
     state.run_to_next_basic = true;
     const int n = m_ctx.options.next_basic_rate;
-    if (n < 0 || n > 3) return;
-    state.rate_switched = 0;
-    state.sim_rate = n + 3;
+    if (n < 0 || n >= static_cast<int>(next_basic_rates.size())) return;
+    state.rate_switched = false;
+    state.sim_rate = next_basic_rates[static_cast<std::size_t>(n)];
     emit rate_checked(state.sim_rate);
     rate_changed(true);
 }
@@ -369,7 +375,7 @@ void RunControl::stop_second_phase()
     core::Machine& m = m_ctx.machine;
     state.sim_running = false;
     if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(false);
-    if (m_ctx.window_open[StepSequence::assembler]) m_steps.prepare_assembler_edit_menu();
+    if (m_ctx.window_open[Form::assembler_editor]) m_steps.prepare_assembler_edit_menu();
     state.elapsed = elapsed_seconds(state.start_time, m_ctx.pacer.seconds_since_midnight());
     m.nmi_button_enabled = m.int_button_enabled = false;
     controls = RunControls{};
@@ -388,14 +394,15 @@ void RunControl::stop_second_phase()
     }
     const QString report =
         run_report(m.instruction_count, state.elapsed, m.clock_cycles, m.clock_mhz, clock);
-    if (m_ctx.options.opt_confirmations) m_ctx.dialogs.message_box(report, platform::msg::plain);
+    if (m_ctx.options.opt_confirmations)
+        m_ctx.dialogs.message_box(report, platform::MsgStyle::plain);
     else m_ctx.dialogs.popup(m_ctx.main_window, report);
     if (m_ctx.options.opt_logging && m_ctx.services.show_text_file)
         m_ctx.services.show_text_file(log_path());
     m_ultimate.stop();
-    if (state.rate_switched == 1) {
-        state.rate_switched = 0;
-        select_rate(1);
+    if (state.rate_switched) {
+        state.rate_switched = false;
+        select_rate(SimRate::step_by_step);
     }
     emit run_ended();
 }

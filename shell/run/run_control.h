@@ -4,6 +4,7 @@
 #include "shell/app_context.h"
 #include "shell/run/call_routes.h"
 #include "shell/run/port_io.h"
+#include "shell/run/sim_rate.h"
 #include "shell/run/simulation_log.h"
 #include "shell/run/step_sequence.h"
 
@@ -13,19 +14,18 @@
 
 namespace shell {
 
-enum class SimRate { step_by_step = 1, slow, normal, fast, extremely_fast, ultimate };
-
 inline constexpr int empty_breakpoint = 100000000;
 
 // Run-control state read by the loop, the step and the windows.
 struct RunState {
     bool sim_running = false;
-    int sim_rate = 4;
+    SimRate sim_rate = SimRate::fast;
     bool reset_held = false;
     bool reset_pending = false;
     bool ultimate_refresh = false;
     bool run_to_next_basic = false;
-    int rate_switched = 0;
+    // Run To Next BASIC Statement switched the rate: the run ends in Step By Step.
+    bool rate_switched = false;
     double start_time = 0;   // seconds since midnight at Start, less 0.01
     double elapsed = 0;      // of the last run
     bool step_after_in = false;
@@ -64,7 +64,7 @@ public:
     void start();
     void step();
     void stop();
-    void select_rate(int rate);
+    void select_rate(SimRate rate);
     void run_to_next_basic_statement();
     void ultimate_tick();
 
@@ -85,7 +85,7 @@ public:
 signals:
     void controls_changed();
     void panel_changed();
-    void rate_checked(int rate);
+    void rate_checked(shell::SimRate rate);
     void run_started();   // the RESET button takes the focus
     void run_ended();
 
@@ -101,7 +101,7 @@ private:
     void accept_nmi() override;
     void accept_int() override;
     void end_acceptance(bool was_accepting);
-    void switch_to_step_by_step() override { select_rate(1); }
+    void switch_to_step_by_step() override { select_rate(SimRate::step_by_step); }
     void log_write(const std::string& record) override { m_log.write_line(record); }
     const BasicMap* basic_map() override;
 

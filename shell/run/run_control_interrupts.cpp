@@ -156,7 +156,7 @@ void RunControl::reset_completion()
     state.reset_held = false;
     m_ctx.pacer.yield();
     if (!state.sim_running) return;
-    if (state.sim_rate == 1) show_stepping();
+    if (state.sim_rate == SimRate::step_by_step) show_stepping();
     else run_loop();
 }
 

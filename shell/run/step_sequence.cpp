@@ -42,8 +42,7 @@ const std::uint8_t* StepCalls::watch_write_marks()
 
 void StepSequence::before_instruction()
 {
-    if (!open(assembler))
-        return;
+    if (!open(Form::assembler_editor)) return;
     if (m_calls.asm_tracking_valid())
         m_calls.marks_set(m_m.reg_pc);
     if (!m_calls.asm_break_addrs().empty() && m_calls.hit_line(1) > 0) {
@@ -55,28 +54,20 @@ void StepSequence::before_instruction()
 void StepSequence::refresh_main_and_watch()
 {
     m_calls.ekran();
-    if (open(watch))
-        m_calls.refreshwatch();
+    if (open(Form::watch)) m_calls.refreshwatch();
 }
 
 void StepSequence::refresh_views()
 {
-    if (m_options.opt_refresh_breakpoints && open(breakpoints_manager))
-        m_calls.drawlines();
+    if (m_options.opt_refresh_breakpoints && open(Form::breakpoints)) m_calls.drawlines();
     if (m_options.opt_refresh_memory) {
-        if (open(memory_editor1))
-            m_calls.memorijaprint(memory_editor1);
-        if (open(memory_editor2))
-            m_calls.memorijaprint(memory_editor2);
-        if (open(memory_editor3))
-            m_calls.memorijaprint(memory_editor3);
-        if (open(ports_editor))
-            m_calls.ioprint();
+        if (open(Form::memory_editor)) m_calls.memorijaprint(Form::memory_editor);
+        if (open(Form::memory_editor_2)) m_calls.memorijaprint(Form::memory_editor_2);
+        if (open(Form::memory_editor_3)) m_calls.memorijaprint(Form::memory_editor_3);
+        if (open(Form::ports_editor)) m_calls.ioprint();
     }
-    if (m_run.sim_rate < 6 || m_run.ultimate_refresh)
-        refresh_main_and_watch();
-    else if (open(watch))
-        m_calls.watchvariableswriteaccess();
+    if (m_run.sim_rate < SimRate::ultimate || m_run.ultimate_refresh) refresh_main_and_watch();
+    else if (open(Form::watch)) m_calls.watchvariableswriteaccess();
     m_run.ultimate_refresh = false;
 }
 
@@ -87,7 +78,7 @@ void StepSequence::write_trace()
 
 void StepSequence::trace()
 {
-    const bool viewer = open(log_viewer) && m_calls.logadd_wanted();
+    const bool viewer = open(Form::log_viewer) && m_calls.logadd_wanted();
     if (!m_options.opt_logging) {
         if (viewer)
             m_calls.logadd_step(m_m);
@@ -132,9 +123,8 @@ void StepSequence::check_breaks()
 
 void StepSequence::mark_basic_line()
 {
-    const BasicMap* map = open(basic_editor) && m_options.opt_basic_tracking == 1
-                              ? m_calls.basic_map()
-                              : nullptr;
+    const BasicMap* map =
+        open(Form::basic_editor) && m_options.opt_basic_tracking ? m_calls.basic_map() : nullptr;
     if (map == nullptr || !map->basic_map_valid) {
         basic_marked_line = 0;
         return;
@@ -155,9 +145,9 @@ void StepSequence::mark_basic_line()
 void StepSequence::check_source_breakpoints()
 {
     const std::uint16_t pc = m_m.reg_pc;
-    if (open(basic_editor) && holds(m_calls.basic_break_addrs(), pc))
+    if (open(Form::basic_editor) && holds(m_calls.basic_break_addrs(), pc))
         m_calls.switch_to_step_by_step();
-    if (open(assembler) && holds(m_calls.asm_break_addrs(), pc)) {
+    if (open(Form::assembler_editor) && holds(m_calls.asm_break_addrs(), pc)) {
         m_calls.switch_to_step_by_step();
         const int line = m_calls.asm_line_of_address(pc);
         m_calls.scroll_to_line(1, line);
@@ -183,11 +173,12 @@ void StepSequence::views_trace_and_breaks()
 bool StepSequence::tools_only() const
 {
     const bool views = m_options.opt_refresh_memory
-                       && (open(memory_editor1) || open(memory_editor2) || open(memory_editor3)
-                           || open(ports_editor));
-    return m_run.sim_rate == 6 && !m_run.ultimate_refresh && !m_run.step_after_in
+                       && (open(Form::memory_editor) || open(Form::memory_editor_2)
+                           || open(Form::memory_editor_3) || open(Form::ports_editor));
+    return m_run.sim_rate == SimRate::ultimate && !m_run.ultimate_refresh && !m_run.step_after_in
            && !m_run.run_to_next_basic && !m_options.opt_logging && !m_m.nmi_pending
-           && !m_m.int_pending && !open(assembler) && !open(basic_editor) && !views
+           && !m_m.int_pending && !open(Form::assembler_editor) && !open(Form::basic_editor)
+           && !views
            && (m_m.obligations & (core::obligation::before_step | core::obligation::in_step)) == 0
            && !m_calls.any_module_present();
 }
@@ -196,12 +187,11 @@ std::int64_t StepSequence::run_tool_steps(std::int64_t most)
 {
     if (needs_single_steps())
         return step_tools_singly(most);
-    if (!open(watch))
-        return batch_tool_steps(most);
+    if (!open(Form::watch)) return batch_tool_steps(most);
     // The watch window is given a batch's writes, not the address after each step:
     // a first step alone brings it to the address the machine holds.
     const std::int64_t first = step_tools_singly(1);
-    if (first >= most || m_run.sim_rate != 6 || m_m.stop_request || !tools_only()
+    if (first >= most || m_run.sim_rate != SimRate::ultimate || m_m.stop_request || !tools_only()
         || needs_single_steps())
         return first;
     return first + batch_tool_steps(most - first);
@@ -213,7 +203,7 @@ bool StepSequence::needs_single_steps()
     using core::obligation::ports;
     // A log viewer taking records needs every step's; a waiting EI needs the step's
     // own path. The batch leaves each port instruction to a single step.
-    return (open(log_viewer) && m_calls.logadd_wanted())
+    return (open(Form::log_viewer) && m_calls.logadd_wanted())
            || (m_m.obligations & ~(after_step | ports)) != 0;
 }
 
@@ -243,11 +233,11 @@ std::int64_t StepSequence::batch_tool_steps(std::int64_t most)
     basic_marked_line = 0;
     core::BatchLimits limits{most};
     limits.stop_at_pc = breakpoint_marks();
-    limits.stop_at_pc_too = m_options.opt_refresh_breakpoints && open(breakpoints_manager)
+    limits.stop_at_pc_too = m_options.opt_refresh_breakpoints && open(Form::breakpoints)
                                 ? m_calls.drawlines_stops()
                                 : core::no_address.data();
     core::NotedWrites noted{m_noted_writes.data(), static_cast<int>(m_noted_writes.size())};
-    if (open(watch)) {
+    if (open(Form::watch)) {
         limits.note_write_at = m_calls.watch_write_marks();
         limits.noted_writes = &noted;
     }
@@ -298,8 +288,7 @@ std::int64_t StepSequence::step_tools_singly(std::int64_t most)
         }
         views_trace_and_breaks();
         m_m.obligations &= ~in_step;
-        if (m_run.sim_rate != 6 || m_m.stop_request)
-            break;
+        if (m_run.sim_rate != SimRate::ultimate || m_m.stop_request) break;
     }
     m_m.obligations |= had_after_step;
     return steps;
@@ -309,7 +298,7 @@ void StepSequence::after_instruction()
 {
     views_trace_and_breaks();
     mark_basic_line();
-    if (open(assembler) && m_calls.asm_tracking_valid())
+    if (open(Form::assembler_editor) && m_calls.asm_tracking_valid())
         m_calls.marks_set_next(m_m.reg_pc);
     check_source_breakpoints();
     if (!m_calls.any_module_present())

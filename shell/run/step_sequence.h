@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/form.h"
+#include "shell/run/sim_rate.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -42,7 +45,7 @@ public:
 
     // Views that follow the simulation.
     virtual void drawlines() {}                   // breakpoints manager
-    virtual void memorijaprint(int /*form*/) {}   // memory editor 2, 3 or 4
+    virtual void memorijaprint(Form /*form*/) {}   // one of the memory editors
     virtual void ioprint() {}                     // I/O ports editor
     virtual void ekran() {}                       // main window's register panel
     virtual void refreshwatch() {}
@@ -92,7 +95,7 @@ public:
 
 // The run-control values the step reads and clears; the run control owns them.
 struct StepRunState {
-    int& sim_rate;
+    SimRate& sim_rate;
     bool& ultimate_refresh;
     bool& step_after_in;
     bool& run_to_next_basic;
@@ -101,15 +104,8 @@ struct StepRunState {
 
 class StepSequence {
 public:
-    // Forms whose window_open entries the step reads.
-    enum Form : int {
-        memory_editor1 = 2, memory_editor2 = 3, memory_editor3 = 4, assembler = 6,
-        breakpoints_manager = 8, basic_editor = 12, log_viewer = 16, ports_editor = 20,
-        watch = 39,
-    };
-
-    StepSequence(core::Machine& m, const Options& options,
-                 const std::array<bool, 101>& window_open, StepRunState run, StepCalls& calls)
+    StepSequence(core::Machine& m, const Options& options, const WindowOpen& window_open,
+                 StepRunState run, StepCalls& calls)
         : m_m(m), m_options(options), m_window_open(window_open), m_run(run), m_calls(calls)
     {
     }
@@ -159,7 +155,7 @@ private:
 
     core::Machine& m_m;
     const Options& m_options;
-    const std::array<bool, 101>& m_window_open;
+    const WindowOpen& m_window_open;
     StepRunState m_run;
     StepCalls& m_calls;
     std::array<int, 10> m_marked_breakpoints{};

@@ -54,12 +54,12 @@ void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place)
     timer->start();
 }
 
-void restore_window_place(QWidget* w, const platform::SettingsStore& store, int form_number,
+void restore_window_place(QWidget* w, const platform::SettingsStore& store, Form form,
                           bool save_positions)
 {
     const QPoint now = w->pos();
     const TwipPoint p =
-        stored_place(store, form_number, {now.x() * twips_per_pixel, now.y() * twips_per_pixel});
+        stored_place(store, form, {now.x() * twips_per_pixel, now.y() * twips_per_pixel});
     if (!save_positions) {
         centre_frame(w);
         return;
@@ -76,7 +76,7 @@ void centre_frame(QWidget* w)
     });
 }
 
-void save_window_place(const QWidget* w, const platform::SettingsStore& store, int form_number)
+void save_window_place(const QWidget* w, const platform::SettingsStore& store, Form form)
 {
     // The normal-state place, also while minimised or maximised.
     const QRect r = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
@@ -85,7 +85,7 @@ void save_window_place(const QWidget* w, const platform::SettingsStore& store, i
                                                           : frame.x();
     const int top = w->isMaximized() || w->isMinimized() ? r.y() - (w->geometry().y() - frame.y())
                                                          : frame.y();
-    save_place(store, form_number, {left * twips_per_pixel, top * twips_per_pixel});
+    save_place(store, form, {left * twips_per_pixel, top * twips_per_pixel});
 }
 
 }  // namespace shell

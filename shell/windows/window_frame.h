@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/form.h"
+
 #include <functional>
 
 #include <QPoint>
@@ -21,9 +23,9 @@ void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place);
 
 // Restores a window's place from its settings when `save_positions` is on, else
 // centres it on the screen; saves the normal-state place.
-void restore_window_place(QWidget* w, const platform::SettingsStore& store, int form_number,
+void restore_window_place(QWidget* w, const platform::SettingsStore& store, Form form,
                           bool save_positions);
-void save_window_place(const QWidget* w, const platform::SettingsStore& store, int form_number);
+void save_window_place(const QWidget* w, const platform::SettingsStore& store, Form form);
 // Centres the window's outer frame on its screen.
 void centre_frame(QWidget* w);
 

@@ -6,39 +6,34 @@
 namespace shell {
 
 namespace {
-std::string key(int form_number, const char* edge)
-{
-    return "Window" + std::to_string(form_number) + " " + edge;
-}
-
 int number_of(const std::string& text)
 {
     return platform::rounded_int(platform::leading_number(text));
 }
-}  // namespace
+}   // namespace
 
 void reset_window_positions(const platform::SettingsStore& store)
 {
-    for (int n : placed_windows) {
-        const char* left = n == 1 ? "2000" : "3000";
-        const char* top = n == 1 ? "1230" : "1850";
+    auto reset = [&](Form form, const char* left, const char* top) {
         for (auto [edge, dflt] : {std::pair{"Left", left}, std::pair{"Top", top}}) {
-            if (number_of(store.get_setting(key(n, edge), dflt)) < 0)
-                store.save_setting(key(n, edge), dflt);
+            if (number_of(store.get_setting(window_key(form, edge), dflt)) < 0)
+                store.save_setting(window_key(form, edge), dflt);
         }
-    }
+    };
+    reset(Form::main, "2000", "1230");
+    for (Form form : tool_windows) reset(form, "3000", "1850");
 }
 
-TwipPoint stored_place(const platform::SettingsStore& store, int form_number, TwipPoint current)
+TwipPoint stored_place(const platform::SettingsStore& store, Form form, TwipPoint current)
 {
-    return {number_of(store.get_setting(key(form_number, "Left"), std::to_string(current.left))),
-            number_of(store.get_setting(key(form_number, "Top"), std::to_string(current.top)))};
+    return {number_of(store.get_setting(window_key(form, "Left"), std::to_string(current.left))),
+            number_of(store.get_setting(window_key(form, "Top"), std::to_string(current.top)))};
 }
 
-void save_place(const platform::SettingsStore& store, int form_number, TwipPoint place)
+void save_place(const platform::SettingsStore& store, Form form, TwipPoint place)
 {
-    store.save_setting(key(form_number, "Left"), std::to_string(place.left));
-    store.save_setting(key(form_number, "Top"), std::to_string(place.top));
+    store.save_setting(window_key(form, "Left"), std::to_string(place.left));
+    store.save_setting(window_key(form, "Top"), std::to_string(place.top));
 }
 
 }  // namespace shell

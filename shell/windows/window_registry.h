@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/form.h"
+
 #include <QPointer>
 #include <array>
 
@@ -26,11 +28,11 @@ public:
 // The open tool windows by form number; window_open follows it.
 class WindowRegistry {
 public:
-    explicit WindowRegistry(std::array<bool, 101>& window_open) : m_open(window_open) {}
+    explicit WindowRegistry(WindowOpen& window_open) : m_open(window_open) {}
 
-    void opened(int form_number, QWidget* w);
-    void closed(int form_number);
-    QWidget* window(int form_number) const;
+    void opened(Form form, QWidget* w);
+    void closed(Form form);
+    QWidget* window(Form form) const;
 
     void unload_all_windows();
     void follow_main_window_state(const QWidget* main);
@@ -40,7 +42,7 @@ public:
     void clear_topmost_and_restore(QWidget* w);
 
 private:
-    std::array<bool, 101>& m_open;
+    WindowOpen& m_open;
     std::array<QPointer<QWidget>, 101> m_windows{};
 };
 

@@ -136,7 +136,7 @@ TEST(InteractiveListing, ReferenceToADeletedLabelIsRefused)
     EXPECT_EQ(s.message,
               "The instruction of line 1 refers to the label L001, which is no longer in the "
               "listing.");
-    EXPECT_EQ(s.style, shell::style::error);
+    EXPECT_EQ(s.style, platform::MsgStyle::error);
 }
 
 TEST(InteractiveListing, ReferencesAreWholeLabelNames)

@@ -7,7 +7,7 @@ namespace {
 using asmedit::AsmKeywordList;
 
 struct KeywordFixture : testing::Test {
-    std::array<bool, 101> window_open{};
+    shell::WindowOpen window_open;
     AsmKeywordList list{window_open};
     std::vector<std::string> pane;
     AsmKeywordList::Pane to_pane = [this](const std::string& w) { pane.push_back(w); };
@@ -15,7 +15,7 @@ struct KeywordFixture : testing::Test {
 
 TEST_F(KeywordFixture, BuildKeepsOneSetAndLogsItsRefusal)
 {
-    window_open[6] = true;
+    window_open[shell::Form::assembler_editor] = true;
     list.build_asm_keywords(to_pane);
     list.close_asm_keyword_set(1);
     ASSERT_EQ(list.asm_keyword_count(), 113);
@@ -50,7 +50,7 @@ TEST_F(KeywordFixture, ClosedWindowGetsNoWordsAndTheLogIsKeptOnlyWhenAskedFor)
     EXPECT_TRUE(pane.empty());
     EXPECT_EQ(list.asm_load_log, "");   // a word was refused, but the log is off
     EXPECT_EQ(list.asm_load_log_part, "");
-    window_open[6] = true;
+    window_open[shell::Form::assembler_editor] = true;
     list.resend_asm_keywords(to_pane);
     EXPECT_EQ(pane.size(), 113u);
 }

@@ -78,9 +78,9 @@ TEST(AutoStart, ExitRemembersTheOpenWindowsAndTheProgram)
 {
     TempSettings s;
     AutoStartOptions o = load_auto_start_settings(s.store);
-    std::array<bool, 101> open{};
-    open[3] = open[39] = true;   // Memory Editor 2 and the watch window
-    open[8] = true;              // the breakpoints manager is not an auto-start window
+    shell::WindowOpen open;
+    open[shell::Form::memory_editor_2] = open[shell::Form::watch] = true;
+    open[shell::Form::breakpoints] = true;   // not an auto-start window
     remember_open_windows(s.store, o, open, "/work/prog.hex");
     const std::pair<const char*, const char*> stored[] = {
         {"Auto Start Program", "0"},   {"Auto Start Program 2", "1"},

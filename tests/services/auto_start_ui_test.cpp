@@ -28,7 +28,8 @@ struct StartFixture : MainFixture {
     }
     asmedit::AssemblerEditorWindow* assembler() const
     {
-        return qobject_cast<asmedit::AssemblerEditorWindow*>(windows.window(6));
+        return qobject_cast<asmedit::AssemblerEditorWindow*>(
+            windows.window(shell::Form::assembler_editor));
     }
     void quit()
     {
@@ -51,18 +52,18 @@ TEST_F(StartFixture, ARealStartReopensTheRememberedWindowsAndProgram)
     window->load();
 
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(ctx.window_open[3]);
-    EXPECT_TRUE(ctx.window_open[6]);
-    EXPECT_FALSE(ctx.window_open[2]);
+    EXPECT_TRUE(ctx.window_open[shell::Form::memory_editor_2]);
+    EXPECT_TRUE(ctx.window_open[shell::Form::assembler_editor]);
+    EXPECT_FALSE(ctx.window_open[shell::Form::memory_editor]);
     EXPECT_EQ(m.memory[1], 7);
     EXPECT_EQ(window->program().program_file, shell::byte_path(prog));
     ASSERT_NE(assembler(), nullptr);
     EXPECT_EQ(assembler()->source_pane()->editor_bytes(), QByteArray("\tLD A,7\r\n\tHALT\r\n"));
 
     // At exit the windows open then are remembered, with the program.
-    windows.window(3)->close();
+    windows.window(shell::Form::memory_editor_2)->close();
     window->action(QStringLiteral("menueditor"))->trigger();
-    ASSERT_TRUE(ctx.window_open[2]);
+    ASSERT_TRUE(ctx.window_open[shell::Form::memory_editor]);
     quit();
     EXPECT_EQ(store.get_setting("Auto Start Program", "x"), "1");
     EXPECT_EQ(store.get_setting("Auto Start Program 2", "x"), "0");
@@ -78,7 +79,7 @@ TEST_F(StartFixture, AProgramThatNoLongerLoadsNeverStopsTheStart)
     join();
     window->load();
     EXPECT_EQ(dialogs.messages().size(), 1);   // the HEX error, once
-    EXPECT_TRUE(ctx.window_open[2]);            // the windows after it still open
+    EXPECT_TRUE(ctx.window_open[shell::Form::memory_editor]);   // the windows after it open
     EXPECT_EQ(store.get_setting("Auto Start Hex File", "x"), "");
 }
 
@@ -95,7 +96,7 @@ TEST_F(StartFixture, ReopeningTheAssemblerNeverOverwritesUnsavedText)
     window->action(QStringLiteral("menuassembler"))->trigger();
     EXPECT_EQ(assembler()->source_pane()->editor_bytes(), QByteArray("\tHALT\r\n"));
     // Reopening the last source asks first; no answer keeps the text.
-    dialogs.script_messages({platform::msg::refused});
+    dialogs.script_messages({platform::Answer::refused});
     ctx.services.show_assembler_source();
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(assembler()->source_pane()->editor_bytes(), QByteArray("\tHALT\r\n"));

@@ -106,7 +106,7 @@ TEST(DeveloperPanel, SavedLogEndsInExactlyOneLineBreak)
         const LogSaveOutcome r =
             save_load_log(folder_text(dir), shown_log_name(KeywordLog::asm_list), c.text);
         const auto path = dir.path() / "#load_logs" / "z80_asm_log.txt";
-        EXPECT_EQ(r.style, platform::msg::plain);
+        EXPECT_EQ(r.style, platform::MsgStyle::plain);
         EXPECT_EQ(r.message, QStringLiteral("File saved:\r\n") + QString::fromStdString(path.string()));
         EXPECT_EQ(read(path), c.file);
     }
@@ -132,7 +132,7 @@ TEST(DeveloperPanel, NothingToSaveTouchesNoFolder)
         corvantis_test::TempFolder dir;
         const LogSaveOutcome r = save_load_log(folder_text(dir), name, text);
         EXPECT_EQ(r.message, QStringLiteral("Nothing to save..."));
-        EXPECT_EQ(r.style, platform::msg::information);
+        EXPECT_EQ(r.style, platform::MsgStyle::information);
         EXPECT_TRUE(dir.names().empty());
     }
 }
@@ -146,6 +146,6 @@ TEST(DeveloperPanel, AFolderThatCannotBeMadeIsReported)
     blocker.close();
     const LogSaveOutcome r =
         save_load_log(folder_text(dir), shown_log_name(KeywordLog::asm_list), QStringLiteral("x"));
-    EXPECT_EQ(r.style, platform::msg::error);
+    EXPECT_EQ(r.style, platform::MsgStyle::error);
     EXPECT_THAT(r.message.toStdString(), testing::StartsWith("The log file could not be saved:"));
 }

@@ -99,7 +99,7 @@ TEST_F(DeveloperFixture, AssemblerLogComesFromTheEditorsOwnListOncePerShow)
 {
     asmedit::install(ctx, run, *window, windows);
     window->action(QStringLiteral("menuassembler"))->trigger();
-    ASSERT_TRUE(ctx.window_open[6]);
+    ASSERT_TRUE(ctx.window_open[shell::Form::assembler_editor]);
     DeveloperPanelWindow* p = open_panel();
     ASSERT_NE(p, nullptr);
     for (int shown = 0; shown < 2; ++shown) {

@@ -177,20 +177,20 @@ TEST(SilentUpdateCheck, AsksOnlyWhenAnotherVersionWasFound)
         const char* name;
         QByteArray bytes;   // empty: nothing listens
         Then then;
-        int answer;
+        platform::Answer answer;
         bool asked, opened;
     };
     const Case cases[] = {
         {"other version, Yes", LoopbackServer::reply("HTTP/1.1 200 OK", other_version_page),
-         Then::close, platform::msg::yes, true, true},
+         Then::close, platform::Answer::yes, true, true},
         {"other version, No", LoopbackServer::reply("HTTP/1.1 200 OK", other_version_page),
-         Then::close, platform::msg::no, true, false},
+         Then::close, platform::Answer::no, true, false},
         {"same version", LoopbackServer::reply("HTTP/1.1 200 OK", same_version_page), Then::close,
-         platform::msg::yes, false, false},
+         platform::Answer::yes, false, false},
         // Abandoned at the end without a word.
-        {"no answer in time", "HTTP/1.1 200 OK\r\n\r\n", Then::stay_open, platform::msg::yes,
+        {"no answer in time", "HTTP/1.1 200 OK\r\n\r\n", Then::stay_open, platform::Answer::yes,
          false, false},
-        {"nothing listens", "", Then::close, platform::msg::yes, false, false},
+        {"nothing listens", "", Then::close, platform::Answer::yes, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

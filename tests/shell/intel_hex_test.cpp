@@ -91,7 +91,7 @@ TEST(IntelHexReader, ReportsEachFaultWithItsLineNumber)
         const auto r = read_intel_hex(c.text);
         ASSERT_FALSE(r.value);
         EXPECT_EQ(r.message, errors_head + c.message);
-        EXPECT_EQ(r.style, shell::style::error);
+        EXPECT_EQ(r.style, platform::MsgStyle::error);
         EXPECT_EQ(r.kind, shell::MsgKind::box);
     }
 }
@@ -112,7 +112,7 @@ TEST(IntelHexReader, FileWithoutDataBytesIsRefused)
         const auto r = read_intel_hex(text);
         ASSERT_FALSE(r.value);
         EXPECT_EQ(r.message, no_data);
-        EXPECT_EQ(r.style, shell::style::error);
+        EXPECT_EQ(r.style, platform::MsgStyle::error);
     }
 }
 

@@ -31,15 +31,15 @@ bool mirror_on(const Loaded& l, const std::string& control)
     if (control == "menuhaltstopssimulation") return l.m.opt_halt_stops;
     if (control == "menuffpowerondefaults") return l.m.opt_ff_defaults;
     if (control == "menurefreshmemoryeditor") return o.opt_refresh_memory;
-    if (control == "menuascii") return o.opt_show_ascii == 1;
+    if (control == "menuascii") return o.opt_show_ascii;
     if (control == "menurefreshbreakpointsmanager") return o.opt_refresh_breakpoints;
     if (control == "menusavepositions") return o.opt_save_positions;
-    if (control == "menuontop") return o.opt_save_on_top == 1;
+    if (control == "menuontop") return o.opt_save_on_top;
     if (control == "menuconfirm") return o.opt_confirmations;
     if (control == "menuunofficial") return l.m.opt_unofficial == 1;
     if (control == "menuinprompt") return o.opt_prompt_in;
     if (control == "menuinlog") return o.opt_log_io;
-    if (control == "menutracking") return o.opt_basic_tracking == 1;
+    if (control == "menutracking") return o.opt_basic_tracking;
     ADD_FAILURE() << "no mirror known for " << control;
     return false;
 }
@@ -126,7 +126,7 @@ TEST(MainSettings, OddStoredValuesLeaveTheItemUnchecked)
     EXPECT_FALSE(check("menuffpowerondefaults"));
     EXPECT_TRUE(l.m.opt_ff_defaults);
     EXPECT_FALSE(check("menuascii"));
-    EXPECT_EQ(l.options.opt_show_ascii, 7);
+    EXPECT_FALSE(l.options.opt_show_ascii);   // on for 1 only
 }
 
 TEST(MainSettings, NextBasicRateOutOfRangeFallsBackToTheDefault)

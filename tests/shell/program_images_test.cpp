@@ -55,19 +55,26 @@ const char* const no_fit =
 
 TEST(ProgramImages, RawImageLoadsAtTheOffsetWithinItsLimits)
 {
-    struct Case { std::size_t length; int offset; const char* message; int style; };
+    struct Case {
+        std::size_t length;
+        int offset;
+        const char* message;
+        platform::MsgStyle style;
+    };
+    constexpr auto plain = platform::MsgStyle::plain, error = platform::MsgStyle::error,
+                   info = platform::MsgStyle::information;
     const Case cases[] = {
-        {65536, 0, nullptr, 0},
-        {65536, 1, no_fit, 16},
-        {65537, 0, too_big, 64},
-        {65537, 0x8000, too_big, 64},
-        {0, 0, zero, 64},
-        {3, 0x1000, nullptr, 0},
-        {0x100, 0xFF00, nullptr, 0},
-        {0x101, 0xFF00, no_fit, 16},
-        {1, 0xFFFF, nullptr, 0},
-        {1, 0x10000, no_fit, 16},
-        {1, -1, no_fit, 16},
+        {65536, 0, nullptr, plain},
+        {65536, 1, no_fit, error},
+        {65537, 0, too_big, info},
+        {65537, 0x8000, too_big, info},
+        {0, 0, zero, info},
+        {3, 0x1000, nullptr, plain},
+        {0x100, 0xFF00, nullptr, plain},
+        {0x101, 0xFF00, no_fit, error},
+        {1, 0xFFFF, nullptr, plain},
+        {1, 0x10000, no_fit, error},
+        {1, -1, no_fit, error},
     };
     Folder f;
     for (const Case& c : cases) {
@@ -93,7 +100,7 @@ TEST(ProgramImages, RawImageLoadsAtTheOffsetWithinItsLimits)
         EXPECT_EQ(program.program_size, static_cast<int>(c.length));   // not offset + length
         EXPECT_EQ(program.program_file, path);
         EXPECT_EQ(r.kind, shell::MsgKind::notice);
-        EXPECT_EQ(r.style, 0);
+        EXPECT_EQ(r.style, platform::MsgStyle::plain);
         const std::size_t at = static_cast<std::size_t>(c.offset);
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), machine->memory.begin() + c.offset,
                                [](char a, std::uint8_t b) { return std::uint8_t(a) == b; }));
@@ -151,18 +158,24 @@ TEST(ProgramImages, HexFileIsReadWithoutBeingRewritten)
 TEST(ProgramImages, FailedLoadReportsAndChangesNothing)
 {
     Folder f;
-    struct Case { std::string path; std::string message; int style; };
+    struct Case {
+        std::string path;
+        std::string message;
+        platform::MsgStyle style;
+    };
+    constexpr auto error = platform::MsgStyle::error, info = platform::MsgStyle::information;
     const Case cases[] = {
         {f.write("bad.hex", ":0100000001FF\r\n"),
          "Input program file in Intel Hex Format contains errors.\r\nLine number 1: "
-         "Invalid 'checksum' field in the record.", 16},
+         "Invalid 'checksum' field in the record.",
+         error},
         {f.write("empty.hex", ":00000001FF\r\n"),
-         "Input program file in Intel Hex Format contains no data.", 16},
-        {f.path("gone.obj"), "The file do not exist any more.", 64},
-        {f.path("gone.hex"), "The file do not exist any more.", 64},
+         "Input program file in Intel Hex Format contains no data.", error},
+        {f.path("gone.obj"), "The file do not exist any more.", info},
+        {f.path("gone.hex"), "The file do not exist any more.", info},
         // Only regular files are read: a device may never end.
-        {f.link("dev.hex", "/dev/null"), "The file do not exist any more.", 64},
-        {f.link("dev.obj", "/dev/null"), "The file do not exist any more.", 64},
+        {f.link("dev.hex", "/dev/null"), "The file do not exist any more.", info},
+        {f.link("dev.obj", "/dev/null"), "The file do not exist any more.", info},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -235,7 +248,7 @@ TEST(ProgramImages, SaveWritesMemoryUpToTheLastNonZeroByte)
     const auto empty = shell::save_memory(*machine, program, f.path("e.obj"), false);
     ASSERT_FALSE(empty.value);
     EXPECT_EQ(empty.message, "The memory is empty.");
-    EXPECT_EQ(empty.style, 64);
+    EXPECT_EQ(empty.style, platform::MsgStyle::information);
     EXPECT_EQ(f.read("e.obj"), "<missing>");
 
     machine->memory[0x0000] = 0x3E;
@@ -265,7 +278,7 @@ TEST(ProgramImages, FailedSaveIsReportedAndKeepsTheProgram)
         const auto r = shell::save_memory(*machine, program, path, false);
         ASSERT_FALSE(r.value);
         EXPECT_EQ(r.message, "Can not write the file " + path + ".");
-        EXPECT_EQ(r.style, 16);
+        EXPECT_EQ(r.style, platform::MsgStyle::error);
         EXPECT_EQ(program.program_size, 5);
         EXPECT_EQ(program.program_file, "/loaded.obj");
     }

@@ -47,13 +47,13 @@ struct AssemblerCallsFixture : testing::Test {
     {
         ctx.services.steps.asm_editor = &editor;
         options.start_address = 0x0100;
-        rc.select_rate(1);
+        rc.select_rate(shell::SimRate::step_by_step);
     }
 };
 
 TEST_F(AssemblerCallsFixture, StartPreparesTheMenuThenTheMarksThenTheBreakpoints)
 {
-    ctx.window_open[6] = true;
+    ctx.window_open[shell::Form::assembler_editor] = true;
     editor.tracking = true;
     rc.start();
     EXPECT_THAT(editor.calls, ElementsAre("prepare_assembler_edit_menu", "marks_clear",
@@ -65,12 +65,12 @@ TEST_F(AssemblerCallsFixture, StartPreparesTheMenuThenTheMarksThenTheBreakpoints
 
 TEST_F(AssemblerCallsFixture, WithoutValidTablesTheMarksAreLeftAndAClosedWindowGetsNothing)
 {
-    ctx.window_open[6] = true;
+    ctx.window_open[shell::Form::assembler_editor] = true;
     rc.start();
     EXPECT_THAT(editor.calls, ElementsAre("prepare_assembler_edit_menu", "assembler_breakpoints"));
     rc.stop();
     editor.calls.clear();
-    ctx.window_open[6] = false;
+    ctx.window_open[shell::Form::assembler_editor] = false;
     editor.tracking = true;
     rc.start();
     rc.stop();
@@ -89,11 +89,11 @@ TEST_F(AssemblerCallsFixture, ProgramLoadingIsSetWhileTheLoaderWorksAndClearedOn
     struct Views : StepCalls {
         MainWindow* w = nullptr;
         std::vector<bool> seen;
-        void memorijaprint(int) override { seen.push_back(w->program_loading()); }
+        void memorijaprint(Form) override { seen.push_back(w->program_loading()); }
     } views;
     views.w = &window;
     ctx.services.steps.views = &views;
-    ctx.window_open[2] = true;
+    ctx.window_open[shell::Form::memory_editor] = true;
     options.opt_refresh_memory = true;
     auto file = [&](const char* name, const QByteArray& bytes) {
         QFile f(dir.filePath(QString::fromLatin1(name)));

@@ -18,7 +18,8 @@
 namespace {
 
 using namespace shell;
-namespace msg = platform::msg;
+using platform::Answer;
+using platform::MsgStyle;
 
 struct FakeNumbers {
     std::map<QString, int> values;
@@ -41,18 +42,32 @@ void when_box_opens(std::function<void(QWidget*)> act)
 
 TEST(MessageBox, KeysAnswerByStyle)
 {
-    struct Case { int style; int key; int answer; };
+    struct Case {
+        MsgStyle style;
+        int key;
+        Answer answer;
+    };
     const Case cases[] = {
-        {msg::question, Qt::Key_Return, msg::yes}, {msg::question, Qt::Key_Y, msg::yes},
-        {msg::question, Qt::Key_Z, msg::yes},      {msg::question, Qt::Key_Escape, msg::no},
-        {msg::question, Qt::Key_N, msg::no},       {msg::plain, Qt::Key_Return, msg::ok},
-        {msg::information, Qt::Key_Y, msg::ok},    {msg::error, Qt::Key_Z, msg::ok},
-        {msg::information, Qt::Key_N, msg::no},    {32, Qt::Key_Return, msg::ok},
+        {MsgStyle::question, Qt::Key_Return, Answer::yes},
+        {MsgStyle::question, Qt::Key_Y, Answer::yes},
+        {MsgStyle::question, Qt::Key_Z, Answer::yes},
+        {MsgStyle::question, Qt::Key_Escape, Answer::no},
+        {MsgStyle::question, Qt::Key_N, Answer::no},
+        {MsgStyle::plain, Qt::Key_Return, Answer::ok},
+        {MsgStyle::plain, Qt::Key_Escape, Answer::ok},
+        {MsgStyle::information, Qt::Key_Y, Answer::ok},
+        {MsgStyle::error, Qt::Key_Z, Answer::ok},
+        {MsgStyle::information, Qt::Key_N, Answer::no},
+        // Escape keeps the user's work where the box offers Cancel.
+        {MsgStyle::yes_no_cancel, Qt::Key_Escape, Answer::cancel},
+        {MsgStyle::yes_no_cancel, Qt::Key_Return, Answer::yes},
+        {MsgStyle::yes_no_cancel, Qt::Key_N, Answer::no},
     };
     FakeNumbers numbers;
     WidgetDialogService dialogs(numbers.settings());
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "style " << c.style << " key " << c.key);
+        SCOPED_TRACE(testing::Message()
+                     << "style " << static_cast<int>(c.style) << " key " << c.key);
         when_box_opens([&](QWidget* box) { QTest::keyClick(box, Qt::Key(c.key)); });
         EXPECT_EQ(dialogs.message_box(QStringLiteral("Go on?"), c.style), c.answer);
         EXPECT_FALSE(dialogs.busy());
@@ -61,20 +76,38 @@ TEST(MessageBox, KeysAnswerByStyle)
 
 TEST(MessageBox, QuestionPutsYesLeftOfNoAndOtherStylesShowOkOnly)
 {
-    MessageBoxDialog ask(QStringLiteral("Overwrite?"), msg::question);
+    MessageBoxDialog ask(QStringLiteral("Overwrite?"), MsgStyle::question);
     EXPECT_EQ(ask.first_button()->text(), QStringLiteral("Yes"));
     EXPECT_FALSE(ask.no_button()->isHidden());
     EXPECT_LT(ask.first_button()->x(), ask.no_button()->x());
-    MessageBoxDialog info(QStringLiteral("Done."), msg::information);
+    EXPECT_TRUE(ask.cancel_button()->isHidden());
+    MessageBoxDialog info(QStringLiteral("Done."), MsgStyle::information);
     EXPECT_EQ(info.first_button()->text(), QStringLiteral("OK"));
     EXPECT_TRUE(info.no_button()->isHidden());
+    EXPECT_TRUE(info.cancel_button()->isHidden());
+}
+
+TEST(MessageBox, YesNoCancelShowsThreeButtonsAndAClosedBoxAnswersCancel)
+{
+    MessageBoxDialog save(QStringLiteral("Save changes?"), MsgStyle::yes_no_cancel);
+    EXPECT_EQ(save.first_button()->text(), QStringLiteral("Yes"));
+    EXPECT_FALSE(save.no_button()->isHidden());
+    EXPECT_FALSE(save.cancel_button()->isHidden());
+    EXPECT_LT(save.first_button()->x(), save.no_button()->x());
+    EXPECT_LT(save.no_button()->x(), save.cancel_button()->x());
+    // Within the box, as the two-button rows are.
+    EXPECT_GE(save.first_button()->x(), 0);
+    EXPECT_LE(save.cancel_button()->geometry().right(), save.width());
+    save.show();
+    save.close();   // the window system's close: nothing chosen, nothing lost
+    EXPECT_EQ(save.answer(), Answer::cancel);
 }
 
 TEST(MessageBox, OneLineIsCentredAndSeveralLinesAreLeftAligned)
 {
-    MessageBoxDialog one(QStringLiteral("Operation completed."), msg::plain);
+    MessageBoxDialog one(QStringLiteral("Operation completed."), MsgStyle::plain);
     EXPECT_TRUE(one.text_label()->alignment() & Qt::AlignHCenter);
-    MessageBoxDialog two(QStringLiteral("Operation completed.\r\nTotal 3 bytes."), msg::plain);
+    MessageBoxDialog two(QStringLiteral("Operation completed.\r\nTotal 3 bytes."), MsgStyle::plain);
     EXPECT_TRUE(two.text_label()->alignment() & Qt::AlignLeft);
     // A longer text pushes the buttons down.
     EXPECT_GT(two.first_button()->y(), one.first_button()->y());
@@ -84,7 +117,7 @@ TEST(MessageBox, ClickOnTextCopiesWrappedTextAndKeepsBoxOpen)
 {
     const QString path = QStringLiteral("C:\\") + QString(40, 'a') + QStringLiteral("\\")
                          + QString(30, 'b') + QStringLiteral(".obj");
-    MessageBoxDialog box(path, msg::plain);
+    MessageBoxDialog box(path, MsgStyle::plain);
     box.show();
     QTest::mouseClick(box.text_label(), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), wrap_long_words(path));
@@ -167,15 +200,15 @@ TEST(Boxes, SecondBoxWhileOneIsOpenIsRefused)
     owner.resize(400, 300);
     owner.show();
     dialogs.set_main_window(&owner);
-    int nested_message = -1;
+    Answer nested_message = Answer::ok;
     QString nested_input = QStringLiteral("unchanged");
     when_box_opens([&](QWidget* box) {
-        nested_message = dialogs.message_box(QStringLiteral("inner"), msg::question);
+        nested_message = dialogs.message_box(QStringLiteral("inner"), MsgStyle::question);
         nested_input = dialogs.input_box(QStringLiteral("inner"), QStringLiteral("x"));
         QTest::keyClick(box, Qt::Key_N);
     });
-    EXPECT_EQ(dialogs.message_box(QStringLiteral("outer"), msg::question), msg::no);
-    EXPECT_EQ(nested_message, msg::refused);
+    EXPECT_EQ(dialogs.message_box(QStringLiteral("outer"), MsgStyle::question), Answer::no);
+    EXPECT_EQ(nested_message, Answer::refused);
     EXPECT_EQ(nested_input, QString());
     EXPECT_TRUE(dialogs.popup_window().isVisible());
     EXPECT_EQ(dialogs.popup_window().text_label()->text(),

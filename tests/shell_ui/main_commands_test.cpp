@@ -8,13 +8,14 @@
 namespace {
 
 using namespace shell;
-namespace msg = platform::msg;
+using platform::Answer;
+using platform::MsgStyle;
 
 TEST_F(MainFixture, ShortcutCaptionsRunTheirCommands)
 {
     window->load();
     EXPECT_TRUE(window->run_shortcut(QStringLiteral("Slow")));
-    EXPECT_EQ(run.state.sim_rate, 2);
+    EXPECT_EQ(run.state.sim_rate, shell::SimRate::slow);
     EXPECT_TRUE(window->action(QStringLiteral("menuspeed2"))->isChecked());
     EXPECT_TRUE(window->run_shortcut(QStringLiteral("Step By Step")));
     EXPECT_TRUE(window->run_shortcut(QStringLiteral("Start")));
@@ -80,14 +81,14 @@ TEST_F(MainFixture, TipsOfferADialogOnceItHasJoined)
 {
     int colours = 0;
     ctx.services.dialogs_by_item[QStringLiteral("menucolors")] = [&colours] { ++colours; };
-    dialogs.script_messages({msg::ok, msg::yes, msg::ok, msg::ok});
+    dialogs.script_messages({Answer::ok, Answer::yes, Answer::ok, Answer::ok});
     window->show_tips();
     const QStringList boxes = dialogs.messages();
     ASSERT_EQ(boxes.size(), 4);
-    EXPECT_EQ(dialogs.shown()[1].style, msg::question);
+    EXPECT_EQ(dialogs.shown()[1].style, MsgStyle::question);
     EXPECT_TRUE(boxes[1].endsWith(QStringLiteral("Would you like to take a look?\r\n")));
     EXPECT_EQ(colours, 1);
-    EXPECT_EQ(dialogs.shown()[2].style, msg::plain);   // no shortcuts dialog yet
+    EXPECT_EQ(dialogs.shown()[2].style, MsgStyle::plain);   // no shortcuts dialog yet
     EXPECT_TRUE(boxes[2].endsWith(QStringLiteral("placed on the panel.\r\n")));
     // Its Options item shows once the menu opens.
     window->menu(QStringLiteral("menuoptions"))->popup(QPoint());

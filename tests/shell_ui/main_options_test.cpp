@@ -9,8 +9,9 @@
 namespace {
 
 using namespace shell;
+using platform::Answer;
+using platform::MsgStyle;
 using platform::ScriptedDialogService;
-namespace msg = platform::msg;
 
 struct OptionsFixture : MainFixture {
     OptionsFixture()
@@ -21,7 +22,7 @@ struct OptionsFixture : MainFixture {
     void run_item(const char* name) { window->action(QString::fromLatin1(name))->trigger(); }
     void start_stepping()
     {
-        run.select_rate(1);
+        run.select_rate(shell::SimRate::step_by_step);
         run.start();
         ASSERT_TRUE(run.state.sim_running);
     }
@@ -162,7 +163,7 @@ TEST_F(OptionsFixture, RefusedWhileRunningUnlessAllowed)
     dialogs.clear_shown();
     run_item("menuaddress");
     EXPECT_EQ(dialogs.messages(), QStringList{refusal});
-    EXPECT_EQ(dialogs.shown()[0].style, msg::information);
+    EXPECT_EQ(dialogs.shown()[0].style, MsgStyle::information);
 }
 
 TEST_F(OptionsFixture, FfPowerOnDefaultsResetsTheCpu)
@@ -224,20 +225,20 @@ TEST_F(OptionsFixture, ClearSettingsAsksThenRemovesTheFileAndEndsWithoutWriting)
     window->end_program_now = [&] { ++ended; };
     const QString path = store.file_path();
     ASSERT_TRUE(QFileInfo::exists(path));
-    dialogs.script_messages({msg::no});
+    dialogs.script_messages({Answer::no});
     run_item("menuregistry");
-    EXPECT_EQ(dialogs.shown()[0].style, msg::question);
+    EXPECT_EQ(dialogs.shown()[0].style, MsgStyle::question);
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(ended, 0);
 
-    dialogs.script_messages({msg::yes});
+    dialogs.script_messages({Answer::yes});
     run_item("menuregistry");
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(ended, 1);
 
     // Nothing left to delete: reported, and the program goes on.
     dialogs.clear_shown();
-    dialogs.script_messages({msg::yes});
+    dialogs.script_messages({Answer::yes});
     run_item("menuregistry");
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("The action was not successful."));
     EXPECT_EQ(ended, 1);

@@ -24,8 +24,9 @@
 namespace {
 
 using namespace shell;
+using platform::Answer;
 using platform::FileChoice;
-namespace msg = platform::msg;
+using platform::MsgStyle;
 
 TEST_F(MainFixture, ToolItemsShowOnlyOnceTheirWindowHasJoined)
 {
@@ -67,7 +68,7 @@ TEST_F(MainFixture, RateOutsideOneToSixChecksNoItem)
 {
     store.save_setting("Simulation Rate", "7");
     window->load();
-    EXPECT_EQ(run.state.sim_rate, 7);
+    EXPECT_EQ(run.state.sim_rate, shell::rate_of(7));
     for (int i = 1; i <= 6; ++i)
         EXPECT_FALSE(window->action(QStringLiteral("menuspeed%1").arg(i))->isChecked());
 }
@@ -79,7 +80,7 @@ TEST_F(MainFixture, PanelFollowsAStepAndTheRunEndsWithItsReport)
     dialogs.script_files({FileChoice{prog, 1}});
     window->load_program_command();
     ASSERT_EQ(m.memory[1], 0xA5);
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     EXPECT_TRUE(window->action(QStringLiteral("menustep"))->isEnabled());
     EXPECT_FALSE(window->action(QStringLiteral("menustart"))->isEnabled());
@@ -112,7 +113,7 @@ TEST_F(MainFixture, TipsComeOnceAfterFiveTicksOfTheFirstStart)
     for (int i = 1; i <= 4; ++i)
         EXPECT_TRUE(boxes[i].startsWith(QStringLiteral("Tip %1/4\r\n\r\n").arg(i)));
     // Without the colour theme and shortcuts dialogs, their tips offer nothing.
-    EXPECT_EQ(dialogs.shown()[2].style, msg::plain);
+    EXPECT_EQ(dialogs.shown()[2].style, MsgStyle::plain);
     EXPECT_FALSE(boxes[2].contains(QStringLiteral("Would you like")));
     EXPECT_TRUE(boxes[5].startsWith(QStringLiteral("Tips can be displayed again")));
     dialogs.clear_shown();
@@ -127,7 +128,7 @@ TEST_F(MainFixture, UltimateShowsTheFinalStateWithoutATick)
     window->load();
     store.save_setting("Ultimate Timer", "100000");
     m.memory[0x0200] = 0x76;   // NOPs up to a HALT, which stops the run
-    run.select_rate(6);
+    run.select_rate(shell::SimRate::ultimate);
     run.start();
     QTest::qWait(1);
     EXPECT_FALSE(run.state.sim_running);
@@ -160,15 +161,15 @@ TEST_F(MainFixture, LoadRedrawsTheOpenMemoryEditorsBeforeItsReport)
         const platform::ScriptedDialogService& dialogs;
         std::vector<std::pair<int, qsizetype>> redraws;
         explicit Editors(const platform::ScriptedDialogService& d) : dialogs(d) {}
-        void memorijaprint(int form) override
+        void memorijaprint(Form form) override
         {
-            redraws.push_back({form, dialogs.popups().size()});
+            redraws.push_back({static_cast<int>(form), dialogs.popups().size()});
         }
     } editors{dialogs};
     store.save_setting("Refresh Memory Editor", "ON");
     window->load();
     ctx.services.steps.views = &editors;
-    ctx.window_open[3] = true;
+    ctx.window_open[shell::Form::memory_editor_2] = true;
     editors.redraws.clear();
     const QString prog = file(QStringLiteral("prog.obj"), "\x01");
     dialogs.script_files({FileChoice{prog, 1}});
@@ -241,7 +242,7 @@ TEST_F(MainFixture, StatementMapSurvivesClearMemoryAndAFailedLoad)
 TEST_F(MainFixture, FileCommandsRefuseWhileRunning)
 {
     window->load();
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     window->load_program_command();
     window->clear_memory_command();
@@ -256,8 +257,8 @@ TEST_F(MainFixture, SaveOverwritesOnlyOnYes)
     window->load();
     m.memory[0] = 0x3E;
     const QString target = file(QStringLiteral("out.obj"), "old");
-    for (int answer : {msg::refused, msg::no}) {
-        SCOPED_TRACE(answer);
+    for (Answer answer : {Answer::refused, Answer::no}) {
+        SCOPED_TRACE(static_cast<int>(answer));
         dialogs.script_files({FileChoice{target, 1}});
         dialogs.script_messages({answer});
         window->save_memory_command();
@@ -266,7 +267,7 @@ TEST_F(MainFixture, SaveOverwritesOnlyOnYes)
         EXPECT_EQ(f.readAll(), QByteArray("old"));
     }
     dialogs.script_files({FileChoice{target, 1}});
-    dialogs.script_messages({msg::yes});
+    dialogs.script_messages({Answer::yes});
     window->save_memory_command();
     QFile f(target);
     f.open(QIODevice::ReadOnly);
@@ -377,7 +378,7 @@ TEST_F(MainFixture, QuitDuringARunEndsTheRunFirst)
     store.save_setting("Enable Logging", "ON");
     window->load();
     window->show();
-    run.select_rate(4);
+    run.select_rate(shell::SimRate::fast);
     bool unloaded = false;
     QObject::connect(window.get(), &MainWindow::unloaded, [&] { unloaded = true; });
     // Closed once the run is under way, however slow the machine is to begin it.

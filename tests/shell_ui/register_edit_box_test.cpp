@@ -23,10 +23,10 @@ struct EditFixture : MainFixture {
     }
     QLineEdit* box() const { return window->panel()->edit_box(); }
     void click(const char* name) { QTest::mouseClick(value(name), Qt::LeftButton); }
-    void start_at(int rate)
+    void start_at(SimRate rate)
     {
         run.select_rate(rate);
-        if (rate == 1) run.start();
+        if (rate == SimRate::step_by_step) run.start();
         else run.state.sim_running = true;   // a run at another rate, seen from outside
     }
 };
@@ -35,11 +35,11 @@ TEST_F(EditFixture, BoxOpensOnlyWhileSteppingWithTheLabelsLength)
 {
     click("qa");
     EXPECT_TRUE(box()->isHidden());   // stopped
-    start_at(4);
+    start_at(SimRate::fast);
     click("qa");
     EXPECT_TRUE(box()->isHidden());   // running at Fast
     run.state.sim_running = false;
-    start_at(1);
+    start_at(SimRate::step_by_step);
     struct Case { const char* label; int length; };
     for (const Case& c : {Case{"qa", 2}, Case{"qfs", 1}, Case{"qimode", 1}, Case{"qpc", 4},
                           Case{"qqfc", 1}, Case{"qr", 2}}) {
@@ -56,7 +56,7 @@ TEST_F(EditFixture, BoxOpensOnlyWhileSteppingWithTheLabelsLength)
 TEST_F(EditFixture, KeysCommitOrDropTheEdit)
 {
     m.memory[0x0000] = 0x3E;   // LD A,n at the start, a NOP at 8000h
-    start_at(1);
+    start_at(SimRate::step_by_step);
     ASSERT_EQ(value("qinstrukcijanext")->text(), QStringLiteral("LD A,00H"));
     struct Case { const char* label; const char* typed; Qt::Key key; Qt::KeyboardModifiers mods;
                   const char* shown; };
@@ -89,7 +89,7 @@ TEST_F(EditFixture, KeysCommitOrDropTheEdit)
 
 TEST_F(EditFixture, ClickElsewhereOrFocusLossDropsTheEdit)
 {
-    start_at(1);
+    start_at(SimRate::step_by_step);
     click("qa");
     QTest::keyClicks(box(), QStringLiteral("12"));
     QTest::mouseClick(window->panel()->findChild<QGroupBox*>(), Qt::LeftButton, {}, QPoint(2, 2));

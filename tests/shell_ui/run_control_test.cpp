@@ -37,7 +37,7 @@ struct RunFixture : testing::Test {
     {
         for (std::uint8_t b : bytes) m.memory[at++] = b;
     }
-    void set_rate(int r) { rc.select_rate(r); }
+    void set_rate(SimRate r) { rc.select_rate(r); }
     auto at_count(std::int64_t n) { return [this, n] { return m.instruction_count >= n; }; }
     auto at_ms(double t) { return [this, t] { return pacer.ms >= t; }; }
     QStringList log_lines()
@@ -56,9 +56,13 @@ struct RunFixture : testing::Test {
 
 TEST_F(RunFixture, PausePerInstructionFollowsTheRate)
 {
-    struct Case { int rate; double pause_ms; };
-    for (const Case c : {Case{2, 700}, Case{3, 120}, Case{4, 25}}) {
-        SCOPED_TRACE(c.rate);
+    struct Case {
+        SimRate rate;
+        double pause_ms;
+    };
+    for (const Case c :
+         {Case{SimRate::slow, 700}, Case{SimRate::normal, 120}, Case{SimRate::fast, 25}}) {
+        SCOPED_TRACE(rate_number(c.rate));
         pacer.ms = 0;
         set_rate(c.rate);
         pacer.then(at_count(3), [this] { rc.stop(); });
@@ -73,8 +77,8 @@ TEST_F(RunFixture, PausePerInstructionFollowsTheRate)
 
 TEST_F(RunFixture, SlowToNormalDuringAPauseAddsANormalPauseInTheSameRound)
 {
-    set_rate(2);
-    pacer.then(at_ms(100), [this] { set_rate(3); });
+    set_rate(SimRate::slow);
+    pacer.then(at_ms(100), [this] { set_rate(SimRate::normal); });
     pacer.then(at_count(2), [this] { rc.stop(); });
     rc.start();
     EXPECT_DOUBLE_EQ(pacer.ms, 700 + 120 + 5);
@@ -84,7 +88,7 @@ TEST_F(RunFixture, SlowToNormalDuringAPauseAddsANormalPauseInTheSameRound)
 
 TEST_F(RunFixture, StopAtSlowEndsWithinOneSlice)
 {
-    set_rate(2);
+    set_rate(SimRate::slow);
     pacer.then(at_ms(352), [this] { rc.stop(); });
     rc.start();
     EXPECT_LE(pacer.ms - 352, 5);
@@ -93,8 +97,8 @@ TEST_F(RunFixture, StopAtSlowEndsWithinOneSlice)
 
 TEST_F(RunFixture, RateOneEndsTheLoopAfterItsPassAndEnablesStep)
 {
-    set_rate(4);
-    pacer.then(at_count(2), [this] { set_rate(1); });
+    set_rate(SimRate::fast);
+    pacer.then(at_count(2), [this] { set_rate(SimRate::step_by_step); });
     rc.start();
     EXPECT_TRUE(rc.state.sim_running);
     EXPECT_TRUE(rc.controls.step);
@@ -110,13 +114,13 @@ TEST_F(RunFixture, RateOneEndsTheLoopAfterItsPassAndEnablesStep)
 
 TEST_F(RunFixture, RateChangeDuringAStepGoesOnInThatStepsLoop)
 {
-    set_rate(1);
+    set_rate(SimRate::step_by_step);
     rc.start();
     bool nested = false;
     pacer.then([] { return true; }, [&] {
         // Step is still enabled: a loop started here would run before set_rate returns.
         const auto before = m.instruction_count;
-        set_rate(4);
+        set_rate(SimRate::fast);
         nested = m.instruction_count != before;
     });
     pacer.then(at_count(3), [this] { rc.stop(); });
@@ -136,7 +140,7 @@ TEST_F(RunFixture, HaltStopsWritesTheStopLinesAndTheReport)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("previous run\r\n");
     old.close();
-    set_rate(5);
+    set_rate(SimRate::extremely_fast);
     rc.start();
     EXPECT_FALSE(rc.state.sim_running);
     const QStringList lines = log_lines();
@@ -161,25 +165,25 @@ TEST_F(RunFixture, HaltStopsWritesTheStopLinesAndTheReport)
 TEST_F(RunFixture, ReportGoesToTheMessageBoxWhenConfirmationsAreOn)
 {
     options.opt_confirmations = true;
-    set_rate(1);
+    set_rate(SimRate::step_by_step);
     rc.start();
     rc.step();
     rc.stop();
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.popups().isEmpty());
-    EXPECT_EQ(dialogs.shown().back().style, platform::msg::plain);
+    EXPECT_EQ(dialogs.shown().back().style, platform::MsgStyle::plain);
 }
 
 TEST_F(RunFixture, BreakpointSwitchesToStepByStepAndSavesIt)
 {
     rc.state.breakpoints[0] = 0x0003;
-    for (int rate : {4, 5, 6}) {
-        SCOPED_TRACE(rate);
+    for (SimRate rate : {SimRate::fast, SimRate::extremely_fast, SimRate::ultimate}) {
+        SCOPED_TRACE(rate_number(rate));
         set_rate(rate);
         rc.start();
         EXPECT_EQ(m.reg_pc, 0x0003);
         EXPECT_EQ(m.instruction_count, 3);
-        EXPECT_EQ(rc.state.sim_rate, 1);
+        EXPECT_EQ(rc.state.sim_rate, SimRate::step_by_step);
         EXPECT_EQ(store.get_setting("Simulation Rate", "4"), "1");
         EXPECT_TRUE(rc.state.sim_running);
         EXPECT_TRUE(rc.controls.step);
@@ -195,14 +199,19 @@ TEST_F(RunFixture, RunToNextBasicStatementFallsBackToStepByStep)
     ctx.services.basic_map = [&map] { return &map; };
     options.next_basic_rate = 1;   // Fast
     // The rate chosen after the statement was reached, and the rate a Stop leaves.
-    struct Case { int chosen; int after_stop; };
-    for (const Case c : {Case{2, 1}, Case{3, 3}, Case{5, 5}}) {
-        SCOPED_TRACE(c.chosen);
-        set_rate(1);
+    struct Case {
+        SimRate chosen;
+        SimRate after_stop;
+    };
+    for (const Case c :
+         {Case{SimRate::slow, SimRate::step_by_step}, Case{SimRate::normal, SimRate::normal},
+          Case{SimRate::extremely_fast, SimRate::extremely_fast}}) {
+        SCOPED_TRACE(rate_number(c.chosen));
+        set_rate(SimRate::step_by_step);
         rc.start();
         rc.run_to_next_basic_statement();
         EXPECT_EQ(m.reg_pc, 3);
-        EXPECT_EQ(rc.state.sim_rate, 1);
+        EXPECT_EQ(rc.state.sim_rate, SimRate::step_by_step);
         EXPECT_TRUE(rc.controls.step);
         pacer.then(at_count(m.instruction_count + 1), [this] { rc.stop(); });
         set_rate(c.chosen);
@@ -210,18 +219,18 @@ TEST_F(RunFixture, RunToNextBasicStatementFallsBackToStepByStep)
         EXPECT_EQ(rc.state.sim_rate, c.after_stop);
     }
     // Stopped before it reaches the statement: back to Step By Step as well.
-    set_rate(1);
+    set_rate(SimRate::step_by_step);
     rc.start();
     pacer.then(at_count(1), [this] { rc.stop(); });
     rc.run_to_next_basic_statement();
-    EXPECT_EQ(rc.state.sim_rate, 1);
+    EXPECT_EQ(rc.state.sim_rate, SimRate::step_by_step);
     EXPECT_EQ(dialogs.messages().size(), 1);   // the notice comes the first time only
 }
 
 TEST_F(RunFixture, SecondStopInOnePassEndsTheRunOnce)
 {
     options.opt_logging = true;
-    set_rate(4);
+    set_rate(SimRate::fast);
     pacer.then(at_count(2), [this] {
         rc.stop();
         rc.stop();
@@ -239,9 +248,10 @@ TEST_F(RunFixture, SecondStopInOnePassEndsTheRunOnce)
 TEST_F(RunFixture, StopDuringStartEndsTheRunBeforeItsFirstStep)
 {
     options.opt_logging = true;
-    set_rate(4);
+    set_rate(SimRate::fast);
     pacer.then([] { return true; }, [this] { rc.stop(); });
-    pacer.then(at_count(100), [this] { set_rate(1); });   // a brake should the run go on
+    pacer.then(at_count(100),
+               [this] { set_rate(SimRate::step_by_step); });   // a brake should the run go on
     rc.start();
     EXPECT_FALSE(rc.state.sim_running);
     EXPECT_EQ(m.instruction_count, 0);
@@ -253,7 +263,7 @@ TEST_F(RunFixture, NmiAndIntLatchedInOneStepAreServedNmiFirst)
 {
     load({0xED, 0x56, 0xFB, 0x00, 0x00, 0x00});   // IM 1, EI, NOPs
     rc.state.breakpoints[0] = 0x0038;
-    set_rate(4);
+    set_rate(SimRate::fast);
     pacer.then(at_count(4), [this] {
         rc.int_click();
         rc.nmi_click();
@@ -271,7 +281,7 @@ TEST_F(RunFixture, NmiAndIntLatchedInOneStepAreServedNmiFirst)
 TEST_F(RunFixture, NmiPressedLateInAStepIsServedBeforeTheNextStep)
 {
     load({0x00, 0x00});
-    set_rate(1);
+    set_rate(SimRate::step_by_step);
     rc.start();
     const long base = pacer.yields;
     // The step's panel redraw yields ten times; the loop's own yields follow.
@@ -286,7 +296,7 @@ TEST_F(RunFixture, IntPressedBeforeDiIsServedAfterIt)
 {
     load({0xED, 0x56, 0xFB, 0x00, 0xF3, 0x00});   // IM 1, EI, NOP, DI, NOP
     rc.state.breakpoints[0] = 0x0038;
-    set_rate(4);
+    set_rate(SimRate::fast);
     // Instruction 3 runs at 50 ms; its pause ends at 75 ms, when DI runs.
     pacer.then(at_ms(55), [this] { rc.int_click(); });
     rc.start();
@@ -298,7 +308,7 @@ TEST_F(RunFixture, ResetHeldStopsTheLoopAndReleaseResumesFromTheStart)
 {
     options.opt_logging = true;
     options.start_address = 0x0100;
-    set_rate(4);
+    set_rate(SimRate::fast);
     pacer.then(at_count(3), [this] { rc.reset_press(); });
     rc.start();
     EXPECT_TRUE(rc.state.sim_running);
@@ -339,7 +349,7 @@ TEST_F(RunFixture, ResetReleasedInsideAnInstructionIsServedAfterIt)
     ResettingPorts ports;
     ports.rc = &rc;
     ctx.services.ports.devices = &ports;
-    set_rate(4);
+    set_rate(SimRate::fast);
     pacer.then(at_count(3), [this] { rc.stop(); });
     rc.start();
     // Served after the IN: the run starts again from 0000h and meets the IN a second
@@ -352,7 +362,7 @@ TEST_F(RunFixture, ResetReleasedInsideAnInstructionIsServedAfterIt)
 TEST_F(RunFixture, StepClickedDuringAnAcceptanceRedrawIsRefused)
 {
     load({0x00, 0x00, 0x00});
-    set_rate(1);
+    set_rate(SimRate::step_by_step);
     rc.start();
     const long base = pacer.yields;
     pacer.then([&] { return pacer.yields > base + 2; }, [this] { rc.step(); });
@@ -364,7 +374,7 @@ TEST_F(RunFixture, StepClickedDuringAnAcceptanceRedrawIsRefused)
 TEST_F(RunFixture, RepeatedProgrammaticResetsInOnePassResetOnce)
 {
     options.opt_logging = true;
-    set_rate(5);
+    set_rate(SimRate::extremely_fast);
     pacer.then(at_count(3), [this] {
         rc.clickreset();
         rc.clickreset();
@@ -383,7 +393,7 @@ struct IntPromptFixture : RunFixture {
     void step_into_mode(std::uint8_t im_opcode)
     {
         load({0xED, im_opcode, 0xFB, 0x00});
-        set_rate(1);
+        set_rate(SimRate::step_by_step);
         rc.start();
         rc.step();
         rc.step();
@@ -433,7 +443,7 @@ TEST_F(IntPromptFixture, CancelledOrRefusedPromptEndsTheRequestWithoutAcceptance
     EXPECT_EQ(dialogs.shown().size(), 2u);
     // Refused: the box service is busy with another box.
     dialogs.on_message = [this](const QString&) { rc.int_click(); };
-    dialogs.message_box(QStringLiteral("another box"), platform::msg::plain);
+    dialogs.message_box(QStringLiteral("another box"), platform::MsgStyle::plain);
     EXPECT_EQ(m.reg_pc, before.reg_pc);
     EXPECT_EQ(m.reg_sp, before.reg_sp);
     EXPECT_EQ(m.clock_cycles, before.clock_cycles);
@@ -456,13 +466,13 @@ TEST_F(RunFixture, InputGoesThroughThePortsOnceTheyHaveJoined)
     m.io_ports[0x10] = 0x33;
     options.opt_prompt_in = true;
     options.opt_log_io = true;
-    set_rate(1);
+    set_rate(SimRate::step_by_step);
     rc.start();
     rc.step();
     EXPECT_EQ(m.reg_a, 0x33);   // no devices, no prompt: the port array answers
     PromptingPorts ports;
     ctx.services.ports.devices = &ports;
-    rc.select_rate(1);   // any command lets the run control see who joined
+    rc.select_rate(SimRate::step_by_step);   // any command lets the run control see who joined
     rc.step();
     EXPECT_EQ(m.reg_a, 0x5A);
     EXPECT_EQ(ports.asked, "Enter data received on port 10H [00-FF].");
@@ -481,7 +491,7 @@ TEST_F(RunFixture, NmiWhileHaltedReturnsBehindTheHalt)
     load({0x76}, 0x1000);
     options.start_address = 0x1000;
     options.opt_logging = true;
-    set_rate(1);
+    set_rate(SimRate::step_by_step);
     rc.start();
     rc.step();
     ASSERT_TRUE(m.halted);
@@ -527,7 +537,7 @@ TEST(RunReport, ElapsedTextCutsToHundredthsAndCrossesMidnight)
 TEST_F(RunFixture, RunPastMidnightReportsAPositiveTime)
 {
     pacer.midnight_offset = 86399.995;
-    set_rate(2);
+    set_rate(SimRate::slow);
     pacer.then(at_count(1), [this] { rc.stop(); });
     rc.start();
     EXPECT_NEAR(rc.state.elapsed, 0.015, 1e-6);

@@ -45,17 +45,17 @@ TEST_F(StoreFixture, WindowPlaceIsSavedAndRestored)
     QWidget first;
     first.setGeometry(300, 210, 200, 100);
     first.show();
-    save_window_place(&first, store, 5);
+    save_window_place(&first, store, Form::devices);
     EXPECT_EQ(store.get_setting("Window5 Left", ""),
               std::to_string(first.frameGeometry().x() * 15));
     QWidget second;
     second.resize(200, 100);
-    restore_window_place(&second, store, 5, true);
+    restore_window_place(&second, store, Form::devices, true);
     EXPECT_EQ(second.frameGeometry().topLeft(), first.frameGeometry().topLeft());
 
     QWidget centred;
     centred.resize(200, 100);
-    restore_window_place(&centred, store, 5, false);   // "Save Positions" off
+    restore_window_place(&centred, store, Form::devices, false);   // "Save Positions" off
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(centred.pos(), QPoint((screen.width() - 200) / 2, (screen.height() - 100) / 2));
 }
@@ -128,12 +128,12 @@ TEST_F(StoreFixture, AWheelTurnPassedOnByQtCountsOnce)
 
 TEST_F(StoreFixture, ToolWindowsFollowTheMainWindowsState)
 {
-    std::array<bool, 101> open{};
+    WindowOpen open;
     WindowRegistry registry(open);
     QWidget main, editor, viewer, not_registered;
     for (QWidget* w : {&main, &editor, &viewer, &not_registered}) w->show();
-    registry.opened(2, &editor);
-    registry.opened(16, &viewer);
+    registry.opened(Form::memory_editor, &editor);
+    registry.opened(Form::log_viewer, &viewer);
     main.showMinimized();
     registry.follow_main_window_state(&main);
     EXPECT_TRUE(editor.isMinimized());
@@ -151,17 +151,18 @@ TEST_F(StoreFixture, ToolWindowsFollowTheMainWindowsState)
 
 TEST_F(StoreFixture, RegistryUnloadsOpenToolWindowsAndClearsTheirFlags)
 {
-    std::array<bool, 101> open{};
+    WindowOpen open;
     WindowRegistry registry(open);
     auto* memory_editor = new QWidget;
     memory_editor->setAttribute(Qt::WA_DeleteOnClose);
     memory_editor->show();
-    registry.opened(2, memory_editor);
-    QObject::connect(memory_editor, &QObject::destroyed, [&] { registry.closed(2); });
-    EXPECT_TRUE(open[2]);
+    registry.opened(Form::memory_editor, memory_editor);
+    QObject::connect(memory_editor, &QObject::destroyed,
+                     [&] { registry.closed(Form::memory_editor); });
+    EXPECT_TRUE(open[Form::memory_editor]);
     registry.unload_all_windows();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !open[2]; }, 1000));
-    EXPECT_EQ(registry.window(2), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !open[Form::memory_editor]; }, 1000));
+    EXPECT_EQ(registry.window(Form::memory_editor), nullptr);
 }
 
 }  // namespace

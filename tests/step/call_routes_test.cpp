@@ -25,7 +25,7 @@ struct Owner : StepCalls, PortCalls {
     void watchvariableswriteaccess() override { note("watchvariableswriteaccess"); }
     bool logadd_wanted() override { note("logadd_wanted"); return false; }
     void logadd(const std::string&) override { note("logadd"); }
-    void memorijaprint(int) override { note("memorijaprint"); }
+    void memorijaprint(Form) override { note("memorijaprint"); }
     void ioprint() override { note("ioprint"); }
     void markline(int) override { note("markline"); }
     bool module_present(int) override { note("module_present"); return true; }
@@ -69,7 +69,7 @@ TEST(CallRoutes, EachStepCallReachesItsOwnerAndAnEmptyPlaceAnswersNothing)
     router.logadd("x");
     router.logadd_step(*machine);   // an owner without its own form gets the text
     EXPECT_TRUE(router.any_module_present());
-    router.memorijaprint(2);
+    router.memorijaprint(Form::memory_editor);
     router.ioprint();
     router.markline(3);
     EXPECT_TRUE(router.module_present(1));

@@ -56,7 +56,7 @@ struct Rig {
     QTemporaryDir dir;
     std::unique_ptr<core::Machine> m = std::make_unique<core::Machine>();
     Options options;
-    std::array<bool, 101> window_open{};
+    WindowOpen window_open;
     PortDevices devices;
     FakePortCalls calls;
     bool io_log_written = false;
@@ -136,7 +136,7 @@ TEST(PortIo, ReadAsksItsSourcesInOrder)
 TEST(PortIo, OneShotAndQueueAreUsedOnce)
 {
     Rig r;
-    r.window_open[PortIo::devices_form] = true;
+    r.window_open[Form::devices] = true;
     r.devices.devices[1] = in_device(0x10, 0x21, 0x55);
     r.devices.interm_on = true;
     r.devices.interm_port = 0x10;
@@ -181,8 +181,8 @@ TEST(PortIo, WriteReachesEveryOutputOnThePort)
 {
     Rig r;
     r.options.opt_refresh_memory = true;
-    r.window_open[PortIo::devices_form] = true;
-    r.window_open[PortIo::ports_editor_form] = true;
+    r.window_open[Form::devices] = true;
+    r.window_open[Form::ports_editor] = true;
     r.devices.devices = {LedDevice{true, false, 0x10, 0, -1}, in_device(0x10, 0x21),
                          LedDevice{true, false, 0x10, 0, -1}, LedDevice{true, false, 0x11, 0, -1}};
     r.devices.outterm_on = true;

@@ -43,7 +43,7 @@ public:
     void scroll_to_line(int pane, int line) override { add("scroll_to_line", pane, line); }
     void show_hit_line(int pane, int line) override { add("show_hit_line", pane, line); }
     void drawlines() override { add("drawlines"); }
-    void memorijaprint(int form) override { add("memorijaprint", form); }
+    void memorijaprint(Form form) override { add("memorijaprint", static_cast<int>(form)); }
     void ioprint() override { add("ioprint"); }
     void ekran() override { add("ekran"); }
     void refreshwatch() override { add("refreshwatch"); }
@@ -95,8 +95,8 @@ private:
 struct Rig {
     std::unique_ptr<core::Machine> m = std::make_unique<core::Machine>();
     Options options;
-    std::array<bool, 101> window_open{};
-    int sim_rate = 4;
+    WindowOpen window_open;
+    SimRate sim_rate = SimRate::fast;
     bool ultimate_refresh = false, step_after_in = false, run_to_next_basic = false;
     std::array<int, 10> breakpoints{};
     RecordingCalls calls{*m};
@@ -125,10 +125,12 @@ TEST(StepSequence, EveryItemInItsOrder)
     Rig r;
     r.m->int_mode = 1;
     r.m->nmi_pending = r.m->int_pending = true;
-    for (int form : {2, 3, 4, 6, 8, 12, 16, 20, 39})
-        r.window_open[static_cast<std::size_t>(form)] = true;
+    for (Form form :
+         {Form::memory_editor, Form::memory_editor_2, Form::memory_editor_3, Form::assembler_editor,
+          Form::breakpoints, Form::basic_editor, Form::log_viewer, Form::ports_editor, Form::watch})
+        r.window_open[form] = true;
     r.options.opt_logging = true;
-    r.options.opt_basic_tracking = 1;
+    r.options.opt_basic_tracking = true;
     r.breakpoints[3] = 0x0038;          // INT in mode 1 ends at 0038h
     r.calls.asm_breaks = {0x0500, 0x0038};
     r.calls.basic_breaks = {0x0038};
@@ -178,7 +180,7 @@ TEST(StepSequence, TraceRecordGoesOnlyWhereItIsRead)
         SCOPED_TRACE(k.call);
         Rig r;
         r.options.opt_logging = k.logging;
-        r.window_open[StepSequence::log_viewer] = k.viewer;
+        r.window_open[Form::log_viewer] = k.viewer;
         r.step();
         EXPECT_EQ(r.calls.calls, (std::vector<std::string>{"ekran", k.call}));
     }
@@ -186,16 +188,20 @@ TEST(StepSequence, TraceRecordGoesOnlyWhereItIsRead)
 
 TEST(StepSequence, RedrawsFollowTheRateAndTheUltimateTick)
 {
-    struct Case { int rate; bool tick; std::vector<std::string> calls; };
+    struct Case {
+        SimRate rate;
+        bool tick;
+        std::vector<std::string> calls;
+    };
     const Case cases[] = {
-        {5, false, {"ekran", "refreshwatch"}},
-        {6, false, {"watchvariableswriteaccess"}},
-        {6, true, {"ekran", "refreshwatch"}},
+        {SimRate::extremely_fast, false, {"ekran", "refreshwatch"}},
+        {SimRate::ultimate, false, {"watchvariableswriteaccess"}},
+        {SimRate::ultimate, true, {"ekran", "refreshwatch"}},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.rate << " " << k.tick);
+        SCOPED_TRACE(testing::Message() << rate_number(k.rate) << " " << k.tick);
         Rig r;
-        r.window_open[StepSequence::watch] = true;
+        r.window_open[Form::watch] = true;
         r.sim_rate = k.rate;
         r.ultimate_refresh = k.tick;
         r.step();
@@ -241,8 +247,8 @@ TEST(StepSequence, EachSlotBreaksOnceAndOnlyOnPc)
 TEST(StepSequence, BasicMarkMovesBetweenStatementsOnOneAddress)
 {
     Rig r;
-    r.window_open[StepSequence::basic_editor] = true;
-    r.options.opt_basic_tracking = 1;
+    r.window_open[Form::basic_editor] = true;
+    r.options.opt_basic_tracking = true;
     r.calls.map = BasicMap{{0x1001, 0x1001, 0x1002}, {4, 5, 6}, true};
     r.step();                     // PC 1001h: line 4
     r.m->reg_pc = 0x1000;
@@ -255,7 +261,7 @@ TEST(StepSequence, BasicMarkMovesBetweenStatementsOnOneAddress)
                                                         "markline 5", "ekran", "markline 4",
                                                         "ekran"}));
     EXPECT_EQ(r.sequence.basic_marked_line, 4);
-    r.options.opt_basic_tracking = 0;
+    r.options.opt_basic_tracking = false;
     r.step();
     EXPECT_EQ(r.sequence.basic_marked_line, 0);
 }

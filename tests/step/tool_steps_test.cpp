@@ -27,7 +27,7 @@ namespace {
 // coloured, and notes every write address.
 class ToolCalls : public StepCalls {
 public:
-    ToolCalls(core::Machine& m, int& sim_rate) : m_m(m), m_rate(sim_rate)
+    ToolCalls(core::Machine& m, SimRate& sim_rate) : m_m(m), m_rate(sim_rate)
     {
         moves_view.fill(0);
         watched.fill(0);
@@ -52,7 +52,7 @@ public:
     }
     void refreshwatch() override { add("refreshwatch"); }
     void ekran() override { add("ekran"); }
-    void memorijaprint(int form) override { add("memorijaprint", form); }
+    void memorijaprint(Form form) override { add("memorijaprint", static_cast<int>(form)); }
     void ioprint() override { add("ioprint"); }
     bool logadd_wanted() override { return log_room > 0; }
     void logadd_step(const core::Machine& m) override
@@ -75,7 +75,7 @@ public:
     void switch_to_step_by_step() override
     {
         add("step_by_step", m_m.reg_pc);
-        m_rate = 1;
+        m_rate = SimRate::step_by_step;
     }
     void markline(int line) override { add("markline", line); }
     void marks_set_next(std::uint16_t a) override { add("marks_set_next", a); }
@@ -95,7 +95,7 @@ private:
         calls.push_back(a < 0 ? std::string(name) : std::string(name) + " " + std::to_string(a));
     }
     core::Machine& m_m;
-    int& m_rate;
+    SimRate& m_rate;
 };
 
 // The run control's hooks. Some ports, when read, do what a prompt's commands can
@@ -103,8 +103,7 @@ private:
 // open the assembler.
 class ToolHooks : public core::StepHooks {
 public:
-    ToolHooks(StepSequence& s, bool& step_after_in, bool& ultimate_refresh,
-              std::array<bool, 101>& window_open)
+    ToolHooks(StepSequence& s, bool& step_after_in, bool& ultimate_refresh, WindowOpen& window_open)
         : m_s(s), m_after_in(step_after_in), m_tick(ultimate_refresh), m_open(window_open)
     {
     }
@@ -116,7 +115,7 @@ public:
         if (port % 16 == 5) m_tick = true;
         if (port % 16 == 3 || port % 16 == 5) m.obligations |= core::obligation::after_step;
         if (port % 16 == 7) m.nmi_pending = true;
-        if (port % 16 == 9) m_open[StepSequence::assembler] = true;
+        if (port % 16 == 9) m_open[Form::assembler_editor] = true;
         return m.io_ports[port];
     }
     void port_write(core::Machine& m, std::uint8_t port, std::uint8_t v) override
@@ -128,14 +127,14 @@ private:
     StepSequence& m_s;
     bool& m_after_in;
     bool& m_tick;
-    std::array<bool, 101>& m_open;
+    WindowOpen& m_open;
 };
 
 struct ToolRig {
     std::unique_ptr<core::Machine> m;
     Options options;
-    std::array<bool, 101> window_open{};
-    int sim_rate = 6;
+    WindowOpen window_open;
+    SimRate sim_rate = SimRate::ultimate;
     bool ultimate_refresh = false, step_after_in = false, run_to_next_basic = false;
     std::array<int, 10> breakpoints{};
     ToolCalls calls{*m, sim_rate};
@@ -153,15 +152,15 @@ struct ToolRig {
         m->obligations |= core::obligation::after_step;
         sequence.basic_marked_line = 7;   // a mark left from an earlier run
     }
-    bool stops() const { return sim_rate != 6 || m->stop_request; }
+    bool stops() const { return sim_rate != SimRate::ultimate || m->stop_request; }
     // A new run at Ultimate after a stop, as Start or a rate change makes it.
     void resume()
     {
-        sim_rate = 6;
+        sim_rate = SimRate::ultimate;
         m->stop_request = false;
         step_after_in = ultimate_refresh = false;
         m->nmi_pending = m->int_pending = false;
-        window_open[StepSequence::assembler] = false;
+        window_open[Form::assembler_editor] = false;
         m->obligations |= core::obligation::after_step;
     }
 };
@@ -170,11 +169,10 @@ struct ToolRig {
 void set_up(ToolRig& r, std::mt19937& rng, int program)
 {
     std::uniform_int_distribution<int> coin(0, 1), count(0, 10), address(0, 0xFF), room(0, 400);
-    for (int form : {StepSequence::breakpoints_manager, StepSequence::log_viewer,
-                     StepSequence::watch})
-        r.window_open[static_cast<std::size_t>(form)] = coin(rng) != 0;
+    for (Form form : {Form::breakpoints, Form::log_viewer, Form::watch})
+        r.window_open[form] = coin(rng) != 0;
     // A memory editor left unrefreshed needs nothing after a step.
-    r.window_open[StepSequence::memory_editor1] = coin(rng) != 0;
+    r.window_open[Form::memory_editor] = coin(rng) != 0;
     r.options.opt_refresh_memory = false;
     r.options.opt_refresh_breakpoints = coin(rng) != 0;
     const int n = count(rng);
@@ -244,24 +242,24 @@ TEST(ToolSteps, AreRefusedWhileAnythingElseFollowsTheStep)
     };
     const Case cases[] = {
         {"nothing else", [](ToolRig&) {}},
-        {"a rate below Ultimate", [](ToolRig& r) { r.sim_rate = 5; }},
+        {"a rate below Ultimate", [](ToolRig& r) { r.sim_rate = SimRate::extremely_fast; }},
         {"the Ultimate tick", [](ToolRig& r) { r.ultimate_refresh = true; }},
         {"Step After IN", [](ToolRig& r) { r.step_after_in = true; }},
         {"Run To Next BASIC Statement", [](ToolRig& r) { r.run_to_next_basic = true; }},
         {"log.txt", [](ToolRig& r) { r.options.opt_logging = true; }},
         {"a latched NMI", [](ToolRig& r) { r.m->nmi_pending = true; }},
         {"a latched INT", [](ToolRig& r) { r.m->int_pending = true; }},
-        {"the assembler", [](ToolRig& r) { r.window_open[StepSequence::assembler] = true; }},
-        {"the BASIC editor", [](ToolRig& r) { r.window_open[StepSequence::basic_editor] = true; }},
+        {"the assembler", [](ToolRig& r) { r.window_open[Form::assembler_editor] = true; }},
+        {"the BASIC editor", [](ToolRig& r) { r.window_open[Form::basic_editor] = true; }},
         {"a refreshed memory editor",
          [](ToolRig& r) {
              r.options.opt_refresh_memory = true;
-             r.window_open[StepSequence::memory_editor3] = true;
+             r.window_open[Form::memory_editor_3] = true;
          }},
         {"a refreshed ports editor",
          [](ToolRig& r) {
              r.options.opt_refresh_memory = true;
-             r.window_open[StepSequence::ports_editor] = true;
+             r.window_open[Form::ports_editor] = true;
          }},
         {"a step running", [](ToolRig& r) { r.m->obligations |= core::obligation::in_step; }},
     };
@@ -281,7 +279,7 @@ TEST(ToolSteps, EndAtABreakpointAndAtAHaltThatStops)
     start.opt_halt_stops = true;
     ToolRig r(start);
     r.breakpoints[3] = 5;
-    r.window_open[StepSequence::breakpoints_manager] = true;
+    r.window_open[Form::breakpoints] = true;
     r.options.opt_refresh_breakpoints = true;
     EXPECT_EQ(r.sequence.run_tool_steps(100), 5);
     EXPECT_EQ(r.calls.calls, std::vector<std::string>{"step_by_step 5"});

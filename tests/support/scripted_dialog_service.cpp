@@ -2,7 +2,7 @@
 
 namespace platform {
 
-void ScriptedDialogService::script_messages(std::initializer_list<int> answers)
+void ScriptedDialogService::script_messages(std::initializer_list<Answer> answers)
 {
     m_messages.insert(m_messages.end(), answers);
 }
@@ -33,15 +33,15 @@ QStringList ScriptedDialogService::popups() const
     return out;
 }
 
-int ScriptedDialogService::message_box(const QString& text, int style)
+Answer ScriptedDialogService::message_box(const QString& text, MsgStyle style)
 {
-    if (m_busy) return msg::refused;
+    if (m_busy) return Answer::refused;
     m_shown.push_back({Shown::Kind::message, text, style});
     m_busy = true;
     if (on_message) on_message(text);
     m_busy = false;
-    if (m_messages.empty()) return msg::ok;
-    const int answer = m_messages.front();
+    if (m_messages.empty()) return Answer::ok;
+    const Answer answer = m_messages.front();
     m_messages.pop_front();
     return answer;
 }
@@ -49,7 +49,7 @@ int ScriptedDialogService::message_box(const QString& text, int style)
 QString ScriptedDialogService::input_box(const QString& prompt, const QString& default_text)
 {
     if (m_busy) return {};
-    m_shown.push_back({Shown::Kind::input, prompt, 0});
+    m_shown.push_back({Shown::Kind::input, prompt, MsgStyle::plain});
     Input answer{{}, true};
     if (!m_inputs.empty()) {
         answer = m_inputs.front();
@@ -62,13 +62,13 @@ QString ScriptedDialogService::input_box(const QString& prompt, const QString& d
 
 void ScriptedDialogService::popup(QWidget*, const QString& text)
 {
-    m_shown.push_back({Shown::Kind::popup, text, 0});
+    m_shown.push_back({Shown::Kind::popup, text, MsgStyle::plain});
 }
 
 FileChoice ScriptedDialogService::open_file(const QString& title, const QString&,
                                             const QString&, int)
 {
-    m_shown.push_back({Shown::Kind::open_file, title, 0});
+    m_shown.push_back({Shown::Kind::open_file, title, MsgStyle::plain});
     if (m_files.empty()) return {};
     FileChoice c = m_files.front();
     m_files.pop_front();
@@ -78,7 +78,7 @@ FileChoice ScriptedDialogService::open_file(const QString& title, const QString&
 FileChoice ScriptedDialogService::save_file(const QString& title, const QString&,
                                             const QString&, int)
 {
-    m_shown.push_back({Shown::Kind::save_file, title, 0});
+    m_shown.push_back({Shown::Kind::save_file, title, MsgStyle::plain});
     if (m_files.empty()) return {};
     FileChoice c = m_files.front();
     m_files.pop_front();

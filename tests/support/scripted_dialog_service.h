@@ -17,14 +17,14 @@ public:
     struct Shown {
         enum class Kind { message, input, popup, open_file, save_file } kind;
         QString text;   // message, prompt, pop-up text or dialog title
-        int style = 0;
+        MsgStyle style = MsgStyle::plain;
     };
     struct Input {
         QString text;
         bool cancelled = false;
     };
 
-    void script_messages(std::initializer_list<int> answers);
+    void script_messages(std::initializer_list<Answer> answers);
     void script_inputs(std::initializer_list<Input> answers);
     void script_files(std::initializer_list<FileChoice> answers);
     // Runs when a message box opens, before its answer is given (to act "during" a box).
@@ -35,7 +35,7 @@ public:
     QStringList popups() const;     // texts of the pop-ups, in order
     void clear_shown() { m_shown.clear(); }
 
-    int message_box(const QString& text, int style) override;
+    Answer message_box(const QString& text, MsgStyle style) override;
     QString input_box(const QString& prompt, const QString& default_text) override;
     bool input_cancelled() const override { return m_cancelled; }
     bool busy() const override { return m_busy; }
@@ -46,7 +46,7 @@ public:
                          int filter_index) override;
 
 private:
-    std::deque<int> m_messages;
+    std::deque<Answer> m_messages;
     std::deque<Input> m_inputs;
     std::deque<FileChoice> m_files;
     std::vector<Shown> m_shown;

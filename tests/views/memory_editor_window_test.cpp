@@ -29,7 +29,7 @@ void type_entry(ByteGridWidget& g, const char* text)
 }
 
 struct MemoryEditor : ViewsRig {
-    MemoryEditorWindow w{ctx, run, 2, nullptr};
+    MemoryEditorWindow w{ctx, run, shell::Form::memory_editor, nullptr};
     MemoryEditor()
     {
         for (int a = 0; a < 0x10000; ++a) m->memory[static_cast<std::size_t>(a)] = a & 0xFF;
@@ -49,7 +49,7 @@ TEST(MemoryEditorWindow, PaintsItsSnapshotWithTheStackPointerMarker)
     MemoryEditor e;
     e.m->reg_sp = 0x0023;
     e.w.memorijaprint();
-    EXPECT_TRUE(e.ctx.window_open[2]);
+    EXPECT_TRUE(e.ctx.window_open[shell::Form::memory_editor]);
     EXPECT_EQ(e.w.windowTitle(), QStringLiteral("Memory Editor"));
     EXPECT_EQ(e.w.grid()->lines(), e.expected_lines(true));
     EXPECT_EQ(e.w.grid()->lines()[1].left(10), QStringLiteral("0010: 10 1"));
@@ -65,7 +65,7 @@ TEST(MemoryEditorWindow, PaintsItsSnapshotWithTheStackPointerMarker)
     EXPECT_FALSE(e.w.grid()->marker());
     // Without the character column the window narrows and the lines end in a blank.
     const int wide = e.w.width();
-    e.options.opt_show_ascii = 0;
+    e.options.opt_show_ascii = false;
     e.w.load();
     EXPECT_LT(e.w.width(), wide);
     EXPECT_EQ(e.w.grid()->lines(), e.expected_lines(false));
@@ -137,11 +137,11 @@ TEST(MemoryEditorWindow, CloseHidesAndSavesThePlace)
     MemoryEditor e;
     e.options.opt_save_positions = true;
     e.w.close();
-    EXPECT_FALSE(e.ctx.window_open[2]);
+    EXPECT_FALSE(e.ctx.window_open[shell::Form::memory_editor]);
     EXPECT_FALSE(e.w.isVisible());
     EXPECT_NE(e.store.get_setting("Window2 Left", "none"), "none");
     e.w.open_window();
-    EXPECT_TRUE(e.ctx.window_open[2]);
+    EXPECT_TRUE(e.ctx.window_open[shell::Form::memory_editor]);
 }
 
 TEST(PortsEditorWindow, EntryReachesThePortAndItsInDevices)
@@ -152,7 +152,7 @@ TEST(PortsEditorWindow, EntryReachesThePortAndItsInDevices)
     w.refresh_device = [&](int n) { refreshed.push_back(n); };
     r.ctx.port_devices.devices[0] = {true, true, 0xFF, 1, -1};
     r.ctx.port_devices.devices[2] = {true, true, 0xFF, 3, -1};
-    r.ctx.window_open[5] = true;
+    r.ctx.window_open[shell::Form::devices] = true;
     r.m->io_ports[0x12] = 0x34;
     w.open_window();
     EXPECT_EQ(w.grid()->lines()[1].left(12), QStringLiteral("10h:  00 00 "));
@@ -178,20 +178,21 @@ TEST(PortsEditorWindow, EntryReachesThePortAndItsInDevices)
 TEST(ViewWindows, AlwaysOnTopBoxIsKeptPerWindow)
 {
     struct Case {
-        int form;
+        shell::Form form;
         std::function<QWidget&(Program&)> window;
         std::function<void(Program&)> open;
     };
     const Case cases[] = {
-        {3, [](Program& p) -> QWidget& { return p.join.memory_editor(3); },
-         [](Program& p) { p.join.memory_editor(3).open_window(); }},
-        {20, [](Program& p) -> QWidget& { return p.join.ports_editor(); },
+        {shell::Form::memory_editor_2,
+         [](Program& p) -> QWidget& { return p.join.memory_editor(shell::Form::memory_editor_2); },
+         [](Program& p) { p.join.memory_editor(shell::Form::memory_editor_2).open_window(); }},
+        {shell::Form::ports_editor, [](Program& p) -> QWidget& { return p.join.ports_editor(); },
          [](Program& p) { p.join.ports_editor().open_window(); }},
-        {5, [](Program& p) -> QWidget& { return p.join.devices(); },
+        {shell::Form::devices, [](Program& p) -> QWidget& { return p.join.devices(); },
          [](Program& p) { p.join.devices().open_window(); }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.form);
+        SCOPED_TRACE(static_cast<int>(c.form));
         Program p;
         c.open(p);
         QWidget& w = c.window(p);
@@ -199,7 +200,7 @@ TEST(ViewWindows, AlwaysOnTopBoxIsKeptPerWindow)
         ASSERT_NE(box, nullptr);
         EXPECT_FALSE(box->isChecked());
         box->click();
-        const std::string key = "On Top " + std::to_string(c.form);
+        const std::string key = "On Top " + std::to_string(static_cast<int>(c.form));
         EXPECT_EQ(p.store.get_setting(key, ""), "1");
         EXPECT_TRUE(dynamic_cast<shell::ProgramWindow&>(w).always_on_top_ticked());
         w.close();

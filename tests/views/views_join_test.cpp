@@ -9,7 +9,7 @@ using namespace views;
 TEST(ViewsJoin, EditorsFollowEveryStepWhileTheOptionIsOn)
 {
     Program p;
-    MemoryEditorWindow& editor = p.join.memory_editor(2);
+    MemoryEditorWindow& editor = p.join.memory_editor(shell::Form::memory_editor);
     PortsEditorWindow& ports = p.join.ports_editor();
     editor.open_window();
     ports.open_window();
@@ -32,12 +32,12 @@ TEST(ViewsJoin, EditorsFollowEveryStepWhileTheOptionIsOn)
 TEST(ViewsJoin, AtUltimateEachFrameTakesTheSnapshot)
 {
     Program p;
-    MemoryEditorWindow& editor = p.join.memory_editor(2);
+    MemoryEditorWindow& editor = p.join.memory_editor(shell::Form::memory_editor);
     editor.open_window();
     // loop: INC A / LD (0010H),A / JR loop
     const std::uint8_t program[] = {0x3C, 0x32, 0x10, 0x00, 0x18, 0xFA};
     std::copy(std::begin(program), std::end(program), p.m->memory.begin());
-    p.run.select_rate(6);
+    p.run.select_rate(shell::SimRate::ultimate);
     int before = -1, after = -1, memory = -1;
     p.pacer.then([&] { return p.m->instruction_count > 1000; },
                  [&] {
@@ -58,10 +58,10 @@ TEST(ViewsJoin, AtUltimateEachFrameTakesTheSnapshot)
 TEST(ViewsJoin, ShowAsciiLaysTheOpenEditorsOutAgain)
 {
     Program p;
-    MemoryEditorWindow& editor = p.join.memory_editor(3);
+    MemoryEditorWindow& editor = p.join.memory_editor(shell::Form::memory_editor_2);
     editor.open_window();
     const int wide = editor.width();
-    p.options.opt_show_ascii = 0;
+    p.options.opt_show_ascii = false;
     ASSERT_TRUE(p.ctx.services.show_ascii_changed);
     p.ctx.services.show_ascii_changed();
     EXPECT_LT(editor.width(), wide);
@@ -74,12 +74,13 @@ TEST(ViewsJoin, TheProgramsEndClosesTheOpenWindowsAndKeepsTheirSetUp)
     QWidget main;
     shell::WindowRegistry windows(r.ctx.window_open);
     ViewsJoin& join = install(r.ctx, r.run, &main, &windows, nullptr);
-    join.memory_editor(4).open_window();
+    join.memory_editor(shell::Form::memory_editor_3).open_window();
     join.devices().open_window();
-    EXPECT_EQ(windows.window(4), &join.memory_editor(4));
+    EXPECT_EQ(windows.window(shell::Form::memory_editor_3),
+              &join.memory_editor(shell::Form::memory_editor_3));
     r.ctx.port_devices.devices[1] = {true, true, 0x44, 0, 0x12};
     windows.unload_all_windows();
-    EXPECT_FALSE(r.ctx.window_open[4]);
+    EXPECT_FALSE(r.ctx.window_open[shell::Form::memory_editor_3]);
     EXPECT_FALSE(r.ctx.window_open[DevicesWindow::form_number]);
     EXPECT_FALSE(join.devices().isVisible());
     EXPECT_EQ(r.store.get_setting("Device 2 Port Number", ""), "68");

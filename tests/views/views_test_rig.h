@@ -78,7 +78,7 @@ struct Program : ViewsRig {
     Program()
     {
         options.opt_prompt_in = false;
-        run.select_rate(1);   // the run control learns of the routes
+        run.select_rate(shell::SimRate::step_by_step);   // the run control learns of the routes
     }
     // OUT (port),A with A = value.
     void out(std::uint8_t port, std::uint8_t value)

@@ -19,7 +19,7 @@ TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
     open(QStringLiteral("p.asm"));
     for (const QString& f : outputs)
         write(f, "stale");
-    dialogs.script_messages({platform::msg::ok});
+    dialogs.script_messages({platform::Answer::ok});
     QTest::keyClick(w.get(), Qt::Key_F7);
     EXPECT_THAT(
         dialogs.messages(),
@@ -96,7 +96,7 @@ TEST_F(EditorFixture, AssembleAndLoadFillsMemoryThroughTheShellsLoader)
     // With errors nothing is loaded.
     shell_calls.calls.clear();
     type_source(faulty);
-    dialogs.script_messages({platform::msg::ok});
+    dialogs.script_messages({platform::Answer::ok});
     trigger("menuassembleload");
     EXPECT_TRUE(shell_calls.calls.empty());
     EXPECT_EQ(m.memory[0x8000], 0x3E);
@@ -129,7 +129,7 @@ TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)
                    trigger("menuassemble");   // the running assembly is not entered again
                    trigger("menunew");        // nor is the source changed under it
                });
-    dialogs.script_messages({platform::msg::ok});
+    dialogs.script_messages({platform::Answer::ok});
     trigger("menuassemble");
     EXPECT_FALSE(menus);
     EXPECT_FALSE(source_editable);
@@ -202,14 +202,14 @@ TEST_F(EditorFixture, EditMenuRunCommandsGoToTheShellOrAreRefused)
 {
     EXPECT_FALSE(w->action(QStringLiteral("menustop"))->isVisible());
     trigger("menustart");
-    shell_calls.rate = 4;
+    shell_calls.rate = shell::SimRate::fast;
     trigger("menustep");
     trigger("menustart");
     w->prepare_assembler_edit_menu();
     EXPECT_TRUE(w->action(QStringLiteral("menustop"))->isVisible());
     EXPECT_TRUE(w->action(QStringLiteral("menuresume6"))->isVisible());
     trigger("menuresume6");
-    shell_calls.rate = 1;
+    shell_calls.rate = shell::SimRate::step_by_step;
     trigger("menustep");
     trigger("menustop");
     EXPECT_THAT(shell_calls.calls, ElementsAre("start", "select_rate 6", "step", "stop"));

@@ -88,7 +88,7 @@ TEST_F(EditorFixture, SaveAsNameRules)
     // An existing file is overwritten only on Yes.
     type_source("\tHALT\r\n");
     dialogs.script_files({{folder + QStringLiteral("plain.asm"), 1}});
-    dialogs.script_messages({platform::msg::no});
+    dialogs.script_messages({platform::Answer::no});
     trigger("menusaveas");
     EXPECT_TRUE(read(QStringLiteral("plain.asm")).startsWith("\tNOP"));
     EXPECT_TRUE(source().modified());
@@ -111,7 +111,7 @@ TEST_F(EditorFixture, FailedSaveKeepsTheOldFileAndTheEditsAndSaysSo)
     write(QStringLiteral("busy.asm/keep"), "old");
     type_source("\tNOP\r\n");
     dialogs.script_files({{folder + QStringLiteral("busy.asm"), 1}});
-    dialogs.script_messages({platform::msg::yes, platform::msg::ok});
+    dialogs.script_messages({platform::Answer::yes, platform::Answer::ok});
     trigger("menusaveas");
     EXPECT_EQ(dialogs.messages().size(), 2);   // the overwrite question, then the failure
     EXPECT_EQ(read(QStringLiteral("busy.asm/keep")), QByteArray("old"));
@@ -126,7 +126,7 @@ TEST_F(EditorFixture, UnsavedEditsAreAskedForAndACancelledSaveKeepsThem)
         QStringLiteral("Assembler source has been modified.\r\nDo you want to save it?");
     // No: New drops the edits.
     type_source("\tNOP\r\n");
-    dialogs.script_messages({platform::msg::no});
+    dialogs.script_messages({platform::Answer::no});
     trigger("menunew");
     EXPECT_THAT(dialogs.messages(), ElementsAre(question));
     EXPECT_TRUE(source().is_empty());
@@ -135,19 +135,19 @@ TEST_F(EditorFixture, UnsavedEditsAreAskedForAndACancelledSaveKeepsThem)
     for (const char* command : {"menunew", "menuopen", "menureload", "close"}) {
         SCOPED_TRACE(command);
         type_source("\tHALT\r\n");
-        dialogs.script_messages({platform::msg::yes});
+        dialogs.script_messages({platform::Answer::yes});
         if (std::string(command) == "close") w->close();
         else trigger(command);
         EXPECT_EQ(source().editor_bytes(), QByteArray("\tHALT\r\n"));
         EXPECT_TRUE(w->loaded());
     }
     // No closes the window; it opens again with a fresh set-up.
-    dialogs.script_messages({platform::msg::no});
+    dialogs.script_messages({platform::Answer::no});
     w->close();
     EXPECT_FALSE(w->loaded());
-    EXPECT_FALSE(ctx.window_open[6]);
+    EXPECT_FALSE(ctx.window_open[shell::Form::assembler_editor]);
     w->load();
-    EXPECT_TRUE(ctx.window_open[6]);
+    EXPECT_TRUE(ctx.window_open[shell::Form::assembler_editor]);
     EXPECT_TRUE(source().is_empty());
 }
 
@@ -156,7 +156,7 @@ TEST_F(EditorFixture, ReloadBringsBackTheFileAfterAnsweringNo)
     write(QStringLiteral("r.asm"), "\tNOP\r\n");
     open(QStringLiteral("r.asm"));
     type_source("changed");
-    dialogs.script_messages({platform::msg::no});
+    dialogs.script_messages({platform::Answer::no});
     trigger("menureload");
     EXPECT_EQ(source().editor_bytes(), QByteArray("\tNOP\r\n"));
     // A missing file leaves an untitled, empty source and forgets the name.

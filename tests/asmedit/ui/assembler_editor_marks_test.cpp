@@ -59,9 +59,9 @@ TEST_F(MarksFixture, BreakpointOnCommentStopsAtNextInstructionWithTrackingMarks)
     ASSERT_TRUE(w->last_assembly() && w->last_assembly()->asm_tracking_valid);
     source().toggle_breakpoint(3);
     EXPECT_TRUE(w->asm_break_addrs().empty());   // armed only while a run goes on
-    run.select_rate(5);
+    run.select_rate(shell::SimRate::extremely_fast);
     run.start();   // runs until the breakpoint switches to Step By Step
-    EXPECT_EQ(run.state.sim_rate, 1);
+    EXPECT_EQ(run.state.sim_rate, shell::SimRate::step_by_step);
     EXPECT_EQ(m.reg_pc, 1);
     EXPECT_THAT(std::vector<int>(w->asm_break_addrs().begin(), w->asm_break_addrs().end()),
                 ElementsAre(1));
@@ -91,7 +91,7 @@ TEST_F(MarksFixture, TogglingDuringRunArmsAndDisablingBreakpointsEmptiesList)
 {
     ASSERT_NE(w, nullptr);
     assemble_and_load(program);
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     source().setCursorPosition(4, 0);   // line 5
     w->action(QStringLiteral("menutogglebreakpoint"))->trigger();
@@ -107,7 +107,7 @@ TEST_F(MarksFixture, AssemblingAnotherProgramDuringRunMarksNoLines)
 {
     ASSERT_NE(w, nullptr);
     assemble_and_load(program);
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     EXPECT_TRUE(w->asm_tracking_valid());
     // The source now puts other code at the same addresses; memory still runs the old.
@@ -124,7 +124,7 @@ TEST_F(MarksFixture, AssemblingTheSameProgramDuringRunKeepsMarking)
 {
     ASSERT_NE(w, nullptr);
     assemble_and_load(program);
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     source().set_editor_bytes(QByteArray(";new first line\r\n") + program);
     w->assemble();

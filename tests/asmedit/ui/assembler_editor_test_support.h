@@ -24,16 +24,19 @@ struct FakeShell : asmedit::AsmEditorShell {
     shell::Options& options;
     std::vector<std::string> calls;
     bool running = false;
-    int rate = 4;
+    shell::SimRate rate = shell::SimRate::fast;
     shell::LoadedProgram loaded;
 
     FakeShell(core::Machine& machine, shell::Options& o) : m(machine), options(o) {}
     bool sim_running() const override { return running; }
-    int sim_rate() const override { return rate; }
+    shell::SimRate sim_rate() const override { return rate; }
     void start() override { calls.push_back("start"); running = true; }
     void stop() override { calls.push_back("stop"); running = false; }
     void step() override { calls.push_back("step"); }
-    void select_rate(int r) override { calls.push_back("select_rate " + std::to_string(r)); }
+    void select_rate(shell::SimRate r) override
+    {
+        calls.push_back("select_rate " + std::to_string(shell::rate_number(r)));
+    }
     void disable_main_menus() override { calls.push_back("disable_main_menus"); }
     void enable_main_menus() override { calls.push_back("enable_main_menus"); }
     void clear_memory() override

@@ -240,7 +240,7 @@ TEST_F(ToolsFixture, EditorSetupPromptsKeepOrChangeValues)
         f.setPointSize(13);
         return std::optional<QFont>(f);
     };
-    dialogs.script_messages({1});
+    dialogs.script_messages({platform::Answer::ok});
     d.click_row(1, 1);   // Font Size opens the chooser that sets both
     EXPECT_EQ(d.settings().a_font_name, "DejaVu Sans Mono");
     EXPECT_EQ(d.settings().a_font_size, 13);

@@ -27,7 +27,8 @@ namespace {
 using asmedit::InteractiveEditorWindow;
 using platform::FileChoice;
 namespace key = asmedit::key;
-namespace msg = platform::msg;
+using platform::Answer;
+using platform::MsgStyle;
 
 struct InteractiveFixture : testing::Test {
     QTemporaryDir dir;
@@ -206,7 +207,7 @@ TEST_F(InteractiveFixture, SaveRefusalsLeaveEverythingAsItWas)
     old.write("old");
     old.close();
     dialogs.clear_shown();
-    dialogs.script_messages({msg::no});
+    dialogs.script_messages({Answer::no});
     dialogs.script_files({FileChoice{dir.filePath(QStringLiteral("old")), 1}});
     press("command_save");
     EXPECT_EQ(dialogs.messages(),

@@ -11,7 +11,7 @@ TEST(Ieee754Window, ConversionFillsTheFiveBoxesAndKeepsWindowOpenFlag)
     DebugContext t;
     debug::Ieee754Window w(t.ctx, t.windows, nullptr);
     w.open_window();
-    EXPECT_TRUE(t.ctx.window_open[13]);
+    EXPECT_TRUE(t.ctx.window_open[shell::Form::ieee754]);
     t.dialogs.script_inputs({{QStringLiteral("0.1")}, {QString(), true}});
     w.convert_click();
     EXPECT_EQ(w.box_text(1), " .1");
@@ -24,7 +24,7 @@ TEST(Ieee754Window, ConversionFillsTheFiveBoxesAndKeepsWindowOpenFlag)
     EXPECT_EQ(w.box_text(3), "00 00 00 00");
     EXPECT_EQ(w.box_text(1), "0");
     w.close();
-    EXPECT_FALSE(t.ctx.window_open[13]);
+    EXPECT_FALSE(t.ctx.window_open[shell::Form::ieee754]);
 }
 
 }  // namespace

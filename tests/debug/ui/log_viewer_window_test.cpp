@@ -106,7 +106,7 @@ TEST_F(LogFixture, SavedLogOpensAgainAndAFileIgnoresTheRun)
     EXPECT_EQ(w.records().count(), 20);   // a run neither adds nor empties
     // Overwriting asks first; No keeps the file.
     t.dialogs.script_files({{written, 1}});
-    t.dialogs.script_messages({platform::msg::no});
+    t.dialogs.script_messages({platform::Answer::no});
     w.save_log_file();
     EXPECT_EQ(t.dialogs.messages().value(0), "Do you want to overwrite existing file " + written + "?");
 }
@@ -168,7 +168,7 @@ TEST_F(LogFixture, ClosingTheWindowDuringARead)
     EXPECT_TRUE(closed);
     EXPECT_FALSE(w.reading());
     EXPECT_EQ(w.records().count(), 0);
-    EXPECT_FALSE(t.ctx.window_open[16]);
+    EXPECT_FALSE(t.ctx.window_open[shell::Form::log_viewer]);
 }
 
 }  // namespace

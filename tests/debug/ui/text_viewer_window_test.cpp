@@ -52,7 +52,7 @@ TEST(TextViewerWindow, LaterCallerReplacesCaptionAndContentAndFontDefaultsComeBa
     EXPECT_EQ(w.windowTitle(), "Instructions Usage Statistics");
     EXPECT_EQ(w.text_box()->toPlainText(), "c");
     w.close();
-    EXPECT_FALSE(t.ctx.window_open[63]);
+    EXPECT_FALSE(t.ctx.window_open[shell::Form::text_viewer]);
     EXPECT_EQ(t.store.get_setting_long("Viewer Font Size", 0), 10);
     EXPECT_EQ(t.store.get_setting("Viewer Font Name", ""), "Lucida Console");
 }

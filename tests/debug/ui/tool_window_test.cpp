@@ -39,7 +39,7 @@ TEST(ToolWindowOnTop, BoxIsStoredUnderTheWindowsNumberAndRestoredOnOpening)
         {&breakpoints, "On Top 8"}, {&log, "On Top 16"}, {&watch, "On Top 39"}};
     for (const auto& [w, key] : windows) {
         SCOPED_TRACE(key);
-        t.options.opt_save_on_top = 1;
+        t.options.opt_save_on_top = true;
         w->open_window();
         QCheckBox* box = on_top_box(w);
         ASSERT_NE(box, nullptr);
@@ -55,13 +55,13 @@ TEST(ToolWindowOnTop, BoxIsStoredUnderTheWindowsNumberAndRestoredOnOpening)
 
         box->setChecked(false);
         shell::clear_topmost(w);
-        t.options.opt_save_on_top = 0;
+        t.options.opt_save_on_top = false;
         w->open_window();
         EXPECT_FALSE(box->isChecked());
         EXPECT_FALSE(topmost(w));
         w->close();
 
-        t.options.opt_save_on_top = 1;
+        t.options.opt_save_on_top = true;
         w->open_window();
         EXPECT_TRUE(box->isChecked());
         EXPECT_TRUE(topmost(w));

@@ -66,7 +66,7 @@ TEST_F(JoinedTools, LoadBuildsTheWatchListAndClearEmptiesIt)
 {
     ASSERT_TRUE(window->load_program_file(copy_fixture_program(QStringLiteral("basic"))));
     trigger("menuwatch");
-    auto* watch = dynamic_cast<debug::WatchWindow*>(windows.window(39));
+    auto* watch = dynamic_cast<debug::WatchWindow*>(windows.window(shell::Form::watch));
     ASSERT_NE(watch, nullptr);
     watch->paint_now();
     EXPECT_TRUE(watch->display()->toPlainText().startsWith("count (FEFE) = \t0\nflags(0) (FEFB) = \t0\n"));
@@ -79,12 +79,12 @@ TEST_F(JoinedTools, BreakpointsManagerNeedsALoadedProgram)
 {
     trigger("menubreak");
     EXPECT_EQ(dialogs.popups(), QStringList{"Please load program file first."});
-    EXPECT_FALSE(ctx.window_open[8]);
+    EXPECT_FALSE(ctx.window_open[shell::Form::breakpoints]);
     ASSERT_TRUE(window->load_program_file(copy_fixture_program(QStringLiteral("basic"))));
     trigger("menubreak");
-    EXPECT_TRUE(ctx.window_open[8]);
+    EXPECT_TRUE(ctx.window_open[shell::Form::breakpoints]);
     window->clear_memory();   // a load closes it
-    EXPECT_FALSE(ctx.window_open[8]);
+    EXPECT_FALSE(ctx.window_open[shell::Form::breakpoints]);
 }
 
 TEST_F(JoinedTools, SteppedRunFeedsTheLogViewerAndALoggedStopShowsLogTxt)
@@ -93,16 +93,16 @@ TEST_F(JoinedTools, SteppedRunFeedsTheLogViewerAndALoggedStopShowsLogTxt)
     m.memory[0] = 0x3C;   // INC A
     m.memory[1] = 0x3C;
     trigger("menulogviewer");
-    auto* log = dynamic_cast<debug::LogViewerWindow*>(windows.window(16));
+    auto* log = dynamic_cast<debug::LogViewerWindow*>(windows.window(shell::Form::log_viewer));
     ASSERT_NE(log, nullptr);
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     run.step();
     run.step();
     EXPECT_EQ(log->records().count(), 2);
     EXPECT_EQ(log->records().raw(2).substr(0, 7), "2      ");
     run.stop();
-    auto* viewer = dynamic_cast<debug::TextViewerWindow*>(windows.window(63));
+    auto* viewer = dynamic_cast<debug::TextViewerWindow*>(windows.window(shell::Form::text_viewer));
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->windowTitle(), ctx.data_folder + "log.txt");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->loading(); }));
@@ -124,7 +124,7 @@ TEST(ToolsAtUltimate, LeaveTheWindowsAsSingleStepsDo)
         std::vector<QColor> colours;
         QString watch_text;
     };
-    const auto run_to_breakpoint = [](int rate) {
+    const auto run_to_breakpoint = [](shell::SimRate rate) {
         JoinedToolsRig r;
         std::string source = "\tORG 0\n\tLD SP,0F000H\n\tLD BC,150\n"
                              "OUTER:\tLD HL,4000H\n\tLD D,30\n"
@@ -151,8 +151,9 @@ TEST(ToolsAtUltimate, LeaveTheWindowsAsSingleStepsDo)
         EXPECT_TRUE(r.window->load_program_file(obj));
         r.trigger("menuwatch");
         r.trigger("menubreak");
-        auto* watch = dynamic_cast<debug::WatchWindow*>(r.windows.window(39));
-        auto* manager = dynamic_cast<debug::BreakpointsWindow*>(r.windows.window(8));
+        auto* watch = dynamic_cast<debug::WatchWindow*>(r.windows.window(shell::Form::watch));
+        auto* manager =
+            dynamic_cast<debug::BreakpointsWindow*>(r.windows.window(shell::Form::breakpoints));
         EXPECT_TRUE(watch && manager);
         Outcome o;
         if (!watch || !manager) return o;
@@ -172,7 +173,8 @@ TEST(ToolsAtUltimate, LeaveTheWindowsAsSingleStepsDo)
         r.run.stop();
         return o;
     };
-    const Outcome fast = run_to_breakpoint(5), ultimate = run_to_breakpoint(6);
+    const Outcome fast = run_to_breakpoint(shell::SimRate::extremely_fast),
+                  ultimate = run_to_breakpoint(shell::SimRate::ultimate);
     EXPECT_GT(fast.instructions, 20000);
     EXPECT_EQ(ultimate.instructions, fast.instructions);
     EXPECT_GT(fast.watch_view, 1);   // both windows followed the run

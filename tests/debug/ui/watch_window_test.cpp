@@ -144,7 +144,7 @@ TEST_F(WatchFixture, DeleteModeAsksFirstWhenConfirmIsOn)
     const int height = w.height();
     w.delete_variable();
     ASSERT_TRUE(w.delete_mode());
-    t.dialogs.script_messages({platform::msg::no});
+    t.dialogs.script_messages({platform::Answer::no});
     w.click_line(1);
     EXPECT_EQ(list.watch_count(), 2);
     EXPECT_EQ(t.dialogs.messages().value(0), "Do you want to delete variable 'b'?");

@@ -21,8 +21,9 @@
 
 namespace {
 
+using platform::Answer;
 using platform::FileChoice;
-namespace msg = platform::msg;
+using platform::MsgStyle;
 
 // Yields run the next scripted action, so a test can act while a command yields.
 struct ScriptPacer : shell::Pacer {
@@ -159,7 +160,7 @@ TEST_F(DisassemblerFixture, RefusedLoadsKeepThePreviousProgram)
         load(path, c.filter);
         if (c.box) {
             ASSERT_EQ(dialogs.messages().size(), 1);
-            EXPECT_EQ(dialogs.shown().back().style, msg::error);
+            EXPECT_EQ(dialogs.shown().back().style, MsgStyle::error);
         } else {
             EXPECT_EQ(dialogs.popups(), QStringList{QString::fromLatin1(c.text)});
         }
@@ -274,7 +275,7 @@ TEST_F(DisassemblerFixture, SaveRefusalsWriteNothing)
     w->action(QStringLiteral("menudisassemble"))->trigger();
     file(QStringLiteral("old.lst"), "old");
     dialogs.clear_shown();
-    dialogs.script_messages({msg::no});
+    dialogs.script_messages({Answer::no});
     dialogs.script_files({FileChoice{dir.filePath(QStringLiteral("old.lst")), 1}});
     w->action(QStringLiteral("menusave"))->trigger();
     EXPECT_EQ(dialogs.messages(),

@@ -53,7 +53,7 @@ TEST_F(BusServer, AnOutsideClientReadsAndWritesARunningProgram)
 {
     ASSERT_TRUE(bus.set_enabled(true));
     load({0x3E, 0x42, 0x18, 0xFE});   // LD A,42H; JR $
-    run.select_rate(5);
+    run.select_rate(shell::SimRate::extremely_fast);
     bool checked = false;
     pacer.then([this] { return m.instruction_count >= 50; }, [&] {
         EXPECT_EQ(call(QStringLiteral("setmem"), {QStringLiteral("4660"), QStringLiteral("171")}),

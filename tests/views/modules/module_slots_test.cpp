@@ -16,7 +16,7 @@ TEST_F(ModuleFixture, SlotsAreCalledInSlotOrderAndTheLastReadioAnswerWins)
     configure({{3, "Test.B"}, {1, "Test.A"}});
     EXPECT_EQ(take_log(), "A:create\nB:create\n");   // creation calls nothing
     load(in_out_halt);
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     for (int i = 0; i < 3; ++i) run.step();
     // readio sees the value an earlier slot left; writeio comes after the port array.
@@ -39,7 +39,7 @@ TEST_F(ModuleFixture, ALaterSlotLeavingANegativeValueLetsThePortsAnswer)
     configure({{1, "Test.A"}, {2, "Test.B"}});
     m.io_ports[0x10] = 0x77;
     load(in_out_halt);
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     run.step();
     EXPECT_EQ(m.reg_a, 0x77);
@@ -49,7 +49,7 @@ TEST_F(ModuleFixture, WriteioPassesOnePairOfVariablesThroughTheSlots)
 {
     configure({{1, "Test.Changer"}, {2, "Test.A"}});
     load({0x3E, 0x42, 0xD3, 0x20});   // LD A,42H; OUT (20h),A
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     run.step();
     run.step();
@@ -80,7 +80,7 @@ TEST_F(ModuleFixture, ObjectsMadeDuringARunAreInitialisedBeforeTheirFirstCall)
 {
     configure({{1, "Test.A"}});
     load(in_out_halt);
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     take_log();
     store.save_setting("External Module 2", "Test.B");
@@ -101,7 +101,7 @@ TEST_F(ModuleFixture, AModuleWithOnlyReadioAnswersAndTheOtherCallsAreSkipped)
     module_answer("ReadOnly", 0x10, 0x33);
     configure({{2, "Test.ReadOnly"}});
     load(in_out_halt);
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     for (int i = 0; i < 3; ++i) run.step();
     run.stop();
@@ -115,7 +115,7 @@ TEST_F(ModuleFixture, AThrowingModuleIsIgnoredAndTheNextSlotIsCalled)
     module_answer("A", 0x10, 0x44);
     configure({{1, "Test.Thrower"}, {2, "Test.A"}});
     load(in_out_halt);
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     run.step();
     EXPECT_EQ(m.reg_a, 0x44);
@@ -137,13 +137,13 @@ TEST_F(ModuleFixture, AProgIdWithoutAManifestShowsTheBoxAndKeepsTheSlotCalledSil
         EXPECT_EQ(dialogs.messages(),
                   QStringList{QStringLiteral("Could not establish connection with External "
                                              "Module %1.").arg(c.slot)});
-        EXPECT_EQ(dialogs.shown().at(0).style, platform::msg::error);
+        EXPECT_EQ(dialogs.shown().at(0).style, platform::MsgStyle::error);
         EXPECT_TRUE(modules.module_present(c.slot));
         EXPECT_FALSE(modules.has_object(c.slot));
     }
     EXPECT_EQ(take_log(), "");   // nothing was loaded for any of them
     load(in_out_halt);
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     run.step();
     EXPECT_EQ(m.reg_pc, 2);
@@ -162,7 +162,7 @@ TEST_F(ModuleFixture, ObjectrefreshDrivesTheMachineAndTheNmiWaitsForTheStepsEnd)
 {
     configure({{1, "Test.Driver"}});
     load({0x00, 0x00});   // NOP; NOP
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     take_log();
     run.step();
@@ -178,7 +178,7 @@ TEST_F(ModuleFixture, TwoResetsInOnePassAreOneReset)
 {
     configure({{1, "Test.Resetter"}});
     load({0x00, 0x00, 0x00});
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     const double before = pacer.ms;
     const long sleeps = pacer.sleeps;
@@ -192,7 +192,7 @@ TEST_F(ModuleFixture, TwoResetsInOnePassAreOneReset)
 TEST_F(ModuleFixture, AResetAskedForAtStartWaitsForTheRunLoopAndHappensOnce)
 {
     configure({{1, "Test.InitResetter"}});
-    run.select_rate(6);
+    run.select_rate(shell::SimRate::ultimate);
     std::int64_t before_reset = 0;
     // The real pacer processes events in its yields; this one does when told.
     pacer.then([this] { return m.instruction_count >= 100; }, [&] {
@@ -245,7 +245,7 @@ std::size_t count_of(const std::string& text, const std::string& what)
 TEST_F(ModuleFixture, AtUltimateEveryInstructionIsFollowedByObjectrefresh)
 {
     configure({{2, "Test.A"}, {5, "Test.B"}});
-    run.select_rate(6);
+    run.select_rate(shell::SimRate::ultimate);
     pacer.then([this] { return m.instruction_count >= 5000; }, [this] { run.stop(); });
     run.start();
     const std::string log = take_log();
@@ -257,7 +257,7 @@ TEST_F(ModuleFixture, AtUltimateEveryInstructionIsFollowedByObjectrefresh)
 TEST_F(ModuleFixture, AtUltimateAnNmiFromObjectrefreshIsLatchedForAfterTheNextInstruction)
 {
     configure({{1, "Test.Driver"}});
-    run.select_rate(6);
+    run.select_rate(shell::SimRate::ultimate);
     pacer.then([this] { return m.instruction_count >= 200; }, [this] { run.stop(); });
     run.start();   // NOPs throughout
     EXPECT_EQ(m.memory[0x8000], 0x5A);
@@ -278,7 +278,7 @@ struct ClosesModulesWindow : shell::StepCalls {
     ModuleFixture& f;
     bool acted = false;
     explicit ClosesModulesWindow(ModuleFixture& fixture) : f(fixture) {}
-    void memorijaprint(int) override
+    void memorijaprint(shell::Form) override
     {
         if (acted || f.m.memory[0x8000] != 0x5A) return;
         acted = true;
@@ -292,9 +292,9 @@ TEST_F(ModuleFixture, AModuleReplacedDuringItsOwnCallEndsAfterTheCall)
     configure({{1, "Test.Driver"}});
     ClosesModulesWindow editor(*this);
     ctx.services.steps.views = &editor;
-    ctx.window_open[2] = true;
+    ctx.window_open[shell::Form::memory_editor] = true;
     load({0x00, 0x00});
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     take_log();
     run.step();

@@ -18,8 +18,8 @@ TEST_F(ModulesWindow, SetTakesAnAnswerWithAPointAsTypedAndRefusesOthers)
 {
     configure({});
     w.open();
-    EXPECT_TRUE(ctx.window_open[21]);
-    EXPECT_EQ(windows.window(21), &w);
+    EXPECT_TRUE(ctx.window_open[shell::Form::modules]);
+    EXPECT_EQ(windows.window(shell::Form::modules), &w);
     dialogs.script_inputs(
         {{QStringLiteral("NoPoint")}, {QString(), true}, {QStringLiteral(" My.Module ")}});
     QTest::mouseClick(w.set_button(2), Qt::LeftButton);   // refused
@@ -51,7 +51,7 @@ TEST_F(ModulesWindow, CloseSavesTheSlotsAndMakesTheModulesAnew)
     EXPECT_EQ(store.get_setting("External Module 1", ""), "OFF");
     EXPECT_EQ(store.get_setting("External Module 4", ""), "Test.B");
     EXPECT_EQ(take_log(), "A:create\nA:objectterm\nA:release\nB:create\n");
-    EXPECT_FALSE(ctx.window_open[21]);
+    EXPECT_FALSE(ctx.window_open[shell::Form::modules]);
     EXPECT_FALSE(w.isVisible());
     EXPECT_GE(changes, 3);
 }

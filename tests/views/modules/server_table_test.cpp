@@ -86,7 +86,7 @@ TEST_F(ServerTable, TextsComeBackWholeOrCutToTheBuffer)
         EXPECT_EQ(r.number, static_cast<int32_t>(std::strlen(c.text)));
     }
     load({0x3E, 0x05});   // LD A,05H
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     run.step();
     EXPECT_EQ(call("getinst").text, "LD A,05H");
@@ -142,7 +142,10 @@ TEST_F(ServerTable, PortsFollowTheLedDevices)
 // Records the redraws that setmem and setio ask of the views and devices.
 struct Redraws : shell::StepCalls, shell::PortCalls {
     std::vector<std::string> seen;
-    void memorijaprint(int form) override { seen.push_back("mem" + std::to_string(form)); }
+    void memorijaprint(shell::Form form) override
+    {
+        seen.push_back("mem" + std::to_string(static_cast<int>(form)));
+    }
     void ioprint() override { seen.push_back("ports"); }
     void refresh_device(int n) override { seen.push_back("device" + std::to_string(n)); }
 };
@@ -154,7 +157,8 @@ TEST_F(ServerTable, WritesRedrawTheOpenEditorsWhileRefreshIsOn)
     ctx.services.ports.devices = &r;
     ctx.services.ports.ports_editor = &r;
     ctx.port_devices.devices[3] = {true, true, 7, 0};
-    ctx.window_open[3] = ctx.window_open[4] = ctx.window_open[5] = ctx.window_open[20] = true;
+    ctx.window_open[shell::Form::memory_editor_2] = ctx.window_open[shell::Form::memory_editor_3] =
+        ctx.window_open[shell::Form::devices] = ctx.window_open[shell::Form::ports_editor] = true;
     number("setmem", {1, 2});
     number("setio", {7, 9});
     EXPECT_EQ(r.seen, (std::vector<std::string>{"mem3", "mem4", "device4", "ports"}));
@@ -174,7 +178,7 @@ TEST_F(ServerTable, NmiIntAndResetActOnlyWhileTheirButtonIsEnabled)
     number("z80reset");
     EXPECT_EQ(m.reg_pc, 0);
     EXPECT_EQ(m.last.kind, core::TextKind::empty);
-    run.select_rate(1);
+    run.select_rate(shell::SimRate::step_by_step);
     run.start();
     run.step();   // DI: INT stays disabled
     number("z80int");

@@ -9,7 +9,7 @@ TEST_F(ModuleFixture, SetmemAndSetioRedrawTheOpenEditors)
 {
     options.opt_save_positions = false;
     views::ViewsJoin join(ctx, run, nullptr, nullptr, nullptr);
-    views::MemoryEditorWindow& memory = join.memory_editor(2);
+    views::MemoryEditorWindow& memory = join.memory_editor(shell::Form::memory_editor);
     views::PortsEditorWindow& ports = join.ports_editor();
     memory.open_window();
     ports.open_window();

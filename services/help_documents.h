@@ -1,0 +1,33 @@
+#pragma once
+
+#include "shell/result.h"
+
+#include <string>
+#include <string_view>
+
+// The three help documents the program ships, and where the viewer reads them:
+// the user's data folder, which receives the shipped copy of a document it lacks.
+namespace services {
+
+// Which document the viewer holds; the numbers are those the window keeps.
+enum class DocKind { none = 0, topics = 1, reference = 2, modules = 3 };
+
+struct HelpDocumentFile {
+    DocKind kind;
+    std::string_view caption;     // the viewer's caption while it shows the document
+    std::string_view file_name;   // the shipped name; any name ending in it is the document
+};
+
+// One of the three documents (not DocKind::none).
+const HelpDocumentFile& help_document_file(DocKind kind);
+
+// The copy built into the program.
+std::string shipped_help_text(DocKind kind);
+
+// The document's text: the first file of data_folder (ending in "/") whose name ends
+// in the document's file name, in name order. When there is none, the shipped copy is
+// written there first; a file already there is never replaced. A document that is
+// still missing, or that cannot be read, gives a message naming file and folder.
+shell::Result<std::string> read_help_document(const std::string& data_folder, DocKind kind);
+
+}  // namespace services
