@@ -86,6 +86,7 @@ ShortcutConfigDialog::ShortcutConfigDialog(const platform::SettingsStore& store,
         m_scale.fit(fm.horizontalAdvance(QString::fromLatin1(c.text.data(), c.text.size())) + 8,
                     289);
     m_scale.fit(fm.horizontalAdvance(QString::fromLatin1(longest_status)) + 8, 433);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     for (const auto& [w, r] : m_design)
         if (w != m_scroll && w != label(QStringLiteral("lab_update"))) m_scale.fit(w, r.width());
     m_config = std::make_unique<ShortcutConfig>(store, m_preview->metrics(1.0),
@@ -155,13 +156,27 @@ void ShortcutConfigDialog::mouseReleaseEvent(QMouseEvent* e)
     QDialog::mouseReleaseEvent(e);
 }
 
-void ShortcutConfigDialog::wheelEvent(QWheelEvent* e)
+void ShortcutConfigDialog::wheel(const QWheelEvent* e)
 {
     if (m_store.get_setting_long("Mouse Wheel Enabled", 1) != 0 && e->angleDelta().y() != 0) {
         m_config->wheel(e->angleDelta().y());
         refresh();
     }
+}
+
+void ShortcutConfigDialog::wheelEvent(QWheelEvent* e)
+{
+    wheel(e);
     e->accept();
+}
+
+bool ShortcutConfigDialog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Wheel && watched != this) {
+        wheel(static_cast<QWheelEvent*>(e));
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void ShortcutConfigDialog::showEvent(QShowEvent* e)

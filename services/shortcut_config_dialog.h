@@ -37,6 +37,7 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
@@ -44,6 +45,8 @@ private:
                       std::function<void()> click);
     // After every command: the status line, the preview, the list and the places.
     void refresh();
+    // A wheel turn anywhere over the dialog moves the list by two entries.
+    void wheel(const QWheelEvent* e);
 
     const platform::SettingsStore& m_store;
     std::function<void()> m_update_main;

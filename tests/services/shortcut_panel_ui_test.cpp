@@ -4,6 +4,7 @@
 #include "tests/shell_ui/main_fixture.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -190,6 +191,28 @@ TEST_F(ShortcutFixture, ConfigurationDialogAddsDeletesAndUpdatesTheMainWindow)
     EXPECT_EQ(d.label(QStringLiteral("lab_status"))->text(), QString());
     QTest::mouseClick(d.preview()->button(0, 0), Qt::LeftButton);   // no longer deleting
     EXPECT_EQ(d.preview()->button(0, 0)->text(), QStringLiteral("Normal"));
+}
+
+TEST_F(ShortcutFixture, WheelAnywhereOverTheDialogMovesTheListByTwo)
+{
+    window->load();
+    ShortcutConfigDialog d(store, {}, window.get());
+    auto turn = [](QWidget* w, int delta) {
+        const QPointF at(2, 2);
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    };
+    turn(&d, -120);
+    EXPECT_EQ(d.scroll_bar()->value(), 3);
+    turn(d.scroll_bar(), -120);
+    EXPECT_EQ(d.scroll_bar()->value(), 5);
+    turn(d.label(QStringLiteral("lab_sel3")), 120);
+    EXPECT_EQ(d.scroll_bar()->value(), 3);
+    EXPECT_EQ(d.label(QStringLiteral("lab_sel0"))->text(), QStringLiteral("File - Save Memory"));
+    store.save_setting_long("Mouse Wheel Enabled", 0);
+    turn(&d, -120);
+    EXPECT_EQ(d.scroll_bar()->value(), 3);
 }
 
 }  // namespace
