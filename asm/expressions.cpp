@@ -1,7 +1,7 @@
 #include "asm/expressions.h"
 
 #include "asm/source_text.h"
-#include "basic/number_literals.h"
+#include "platform/number_literals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,7 +217,7 @@ std::int32_t eval_plain(std::string_view text, const SymbolTable& symbols, std::
         return symbols.at(s).value;
     if (const std::int64_t quick = quick_literal(text); quick >= 0)
         return static_cast<std::int32_t>(quick);
-    const double literal = basic::parse_literal32(text);
+    const double literal = text::parse_literal32(text);
     if (literal < invalid_number)
         return static_cast<std::int32_t>(literal);
     return eval_split(text, symbols, pc);

@@ -358,9 +358,6 @@ void AssemblerEditorWindow::load()
         }
     }
     shell::restore_window_place(this, s, form_number, m_ctx.options.opt_save_positions);
-    // A place on no screen (a screen since removed) is not kept: the window is centred.
-    if (QGuiApplication::screenAt(frameGeometry().center()) == nullptr)
-        shell::restore_window_place(this, s, form_number, false);
     read_output_options();
     m_tasm_options = QString::fromLatin1(s.get_setting("TASM Command Line Options", "-80 -b"));
     m_asm_tracking = s.get_setting_long("Assembler Code Tracking", 1);

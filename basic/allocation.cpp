@@ -49,7 +49,7 @@ bool allocate_optimized(CompilerState& st) {
         for (long i = 1; i <= n; ++i) {
             if (is_placeholder(st, i)) continue;
             const PendingDim& d = st.comp_dims[static_cast<std::size_t>(i - 1)];
-            long size = type_size(type_code(d.type));
+            long size = type_size(d.type);
             std::size_t open = d.name.find('(');
             if (open != std::string::npos)
                 size *= static_cast<long>(round_half_even(leading_value(d.name.substr(open + 1))));

@@ -32,7 +32,7 @@ std::string address_table(const CompilerState& st) {
     std::string t = cell("#", 6) + cell_wide("xlistingline") + crlf + std::string(60, '-') + crlf;
     for (long i = 1; i <= st.comp_out_count(); ++i)
         t += cell_number(i, 6) +
-             cell_wide(replace_all(st.comp_out_lines[static_cast<std::size_t>(i - 1)], "\t",
+             cell_wide(replace_all(std::string(st.comp_out_lines[static_cast<std::size_t>(i - 1)]), "\t",
                                    std::string(8, ' '))) +
              crlf;
     return t;
@@ -62,7 +62,7 @@ bool generate_code(CompilerState& st) {
         const SourceLine& line = st.line(n);
         if (st.comp_scope == "global" && st.comp_after_end && !line.scope_open.empty())
             st.comp_scope = line.scope_open;
-        emit_line(st, "; " + decimal(n) + ": " + line.source);
+        emit_line(st, {"; ", decimal(n), ": ", line.source});
         if (!line.scope_open.empty()) emit_label_line(st, line.label, "");
         // A blank line compiles to nothing (every procedure and function has a name).
         if (line.text.empty()) continue;
@@ -77,7 +77,8 @@ bool generate_code(CompilerState& st) {
         split_words(text, words);
         if (!compile_statement(st, words, dispatch_text(text))) return false;
     }
-    st.comp_out_lines[sp_line] = "\tLD SP," + core::hex4_0x(st.comp_var_base - st.comp_var_bytes);
+    st.comp_out_lines.replace(sp_line,
+                              "\tLD SP," + core::hex4_0x(st.comp_var_base - st.comp_var_bytes));
     if (st.comp_while_depth > 0) return structure_error(st, "Wend is missing.");
     if (st.comp_for_depth > 0) return structure_error(st, "Next is missing.");
     if (st.comp_if_depth > 0) return structure_error(st, "Endif is missing.");
@@ -87,22 +88,17 @@ bool generate_code(CompilerState& st) {
     emit_line(st, "; End of listing");
     emit_instruction(st, ".END");
 
-    // Only the second pass's text becomes the file.
+    st.comp_out_total = static_cast<long>(st.comp_out_lines.size());
+    write_debug_logs(st, st.comp_second_pass);
+    // Only the second pass's text becomes the file: the lines joined by CR LF,
+    // a protected stretch with nothing inside left out. The last line end goes,
+    // and its room stays for the file's last line end.
     if (st.comp_second_pass) {
-        std::size_t size = 0;
-        for (const std::string& l : st.comp_out_lines) size += l.size() + 2;
-        std::string joined;
-        joined.reserve(size);
-        for (std::size_t i = 0; i < st.comp_out_lines.size(); ++i) {
-            joined += st.comp_out_lines[i];
-            if (i + 1 < st.comp_out_lines.size()) joined += crlf;
-        }
-        // A protected stretch with nothing inside is left out.
         const std::string empty_stretch = std::string(assembler::crypt_start_text) + crlf +
                                           std::string(assembler::crypt_stop_text) + crlf;
-        st.comp_asm_text = replace_all(joined, empty_stretch, "");
+        st.comp_asm_text = replace_all(st.comp_out_lines.take_text(), empty_stretch, "");
+        st.comp_asm_text.resize(st.comp_asm_text.size() - 2);
     }
-    write_debug_logs(st, st.comp_second_pass);
     return true;
 }
 
@@ -117,7 +113,7 @@ bool expand_varaddr(CompilerState& st, std::string& line) {
         if (count_occurrences(ref, "(") == 2 && close + 1 < line.size() && line[close + 1] == ')')
             ref += ')';
         const std::string operand = ref.substr(8, ref.size() - 9);
-        if (variable_type(st, operand) == 0)
+        if (variable_type(st, operand) == BasicType::none)
             return compile_error(
                 st, "Error in 'VarAddr'. Incorrect variable name: '" + operand + "'.");
         const long offset = variable_ref(st, operand);
@@ -163,8 +159,8 @@ void write_debug_logs(CompilerState& st, bool pass2) {
         const std::size_t v = static_cast<std::size_t>(st.comp_dim_var_base) + i;
         const long uses = v < st.comp_var_use_counts.size() ? st.comp_var_use_counts[v] : 0;
         const long score = i < st.comp_dim_scores.size() ? st.comp_dim_scores[i] : 0;
-        decl += cell_number(d.line, 14) + cell(d.scope, 14) + cell(d.name, 14) + cell(d.type, 14) +
-                cell_number(score, 14) + cell_number(uses, 9) + crlf;
+        decl += cell_number(d.line, 14) + cell(d.scope, 14) + cell(d.name, 14) +
+                cell(type_word(d.type), 14) + cell_number(score, 14) + cell_number(uses, 9) + crlf;
     }
     write_table(st, "z80_debug_declaration_optim_log.txt", decl);
 }

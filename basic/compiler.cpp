@@ -18,10 +18,17 @@ void status(CompilerState& st, const std::string& percent) {
         st.host.compile_status("Compiling in progress...   " + percent + "%");
 }
 
-void reset_pass_state(CompilerState& st) {
+// Generated text per byte of source, rounded up: a statement line makes a few
+// instruction lines. The run-time library comes on top.
+constexpr std::size_t output_per_source_byte = 8;
+constexpr std::size_t library_bytes = 64 * 1024;
+
+void reset_pass_state(CompilerState& st, std::size_t source_size) {
     const bool pass1 = !st.comp_second_pass;
     st.comp_asm_text.clear();
     st.comp_out_lines.clear();
+    st.comp_out_total = 0;
+    st.comp_out_lines.reserve(source_size * output_per_source_byte + library_bytes);
     st.comp_label_counter = 0;
     if (pass1) st.comp_routine_used.fill(false);
     st.comp_user_names.clear();
@@ -106,26 +113,30 @@ void update_warnings_box(CompilerState& st) {
         st.host.show_warnings_box(!st.compile_warnings.empty() && st.options.opt_show_warnings);
 }
 
-void emit_line(CompilerState& st, const std::string& text) {
+void emit_line(CompilerState& st, std::string_view text) {
     st.comp_out_lines.push_back(text);
 }
 
-void emit_instruction(CompilerState& st, const std::string& instruction) {
-    st.comp_out_lines.push_back("\t" + instruction);
+void emit_line(CompilerState& st, std::initializer_list<std::string_view> pieces) {
+    st.comp_out_lines.push_back(pieces);
 }
 
-void emit(CompilerState& st, std::initializer_list<std::string> instructions) {
-    for (const std::string& l : instructions) emit_instruction(st, l);
+void emit_instruction(CompilerState& st, std::string_view instruction) {
+    st.comp_out_lines.push_back({"\t", instruction});
 }
 
-void emit_label_line(CompilerState& st, const std::string& label, const std::string& instruction) {
-    st.comp_out_lines.push_back(label + ":\t" + instruction);
+void emit(CompilerState& st, std::initializer_list<std::string_view> instructions) {
+    for (std::string_view l : instructions) emit_instruction(st, l);
+}
+
+void emit_label_line(CompilerState& st, std::string_view label, std::string_view instruction) {
+    st.comp_out_lines.push_back({label, ":\t", instruction});
 }
 
 std::string compile_pass(CompilerState& st, const std::string& name, const std::string& text) {
     clear_source_lines(st);
     load_source_lines(st, text);
-    reset_pass_state(st);
+    reset_pass_state(st, text.size());
     const bool pass2 = st.comp_second_pass;
     struct Phase {
         bool (*run)(CompilerState&);
@@ -158,7 +169,11 @@ std::string compile_pass(CompilerState& st, const std::string& name, const std::
     }
     count_instruction_usage(st);
     const std::string path = st.options.last_path + name + ".asm";
-    if (!platform::write_file_safely(path, st.comp_asm_text + crlf)) {
+    // The file ends in a line end; the text stays without it for its readers.
+    st.comp_asm_text += crlf;
+    const bool written = platform::write_file_safely(path, st.comp_asm_text);
+    st.comp_asm_text.resize(st.comp_asm_text.size() - 2);
+    if (!written) {
         st.comp_cur_line = st.comp_line_count() + 1;
         show_message(st, "Could not write the file " + path + ".");
         st.compile_error_line = 1;

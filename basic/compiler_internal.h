@@ -20,11 +20,13 @@ std::string error_in_line(const CompilerState& st);
 bool compile_error(CompilerState& st, const std::string& message);  // prefixed; false
 void show_message(CompilerState& st, const std::string& text);      // as written
 void add_warning(CompilerState& st, const std::string& text);
-void emit_line(CompilerState& st, const std::string& text);
-void emit_instruction(CompilerState& st, const std::string& instruction);
+void emit_line(CompilerState& st, std::string_view text);
+// One line made of the pieces, in order.
+void emit_line(CompilerState& st, std::initializer_list<std::string_view> pieces);
+void emit_instruction(CompilerState& st, std::string_view instruction);
 // Each of the instructions as emit_instruction writes it.
-void emit(CompilerState& st, std::initializer_list<std::string> instructions);
-void emit_label_line(CompilerState& st, const std::string& label, const std::string& instruction);
+void emit(CompilerState& st, std::initializer_list<std::string_view> instructions);
+void emit_label_line(CompilerState& st, std::string_view label, std::string_view instruction);
 
 // Source lines, includes and literals.
 void clear_source_lines(CompilerState& st);
@@ -43,7 +45,7 @@ long resolve_literal(CompilerState& st, std::string& token);
 bool scan_declarations(CompilerState& st);
 bool compile_declarations(CompilerState& st);
 void clear_pending_dims(CompilerState& st);
-void add_pending_dim(CompilerState& st, const std::string& name, const std::string& type);
+void add_pending_dim(CompilerState& st, const std::string& name, BasicType type);
 void add_placeholder_dim(CompilerState& st);
 // Brings a Dim line into its normal form; false (error shown) for an empty list.
 bool dim_normal_form(CompilerState& st, Words& words, const std::string& line_text);
@@ -63,10 +65,9 @@ bool is_proc_or_function(const CompilerState& st, const std::string& name);
 bool include_bas(CompilerState& st, std::string arguments);
 bool include_asm(CompilerState& st, std::string arguments);
 void clear_variables(CompilerState& st);
-bool declare_variable(CompilerState& st, const std::string& name, const std::string& type_word,
+bool declare_variable(CompilerState& st, const std::string& name, BasicType type,
                       const std::string& scope);
-void init_declared_variable(CompilerState& st, const std::string& name,
-                            const std::string& type_word);
+void init_declared_variable(CompilerState& st, const std::string& name, BasicType type);
 void emit_zero_fill(CompilerState& st, long offset, long bytes);
 bool declare_constant(CompilerState& st, const std::string& name, std::string value);
 bool define_parameter(CompilerState& st, const std::string& name, std::string value);
@@ -92,17 +93,18 @@ bool compile_makebit(CompilerState& st, const std::string& target, const std::st
 bool use_routine(CompilerState& st, int flag);
 // Two operands into the registers of the type: A and L, HL and DE, or the
 // left pushed from BC:DE and the right in BC:DE; constants checked against it.
-bool emit_load_pair(CompilerState& st, int type, int left_type, std::string left, long left_ref,
-                    int right_type, std::string right, long right_ref);
+bool emit_load_pair(CompilerState& st, BasicType type, BasicType left_type, std::string left,
+                    long left_ref, BasicType right_type, std::string right, long right_ref);
 bool compile_conversion(CompilerState& st, const std::string& dest, const std::string& source,
                         const std::string& dest_scope, const std::string& source_scope);
 bool compile_arithmetic(CompilerState& st, const std::string& dest, const std::string& left,
                         const std::string& op, const std::string& right);
 // A free temporary of the type whose name occurs neither in exclusion nor in
 // the live names; declared when none is free. Empty after an error.
-std::string get_temp_variable(CompilerState& st, int type, const std::string& exclusion);
-std::string declare_temp_variable(CompilerState& st, int type);
-bool compile_expression(CompilerState& st, const std::string& text, std::string& result, int hint);
+std::string get_temp_variable(CompilerState& st, BasicType type, const std::string& exclusion);
+std::string declare_temp_variable(CompilerState& st, BasicType type);
+bool compile_expression(CompilerState& st, const std::string& text, std::string& result,
+                        BasicType hint);
 bool compile_assignment(CompilerState& st, const std::string& statement,
                         const std::string& target_scope);
 
@@ -187,15 +189,15 @@ void fill_instruction_names(CompilerState& st);
 std::string format_columns(int w1, int w2, int w3, int w4, const std::string& f1,
                            const std::string& f2, const std::string& f3, const std::string& f4);
 
-// Operand loads and stores (type code 0: the text is a constant).
-bool emit_load_a(CompilerState& st, int type, std::string text, long ref);
-bool emit_load_l(CompilerState& st, int type, std::string text, long ref);
-bool emit_store_a(CompilerState& st, int type, long ref);
-bool emit_load_hl(CompilerState& st, int type, std::string text, long ref);
-bool emit_load_de(CompilerState& st, int type, std::string text, long ref);
-bool emit_store_hl(CompilerState& st, int type, long ref);
-bool emit_load_long(CompilerState& st, int type, std::string text, long ref);
-bool emit_store_long(CompilerState& st, int type, long ref);
+// Operand loads and stores (type none: the text is a constant).
+bool emit_load_a(CompilerState& st, BasicType type, std::string text, long ref);
+bool emit_load_l(CompilerState& st, BasicType type, std::string text, long ref);
+bool emit_store_a(CompilerState& st, BasicType type, long ref);
+bool emit_load_hl(CompilerState& st, BasicType type, std::string text, long ref);
+bool emit_load_de(CompilerState& st, BasicType type, std::string text, long ref);
+bool emit_store_hl(CompilerState& st, BasicType type, long ref);
+bool emit_load_long(CompilerState& st, BasicType type, std::string text, long ref);
+bool emit_store_long(CompilerState& st, BasicType type, long ref);
 
 // Symbols, names and labels. A reference to an array element chosen by a
 // variable is the element 0 distance times variable_index_ref plus the index
@@ -204,22 +206,22 @@ inline constexpr long variable_index_ref = 100000;
 // Positions (1-based) of the variables of that name in every scope, in order.
 const std::vector<long>& variables_named(CompilerState& st, std::string_view name);
 long find_variable(CompilerState& st, const std::string& name);
-int variable_type(CompilerState& st, const std::string& text);
+BasicType variable_type(CompilerState& st, const std::string& text);
 long variable_ref(CompilerState& st, const std::string& text);
 // Both of the above with one lookup.
-std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& text);
+std::pair<BasicType, long> variable_type_ref(CompilerState& st, const std::string& text);
 // The same looked up in scope (the current scope when empty).
-std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& text,
-                                       const std::string& scope);
-int type_at_offset(const CompilerState& st, long offset);
+std::pair<BasicType, long> variable_type_ref(CompilerState& st, const std::string& text,
+                                             const std::string& scope);
+BasicType type_at_offset(const CompilerState& st, long offset);
 long find_constant(const CompilerState& st, const std::string& name);
-int type_code(const std::string& type_word);
-int type_size(int type);
-std::string type_word(int type);
 bool check_name_syntax(CompilerState& st, const std::string& name);
 bool check_name_free(CompilerState& st, const std::string& name);
-bool check_not_boolean(CompilerState& st, int type, const std::string& text);
-bool check_variable_declared(CompilerState& st, int type, const std::string& text);
+bool check_not_boolean(CompilerState& st, BasicType type, const std::string& text);
+bool check_variable_declared(CompilerState& st, BasicType type, const std::string& text);
+// True (error shown) for a Function call where only a variable or a constant
+// is taken: the text would otherwise read an element beside the result.
+bool check_not_call(CompilerState& st, const std::string& text);
 std::string new_label(CompilerState& st);
 std::string next_argument(std::string& list);
 

@@ -9,7 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "basic/basic_type.h"
 #include "basic/keyword_table.h"
+#include "basic/output_lines.h"
 #include "core/app_identity.h"
 
 // The state of one BASIC compilation: what the phases build in each pass and
@@ -27,7 +29,7 @@ struct CompileOptions {
     bool opt_optimize_variables = true;
     bool opt_skip_unused = false;
     bool opt_init_variables = false;
-    long allow_byte_temp_results = 1;  // "Complex Expressions - Allow Byte Temp Results"
+    bool allow_byte_temp_results = true;  // "Complex Expressions - Allow Byte Temp Results"
     bool dev_debug_files = false;
     bool dev_debug_comments = false;
 };
@@ -58,17 +60,17 @@ struct Procedure {
     std::string label;
     int arg_count = 0;
     std::array<std::string, 5> arg_names;
-    std::array<std::string, 5> arg_types;
+    std::array<BasicType, 5> arg_types{};
     std::array<int, 5> arg_modes{};  // 0 ByVal, 1 ByRef, 2 ByRefOut
 };
 
 struct Function {
     std::string name;
-    std::string type;  // return type word
+    BasicType type = BasicType::none;  // of the result
     std::string label;
     int arg_count = 0;
     std::array<std::string, 5> arg_names;
-    std::array<std::string, 5> arg_types;
+    std::array<BasicType, 5> arg_types{};
 };
 
 struct Subroutine {
@@ -78,14 +80,14 @@ struct Subroutine {
 
 struct PendingDim {
     std::string name;  // empty for a placeholder
-    std::string type;
+    BasicType type = BasicType::none;
     std::string scope;
     long line = 0;
 };
 
 struct Variable {
     std::string name;
-    int type = 0;     // basic_type 1..5
+    BasicType type = BasicType::none;
     long offset = 0;  // from IX, always negative
     long length = 0;  // element count of an array, 0 for a plain variable
     std::string scope;
@@ -95,7 +97,7 @@ struct Constant {
     std::string name;
     std::string value;
     std::string scope;
-    int kind = 0;  // 1 text, 0 number
+    bool is_text = false;  // a text constant, else a number
 };
 
 inline constexpr int routine_flag_count = 100;
@@ -124,7 +126,8 @@ struct CompilerState {
     bool compiling = false;
     bool comp_second_pass = false;
     long comp_cur_line = 0;
-    std::vector<std::string> comp_out_lines;
+    OutputLines comp_out_lines;
+    long comp_out_total = 0;  // lines the last pass wrote
     std::string comp_asm_text;
     long compile_error_line = 0;
     long compile_error_include_line = 0;
@@ -190,7 +193,7 @@ struct CompilerState {
     std::vector<long> comp_for_while_depths;  // While depth inside the level
     std::vector<bool> comp_for_guards;        // the step may pass the type's end
     std::vector<std::string> comp_temp_names;
-    std::vector<int> comp_temp_types;
+    std::vector<BasicType> comp_temp_types;
     long comp_temp_first_free = 1;
     std::string comp_temp_expr_names;
 
@@ -209,7 +212,7 @@ struct CompilerState {
     SourceLine& line(long n) { return comp_lines[static_cast<std::size_t>(n - 1)]; }
     long comp_var_count() const { return static_cast<long>(comp_vars.size()); }
     Variable& var(long i) { return comp_vars[static_cast<std::size_t>(i - 1)]; }
-    long comp_out_count() const { return static_cast<long>(comp_out_lines.size()); }
+    long comp_out_count() const { return comp_out_total; }
 };
 
 }  // namespace basic

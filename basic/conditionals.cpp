@@ -8,9 +8,10 @@ namespace {
 // A Boolean flag in A, tested by bit 7; jumps to exit when it is clear (or,
 // when inverted, set).
 bool flag_test(CompilerState& st, const std::string& flag, bool inverted, const std::string& exit) {
-    const int type = variable_type(st, flag);
+    if (check_not_call(st, flag)) return false;
+    const BasicType type = variable_type(st, flag);
     std::string text = flag;
-    if (type == 0 && !parse_boolean_const(st, text)) return false;
+    if (type == BasicType::none && !parse_boolean_const(st, text)) return false;
     if (!emit_load_a(st, type, text, variable_ref(st, flag))) return false;
     emit(st, {"RLCA", (inverted ? "JP C," : "JP NC,") + exit});
     return true;
@@ -45,15 +46,16 @@ std::string if_else_label(const CompilerState& st) {
 
 bool while_flag(CompilerState& st, const std::string& flag, bool inverted) {
     open_while(st);
-    const int type = variable_type(st, flag);
-    if (type != 0 && type != 1) return compile_error(st, "Argument must be boolean data type.");
+    const BasicType type = variable_type(st, flag);
+    if (type != BasicType::none && type != BasicType::boolean)
+        return compile_error(st, "Argument must be boolean data type.");
     emit_label_line(st, while_start(st), "");
     return flag_test(st, flag, inverted, while_end(st));
 }
 
 bool if_flag(CompilerState& st, const std::string& flag, bool inverted, const std::string& rest) {
     open_if(st);
-    if (variable_type(st, flag) != 1)
+    if (variable_type(st, flag) != BasicType::boolean)
         return compile_error(st, "Argument must be a Boolean variable.");
     return flag_test(st, flag, inverted, if_else_label(st)) && compile_single_line_if(st, rest);
 }
@@ -61,15 +63,16 @@ bool if_flag(CompilerState& st, const std::string& flag, bool inverted, const st
 }  // namespace
 
 bool compile_not(CompilerState& st, const std::string& result, const std::string& argument) {
-    const int type = variable_type(st, result);
-    if (type != 1 && type != 2)
+    const BasicType type = variable_type(st, result);
+    if (type != BasicType::boolean && type != BasicType::short_)
         return compile_error(st, "The result of NOT operation must be boolean or short data type.");
-    const int arg_type = variable_type(st, argument);
-    if (arg_type != 0 && arg_type != type)
+    const BasicType arg_type = variable_type(st, argument);
+    if (arg_type != BasicType::none && arg_type != type)
         return compile_error(st,
                              "The argument of NOT operation must be of the same type as result.");
     std::string text = argument;
-    if (arg_type == 0 && type == 1 && !parse_boolean_const(st, text)) return false;
+    if (arg_type == BasicType::none && type == BasicType::boolean && !parse_boolean_const(st, text))
+        return false;
     if (!emit_load_a(st, arg_type, text, variable_ref(st, argument))) return false;
     emit(st, {"CPL"});
     return emit_store_a(st, type, variable_ref(st, result));
@@ -77,15 +80,15 @@ bool compile_not(CompilerState& st, const std::string& result, const std::string
 
 bool compile_logic_op(CompilerState& st, const std::string& result, const std::string& left,
                       const std::string& op, const std::string& right) {
-    const int type = variable_type(st, result);
-    if (type != 1 && type != 2)
+    const BasicType type = variable_type(st, result);
+    if (type != BasicType::boolean && type != BasicType::short_)
         return compile_error(st,
                              "The result of logic operation must be boolean or short data type.");
-    const int lt = variable_type(st, left);
-    const int rt = variable_type(st, right);
-    if (lt != 0 && lt != type)
+    const BasicType lt = variable_type(st, left);
+    const BasicType rt = variable_type(st, right);
+    if (lt != BasicType::none && lt != type)
         return compile_error(st, "The first argument must be of the same type as result.");
-    if (rt != 0 && rt != type)
+    if (rt != BasicType::none && rt != type)
         return compile_error(st, "The second argument must be of the same type as result.");
     if (!emit_load_pair(st, type, lt, left, variable_ref(st, left), rt, right,
                         variable_ref(st, right)))
@@ -100,41 +103,42 @@ bool compile_logic_op(CompilerState& st, const std::string& result, const std::s
 
 bool compile_compare(CompilerState& st, const std::string& a, const std::string& rel,
                      const std::string& b, const std::string& exit) {
-    const int at = variable_type(st, a);
-    const int bt = variable_type(st, b);
-    if (at == 0 && bt == 0)
+    if (check_not_call(st, a) || check_not_call(st, b)) return false;
+    const BasicType at = variable_type(st, a);
+    const BasicType bt = variable_type(st, b);
+    if (at == BasicType::none && bt == BasicType::none)
         return compile_error(st, "There has to be at least one variable in the test expression.");
-    if (at != 0 && bt != 0 && at != bt)
+    if (at != BasicType::none && bt != BasicType::none && at != bt)
         return compile_error(st, "Arguments in test expression must be of the same type.");
-    const int type = at != 0 ? at : bt;
+    const BasicType type = at != BasicType::none ? at : bt;
     const bool ordered = rel != "=" && rel != "<>";
-    if (type == 1 && ordered)
+    if (type == BasicType::boolean && ordered)
         return compile_error(st, "Comparison operator not allowed for boolean data type.");
     const long a_ref = variable_ref(st, a);
     const long b_ref = variable_ref(st, b);
     if (!emit_load_pair(st, type, at, a, a_ref, bt, b, b_ref)) return false;
-    const int flag = type == 2 && ordered   ? 17
-                     : type == 3 && ordered ? 3
-                     : type == 4            ? 8
-                     : type == 5            ? 13
-                                            : 0;
+    const int flag = type == BasicType::short_ && ordered    ? 17
+                     : type == BasicType::integer && ordered ? 3
+                     : type == BasicType::long_              ? 8
+                     : type == BasicType::single             ? 13
+                                                             : 0;
     if (!use_routine(st, flag)) return false;
     if (!ordered) {
         const std::string jump = rel == "=" ? "JP NZ," : "JP Z,";
-        if (type <= 2) emit(st, {"SUB L"});
-        if (type == 3) emit(st, {"OR A", "SBC HL,DE"});
-        if (type == 4) emit(st, {"CALL C101"});
-        if (type == 5) emit(st, {"CALL C201"});
+        if (type <= BasicType::short_) emit(st, {"SUB L"});
+        if (type == BasicType::integer) emit(st, {"OR A", "SBC HL,DE"});
+        if (type == BasicType::long_) emit(st, {"CALL C101"});
+        if (type == BasicType::single) emit(st, {"CALL C201"});
         emit(st, {jump + exit});
         return true;
     }
-    emit(st, {type == 2   ? "CALL C01"
-              : type == 3 ? "CALL C001"
-              : type == 4 ? "CALL C102"
-                          : "CALL C202"});
+    emit(st, {type == BasicType::short_    ? "CALL C01"
+              : type == BasicType::integer ? "CALL C001"
+              : type == BasicType::long_   ? "CALL C102"
+                                           : "CALL C202"});
     // Below: carry, or the sign for the Single comparison.
-    const std::string below = type == 5 ? "M," : "C,";
-    const std::string not_below = type == 5 ? "P," : "NC,";
+    const std::string below = type == BasicType::single ? "M," : "C,";
+    const std::string not_below = type == BasicType::single ? "P," : "NC,";
     if (rel == ">") emit(st, {"JP " + below + exit, "JP Z," + exit});
     if (rel == ">=") emit(st, {"JP " + below + exit});
     if (rel == "<") emit(st, {"JP " + not_below + exit});

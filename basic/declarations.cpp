@@ -24,7 +24,7 @@ enum class Block { none, subroutine, procedure, function };
 
 // The argument list of a Proc or Function header into names, types and modes.
 bool scan_arguments(CompilerState& st, std::string list, bool with_modes, int& count,
-                    std::array<std::string, 5>& names, std::array<std::string, 5>& types,
+                    std::array<std::string, 5>& names, std::array<BasicType, 5>& types,
                     std::array<int, 5>* modes) {
     while (!list.empty()) {
         std::string arg;
@@ -62,7 +62,7 @@ bool scan_arguments(CompilerState& st, std::string list, bool with_modes, int& c
             return compile_error(st, "Incorrect argument declaration: '" + decl + "'.");
         count = k;
         names[static_cast<std::size_t>(k - 1)] = name;
-        types[static_cast<std::size_t>(k - 1)] = decl.substr(3);
+        types[static_cast<std::size_t>(k - 1)] = type_code(decl.substr(3));
     }
     return true;
 }
@@ -99,7 +99,7 @@ bool scan_function(CompilerState& st, const std::string& text) {
     if (!is_arg_declaration(decl))
         return compile_error(st, "Incorrect function declaration: '" + decl + "'.");
     if (!check_name_syntax(st, f.name)) return compile_error(st, "Incorrect function name.");
-    f.type = decl.substr(3);
+    f.type = type_code(decl.substr(3));
     f.label = new_label(st);
     st.comp_funcs.push_back(f);
     if (!st.comp_second_pass) st.comp_func_used.push_back(false);
@@ -136,12 +136,12 @@ void clear_pending_dims(CompilerState& st) {
     if (!st.comp_second_pass) st.comp_dim_var_base = 0;
 }
 
-void add_pending_dim(CompilerState& st, const std::string& name, const std::string& type) {
+void add_pending_dim(CompilerState& st, const std::string& name, BasicType type) {
     st.comp_dims.push_back({name, type, st.comp_scope, st.comp_cur_line});
 }
 
 void add_placeholder_dim(CompilerState& st) {
-    st.comp_dims.push_back({"", "", st.comp_scope, st.comp_cur_line});
+    st.comp_dims.push_back({"", BasicType::none, st.comp_scope, st.comp_cur_line});
 }
 
 bool scan_declarations(CompilerState& st) {
@@ -225,7 +225,7 @@ void declare_dims(CompilerState& st, const Words& w, long n, DeclarationWalk& wa
             walk.left_out = walk.closing = true;
             add_placeholder_dim(st);
         } else {
-            add_pending_dim(st, name, w[4]);
+            add_pending_dim(st, name, type_code(w[4]));
         }
     }
 }
@@ -277,7 +277,7 @@ void close_block(CompilerState& st, DeclarationWalk& walk) {
 
 // The declaration a line makes, if any.
 bool declare_line(CompilerState& st, const Words& w, long n, DeclarationWalk& walk) {
-    if (w[1] == "Dim" && w[3] == "As" && type_code(w[4]) != 0 && w[5].empty()) {
+    if (w[1] == "Dim" && w[3] == "As" && type_code(w[4]) != BasicType::none && w[5].empty()) {
         declare_dims(st, w, n, walk);
     } else if (w[1] == "Const" && w[3] == "=" && !w[4].empty() && w[5].empty()) {
         if (!walk.left_out && !declare_constant(st, w[2], w[4])) return false;

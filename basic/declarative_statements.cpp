@@ -98,9 +98,8 @@ void clear_variables(CompilerState& st) {
     st.comp_var_first_new = st.comp_var_last_new = 0;
 }
 
-bool declare_variable(CompilerState& st, const std::string& name, const std::string& type_word,
+bool declare_variable(CompilerState& st, const std::string& name, BasicType type,
                       const std::string& scope) {
-    const int type = type_code(type_word);
     std::string plain = name;
     std::string count_text;
     long count = 0;
@@ -135,16 +134,15 @@ bool declare_variable(CompilerState& st, const std::string& name, const std::str
 
     std::string comment = ";       The address of '" + plain + "' ";
     if (array) comment += "(array " + count_text + ") ";
-    comment += "(" + to_lower(type_word) + ") (" + v.scope + ") is " +
+    comment += "(" + to_lower(type_word(type)) + ") (" + v.scope + ") is " +
                core::hex4_0x(st.comp_var_base + v.offset) + " (IX" + decimal(v.offset) + ")";
     add_var_comment(st, comment);
     add_user_variable_row(st);
     return true;
 }
 
-void init_declared_variable(CompilerState& st, const std::string& name,
-                            const std::string& type_word) {
-    const int size = type_size(type_code(type_word));
+void init_declared_variable(CompilerState& st, const std::string& name, BasicType type) {
+    const int size = type_size(type);
     std::string operand = name;
     long bytes = size;
     if (name.find('(') != std::string::npos || name.find(')') != std::string::npos) {
@@ -155,9 +153,9 @@ void init_declared_variable(CompilerState& st, const std::string& name,
         operand = name.substr(0, open);
         bytes = static_cast<long>(leading_value(name.substr(open + 1))) * size;
     }
-    const int type = variable_type(st, operand);
+    const BasicType declared = variable_type(st, operand);
     const long ref = variable_ref(st, operand);
-    if (type < 1 || type > 5 || ref >= 0 || bytes < 1) return;
+    if (declared == BasicType::none || ref >= 0 || bytes < 1) return;
     emit_zero_fill(st, ref, bytes);
 }
 
@@ -181,20 +179,20 @@ bool declare_constant(CompilerState& st, const std::string& name, std::string va
     const bool free = check_name_free(st, name);
     if (!free || !check_name_syntax(st, name))
         return compile_error(st, "Incorrect constant name.");
-    int kind = 0;
+    bool is_text = false;
     if (resolve_literal(st, value) != 0) {
-        kind = 1;
+        is_text = true;
     } else if (!parse_single_const_decl(st, value)) {
         return false;
     }
-    st.comp_consts.push_back({name, value, st.comp_scope, kind});
+    st.comp_consts.push_back({name, value, st.comp_scope, is_text});
     emit_line(st, ";       The value of '" + name + "' (" + st.comp_scope + ") is " +
-                      (kind == 1 ? "\"" + value + "\"" : value));
+                      (is_text ? "\"" + value + "\"" : value));
     return true;
 }
 
 bool define_parameter(CompilerState& st, const std::string& name, std::string value) {
-    if (variable_type(st, value) != 0)
+    if (variable_type(st, value) != BasicType::none)
         return compile_error(st, "Constant argument expected here: '" + value + "'.");
     if (!parse_long_const(st, value)) return false;
     if (name != "RAMEND") return compile_error(st, "Unrecognized parameter.");

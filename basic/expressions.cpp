@@ -3,7 +3,7 @@
 
 #include "basic/compiler_internal.h"
 #include "basic/compiler_text.h"
-#include "basic/number_literals.h"
+#include "platform/number_literals.h"
 
 namespace basic {
 
@@ -78,7 +78,7 @@ struct Evaluation {
     std::string target;        // an assignment's target, empty for an expression
     std::string target_scope;  // non-empty for an argument copy
     std::string held;          // an element target's index holder
-    int hint = 0;
+    BasicType hint = BasicType::none;
     std::vector<std::string> infix;
     std::vector<std::string> postfix;
     std::vector<std::string> operands;  // the operand tokens met
@@ -134,9 +134,9 @@ bool to_postfix(CompilerState& st, Evaluation& e) {
         const std::string& next = i + 1 < e.infix.size() ? e.infix[i + 1] : none;
         if (t == "(") {
             stack.push_back(t);
-        } else if (is_math_function_name(st, t) && next == "(") {
+        } else if (next == "(" && is_math_function_name(st, t)) {
             stack.push_back(is_function_name(st, t) ? t + "()" : t);
-        } else if (is_array_name(st, t) && next == "(") {
+        } else if (next == "(" && is_array_name(st, t)) {
             stack.push_back(t + "()");
         } else if (is_operator(st, t)) {
             while (!stack.empty() && is_operator(st, stack.back()) &&
@@ -175,20 +175,21 @@ bool to_postfix(CompilerState& st, Evaluation& e) {
 }
 
 // Type a step's result needs before widening: the widest operand rating.
-int rate_word(CompilerState& st, std::string word) {
-    const int vt = variable_type(st, word);
-    if (vt != 0) return vt == 1 ? 0 : vt;
+BasicType rate_word(CompilerState& st, std::string word) {
+    const BasicType vt = variable_type(st, word);
+    if (vt != BasicType::none) return vt == BasicType::boolean ? BasicType::none : vt;
     const long c = find_constant(st, word);
     if (c != 0) word = st.comp_consts[static_cast<std::size_t>(c - 1)].value;
-    if (word.find('.') != std::string::npos) return parse_real(word) < real_error ? 5 : 0;
+    if (word.find('.') != std::string::npos)
+        return text::parse_real(word) < text::real_error ? BasicType::single : BasicType::none;
     std::string literal = word;
     if (resolve_literal(st, literal) != 0) word = "\"" + literal + "\"";
     const double v16 = parse_signed_literal16(word);
-    if (v16 >= -128 && v16 <= 127) return 2;
-    if (v16 >= -32768 && v16 <= 32767) return 3;
+    if (v16 >= -128 && v16 <= 127) return BasicType::short_;
+    if (v16 >= -32768 && v16 <= 32767) return BasicType::integer;
     const double v32 = parse_signed_literal32(word);
-    if (v32 >= -2147483648.0 && v32 <= 2147483647.0) return 4;
-    return 0;
+    if (v32 >= -2147483648.0 && v32 <= 2147483647.0) return BasicType::long_;
+    return BasicType::none;
 }
 
 std::string padded_step(const std::string& line, const std::vector<std::string>& stack) {
@@ -221,9 +222,9 @@ bool result_stays(const std::vector<std::string>& postfix, std::size_t j, const 
 // copies); the expression's own temporaries state is kept across it.
 bool call_keeping_temporaries(CompilerState& st, const std::string& call) {
     if (st.comp_temp_names.empty()) st.comp_temp_names.emplace_back();
-    if (st.comp_temp_types.empty()) st.comp_temp_types.push_back(0);
+    if (st.comp_temp_types.empty()) st.comp_temp_types.push_back(BasicType::none);
     const std::string entry_name = st.comp_temp_names[0];
-    const int entry_type = st.comp_temp_types[0];
+    const BasicType entry_type = st.comp_temp_types[0];
     const long first_free = st.comp_temp_first_free;
     const std::string live = st.comp_temp_expr_names;
     const bool ok = compile_call(st, call);
@@ -232,6 +233,70 @@ bool call_keeping_temporaries(CompilerState& st, const std::string& call) {
     st.comp_temp_first_free = first_free;
     st.comp_temp_expr_names = live;
     return ok;
+}
+
+// The temporaries whose values the expression still needs after a call: the
+// names on the value stack, the indexes of its element texts and an element
+// target's index holder. A function body draws on the same temporaries.
+std::vector<std::size_t> waiting_temporaries(const CompilerState& st,
+                                             const std::vector<std::string>& v,
+                                             const std::string& held) {
+    std::vector<std::size_t> waiting;
+    auto note = [&](std::string_view name) {
+        for (std::size_t i = 1; i < st.comp_temp_names.size(); ++i)
+            if (st.comp_temp_names[i] == name &&
+                std::find(waiting.begin(), waiting.end(), i) == waiting.end())
+                waiting.push_back(i);
+    };
+    for (const std::string& name : v) {
+        const std::size_t open = name.find('(');
+        if (open == std::string::npos || name.back() != ')')
+            note(name);
+        else
+            note(std::string_view(name).substr(open + 1, name.size() - open - 2));
+    }
+    if (!held.empty()) note(held);
+    return waiting;
+}
+
+// Each waiting temporary goes onto the stack before the call and comes back
+// after it, so a recursive call keeps its own values too.
+bool save_temporaries(CompilerState& st, const std::vector<std::size_t>& waiting) {
+    for (std::size_t i : waiting) {
+        const std::string& name = st.comp_temp_names[i];
+        const BasicType type = st.comp_temp_types[i];
+        const long ref = variable_ref(st, name);
+        if (type <= BasicType::short_) {
+            if (!emit_load_a(st, type, name, ref)) return false;
+            emit(st, {"PUSH AF"});
+        } else if (type == BasicType::integer) {
+            if (!emit_load_hl(st, type, name, ref)) return false;
+            emit(st, {"PUSH HL"});
+        } else {
+            if (!emit_load_long(st, type, name, ref)) return false;
+            emit(st, {"PUSH BC", "PUSH DE"});
+        }
+    }
+    return true;
+}
+
+bool restore_temporaries(CompilerState& st, const std::vector<std::size_t>& waiting) {
+    for (std::size_t k = waiting.size(); k-- > 0;) {
+        const std::string& name = st.comp_temp_names[waiting[k]];
+        const BasicType type = st.comp_temp_types[waiting[k]];
+        const long ref = variable_ref(st, name);
+        if (type <= BasicType::short_) {
+            emit(st, {"POP AF"});
+            if (!emit_store_a(st, type, ref)) return false;
+        } else if (type == BasicType::integer) {
+            emit(st, {"POP HL"});
+            if (!emit_store_hl(st, type, ref)) return false;
+        } else {
+            emit(st, {"POP DE", "POP BC"});
+            if (!emit_store_long(st, type, ref)) return false;
+        }
+    }
+    return true;
 }
 
 bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
@@ -245,11 +310,17 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
     for (std::size_t k = v.size() - n; k < v.size(); ++k)
         arguments += (arguments.empty() ? "" : ", ") + v[k];
     v.resize(v.size() - n);
-    const int result_type = type_code(function.type);
+    const BasicType result_type = function.type;
     std::string dest = f;
-    if (!result_stays(e.postfix, j, f)) dest = get_temp_variable(st, result_type, joined(v));
+    if (!result_stays(e.postfix, j, f))
+        dest = get_temp_variable(st, result_type,
+                                 joined(v) + (e.held.empty() ? "" : " " + e.held));
     if (dest.empty()) return false;
-    if (!call_keeping_temporaries(st, f + "(" + arguments + ")")) return false;
+    const std::vector<std::size_t> waiting = waiting_temporaries(st, v, e.held);
+    if (!save_temporaries(st, waiting) ||
+        !call_keeping_temporaries(st, f + "(" + arguments + ")") ||
+        !restore_temporaries(st, waiting))
+        return false;
     if (dest != f && !compile_conversion(st, dest, f, "", "")) return false;
     v.push_back(dest);
     if (st.options.dev_debug_comments) {
@@ -276,7 +347,7 @@ bool evaluate_math_function(CompilerState& st, Evaluation& e, std::size_t j,
     if (!e.target.empty() && e.target_scope.empty() && j == e.postfix.size() - 1)
         dest = e.target;
     else
-        dest = get_temp_variable(st, 5, live);
+        dest = get_temp_variable(st, BasicType::single, live);
     if (dest.empty()) return false;
     st.comp_temp_expr_names = live;
     const bool ok = compile_math_function(st, dest, t + "(" + argument + ")");
@@ -288,9 +359,8 @@ bool evaluate_math_function(CompilerState& st, Evaluation& e, std::size_t j,
     return true;
 }
 
-// The operation steps whose result is an array index. Their type is kept as
-// the operands give it: widened to a Single target, the index would name no
-// element.
+// The operation steps whose result is an array index. Under a Single target
+// their type is kept as the operands give it: a Single index names no element.
 std::vector<bool> index_steps(CompilerState& st, const std::vector<std::string>& postfix) {
     std::vector<bool> marks(postfix.size(), false);
     std::vector<long> producers;  // step position of each value, -1 for an operand
@@ -321,7 +391,7 @@ std::vector<bool> index_steps(CompilerState& st, const std::vector<std::string>&
 
 // An index never goes to the target: an element target would make an element
 // indexed by an element.
-std::string index_temp(CompilerState& st, int type, const std::string& live) {
+std::string index_temp(CompilerState& st, BasicType type, const std::string& live) {
     const long first = st.comp_temp_first_free;
     st.comp_temp_first_free = std::max(first, 1L);
     std::string name = get_temp_variable(st, type, live);
@@ -370,10 +440,13 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
         v.pop_back();
         const std::string left = v.back();
         v.pop_back();
-        int type = std::max(rate_word(st, left), rate_word(st, right));
-        if (type == 2 && st.options.allow_byte_temp_results == 0) type = 3;
-        if (e.hint >= 3 && !math_after[j] && !index_step[j] && type < e.hint) type = e.hint;
-        if (type == 0)
+        BasicType type = std::max(rate_word(st, left), rate_word(st, right));
+        if (type == BasicType::short_ && !st.options.allow_byte_temp_results)
+            type = BasicType::integer;
+        if (e.hint >= BasicType::integer && !math_after[j] &&
+            !(index_step[j] && e.hint == BasicType::single) && type < e.hint)
+            type = e.hint;
+        if (type == BasicType::none)
             return bad(st, "Incorrect argument(s) in the expression.",
                        left + " " + t + " " + right);
         const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
@@ -400,10 +473,10 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
 void reset_temp_entry(CompilerState& st) {
     if (st.comp_temp_names.empty()) {
         st.comp_temp_names.emplace_back();
-        st.comp_temp_types.push_back(0);
+        st.comp_temp_types.push_back(BasicType::none);
     }
     st.comp_temp_names[0].clear();
-    st.comp_temp_types[0] = 0;
+    st.comp_temp_types[0] = BasicType::none;
     st.comp_temp_first_free = 1;
 }
 
@@ -419,7 +492,7 @@ void emit_trace(CompilerState& st, const Evaluation& e, const std::string& origi
 
 }  // namespace
 
-std::string get_temp_variable(CompilerState& st, int type, const std::string& exclusion) {
+std::string get_temp_variable(CompilerState& st, BasicType type, const std::string& exclusion) {
     if (st.comp_temp_names.empty()) reset_temp_entry(st);
     const long count = static_cast<long>(st.comp_temp_names.size()) - 1;
     for (long i = st.comp_temp_first_free; i <= count; ++i) {
@@ -432,17 +505,18 @@ std::string get_temp_variable(CompilerState& st, int type, const std::string& ex
     return declare_temp_variable(st, type);
 }
 
-std::string declare_temp_variable(CompilerState& st, int type) {
+std::string declare_temp_variable(CompilerState& st, BasicType type) {
     if (st.comp_temp_names.empty()) reset_temp_entry(st);
     const std::string name = "quillmarn_temp_" + to_lower(type_word(type)) + "_" +
                              decimal(static_cast<long long>(st.comp_temp_names.size()));
-    if (!declare_variable(st, name, type_word(type), "global")) return {};
+    if (!declare_variable(st, name, type, "global")) return {};
     st.comp_temp_names.push_back(name);
     st.comp_temp_types.push_back(type);
     return name;
 }
 
-bool compile_expression(CompilerState& st, const std::string& text, std::string& result, int hint) {
+bool compile_expression(CompilerState& st, const std::string& text, std::string& result,
+                        BasicType hint) {
     Evaluation e;
     e.text = text;
     e.hint = hint;
@@ -475,23 +549,25 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
         if (is_variable_name(st, array) && !is_array_name(st, array))
             return bad(st, "Improper variable use.",
                        "Variable '" + array + "' not declared as array.");
-        if (!compile_expression(st, e.target.substr(open), e.held, 0)) return false;
+        if (!compile_expression(st, e.target.substr(open), e.held, BasicType::none)) return false;
         e.target = array + "(" + e.held + ")";
     }
     if (!tokenize(st, e) || !to_postfix(st, e)) return false;
-    const int type = variable_type_ref(st, e.target, target_scope).first;
-    if (type == 0)
+    const BasicType type = variable_type_ref(st, e.target, target_scope).first;
+    if (type == BasicType::none)
         return compile_error(st, std::string("The result of complex math expression must be a "
                                              "valid variable.") +
                                      crlf + "Argument: " + e.target);
-    e.hint = type == 2 && st.options.allow_byte_temp_results == 0 ? 3 : type;
+    e.hint = type == BasicType::short_ && !st.options.allow_byte_temp_results
+                 ? BasicType::integer
+                 : type;
     reset_temp_entry(st);
     const bool reads_target = std::any_of(
         e.operands.begin(), e.operands.end(),
         [&](const std::string& w) { return w == e.target || (!array.empty() && w == array); });
     const bool array_read =
         !array.empty() && std::find(e.infix.begin(), e.infix.end(), array) != e.infix.end();
-    if (type >= 2 && target_scope.empty() && !reads_target && !array_read) {
+    if (type >= BasicType::short_ && target_scope.empty() && !reads_target && !array_read) {
         st.comp_temp_names[0] = e.target;
         st.comp_temp_types[0] = type;
         st.comp_temp_first_free = 0;

@@ -7,17 +7,19 @@ namespace {
 
 // Signed value of a constant operand in a type; false (error shown) when it is
 // not a valid constant of that type.
-bool constant_value(CompilerState& st, int type, std::string text, double& value) {
-    if (type == 5) {
+bool constant_value(CompilerState& st, BasicType type, std::string text, double& value) {
+    if (type == BasicType::single) {
         if (!parse_single_const_decl(st, text)) return false;
         value = leading_value(text);
         return true;
     }
-    const bool ok = type == 2   ? parse_short_const(st, text)
-                    : type == 3 ? parse_integer_const(st, text)
-                                : parse_long_const(st, text);
+    const bool ok = type == BasicType::short_    ? parse_short_const(st, text)
+                    : type == BasicType::integer ? parse_integer_const(st, text)
+                                                 : parse_long_const(st, text);
     if (!ok) return false;
-    const double wrap = type == 2 ? 256.0 : type == 3 ? 65536.0 : 4294967296.0;
+    const double wrap = type == BasicType::short_    ? 256.0
+                        : type == BasicType::integer ? 65536.0
+                                                     : 4294967296.0;
     value = leading_value(text);
     if (value >= wrap / 2) value -= wrap;
     return true;
@@ -25,11 +27,12 @@ bool constant_value(CompilerState& st, int type, std::string text, double& value
 
 // Whether the step can carry the running variable past the end of its type,
 // where it would wrap round and the loop would never end. Not for Single.
-bool may_pass_type_end(CompilerState& st, int type, const std::string& limit,
+bool may_pass_type_end(CompilerState& st, BasicType type, const std::string& limit,
                        const std::string& magnitude, bool down, bool& guard) {
     guard = false;
-    if (type == 5) return true;
-    if (variable_type(st, limit) != 0 || variable_type(st, magnitude) != 0) {
+    if (type == BasicType::single) return true;
+    if (variable_type(st, limit) != BasicType::none ||
+        variable_type(st, magnitude) != BasicType::none) {
         guard = true;
         return true;
     }
@@ -37,7 +40,9 @@ bool may_pass_type_end(CompilerState& st, int type, const std::string& limit,
     double step = 0;
     if (!constant_value(st, type, limit, end) || !constant_value(st, type, magnitude, step))
         return false;
-    const double top = type == 2 ? 127.0 : type == 3 ? 32767.0 : 2147483647.0;
+    const double top = type == BasicType::short_    ? 127.0
+                       : type == BasicType::integer ? 32767.0
+                                                    : 2147483647.0;
     guard = down ? end - step < -top - 1 : end + step > top;
     return true;
 }
@@ -71,14 +76,15 @@ bool compile_for(CompilerState& st, const std::string& variable, const std::stri
     const std::string step = step_text.empty() ? "1" : step_text;
     const bool down = step[0] == '-';
     const std::string magnitude = down ? step.substr(1) : step;
-    const int type = variable_type(st, variable);
-    if (type < 2 || type > 5)
+    const BasicType type = variable_type(st, variable);
+    if (type < BasicType::short_ || type > BasicType::single)
         return compile_error(st,
                              "The running variable in For statement must be Short, Integer, "
                              "Long or Single data type.");
     for (const std::string* operand : {&start, &limit, &magnitude}) {
-        const int t = variable_type(st, *operand);
-        if (t != 0 && t != type)
+        if (check_not_call(st, *operand)) return false;
+        const BasicType t = variable_type(st, *operand);
+        if (t != BasicType::none && t != type)
             return compile_error(
                 st,
                 "Variables in For statement must be of the same data type as running variable.");
@@ -93,7 +99,7 @@ bool compile_for(CompilerState& st, const std::string& variable, const std::stri
     set_level(st.comp_for_steps, depth, step);
     set_level(st.comp_for_guards, depth, guard);
     if (!compile_conversion(st, variable, start, "", "")) return false;
-    if (type == 3) {
+    if (type == BasicType::integer) {
         set_level(st.comp_for_while_depths, depth, st.comp_while_depth);
         const std::string exit = level(st.comp_for_exit_labels, depth);
         emit_label_line(st, level(st.comp_for_loop_labels, depth), "");
@@ -129,9 +135,9 @@ bool compile_next(CompilerState& st, const std::string& variable) {
     const std::string magnitude = down ? step.substr(1) : step;
     const bool guard = level(st.comp_for_guards, depth);
     const std::string exit = level(st.comp_for_exit_labels, depth);
-    const int type = variable_type(st, variable);
+    const BasicType type = variable_type(st, variable);
     const long ref = variable_ref(st, variable);
-    if (type == 3) {
+    if (type == BasicType::integer) {
         if (!emit_load_hl(st, type, variable, ref)) return false;
         if (!guard && step == "1") {
             emit(st, {"INC HL"});
@@ -156,18 +162,22 @@ bool compile_next(CompilerState& st, const std::string& variable) {
         --st.comp_for_depth;
         return true;
     }
-    // A Long counting down with a constant step adds its negative, so that the
-    // addition's overflow flag shows a step past the end of the type.
-    const bool negated = guard && type == 4 && down && variable_type(st, magnitude) == 0;
+    // A Long counting down adds the step's negative, so that the addition's
+    // overflow flag shows a step past the end of the type (the Long subtraction
+    // leaves no overflow flag). A variable step is negated as the loop runs.
+    const bool negated = guard && type == BasicType::long_ && down;
     std::string operand = magnitude;
-    if (negated) {
+    if (negated && variable_type(st, magnitude) == BasicType::none) {
         double value = 0;
         if (!constant_value(st, type, magnitude, value)) return false;
         operand = decimal(-static_cast<long long>(value));
+    } else if (negated) {
+        operand = get_temp_variable(st, type, variable);
+        if (operand.empty() || !compile_arithmetic(st, operand, "0", "-", magnitude)) return false;
     }
     if (!compile_arithmetic(st, variable, variable, down && !negated ? "-" : "+", operand))
         return false;
-    if (guard && (type == 2 || !down || negated)) emit(st, {"JP PE," + exit});
+    if (guard && (type == BasicType::short_ || !down || negated)) emit(st, {"JP PE," + exit});
     close_while(st);
     --st.comp_for_depth;
     return true;

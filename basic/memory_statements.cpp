@@ -8,13 +8,13 @@ namespace {
 
 struct Operand {
     std::string text;
-    int type;
+    BasicType type;
     long ref;
 };
 
 Operand operand(CompilerState& st, const std::string& text) {
-    const int type = variable_type(st, text);
-    return {text, type, type == 0 ? 0 : variable_ref(st, text)};
+    const BasicType type = variable_type(st, text);
+    return {text, type, type == BasicType::none ? 0 : variable_ref(st, text)};
 }
 
 // The text between a prefix such as "Peek(" and the last character.
@@ -42,16 +42,17 @@ bool bit_number(CompilerState& st, const std::string& text, long& bit) {
     return byte_number(st, text, 0, 7, "Incorrect bit number.", false, bit);
 }
 
-// Short, Integer or Long variable, or a constant (type 0) where allowed.
-bool is_address_type(int type, bool constant_allowed) {
-    return type == 2 || type == 3 || type == 4 || (constant_allowed && type == 0);
+// Short, Integer or Long variable, or a constant (type none) where allowed.
+bool is_address_type(BasicType type, bool constant_allowed) {
+    return type == BasicType::short_ || type == BasicType::integer || type == BasicType::long_ ||
+           (constant_allowed && type == BasicType::none);
 }
 
 // The zero-extended byte in A stored into a Short, Integer or Long operand.
 void store_byte(CompilerState& st, const Operand& target) {
-    if (target.type == 2) {
+    if (target.type == BasicType::short_) {
         emit_store_a(st, target.type, target.ref);
-    } else if (target.type == 3) {
+    } else if (target.type == BasicType::integer) {
         emit_instruction(st, "LD L,A");
         emit_instruction(st, "LD H,00H");
         emit_store_hl(st, target.type, target.ref);
@@ -73,7 +74,7 @@ bool change_bit(CompilerState& st, const std::string& variable_word, const std::
     long bit = 0;
     if (!bit_number(st, bit_text, bit)) return false;
     const Operand v = operand(st, without_last(variable_word));
-    if (v.type != 2)
+    if (v.type != BasicType::short_)
         return compile_error(st, std::string("The first argument of ") + statement +
                                      " statement must be short data type variable.");
     emit_load_a(st, v.type, v.text, v.ref);
@@ -93,10 +94,10 @@ bool compile_peek(CompilerState& st, const std::string& target_text, const std::
     if (!is_address_type(target.type, false)) return refuse_argument(st, target_text);
     const Operand address = operand(st, inner(peek, 5));
     if (!is_address_type(address.type, true)) return refuse_argument(st, address.text);
-    if (address.type == 0 || address.type == 3) {
+    if (address.type == BasicType::none || address.type == BasicType::integer) {
         if (!emit_load_hl(st, address.type, address.text, address.ref)) return false;
         emit_instruction(st, "EX DE,HL");
-    } else if (address.type == 2) {
+    } else if (address.type == BasicType::short_) {
         emit_load_a(st, address.type, address.text, address.ref);
         sign_extend_a_to_de(st);
     } else {
@@ -113,10 +114,10 @@ bool compile_poke(CompilerState& st, const std::string& address_word,
     const Operand value = operand(st, value_text);
     if (!is_address_type(address.type, true)) return refuse_argument(st, address.text);
     if (!is_address_type(value.type, true)) return refuse_argument(st, value.text);
-    if (address.type == 0 || address.type == 3) {
+    if (address.type == BasicType::none || address.type == BasicType::integer) {
         if (!emit_load_hl(st, address.type, address.text, address.ref)) return false;
         emit_instruction(st, "PUSH HL");
-    } else if (address.type == 2) {
+    } else if (address.type == BasicType::short_) {
         emit_load_a(st, address.type, address.text, address.ref);
         sign_extend_a_to_de(st);
         emit_instruction(st, "PUSH DE");
@@ -124,10 +125,10 @@ bool compile_poke(CompilerState& st, const std::string& address_word,
         emit_load_long(st, address.type, address.text, address.ref);
         emit_instruction(st, "PUSH DE");
     }
-    if (value.type == 0 || value.type == 3) {
+    if (value.type == BasicType::none || value.type == BasicType::integer) {
         if (!emit_load_hl(st, value.type, value.text, value.ref)) return false;
         emit_instruction(st, "LD A,L");
-    } else if (value.type == 2) {
+    } else if (value.type == BasicType::short_) {
         emit_load_a(st, value.type, value.text, value.ref);
     } else {
         emit_load_long(st, value.type, value.text, value.ref);
@@ -143,11 +144,11 @@ bool compile_get(CompilerState& st, const std::string& target_text, const std::s
     if (!port_number(st, inner(get, 4), port)) return false;
     emit_instruction(st, "IN A,(" + core::asm_hex2(port) + "H)");
     const Operand target = operand(st, target_text);
-    if (target.type == 1)
+    if (target.type == BasicType::boolean)
         return compile_error(st, "Boolean data type is not allowed in this statement.");
-    if (target.type == 5)
+    if (target.type == BasicType::single)
         return compile_error(st, "Single data type is not allowed in this statement.");
-    if (target.type == 0) return refuse_argument(st, target_text);
+    if (target.type == BasicType::none) return refuse_argument(st, target_text);
     store_byte(st, target);
     return true;
 }
@@ -156,14 +157,14 @@ bool compile_put(CompilerState& st, const std::string& port_word, const std::str
     long port = 0;
     if (!port_number(st, without_last(port_word), port)) return false;
     const Operand value = operand(st, value_text);
-    if (value.type == 1)
+    if (value.type == BasicType::boolean)
         return compile_error(st, "Boolean data type is not allowed in this statement.");
-    if (value.type == 5)
+    if (value.type == BasicType::single)
         return compile_error(st, "Single data type is not allowed in this statement.");
-    if (value.type == 3) {
+    if (value.type == BasicType::integer) {
         emit_load_hl(st, value.type, value.text, value.ref);
         emit_instruction(st, "LD A,L");
-    } else if (value.type == 4) {
+    } else if (value.type == BasicType::long_) {
         emit_load_long(st, value.type, value.text, value.ref);
         emit_instruction(st, "LD A,E");
     } else if (!emit_load_a(st, value.type, value.text, value.ref)) {
@@ -186,7 +187,7 @@ bool compile_testbit(CompilerState& st, const std::string& target_text,
     long bit = 0;
     if (!bit_number(st, without_last(bit_word.substr(8)), bit)) return false;
     const Operand v = operand(st, without_last(variable_word));
-    if (v.type != 2)
+    if (v.type != BasicType::short_)
         return compile_error(st, "The argument of TestBit function must be short data type.");
     emit_load_a(st, v.type, v.text, v.ref);
     emit_instruction(st, "BIT " + decimal(bit) + ",A");
@@ -199,7 +200,7 @@ bool compile_testbit(CompilerState& st, const std::string& target_text,
     emit_label_line(st, la, "XOR A");
     emit_label_line(st, lb, "");
     const Operand target = operand(st, target_text);
-    if (target.type != 1)
+    if (target.type != BasicType::boolean)
         return compile_error(st, "The result of TestBit function must be boolean data type.");
     emit_store_a(st, target.type, target.ref);
     return true;
@@ -210,13 +211,13 @@ bool compile_makebit(CompilerState& st, const std::string& target_text,
     long bit = 0;
     if (!bit_number(st, without_last(bit_word.substr(8)), bit)) return false;
     const Operand target = operand(st, target_text);
-    if (target.type != 2)
+    if (target.type != BasicType::short_)
         return compile_error(st, "The result of MakeBit function must be short data type.");
     emit_load_a(st, target.type, target.text, target.ref);
     Operand flag = operand(st, without_last(flag_word));
-    if (flag.type != 1 && flag.type != 0)
+    if (flag.type != BasicType::boolean && flag.type != BasicType::none)
         return compile_error(st, "The argument of MakeBit function must be boolean data type.");
-    if (flag.type == 0 && !parse_boolean_const(st, flag.text)) return false;
+    if (flag.type == BasicType::none && !parse_boolean_const(st, flag.text)) return false;
     if (!emit_load_l(st, flag.type, flag.text, flag.ref)) return false;
     emit_instruction(st, "BIT 0,L");
     const std::string la = new_label(st);

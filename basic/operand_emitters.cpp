@@ -36,7 +36,7 @@ struct Indexed {
 
 Indexed decode(const CompilerState& st, long ref) {
     Indexed r{ref / variable_index_ref, ref % variable_index_ref, false};
-    r.short_index = type_at_offset(st, -r.index) == 2;
+    r.short_index = type_at_offset(st, -r.index) == BasicType::short_;
     return r;
 }
 
@@ -89,8 +89,9 @@ bool byte_access(CompilerState& st, long ref, const std::string& ix_form,
 }
 
 // A byte operand, constant or variable, into register reg (A or L).
-bool load_byte(CompilerState& st, int type, std::string text, long ref, const std::string& reg) {
-    if (type == 0) {
+bool load_byte(CompilerState& st, BasicType type, std::string text, long ref,
+               const std::string& reg) {
+    if (type == BasicType::none) {
         if (!parse_short_const(st, text)) return false;
         emit(st, {"LD " + reg + "," + asm_hex2(whole_number(text)) + "H"});
         return true;
@@ -100,20 +101,20 @@ bool load_byte(CompilerState& st, int type, std::string text, long ref, const st
 
 }  // namespace
 
-bool emit_load_a(CompilerState& st, int type, std::string text, long ref) {
+bool emit_load_a(CompilerState& st, BasicType type, std::string text, long ref) {
     return load_byte(st, type, std::move(text), ref, "A");
 }
 
-bool emit_load_l(CompilerState& st, int type, std::string text, long ref) {
+bool emit_load_l(CompilerState& st, BasicType type, std::string text, long ref) {
     return load_byte(st, type, std::move(text), ref, "L");
 }
 
-bool emit_store_a(CompilerState& st, int, long ref) {
+bool emit_store_a(CompilerState& st, BasicType, long ref) {
     return byte_access(st, ref, "LD " + ix(-ref) + ",A", "LD (HL),A");
 }
 
-bool emit_load_hl(CompilerState& st, int type, std::string text, long ref) {
-    if (type == 0) {
+bool emit_load_hl(CompilerState& st, BasicType type, std::string text, long ref) {
+    if (type == BasicType::none) {
         if (!parse_integer_const(st, text)) return false;
         emit(st, {"LD HL," + asm_hex4(whole_number(text)) + "H"});
     } else if (ref >= variable_index_ref) {
@@ -129,8 +130,8 @@ bool emit_load_hl(CompilerState& st, int type, std::string text, long ref) {
     return true;
 }
 
-bool emit_load_de(CompilerState& st, int type, std::string text, long ref) {
-    if (type == 0) {
+bool emit_load_de(CompilerState& st, BasicType type, std::string text, long ref) {
+    if (type == BasicType::none) {
         if (!parse_integer_const(st, text)) return false;
         emit(st, {"LD DE," + asm_hex4(whole_number(text)) + "H"});
     } else if (ref >= variable_index_ref) {
@@ -148,7 +149,7 @@ bool emit_load_de(CompilerState& st, int type, std::string text, long ref) {
     return true;
 }
 
-bool emit_store_hl(CompilerState& st, int, long ref) {
+bool emit_store_hl(CompilerState& st, BasicType, long ref) {
     if (ref >= variable_index_ref) {
         Indexed x = decode(st, ref);
         emit(st, {"LD B,H", "LD C,L"});
@@ -163,8 +164,8 @@ bool emit_store_hl(CompilerState& st, int, long ref) {
     return true;
 }
 
-bool emit_load_long(CompilerState& st, int type, std::string text, long ref) {
-    if (type == 0) {
+bool emit_load_long(CompilerState& st, BasicType type, std::string text, long ref) {
+    if (type == BasicType::none) {
         if (!parse_long_const(st, text)) return false;
         const long long v = whole_number(text);
         const long long hi = v / 65536;
@@ -185,7 +186,7 @@ bool emit_load_long(CompilerState& st, int type, std::string text, long ref) {
     return true;
 }
 
-bool emit_store_long(CompilerState& st, int, long ref) {
+bool emit_store_long(CompilerState& st, BasicType, long ref) {
     if (ref >= variable_index_ref) {
         Indexed x = decode(st, ref);
         emit(st, {"PUSH DE"});

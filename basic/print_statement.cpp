@@ -17,7 +17,7 @@ bool compile_print(CompilerState& st, const std::string& port_token, const std::
     while (!list.empty()) {
         const std::string item = trim(next_argument(list));
         std::string value;
-        if (!compile_expression(st, item, value, 0)) return false;
+        if (!compile_expression(st, item, value, BasicType::none)) return false;
         std::string text = value;
         if (resolve_literal(st, text) != 0) {
             for (char c : text)
@@ -32,25 +32,25 @@ bool compile_print(CompilerState& st, const std::string& port_token, const std::
 
 bool emit_print_value(CompilerState& st, long port, const std::string& operand) {
     const auto [type, ref] = variable_type_ref(st, operand);
-    if (type == 0) return compile_error(st, "Incorrect argument: '" + operand + "'.");
+    if (type == BasicType::none) return compile_error(st, "Incorrect argument: '" + operand + "'.");
     static const int flags[] = {0, 23, 24, 22, 25, 26};
-    if (!use_routine(st, flags[type])) return false;
+    if (!use_routine(st, flags[type_number(type)])) return false;
     emit(st, {"LD BC," + core::asm_hex4(port) + "H"});
     switch (type) {
-        case 1:
-        case 2:
+        case BasicType::boolean:
+        case BasicType::short_:
             if (!emit_load_a(st, type, operand, ref)) return false;
-            emit(st, {type == 1 ? "CALL P101" : "CALL P201"});
+            emit(st, {type == BasicType::boolean ? "CALL P101" : "CALL P201"});
             return true;
-        case 3:
+        case BasicType::integer:
             if (!emit_load_hl(st, type, operand, ref)) return false;
             emit(st, {"CALL P001"});
             return true;
         default:
             emit(st, {"LD (IX+01H),C", "LD (IX+02H),B"});
-            if (type == 5) emit(st, {"LD C,07H", "LD (IX+03H),C"});
+            if (type == BasicType::single) emit(st, {"LD C,07H", "LD (IX+03H),C"});
             if (!emit_load_long(st, type, operand, ref)) return false;
-            emit(st, {type == 4 ? "CALL P301" : "CALL P401"});
+            emit(st, {type == BasicType::long_ ? "CALL P301" : "CALL P401"});
             // With the default memory map the port cell is the high byte of the
             // error word, which no real error sets: cleared, the word shows only
             // the errors of the library.

@@ -85,16 +85,21 @@ void load_source_lines(CompilerState& st, std::string_view text) {
         if (end == text.size()) end = std::string_view::npos;
         if (end == std::string_view::npos && any && start >= text.size()) break;
         const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-        SourceLine line;
-        line.source.assign(text.substr(start, stop - start));
-        // The editor's line cleaning leaves no NUL inside a line.
-        if (line.source.find('\0') != std::string::npos)
+        std::string_view raw = text.substr(start, stop - start);
+        SourceLine& line = st.comp_lines.emplace_back();
+        // The editor's line cleaning leaves no NUL inside a line; then the
+        // leading TABs go.
+        if (raw.find('\0') == std::string_view::npos) {
+            while (!raw.empty() && raw.front() == '\t') raw.remove_prefix(1);
+            line.source.assign(raw);
+        } else {
+            line.source.assign(raw);
             line.source.erase(std::remove(line.source.begin(), line.source.end(), '\0'),
                               line.source.end());
-        const std::size_t tabs = line.source.find_first_not_of('\t');
-        line.source.erase(0, tabs == std::string::npos ? line.source.size() : tabs);
+            const std::size_t tabs = line.source.find_first_not_of('\t');
+            line.source.erase(0, tabs == std::string::npos ? line.source.size() : tabs);
+        }
         if (!line.source.empty()) line.text = working_text(line.source);
-        st.comp_lines.push_back(std::move(line));
         any = true;
         if (end == std::string_view::npos) break;
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
@@ -229,7 +234,7 @@ std::string restore_literals(const CompilerState& st, const std::string& text) {
 
 long resolve_literal(CompilerState& st, std::string& tok) {
     long c = find_constant(st, tok);
-    if (c != 0 && st.comp_consts[static_cast<std::size_t>(c - 1)].kind == 1) {
+    if (c != 0 && st.comp_consts[static_cast<std::size_t>(c - 1)].is_text) {
         tok = st.comp_consts[static_cast<std::size_t>(c - 1)].value;
         return 1000000;
     }

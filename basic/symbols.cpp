@@ -14,7 +14,7 @@ bool is_plain_decimal(const std::string& t, long long k) {
 }
 
 struct Resolved {
-    int type = 0;
+    BasicType type = BasicType::none;
     long ref = 0;
 };
 
@@ -32,17 +32,17 @@ Resolved resolve_operand(CompilerState& st, const std::string& text) {
     const long long k = round_half_even(leading_value(index));
     long a = find_variable(st, name);
     long o = a ? st.var(a).offset : 0;
-    int t = a ? st.var(a).type : 0;
+    BasicType t = a ? st.var(a).type : BasicType::none;
     long ix = find_variable(st, index);
     long io = ix ? st.var(ix).offset : 0;
-    int it = ix ? st.var(ix).type : 0;
+    BasicType it = ix ? st.var(ix).type : BasicType::none;
     const long size = type_size(t);
     // In floating point: a huge written index must not wrap round into range.
     const double element = static_cast<double>(o) + static_cast<double>(size) * k;
     if (is_plain_decimal(index, k) && k >= 0 && element <= -size)
         return {t, static_cast<long>(element)};
-    if (it == 2 || it == 3 || it == 4) {
-        if (t == 0) return {};
+    if (it == BasicType::short_ || it == BasicType::integer || it == BasicType::long_) {
+        if (t == BasicType::none) return {};
         return {t, std::labs(o) * variable_index_ref + std::labs(io)};
     }
     return {};
@@ -79,7 +79,7 @@ long find_variable(CompilerState& st, const std::string& name) {
     return found;
 }
 
-int variable_type(CompilerState& st, const std::string& text) {
+BasicType variable_type(CompilerState& st, const std::string& text) {
     return resolve_operand(st, text).type;
 }
 
@@ -87,25 +87,25 @@ long variable_ref(CompilerState& st, const std::string& text) {
     return resolve_operand(st, text).ref;
 }
 
-std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& text) {
+std::pair<BasicType, long> variable_type_ref(CompilerState& st, const std::string& text) {
     const Resolved r = resolve_operand(st, text);
     return {r.type, r.ref};
 }
 
-std::pair<int, long> variable_type_ref(CompilerState& st, const std::string& text,
-                                       const std::string& scope) {
+std::pair<BasicType, long> variable_type_ref(CompilerState& st, const std::string& text,
+                                             const std::string& scope) {
     if (scope.empty()) return variable_type_ref(st, text);
     const std::string saved = st.comp_scope;
     st.comp_scope = scope;
-    const std::pair<int, long> found = variable_type_ref(st, text);
+    const std::pair<BasicType, long> found = variable_type_ref(st, text);
     st.comp_scope = saved;
     return found;
 }
 
-int type_at_offset(const CompilerState& st, long offset) {
+BasicType type_at_offset(const CompilerState& st, long offset) {
     for (const Variable& v : st.comp_vars)
         if (v.offset == offset) return v.type;
-    return 0;
+    return BasicType::none;
 }
 
 long find_constant(const CompilerState& st, const std::string& name) {
@@ -116,29 +116,6 @@ long find_constant(const CompilerState& st, const std::string& name) {
         if (st.comp_consts[i].scope == "global" && st.comp_consts[i].name == name)
             return static_cast<long>(i) + 1;
     return 0;
-}
-
-int type_code(const std::string& word) {
-    static const char* words[] = {"Boolean", "Short", "Integer", "Long", "Single"};
-    for (int i = 0; i < 5; ++i)
-        if (word == words[i]) return i + 1;
-    return 0;
-}
-
-int type_size(int type) {
-    switch (type) {
-        case 1:
-        case 2: return 1;
-        case 3: return 2;
-        case 4:
-        case 5: return 4;
-        default: return 0;
-    }
-}
-
-std::string type_word(int type) {
-    static const char* words[] = {"", "Boolean", "Short", "Integer", "Long", "Single"};
-    return type >= 1 && type <= 5 ? words[type] : "";
 }
 
 bool check_name_syntax(CompilerState& st, const std::string& name) {
@@ -169,14 +146,22 @@ bool check_name_free(CompilerState& st, const std::string& name) {
     return true;
 }
 
-bool check_not_boolean(CompilerState& st, int type, const std::string& text) {
-    if (type != 1) return false;
+bool check_not_boolean(CompilerState& st, BasicType type, const std::string& text) {
+    if (type != BasicType::boolean) return false;
     compile_error(st, "Boolean data type variable can not be used here: '" + text + "'.");
     return true;
 }
 
-bool check_variable_declared(CompilerState& st, int type, const std::string& text) {
-    if (type != 0) return false;
+bool check_not_call(CompilerState& st, const std::string& text) {
+    const std::size_t open = text.find('(');
+    if (open == std::string::npos || last_named(st.comp_funcs, text.substr(0, open)) < 0)
+        return false;
+    compile_error(st, "Incorrect argument: '" + text + "'.");
+    return true;
+}
+
+bool check_variable_declared(CompilerState& st, BasicType type, const std::string& text) {
+    if (type != BasicType::none) return false;
     if (check_name_syntax(st, text))
         compile_error(st, "Variable not declared: '" + text + "'.");
     else

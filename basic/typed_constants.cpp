@@ -4,7 +4,7 @@
 
 #include "basic/compiler_internal.h"
 #include "basic/compiler_text.h"
-#include "basic/number_literals.h"
+#include "platform/number_literals.h"
 
 namespace basic {
 
@@ -34,6 +34,10 @@ std::string fixed_text(double v, int decimals) {
 }
 
 std::string whole_text(double v) {
+    // The constants checked here are whole numbers: their digits need no
+    // floating-point formatting (a negative zero keeps its sign).
+    if (v == std::floor(v) && std::fabs(v) < 9.0e15 && !std::signbit(v))
+        return decimal(static_cast<long long>(v));
     return fixed_text(v, 0);
 }
 
@@ -68,16 +72,17 @@ std::string real_text(double v) {
 
 double parse_signed_literal16(const std::string& text) {
     bool negative = !text.empty() && text[0] == '-';
-    int v = parse_literal16(negative ? std::string_view(text).substr(1) : std::string_view(text));
-    if (v == literal16_error) return literal16_error;
+    int v =
+        text::parse_literal16(negative ? std::string_view(text).substr(1) : std::string_view(text));
+    if (v == text::literal16_error) return text::literal16_error;
     return negative ? -v : v;
 }
 
 double parse_signed_literal32(const std::string& text) {
     bool negative = !text.empty() && text[0] == '-';
     double v =
-        parse_literal32(negative ? std::string_view(text).substr(1) : std::string_view(text));
-    if (v >= literal32_error) return literal32_error;
+        text::parse_literal32(negative ? std::string_view(text).substr(1) : std::string_view(text));
+    if (v >= text::literal32_error) return text::literal32_error;
     return negative ? -v : v;
 }
 
@@ -110,8 +115,8 @@ bool parse_single_const(CompilerState& st, std::string& text) {
     if (text.size() > 10)
         return refuse(st, text,
                       "' is not a valid Single type constant (it is longer than 10 chars).");
-    double bits = parse_real_bits(text);
-    if (bits >= real_error) return refuse(st, text, "' is not a valid Single type constant.");
+    double bits = text::parse_real_bits(text);
+    if (bits >= text::real_error) return refuse(st, text, "' is not a valid Single type constant.");
     text = whole_text(bits);
     format_single(text);
     return true;
@@ -122,8 +127,8 @@ bool parse_single_const_decl(CompilerState& st, std::string& text) {
     if (text.size() > 10)
         return refuse(st, text,
                       "' is not a valid Single type constant (it is longer than 10 chars).");
-    double v = parse_real(text);
-    if (v >= real_error) return refuse(st, text, "' is not a valid Single type constant.");
+    double v = text::parse_real(text);
+    if (v >= text::real_error) return refuse(st, text, "' is not a valid Single type constant.");
     text = real_text(v);
     format_single(text);
     return true;

@@ -7,7 +7,7 @@ namespace basic {
 namespace {
 
 struct Operand {
-    int type = 0;
+    BasicType type = BasicType::none;
     long ref = 0;
 };
 
@@ -23,33 +23,34 @@ void debug_comment(CompilerState& st, const std::string& text) {
 
 // An operand into the registers of type `as` (A, HL or BC:DE); a constant is
 // checked against that type.
-bool load_as(CompilerState& st, int as, int type, std::string text, long ref) {
+bool load_as(CompilerState& st, BasicType as, BasicType type, std::string text, long ref) {
+    const bool constant = type == BasicType::none;
     switch (as) {
-        case 1:
-            if (type == 0 && !parse_boolean_const(st, text)) return false;
+        case BasicType::boolean:
+            if (constant && !parse_boolean_const(st, text)) return false;
             return emit_load_a(st, type, text, ref);
-        case 2: return emit_load_a(st, type, text, ref);
-        case 3: return emit_load_hl(st, type, text, ref);
-        case 5:
-            if (type == 0 && !parse_single_const(st, text)) return false;
+        case BasicType::short_: return emit_load_a(st, type, text, ref);
+        case BasicType::integer: return emit_load_hl(st, type, text, ref);
+        case BasicType::single:
+            if (constant && !parse_single_const(st, text)) return false;
             return emit_load_long(st, type, text, ref);
         default: return emit_load_long(st, type, text, ref);
     }
 }
 
-bool store_as(CompilerState& st, int as, long ref) {
-    if (as <= 2) return emit_store_a(st, as, ref);
-    if (as == 3) return emit_store_hl(st, as, ref);
+bool store_as(CompilerState& st, BasicType as, long ref) {
+    if (as <= BasicType::short_) return emit_store_a(st, as, ref);
+    if (as == BasicType::integer) return emit_store_hl(st, as, ref);
     return emit_store_long(st, as, ref);
 }
 
 // Routine flag of an operation in a type, 0 when it needs none.
-int arithmetic_flag(int type, const std::string& op) {
+int arithmetic_flag(BasicType type, const std::string& op) {
     const bool divides = op == "/" || op == "Mod";
     switch (type) {
-        case 2: return op == "*" ? 15 : divides ? 16 : 0;
-        case 3: return op == "*" ? 1 : divides ? 2 : 0;
-        case 4: return op == "+" ? 4 : op == "-" ? 5 : op == "*" ? 6 : 7;
+        case BasicType::short_: return op == "*" ? 15 : divides ? 16 : 0;
+        case BasicType::integer: return op == "*" ? 1 : divides ? 2 : 0;
+        case BasicType::long_: return op == "+" ? 4 : op == "-" ? 5 : op == "*" ? 6 : 7;
         default: return op == "+" ? 9 : op == "-" ? 10 : op == "*" ? 11 : 12;
     }
 }
@@ -67,23 +68,23 @@ bool reads(const std::string& operand, const std::string& dest) {
     return index == dest;
 }
 
-void emit_operation(CompilerState& st, int type, const std::string& op) {
+void emit_operation(CompilerState& st, BasicType type, const std::string& op) {
     switch (type) {
-        case 2:
+        case BasicType::short_:
             if (op == "+") emit(st, {"ADD A,L"});
             if (op == "-") emit(st, {"SUB L"});
             if (op == "*") emit(st, {"CALL M01", "LD A,L"});
             if (op == "/" || op == "Mod") emit(st, {"LD H,A", "LD A,L", "LD L,H", "CALL D01"});
             if (op == "Mod") emit(st, {"LD A,L"});
             break;
-        case 3:
+        case BasicType::integer:
             if (op == "+") emit(st, {"ADD HL,DE"});
             if (op == "-") emit(st, {"OR A", "SBC HL,DE"});
             if (op == "*") emit(st, {"CALL M001"});
             if (op == "/" || op == "Mod") emit(st, {"CALL D001"});
             if (op == "Mod") emit(st, {"EX DE,HL"});
             break;
-        case 4:
+        case BasicType::long_:
             if (op == "+") emit(st, {"CALL A101"});
             if (op == "-") emit(st, {"CALL S101"});
             if (op == "*") emit(st, {"CALL M101"});
@@ -109,15 +110,17 @@ bool hold_converted(CompilerState& st, std::string& operand, const std::string& 
 
 }  // namespace
 
-bool emit_load_pair(CompilerState& st, int type, int left_type, std::string left, long left_ref,
-                    int right_type, std::string right, long right_ref) {
-    if (type <= 2) {
-        if (type == 1 && left_type == 0 && !parse_boolean_const(st, left)) return false;
-        if (type == 1 && right_type == 0 && !parse_boolean_const(st, right)) return false;
+bool emit_load_pair(CompilerState& st, BasicType type, BasicType left_type, std::string left,
+                    long left_ref, BasicType right_type, std::string right, long right_ref) {
+    if (type <= BasicType::short_) {
+        const bool boolean = type == BasicType::boolean;
+        if (boolean && left_type == BasicType::none && !parse_boolean_const(st, left)) return false;
+        if (boolean && right_type == BasicType::none && !parse_boolean_const(st, right))
+            return false;
         return emit_load_a(st, left_type, left, left_ref) &&
                emit_load_l(st, right_type, right, right_ref);
     }
-    if (type == 3)
+    if (type == BasicType::integer)
         return emit_load_hl(st, left_type, left, left_ref) &&
                emit_load_de(st, right_type, right, right_ref);
     if (!load_as(st, type, left_type, left, left_ref)) return false;
@@ -140,17 +143,20 @@ bool use_routine(CompilerState& st, int flag) {
 bool compile_conversion(CompilerState& st, const std::string& dest, const std::string& source,
                         const std::string& dest_scope, const std::string& source_scope) {
     const Operand d = lookup(st, dest, dest_scope);
-    if (d.type == 0) return compile_error(st, "Incorrect argument: '" + dest + "'.");
+    if (d.type == BasicType::none) return compile_error(st, "Incorrect argument: '" + dest + "'.");
     const Operand s = lookup(st, source, source_scope);
-    if (s.type == 0 || s.type == d.type)
+    if (s.type == BasicType::none || s.type == d.type)
         return load_as(st, d.type, s.type, source, s.ref) && store_as(st, d.type, d.ref);
-    if (s.type == 1 || d.type == 1)
+    if (s.type == BasicType::boolean || d.type == BasicType::boolean)
         return compile_error(st, "Boolean variables can not be used in data type conversions.");
     static const int to_single_flags[] = {0, 0, 21, 20, 19};
-    if (!use_routine(st, d.type == 5 ? to_single_flags[s.type] : s.type == 5 ? 18 : 0))
+    if (!use_routine(st, d.type == BasicType::single   ? to_single_flags[type_number(s.type)]
+                         : s.type == BasicType::single ? 18
+                                                       : 0))
         return false;
     if (!load_as(st, s.type, s.type, source, s.ref)) return false;
-    switch (s.type * 10 + d.type) {
+    // The conversion by its pair of type numbers, source then destination.
+    switch (type_number(s.type) * 10 + type_number(d.type)) {
         case 23: emit(st, {"LD L,A", "RLCA", "SBC A,A", "LD H,A"}); break;
         case 24: emit(st, {"LD E,A", "RLCA", "SBC A,A", "LD D,A", "LD C,A", "LD B,A"}); break;
         case 25: emit(st, {"CALL X301"}); break;
@@ -177,14 +183,15 @@ bool compile_arithmetic(CompilerState& st, const std::string& dest,
     if (check_not_boolean(st, d.type, dest) || check_not_boolean(st, l.type, left_operand) ||
         check_not_boolean(st, r.type, right_operand))
         return false;
-    const int type = d.type;
-    if (type == 5 && op == "Mod") return compile_error(st, "Incorrect floating point operation.");
+    const BasicType type = d.type;
+    if (type == BasicType::single && op == "Mod")
+        return compile_error(st, "Incorrect floating point operation.");
     if (!use_routine(st, arithmetic_flag(type, op))) return false;
 
     std::string left = left_operand;
     std::string right = right_operand;
     bool converted = false;
-    if (l.type != 0 && l.type != type) {
+    if (l.type != BasicType::none && l.type != type) {
         std::string holder = dest;
         if (reads(right, dest)) holder = get_temp_variable(st, type, right + " " + dest);
         if (holder.empty() || !hold_converted(st, left, holder)) return false;
@@ -192,7 +199,7 @@ bool compile_arithmetic(CompilerState& st, const std::string& dest,
         converted = true;
     }
     st.comp_temp_expr_names += " " + left;
-    if (r.type != 0 && r.type != type) {
+    if (r.type != BasicType::none && r.type != type) {
         std::string holder = dest;
         if (reads(left, dest)) holder = get_temp_variable(st, type, dest);
         if (holder.empty() || !hold_converted(st, right, holder)) return false;
@@ -223,21 +230,24 @@ bool compile_math_function(CompilerState& st, const std::string& dest, const std
         check_not_boolean(st, o.type, operand))
         return false;
     std::string holder;  // the Single temporary, once one is taken
-    if (o.type >= 2 && o.type <= 4) {
-        holder = d.type == 5 ? dest : get_temp_variable(st, 5, dest + " " + operand);
+    if (o.type >= BasicType::short_ && o.type <= BasicType::long_) {
+        holder = d.type == BasicType::single
+                     ? dest
+                     : get_temp_variable(st, BasicType::single, dest + " " + operand);
         if (holder.empty() || !hold_converted(st, operand, holder)) return false;
         o = lookup(st, operand, "");
     }
-    if (!load_as(st, 5, o.type, operand, o.ref)) return false;
+    if (!load_as(st, BasicType::single, o.type, operand, o.ref)) return false;
     emit(st, {"PUSH BC", "PUSH DE"});
     emit_instruction(st, "CALL F00" + std::to_string(entry + 1));
     emit(st, {"POP HL", "POP HL"});
-    if (d.type == 5) {
+    if (d.type == BasicType::single) {
         debug_comment(st, dest + " = " + function + "(" + operand + ")");
-        return store_as(st, 5, d.ref);
+        return store_as(st, BasicType::single, d.ref);
     }
-    if (holder.empty()) holder = get_temp_variable(st, 5, dest + " " + operand);
-    if (holder.empty() || !store_as(st, 5, lookup(st, holder, "").ref)) return false;
+    if (holder.empty()) holder = get_temp_variable(st, BasicType::single, dest + " " + operand);
+    if (holder.empty() || !store_as(st, BasicType::single, lookup(st, holder, "").ref))
+        return false;
     debug_comment(st, holder + " = " + function + "(" + operand + ")");
     if (!compile_conversion(st, dest, holder, "", "")) return false;
     debug_comment(st, dest + " = " + holder);

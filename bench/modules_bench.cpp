@@ -34,7 +34,10 @@ struct Program : bench::ProgramParts<> {
     shell::RunControl run{ctx};
     views::Server server{ctx, run};
     views::ModuleSlots modules{
-        store, dialogs, [](const QString&) { return views::ModuleObject::adopt(&noop_object); },
+        store, dialogs,
+        [](const QString&) {
+            return views::ModuleMade{views::ModuleObject::adopt(&noop_object), {}};
+        },
         [this] { return run.state.sim_running; }};
 
     explicit Program(bool with_module)

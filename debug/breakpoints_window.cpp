@@ -44,9 +44,12 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
     auto* outer = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
-    auto* header = new QLabel(QStringLiteral("  Line   Addr Opcode      Label   Instruction"), this);
+    auto* header = new QLabel(QStringLiteral("Line   Addr Opcode      Label   Instruction"), this);
     header->setFont(fixed);
     header->setStyleSheet(dark);
+    // Over the rows' text, past the breakpoint and PC mark columns.
+    const int mark_width = QFontMetrics(fixed).horizontalAdvance(QStringLiteral("\u25CF")) + 4;
+    header->setContentsMargins(2 * mark_width, 0, 0, 0);
     left->addWidget(header);
     auto* grid = new QGridLayout;
     grid->setSpacing(0);
@@ -62,7 +65,7 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
         m_rows[r]->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0')) * 64);
         m_rows[r]->installEventFilter(this);
         for (QLabel* l : {m_marks[r], m_pc[r]}) {
-            l->setFixedWidth(QFontMetrics(fixed).horizontalAdvance(QStringLiteral("\u25CF")) + 4);
+            l->setFixedWidth(mark_width);
             l->setVisible(false);
             QSizePolicy p = l->sizePolicy();
             p.setRetainSizeWhenHidden(true);
@@ -76,7 +79,7 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
     grid->addWidget(m_scroll, 0, 3, listing_rows_shown, 1);
     left->addLayout(grid);
     auto* location = new QHBoxLayout;
-    location->addWidget(new QLabel(QStringLiteral("Listing location "), this));
+    location->addWidget(new QLabel(QStringLiteral("Listing location"), this));
     m_location = new QLabel(this);
     m_location->setTextInteractionFlags(Qt::TextSelectableByMouse);
     location->addWidget(m_location, 1);

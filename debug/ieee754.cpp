@@ -46,31 +46,43 @@ Ieee754View ieee754_convert(double x)
         v.number = v.exact = v.resolution_text = "0";
         v.bits = std::string(ieee_legend) + "\r\n00000000  00000000  00000000  00000000";
         v.bytes = "00 00 00 00";
+        if (x == 0 && std::signbit(x)) {   // -0 has a pattern of its own
+            v.value = -0.0;
+            v.pattern = 0x80000000u;
+            fill_texts(v, x);
+            v.resolution_text = "0";
+        }
         return v;
     }
     const bool negative = x < 0;
     const double a = std::fabs(x);
     int e = std::ilogb(a);   // a = 1.f x 2^e, also for subnormal doubles
-    // Worked with a scaled to 2^23..2^24, so no step can underflow: the 24 kept
-    // bits are the whole part, the rest the fraction below the last kept bit.
-    const double scaled = std::ldexp(a, 23 - e);
+    // Below 2^-126 the last kept bit stays at 2^-149 and the pattern is subnormal.
+    const int unit = std::max(e, -126) - 23;
+    // Worked with a scaled so that the kept bits are the whole part and the rest the
+    // fraction below the last of them: no step can underflow.
+    const double scaled = std::ldexp(a, -unit);
     double kept = std::floor(scaled);
     const double rest = scaled - kept;
     if (rest == 0) {
         v.resolution = 0;
     } else {
-        v.resolution = static_cast<float>(std::ldexp(1.0, e - 23));
+        v.resolution = static_cast<float>(std::ldexp(1.0, unit));
         if (rest > 1 - rest) kept += 1;   // a tie stays truncated
     }
-    if (kept == 16777216.0) {   // the carry ran out of all 23 fraction bits
-        kept = 8388608.0;
-        ++e;
+    v.value = std::ldexp(kept, unit);
+    std::uint32_t magnitude = static_cast<std::uint32_t>(kept);   // subnormal: the fraction
+    if (e >= -126) {
+        if (kept == 16777216.0) {   // the carry ran out of all 23 fraction bits
+            kept = 8388608.0;
+            ++e;
+        }
+        const int biased = std::clamp(e + 127, 0, 255);
+        magnitude = static_cast<std::uint32_t>(biased) << 23
+                    | (static_cast<std::uint32_t>(kept) & 0x7FFFFFu);
     }
-    v.value = std::ldexp(kept, e - 23);
     if (negative) v.value = -v.value;
-    const int biased = std::clamp(e + 127, 0, 255);
-    const auto fraction = static_cast<std::uint32_t>(kept) & 0x7FFFFFu;
-    v.pattern = (negative ? 0x80000000u : 0u) | static_cast<std::uint32_t>(biased) << 23 | fraction;
+    v.pattern = (negative ? 0x80000000u : 0u) | magnitude;
     fill_texts(v, x);
     return v;
 }

@@ -5,8 +5,9 @@
 #include <string_view>
 
 // The single-precision representation the conversion tool shows for a number:
-// truncated to 24 significant bits, then rounded to nearest with a tie kept
-// truncated (not rounded to even), no subnormal, infinity or not-a-number forms.
+// truncated to 24 significant bits (fewer below 2^-126, where the pattern is
+// subnormal), then rounded to nearest with a tie kept truncated (not rounded to
+// even); -0 has the sign bit alone; no infinity or not-a-number forms.
 namespace debug {
 
 inline constexpr std::string_view ieee_legend = "SEEEEEEE  EMMMMMMM  MMMMMMMM  MMMMMMMM";

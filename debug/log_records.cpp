@@ -142,11 +142,11 @@ LogPage log_page(int count, int position, bool keep_last)
     return p;
 }
 
-LogLine append_log_file_line(LogRecords& records, std::string_view line)
+LogLine append_log_file_line(LogRecords& records, std::string_view line, bool coloured)
 {
     if (line.size() != static_cast<std::size_t>(log_record_width)) return LogLine::corrupted;
     if (records.full()) return LogLine::too_large;
-    records.add(line, true);
+    records.add(line, coloured);
     return LogLine::added;
 }
 

@@ -72,8 +72,9 @@ struct LogPage {
 LogPage log_page(int count, int position, bool keep_last);
 
 enum class LogLine { added, corrupted, too_large };
-// One line of a .log file (without its line end) appended to the records.
-LogLine append_log_file_line(LogRecords& records, std::string_view line);
+// One line of a .log file (without its line end) appended to the records, in colour
+// unless "No Colors" is ticked, as a record of a run is.
+LogLine append_log_file_line(LogRecords& records, std::string_view line, bool coloured);
 
 // Every record followed by CR LF: the content of a saved .log file.
 std::string log_file_text(const LogRecords& records);

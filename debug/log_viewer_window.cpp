@@ -241,7 +241,8 @@ void LogViewerWindow::open_log_file()
         if (line.endsWith('\n')) line.chop(1);
         if (line.endsWith('\r')) line.chop(1);
         const LogLine r = append_log_file_line(
-            m_records, std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+            m_records, std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
+            !m_no_colors->isChecked());
         if (r != LogLine::added) {
             failure = r == LogLine::corrupted ? QStringLiteral("The log file is corrupted.")
                                               : QStringLiteral("The log file too large.");

@@ -19,9 +19,9 @@ struct NewVariable {
     WatchEntry entry;
 };
 
-// The add dialog's checks, in order: a name, not a name of the list (after lower
-// casing), no "," (watch.dat cannot hold one), one of the five type names, and an
-// address of one to four hex digits (of a longer text the last four count).
+// The add dialog's checks, in order: room in the list, a name, not a name of the
+// list (after lower casing), no "," (watch.dat cannot hold one), one of the five type
+// names, and an address of one to four hex digits (of a longer text the last four count).
 NewVariable check_new_variable(std::string_view name, std::string_view type_text,
                                std::string_view address_text, const WatchList& list);
 
@@ -32,6 +32,7 @@ struct NewValue {
 };
 
 // The bytes of the value typed in one of the two boxes (the hex box when filled).
-NewValue new_variable_value(int type, std::string_view hex_text, std::string_view dec_text);
+NewValue new_variable_value(basic::BasicType type, std::string_view hex_text,
+                            std::string_view dec_text);
 
 }  // namespace debug

@@ -3,7 +3,7 @@
 #include "core/app_identity.h"
 #include "core/hex_text.h"
 #include "debug/number_text.h"
-#include "basic/number_literals.h"
+#include "platform/number_literals.h"
 #include "platform/number_text.h"
 #include "platform/plain_text.h"
 #include "shell/files/file_access.h"
@@ -16,6 +16,8 @@
 
 namespace debug {
 namespace {
+
+using basic::BasicType;
 
 constexpr std::string_view marker = ";       The address of '";
 
@@ -31,11 +33,11 @@ std::string read_all(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-int type_of_word(std::string_view w, int previous)
+BasicType type_of_word(std::string_view w, BasicType previous)
 {
     constexpr std::string_view words[] = {"boolean", "short", "integer", "long", "single"};
     for (int i = 0; i < 5; ++i)
-        if (w == words[i]) return i + 1;
+        if (w == words[i]) return basic::basic_type(i + 1);
     return previous;
 }
 
@@ -45,16 +47,6 @@ int whole(std::string_view text)
 }
 
 }  // namespace
-
-int type_size(int type)
-{
-    switch (type) {
-    case 1: case 2: return 1;
-    case 3: return 2;
-    case 4: case 5: return 4;
-    default: return 0;
-    }
-}
 
 bool listing_is_current(std::string_view listing)
 {
@@ -66,7 +58,7 @@ bool listing_is_current(std::string_view listing)
 std::vector<WatchEntry> listing_variables(std::string_view listing, std::size_t room)
 {
     std::vector<WatchEntry> out;
-    int type = 0;
+    BasicType type = BasicType::none;
     std::size_t start = 0;
     while (start < listing.size() && out.size() < room) {
         std::size_t end = listing.find('\n', start);
@@ -110,7 +102,9 @@ std::vector<WatchEntry> listing_variables(std::string_view listing, std::size_t 
         // An array longer than the list can hold is cut at the list's limit.
         const long long n = std::min<long long>(count, static_cast<long long>(room - out.size()));
         for (long long i = 0; i < n; ++i) {
-            const int a = address < 0 ? -1 : static_cast<int>((address + i * type_size(type)) & 0xFFFF);
+            const int a = address < 0
+                              ? -1
+                              : static_cast<int>((address + i * basic::type_size(type)) & 0xFFFF);
             out.push_back({name + "(" + std::to_string(i) + ")" + suffix, type, a, 0});
         }
     }
@@ -198,15 +192,16 @@ void WatchList::watch_user_load()
     // The part after the last comma holds no field.
     const std::vector<std::string> f = text::split_on(fields, ",");
     for (std::size_t i = 0; i + 4 < f.size(); i += 4)
-        m_user.push_back({f[i], whole(f[i + 1]), whole(f[i + 2]), whole(f[i + 3])});
+        m_user.push_back(
+            {f[i], basic::basic_type(whole(f[i + 1])), whole(f[i + 2]), whole(f[i + 3])});
 }
 
 bool WatchList::watch_user_save() const
 {
     std::string line = "file1|" + shell::lower_case(program_file) + "|";
     for (const WatchEntry& e : m_user)
-        line += e.name + "," + std::to_string(e.type) + "," + std::to_string(e.address) + ","
-                + std::to_string(e.extra) + ",";
+        line += e.name + "," + std::to_string(basic::type_number(e.type)) + "," +
+                std::to_string(e.address) + "," + std::to_string(e.extra) + ",";
     line += "\r\n";
     return static_cast<bool>(shell::write_file_bytes(watch_path(), line));
 }
@@ -307,18 +302,18 @@ std::string watch_value_text(const WatchEntry& e, const std::array<std::uint8_t,
     const std::uint32_t dword = word | b[2] << 16 | b[3] << 24;
     if (hex) {
         switch (e.type) {
-        case 1: return b[0] ? "01" : "00";
-        case 2: return core::hex2(b[0]);
-        case 3: return core::hex4(word);
+        case BasicType::boolean: return b[0] ? "01" : "00";
+        case BasicType::short_: return core::hex2(b[0]);
+        case BasicType::integer: return core::hex4(word);
         default: return core::hex4(dword >> 16) + core::hex4(dword & 0xFFFF);
         }
     }
     switch (e.type) {
-    case 1: return b[0] ? "1" : "0";
-    case 2: return std::to_string(static_cast<std::int8_t>(b[0]));
-    case 3: return std::to_string(static_cast<std::int16_t>(word));
-    case 4: return std::to_string(static_cast<std::int32_t>(dword));
-    default: return format_single_value(basic::bits_to_single(dword));
+    case BasicType::boolean: return b[0] ? "1" : "0";
+    case BasicType::short_: return std::to_string(static_cast<std::int8_t>(b[0]));
+    case BasicType::integer: return std::to_string(static_cast<std::int16_t>(word));
+    case BasicType::long_: return std::to_string(static_cast<std::int32_t>(dword));
+    default: return format_single_value(text::bits_to_single(dword));
     }
 }
 
@@ -333,7 +328,7 @@ WatchLines format_watch_lines(const WatchList& list, int first,
     for (int i = std::max(first, 1);
          i <= list.watch_count() && static_cast<int>(out.line_entries.size()) < max_lines; ++i) {
         const WatchEntry& e = entries[static_cast<std::size_t>(i - 1)];
-        if (e.type < 1 || e.type > 5) continue;
+        if (e.type < BasicType::boolean || e.type > BasicType::single) continue;
         const bool readable = e.address >= 0 && e.address <= 0xFFFF;
         out.text += e.name + " (" + (readable ? core::hex4(e.address) : std::string("????"))
                     + ") = \t" + watch_value_text(e, memory, hex) + "\r\n";

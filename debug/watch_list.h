@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "basic/basic_type.h"
+
 // The watch list: the variables of a compiled BASIC program, read back from the
 // address comments in its listing, followed by the user's own variables, which
 // are kept in watch.dat for one program file at a time.
@@ -13,7 +15,7 @@ namespace debug {
 
 struct WatchEntry {
     std::string name;
-    int type = 0;      // 1 Boolean, 2 Short, 3 Integer, 4 Long, 5 Single
+    basic::BasicType type = basic::BasicType::none;
     int address = 0;   // -1 (or outside 0..FFFFh) for an address that cannot be read
     int extra = 0;     // kept in watch.dat, read by nothing else
     bool operator==(const WatchEntry&) const = default;
@@ -21,9 +23,6 @@ struct WatchEntry {
 
 // The window's scroll range is 16-bit: the list never grows past this.
 inline constexpr int watch_limit = 32767;
-
-// Bytes a variable of the type occupies; 0 for a type outside 1..5.
-int type_size(int type);
 
 // The entries of the address comments of a listing, in listing order, at most
 // `room` of them. Lines whose comment lacks a delimiter are skipped.

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -117,6 +118,10 @@ WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
     m_delete_notice->hide();
     connect(here, &QPushButton::clicked, this, &WatchWindow::end_delete_mode);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    // Close is this window's default and cancel button, as a dialog's would be.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
+                                    QKeySequence(Qt::Key_Escape)})
+        connect(new QShortcut(key, this), &QShortcut::activated, m_close, &QPushButton::click);
     connect(m_scroll, &QScrollBar::valueChanged, this, [this] { refreshwatch(); });
     join_on_top(m_on_top);
     m_change = new ChangeValueDialog(ctx, list, this);

@@ -1,5 +1,7 @@
 #include "platform/module_loader.h"
 
+#include "platform/plain_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +48,7 @@ std::optional<ModuleManifest> find_module_manifest(const QString& progid,
                                                    const QStringList& folders)
 {
     if (progid.isEmpty()) return std::nullopt;
+    const std::string key = progid.toStdString();
     for (const QString& folder : folders) {
         const QDir dir(folder);
         const QStringList names =
@@ -54,7 +57,8 @@ std::optional<ModuleManifest> find_module_manifest(const QString& progid,
             QFile f(dir.filePath(name));
             if (f.size() > 64 * 1024 || !f.open(QIODevice::ReadOnly)) continue;
             const auto manifest = parse_module_manifest(f.readAll());
-            if (manifest && manifest->progid.compare(progid, Qt::CaseInsensitive) == 0)
+            // ASCII case only: Unicode folding would let the Kelvin sign stand for "K".
+            if (manifest && text::equals_ignore_case(manifest->progid.toStdString(), key))
                 return manifest;
         }
     }
@@ -65,7 +69,7 @@ void* load_module_symbol(const QString& library, const char* symbol, QString* er
 {
     const QFileInfo info(library);
     if (!QDir::isAbsolutePath(library) || !info.isFile()) {
-        if (error) *error = QStringLiteral("no library at ") + library;
+        if (error) *error = QStringLiteral("The library %1 was not found.").arg(library);
         return nullptr;
     }
     // The library stays loaded for the rest of the program: objects made by it may
@@ -76,7 +80,9 @@ void* load_module_symbol(const QString& library, const char* symbol, QString* er
         return nullptr;
     }
     QFunctionPointer f = lib.resolve(symbol);
-    if (!f && error) *error = lib.errorString();
+    if (!f && error)
+        *error = QStringLiteral("The library %1 has no entry point %2.")
+                     .arg(info.absoluteFilePath(), QLatin1String(symbol));
     return reinterpret_cast<void*>(f);
 }
 

@@ -23,13 +23,14 @@ std::optional<ModuleManifest> parse_module_manifest(const QByteArray& text);
 // the system-wide ones.
 QStringList module_folders();
 
-// The manifest declaring progid (ASCII case ignored) in the *.module files directly
-// inside folders, in folder order, then file-name order.
+// The manifest declaring progid (ASCII case ignored, every other character exact) in
+// the *.module files directly inside folders, in folder order, then file-name order.
 std::optional<ModuleManifest> find_module_manifest(const QString& progid,
                                                    const QStringList& folders);
 
 // Loads the library at an absolute path and resolves symbol; nullptr with *error
-// set when the path is not absolute, no file is there or loading fails.
+// set to the reason for the user when the path is not absolute, no file is there,
+// the loader refuses the file or the symbol is missing.
 void* load_module_symbol(const QString& library, const char* symbol, QString* error);
 
 }  // namespace platform

@@ -151,6 +151,9 @@ void MainWindow::clear_registry_settings()
                        "be closed.\r\nDo you want to proceed?"),
         platform::MsgStyle::question);
     if (answer != platform::Answer::yes) return;
+    // The program ends at once after the deletion: the windows close first, so that no
+    // edit is lost unasked; one kept open by Cancel keeps everything as it is.
+    if (!m_windows.unload_all_windows()) return;
     if (m_ctx.settings.delete_settings() != 0) {
         m_ctx.dialogs.message_box(QStringLiteral("The action was not successful."),
                                   platform::MsgStyle::information);

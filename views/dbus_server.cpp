@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QTimer>
 #include <vector>
 #include <unistd.h>
 
@@ -27,13 +28,24 @@ bool DbusServer::set_enabled(bool on)
         return true;
     }
     m_bus = QDBusConnection::sessionBus();   // never the system bus
-    if (!m_bus.isConnected()) return false;
-    if (!m_bus.registerObject(QLatin1String(object_path), this, QDBusConnection::ExportAllSlots))
-        return false;
-    if (!m_bus.registerService(QLatin1String(service_name))) {
-        m_bus.unregisterObject(QLatin1String(object_path));
+    if (!m_bus.isConnected()) {
+        m_error = QStringLiteral("There is no D-Bus session bus to serve on.");
         return false;
     }
+    if (!m_bus.registerObject(QLatin1String(object_path), this,
+                              QDBusConnection::ExportAllSlots)) {
+        m_error = QStringLiteral("The object %1 is served already.")
+                      .arg(QLatin1String(object_path));
+        return false;
+    }
+    if (!m_bus.registerService(QLatin1String(service_name))) {
+        m_bus.unregisterObject(QLatin1String(object_path));
+        m_error = QStringLiteral("Another program holds the name %1 on the session bus "
+                                 "(another Z80 Corvantis, perhaps).")
+                      .arg(QLatin1String(service_name));
+        return false;
+    }
+    m_error.clear();
     m_enabled = true;
     return true;
 }
@@ -63,7 +75,14 @@ void DbusServer::setmem(int address, int vl) { if (caller_allowed()) m_server.se
 int DbusServer::getio(int address) { return caller_allowed() ? m_server.getio(address) : -1; }
 void DbusServer::setio(int address, int vl) { if (caller_allowed()) m_server.setio(address, vl); }
 void DbusServer::z80nmi() { if (caller_allowed()) m_server.z80nmi(); }
-void DbusServer::z80int() { if (caller_allowed()) m_server.z80int(); }
+void DbusServer::z80int() { if (caller_allowed()) post_int(); }
+
+void DbusServer::post_int()
+{
+    // In mode 0 or 2 the INT asks the user for the device's answer: the prompt opens
+    // from the message loop, so the caller is answered at once.
+    QTimer::singleShot(0, this, [this] { m_server.z80int(); });
+}
 void DbusServer::z80reset() { if (caller_allowed()) m_server.z80reset(); }
 int DbusServer::gethalt() { return caller_allowed() ? m_server.gethalt() : 0; }
 QString DbusServer::getinst()
@@ -102,6 +121,10 @@ int DbusServer::getl1() { return reg(32); }
 QDBusVariant DbusServer::dispatch(int id, const QList<int>& args)
 {
     if (!caller_allowed()) return QDBusVariant(0);
+    if (id == server_dispid(std::string_view("z80int")) && args.isEmpty()) {
+        post_int();
+        return QDBusVariant(0);
+    }
     const std::vector<std::int32_t> a(args.begin(), args.end());
     const ServerAnswer r = m_server.invoke(id, a);
     switch (r.kind) {

@@ -14,7 +14,8 @@ class Server;
 
 // The server's 33 methods for other programs of the same user, on the session bus
 // only, and only while enabled. Calls arrive through the message loop, so they run
-// between instructions or in a run's yields, never inside a module call.
+// between instructions or in a run's yields, never inside a module call. z80int is
+// answered at once and carried out from the message loop afterwards.
 class DbusServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.z80corvantis.server")
@@ -30,6 +31,8 @@ public:
     // not there or the name is taken: the server then stays withdrawn.
     bool set_enabled(bool on);
     bool enabled() const { return m_enabled; }
+    // Why the last enabling failed, for the user.
+    const QString& last_error() const { return m_error; }
 
 public slots:
     int getmem(int address);
@@ -70,11 +73,13 @@ public slots:
 
 private:
     bool caller_allowed();
+    void post_int();
     int reg(int method);
 
     Server& m_server;
     QDBusConnection m_bus{QString()};
     bool m_enabled = false;
+    QString m_error;
     QHash<QString, bool> m_callers;   // unique bus names are never reused
 };
 

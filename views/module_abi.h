@@ -34,7 +34,9 @@ extern "C" {
 /* The host table: the simulator's server methods. Valid for the object's lifetime.
    Getters return the current value; getmem and getio return -1 out of range; setmem
    and setio do nothing out of range. getinst and getcrystal copy the text into buf
-   (at most size bytes, always NUL-terminated when size > 0) and return its length. */
+   (at most size bytes, always NUL-terminated when size > 0) and return its length.
+   getclockcycles gives the low 32 bits of the T-states since the last reset: it wraps
+   past 2147483647, and the difference of two answers, taken modulo 2^32, is right. */
 typedef struct corvantis_server {
     uint32_t abi;    /* CORVANTIS_MODULE_ABI */
     uint32_t size;   /* sizeof(corvantis_server) as the host knows it */
@@ -105,8 +107,9 @@ struct corvantis_module {
     const corvantis_module_calls* calls;
 };
 
-/* The entry point. progid is the ProgID the user configured ("ApplicationName.ObjectName"),
-   as a key that tells which object to make; returns NULL when the library makes none. */
+/* The entry point. progid is the ProgID as the library's manifest spells it
+   ("ApplicationName.ObjectName"; the user's typing may differ in ASCII case), a key that
+   tells which object to make; returns NULL when the library makes none. */
 typedef corvantis_module* (*corvantis_module_create_fn)(const char* progid,
                                                         const corvantis_server* server);
 

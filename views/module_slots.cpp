@@ -15,6 +15,18 @@ bool filled(const QString& progid)
     return !progid.isEmpty() && progid != QStringLiteral("OFF");
 }
 
+std::string progid_setting(int slot)
+{
+    return "External Module " + std::to_string(slot);
+}
+
+// Holds the ProgID while its library loads; still there at the next start when the
+// module ended the program meanwhile.
+std::string loading_setting(int slot)
+{
+    return progid_setting(slot) + " Loading";
+}
+
 }  // namespace
 
 std::unique_ptr<ModuleObject> ModuleObject::adopt(corvantis_module* object)
@@ -57,21 +69,26 @@ ModuleObject::~ModuleObject()
 
 ModuleFactory library_module_factory(QStringList folders, const corvantis_server* server)
 {
-    return [folders = std::move(folders), server](const QString& progid)
-               -> std::unique_ptr<ModuleObject> {
+    return [folders = std::move(folders), server](const QString& progid) -> ModuleMade {
         const auto manifest = platform::find_module_manifest(progid, folders);
-        if (!manifest) return nullptr;
+        if (!manifest)
+            return {nullptr, QStringLiteral("No *.module manifest declares this ProgID.")};
         QString error;
         auto create = reinterpret_cast<corvantis_module_create_fn>(
             platform::load_module_symbol(manifest->library, CORVANTIS_MODULE_ENTRY, &error));
-        if (!create) return nullptr;
+        if (!create) return {nullptr, error};
         corvantis_module* object = nullptr;
         try {
-            object = create(progid.toUtf8().constData(), server);
+            // The manifest's spelling: the ProgID is typed ignoring case.
+            object = create(manifest->progid.toUtf8().constData(), server);
         } catch (...) {
-            return nullptr;
+            return {nullptr, QStringLiteral("The module failed while making its object.")};
         }
-        return ModuleObject::adopt(object);
+        if (!object) return {nullptr, QStringLiteral("The module made no object for this ProgID.")};
+        std::unique_ptr<ModuleObject> adopted = ModuleObject::adopt(object);
+        if (!adopted)
+            return {nullptr, QStringLiteral("The module's call table does not fit this program.")};
+        return {std::move(adopted), {}};
     };
 }
 
@@ -123,27 +140,49 @@ void ModuleSlots::kreirajobjekte()
     const bool running = m_running && m_running();
     for (int slot = 1; slot <= 5; ++slot) {
         const auto i = static_cast<std::size_t>(slot - 1);
-        const std::string name = "External Module " + std::to_string(slot);
-        set_progid(slot, QString::fromStdString(m_settings.get_setting(name, "OFF")));
+        const QString before = m_progids[i];
+        assign_progid(slot, QString::fromStdString(m_settings.get_setting(progid_setting(slot),
+                                                                          "OFF")));
         if (!m_present[i]) {
             retire(std::move(m_objects[i]));
             continue;
         }
-        std::unique_ptr<ModuleObject> made;
-        try {
-            made = m_factory ? m_factory(m_progids[i]) : nullptr;
-        } catch (...) {
-        }
-        if (!made) {
+        // A second objectinit in one run would restart a module in mid-run.
+        if (running && m_objects[i] && m_progids[i] == before) continue;
+        ModuleMade made = load(slot);
+        if (!made.object) {
             m_dialogs.message_box(
-                QStringLiteral("Could not establish connection with External Module %1.").arg(slot),
+                QStringLiteral("Could not establish connection with External Module %1.\r\n%2")
+                    .arg(QString::number(slot), made.reason),
                 platform::MsgStyle::error);
             continue;
         }
-        retire(std::exchange(m_objects[i], std::move(made)));
+        retire(std::exchange(m_objects[i], std::move(made.object)));
         // Made during a run: it has missed this run's Start, so it starts now.
         if (running) call(slot, ModuleObject::objectinit);
     }
+}
+
+ModuleMade ModuleSlots::load(int slot)
+{
+    const auto i = static_cast<std::size_t>(slot - 1);
+    const std::string progid = m_progids[i].toStdString();
+    const std::string mark = loading_setting(slot);
+    if (std::exchange(m_entered_anew[i], false)) m_settings.save_setting(mark, "");
+    if (m_settings.get_setting(mark, "") == progid)
+        return {nullptr, QStringLiteral("The program ended while loading %1 last time, so it is "
+                                        "skipped. To try it again, enter it anew with DEL and "
+                                        "SET in Tools > External Modules.")
+                             .arg(m_progids[i])};
+    m_settings.save_setting(mark, progid);   // on disk before the library is opened
+    ModuleMade made;
+    try {
+        if (m_factory) made = m_factory(m_progids[i]);
+    } catch (...) {
+        made = {nullptr, QStringLiteral("The module failed while loading.")};
+    }
+    m_settings.save_setting(mark, "");
+    return made;
 }
 
 void ModuleSlots::objectinit_all()
@@ -158,6 +197,12 @@ void ModuleSlots::release_all()
 }
 
 void ModuleSlots::set_progid(int slot, const QString& progid)
+{
+    assign_progid(slot, progid);
+    m_entered_anew.at(static_cast<std::size_t>(slot - 1)) = true;
+}
+
+void ModuleSlots::assign_progid(int slot, const QString& progid)
 {
     const auto i = static_cast<std::size_t>(slot - 1);
     m_progids.at(i) = progid;

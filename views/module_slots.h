@@ -36,11 +36,15 @@ private:
     std::array<int32_t, call_count> m_ids{};
 };
 
-// Makes a module object for a ProgID, or none.
-using ModuleFactory = std::function<std::unique_ptr<ModuleObject>(const QString& progid)>;
+// A module object made for a ProgID, or none with the reason for the user.
+struct ModuleMade {
+    std::unique_ptr<ModuleObject> object;
+    QString reason;
+};
+using ModuleFactory = std::function<ModuleMade(const QString& progid)>;
 
 // The factory of the program: the ProgID's manifest in folders, its library's entry
-// point, the host table given to each object.
+// point (given the manifest's spelling of the ProgID), the host table for each object.
 ModuleFactory library_module_factory(QStringList folders, const corvantis_server* server);
 
 // The five external module slots and the calls the step and the port instructions
@@ -57,10 +61,15 @@ public:
     {
         return m_progids.at(static_cast<std::size_t>(slot - 1));
     }
+    // The user's SET or DEL: a slot entered anew is loaded again even when its module
+    // ended the program while loading before.
     void set_progid(int slot, const QString& progid);
 
     // Reads the five ProgIDs from the settings and makes each filled slot's object
-    // anew. A failed creation keeps the slot's previous object and says so.
+    // anew. A failed creation keeps the slot's previous object and says why. During a
+    // run a slot keeping its ProgID keeps its object, which has had its objectinit.
+    // A slot is marked in the settings while its library loads: one whose module
+    // ended the program there is skipped, with a box, until the user enters it anew.
     void kreirajobjekte();
     // objectinit on every filled slot, at Start.
     void objectinit_all();
@@ -85,6 +94,8 @@ private:
         return m_objects[static_cast<std::size_t>(slot - 1)].get();
     }
     void call(int slot, ModuleObject::Call which, int32_t* args = nullptr, int32_t nargs = 0);
+    void assign_progid(int slot, const QString& progid);
+    ModuleMade load(int slot);
     void retire(std::unique_ptr<ModuleObject> old);
     void flush_retired();
 
@@ -94,6 +105,7 @@ private:
     std::function<bool()> m_running;
     std::array<QString, 5> m_progids;
     std::array<bool, 5> m_present{};   // asked after every step: kept, not compared
+    std::array<bool, 5> m_entered_anew{};   // by SET or DEL since the last creation
     std::array<std::unique_ptr<ModuleObject>, 5> m_objects;
     // Objects replaced while a module call was on the stack: released when it returns.
     std::vector<std::unique_ptr<ModuleObject>> m_retired;

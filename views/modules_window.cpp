@@ -143,6 +143,9 @@ void ExternalModulesWindow::server_toggled(bool on)
     if (!done) {
         const QSignalBlocker quiet(m_server);
         m_server->setChecked(m_dbus->enabled());
+        m_ctx.dialogs.message_box(QStringLiteral("Could not serve other programs on D-Bus.\r\n")
+                                      + m_dbus->last_error(),
+                                  platform::MsgStyle::error);
     }
 }
 

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <utility>
-#include <limits>
 #include <vector>
 
 namespace views {
@@ -136,9 +135,9 @@ std::string Server::getcrystal() const
 
 std::int32_t Server::getclockcycles() const
 {
-    // A Long answer: a count past its range reads as the largest Long.
-    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(std::min(m_ctx.machine.clock_cycles, most));
+    // The low 32 bits: the count passes a Long within seconds at Ultimate, and a module
+    // pacing itself by differences needs them to go on counting.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(m_ctx.machine.clock_cycles));
 }
 
 std::int32_t Server::get_register(int method) const

@@ -54,6 +54,7 @@ public:
     std::int32_t gethalt() const;
     std::string getinst() const;
     std::string getcrystal() const;
+    // The low 32 bits of the T-state count: differences stay right past 2^31.
     std::int32_t getclockcycles() const;
     // Registers 11..32 of the table, by index into server_method_names.
     std::int32_t get_register(int method) const;

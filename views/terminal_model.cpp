@@ -5,6 +5,8 @@
 #include "shell/run/port_io.h"
 #include "views/value_prompt.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace views {
@@ -93,24 +95,27 @@ std::string queue_display(std::string_view queue, std::string_view kinds)
     return out;
 }
 
-QString output_text(std::string_view bytes, char previous)
+QString output_text(std::string_view bytes, OutputLine& line, int columns)
 {
     QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size()));
+    out.reserve(static_cast<qsizetype>(bytes.size() + bytes.size() / std::max(columns, 1)));
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if (b == '\n') {
-            if (previous != '\r') out += QLatin1Char('\n');
-        } else if (b == '\r') {
+        const char previous = std::exchange(line.previous, c);
+        if (b == '\n' || b == '\r') {
+            if (b == '\n' && previous == '\r') continue;
             out += QLatin1Char('\n');
-        } else if (b == '\t') {
-            out += QLatin1Char('\t');
-        } else if (b < 32 || (b >= 127 && b < 160)) {
-            out += QChar(0xB7);
-        } else {
-            out += QChar(b);
+            line.column = 0;
+            continue;
         }
-        previous = c;
+        if (line.column >= columns) {
+            out += QLatin1Char('\n');
+            line.column = 0;
+        }
+        if (b == '\t') out += QLatin1Char('\t');
+        else if (b < 32 || (b >= 127 && b < 160)) out += QChar(0xB7);
+        else out += QChar(b);
+        ++line.column;
     }
     return out;
 }

@@ -30,11 +30,19 @@ void queue_bytes(shell::PortDevices& d, std::string_view bytes, char kind);
 // decimal bytes as numbers, joined by commas.
 std::string queue_display(std::string_view queue, std::string_view kinds);
 
+// Where the output terminal's display stands: the byte shown last (0 for none), so
+// that a CR LF split between two appends still ends one line, and the characters
+// already on its last line.
+struct OutputLine {
+    char previous = 0;
+    int column = 0;
+};
+
 // Output bytes as the terminal shows them: CR, LF and CR LF each end a line, a TAB
-// stays, other control bytes show as the middle dot, the rest as Latin-1.
-// `previous` is the byte shown just before (0 for none), so that a CR LF split
-// between two appends still ends one line.
-QString output_text(std::string_view bytes, char previous);
+// stays, other control bytes show as the middle dot, the rest as Latin-1. A line that
+// reaches `columns` characters goes on in the next, so that no line of the display
+// grows without end and an append costs the same whatever came before.
+QString output_text(std::string_view bytes, OutputLine& line, int columns);
 
 // Switching a terminal off empties what it holds and puts it on port 0.
 void switch_output_off(shell::PortDevices& d);

@@ -6,6 +6,7 @@
 #include "views/memory_editor_grid_widget.h"
 #include "views/terminal_model.h"
 
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,8 +14,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 
 namespace views {
 namespace {
@@ -64,6 +68,10 @@ TerminalPanelWidget::TerminalPanelWidget(shell::AppContext& ctx, QWidget* parent
     m_out_clear->setToolTip(QStringLiteral("Clear port output"));
     m_in_clear->setToolTip(QStringLiteral("Clear port input queue"));
     m_output->setReadOnly(true);
+    m_output->setUndoRedoEnabled(false);   // an undo record per append would grow for ever
+    m_output->setLineWrapMode(QPlainTextEdit::NoWrap);   // lines are broken as they come
+    // Always there, so the width the lines are broken at does not change when it comes.
+    m_output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_output->setFocusPolicy(Qt::NoFocus);
     m_output->setFont(grid_font());
     m_output->setMinimumHeight(120);
@@ -130,18 +138,57 @@ void TerminalPanelWidget::refresh5(bool now)
 void TerminalPanelWidget::append_output()
 {
     m_output_pending = false;
-    const std::string& text = m_ctx.port_devices.outterm_text;
-    if (text.size() < m_shown) {   // cleared since: start the box afresh
-        m_output->clear();
-        m_shown = 0;
+    const shell::OutputTail& tail = m_ctx.port_devices.outterm_text;
+    if (m_shown == 0 || tail.total() < m_shown) restart_output();   // new, or cleared since
+    if (tail.total() == m_shown) return;
+    if (tail.total() - m_shown > tail.size()) {   // dropped before they could be shown
+        restart_output();
+        add_dropped_note();
     }
-    if (text.size() == m_shown) return;
-    const char previous = m_shown > 0 ? text[m_shown - 1] : 0;
+    const auto fresh = static_cast<std::size_t>(
+        std::min<std::uint64_t>(tail.total() - m_shown, tail.size()));
     QTextCursor c(m_output->document());
     c.movePosition(QTextCursor::End);
-    c.insertText(output_text(std::string_view(text).substr(m_shown), previous));
-    m_shown = text.size();
+    c.insertText(output_text(std::string_view(tail.text()).substr(tail.size() - fresh), m_line,
+                             m_columns));
+    m_shown = tail.total();
+    trim_output();
     m_output->verticalScrollBar()->setValue(m_output->verticalScrollBar()->maximum());
+}
+
+void TerminalPanelWidget::restart_output()
+{
+    m_output->clear();
+    m_shown = 0;
+    m_line = {};
+    m_dropped_note = false;
+    // Lines break at the box's width, fixed here: the window has a fixed size.
+    const QString sample(64, QLatin1Char('M'));
+    const qreal cell = QFontMetricsF(m_output->font()).horizontalAdvance(sample) / sample.size();
+    const qreal room = m_output->viewport()->width() - 2 * m_output->document()->documentMargin();
+    m_columns = std::clamp(static_cast<int>(room / std::max<qreal>(cell, 1)) - 1, 16, 400);
+}
+
+void TerminalPanelWidget::add_dropped_note()
+{
+    if (m_dropped_note) return;
+    QTextCursor c(m_output->document());
+    c.movePosition(QTextCursor::Start);
+    c.insertText(QStringLiteral("[Earlier output was dropped.]\n"));
+    m_dropped_note = true;
+}
+
+void TerminalPanelWidget::trim_output()
+{
+    QTextDocument* doc = m_output->document();
+    const int lines = doc->blockCount() - (m_dropped_note ? 1 : 0);
+    // Cut in pieces of an eighth: removing lines costs little per line kept.
+    if (lines <= shown_lines + shown_lines / 8) return;
+    add_dropped_note();
+    QTextCursor c(doc->findBlockByNumber(1));
+    c.setPosition(doc->findBlockByNumber(1 + lines - shown_lines).position(),
+                  QTextCursor::KeepAnchor);
+    c.removeSelectedText();
 }
 
 void TerminalPanelWidget::refresh6()
@@ -183,11 +230,16 @@ void TerminalPanelWidget::send_string()
     const QString answer = m_ctx.dialogs.input_box(
         QStringLiteral("Enter string to be sent to the port input queue:\r\n(alphanumeric "
                        "characters)"),
-        qs(m_last_text_sent));
+        m_last_text_sent);
     if (answer.isEmpty()) return;
-    const QByteArray bytes = answer.toLatin1();
-    m_last_text_sent = bytes.toStdString();
-    queue_bytes(m_ctx.port_devices, m_last_text_sent, queued::text);
+    m_last_text_sent = answer;
+    // A byte is one character of the single-byte set: any other has no byte to send.
+    if (std::any_of(answer.begin(), answer.end(), [](QChar c) { return c.unicode() > 0xFF; })) {
+        m_ctx.notice(QStringLiteral("Only characters of the Latin-1 set can be sent."),
+                     platform::MsgStyle::information);
+        return;
+    }
+    queue_bytes(m_ctx.port_devices, answer.toLatin1().toStdString(), queued::text);
     refresh6();
 }
 

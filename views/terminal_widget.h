@@ -1,6 +1,10 @@
 #pragma once
 
+#include "views/terminal_model.h"
+
+#include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -30,8 +34,9 @@ public:
     // Shows the terminals' switches and ports as the device block holds them.
     void show_setup();
     // The output text: only what came since the last showing is appended. `now`
-    // paints at once, else within a frame.
+    // paints at once, else within a frame. The box keeps the last shown_lines lines.
     void refresh5(bool now);
+    static constexpr int shown_lines = 16384;
     void refresh6();
 
     void output_switch_clicked();
@@ -54,6 +59,9 @@ protected:
 
 private:
     void append_output();
+    void restart_output();
+    void add_dropped_note();
+    void trim_output();
     void switch_terminal(bool& on, int& port, void (*off)(shell::PortDevices&));
     void send_bytes(const char* kind_line, std::string& last, bool decimal);
 
@@ -69,9 +77,13 @@ private:
     QLabel* m_send_string;
     QLabel* m_send_hex;
     QLabel* m_send_dec;
-    std::size_t m_shown = 0;   // bytes of outterm_text in the box
+    std::uint64_t m_shown = 0;   // of the bytes the output terminal received, those shown
+    OutputLine m_line;
+    int m_columns = 16;
+    bool m_dropped_note = false;   // the box's first line says earlier output was dropped
     bool m_output_pending = false;
-    std::string m_last_text_sent, m_last_hex_sent, m_last_dec_sent;
+    QString m_last_text_sent;   // offered again, also when it was refused
+    std::string m_last_hex_sent, m_last_dec_sent;
 };
 
 }  // namespace views

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/form.h"
+#include "shell/run/output_tail.h"
 
 #include <QString>
 #include <array>
@@ -30,7 +31,7 @@ struct PortDevices {
     std::array<LedDevice, 4> devices{};
     bool outterm_on = false;
     int outterm_port = 0;
-    std::string outterm_text;
+    OutputTail outterm_text;
     bool interm_on = false;
     int interm_port = 0;
     std::string interm_queue;   // one character per byte, first read first

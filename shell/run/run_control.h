@@ -129,6 +129,8 @@ private:
     QTimer m_ultimate;
     bool m_in_loop = false;
     bool m_accepting = false;   // an NMI or INT acceptance outside the loop is under way
+    bool m_asking_int = false;      // the INT prompt is open
+    bool m_nmi_after_int = false;   // an NMI asked for meanwhile
     // Only the external modules follow each step: the loop's batches call them itself,
     // on the slots present when the obligations were last worked out.
     bool m_modules_only = false;

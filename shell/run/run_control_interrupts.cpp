@@ -15,6 +15,12 @@ void RunControl::nmi_click()
 {
     core::Machine& m = m_ctx.machine;
     if (!state.sim_running || !m.nmi_button_enabled) return;
+    if (m_asking_int) {
+        // An automation call during the INT prompt: served once that INT is over,
+        // never in the middle of its acceptance.
+        m_nmi_after_int = true;
+        return;
+    }
     if (m_in_loop) {
         // Served by the step after the current instruction; a second press meanwhile
         // is the same request.
@@ -96,15 +102,19 @@ void RunControl::accept_int()
     m.int_pending = false;
     // The device's answer comes first: a prompt left without one leaves the CPU as it was.
     int choice = 0;
+    const bool was_asking = std::exchange(m_asking_int, true);
     if (m.int_mode == 2) choice = ask_int_vector();
     else if (m.int_mode == 0) choice = ask_restart();
-    if (choice < 0) return;
-    const bool was_accepting = std::exchange(m_accepting, true);
-    core::accept_int(m, choice);
-    emit controls_changed();
-    ekran();
-    m_sequence.write_trace();
-    end_acceptance(was_accepting);
+    m_asking_int = was_asking;
+    if (choice >= 0) {
+        const bool was_accepting = std::exchange(m_accepting, true);
+        core::accept_int(m, choice);
+        emit controls_changed();
+        ekran();
+        m_sequence.write_trace();
+        end_acceptance(was_accepting);
+    }
+    if (!m_asking_int && std::exchange(m_nmi_after_int, false)) nmi_click();
 }
 
 void RunControl::reset_press()

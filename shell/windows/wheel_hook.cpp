@@ -44,6 +44,8 @@ bool WheelHook::eventFilter(QObject* watched, QEvent* event)
     auto* wheel = static_cast<QWheelEvent*>(event);
     auto* target = static_cast<QWidget*>(watched);
     if (target != m_window && !m_window->isAncestorOf(target)) return false;
+    // A sideways swipe turns no vertical wheel: the windows would take 0 for "up".
+    if (wheel->angleDelta().y() == 0) return false;
     // Each turn counts once, however often Qt passes it on inside the window.
     const Turn turn{wheel->timestamp(), wheel->globalPosition(), wheel->angleDelta(),
                     wheel->pixelDelta()};

@@ -4,6 +4,7 @@
 #include "shell/windows/twips.h"
 #include "shell/windows/window_positions.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -26,8 +27,27 @@ void clear_topmost(QWidget* w)
     if (visible) w->show();
 }
 
-void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place)
+namespace {
+
+// A place whose frame would stand on no screen (a stored place from a larger or a
+// removed monitor) becomes the middle of the window's screen.
+QPoint on_a_screen(const QWidget* w, QPoint place, QSize outer)
 {
+    if (QGuiApplication::screenAt(QRect(place, outer).center())) return place;
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s) return place;
+    const QRect r = s->availableGeometry();
+    return r.topLeft()
+           + QPoint((r.width() - outer.width()) / 2, (r.height() - outer.height()) / 2);
+}
+
+}  // namespace
+
+void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted)
+{
+    const auto frame_place = [w, wanted](QSize outer) {
+        return on_a_screen(w, wanted(outer), outer);
+    };
     // A later place replaces one still waiting for the frame.
     const QString waiting = QStringLiteral("place waiting for the frame");
     for (QTimer* t : w->findChildren<QTimer*>(waiting, Qt::FindDirectChildrenOnly)) {

@@ -18,7 +18,8 @@ void set_topmost(QWidget* w);
 void clear_topmost(QWidget* w);
 
 // Puts the window's outer frame where `frame_place` says for the frame's outer
-// size, again once a window manager has framed the window.
+// size, again once a window manager has framed the window. A place on no screen
+// becomes the middle of the window's screen: no window opens out of reach.
 void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place);
 
 // Restores a window's place from its settings when `save_positions` is on, else

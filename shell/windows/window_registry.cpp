@@ -24,10 +24,11 @@ QWidget* WindowRegistry::window(Form form) const
     return m_open[form] ? m_windows.at(static_cast<std::size_t>(form)).data() : nullptr;
 }
 
-void WindowRegistry::unload_all_windows()
+bool WindowRegistry::unload_all_windows()
 {
     for (Form n : tool_windows)
-        if (QWidget* w = window(n)) w->close();
+        if (QWidget* w = window(n); w && !w->close()) return false;
+    return true;
 }
 
 void WindowRegistry::follow_main_window_state(const QWidget* main)

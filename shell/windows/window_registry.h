@@ -34,7 +34,9 @@ public:
     void closed(Form form);
     QWidget* window(Form form) const;
 
-    void unload_all_windows();
+    // Closes every open tool window, as quitting does; false when one refused (an
+    // editor whose question was answered Cancel), which stops there.
+    bool unload_all_windows();
     void follow_main_window_state(const QWidget* main);
     void settheme_all(QWidget* main);
     void setfont_all(QWidget* main);

@@ -1,6 +1,6 @@
 #include "asm/expressions.h"
 
-#include "basic/number_literals.h"
+#include "platform/number_literals.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST(Expressions, OperandWithoutOperatorIsTheLiteral)
             t += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
         if (i % 2 == 0)
             t[0] = static_cast<char>('0' + i % 10);
-        const double literal = basic::parse_literal32(t);
+        const double literal = text::parse_literal32(t);
         SCOPED_TRACE(t);
         ASSERT_EQ(assembler::eval_expression(t, symbols, 0),
                   literal < invalid_number ? static_cast<std::int32_t>(literal) : invalid_number);

@@ -93,7 +93,7 @@ Next g
 // instead of wrapping round and running for ever.
 TEST(CompiledFlow, ForLoopsEndAtTheLimitsOfTheirType) {
     Program r;
-    compile_and_run(r, R"(Dim i, lim, one, c1, c2, c3, c4, c5, c6, c7, c8 As Integer
+    compile_and_run(r, R"(Dim i, lim, one, c1, c2, c3, c4, c5, c6, c7, c8, c9 As Integer
 Dim n As Short
 Dim l, lone As Long
 For i = 32760 To 32767
@@ -123,6 +123,9 @@ lone = 3
 For l = 2147483640 To 2147483647 Step lone
 c8 = c8 + 1
 Next l
+For l = -2147483640 To -2147483648 Step -lone
+c9 = c9 + 1
+Next l
 )");
     EXPECT_EQ(r.integer("c1"), 8);
     EXPECT_EQ(r.integer("c2"), 9);
@@ -132,6 +135,7 @@ Next l
     EXPECT_EQ(r.integer("c6"), 8);
     EXPECT_EQ(r.integer("c7"), 9);
     EXPECT_EQ(r.integer("c8"), 3);
+    EXPECT_EQ(r.integer("c9"), 3);
 }
 
 TEST(CompiledFlow, WhileLoopsAndConditionsTakeEachBranch) {

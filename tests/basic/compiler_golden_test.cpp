@@ -72,7 +72,7 @@ TEST(CompilerGolden, FlaggedRoutinesAreAppendedInFlagOrder) {
                          "; Long Division Routine"),
               1);
     EXPECT_EQ(std::count_if(st.comp_out_lines.begin(), st.comp_out_lines.end(),
-                            [](const std::string& l) { return l.front() == ';'; }),
+                            [](std::string_view l) { return l.front() == ';'; }),
               4);   // two titles and the two markers
     EXPECT_EQ(st.comp_out_lines[st.comp_out_lines.size() - 2], ";crypt_start");
     EXPECT_EQ(st.comp_out_lines.back(), ";crypt_stop");

@@ -12,7 +12,7 @@ enum class Emitter { load_a, load_l, store_a, load_hl, load_de, store_hl, load_l
 struct Case {
     const char* what;
     Emitter emitter;
-    int type;  // 0: the text is a constant
+    int type;  // the type's number; 0: the text is a constant
     const char* text;
     long ref;
     const char* code;  // instructions separated by " / "
@@ -21,29 +21,33 @@ struct Case {
 // Index variables the variable-index cases refer to, by distance.
 CompilerState state_with_index_variables() {
     CompilerState st;
-    st.comp_vars.push_back({"k", 2, -3, 0, "global"});      // Short index, reached through IX
-    st.comp_vars.push_back({"j", 3, -5, 0, "global"});      // Integer index, through IX
-    st.comp_vars.push_back({"far", 3, -150, 0, "global"});  // Integer index, absolute
-    st.comp_vars.push_back({"kf", 2, -160, 0, "global"});   // Short index, absolute
+    const BasicType s = BasicType::short_;
+    const BasicType i = BasicType::integer;
+    st.comp_vars.push_back({"k", s, -3, 0, "global"});      // Short index, reached through IX
+    st.comp_vars.push_back({"j", i, -5, 0, "global"});      // Integer index, through IX
+    st.comp_vars.push_back({"far", i, -150, 0, "global"});  // Integer index, absolute
+    st.comp_vars.push_back({"kf", s, -160, 0, "global"});   // Short index, absolute
     return st;
 }
 
 std::string emitted(const CompilerState& st) {
     std::string t;
-    for (const std::string& l : st.comp_out_lines) t += (t.empty() ? "" : " / ") + l.substr(1);
+    for (std::string_view l : st.comp_out_lines)
+        t += (t.empty() ? "" : " / ") + std::string(l.substr(1));
     return t;
 }
 
 bool run(CompilerState& st, const Case& c) {
+    const BasicType type = basic_type(c.type);
     switch (c.emitter) {
-        case Emitter::load_a: return emit_load_a(st, c.type, c.text, c.ref);
-        case Emitter::load_l: return emit_load_l(st, c.type, c.text, c.ref);
-        case Emitter::store_a: return emit_store_a(st, c.type, c.ref);
-        case Emitter::load_hl: return emit_load_hl(st, c.type, c.text, c.ref);
-        case Emitter::load_de: return emit_load_de(st, c.type, c.text, c.ref);
-        case Emitter::store_hl: return emit_store_hl(st, c.type, c.ref);
-        case Emitter::load_long: return emit_load_long(st, c.type, c.text, c.ref);
-        case Emitter::store_long: return emit_store_long(st, c.type, c.ref);
+        case Emitter::load_a: return emit_load_a(st, type, c.text, c.ref);
+        case Emitter::load_l: return emit_load_l(st, type, c.text, c.ref);
+        case Emitter::store_a: return emit_store_a(st, type, c.ref);
+        case Emitter::load_hl: return emit_load_hl(st, type, c.text, c.ref);
+        case Emitter::load_de: return emit_load_de(st, type, c.text, c.ref);
+        case Emitter::store_hl: return emit_store_hl(st, type, c.ref);
+        case Emitter::load_long: return emit_load_long(st, type, c.text, c.ref);
+        case Emitter::store_long: return emit_store_long(st, type, c.ref);
     }
     return false;
 }
@@ -129,7 +133,7 @@ TEST(OperandEmitters, SingleConstantLoadsAsItsBitPattern) {
     CompilerState st;
     std::string text = "1.5";
     ASSERT_TRUE(parse_single_const(st, text));
-    ASSERT_TRUE(emit_load_long(st, 0, text, 0));
+    ASSERT_TRUE(emit_load_long(st, BasicType::none, text, 0));
     EXPECT_EQ(emitted(st), "LD BC,3FC0H / LD DE,0000H");
 }
 

@@ -232,6 +232,28 @@ brr(1) = arr(a - 6) * 2
     EXPECT_EQ(r.machine.memory[testing::address_of(f.state, "brr") + 2], 74);
 }
 
+// Under an Integer or Long target an index step runs in the target's type
+// like every other step: 20 * 20 must not wrap at the Shorts' width.
+TEST(CompiledOperations, AnIndexOfShortsIsWidenedToAnIntegerOrLongTarget) {
+    CompileFolder f;
+    f.compile(R"(Dim s1, s2 As Short
+Dim x As Integer
+Dim y As Long
+Dim a(401) As Short
+s1 = 20
+s2 = 20
+a(400) = 7
+a(144) = 3
+x = a(s1 * s2)
+y = a(s1 * s2)
+)");
+    ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
+    ProgramRun r = assemble_and_run(f, {}, 100000);
+    ASSERT_TRUE(r.halted);
+    EXPECT_EQ(value_of(r, f.state, "x", 2), 7u);
+    EXPECT_EQ(value_of(r, f.state, "y", 4), 7u);
+}
+
 // The typing rule at work: the operation runs in the target's type, so an
 // Integer target of two Longs divides their low words.
 TEST(CompiledOperations, AnIntegerTargetDividesLongsInItsOwnWidth) {

@@ -122,6 +122,118 @@ End Proc
               "0000");
 }
 
+// A function body computes in the same temporaries as its caller: what the
+// caller still holds when it calls, in every type and in an index, must come
+// back unchanged. Each function's second product goes to a temporary.
+TEST(Procedures, ACallInsideAnExpressionKeepsWhatTheCallerHolds) {
+    const std::string head = R"(Dim a, b, c, d, x As Integer
+Dim s1, s2 As Short
+Dim l1, l2 As Long
+Dim h1, h2 As Single
+Dim arr(3) As Integer
+a = 3
+b = 4
+c = 5
+d = 6
+x = 1
+s1 = 3
+s2 = 4
+l1 = 3
+l2 = 4
+h1 = 1.5
+h2 = 2.0
+arr(2) = 77
+)";
+    const std::string tail = R"(
+End
+Function f(n As Integer) As Integer
+f = n * 2 + n * 3
+End Function
+Function g(p As Integer, q As Integer) As Integer
+g = p * q + p * 2
+End Function
+Function fs(n As Short) As Short
+fs = n * 2 + n * 3
+End Function
+Function fl(n As Long) As Long
+fl = n * 2 + n * 3
+End Function
+Function fg(v As Single) As Single
+fg = v * 2 + v * 3
+End Function
+Proc show(v As Integer)
+Print 1, v
+End Proc
+)";
+    struct Case {
+        const char* statements;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Print 1, a * b + f(c)", "37"},                          // Print item
+        {"x = g(a, b) + g(c, d) + x\nPrint 1, x", "59"},           // two calls, target read
+        {"Print 1, s1 * s2 + fs(s1)", "27"},                      // Short
+        {"Print 1, l1 * l2 + fl(l1)", "27"},                      // Long
+        {"Print 1, h1 * h2 + fg(h1)", "10.50000"},                // Single
+        {"Print 1, arr(a * b - 10 + f(0))", "77"},                // an index waiting
+        {"If a < b Then Print 1, a * b + f(c) Else Print 1, b", "37"},
+        {"If a > b Then Print 1, b Else x = a * b + f(c) + x\nPrint 1, x", "38"},
+        {"Call show(a * b + f(c))", "37"},                        // procedure argument
+        {"x = a * b + g(c * d + f(a), 1)\nPrint 1, x", "147"},     // function argument
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.statements);
+        EXPECT_EQ(printed(head + k.statements + tail), k.expected);
+    }
+}
+
+// The index of an element target is held until the element is stored; a
+// function result must not take its place.
+TEST(Procedures, AnElementTargetKeepsItsIndexAcrossFunctionResults) {
+    CompileFolder f;
+    const std::string sent = testing::print_run(f, R"(Dim i As Integer
+Dim a(3) As Integer
+i = 0
+a(i + 1) = f(2) + a(0) + f(3)
+Print 1, a(1), ",", a(2)
+End
+Function f(n As Integer) As Integer
+f = n
+End Function
+)", 1, 100000).sent;
+    EXPECT_EQ(sent, "5,0");
+}
+
+// Conditions and For bounds take a variable or a constant; a function call
+// written there is refused rather than read as an element beside its result.
+TEST(Procedures, ACallWhereOnlyAVariableIsTakenIsRefused) {
+    const std::string head = "Dim i, x As Integer\nDim g As Single\n";
+    const std::string tail = "\nEnd\nFunction f(n As Integer) As Integer\nf = n\nEnd Function\n"
+                             "Function ok(n As Integer) As Boolean\nEnd Function\n"
+                             "Function fg(n As Single) As Single\nEnd Function\n";
+    struct Case {
+        const char* statement;
+        const char* operand;
+    };
+    const Case cases[] = {
+        {"If f(i) > 30 Then x = 1", "f(i)"},
+        {"If 30 = f(i) Then x = 1", "f(i)"},
+        {"If ok(i) Then x = 1", "ok(i)"},
+        {"If Not ok(1) Then x = 1", "ok(1)"},
+        {"While f(i) < x", "f(i)"},
+        {"While ok(i)", "ok(i)"},
+        {"For i = f(1) To 10", "f(1)"},
+        {"For i = 1 To f(3)", "f(3)"},
+        {"For i = 1 To 10 Step f(1)", "f(1)"},
+        {"For g = 1 To 10 Step -fg(1)", "fg(1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        expect_compile_error(head + c.statement + tail, 3,
+                             std::string("Incorrect argument: '") + c.operand + "'.");
+    }
+}
+
 TEST(Procedures, HeaderBodyAndCallErrorsNameTheirLine) {
     struct Case {
         const char* source;

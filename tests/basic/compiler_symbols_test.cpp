@@ -96,9 +96,10 @@ TEST(TypedConstants, NamedAndTextConstantsStandForTheirValues) {
 
 TEST(OperandResolution, TypesAndReferencesByForm) {
     CompilerState st;
-    st.comp_vars = {{"a", 3, -20, 10, "global"}, {"i", 2, -1, 0, "global"},
-                    {"bo", 1, -2, 0, "global"},  {"sg", 5, -30, 0, "global"},
-                    {"x", 4, -50, 0, "global"},  {"x", 2, -51, 0, "p"}};
+    using T = BasicType;
+    st.comp_vars = {{"a", T::integer, -20, 10, "global"}, {"i", T::short_, -1, 0, "global"},
+                    {"bo", T::boolean, -2, 0, "global"},  {"sg", T::single, -30, 0, "global"},
+                    {"x", T::long_, -50, 0, "global"},    {"x", T::short_, -51, 0, "p"}};
     st.comp_scope = "global";
     struct Case {
         const char* text;
@@ -114,7 +115,7 @@ TEST(OperandResolution, TypesAndReferencesByForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(variable_type(st, c.text), c.type);
+        EXPECT_EQ(type_number(variable_type(st, c.text)), c.type);
         EXPECT_EQ(variable_ref(st, c.text), c.ref);
     }
     st.comp_scope = "p";  // the procedure's own variable hides the global one
@@ -152,13 +153,15 @@ TEST(Names, SyntaxAndFreedomChecks) {
 
 TEST(Names, OperandChecksReportWhatIsWrong) {
     CompilerState st;
-    EXPECT_FALSE(check_not_boolean(st, 2, "s"));
-    EXPECT_FALSE(check_variable_declared(st, 3, "i"));
+    EXPECT_FALSE(check_not_boolean(st, BasicType::short_, "s"));
+    EXPECT_FALSE(check_variable_declared(st, BasicType::integer, "i"));
     EXPECT_TRUE(st.shown_messages.empty());
     const std::pair<bool, const char*> reports[] = {
-        {check_not_boolean(st, 1, "f"), "Boolean data type variable can not be used here: 'f'."},
-        {check_variable_declared(st, 0, "zz"), "Variable not declared: 'zz'."},
-        {check_variable_declared(st, 0, "1+2"), "Variable argument expected here: '1+2'."},
+        {check_not_boolean(st, BasicType::boolean, "f"),
+         "Boolean data type variable can not be used here: 'f'."},
+        {check_variable_declared(st, BasicType::none, "zz"), "Variable not declared: 'zz'."},
+        {check_variable_declared(st, BasicType::none, "1+2"),
+         "Variable argument expected here: '1+2'."},
     };
     ASSERT_EQ(st.shown_messages.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {

@@ -95,12 +95,13 @@ TEST(LogRecords, WideCountKeepsTheColumnsInPlace)
 TEST(LogRecords, FileLinesMustBe105WideAndAtMostTheLimit)
 {
     LogRecords r;
-    EXPECT_EQ(debug::append_log_file_line(r, record(1)), debug::LogLine::added);
-    EXPECT_EQ(debug::append_log_file_line(r, record(1).substr(0, 104)), debug::LogLine::corrupted);
-    EXPECT_EQ(debug::append_log_file_line(r, record(1) + " "), debug::LogLine::corrupted);
-    EXPECT_EQ(debug::append_log_file_line(r, ""), debug::LogLine::corrupted);
+    EXPECT_EQ(debug::append_log_file_line(r, record(1), true), debug::LogLine::added);
+    EXPECT_EQ(debug::append_log_file_line(r, record(1).substr(0, 104), true),
+              debug::LogLine::corrupted);
+    EXPECT_EQ(debug::append_log_file_line(r, record(1) + " ", true), debug::LogLine::corrupted);
+    EXPECT_EQ(debug::append_log_file_line(r, "", true), debug::LogLine::corrupted);
     while (r.count() < debug::log_limit) r.add(record(2), true);
-    EXPECT_EQ(debug::append_log_file_line(r, record(3)), debug::LogLine::too_large);
+    EXPECT_EQ(debug::append_log_file_line(r, record(3), true), debug::LogLine::too_large);
 }
 
 TEST(LogRecords, SavedTextAndName)
@@ -181,7 +182,8 @@ TEST(LogRecords, SnapshotRecordsReadAsTheirTraceLine)
     const std::string saved = debug::log_file_text(as_snapshot);
     EXPECT_EQ(saved, debug::log_file_text(as_text));
     for (std::size_t at = 0; at < saved.size(); at += debug::log_record_width + 2)
-        ASSERT_EQ(debug::append_log_file_line(reread, std::string_view(saved).substr(at, debug::log_record_width)),
+        ASSERT_EQ(debug::append_log_file_line(
+                      reread, std::string_view(saved).substr(at, debug::log_record_width), true),
                   debug::LogLine::added);
     ASSERT_EQ(reread.count(), as_snapshot.count());
     for (int n = 1; n <= reread.count(); ++n) EXPECT_EQ(reread.raw(n), as_snapshot.raw(n));

@@ -9,6 +9,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using debug::WatchEntry;
+using T = basic::BasicType;
 using debug::WatchList;
 
 std::string read(const fs::path& p)
@@ -68,9 +69,10 @@ TEST_F(ProgramFolder, CompiledProgramGivesItsVariablesInListingOrderThenUserVari
     write(path("watch.dat"), "file1|" + path("PROG.HEX") + "|total,3,65280,0,\r\n");
     list.watch_build(0, false);
     const std::vector<WatchEntry> expected = {
-        {"count", 3, 0xFEFE, 0},   {"flags(0)", 1, 0xFEFB, 0}, {"flags(1)", 1, 0xFEFC, 0},
-        {"flags(2)", 1, 0xFEFD, 0}, {"big", 4, 0xFEF7, 0},      {"ratio", 5, 0xFEF3, 0},
-        {"s", 2, 0xFEF2, 0},        {"total", 3, 0xFF00, 0}};
+        {"count", T::integer, 0xFEFE, 0},    {"flags(0)", T::boolean, 0xFEFB, 0},
+        {"flags(1)", T::boolean, 0xFEFC, 0}, {"flags(2)", T::boolean, 0xFEFD, 0},
+        {"big", T::long_, 0xFEF7, 0},        {"ratio", T::single, 0xFEF3, 0},
+        {"s", T::short_, 0xFEF2, 0},         {"total", T::integer, 0xFF00, 0}};
     EXPECT_EQ(list.entries(), expected);
     ASSERT_EQ(list.user_entries().size(), 1u);   // the path compared without letter case
 }
@@ -135,10 +137,13 @@ TEST(WatchListing, AddressCommentsAreCutAtTheirDelimiters)
         "0005   0000             " + h + "d' (long\r\n"                                 // cut short
         "0006   0000             " + h + "e' (array 0) (short) (global) is 0xFE00 (IX-1)\r\n"
         "0007   0000             " + h + "w' (array 2) (long) (global) is 0xFFFC (IX-1)\r\n";
-    const std::vector<WatchEntry> expected = {
-        {"a(0) (calc)", 3, 0xFEF0, 0}, {"a(1) (calc)", 3, 0xFEF2, 0}, {"a(2) (calc)", 3, 0xFEF4, 0},
-        {"b", 3, 0xFE00, 0},           {"c", 4, -1, 0},
-        {"w(0)", 4, 0xFFFC, 0},        {"w(1)", 4, 0x0000, 0}};   // the address wraps
+    const std::vector<WatchEntry> expected = {{"a(0) (calc)", T::integer, 0xFEF0, 0},
+                                              {"a(1) (calc)", T::integer, 0xFEF2, 0},
+                                              {"a(2) (calc)", T::integer, 0xFEF4, 0},
+                                              {"b", T::integer, 0xFE00, 0},
+                                              {"c", T::long_, -1, 0},
+                                              {"w(0)", T::long_, 0xFFFC, 0},
+                                              {"w(1)", T::long_, 0x0000, 0}};  // the address wraps
     EXPECT_EQ(debug::listing_variables(listing), expected);
 }
 
@@ -155,8 +160,8 @@ TEST(WatchListing, ArrayLongerThanTheListIsCapped)
 TEST_F(ProgramFolder, WatchDatIsWrittenAsOneLineAndBadFilesAreDeleted)
 {
     list.program_file = "/z80/Test.hex";
-    ASSERT_TRUE(list.add_user_variable({"total", 3, 0xFF00, 0}));
-    ASSERT_TRUE(list.add_user_variable({"ratio", 5, 0xFF10, 0}));
+    ASSERT_TRUE(list.add_user_variable({"total", T::integer, 0xFF00, 0}));
+    ASSERT_TRUE(list.add_user_variable({"ratio", T::single, 0xFF10, 0}));
     EXPECT_EQ(read(path("watch.dat")), "file1|/z80/test.hex|total,3,65280,0,ratio,5,65296,0,\r\n");
 
     const std::string bad[] = {"", "file2|/z80/test.hex|a,1,1,0,", "file1|/z80/test.hex",
@@ -221,7 +226,7 @@ TEST_F(ProgramFolder, DeletingRewritesWatchDatOnlyForAUserVariable)
 TEST_F(ProgramFolder, LoadingAnotherProgramDeletesTheFirstProgramsWatchDat)
 {
     list.program_file = path("a.hex");
-    ASSERT_TRUE(list.add_user_variable({"v", 1, 0, 0}));
+    ASSERT_TRUE(list.add_user_variable({"v", T::boolean, 0, 0}));
     list.program_file = path("b.hex");
     list.watch_build(0, false);
     EXPECT_FALSE(fs::exists(path("watch.dat")));

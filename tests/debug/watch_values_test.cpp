@@ -1,12 +1,17 @@
 #include "debug/watch_edits.h"
 #include "debug/watch_list.h"
 
+#include "core/app_identity.h"
+
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
 using debug::WatchEntry;
+using T = basic::BasicType;
 
 TEST(WatchValues, EachTypeReadsItsBytesInDecimalAndHex)
 {
@@ -32,7 +37,7 @@ TEST(WatchValues, EachTypeReadsItsBytesInDecimalAndHex)
         SCOPED_TRACE(c.dec);
         // At the top of memory the bytes after the first wrap to 0000h.
         for (int k = 0; k < 4; ++k) (*memory)[(0xFFFE + k) & 0xFFFF] = c.bytes[k];
-        const WatchEntry e{"v", c.type, 0xFFFE, 0};
+        const WatchEntry e{"v", basic::basic_type(c.type), 0xFFFE, 0};
         EXPECT_EQ(debug::watch_value_text(e, *memory, false), c.dec);
         EXPECT_EQ(debug::watch_value_text(e, *memory, true), c.hex);
     }
@@ -52,8 +57,9 @@ TEST(WatchValues, LinesSkipUnknownTypesButKeepTheEntryOfEachLine)
     debug::WatchList list;
     list.data_folder = testing::TempDir();
     list.program_file = "/nowhere/p.hex";
-    for (const WatchEntry& e : {WatchEntry{"a", 2, 0x10, 0}, WatchEntry{"odd", 9, 0x11, 0},
-                                WatchEntry{"b", 3, 0x12, 0}, WatchEntry{"far", 1, -1, 0}})
+    for (const WatchEntry& e :
+         {WatchEntry{"a", T::short_, 0x10, 0}, WatchEntry{"odd", basic::basic_type(9), 0x11, 0},
+          WatchEntry{"b", T::integer, 0x12, 0}, WatchEntry{"far", T::boolean, -1, 0}})
         ASSERT_TRUE(list.add_user_variable(e));
     auto memory = std::make_unique<std::array<std::uint8_t, 0x10000>>();
     (*memory)[0x10] = 0xFF;
@@ -73,8 +79,8 @@ TEST(WatchValues, WriteTrackingMovesColoursOnlyForANewFirstByte)
     debug::WatchList list;
     list.data_folder = testing::TempDir();
     list.program_file = "/nowhere/p.hex";
-    ASSERT_TRUE(list.add_user_variable({"a", 1, 0x100, 0}));
-    ASSERT_TRUE(list.add_user_variable({"b", 3, 0x200, 0}));
+    ASSERT_TRUE(list.add_user_variable({"a", T::boolean, 0x100, 0}));
+    ASSERT_TRUE(list.add_user_variable({"b", T::integer, 0x200, 0}));
     EXPECT_EQ(list.write_access(0x100), 1);
     EXPECT_EQ(list.write_access(0x100), 0);   // the same write again moves nothing
     EXPECT_EQ(list.write_access(0x201), 0);   // high byte of an Integer
@@ -105,11 +111,11 @@ TEST(WatchValues, FirstEntryAtAddressFollowsAddsSortsAndDeletes)
         for (int a : probes) EXPECT_EQ(list.first_at_address(a), scan(a)) << when << " at " << a;
     };
     agree("empty");
-    ASSERT_TRUE(list.add_user_variable({"z", 1, 0x200, 0}));
+    ASSERT_TRUE(list.add_user_variable({"z", T::boolean, 0x200, 0}));
     agree("one added");
-    ASSERT_TRUE(list.add_user_variable({"a", 3, 0x100, 0}));
-    ASSERT_TRUE(list.add_user_variable({"m", 1, 0x200, 0}));   // a second entry at 200h
-    ASSERT_TRUE(list.add_user_variable({"top", 1, 0xFFFF, 0}));
+    ASSERT_TRUE(list.add_user_variable({"a", T::integer, 0x100, 0}));
+    ASSERT_TRUE(list.add_user_variable({"m", T::boolean, 0x200, 0}));   // a second entry at 200h
+    ASSERT_TRUE(list.add_user_variable({"top", T::boolean, 0xFFFF, 0}));
     agree("added");
     EXPECT_EQ(list.first_at_address(0x200), 1);
     for (int mode : {1, 2, 3, 4, 5, 6}) {
@@ -130,7 +136,7 @@ TEST(WatchDialogs, AddChecksInOrder)
     debug::WatchList list;
     list.data_folder = testing::TempDir();
     list.program_file = "/nowhere/p.hex";
-    ASSERT_TRUE(list.add_user_variable({"counter", 3, 0, 0}));
+    ASSERT_TRUE(list.add_user_variable({"counter", T::integer, 0, 0}));
     struct Case { const char* name; const char* type; const char* address; const char* message; int at; };
     const Case cases[] = {
         {"", "Integer", "1", "You must enter variable name.", -1},
@@ -153,7 +159,29 @@ TEST(WatchDialogs, AddChecksInOrder)
         }
     }
     EXPECT_EQ(debug::check_new_variable("Total", "Single", "10", list).entry,
-              (WatchEntry{"total", 5, 0x10, 0}));
+              (WatchEntry{"total", T::single, 0x10, 0}));
+}
+
+TEST(WatchDialogs, AFullListRefusesAnotherVariableAndSaysSo)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "corvantis_full_watch_list";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "p.bas") << "";
+    std::ofstream(dir / "p.asm") << "";
+    std::ofstream(dir / "p.lst", std::ios::binary)
+        << "; Compiled with: " << core::app_title << " v" << core::app_version << "\r\n"
+        << ";       The address of 'x' (array 40000) (short) (global) is 0x1000 (IX-1)\r\n";
+    debug::WatchList list;
+    list.data_folder = dir.string() + "/";
+    list.program_file = (dir / "p.hex").string();
+    list.watch_build(0, true);
+    ASSERT_EQ(list.watch_count(), debug::watch_limit);
+    const auto r = debug::check_new_variable("y", "Long", "1", list);
+    EXPECT_EQ(r.message, "The watch list is full: it holds 32767 variables.");
+    EXPECT_EQ(r.focus, debug::EditBox::name);
+    fs::remove_all(dir);
 }
 
 TEST(WatchDialogs, ChangeValueRangesByType)
@@ -189,7 +217,7 @@ TEST(WatchDialogs, ChangeValueRangesByType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.hex << c.dec);
-        const auto r = debug::new_variable_value(c.type, c.hex, c.dec);
+        const auto r = debug::new_variable_value(basic::basic_type(c.type), c.hex, c.dec);
         EXPECT_EQ(r.message, c.message);
         if (r.message.empty()) {
             EXPECT_EQ(std::vector<std::uint8_t>(r.bytes.begin(), r.bytes.begin() + r.size), c.bytes);

@@ -3,6 +3,7 @@
 #include "shell/files/basic_map.h"
 #include "shell/options.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QTest>
 
@@ -241,6 +242,38 @@ TEST_F(OptionsFixture, ClearSettingsAsksThenRemovesTheFileAndEndsWithoutWriting)
     dialogs.script_messages({Answer::yes});
     run_item("menuregistry");
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("The action was not successful."));
+    EXPECT_EQ(ended, 1);
+}
+
+// A tool window whose close can be refused, as an editor's is when its question is
+// answered Cancel.
+struct RefusingWindow : QWidget {
+    bool refuse = true;
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (refuse) e->ignore();
+        else e->accept();
+    }
+};
+
+TEST_F(OptionsFixture, ClearSettingsClosesTheWindowsFirstAndARefusalKeepsEverything)
+{
+    int ended = 0;
+    window->end_program_now = [&] { ++ended; };
+    RefusingWindow editor;
+    editor.show();
+    windows.opened(Form::assembler_editor, &editor);
+    const QString path = store.file_path();
+    dialogs.script_messages({Answer::yes});
+    run_item("menuregistry");
+    EXPECT_TRUE(QFileInfo::exists(path));   // nothing cleared
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(editor.isVisible());
+    editor.refuse = false;
+    dialogs.script_messages({Answer::yes});
+    run_item("menuregistry");
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(ended, 1);
 }
 

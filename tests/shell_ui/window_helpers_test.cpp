@@ -99,6 +99,23 @@ TEST_F(StoreFixture, WheelReachesOnlyTheHookedWindowOnce)
     EXPECT_EQ(b.calls.size(), 1u);
 }
 
+TEST_F(StoreFixture, AWheelTurnWithoutAVerticalDeltaCallsNothing)
+{
+    WheelHook hook(store);
+    WheelWindow a;
+    hook.wheel_hook(&a);
+    struct Case { QPoint delta; std::size_t calls; };
+    for (const Case c : {Case{{120, 0}, 0}, Case{{-120, 0}, 0}, Case{{0, 0}, 0},
+                         Case{{30, -15}, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.delta.x() << "," << c.delta.y());
+        a.calls.clear();
+        QWheelEvent e(QPointF(1, 1), QPointF(5, 5), QPoint(), c.delta, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(a.pane, &e);
+        EXPECT_EQ(a.calls.size(), c.calls);
+    }
+}
+
 // A wheel turn as the window system delivers it: spontaneous, so Qt hands it on
 // to the parents while no widget takes it.
 void turn_wheel_by_hand(QWidget* target, int delta, quint64 time)

@@ -192,7 +192,7 @@ TEST(PortIo, WriteReachesEveryOutputOnThePort)
     EXPECT_EQ(r.devices.devices[1].value, 0x21);
     EXPECT_EQ(r.devices.devices[2].value, 'h');
     EXPECT_EQ(r.devices.devices[3].value, 0);
-    EXPECT_EQ(r.devices.outterm_text, "h");
+    EXPECT_EQ(r.devices.outterm_text.text(), "h");
     EXPECT_EQ(r.m->io_ports[0x10], 'h');
     EXPECT_EQ(r.calls.calls,
               (std::vector<std::string>{"refresh1", "refresh3", "refresh5", "ioprint"}));

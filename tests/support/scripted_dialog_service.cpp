@@ -50,6 +50,11 @@ QString ScriptedDialogService::input_box(const QString& prompt, const QString& d
 {
     if (m_busy) return {};
     m_shown.push_back({Shown::Kind::input, prompt, MsgStyle::plain});
+    if (on_input) {
+        m_busy = true;
+        on_input(prompt);
+        m_busy = false;
+    }
     Input answer{{}, true};
     if (!m_inputs.empty()) {
         answer = m_inputs.front();

@@ -29,6 +29,8 @@ public:
     void script_files(std::initializer_list<FileChoice> answers);
     // Runs when a message box opens, before its answer is given (to act "during" a box).
     std::function<void(const QString&)> on_message;
+    // The same for an input box, before its answer is taken from the script.
+    std::function<void(const QString&)> on_input;
 
     const std::vector<Shown>& shown() const { return m_shown; }
     QStringList messages() const;   // texts of the message boxes, in order

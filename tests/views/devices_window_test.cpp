@@ -4,6 +4,7 @@
 #include "views/terminal_widget.h"
 #include "views/value_prompt_dialog.h"
 
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace views;
@@ -24,7 +27,7 @@ TEST(DevicesWindow, DevicesAnswerOnlyOnceTheWindowWasOpened)
     p.out(0x10, 0x5A);
     p.out(0x11, 'X');
     EXPECT_EQ(p.device(1).value, 0);   // the stored set-up is not read before the window opens
-    EXPECT_EQ(p.ctx.port_devices.outterm_text, "");
+    EXPECT_EQ(p.ctx.port_devices.outterm_text.text(), "");
     DevicesWindow& w = p.join.devices();
     w.open_window();
     EXPECT_TRUE(p.ctx.window_open[DevicesWindow::form_number]);
@@ -143,4 +146,53 @@ TEST(DevicesWindow, InputTerminalQueueAnswersInsAndRefusesBadLines)
     EXPECT_EQ(p.in(0x30), 0x0D);
     p.m->io_ports[0x30] = 0x66;
     EXPECT_EQ(p.in(0x30), 0x66);   // empty: falls through to the port array
+}
+
+TEST(DevicesWindow, SendStringRefusesCharactersOutsideLatin1)
+{
+    Program p;
+    DevicesWindow& w = p.join.devices();
+    w.open_window();
+    TerminalPanelWidget& t = *w.terminals();
+    p.dialogs.script_inputs({{QStringLiteral("A\u20ACB")}, {QStringLiteral("A\u00E9")}});
+    t.send_string();
+    EXPECT_EQ(p.dialogs.popups(),
+              QStringList{QStringLiteral("Only characters of the Latin-1 set can be sent.")});
+    EXPECT_EQ(p.ctx.port_devices.interm_queue, "");
+    t.send_string();
+    EXPECT_EQ(p.ctx.port_devices.interm_queue, "A\xE9");
+}
+
+TEST(DevicesWindow, TheOutputTerminalKeepsABoundedTailAndSaysEarlierOutputWasDropped)
+{
+    struct Case { const char* name; std::string piece; };
+    const Case cases[] = {{"one endless line", std::string(65536, 'x')},
+                          {"many short lines", std::string(65536, '\n')}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Program p;
+        p.store_device(5, false, 0x11);
+        DevicesWindow& w = p.join.devices();
+        w.open_window();
+        TerminalPanelWidget& t = *w.terminals();
+        shell::OutputTail& tail = p.ctx.port_devices.outterm_text;
+        for (int i = 0; i < 24; ++i) {   // 1.5 MB, shown piece by piece as a run shows it
+            tail.append(k.piece);
+            t.refresh5(true);
+        }
+        tail.append("end");
+        t.refresh5(true);
+        EXPECT_LE(tail.size(), shell::OutputTail::kept + shell::OutputTail::slack);
+        const QTextDocument* doc = t.output_box()->document();
+        EXPECT_LE(doc->blockCount(), TerminalPanelWidget::shown_lines * 9 / 8 + 1);
+        EXPECT_EQ(doc->firstBlock().text(), QStringLiteral("[Earlier output was dropped.]"));
+        // Every line fits the box's width: none is longer than the box shows.
+        const QFontMetricsF metrics(t.output_box()->font());
+        const qreal room = t.output_box()->viewport()->width() - 2 * doc->documentMargin();
+        qreal widest = 0;
+        for (QTextBlock b = doc->firstBlock().next(); b.isValid(); b = b.next())
+            widest = std::max(widest, metrics.horizontalAdvance(b.text()));
+        EXPECT_LE(widest, room);
+        EXPECT_TRUE(t.output_box()->toPlainText().endsWith(QStringLiteral("end")));
+    }
 }

@@ -67,10 +67,31 @@ TEST(TerminalQueue, DisplayGroupsTextRunsAndShowsBytesByKind)
 
 TEST(TerminalOutput, LineEndsAndControlBytes)
 {
-    EXPECT_EQ(output_text("a\r\nb\nc\rd", 0), QStringLiteral("a\nb\nc\nd"));
-    EXPECT_EQ(output_text("\nx", '\r'), QStringLiteral("x"));   // CR LF split over two appends
-    EXPECT_EQ(output_text(std::string("\t\x01\x7F\xE9", 4), 0),
+    OutputLine line;
+    EXPECT_EQ(output_text("a\r\nb\nc\rd", line, 80), QStringLiteral("a\nb\nc\nd"));
+    line = {'\r', 0};
+    EXPECT_EQ(output_text("\nx", line, 80), QStringLiteral("x"));   // CR LF over two appends
+    line = {};
+    EXPECT_EQ(output_text(std::string("\t\x01\x7F\xE9", 4), line, 80),
               QString(QStringLiteral("\t")) + QChar(0xB7) + QChar(0xB7) + QChar(0xE9));
+}
+
+TEST(TerminalOutput, ALongLineGoesOnInTheNextAtTheColumnLimit)
+{
+    struct Case { const char* name; std::vector<std::string> appends; int columns; QString shown; };
+    const Case cases[] = {
+        {"one append", {"abcdefg"}, 3, QStringLiteral("abc\ndef\ng")},
+        {"a line end at the limit adds no empty line", {"abc\r\nd"}, 3, QStringLiteral("abc\nd")},
+        {"the column carries over appends", {"ab", "cd", "e"}, 3, QStringLiteral("abc\nde")},
+        {"a line end starts the count anew", {"ab\ncdef"}, 3, QStringLiteral("ab\ncde\nf")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OutputLine line;
+        QString shown;
+        for (const std::string& a : k.appends) shown += output_text(a, line, k.columns);
+        EXPECT_EQ(shown, k.shown);
+    }
 }
 
 TEST(TerminalSwitch, OffEmptiesAndResetsThePort)
@@ -78,7 +99,7 @@ TEST(TerminalSwitch, OffEmptiesAndResetsThePort)
     shell::PortDevices d;
     d.outterm_on = d.interm_on = true;
     d.outterm_port = d.interm_port = 9;
-    d.outterm_text = "abc";
+    d.outterm_text.append("abc");
     queue_bytes(d, "xy", queued::text);
     switch_output_off(d);
     switch_input_off(d);

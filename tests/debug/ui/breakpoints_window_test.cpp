@@ -3,6 +3,7 @@
 #include "debug/breakpoints_window.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QScrollBar>
 #include <QTest>
@@ -72,6 +73,15 @@ TEST_F(BreakpointsFixture, ClickingAnInstructionRowSetsAndRemovesItsBreakpoint)
     EXPECT_FALSE(w.row_marked(7));
     w.clear_all();
     EXPECT_EQ(bp[0], empty_slot);
+}
+
+TEST_F(BreakpointsFixture, TheHeaderAndTheLocationCaptionReadExactly)
+{
+    QStringList texts;
+    for (const QLabel* l : w.findChildren<QLabel*>()) texts << l->text();
+    // The header's words stand over the listing's columns 1, 8, 13, 25 and 33.
+    EXPECT_TRUE(texts.contains(QStringLiteral("Line   Addr Opcode      Label   Instruction")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Listing location")));
 }
 
 TEST_F(BreakpointsFixture, EleventhBreakpointIsRefusedWithANotice)

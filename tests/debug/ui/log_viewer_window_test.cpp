@@ -111,6 +111,21 @@ TEST_F(LogFixture, SavedLogOpensAgainAndAFileIgnoresTheRun)
     EXPECT_EQ(t.dialogs.messages().value(0), "Do you want to overwrite existing file " + written + "?");
 }
 
+TEST_F(LogFixture, LinesReadFromAFileWhileNoColorsIsTickedStayWhite)
+{
+    add(1, 3);
+    const QString saved = t.path(QStringLiteral("white.log"));
+    t.dialogs.script_files({{saved, 1}});
+    w.save_log_file();
+    w.no_colors()->click();
+    t.dialogs.script_files({{saved, 1}});
+    w.open_log_file();
+    ASSERT_EQ(w.records().count(), 3);
+    w.no_colors()->click();   // as records of a run: white for good
+    EXPECT_EQ(w.row_colour(0, 0), QColor(Qt::white));
+    EXPECT_EQ(w.row_colour(2, 13), QColor(Qt::white));
+}
+
 TEST_F(LogFixture, BadFilesGiveTheirNoticeAndAnEmptyLiveViewer)
 {
     const std::string line = record(1) + "\r\n";

@@ -15,6 +15,7 @@
 namespace {
 
 using debug::WatchEntry;
+using T = basic::BasicType;
 
 struct WatchFixture : testing::Test {
     DebugContext t;
@@ -42,7 +43,7 @@ struct WatchFixture : testing::Test {
 
 TEST_F(WatchFixture, ShowsValuesAndScrollRangeFollowsTheList)
 {
-    add({{"i", 3, 0x4000, 0}, {"l", 4, 0x4002, 0}});
+    add({{"i", T::integer, 0x4000, 0}, {"l", T::long_, 0x4002, 0}});
     t.machine->memory[0x4000] = 0x00;
     t.machine->memory[0x4001] = 0x80;
     t.machine->memory[0x4005] = 0x80;
@@ -52,10 +53,25 @@ TEST_F(WatchFixture, ShowsValuesAndScrollRangeFollowsTheList)
     EXPECT_EQ(t.store.get_setting("Watch HEX Values", ""), "ON");
     EXPECT_EQ(shown(), "i (4000) = \t8000\nl (4002) = \t80000000\n");
     EXPECT_EQ(w.scroll_bar()->pageStep(), 1);
-    for (int i = 0; i < 23; ++i) add({{"v" + std::to_string(i), 1, i, 0}});
+    for (int i = 0; i < 23; ++i) add({{"v" + std::to_string(i), T::boolean, i, 0}});
     shown();
     EXPECT_EQ(w.scroll_bar()->maximum(), 25);
     EXPECT_EQ(w.scroll_bar()->pageStep(), 2);
+}
+
+TEST_F(WatchFixture, EnterAndEscapePressClose)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        w.open_window();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                    : static_cast<QWidget*>(&w),
+                        key);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(t.ctx.window_open[debug::WatchWindow::form_number]);
+    }
 }
 
 TEST_F(WatchFixture, EmptyListShowsNothingAndKeepsTheScrollBar)
@@ -69,7 +85,10 @@ TEST_F(WatchFixture, EmptyListShowsNothingAndKeepsTheScrollBar)
 TEST_F(WatchFixture, LastThreeWritesAreColouredOnTheirOwnLines)
 {
     // The unknown type above them gets no line, and must shift no colour.
-    add({{"odd", 7, 0x10, 0}, {"a", 1, 0x100, 0}, {"b", 1, 0x200, 0}, {"c", 1, 0x300, 0}});
+    add({{"odd", basic::basic_type(7), 0x10, 0},
+         {"a", T::boolean, 0x100, 0},
+         {"b", T::boolean, 0x200, 0},
+         {"c", T::boolean, 0x300, 0}});
     w.open_window();
     for (int address : {0x100, 0x200, 0x100}) {
         t.machine->last_write_address = static_cast<std::uint16_t>(address);
@@ -94,8 +113,8 @@ TEST_F(WatchFixture, LastThreeWritesAreColouredOnTheirOwnLines)
 // view as every step's watchvariableswriteaccess does.
 TEST_F(WatchFixture, WritesGivenAtOnceActAsEveryStepsWrite)
 {
-    for (int i = 0; i < 40; ++i) add({{"v" + std::to_string(i), 1, 0x100 + 2 * i, 0}});
-    add({{"twin", 1, 0x104, 0}});   // a second entry at an address: the first one colours
+    for (int i = 0; i < 40; ++i) add({{"v" + std::to_string(i), T::boolean, 0x100 + 2 * i, 0}});
+    add({{"twin", T::boolean, 0x104, 0}});   // a second entry at an address: the first one colours
     w.open_window();
     shown();
     std::mt19937 rng(39);
@@ -138,7 +157,7 @@ TEST_F(WatchFixture, WritesGivenAtOnceActAsEveryStepsWrite)
 
 TEST_F(WatchFixture, DeleteModeAsksFirstWhenConfirmIsOn)
 {
-    add({{"a", 1, 1, 0}, {"b", 1, 2, 0}});
+    add({{"a", T::boolean, 1, 0}, {"b", T::boolean, 2, 0}});
     w.open_window();
     shown();
     const int height = w.height();
@@ -161,7 +180,7 @@ TEST_F(WatchFixture, DeleteModeAsksFirstWhenConfirmIsOn)
 
 TEST_F(WatchFixture, ClickOpensTheChangeDialogWhichWritesTheBytes)
 {
-    add({{"a", 3, 0x10, 0}, {"b", 3, 0x20, 0}});
+    add({{"a", T::integer, 0x10, 0}, {"b", T::integer, 0x20, 0}});
     w.open_window();
     shown();
     w.click_line(1);
@@ -179,7 +198,7 @@ TEST_F(WatchFixture, ClickOpensTheChangeDialogWhichWritesTheBytes)
 
 TEST_F(WatchFixture, ChangeDialogStaysOpenWhileItsErrorBoxIsShown)
 {
-    add({{"s", 2, 0x10, 0}});
+    add({{"s", T::short_, 0x10, 0}});
     w.open_window();
     debug::ChangeValueDialog* d = w.change_dialog();
     w.change_variable();
@@ -207,7 +226,7 @@ TEST_F(WatchFixture, ChangeDialogStaysOpenWhileItsErrorBoxIsShown)
 
 TEST_F(WatchFixture, SortByNameThreeTimesGivesAscendingDescendingAscending)
 {
-    add({{"b", 1, 1, 0}, {"a", 1, 2, 0}, {"c", 1, 3, 0}});
+    add({{"b", T::boolean, 1, 0}, {"a", T::boolean, 2, 0}, {"c", T::boolean, 3, 0}});
     w.open_window();
     const QString up = "a (0002) = \t0\nb (0001) = \t0\nc (0003) = \t0\n";
     const QString down = "c (0003) = \t0\nb (0001) = \t0\na (0002) = \t0\n";
@@ -245,7 +264,7 @@ TEST(WatchAddDialog, RefusalKeepsTheDialogOpenAndAddedVariableReachesWatchDat)
     EXPECT_TRUE(d.isVisible());
     d.type_box()->setEditText(QStringLiteral("Integer"));
     EXPECT_TRUE(d.add_click());
-    EXPECT_EQ(list.entries().back(), (WatchEntry{"counter", 3, 0xFF00, 0}));
+    EXPECT_EQ(list.entries().back(), (WatchEntry{"counter", T::integer, 0xFF00, 0}));
     QFile dat(t.path(QStringLiteral("watch.dat")));
     ASSERT_TRUE(dat.open(QIODevice::ReadOnly)) << dat.fileName().toStdString();
     EXPECT_EQ(dat.readAll(), "file1|/x/p.hex|counter,3,65280,0,\r\n");

@@ -3,6 +3,9 @@
 #include "module_fixture.h"
 
 #include "views/dbus_server.h"
+#include "views/modules_window.h"
+
+#include <QCheckBox>
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -82,6 +85,62 @@ TEST_F(BusServer, AnOutsideClientReadsAndWritesARunningProgram)
     run.start();
     EXPECT_TRUE(checked);
     EXPECT_FALSE(run.state.sim_running);
+}
+
+TEST_F(BusServer, Z80intIsAnsweredAtOnceAndItsPromptOpensFromTheMessageLoop)
+{
+    ASSERT_TRUE(bus.set_enabled(true));
+    // IM 2; LD A,80H; LD I,A; EI; NOP ...
+    load({0xED, 0x5E, 0x3E, 0x80, 0xED, 0x47, 0xFB, 0x00, 0x00, 0x00});
+    m.memory[0x8010] = 0x34;   // the vector 10h leads to 1234h
+    m.memory[0x8011] = 0x12;
+    run.select_rate(shell::SimRate::step_by_step);
+    run.start();
+    for (int i = 0; i < 5; ++i) run.step();
+    ASSERT_TRUE(m.int_button_enabled);
+    ASSERT_TRUE(m.nmi_button_enabled);
+    dialogs.script_inputs({{QStringLiteral("10")}});
+    int nmi_code = -1;
+    dialogs.on_input = [&](const QString&) {
+        // The prompt stays open a while, as a user would keep it; an NMI comes meanwhile.
+        EXPECT_EQ(call(QStringLiteral("z80nmi"), {}, &nmi_code), QStringLiteral("()"));
+        QTest::qWait(1500);
+    };
+    int code = -1;
+    QString errors;
+    // The caller waits a second at most for its answer.
+    EXPECT_EQ(call(QStringLiteral("z80int"), {QStringLiteral("--timeout"), QStringLiteral("1")},
+                   &code, {}, &errors),
+              QStringLiteral("()"));
+    EXPECT_EQ(code, 0) << errors.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !dialogs.shown().empty(); }, 5000));
+    EXPECT_EQ(nmi_code, 0);
+    // The INT first, with the answer of its prompt, then the NMI that came during it.
+    EXPECT_EQ(m.reg_pc, 0x0066);
+    EXPECT_EQ(m.memory[m.reg_sp], 0x34);
+    EXPECT_EQ(m.memory[(m.reg_sp + 1) & 0xFFFF], 0x12);
+    run.stop();
+}
+
+TEST_F(BusServer, TheBoxSaysWhyItUnticksWhenTheNameIsTaken)
+{
+    const QString holder = QStringLiteral("name-holder");
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, holder);
+    ASSERT_TRUE(other.registerService(QLatin1String(views::DbusServer::service_name)));
+    shell::WindowRegistry windows{ctx.window_open};
+    views::ExternalModulesWindow w{ctx, windows, modules, &bus, nullptr};
+    w.open();
+    w.server_box()->click();
+    EXPECT_FALSE(w.server_box()->isChecked());
+    EXPECT_FALSE(bus.enabled());
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Could not serve other programs on D-Bus.\r\n"
+                                         "Another program holds the name "
+                                         "org.z80corvantis.Simulator on the session bus "
+                                         "(another Z80 Corvantis, perhaps).")});
+    EXPECT_EQ(store.get_setting("Automation Server", ""), "OFF");
+    other.unregisterService(QLatin1String(views::DbusServer::service_name));
+    QDBusConnection::disconnectFromBus(holder);
 }
 
 TEST_F(BusServer, NothingAnswersWhileTheServerIsDisabled)

@@ -60,12 +60,12 @@ struct ModuleFixture : testing::Test {
     }
     void TearDown() override { modules.release_all(); }
 
-    static void write_manifest(const QString& path, const QString& progid)
+    static void write_manifest(const QString& path, const QString& progid,
+                               const QString& library = QStringLiteral(CORVANTIS_TEST_MODULE))
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-        f.write(("# a test module\nprogid=" + progid + "\nlibrary=" CORVANTIS_TEST_MODULE "\n")
-                    .toUtf8());
+        f.write(("# a test module\nprogid=" + progid + "\nlibrary=" + library + "\n").toUtf8());
     }
     // Fills the modules from the settings, as the program does at load.
     void configure(std::initializer_list<std::pair<int, const char*>> filled)

@@ -3,6 +3,9 @@
 #include "core/machine.h"
 
 #include <QCoreApplication>
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -87,13 +90,28 @@ TEST_F(ModuleFixture, ObjectsMadeDuringARunAreInitialisedBeforeTheirFirstCall)
     modules.kreirajobjekte();
     run.routes_changed();
     run.step();
+    // Slot 1 keeps its running module: a second objectinit would restart it mid-run.
     EXPECT_EQ(take_log(),
-              "A:create\nA:objectterm\nA:release\nA:objectinit\nB:create\nB:objectinit\n"
+              "B:create\nB:objectinit\n"
               "A:readio(16,-1)\nB:readio(16,-1)\nA:objectrefresh\nB:objectrefresh\n");
     // Made while stopped: objectinit waits for the next Start.
     run.stop();
     modules.kreirajobjekte();
     EXPECT_EQ(take_log(), "A:create\nA:objectterm\nA:release\nB:create\nB:objectterm\nB:release\n");
+}
+
+TEST_F(ModuleFixture, ACloseDuringARunReplacesOnlyTheSlotsWhoseProgIdChanged)
+{
+    configure({{1, "Test.A"}, {2, "Test.B"}});
+    load(in_out_halt);
+    run.select_rate(shell::SimRate::step_by_step);
+    run.start();
+    take_log();
+    store.save_setting("External Module 2", "Test.C");
+    modules.kreirajobjekte();
+    EXPECT_EQ(take_log(), "C:create\nB:objectterm\nB:release\nC:objectinit\n");
+    run.step();
+    EXPECT_EQ(take_log(), "A:readio(16,-1)\nC:readio(16,-1)\nA:objectrefresh\nC:objectrefresh\n");
 }
 
 TEST_F(ModuleFixture, AModuleWithOnlyReadioAnswersAndTheOtherCallsAreSkipped)
@@ -128,15 +146,17 @@ TEST_F(ModuleFixture, AProgIdWithoutAManifestShowsTheBoxAndKeepsTheSlotCalledSil
     // A manifest one folder up, where a ProgID made into a path would lead.
     write_manifest(dir.filePath(QStringLiteral("x.y.module")), QStringLiteral("Test.A"));
     write_manifest(folder + QStringLiteral("/bad.module"), QStringLiteral("Test.Elsewhere"));
-    struct Case { const char* progid; int slot; };
-    for (const Case c : {Case{"Unknown.Thing", 2}, Case{"../x.y", 4}, Case{"Test.None", 5},
-                         Case{"modules/test-A", 1}}) {
+    struct Case { const char* progid; int slot; const char* reason; };
+    const char* no_manifest = "No *.module manifest declares this ProgID.";
+    for (const Case c : {Case{"Unknown.Thing", 2, no_manifest}, Case{"../x.y", 4, no_manifest},
+                         Case{"Test.None", 5, "The module made no object for this ProgID."},
+                         Case{"modules/test-A", 1, no_manifest}}) {
         SCOPED_TRACE(c.progid);
         dialogs.clear_shown();
         configure({{c.slot, c.progid}});
         EXPECT_EQ(dialogs.messages(),
                   QStringList{QStringLiteral("Could not establish connection with External "
-                                             "Module %1.").arg(c.slot)});
+                                             "Module %1.\r\n%2").arg(c.slot).arg(c.reason)});
         EXPECT_EQ(dialogs.shown().at(0).style, platform::MsgStyle::error);
         EXPECT_TRUE(modules.module_present(c.slot));
         EXPECT_FALSE(modules.has_object(c.slot));
@@ -147,6 +167,110 @@ TEST_F(ModuleFixture, AProgIdWithoutAManifestShowsTheBoxAndKeepsTheSlotCalledSil
     run.start();
     run.step();
     EXPECT_EQ(m.reg_pc, 2);
+}
+
+TEST_F(ModuleFixture, AFailedCreationSaysWhyOnASecondLine)
+{
+    // A real shared library without the entry point: the one holding qVersion.
+    Dl_info qt_core{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&qVersion), &qt_core), 0);
+    const QString not_library = dir.filePath(QStringLiteral("notes.so"));
+    {
+        QFile f(not_library);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a shared library\n");
+    }
+    const QString absent = dir.filePath(QStringLiteral("absent.so"));
+    write_manifest(folder + QStringLiteral("/x-absent.module"), QStringLiteral("X.Absent"), absent);
+    write_manifest(folder + QStringLiteral("/x-text.module"), QStringLiteral("X.Text"),
+                   not_library);
+    write_manifest(folder + QStringLiteral("/x-qt.module"), QStringLiteral("X.NoEntry"),
+                   QString::fromLocal8Bit(qt_core.dli_fname));
+    struct Case { const char* progid; QString reason; };
+    const Case cases[] = {
+        {"Unknown.Thing", QStringLiteral("No *.module manifest declares this ProgID.")},
+        {"X.Absent", QStringLiteral("The library %1 was not found.").arg(absent)},
+        {"X.Text", not_library},   // the loader's own words, which name the file
+        {"X.NoEntry", QStringLiteral("corvantis_module_create")},
+        {"Test.None", QStringLiteral("The module made no object for this ProgID.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progid);
+        dialogs.clear_shown();
+        configure({{3, c.progid}});
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        const QStringList lines = dialogs.messages().at(0).split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 2) << dialogs.messages().at(0).toStdString();
+        EXPECT_EQ(lines[0],
+                  QStringLiteral("Could not establish connection with External Module 3."));
+        EXPECT_TRUE(lines[1].contains(c.reason)) << lines[1].toStdString();
+    }
+}
+
+TEST_F(ModuleFixture, AProgIdMatchesItsManifestIgnoringAsciiCaseOnly)
+{
+    // The module is given the manifest's spelling, whatever case was typed.
+    configure({{1, "test.a"}});
+    EXPECT_EQ(take_log(), "A:create\n");
+    configure({});
+    take_log();
+    // Kelvin sign and long s: Unicode case folding would take them for "k" and "s".
+    write_manifest(folder + QStringLiteral("/kelvin.module"), QStringLiteral("Test.\u212A"));
+    write_manifest(folder + QStringLiteral("/long-s.module"), QStringLiteral("Test.\u017F"));
+    for (const char* typed : {"Test.k", "Test.K", "Test.s", "TEST.S"}) {
+        SCOPED_TRACE(typed);
+        dialogs.clear_shown();
+        configure({{2, typed}});
+        EXPECT_FALSE(modules.has_object(2));
+        EXPECT_EQ(dialogs.messages().size(), 1);
+    }
+    EXPECT_EQ(take_log(), "");
+}
+
+bool ended_by_signal(int status)
+{
+    return WIFSIGNALED(status);
+}
+
+// The program start in a child process of the test, which the module ends.
+void start_in_child(views::ModuleSlots& modules)
+{
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    modules.kreirajobjekte();
+}
+
+TEST_F(ModuleFixture, AModuleThatEndsTheProgramWhileLoadingIsSkippedFromTheNextStartOn)
+{
+    ASSERT_TRUE(QFileInfo::exists(QStringLiteral(CORVANTIS_CRASH_MODULE)))
+        << "crash module not found at " << CORVANTIS_CRASH_MODULE;
+    write_manifest(folder + QStringLiteral("/crash.module"), QStringLiteral("Test.Crash"),
+                   QStringLiteral(CORVANTIS_CRASH_MODULE));
+    store.save_setting("External Module 1", "Test.A");
+    store.save_setting("External Module 2", "Test.Crash");
+    store.save_setting("External Module 3", "Test.B");
+    EXPECT_EXIT(start_in_child(modules), ended_by_signal, "");
+    // Two later starts: the other slots load, the crashing one is skipped and named.
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        dialogs.clear_shown();
+        views::ModuleSlots next{store, dialogs, views::library_module_factory({folder}, &table),
+                                [] { return false; }};
+        next.kreirajobjekte();
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral(
+                      "Could not establish connection with External Module 2.\r\n"
+                      "The program ended while loading Test.Crash last time, so it is skipped. "
+                      "To try it again, enter it anew with DEL and SET in Tools > External "
+                      "Modules.")});
+        EXPECT_TRUE(next.has_object(1));
+        EXPECT_FALSE(next.has_object(2));
+        EXPECT_TRUE(next.has_object(3));
+        EXPECT_TRUE(next.module_present(2));   // still configured, only not loaded
+    }
+    // Entered anew with SET, the user's own choice, it is loaded again.
+    modules.set_progid(2, QStringLiteral("Test.Crash"));
+    EXPECT_EXIT(start_in_child(modules), ended_by_signal, "");
 }
 
 TEST_F(ModuleFixture, AFailedCreationKeepsTheSlotsPreviousObject)

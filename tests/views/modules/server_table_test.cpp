@@ -72,8 +72,19 @@ TEST_F(ServerTable, GettersReadTheMachineThroughDispatch)
     }
     m.halted = true;
     EXPECT_EQ(number("gethalt"), 1);
-    m.clock_cycles = std::int64_t{1} << 40;   // past a Long
-    EXPECT_EQ(number("getclockcycles"), 2147483647);
+    // Past a Long: the low 32 bits, so that a difference of two answers stays right.
+    struct Count { std::int64_t cycles; int32_t answer; };
+    for (const Count c : {Count{0x7FFFFFFF, 2147483647}, Count{0x80000000, INT32_MIN},
+                          Count{0xFFFFFFFF, -1}, Count{(std::int64_t{1} << 40) + 5, 5}}) {
+        m.clock_cycles = c.cycles;
+        EXPECT_EQ(number("getclockcycles"), c.answer) << c.cycles;
+    }
+    m.clock_cycles = 0x7FFFFFF0;
+    const int32_t before = number("getclockcycles");
+    m.clock_cycles += 100;
+    EXPECT_EQ(static_cast<int32_t>(static_cast<uint32_t>(number("getclockcycles"))
+                                   - static_cast<uint32_t>(before)),
+              100);
 }
 
 TEST_F(ServerTable, TextsComeBackWholeOrCutToTheBuffer)

@@ -7,7 +7,7 @@
 // single-precision pattern of a value. Pure functions: a text that cannot be
 // read gives the error value, which lies above every valid result, so a caller
 // tells success by `result < error value`.
-namespace basic {
+namespace text {
 
 inline constexpr int literal16_error = 100000;
 inline constexpr double literal32_error = 1e10;
@@ -28,4 +28,4 @@ double parse_real_bits(std::string_view text);   // single pattern of the value 
 std::uint32_t single_to_bits(double value);
 double bits_to_single(std::uint32_t pattern);
 
-}  // namespace basic
+}  // namespace text

@@ -1,4 +1,4 @@
-#include "basic/number_literals.h"
+#include "platform/number_literals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "tests/support/comma_locale.h"
 
-using namespace basic;
+using namespace text;
 
 TEST(NumberLiterals, Literal16ReadsEveryNotation)
 {

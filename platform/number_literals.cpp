@@ -1,13 +1,12 @@
-#include "basic/number_literals.h"
+#include "platform/number_literals.h"
 
-#include "core/hex_text.h"
 #include "platform/plain_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
-namespace basic {
+namespace text {
 namespace {
 
 enum class Radix { hex, binary, decimal };
@@ -48,40 +47,37 @@ std::string_view drop_zeros(std::string_view d)
     return d;
 }
 
+// The value of one digit in the radix, -1 when it is none of its digits.
+int digit_value(char c, Radix radix)
+{
+    switch (radix) {
+    case Radix::hex: return hex_digit_value(c);
+    case Radix::binary: return c == '0' || c == '1' ? c - '0' : -1;
+    case Radix::decimal: return is_digit(c) ? c - '0' : -1;
+    }
+    return -1;
+}
+
 double digit_group_value(std::string_view digits, Radix radix, const Limits& lim)
 {
     const double fail = -1;
     if (digits.empty())
         return fail;
     digits = drop_zeros(digits);
-    switch (radix) {
-    case Radix::hex: {
-        if (digits.size() > lim.hex_digits)
+    const std::size_t most = radix == Radix::hex      ? lim.hex_digits
+                             : radix == Radix::binary ? lim.binary_digits
+                                                      : lim.decimal_digits;
+    const int base = radix == Radix::hex ? 16 : radix == Radix::binary ? 2 : 10;
+    if (digits.size() > most)
+        return fail;
+    double v = 0;
+    for (char c : digits) {
+        const int d = digit_value(c, radix);
+        if (d < 0)
             return fail;
-        const std::string padded = std::string(lim.hex_digits - digits.size(), '0')
-                                   + std::string(digits);
-        return lim.hex_digits == 4 ? core::hex4_value(padded) : core::hex8_value(padded);
+        v = v * base + d;
     }
-    case Radix::binary: {
-        if (digits.size() > lim.binary_digits)
-            return fail;
-        const std::string padded = std::string(lim.binary_digits - digits.size(), '0')
-                                   + std::string(digits);
-        return lim.binary_digits == 16 ? core::bin16_value(padded) : core::bin32_value(padded);
-    }
-    case Radix::decimal: {
-        if (digits.size() > lim.decimal_digits)
-            return fail;
-        double v = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9')
-                return fail;
-            v = v * 10 + (c - '0');
-        }
-        return v <= lim.max_value ? v : fail;
-    }
-    }
-    return fail;
+    return v <= lim.max_value ? v : fail;
 }
 
 // Notations 4 to 16 of the literal table: hexadecimal, binary and decimal forms,
@@ -108,7 +104,7 @@ double numeric_value(std::string_view u, const Limits& lim)
 // Character forms 'c', A'c' and "c": exactly one byte between the delimiters.
 int character_value(std::string_view t, bool& matched)
 {
-    const std::string u = text::to_upper(t);
+    const std::string u = to_upper(t);
     std::string_view inner;
     matched = true;
     if (quoted(t, "'", "'"))
@@ -147,7 +143,7 @@ bool quick_value(std::string_view t, const Limits& lim, double& value)
         return true;
     }
     const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-    const char last = text::ascii_upper(t.back());
+    const char last = ascii_upper(t.back());
     if (!letter || last == 'H' || last == 'B' || t.find('\'') != std::string_view::npos)
         return false;
     value = -1;
@@ -165,7 +161,7 @@ int parse_literal16(std::string_view text)
     const int c = character_value(text, matched);
     if (matched)
         return c < 0 ? literal16_error : c;
-    const double v = numeric_value(text::to_upper(text), limits16);
+    const double v = numeric_value(to_upper(text), limits16);
     return v < 0 ? literal16_error : static_cast<int>(v);
 }
 
@@ -177,7 +173,7 @@ double parse_literal32(std::string_view text)
         return small;
     if (double v = 0; quick_value(text, limits32, v))
         return v < 0 ? literal32_error : v;
-    const double v = numeric_value(text::to_upper(text), limits32);
+    const double v = numeric_value(to_upper(text), limits32);
     return v < 0 ? literal32_error : v;
 }
 
@@ -262,4 +258,4 @@ double bits_to_single(std::uint32_t pattern)
     return (pattern & 0x80000000u) ? -v : v;
 }
 
-}  // namespace basic
+}  // namespace text

@@ -1,0 +1,72 @@
+#include "tests/shell_ui/main_fixture.h"
+
+#include "asmedit/assembler_editor_join.h"
+#include "asmedit/interactive_editor_window.h"
+#include "debug/debug_tools_join.h"
+#include "disasm/disassembler_window.h"
+#include "shell/windows/wheel_hook.h"
+#include "shell/windows/window_registry.h"
+#include "views/modules_window.h"
+#include "views/views_join.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// The program's windows joined to the main window as main() joins them.
+struct EveryWindow : MainFixture {
+    EveryWindow()
+    {
+        views::install_modules(ctx, run, windows, *window);
+        asmedit::install(ctx, run, *window, windows);
+        debug::install(ctx, run, windows, window.get());
+        disasm::install(ctx, windows, *window);
+        asmedit::install_interactive_editor(ctx, windows, wheel, *window);
+        views::install(ctx, run, window.get(), &windows, &wheel);
+    }
+    static bool on_a_screen(const QWidget* w)
+    {
+        return QGuiApplication::screenAt(w->frameGeometry().center()) != nullptr;
+    }
+};
+
+TEST_F(EveryWindow, AStoredPlaceBeyondTheScreenOpensOnAScreen)
+{
+    using shell::Form;
+    struct Case { const char* action; Form form; };
+    const Case cases[] = {
+        {"menueditor", Form::memory_editor},     {"menueditor2", Form::memory_editor_2},
+        {"menueditor3", Form::memory_editor_3},  {"menuperipheral", Form::devices},
+        {"menuassembler", Form::assembler_editor}, {"menudisassembler", Form::disassembler},
+        {"menuieee754", Form::ieee754},          {"menulogviewer", Form::log_viewer},
+        {"menuinteractive", Form::interactive_editor}, {"menuio", Form::ports_editor},
+        {"menuexternal", Form::modules},         {"menuwatch", Form::watch},
+    };
+    // 60000 twips: 4000 pixels right of and below the origin, beyond the screen.
+    store.save_setting(shell::window_key(Form::main, "Left"), "60000");
+    store.save_setting(shell::window_key(Form::main, "Top"), "60000");
+    for (const Case& c : cases) {
+        store.save_setting(shell::window_key(c.form, "Left"), "60000");
+        store.save_setting(shell::window_key(c.form, "Top"), "60000");
+    }
+    window->load();
+    window->show();
+    EXPECT_TRUE(on_a_screen(window.get())) << "main window";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        QAction* open = window->action(QString::fromLatin1(c.action));
+        ASSERT_NE(open, nullptr);
+        open->trigger();
+        const QWidget* w = windows.window(c.form);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(on_a_screen(w)) << "frame at " << w->frameGeometry().x() << ","
+                                    << w->frameGeometry().y();
+    }
+}
+
+}  // namespace
