@@ -54,6 +54,7 @@ public:
     std::span<const int> asm_break_addrs() override { return m_w.asm_break_addrs(); }
     void marks_set(std::uint16_t a) override { m_w.marks_set(a); }
     void marks_set_next(std::uint16_t a) override { m_w.marks_set_next(a); }
+    const std::uint8_t* asm_tracking_stops() override { return m_w.asm_tracking_stops(); }
     int hit_line(int pane) override { return editor(pane).hit_line(); }
     void clear_hit_line(int pane) override { editor(pane).show_hit_line(0); }
     void scroll_to_line(int pane, int line) override { editor(pane).scroll_to_line(line); }

@@ -4,6 +4,7 @@
 #include "asmedit/autosave.h"
 #include "asmedit/code_tracking.h"
 #include "asmedit/keyword_list.h"
+#include "shell/run/tracking_stops.h"
 #include "shell/windows/window_registry.h"
 
 #include <QMainWindow>
@@ -103,6 +104,8 @@ public:
     void marks_clear();
     void marks_set(std::uint16_t address);
     void marks_set_next(std::uint16_t address);
+    // Where a run of steps at Ultimate must end for these calls (shell::TrackingStops).
+    const std::uint8_t* asm_tracking_stops();
     void set_marks_column_mode();
     void toggle_tracking();
     void toggle_mark_next();
@@ -238,6 +241,7 @@ private:
     QString m_tasm_options;
 
     std::vector<int> m_break_addrs;
+    shell::TrackingStops m_tracking_stops;
     int m_hpanel_enabled = 1;
     int m_hpanel_color_mode = 1;
     HelpPanelList m_hpanel;

@@ -119,8 +119,10 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     m_listing->load_file_view(result->listing, false);
     m_listing->set_caret_position(platform::SourceEditor::caret_end);
     m_assembly = std::move(result);
+    m_tracking_stops.reset();
     check_tables_against_memory();
-    m_ctx.pacer.yield();
+    // The filled panes are painted once, when the command returns or when a box or
+    // the error marks' yields let events through.
     show_error_marks();
     enable_assembler_menus();
     m_assembling = false;

@@ -373,6 +373,22 @@ void AssemblerEditorWindow::marks_set_next(std::uint16_t address)
     m_source->mark_next_instruction(line);
 }
 
+const std::uint8_t* AssemblerEditorWindow::asm_tracking_stops()
+{
+    const auto pane = [](const std::vector<std::int32_t>& lines, const platform::SourceEditor& e) {
+        return shell::TrackingStops::Pane{lines, e.lines(), e.first_visible_line(),
+                                          e.lines_on_screen()};
+    };
+    std::array<shell::TrackingStops::Pane, 2> panes;
+    std::size_t shown = 0;
+    if (asm_tracking_valid()) {   // else marks_set and marks_set_next are not called
+        panes = {pane(m_assembly->asm_line_of_address, *m_source),
+                 pane(m_assembly->asm_row_of_address, *m_listing)};
+        shown = panes.size();
+    }
+    return m_tracking_stops.table({panes.data(), shown}, m_break_addrs, m_asm_keep_in_focus == 1);
+}
+
 void AssemblerEditorWindow::set_marks_column_mode()
 {
     const bool marks = m_bookmarks_enabled == 1 || m_breakpoints_enabled == 1;
@@ -394,6 +410,7 @@ void AssemblerEditorWindow::toggle_tracking()
             m_assembly->asm_tracking_valid = false;
             m_assembly->asm_line_of_address.assign(1, 0);
             m_assembly->asm_row_of_address.assign(1, 0);
+            m_tracking_stops.reset();
         }
     }
     set_marks_column_mode();

@@ -1,10 +1,14 @@
 // Opens a generated 100,000-line source in the assembler editor window and
 // assembles it from there, beside the assembler library's own time for the same
-// source. Runs offscreen; prints the three times and the ratio.
+// source; then runs a loop at Ultimate in the real run loop, devices joined, with
+// the editor open and its code tracking on, beside the same with the editor
+// closed. Runs offscreen; prints the times, the rates and their ratios.
 #include "asm/assembler.h"
 #include "asm/pattern_table.h"
 #include "asmedit/assembler_editor_shell.h"
+#include "asmedit/assembler_editor_join.h"
 #include "asmedit/assembler_editor_window.h"
+#include "bench/program_rig.h"
 #include "core/machine.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -12,6 +16,7 @@
 #include "shell/run/pacer.h"
 #include "tests/asm/random_lines.h"
 #include "tests/support/scripted_dialog_service.h"
+#include "views/views_join.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,6 +69,52 @@ QByteArray generate_source()
     }
     return QByteArray::fromStdString(s);
 }
+
+// The program with the devices and the assembler editor joined, a loop assembled and
+// loaded from the editor.
+struct TrackedLoop : bench::DesktopParts<> {
+    TrackedLoop()
+    {
+        store.save_setting_long("Tips", 1);
+        store.save_setting("Auto Start Asm", "0");
+        options.last_path = dir.path() + QStringLiteral("/");
+        pacer.before_events = [this] { window.paint_if_dirty(); };
+        views::install(ctx, run, &window, &windows, &wheel);
+        asmedit::install(ctx, run, window, windows);
+        window.load();
+        window.show();
+        QFile f(dir.filePath(QStringLiteral("loop.asm")));
+        f.open(QIODevice::WriteOnly);
+        f.write("\tORG 0\r\nLOOP:\tINC A\r\n\tLD B,A\r\n\tADD HL,BC\r\n\tJR LOOP\r\n");
+        f.close();
+        const QWidgetList before = QApplication::topLevelWidgets();
+        window.action(QStringLiteral("menuassembler"))->trigger();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* e = qobject_cast<asmedit::AssemblerEditorWindow*>(w);
+            if (e && !before.contains(w)) m_editor = e;
+        }
+        editor()->resize(900, 700);
+        dialogs.script_files({{f.fileName(), 1}});
+        editor()->action(QStringLiteral("menuopen"))->trigger();
+        editor()->action(QStringLiteral("menuassembleload"))->trigger();
+        QCoreApplication::processEvents();
+    }
+    asmedit::AssemblerEditorWindow* editor() const { return m_editor; }
+    // Instructions per second of a run of `ms`, ended by Stop, from the count the
+    // stop report reads.
+    double rate(int ms)
+    {
+        run.select_rate(shell::SimRate::ultimate);
+        QTimer::singleShot(ms, &window, [this] { run.stop(); });
+        QElapsedTimer clock;
+        clock.start();
+        run.start();
+        return static_cast<double>(m->instruction_count) / (clock.nsecsElapsed() / 1e9);
+    }
+
+private:
+    asmedit::AssemblerEditorWindow* m_editor = nullptr;
+};
 
 }  // namespace
 
@@ -146,5 +197,22 @@ int main(int argc, char* argv[])
         "assemble from the window:      %8.1f ms, %.2f x the library (target 1.5, best of 5)\n",
         window_ms, window_ms / library_ms);
     std::printf("progress frame shown:          %s\n", progress_seen ? "yes" : "no");
+
+    // The machine is shared: open and closed are timed in turns, the best of each kept.
+    TrackedLoop loop;
+    double open_rate = 0, closed_rate = 0;
+    for (int run = 0; run < 3; ++run) {
+        loop.window.action(QStringLiteral("menuassembler"))->trigger();   // opened as a user does
+        QCoreApplication::processEvents();
+        open_rate = std::max(open_rate, loop.rate(1000));
+        loop.editor()->close();
+        QCoreApplication::processEvents();
+        closed_rate = std::max(closed_rate, loop.rate(1000));
+    }
+    std::printf("Ultimate, assembler editor closed: %12.0f instructions/s (best of 3)\n",
+                closed_rate);
+    std::printf("Ultimate, editor open, tracking:   %12.0f instructions/s, %.2f of closed "
+                "(target 0.5)\n",
+                open_rate, open_rate / closed_rate);
     return 0;
 }

@@ -2,8 +2,8 @@
 // The core runs it three times: through the whole step with no obligations, through
 // the bare executor (the instruction with the bytes it keeps for its texts, and
 // the counters the loop stops by), and through the batch entry of the run loop; the
-// step must keep at least 90% of the bare executor's speed, the batch entry aims at
-// six times libz80ex's. On a shared machine run several repetitions
+// step must keep at least 90% of the bare executor's speed, the batch entry at
+// least eight times libz80ex's. On a shared machine run several repetitions
 // (--benchmark_repetitions=5): the fastest of each counts.
 // The whole program runs on each (about 46.7e9 T-states, minutes in all); setting
 // CORVANTIS_BENCH_TSTATES to a number runs only that many T-states of it.
@@ -222,7 +222,7 @@ int main(int argc, char** argv)
         const double batch_rate = batch_speed.tstates / batch_speed.seconds;
         std::printf("batch entry: %.1f million instructions/s, %.1f million T-states/s\n",
                     batch_speed.instructions / batch_speed.seconds / 1e6, batch_rate / 1e6);
-        std::printf("ratio (batch entry / libz80ex, T-states per second): %.2f (at least 6)\n",
+        std::printf("ratio (batch entry / libz80ex, T-states per second): %.2f (at least 8)\n",
                     batch_rate / (z80ex_speed.tstates / z80ex_speed.seconds));
     }
     return 0;

@@ -67,7 +67,7 @@ template <class M>
     return shift_result(m, v >> 1, v & 1);
 }
 
-// S, X and Y from the tested bit alone; P/V equals Z.
+// S, X and Y from the tested bit alone (bt); P/V equals Z.
 template <class M>
 [[gnu::always_inline]] inline void alu_bit(M& m, unsigned v, unsigned n)
 {
@@ -186,16 +186,6 @@ template <class M>
 [[gnu::always_inline]] inline void alu_add_hl(M& m, unsigned v)
 {
     m.set_hl(add16(m, m.hl(), v));
-}
-template <class M>
-[[gnu::always_inline]] inline void alu_add_ix(M& m, unsigned v)
-{
-    m.reg_ix = add16(m, m.reg_ix, v);
-}
-template <class M>
-[[gnu::always_inline]] inline void alu_add_iy(M& m, unsigned v)
-{
-    m.reg_iy = add16(m, m.reg_iy, v);
 }
 
 template <class M>

@@ -11,109 +11,45 @@
 namespace core {
 namespace {
 
-// A bit of BatchCpu::obligations no step sets: stop_request, so that one word
-// tells whether a step has ended the batch.
-constexpr std::uint32_t stop_bit = 1u << 31;
-
-// The steps left in the current run of a batch, ended early by a step that sets
-// an obligation bit or stop_request: that step sets `left` to 1, so the loop
-// needs no test of its own after each step, and keeps what was left in `at_end`.
-struct RunCounter {
-    std::int64_t left = 0, at_end = 0;
-    std::int64_t earlier = 0;   // steps of the batch's earlier runs
-    std::int64_t steps = 0;     // steps of the current run
-    // A second call in the same step (a marked write, then a marked PC) keeps
-    // the first count: at_end is 0 until a step ends the run.
-    void end_now()
-    {
-        if (at_end == 0)
-            at_end = left;
-        left = 1;
-    }
-    // Steps of the batch begun so far, the running one included.
-    std::int64_t begun() const { return earlier + steps - left; }
+// What a batch tests at each step, fixed for its whole length so that each form
+// is compiled without the tests it does not need.
+struct BatchForm {
+    bool unofficial;   // opt_unofficial on: no X/Y rule after POP AF
+    bool each_step;    // every step keeps its bytes and PC and, with the port hooks
+                       // on, is tested for a port instruction before it runs
+    bool marks;        // the limits' tables: a marked PC ends the run, a marked
+                       // write address is noted
 };
 
-// R as bit 7 as last written and a count whose low 7 bits, plus one opcode fetch
-// for every step begun, are R's: the step's own fetch costs nothing, only the
-// second fetch of a prefix and a lone prefix change the count.
-struct RefreshRegister {
-    const RunCounter& run;
-    std::uint8_t high = 0, count = 0;
-    operator std::uint8_t() const
-    {
-        return static_cast<std::uint8_t>((high & 0x80) | ((count + run.begun()) & 0x7F));
-    }
-    RefreshRegister& operator=(std::uint8_t v)
-    {
-        high = v;
-        count = static_cast<std::uint8_t>(v - run.begun());
-        return *this;
-    }
-};
-
-struct ObligationBits {
-    std::uint32_t bits;
-    RunCounter& run;
-    operator std::uint32_t() const { return bits; }
-    ObligationBits& operator=(std::uint32_t v)
-    {
-        bits = v;
-        return *this;
-    }
-    ObligationBits& operator|=(std::uint32_t v)
-    {
-        bits |= v;
-        run.end_now();
-        return *this;
-    }
-};
-
-// last_write_address that notes each marked address it is set to; a full list
-// ends the run.
-struct WatchedWriteAddress {
+// last_write_address that notes each marked address it is set to, until the list
+// is full.
+struct NotingWriteAddress {
     std::uint16_t value = 0;
     const std::uint8_t* marks = no_address.data();
     NotedWrites* noted = nullptr;
-    RunCounter& run;
+    bool full = false;
     operator std::uint16_t() const { return value; }
-    WatchedWriteAddress& operator=(unsigned v)
+    NotingWriteAddress& operator=(unsigned v)
     {
         value = static_cast<std::uint16_t>(v);
-        if (marks[value] != 0) [[unlikely]] {
+        if (marks[value] != 0 && !full) [[unlikely]] {
             noted->address[noted->count++] = value;
-            if (noted->count == noted->capacity)
-                run.end_now();
+            full = noted->count == noted->capacity;
         }
         return *this;
     }
 };
 
-// stop_request as the stop bit of the obligation word.
-struct StopRequest {
-    ObligationBits& word;
-    operator bool() const { return (word.bits & stop_bit) != 0; }
-    StopRequest& operator=(bool on)
-    {
-        if (on)
-            word |= stop_bit;
-        else
-            word.bits &= ~stop_bit;
-        return *this;
-    }
-};
-
-// What the executors read and write, copied out of the machine for one batch. It
-// is a local whose address never leaves the batch, so a write to emulated memory
-// cannot change it, and the compiler need not load its fields again after every
-// such write. Member names are the machine's, so the same executors run on it.
-template <bool Unofficial, bool Watched>
+// What the executors read and write, copied out of the machine for one batch. No
+// member refers to another, so the object's address never leaves the batch: a
+// write to emulated memory cannot change it, and the compiler may keep its fields
+// in registers across such writes. Member names are the machine's, so the same
+// executors run on it.
+template <BatchForm Form>
 struct BatchCpu {
     std::uint8_t* memory;
     std::uint8_t* io_ports;
     std::uint8_t reg_b, reg_d, reg_h, reg_a, reg_c, reg_e, reg_l, f, reg_i;
-    RunCounter run;
-    RefreshRegister reg_r{run};
     std::uint16_t reg_ix, reg_iy;
     unsigned reg_sp, reg_pc;   // below 10000h: each write casts to 16 bits
     std::uint8_t alt_a, alt_b, alt_c, alt_d, alt_e, alt_h, alt_l, alt_f;
@@ -121,23 +57,27 @@ struct BatchCpu {
     std::uint8_t int_mode;
     bool ei_pending, nmi_button_enabled, int_button_enabled;
     int tstates;
-    std::conditional_t<Watched, WatchedWriteAddress, std::uint16_t> last_write_address{
-        make_write_address()};
+    std::conditional_t<Form.marks, NotingWriteAddress, std::uint16_t> last_write_address{};
     bool opt_halt_stops;
-    ObligationBits obligations{0, run};
-    StopRequest stop_request{obligations};
+    std::uint32_t obligations;
+    bool stop_request;
     struct {
         TextKind kind;
     } last;
+    // The steps of the batch's earlier runs, the current run's length, and its
+    // steps left, the running one included.
+    std::int64_t earlier = 0, run_steps = 0, left = 1;
+    // R: bit 7 as last written, and a count whose low 7 bits, plus one opcode
+    // fetch for every step begun, are R's. A step's own fetch costs nothing; only
+    // the second fetch of a prefix and a lone prefix change the count.
+    std::uint8_t r_high = 0, r_count = 0;
 
-    static constexpr int opt_unofficial = Unofficial ? 1 : 0;
+    static constexpr int opt_unofficial = Form.unofficial ? 1 : 0;
 
-    auto make_write_address()
+    std::int64_t begun() const { return earlier + run_steps - left + 1; }
+    std::uint8_t r_after(std::int64_t steps) const
     {
-        if constexpr (Watched)
-            return WatchedWriteAddress{0, no_address.data(), nullptr, run};
-        else
-            return std::uint16_t{0};
+        return static_cast<std::uint8_t>((r_high & 0x80) | ((r_count + steps) & 0x7F));
     }
 
     std::uint16_t bc() const { return static_cast<std::uint16_t>(reg_b << 8 | reg_c); }
@@ -148,38 +88,52 @@ struct BatchCpu {
     void set_hl(unsigned v) { reg_h = Machine::hi(v); reg_l = Machine::lo(v); }
 };
 
-template <bool U, bool W>
-[[gnu::always_inline]] inline void increment_r(BatchCpu<U, W>& c)
+template <BatchForm F>
+[[gnu::always_inline]] inline void increment_r(BatchCpu<F>& c)
 {
-    ++c.reg_r.count;
+    ++c.r_count;
 }
 
-template <bool U, bool W>
-[[gnu::always_inline]] inline void decrement_r(BatchCpu<U, W>& c)
+template <BatchForm F>
+[[gnu::always_inline]] inline void decrement_r(BatchCpu<F>& c)
 {
-    --c.reg_r.count;
+    --c.r_count;
+}
+
+template <BatchForm F>
+[[gnu::always_inline]] inline std::uint8_t read_r(const BatchCpu<F>& c)
+{
+    return c.r_after(c.begun());
+}
+
+template <BatchForm F>
+[[gnu::always_inline]] inline void write_r(BatchCpu<F>& c, std::uint8_t value)
+{
+    c.r_high = value;
+    c.r_count = static_cast<std::uint8_t>(value - c.begun());
 }
 
 // The batch runs only while no obligation bit is set, so ports go straight to the
 // port array: the hooks that would take them are off.
-template <bool U, bool W>
-[[gnu::always_inline]] inline std::uint8_t io_read(BatchCpu<U, W>& c, std::uint8_t port)
+template <BatchForm F>
+[[gnu::always_inline]] inline std::uint8_t io_read(BatchCpu<F>& c, std::uint8_t port)
 {
     return c.io_ports[port];
 }
 
-template <bool U, bool W>
-[[gnu::always_inline]] inline void io_write(BatchCpu<U, W>& c, std::uint8_t port, std::uint8_t value)
+template <BatchForm F>
+[[gnu::always_inline]] inline void io_write(BatchCpu<F>& c, std::uint8_t port, std::uint8_t value)
 {
     c.io_ports[port] = value;
 }
 
 // Only a prefix executed alone gives its record a kind other than decoded.
-template <bool U, bool W>
-[[gnu::always_inline]] inline void execute_prefixed(BatchCpu<U, W>& c, std::uint8_t prefix)
+template <BatchForm F, std::uint8_t prefix>
+[[gnu::always_inline]] inline void execute_prefixed(BatchCpu<F>& c,
+                                                    std::integral_constant<std::uint8_t, prefix>)
 {
     c.last.kind = TextKind::decoded;
-    generic::execute_prefixed(c, prefix);
+    generic::prefix_group<prefix>(c);
 }
 
 // The fields a batch works on, copied one way at its start and back at its end.
@@ -188,7 +142,7 @@ void copy_state(To& to, const From& from)
 {
     to.reg_b = from.reg_b, to.reg_d = from.reg_d, to.reg_h = from.reg_h, to.reg_a = from.reg_a;
     to.reg_c = from.reg_c, to.reg_e = from.reg_e, to.reg_l = from.reg_l, to.f = from.f;
-    to.reg_i = from.reg_i, to.reg_r = from.reg_r;
+    to.reg_i = from.reg_i;
     to.reg_ix = from.reg_ix, to.reg_iy = from.reg_iy;
     to.reg_sp = static_cast<std::uint16_t>(from.reg_sp);
     to.reg_pc = static_cast<std::uint16_t>(from.reg_pc);
@@ -199,17 +153,18 @@ void copy_state(To& to, const From& from)
     to.nmi_button_enabled = from.nmi_button_enabled;
     to.int_button_enabled = from.int_button_enabled;
     to.tstates = from.tstates;
-    to.last_write_address = from.last_write_address;
-    to.obligations = static_cast<std::uint32_t>(from.obligations) & ~stop_bit;
-    to.stop_request = static_cast<bool>(from.stop_request);
+    to.last_write_address = static_cast<std::uint16_t>(from.last_write_address);
+    to.stop_request = from.stop_request;
 }
 
-template <bool U, bool W>
-void load(BatchCpu<U, W>& c, Machine& m)
+template <BatchForm F>
+void load(BatchCpu<F>& c, Machine& m)
 {
     c.memory = m.memory.data();
     c.io_ports = m.io_ports.data();
     copy_state(c, m);
+    c.obligations = m.obligations;
+    c.r_high = c.r_count = m.reg_r;
     c.opt_halt_stops = m.opt_halt_stops;
     c.last.kind = TextKind::decoded;
 }
@@ -257,13 +212,13 @@ constexpr int most_step_tstates()
 
 // The machine after the batch: its state, counters, HALT state and records.
 // `bytes` are the last executed instruction's as they were before it ran.
-template <bool U, bool W>
-void finish(Machine& m, BatchCpu<U, W>& c, std::int64_t count, std::int64_t tstates,
+template <BatchForm F>
+void finish(Machine& m, const BatchCpu<F>& c, std::int64_t count, std::int64_t tstates,
             std::uint16_t last_pc, std::uint32_t bytes)
 {
-    c.run.earlier = count;   // R now counts exactly the steps executed
-    c.run.steps = c.run.left = 0;
     copy_state(m, c);
+    m.reg_r = c.r_after(count);
+    m.obligations = c.obligations;
     m.instruction_count += count;
     m.clock_cycles += tstates;
     m.halted = static_cast<std::uint8_t>(bytes) == 0x76;
@@ -275,10 +230,15 @@ void finish(Machine& m, BatchCpu<U, W>& c, std::int64_t count, std::int64_t tsta
     keep_bytes(m.next, head | m.reg_pc, fetch4(m.memory.data(), m.reg_pc));
 }
 
-// W: every step keeps its bytes and PC and is tested for a port instruction
-// (with the port hooks on) and, with T, for a marked PC by the limits' tables,
-// each write address being tested as it is set.
-template <bool U, bool W, bool T>
+// The batch as runs of steps. A run is as long as the instructions left allow and
+// short enough that the T-states left cannot run out before its last step, so
+// inside a run a step only counts down `c.left`. Each opcode has its own handler,
+// compiled for that opcode, that ends with the fetch and jump to the next one. A
+// step that must end the batch (an EI or a HALT that set an obligation bit or
+// stop_request, a marked PC, a full list of writes) leaves at once; the others
+// are tested between runs. Without each_step a run's last step is made apart, as
+// it keeps the bytes its record needs as they were before it ran.
+template <BatchForm F>
 std::int64_t run(Machine& m, const BatchLimits& limits)
 {
     const std::int64_t most = limits.instructions, most_tstates = limits.tstates;
@@ -288,15 +248,13 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
     // instruction. Its bit is kept out of the batch's obligation word.
     const std::uint32_t port_bit = m.obligations & obligation::ports;
     const bool ports_hooked = port_bit != 0;
-    BatchCpu<U, T> c;
+    BatchCpu<F> c;
     load(c, m);
-    c.obligations = c.obligations & ~port_bit;
-    const std::uint8_t* at_pc = nullptr;
-    const std::uint8_t* at_pc_too = nullptr;
-    if constexpr (T) {
-        const auto table = [](const std::uint8_t* t) { return t ? t : no_address.data(); };
-        at_pc = table(limits.stop_at_pc);
-        at_pc_too = table(limits.stop_at_pc_too);
+    c.obligations &= ~port_bit;
+    std::array<const std::uint8_t*, 3> at_pc{};
+    if constexpr (F.marks) {
+        for (std::size_t i = 0; i < at_pc.size(); ++i)
+            at_pc[i] = limits.stop_at_pc[i] ? limits.stop_at_pc[i] : no_address.data();
         if (limits.note_write_at && limits.noted_writes && limits.noted_writes->capacity > 0) {
             c.last_write_address.marks = limits.note_write_at;
             c.last_write_address.noted = limits.noted_writes;
@@ -305,98 +263,178 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
     constexpr std::uint8_t xy = flag::x | flag::y;
     constexpr std::int64_t step_tstates = most_step_tstates();
     const std::uint8_t xy_value = m.opt_ff_defaults ? xy : 0;
-    if constexpr (!U) {
+    if constexpr (!F.unofficial) {
         if (((c.f ^ xy_value) | (c.alt_f ^ xy_value)) & xy)
             return 0;   // the step's X/Y rule has not yet been applied to these values
     }
-    std::int64_t count = 0, tstates = 0;
-    // One step; only the last step of a run keeps the bytes the executed
-    // instruction's record needs as they were before it ran.
-    std::uint32_t bytes = 0;
-    const auto execute = [&](std::uint8_t op, unsigned pc) __attribute__((always_inline)) {
-        execute_main(c, op, pc);   // its opcode fetch is in R as a step begun
-        // X and Y of F and F' hold one constant while these are off. Every step
-        // keeps them but POP AF: EX AF,AF' swaps two values that both hold it.
-        if constexpr (!U) {
+    // X and Y of F and F' hold one constant while these are off. Every step keeps
+    // them but POP AF: EX AF,AF' swaps two values that both hold it.
+    const auto xy_rule = [&](unsigned op) __attribute__((always_inline)) {
+        if constexpr (!F.unofficial) {
             if (op == 0xF1)
                 c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
         }
-        tstates += c.tstates;
     };
-    const auto step = [&](auto keep) __attribute__((always_inline)) {
-        const unsigned pc = c.reg_pc;
-        if constexpr (keep) {
-            bytes = fetch4(c.memory, static_cast<std::uint16_t>(pc));
-            execute(static_cast<std::uint8_t>(bytes), pc);
-        } else {
-            execute(c.memory[pc], pc);
-        }
-    };
+#define CORVANTIS_LABEL(n) &&op_##n,
+    static const void* const handlers[256] = {CORVANTIS_EACH_OPCODE(CORVANTIS_LABEL)};
+#undef CORVANTIS_LABEL
+    // A step is left at the end of a run when it is the last (each_step) or when
+    // only the run's last step, which is made apart, remains.
+    constexpr std::int64_t run_end = F.each_step ? 0 : 1;
+    std::int64_t count = 0, tstates = 0;
+    std::uint32_t bytes = 0, next = 0;   // the last executed instruction's; the next one's
     std::uint16_t last_pc = 0;
+    unsigned pc = 0;
     for (;;) {
-        // The steps of one run are tested for the instruction limit and for an
-        // ending step only: the T-state limit cannot be reached before the last.
-        // A stop requested before the batch ends it after one step.
-        std::int64_t run_steps = 1;
-        if (c.obligations == 0)
-            run_steps = std::min(most - count,
-                                 std::max<std::int64_t>(1, (most_tstates - tstates) / step_tstates));
-        c.run.earlier = count;
-        c.run.at_end = 0;
-        if constexpr (W) {
-            // One more counted than run, so that every step runs in the loop.
-            c.run.steps = c.run.left = run_steps + 1;
-            bool at_port = false;
-            while (--c.run.left != 0) {
-                const unsigned pc = c.reg_pc;
-                const std::uint32_t next = fetch4(c.memory, static_cast<std::uint16_t>(pc));
-                if (ports_hooked && port_instruction(next)) [[unlikely]] {
-                    at_port = true;   // left to a step that calls the port hooks
-                    break;
-                }
-                last_pc = static_cast<std::uint16_t>(pc);
-                bytes = next;
-                execute(static_cast<std::uint8_t>(next), pc);
-                if constexpr (T) {
-                    if ((at_pc[c.reg_pc] | at_pc_too[c.reg_pc]) != 0)
-                        c.run.end_now();
-                }
-            }
-            if (at_port) {
-                count += run_steps - c.run.left;
+        c.run_steps = 1;
+        if (c.obligations == 0 && !c.stop_request) {
+            c.run_steps = std::min(most - count, std::max<std::int64_t>(
+                                                     1, (most_tstates - tstates) / step_tstates));
+        }
+        c.earlier = count;
+        c.left = c.run_steps;
+        if (c.left == run_end)
+            goto last_step;
+    dispatch:
+        pc = c.reg_pc;
+        if constexpr (F.each_step) {
+            next = fetch4(c.memory, static_cast<std::uint16_t>(pc));
+            if (ports_hooked && port_instruction(next)) [[unlikely]] {
+                count += c.run_steps - c.left;   // left to a step that calls the port hooks
                 break;
             }
-            if (c.run.at_end != 0) {
-                count += run_steps + 1 - c.run.at_end;
-                break;
-            }
-            count += run_steps;
-            if (count >= most || tstates >= most_tstates || c.obligations != 0)
+            goto* handlers[static_cast<std::uint8_t>(next)];
+        } else {
+            goto* handlers[c.memory[pc]];
+        }
+#define CORVANTIS_HANDLER(n)                                                               \
+    op_##n:                                                                                \
+        execute_op<n>(c, pc);                                                              \
+        xy_rule(n);                                                                        \
+        tstates += c.tstates;                                                              \
+        if constexpr (F.each_step) {                                                       \
+            last_pc = static_cast<std::uint16_t>(pc);                                      \
+            bytes = next;                                                                  \
+        }                                                                                  \
+        if constexpr (n == 0xFB || n == 0x76) {                                            \
+            if (c.obligations != 0 || c.stop_request)                                      \
+                goto ended_by_step;                                                        \
+        }                                                                                  \
+        if constexpr (F.marks) {                                                           \
+            if ((at_pc[0][c.reg_pc] | at_pc[1][c.reg_pc] | at_pc[2][c.reg_pc]) != 0        \
+                || c.last_write_address.full)                                              \
+                goto ended_by_step;                                                        \
+        }                                                                                  \
+        if (--c.left != run_end)                                                           \
+            goto dispatch;                                                                 \
+        goto run_done;
+        CORVANTIS_EACH_OPCODE(CORVANTIS_HANDLER)
+#undef CORVANTIS_HANDLER
+    ended_by_step:
+        count += c.run_steps - c.left + 1;
+        if constexpr (!F.each_step) {
+            // An EI or a HALT: neither writes memory, so its bytes are still there.
+            last_pc = static_cast<std::uint16_t>(pc);
+            bytes = fetch4(c.memory, last_pc);
+        }
+        break;
+    run_done:
+        if constexpr (F.each_step) {
+            count += c.run_steps;
+            if (count >= most || tstates >= most_tstates || c.obligations != 0 || c.stop_request)
                 break;
             continue;
         }
-        c.run.steps = c.run.left = run_steps;
-        count += run_steps;
-        while (--c.run.left != 0)
-            step(std::false_type{});
-        if (run_steps > 1 && c.obligations != 0) {
-            // Ended by an EI or a HALT that stops the run: neither writes memory,
-            // so its bytes are still there; EI is one byte long, HALT keeps PC.
-            count -= c.run.at_end;
-            last_pc = static_cast<std::uint16_t>(
-                (c.obligations & obligation::ei_waiting) != 0 ? c.reg_pc - 1 : c.reg_pc);
+    last_step:
+        if constexpr (!F.each_step) {
+            last_pc = static_cast<std::uint16_t>(c.reg_pc);
             bytes = fetch4(c.memory, last_pc);
-            break;
+            const auto op = static_cast<std::uint8_t>(bytes);
+            execute_main(c, op, c.reg_pc);
+            xy_rule(op);
+            tstates += c.tstates;
+            count += c.run_steps;
+            if (count >= most || tstates >= most_tstates || c.obligations != 0 || c.stop_request)
+                break;
         }
-        last_pc = static_cast<std::uint16_t>(c.reg_pc);
-        step(std::true_type{});
-        if (count >= most || tstates >= most_tstates || c.obligations != 0)
-            break;
     }
     if (count == 0)
         return 0;   // a port instruction first: the machine is as it was
     finish(m, c, count, tstates, last_pc, bytes);
     m.obligations |= port_bit;
+    return count;
+}
+
+constexpr BatchForm plain_steps{.unofficial = true, .each_step = false, .marks = false};
+constexpr BatchForm port_tested_steps{.unofficial = true, .each_step = true, .marks = false};
+constexpr BatchForm marked_steps{.unofficial = true, .each_step = true, .marks = true};
+
+// The form F with the machine's setting of unofficial instructions.
+template <BatchForm F>
+std::int64_t run_for_setting(Machine& m, const BatchLimits& limits)
+{
+    constexpr BatchForm official{.unofficial = false, .each_step = F.each_step, .marks = F.marks};
+    return m.opt_unofficial != 0 ? run<F>(m, limits) : run<official>(m, limits);
+}
+
+// Steps on the machine itself, each followed by the limits' call, made as a hook
+// call of the step: the step is marked active during the call. Nothing else runs
+// between the calls, so the mark is set once for the whole batch. Each opcode has
+// its own handler, which makes the step's bookkeeping and the call and then goes
+// on to the next step's handler.
+template <int Unofficial>
+std::int64_t run_with_calls(Machine& m, const BatchLimits& limits)
+{
+    using namespace step_detail;
+    const StepCall after = limits.after_each;
+    const bool ports_hooked = (m.obligations & obligation::ports) != 0;
+    const std::uint32_t head = record_head(Unofficial != 0);
+    const std::int64_t most = limits.instructions, most_tstates = limits.tstates;
+    const std::int64_t start = m.clock_cycles;
+    constexpr std::uint8_t xy = flag::x | flag::y;
+    std::int64_t count = 0;
+    unsigned pc = 0;
+    std::uint32_t bytes = 0;
+#define CORVANTIS_LABEL(n) &&call_op_##n,
+    static const void* const handlers[256] = {CORVANTIS_EACH_OPCODE(CORVANTIS_LABEL)};
+#undef CORVANTIS_LABEL
+    m.obligations |= obligation::in_step;
+    // The next step up to its handler, as step_body begins it.
+#define CORVANTIS_NEXT_STEP                                                                \
+    if (count >= most || m.clock_cycles - start >= most_tstates)                           \
+        goto done;                                                                         \
+    pc = m.reg_pc;                                                                         \
+    bytes = bytes_at(m, static_cast<std::uint16_t>(pc));                                   \
+    if (ports_hooked && port_instruction(bytes))                                           \
+        goto done; /* left to a step that calls the port hooks */                         \
+    keep_bytes(m.last, head | pc, bytes);                                                  \
+    increment_r(m);                                                                        \
+    goto* handlers[static_cast<std::uint8_t>(bytes)];
+    CORVANTIS_NEXT_STEP
+    // The instruction, the rest of step_body, and the call.
+#define CORVANTIS_HANDLER(n)                                                               \
+    call_op_##n:                                                                           \
+        execute_op<n>(m, pc);                                                              \
+        if constexpr (Unofficial == 0) {                                                   \
+            const std::uint8_t value = m.opt_ff_defaults ? xy : 0;                         \
+            m.f = static_cast<std::uint8_t>((m.f & ~xy) | value);                          \
+            m.alt_f = static_cast<std::uint8_t>((m.alt_f & ~xy) | value);                  \
+        }                                                                                  \
+        ++m.instruction_count;                                                             \
+        m.clock_cycles += m.tstates;                                                       \
+        m.halted = n == 0x76;                                                              \
+        keep_bytes(m.next, head | m.reg_pc, bytes_at(m, m.reg_pc));                        \
+        ++count;                                                                           \
+        after.call(after.context);                                                         \
+        if ((m.obligations & ~(obligation::ports | obligation::in_step)) != 0              \
+            || m.stop_request)                                                             \
+            goto done;                                                                     \
+        CORVANTIS_NEXT_STEP
+    CORVANTIS_EACH_OPCODE(CORVANTIS_HANDLER)
+#undef CORVANTIS_HANDLER
+#undef CORVANTIS_NEXT_STEP
+done:
+    m.obligations &= ~obligation::in_step;
     return count;
 }
 
@@ -417,12 +455,14 @@ std::int64_t run_batch(Machine& m, const BatchLimits& limits)
         return 0;
     if ((m.obligations & obligation::ports) != 0 && port_instruction(fetch4(m.memory.data(), m.reg_pc)))
         return 0;   // the usual case after a batch that ended before it
-    const bool unofficial = m.opt_unofficial != 0;
-    if (limits.stop_at_pc || limits.stop_at_pc_too || limits.note_write_at)
-        return unofficial ? run<true, true, true>(m, limits) : run<false, true, true>(m, limits);
+    if (limits.after_each.call)
+        return m.opt_unofficial != 0 ? run_with_calls<1>(m, limits) : run_with_calls<0>(m, limits);
+    const auto& pc_tables = limits.stop_at_pc;
+    if (pc_tables[0] || pc_tables[1] || pc_tables[2] || limits.note_write_at)
+        return run_for_setting<marked_steps>(m, limits);
     if ((m.obligations & obligation::ports) != 0)
-        return unofficial ? run<true, true, false>(m, limits) : run<false, true, false>(m, limits);
-    return unofficial ? run<true, false, false>(m, limits) : run<false, false, false>(m, limits);
+        return run_for_setting<port_tested_steps>(m, limits);
+    return run_for_setting<plain_steps>(m, limits);
 }
 
 }  // namespace core

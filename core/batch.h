@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/machine.h"
+#include "core/step_call.h"
 
 namespace core {
 
@@ -17,17 +18,19 @@ struct NotedWrites {
 // How far one batch may go: it ends once it has executed `instructions`
 // instructions or spent `tstates` T-states, whichever comes first.
 // Optionally it also ends after a step that leaves PC at an address marked in
-// either of two tables of 65536 bytes: the caller then serves that step as a
-// single step. And each step that sets last_write_address to an address marked
+// one of its tables of 65536 bytes, one for each owner (the breakpoints, a tool's
+// view, an editor's tracking): the caller then makes that step's calls. And each step that sets last_write_address to an address marked
 // in note_write_at adds it to noted_writes (counted from 0): the batch ends when
 // that is full.
 struct BatchLimits {
     std::int64_t instructions = 0;
     std::int64_t tstates = INT64_MAX;
-    const std::uint8_t* stop_at_pc = nullptr;
-    const std::uint8_t* stop_at_pc_too = nullptr;
+    std::array<const std::uint8_t*, 3> stop_at_pc{};   // null for none
     const std::uint8_t* note_write_at = nullptr;
     NotedWrites* noted_writes = nullptr;   // given with note_write_at
+    // With a call after each step the batch runs on the machine itself, reads no
+    // table, and also ends after a step whose call sets an obligation bit.
+    StepCall after_each{};
 };
 
 using AddressMarks = std::array<std::uint8_t, 0x10000>;

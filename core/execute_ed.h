@@ -41,7 +41,7 @@ template <class M>
     const unsigned delta = (op & 0x08) != 0 ? 0xFFFFu : 1u;
     const bool repeating = (op & 0x10) != 0;
     switch (op & 3) {
-    case 0: {   // LDI, LDD, LDIR, LDDR
+    case 0: {   // LDI, LDD, LDIR, LDDR (ld)
         const unsigned de = m.de(), hl = m.hl(), bc = (m.bc() - 1) & 0xFFFF;
         m.last_write_address = static_cast<std::uint16_t>(de);
         write_byte(m, de, read_byte(m, hl));
@@ -52,7 +52,7 @@ template <class M>
                                         | (bc != 0 ? flag::pv : 0));
         return repeating && bc != 0;
     }
-    case 1: {   // CPI, CPD, CPIR, CPDR
+    case 1: {   // CPI, CPD, CPIR, CPDR (cp)
         const unsigned a = m.reg_a, v = read_byte(m, m.hl()), d = (a - v) & 0xFF;
         const unsigned bc = (m.bc() - 1) & 0xFFFF;
         m.set_hl(m.hl() + delta);
@@ -62,7 +62,7 @@ template <class M>
                                         | (bc != 0 ? flag::pv : 0) | flag::n);
         return repeating && bc != 0 && d != 0;
     }
-    case 2: {   // INI, IND, INIR, INDR
+    case 2: {   // INI, IND, INIR, INDR (io)
         const std::uint8_t v = io_read(m, m.reg_c);
         const unsigned hl = m.hl();
         m.last_write_address = static_cast<std::uint16_t>(hl);
@@ -73,7 +73,7 @@ template <class M>
                            | ((v & 0x80) != 0 ? flag::n : 0));
         return repeating && m.reg_b != 0;
     }
-    default: {   // OUTI, OUTD, OTIR, OTDR
+    default: {   // OUTI, OUTD, OTIR, OTDR (io)
         io_write(m, m.reg_c, read_byte(m, m.hl()));
         m.set_hl(m.hl() + delta);
         --m.reg_b;
@@ -131,7 +131,7 @@ template <class M>
         }
         break;
     }
-    case 4: {   // NEG; X and Y keep their values
+    case 4: {   // NEG; X and Y keep their values (ng)
         const unsigned a = m.reg_a;
         m.reg_a = static_cast<std::uint8_t>(0 - a);
         m.f = static_cast<std::uint8_t>((m.f & xy) | (sz53[m.reg_a] & (flag::s | flag::z))
@@ -157,10 +157,10 @@ template <class M>
     default:
         switch (row) {
         case 0: m.reg_i = m.reg_a; break;
-        case 1: m.reg_r = m.reg_a; break;
+        case 1: write_r(m, m.reg_a); break;
         case 2:
         case 3:   // LD A,I and LD A,R: P/V reports IFF2
-            m.reg_a = row == 2 ? m.reg_i : m.reg_r;
+            m.reg_a = row == 2 ? m.reg_i : read_r(m);
             store_flags(m, sz53[m.reg_a] | (m.iff2 ? flag::pv : 0) | (m.f & flag::c));
             break;
         default: {   // RRD (row 4), RLD (row 5)

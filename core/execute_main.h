@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include "core/alu.h"
@@ -124,295 +125,262 @@ template <class M>
 
 }  // namespace detail
 
-// Eight consecutive opcodes of a regular block, each setting its own PC.
-#define CORVANTIS_BLOCK8(f, base)                                                    \
-    case (base) + 0: f<(base) + 0>(m, pc); return;                                  \
-    case (base) + 1: f<(base) + 1>(m, pc); return;                                  \
-    case (base) + 2: f<(base) + 2>(m, pc); return;                                  \
-    case (base) + 3: f<(base) + 3>(m, pc); return;                                  \
-    case (base) + 4: f<(base) + 4>(m, pc); return;                                  \
-    case (base) + 5: f<(base) + 5>(m, pc); return;                                  \
-    case (base) + 6: f<(base) + 6>(m, pc); return;                                  \
-    case (base) + 7: f<(base) + 7>(m, pc); return;
-
-template <class M>
-[[gnu::always_inline]] inline void execute_main(M& m, std::uint8_t op, unsigned pc)
+// One unprefixed instruction, compiled for its opcode: a switch over the opcode
+// or a table of handlers calls the one it needs.
+template <unsigned op, class M>
+[[gnu::always_inline]] inline void execute_op(M& m, unsigned pc)
 {
     using namespace detail;
-    const OpInfo& info = main_ops[op];
+    constexpr OpInfo info = main_ops[op];
     m.tstates = info.t;
-    switch (op) {
-    case 0x00: advance<0x00>(m, pc); return;   // NOP
-    case 0x01: set_pair<0>(m, read_word(m, pc + 1)); advance<0x01>(m, pc); return;   // LD rr,nn
-    case 0x11: set_pair<1>(m, read_word(m, pc + 1)); advance<0x11>(m, pc); return;   // LD rr,nn
-    case 0x21: set_pair<2>(m, read_word(m, pc + 1)); advance<0x21>(m, pc); return;   // LD rr,nn
-    case 0x31: set_pair<3>(m, read_word(m, pc + 1)); advance<0x31>(m, pc); return;   // LD rr,nn
-    case 0x02: write_byte(m, m.last_write_address = m.bc(), m.reg_a); advance<0x02>(m, pc); return;
-    case 0x12: write_byte(m, m.last_write_address = m.de(), m.reg_a); advance<0x12>(m, pc); return;
-    case 0x0A: m.reg_a = read_byte(m, m.bc()); advance<0x0A>(m, pc); return;
-    case 0x1A: m.reg_a = read_byte(m, m.de()); advance<0x1A>(m, pc); return;
-    case 0x03: set_pair<0>(m, get_pair<0>(m) + 1); advance<0x03>(m, pc); return;
-    case 0x13: set_pair<1>(m, get_pair<1>(m) + 1); advance<0x13>(m, pc); return;
-    case 0x23: set_pair<2>(m, get_pair<2>(m) + 1); advance<0x23>(m, pc); return;
-    case 0x33: set_pair<3>(m, get_pair<3>(m) + 1); advance<0x33>(m, pc); return;
-    case 0x0B: set_pair<0>(m, get_pair<0>(m) - 1); advance<0x0B>(m, pc); return;
-    case 0x1B: set_pair<1>(m, get_pair<1>(m) - 1); advance<0x1B>(m, pc); return;
-    case 0x2B: set_pair<2>(m, get_pair<2>(m) - 1); advance<0x2B>(m, pc); return;
-    case 0x3B: set_pair<3>(m, get_pair<3>(m) - 1); advance<0x3B>(m, pc); return;
-    case 0x09: alu_add_hl(m, get_pair<0>(m)); advance<0x09>(m, pc); return;
-    case 0x19: alu_add_hl(m, get_pair<1>(m)); advance<0x19>(m, pc); return;
-    case 0x29: alu_add_hl(m, get_pair<2>(m)); advance<0x29>(m, pc); return;
-    case 0x39: alu_add_hl(m, get_pair<3>(m)); advance<0x39>(m, pc); return;
-    case 0x04: inc_dec<0x04>(m); advance<0x04>(m, pc); return;
-    case 0x0C: inc_dec<0x0C>(m); advance<0x0C>(m, pc); return;
-    case 0x14: inc_dec<0x14>(m); advance<0x14>(m, pc); return;
-    case 0x1C: inc_dec<0x1C>(m); advance<0x1C>(m, pc); return;
-    case 0x24: inc_dec<0x24>(m); advance<0x24>(m, pc); return;
-    case 0x2C: inc_dec<0x2C>(m); advance<0x2C>(m, pc); return;
-    case 0x3C: inc_dec<0x3C>(m); advance<0x3C>(m, pc); return;
-    case 0x05: inc_dec<0x05>(m); advance<0x05>(m, pc); return;
-    case 0x0D: inc_dec<0x0D>(m); advance<0x0D>(m, pc); return;
-    case 0x15: inc_dec<0x15>(m); advance<0x15>(m, pc); return;
-    case 0x1D: inc_dec<0x1D>(m); advance<0x1D>(m, pc); return;
-    case 0x25: inc_dec<0x25>(m); advance<0x25>(m, pc); return;
-    case 0x2D: inc_dec<0x2D>(m); advance<0x2D>(m, pc); return;
-    case 0x3D: inc_dec<0x3D>(m); advance<0x3D>(m, pc); return;
-    case 0x34: {
+    constexpr bool load = op >= 0x40 && op < 0x80 && op != 0x76;
+    constexpr bool alu = op >= 0x80 && op < 0xC0;
+    constexpr unsigned rr = (op >> 4) & 3;   // the pair of 01, 03, 09, 0B and their rows
+    if constexpr (op == 0x00) {   // NOP
+        advance<op>(m, pc);
+    } else if constexpr ((op & 0xCF) == 0x01) {   // LD rr,nn
+        set_pair<rr>(m, read_word(m, pc + 1));
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x02 || op == 0x12) {   // LD (BC),A; LD (DE),A
+        write_byte(m, m.last_write_address = op == 0x02 ? m.bc() : m.de(), m.reg_a);
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x0A || op == 0x1A) {   // LD A,(BC); LD A,(DE)
+        m.reg_a = read_byte(m, op == 0x0A ? m.bc() : m.de());
+        advance<op>(m, pc);
+    } else if constexpr ((op & 0xCF) == 0x03) {   // INC rr
+        set_pair<rr>(m, get_pair<rr>(m) + 1);
+        advance<op>(m, pc);
+    } else if constexpr ((op & 0xCF) == 0x0B) {   // DEC rr
+        set_pair<rr>(m, get_pair<rr>(m) - 1);
+        advance<op>(m, pc);
+    } else if constexpr ((op & 0xCF) == 0x09) {   // ADD HL,rr
+        alu_add_hl(m, get_pair<rr>(m));
+        advance<op>(m, pc);
+    } else if constexpr ((op & 0xC6) == 0x04 && op != 0x34 && op != 0x35) {   // INC r, DEC r
+        inc_dec<op>(m);
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x34 || op == 0x35) {   // INC (HL), DEC (HL)
         const unsigned a = m.last_write_address = m.hl();
-        write_byte(m, a, alu_inc(m, read_byte(m, a)));
-        advance<0x34>(m, pc);
-        return;
-    }
-    case 0x35: {
-        const unsigned a = m.last_write_address = m.hl();
-        write_byte(m, a, alu_dec(m, read_byte(m, a)));
-        advance<0x35>(m, pc);
-        return;
-    }
-    case 0x06: reg8<0>(m) = read_byte(m, pc + 1); advance<0x06>(m, pc); return;
-    case 0x0E: reg8<1>(m) = read_byte(m, pc + 1); advance<0x0E>(m, pc); return;
-    case 0x16: reg8<2>(m) = read_byte(m, pc + 1); advance<0x16>(m, pc); return;
-    case 0x1E: reg8<3>(m) = read_byte(m, pc + 1); advance<0x1E>(m, pc); return;
-    case 0x26: reg8<4>(m) = read_byte(m, pc + 1); advance<0x26>(m, pc); return;
-    case 0x2E: reg8<5>(m) = read_byte(m, pc + 1); advance<0x2E>(m, pc); return;
-    case 0x3E: reg8<7>(m) = read_byte(m, pc + 1); advance<0x3E>(m, pc); return;
-    case 0x36:
+        const std::uint8_t v = read_byte(m, a);
+        write_byte(m, a, op == 0x34 ? alu_inc(m, v) : alu_dec(m, v));
+        advance<op>(m, pc);
+    } else if constexpr ((op & 0xC7) == 0x06 && op != 0x36) {   // LD r,n
+        reg8<(op >> 3) & 7>(m) = read_byte(m, pc + 1);
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x36) {   // LD (HL),n
         write_byte(m, m.last_write_address = m.hl(), read_byte(m, pc + 1));
-        advance<0x36>(m, pc);
-        return;
-    case 0x07: {   // RLCA
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x07) {   // RLCA
         const unsigned a = m.reg_a;
         m.reg_a = static_cast<std::uint8_t>(a << 1 | a >> 7);
         store_flags(m, (m.f & szp) | (m.reg_a & xy) | (a >> 7));
-        advance<0x07>(m, pc);
-        return;
-    }
-    case 0x0F: {   // RRCA
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x0F) {   // RRCA
         const unsigned a = m.reg_a;
         m.reg_a = static_cast<std::uint8_t>(a >> 1 | a << 7);
         store_flags(m, (m.f & szp) | (m.reg_a & xy) | (a & 1));
-        advance<0x0F>(m, pc);
-        return;
-    }
-    case 0x17: {   // RLA
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x17) {   // RLA
         const unsigned a = m.reg_a;
         m.reg_a = static_cast<std::uint8_t>(a << 1 | (m.f & flag::c));
         store_flags(m, (m.f & szp) | (m.reg_a & xy) | (a >> 7));
-        advance<0x17>(m, pc);
-        return;
-    }
-    case 0x1F: {   // RRA
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x1F) {   // RRA
         const unsigned a = m.reg_a;
         m.reg_a = static_cast<std::uint8_t>(a >> 1 | (m.f & flag::c) << 7);
         store_flags(m, (m.f & szp) | (m.reg_a & xy) | (a & 1));
-        advance<0x1F>(m, pc);
-        return;
-    }
-    case 0x08: {   // EX AF,AF'
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x08) {   // EX AF,AF'
         std::swap(m.reg_a, m.alt_a);
         std::swap(m.f, m.alt_f);
-        advance<0x08>(m, pc);
-        return;
-    }
-    case 0x10:   // DJNZ
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x10) {   // DJNZ
         if (--m.reg_b != 0) {
             m.tstates = info.t_taken;
             relative_jump(m, pc);
             return;
         }
-        advance<0x10>(m, pc);
-        return;
-    case 0x18:
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x18) {   // JR e
         relative_jump(m, pc);
-        return;
-    case 0x20: case 0x28: case 0x30: case 0x38:
+    } else if constexpr (op == 0x20 || op == 0x28 || op == 0x30 || op == 0x38) {   // JR cc,e
         if (condition(m, (op >> 3) & 3)) {
             m.tstates = info.t_taken;
             relative_jump(m, pc);
             return;
         }
-        advance<0x20>(m, pc);
-        return;
-    case 0x22: {
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x22) {   // LD (nn),HL
         const unsigned a = m.last_write_address = read_word(m, pc + 1);
         write_word(m, a, m.hl());
-        advance<0x22>(m, pc);
-        return;
-    }
-    case 0x2A: m.set_hl(read_word(m, read_word(m, pc + 1))); advance<0x2A>(m, pc); return;
-    case 0x32:
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x2A) {   // LD HL,(nn)
+        m.set_hl(read_word(m, read_word(m, pc + 1)));
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x32) {   // LD (nn),A
         write_byte(m, m.last_write_address = read_word(m, pc + 1), m.reg_a);
-        advance<0x32>(m, pc);
-        return;
-    case 0x3A: m.reg_a = read_byte(m, read_word(m, pc + 1)); advance<0x3A>(m, pc); return;
-    case 0x27: daa(m); advance<0x27>(m, pc); return;
-    case 0x2F:   // CPL
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x3A) {   // LD A,(nn)
+        m.reg_a = read_byte(m, read_word(m, pc + 1));
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x27) {
+        daa(m);
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x2F) {   // CPL
         m.reg_a = static_cast<std::uint8_t>(~m.reg_a);
         store_flags(m, (m.f & (szp | flag::c)) | (m.reg_a & xy) | flag::h | flag::n);
-        advance<0x2F>(m, pc);
-        return;
-    case 0x37:   // SCF
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x37) {   // SCF (sc)
         store_flags(m, (m.f & szp) | (m.reg_a & xy) | flag::c);
-        advance<0x37>(m, pc);
-        return;
-    case 0x3F:   // CCF
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x3F) {   // CCF (sc)
         store_flags(m, (m.f & szp) | (m.reg_a & xy) | ((m.f & flag::c) << 4)
                            | ((m.f & flag::c) ^ flag::c));
-        advance<0x3F>(m, pc);
-        return;
-    case 0x76:   // HALT: stays on the HALT, so the next step executes it again
+        advance<op>(m, pc);
+    } else if constexpr (op == 0x76) {   // HALT: PC stays, the next step executes it again (ht)
         if (m.opt_halt_stops)
             m.stop_request = true;
-        advance<0x76>(m, pc);
-        return;
-    case 0xC3:
+        advance<op>(m, pc);
+    } else if constexpr (load) {
+        load_block<op>(m, pc);
+    } else if constexpr (alu) {
+        alu_block<op>(m, pc);
+    } else if constexpr (op == 0xC3) {   // JP nn
         m.reg_pc = read_word(m, pc + 1);
-        return;
-    case 0xC2: case 0xCA: case 0xD2: case 0xDA: case 0xE2: case 0xEA: case 0xF2: case 0xFA:
-        if (condition(m, op >> 3)) {
+    } else if constexpr ((op & 0xC7) == 0xC2) {   // JP cc,nn
+        if (condition(m, (op >> 3) & 7)) {
             m.reg_pc = read_word(m, pc + 1);
             return;
         }
-        advance<0xC2>(m, pc);
-        return;
-    case 0xCD: {
+        advance<op>(m, pc);
+    } else if constexpr (op == 0xCD) {   // CALL nn
         const std::uint16_t target = read_word(m, pc + 1);
         push_word(m, pc + 3);
         m.reg_pc = target;
-        return;
-    }
-    case 0xC4: case 0xCC: case 0xD4: case 0xDC: case 0xE4: case 0xEC: case 0xF4: case 0xFC:
-        if (condition(m, op >> 3)) {
+    } else if constexpr ((op & 0xC7) == 0xC4) {   // CALL cc,nn
+        if (condition(m, (op >> 3) & 7)) {
             const std::uint16_t target = read_word(m, pc + 1);
             m.tstates = info.t_taken;
             push_word(m, pc + 3);
             m.reg_pc = target;
             return;
         }
-        advance<0xC4>(m, pc);
-        return;
-    case 0xC9:
+        advance<op>(m, pc);
+    } else if constexpr (op == 0xC9) {   // RET
         m.reg_pc = pop_word(m);
-        return;
-    case 0xC0: case 0xC8: case 0xD0: case 0xD8: case 0xE0: case 0xE8: case 0xF0: case 0xF8:
-        if (condition(m, op >> 3)) {
+    } else if constexpr ((op & 0xC7) == 0xC0) {   // RET cc
+        if (condition(m, (op >> 3) & 7)) {
             m.tstates = info.t_taken;
             m.reg_pc = pop_word(m);
             return;
         }
-        advance<0xC0>(m, pc);
-        return;
-    case 0xC7: case 0xCF: case 0xD7: case 0xDF: case 0xE7: case 0xEF: case 0xF7: case 0xFF:
+        advance<op>(m, pc);
+    } else if constexpr ((op & 0xC7) == 0xC7) {   // RST
         push_word(m, pc + 1);
         m.reg_pc = op & 0x38;
-        return;
-    case 0xC1: m.set_bc(pop_word(m)); advance<0xC1>(m, pc); return;
-    case 0xD1: m.set_de(pop_word(m)); advance<0xD1>(m, pc); return;
-    case 0xE1: m.set_hl(pop_word(m)); advance<0xE1>(m, pc); return;
-    case 0xF1: {
+    } else if constexpr (op == 0xC1 || op == 0xD1 || op == 0xE1) {   // POP rr
+        set_pair<rr>(m, pop_word(m));
+        advance<op>(m, pc);
+    } else if constexpr (op == 0xF1) {   // POP AF
         const unsigned w = pop_word(m);
         m.reg_a = static_cast<std::uint8_t>(w >> 8);
         m.f = static_cast<std::uint8_t>(w);
-        advance<0xF1>(m, pc);
-        return;
-    }
-    case 0xC5: push_word(m, m.bc()); advance<0xC5>(m, pc); return;
-    case 0xD5: push_word(m, m.de()); advance<0xD5>(m, pc); return;
-    case 0xE5: push_word(m, m.hl()); advance<0xE5>(m, pc); return;
-    case 0xF5: push_word(m, m.reg_a << 8 | m.f); advance<0xF5>(m, pc); return;
-    case 0xC6: alu_fixed<0xC6>(m, read_byte(m, pc + 1)); advance<0xC6>(m, pc); return;
-    case 0xCE: alu_fixed<0xCE>(m, read_byte(m, pc + 1)); advance<0xCE>(m, pc); return;
-    case 0xD6: alu_fixed<0xD6>(m, read_byte(m, pc + 1)); advance<0xD6>(m, pc); return;
-    case 0xDE: alu_fixed<0xDE>(m, read_byte(m, pc + 1)); advance<0xDE>(m, pc); return;
-    case 0xE6: alu_fixed<0xE6>(m, read_byte(m, pc + 1)); advance<0xE6>(m, pc); return;
-    case 0xEE: alu_fixed<0xEE>(m, read_byte(m, pc + 1)); advance<0xEE>(m, pc); return;
-    case 0xF6: alu_fixed<0xF6>(m, read_byte(m, pc + 1)); advance<0xF6>(m, pc); return;
-    case 0xFE: alu_fixed<0xFE>(m, read_byte(m, pc + 1)); advance<0xFE>(m, pc); return;
-    case 0xD3: io_write(m, read_byte(m, pc + 1), m.reg_a); advance<0xD3>(m, pc); return;
-    case 0xDB: m.reg_a = io_read(m, read_byte(m, pc + 1)); advance<0xDB>(m, pc); return;
-    case 0xD9:   // EXX
+        advance<op>(m, pc);
+    } else if constexpr (op == 0xC5 || op == 0xD5 || op == 0xE5) {   // PUSH rr
+        push_word(m, get_pair<rr>(m));
+        advance<op>(m, pc);
+    } else if constexpr (op == 0xF5) {   // PUSH AF
+        push_word(m, m.reg_a << 8 | m.f);
+        advance<op>(m, pc);
+    } else if constexpr ((op & 0xC7) == 0xC6) {   // ALU A,n
+        alu_fixed<op>(m, read_byte(m, pc + 1));
+        advance<op>(m, pc);
+    } else if constexpr (op == 0xD3) {   // OUT (n),A
+        io_write(m, read_byte(m, pc + 1), m.reg_a);
+        advance<op>(m, pc);
+    } else if constexpr (op == 0xDB) {   // IN A,(n)
+        m.reg_a = io_read(m, read_byte(m, pc + 1));
+        advance<op>(m, pc);
+    } else if constexpr (op == 0xD9) {   // EXX
         std::swap(m.reg_b, m.alt_b);
         std::swap(m.reg_c, m.alt_c);
         std::swap(m.reg_d, m.alt_d);
         std::swap(m.reg_e, m.alt_e);
         std::swap(m.reg_h, m.alt_h);
         std::swap(m.reg_l, m.alt_l);
-        advance<0xD9>(m, pc);
-        return;
-    case 0xE3: {   // EX (SP),HL
+        advance<op>(m, pc);
+    } else if constexpr (op == 0xE3) {   // EX (SP),HL
         const unsigned w = read_word(m, m.reg_sp);
         write_word(m, m.last_write_address = m.reg_sp, m.hl());
         m.set_hl(w);
-        advance<0xE3>(m, pc);
-        return;
-    }
-    case 0xE9:
+        advance<op>(m, pc);
+    } else if constexpr (op == 0xE9) {   // JP (HL)
         m.reg_pc = m.hl();
-        return;
-    case 0xEB:
+    } else if constexpr (op == 0xEB) {   // EX DE,HL
         std::swap(m.reg_d, m.reg_h);
         std::swap(m.reg_e, m.reg_l);
-        advance<0xEB>(m, pc);
-        return;
-    case 0xF3:
+        advance<op>(m, pc);
+    } else if constexpr (op == 0xF3) {   // DI
         m.iff1 = m.iff2 = false;
         m.int_button_enabled = false;
-        advance<0xF3>(m, pc);
-        return;
-    case 0xFB:   // takes effect at the start of the next step
+        advance<op>(m, pc);
+    } else if constexpr (op == 0xFB) {   // EI: takes effect at the start of the next step
         m.ei_pending = true;
         m.obligations |= obligation::ei_waiting;
-        advance<0xFB>(m, pc);
-        return;
-    case 0xF9: m.reg_sp = m.hl(); advance<0xF9>(m, pc); return;
-    case 0xCB: case 0xDD: case 0xED: case 0xFD:
-        execute_prefixed(m, op);
-        return;
-    CORVANTIS_BLOCK8(load_block, 0x40)
-    CORVANTIS_BLOCK8(load_block, 0x48)
-    CORVANTIS_BLOCK8(load_block, 0x50)
-    CORVANTIS_BLOCK8(load_block, 0x58)
-    CORVANTIS_BLOCK8(load_block, 0x60)
-    CORVANTIS_BLOCK8(load_block, 0x68)
-    case 0x70: load_block<0x70>(m, pc); return;
-    case 0x71: load_block<0x71>(m, pc); return;
-    case 0x72: load_block<0x72>(m, pc); return;
-    case 0x73: load_block<0x73>(m, pc); return;
-    case 0x74: load_block<0x74>(m, pc); return;
-    case 0x75: load_block<0x75>(m, pc); return;
-    case 0x77: load_block<0x77>(m, pc); return;
-    CORVANTIS_BLOCK8(load_block, 0x78)
-    CORVANTIS_BLOCK8(alu_block, 0x80)
-    CORVANTIS_BLOCK8(alu_block, 0x88)
-    CORVANTIS_BLOCK8(alu_block, 0x90)
-    CORVANTIS_BLOCK8(alu_block, 0x98)
-    CORVANTIS_BLOCK8(alu_block, 0xA0)
-    CORVANTIS_BLOCK8(alu_block, 0xA8)
-    CORVANTIS_BLOCK8(alu_block, 0xB0)
-    CORVANTIS_BLOCK8(alu_block, 0xB8)
+        advance<op>(m, pc);
+    } else if constexpr (op == 0xF9) {   // LD SP,HL
+        m.reg_sp = m.hl();
+        advance<op>(m, pc);
+    } else {
+        static_assert(op == 0xCB || op == 0xDD || op == 0xED || op == 0xFD);
+        execute_prefixed(m, std::integral_constant<std::uint8_t, op>{});
     }
 }
 
-#undef CORVANTIS_BLOCK8
+// Every opcode, for a switch or a table over all 256.
+#define CORVANTIS_EACH_OPCODE(f) \
+    f(0x00) f(0x01) f(0x02) f(0x03) f(0x04) f(0x05) f(0x06) f(0x07) \
+    f(0x08) f(0x09) f(0x0A) f(0x0B) f(0x0C) f(0x0D) f(0x0E) f(0x0F) \
+    f(0x10) f(0x11) f(0x12) f(0x13) f(0x14) f(0x15) f(0x16) f(0x17) \
+    f(0x18) f(0x19) f(0x1A) f(0x1B) f(0x1C) f(0x1D) f(0x1E) f(0x1F) \
+    f(0x20) f(0x21) f(0x22) f(0x23) f(0x24) f(0x25) f(0x26) f(0x27) \
+    f(0x28) f(0x29) f(0x2A) f(0x2B) f(0x2C) f(0x2D) f(0x2E) f(0x2F) \
+    f(0x30) f(0x31) f(0x32) f(0x33) f(0x34) f(0x35) f(0x36) f(0x37) \
+    f(0x38) f(0x39) f(0x3A) f(0x3B) f(0x3C) f(0x3D) f(0x3E) f(0x3F) \
+    f(0x40) f(0x41) f(0x42) f(0x43) f(0x44) f(0x45) f(0x46) f(0x47) \
+    f(0x48) f(0x49) f(0x4A) f(0x4B) f(0x4C) f(0x4D) f(0x4E) f(0x4F) \
+    f(0x50) f(0x51) f(0x52) f(0x53) f(0x54) f(0x55) f(0x56) f(0x57) \
+    f(0x58) f(0x59) f(0x5A) f(0x5B) f(0x5C) f(0x5D) f(0x5E) f(0x5F) \
+    f(0x60) f(0x61) f(0x62) f(0x63) f(0x64) f(0x65) f(0x66) f(0x67) \
+    f(0x68) f(0x69) f(0x6A) f(0x6B) f(0x6C) f(0x6D) f(0x6E) f(0x6F) \
+    f(0x70) f(0x71) f(0x72) f(0x73) f(0x74) f(0x75) f(0x76) f(0x77) \
+    f(0x78) f(0x79) f(0x7A) f(0x7B) f(0x7C) f(0x7D) f(0x7E) f(0x7F) \
+    f(0x80) f(0x81) f(0x82) f(0x83) f(0x84) f(0x85) f(0x86) f(0x87) \
+    f(0x88) f(0x89) f(0x8A) f(0x8B) f(0x8C) f(0x8D) f(0x8E) f(0x8F) \
+    f(0x90) f(0x91) f(0x92) f(0x93) f(0x94) f(0x95) f(0x96) f(0x97) \
+    f(0x98) f(0x99) f(0x9A) f(0x9B) f(0x9C) f(0x9D) f(0x9E) f(0x9F) \
+    f(0xA0) f(0xA1) f(0xA2) f(0xA3) f(0xA4) f(0xA5) f(0xA6) f(0xA7) \
+    f(0xA8) f(0xA9) f(0xAA) f(0xAB) f(0xAC) f(0xAD) f(0xAE) f(0xAF) \
+    f(0xB0) f(0xB1) f(0xB2) f(0xB3) f(0xB4) f(0xB5) f(0xB6) f(0xB7) \
+    f(0xB8) f(0xB9) f(0xBA) f(0xBB) f(0xBC) f(0xBD) f(0xBE) f(0xBF) \
+    f(0xC0) f(0xC1) f(0xC2) f(0xC3) f(0xC4) f(0xC5) f(0xC6) f(0xC7) \
+    f(0xC8) f(0xC9) f(0xCA) f(0xCB) f(0xCC) f(0xCD) f(0xCE) f(0xCF) \
+    f(0xD0) f(0xD1) f(0xD2) f(0xD3) f(0xD4) f(0xD5) f(0xD6) f(0xD7) \
+    f(0xD8) f(0xD9) f(0xDA) f(0xDB) f(0xDC) f(0xDD) f(0xDE) f(0xDF) \
+    f(0xE0) f(0xE1) f(0xE2) f(0xE3) f(0xE4) f(0xE5) f(0xE6) f(0xE7) \
+    f(0xE8) f(0xE9) f(0xEA) f(0xEB) f(0xEC) f(0xED) f(0xEE) f(0xEF) \
+    f(0xF0) f(0xF1) f(0xF2) f(0xF3) f(0xF4) f(0xF5) f(0xF6) f(0xF7) \
+    f(0xF8) f(0xF9) f(0xFA) f(0xFB) f(0xFC) f(0xFD) f(0xFE) f(0xFF)
+
+template <class M>
+[[gnu::always_inline]] inline void execute_main(M& m, std::uint8_t op, unsigned pc)
+{
+    switch (op) {
+#define CORVANTIS_CASE(n) \
+    case n: execute_op<n>(m, pc); return;
+        CORVANTIS_EACH_OPCODE(CORVANTIS_CASE)
+#undef CORVANTIS_CASE
+    }
+}
 
 }  // namespace core

@@ -4,7 +4,7 @@
 #include "core/execute_cb.h"
 #include "core/execute_ed.h"
 #include "core/execute_index.h"
-#include "core/flags.h"
+#include "core/memory_access.h"
 
 namespace core::generic {
 
@@ -32,27 +32,34 @@ template <class M>
     m.reg_pc = static_cast<std::uint16_t>(m.reg_pc + 2);
 }
 
+// The group of one prefix, known at compile time.
+template <std::uint8_t prefix, class M>
+[[gnu::always_inline]] inline void prefix_group(M& m)
+{
+    increment_r(m);   // the second opcode fetch
+    if constexpr (prefix == 0xDD) {
+        if (!generic::execute_dd(m))
+            prefix_alone(m, TextKind::dd_nop);
+    } else if constexpr (prefix == 0xFD) {
+        if (!generic::execute_fd(m))
+            prefix_alone(m, TextKind::fd_nop);
+    } else if constexpr (prefix == 0xED) {
+        if (!generic::execute_ed(m))
+            two_byte_nop(m, TextKind::ed_nop);
+    } else {
+        if (!generic::execute_cb(m))
+            two_byte_nop(m, TextKind::cb_nop);
+    }
+}
+
 template <class M>
 [[gnu::always_inline]] inline void execute_prefixed(M& m, std::uint8_t prefix)
 {
-    increment_r(m);   // the second opcode fetch
     switch (prefix) {
-    case 0xDD:
-        if (!generic::execute_dd(m))
-            prefix_alone(m, TextKind::dd_nop);
-        break;
-    case 0xFD:
-        if (!generic::execute_fd(m))
-            prefix_alone(m, TextKind::fd_nop);
-        break;
-    case 0xED:
-        if (!generic::execute_ed(m))
-            two_byte_nop(m, TextKind::ed_nop);
-        break;
-    default:
-        if (!generic::execute_cb(m))
-            two_byte_nop(m, TextKind::cb_nop);
-        break;
+    case 0xDD: prefix_group<0xDD>(m); break;
+    case 0xFD: prefix_group<0xFD>(m); break;
+    case 0xED: prefix_group<0xED>(m); break;
+    default: prefix_group<0xCB>(m); break;
     }
 }
 

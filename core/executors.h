@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "core/machine.h"
 
@@ -13,6 +14,11 @@ namespace core {
 // The instruction after a CB, DD, ED or FD prefix at PC, or the prefix alone when
 // none follows.
 void execute_prefixed(Machine& m, std::uint8_t prefix);
+template <std::uint8_t prefix>
+void execute_prefixed(Machine& m, std::integral_constant<std::uint8_t, prefix>)
+{
+    execute_prefixed(m, prefix);
+}
 bool execute_cb(Machine& m);
 bool execute_ed(Machine& m);
 bool execute_dd(Machine& m);

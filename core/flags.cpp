@@ -1,7 +1,5 @@
 #include "core/flags.h"
 
-#include "core/hex_text.h"
-
 namespace core {
 namespace {
 
@@ -13,22 +11,7 @@ void put(Machine& m, std::uint8_t bit, bool on)
     set_flags(m, on ? bit : 0, bit);
 }
 
-std::string signed_text(int s)
-{
-    std::string text(1, s >= 0 ? '+' : '-');
-    text += asm_hex2(s >= 0 ? s : -s);
-    return text;
-}
-
 }  // namespace
-
-std::string displacement_text(int d) { return signed_text(signed8(d)); }
-std::string relative_text(int e)
-{
-    std::string text = "$";
-    text += signed_text(signed8(e) + 2);
-    return text;
-}
 
 void set_zf(Machine& m, int v) { put(m, flag::z, v == 0); }
 void set_sf(Machine& m, int v) { put(m, flag::s, (v & 0x80) != 0); }

@@ -1,6 +1,6 @@
 #include "core/interrupts.h"
 
-#include "core/flags.h"
+#include "core/memory_access.h"
 #include "core/step.h"
 
 namespace core {

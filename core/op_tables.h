@@ -5,6 +5,28 @@
 
 // Length and T-states of every opcode of every prefix space: the executors take
 // them from here, and the tests hold the executors to them.
+//
+// Where the core differs from the chip on purpose. Each row's mark stands beside
+// the code that does it; the conformance tests list the same rows as the fields
+// they leave out (tests/core/cpu_snapshot.h, zex_conformance.cpp).
+//
+//  mark  instructions                  the chip                 this core
+//  (xy)  every step, unofficial off    X, Y follow the results  X, Y of F and F' hold one
+//                                                               constant: set, clear with
+//                                                               the FF defaults off
+//  (sc)  SCF, CCF                      X, Y from A and the      X, Y from A alone
+//                                      previous flags
+//  (ng)  NEG and its duplicates        X, Y from the result     X, Y kept
+//  (ld)  LDI, LDD, LDIR, LDDR          X, Y from A + the byte   X, Y kept
+//  (cp)  CPI, CPD, CPIR, CPDR          X, Y from A - the byte   X, Y kept
+//  (io)  INI, IND, INIR, INDR          H, P/V, C from the byte  S, Z, X, Y from B; N from
+//        OUTI, OUTD, OTIR, OTDR        and C or L               bit 7 of the byte (for an
+//                                                               output, the one at the new
+//                                                               HL); H, P/V, C kept
+//  (bt)  BIT n,r; BIT n,(HL);          X, Y from r, the address X, Y from the tested bit
+//        BIT n,(IX+d)                  latch or IX+d's high     alone
+//  (ht)  HALT                          PC past it, NOPs until   PC stays on it: every
+//                                      an interrupt             further step executes it
 namespace core {
 
 namespace op {
@@ -70,7 +92,7 @@ constexpr std::uint8_t main_length[256] = {
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 40
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 50
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 60
-    1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 70: HALT keeps PC
+    1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 70: HALT keeps PC (ht)
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 80
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 90
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // A0

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/flags.h"
+#include "core/memory_access.h"
 #include "core/machine.h"
 
 // Register operands by their three-bit code: 0 B, 1 C, 2 D, 3 E, 4 H, 5 L, 7 A.

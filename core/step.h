@@ -7,7 +7,7 @@
 
 #include "core/execute_main.h"
 #include "core/executors.h"
-#include "core/flags.h"
+#include "core/memory_access.h"
 #include "core/machine.h"
 #include "core/step_hooks.h"
 
@@ -83,7 +83,7 @@ template <int unofficial>
     increment_r(m);
     execute_main(m, op, pc);   // hands the four prefixes to execute_prefixed
     if (unofficial < 0 ? m.opt_unofficial == 0 : unofficial == 0) {
-        // X and Y hold one constant while these are off
+        // X and Y hold one constant while these are off (xy)
         constexpr std::uint8_t xy = flag::x | flag::y;
         const std::uint8_t value = m.opt_ff_defaults ? xy : 0;
         m.f = static_cast<std::uint8_t>((m.f & ~xy) | value);

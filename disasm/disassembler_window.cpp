@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -342,12 +343,23 @@ void DisassemblerWindow::disassemble_command()
     m_frame->raise();
     m_ctx.pacer.yield();
     m_dis->opt_unofficial = m_ctx.machine.opt_unofficial;
+    // Events and the progress texts once per time budget, not after every row: a
+    // long listing comes in quickly and the window still answers meanwhile.
+    QElapsedTimer since;
+    since.start();
+    std::string line1, line2;
     ListingProgress progress;
-    progress.show = [this](const std::string& a, const std::string& b) {
-        m_progress1->setText(QString::fromStdString(a));
-        m_progress2->setText(QString::fromStdString(b));
+    progress.show = [&](const std::string& a, const std::string& b) {
+        line1 = a;
+        line2 = b;
     };
-    progress.yield = [this] { m_ctx.pacer.yield(); };
+    progress.yield = [&] {
+        if (since.elapsed() < m_yield_budget_ms) return;
+        since.restart();
+        m_progress1->setText(QString::fromStdString(line1));
+        m_progress2->setText(QString::fromStdString(line2));
+        m_ctx.pacer.yield();
+    };
     const bool no_opcodes = action(QStringLiteral("menunoopcodes"))->isChecked();
     const std::string text = disassemble_listing(
         *m_dis, no_opcodes ? ListingForm::source : ListingForm::listing, &progress);

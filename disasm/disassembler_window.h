@@ -53,6 +53,8 @@ public:
         m_choose_printer = std::move(choose);
     }
 
+    // How long a disassembly runs between two yields: 16 ms; shorter in tests.
+    void set_yield_budget_ms(int ms) { m_yield_budget_ms = ms; }
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
     QPlainTextEdit* listing_view() const { return m_listing; }
@@ -92,6 +94,7 @@ private:
     std::map<QString, QAction*> m_actions;
     std::map<QString, QMenu*> m_menus;
     bool m_busy = false;
+    int m_yield_budget_ms = 16;
 };
 
 // Joins the window to the program: the Tools item "menudisassembler" shows it.

@@ -1,15 +1,12 @@
 #include "disasm/instruction_text.h"
 
-#include "core/flags.h"
 #include "core/hex_text.h"
+#include "disasm/operand_text.h"
 
 #include <array>
 
 namespace disasm {
 namespace {
-
-using core::displacement_text;
-using core::relative_text;
 
 // Opcode fields:  x = bits 7-6, y = bits 5-3, z = bits 2-0, p = bits 5-4, q = bit 3.
 constexpr std::array<const char*, 8> reg8 = {"B", "C", "D", "E", "H", "L", "(HL)", "A"};

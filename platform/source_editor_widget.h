@@ -91,6 +91,10 @@ public:
     // Caret.
     void goto_line(int line);
     void scroll_to_line(int line);
+    // The lines in view, from 1: a line there is shown without scrolling. The panes
+    // neither fold nor wrap, so their lines on screen are the text's lines.
+    int first_visible_line() const { return firstVisibleLine() + 1; }
+    int lines_on_screen() const { return static_cast<int>(SendScintilla(SCI_LINESONSCREEN)); }
     int caret_line() const;
     int caret_position() const;
     // 0-based byte position; beyond the end, and caret_end in any text, the end.

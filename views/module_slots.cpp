@@ -118,6 +118,7 @@ ModuleSlots::~ModuleSlots()
 
 void ModuleSlots::retire(std::unique_ptr<ModuleObject> old)
 {
+    ++m_changes;   // a slot's object is replaced or emptied
     if (!old) return;
     // A module that saves at objectterm loses nothing when it is replaced or emptied.
     m_retired.push_back(std::move(old));
@@ -207,6 +208,7 @@ void ModuleSlots::assign_progid(int slot, const QString& progid)
     const auto i = static_cast<std::size_t>(slot - 1);
     m_progids.at(i) = progid;
     m_present.at(i) = filled(progid);
+    ++m_changes;
 }
 
 bool ModuleSlots::module_present(int slot)
@@ -217,6 +219,34 @@ bool ModuleSlots::module_present(int slot)
 void ModuleSlots::objectrefresh(int slot)
 {
     call(slot, ModuleObject::objectrefresh);
+}
+
+void ModuleSlots::list_refreshed()
+{
+    m_refreshed_count = 0;
+    for (int slot = 1; slot <= 5; ++slot) {
+        ModuleObject* o = module_present(slot) ? object(slot) : nullptr;
+        if (o && o->implements(ModuleObject::objectrefresh))
+            m_refreshed[static_cast<std::size_t>(m_refreshed_count++)] = o;
+    }
+    m_refreshed_at = m_changes;
+}
+
+core::StepCall ModuleSlots::objectrefresh_each_step()
+{
+    // After every step: the objects to call are listed once, and again only when
+    // the slots have changed since.
+    list_refreshed();
+    const auto each_present = [](void* self) {
+        auto& owner = *static_cast<ModuleSlots*>(self);
+        if (owner.m_refreshed_at != owner.m_changes) owner.list_refreshed();
+        ++owner.m_depth;
+        for (int i = 0; i < owner.m_refreshed_count; ++i)
+            owner.m_refreshed[static_cast<std::size_t>(i)]->call(ModuleObject::objectrefresh,
+                                                                 nullptr, 0);
+        if (--owner.m_depth == 0 && !owner.m_retired.empty()) owner.flush_retired();
+    };
+    return {each_present, this};
 }
 
 void ModuleSlots::readio(int slot, int& port, int& data)

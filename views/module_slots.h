@@ -84,6 +84,7 @@ public:
         return m_present[0] || m_present[1] || m_present[2] || m_present[3] || m_present[4];
     }
     void objectrefresh(int slot) override;
+    core::StepCall objectrefresh_each_step() override;
     void readio(int slot, int& port, int& data) override;
     void writeio(int slot, int& port, int& data) override;
 
@@ -96,6 +97,7 @@ private:
     void call(int slot, ModuleObject::Call which, int32_t* args = nullptr, int32_t nargs = 0);
     void assign_progid(int slot, const QString& progid);
     ModuleMade load(int slot);
+    void list_refreshed();
     void retire(std::unique_ptr<ModuleObject> old);
     void flush_retired();
 
@@ -104,8 +106,12 @@ private:
     ModuleFactory m_factory;
     std::function<bool()> m_running;
     std::array<QString, 5> m_progids;
-    std::array<bool, 5> m_present{};   // asked after every step: kept, not compared
+    std::array<bool, 5> m_present{};
     std::array<bool, 5> m_entered_anew{};   // by SET or DEL since the last creation
+    // The objects objectrefresh_each_step calls, listed at m_changes's value then.
+    std::array<ModuleObject*, 5> m_refreshed{};
+    int m_refreshed_count = 0;
+    std::uint64_t m_changes = 0, m_refreshed_at = 0;   // asked after every step: kept, not compared
     std::array<std::unique_ptr<ModuleObject>, 5> m_objects;
     // Objects replaced while a module call was on the stack: released when it returns.
     std::vector<std::unique_ptr<ModuleObject>> m_retired;

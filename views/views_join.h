@@ -53,6 +53,12 @@ public:
         if (m_ctx.services.ports.ports_editor == this) m_ctx.services.ports.ports_editor = nullptr;
         if (m_ctx.services.ports.devices == this) m_ctx.services.ports.devices = nullptr;
         m_ctx.services.show_ascii_changed = nullptr;
+        // Without a main window nothing else owns them, and their timers reach the context.
+        if (!m_main) {
+            for (MemoryEditorWindow* w : m_editors) delete w;
+            delete m_ports;
+            delete m_devices;
+        }
     }
 
     void memorijaprint(shell::Form form) override
@@ -151,7 +157,7 @@ private:
     shell::WheelHook* m_wheel;
     QTimer m_frame;
     bool m_following = false;   // the last frame took a snapshot at Ultimate
-    std::array<MemoryEditorWindow*, 3> m_editors{};   // owned by the main window
+    std::array<MemoryEditorWindow*, 3> m_editors{};   // owned by the main window, if any
     PortsEditorWindow* m_ports = nullptr;
     DevicesWindow* m_devices = nullptr;
 };

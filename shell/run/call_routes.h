@@ -41,6 +41,7 @@ public:
     void scroll_to_line(int pane, int line) override { asm_editor().scroll_to_line(pane, line); }
     void show_hit_line(int pane, int line) override { asm_editor().show_hit_line(pane, line); }
     void prepare_assembler_edit_menu() override { asm_editor().prepare_assembler_edit_menu(); }
+    const std::uint8_t* asm_tracking_stops() override { return asm_editor().asm_tracking_stops(); }
     void marks_clear() override { asm_editor().marks_clear(); }
     void assembler_breakpoints() override { asm_editor().assembler_breakpoints(); }
 
@@ -82,6 +83,10 @@ public:
     void markline(int line) override { basic().markline(line); }
     bool module_present(int slot) override { return modules().module_present(slot); }
     void objectrefresh(int slot) override { modules().objectrefresh(slot); }
+    core::StepCall objectrefresh_each_step() override
+    {
+        return modules().objectrefresh_each_step();
+    }
     bool any_module_present() override
     {
         return m_routes.modules != nullptr && m_routes.modules->any_module_present();

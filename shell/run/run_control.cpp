@@ -198,6 +198,7 @@ void RunControl::refresh_obligations()
     // With nothing else to serve after a step, objectrefresh is the step's last and only
     // call, so the batches below make it without the rest of the step sequence.
     m_modules_only = m_module_count > 0 && !needed;
+    m_module_refresh = m_modules_only ? m_steps.objectrefresh_each_step() : core::StepCall{};
     if (needed) m.obligations |= core::obligation::after_step;
     else m.obligations &= ~core::obligation::after_step;
     if (open[Form::assembler_editor]) m.obligations |= core::obligation::before_step;
@@ -248,12 +249,23 @@ void RunControl::run_loop()
             std::int64_t steps = 0;
             do {
                 if (m_modules_only) {
-                    // The modules' objectrefresh follows every instruction: single
-                    // steps, in short runs, as a module may be slow.
-                    core::execute_instruction(m);
-                    ++steps;
-                    refresh_modules();
-                    if (steps >= 64) break;
+                    // The modules' objectrefresh follows every instruction: the batch
+                    // calls them after each of its steps; a step it leaves (a port
+                    // instruction, the step after an EI) is single, with the same
+                    // calls. Shorter runs, as a module may be slow.
+                    constexpr std::int64_t module_steps = 64;
+                    core::BatchLimits limits{module_steps - steps};
+                    limits.after_each = m_module_refresh;
+                    m_in_module_batch = true;
+                    const std::int64_t ran =
+                        limits.after_each.call ? core::run_batch(m, limits) : 0;
+                    m_in_module_batch = false;
+                    if (ran == 0) {
+                        core::execute_instruction(m);
+                        refresh_modules();
+                    }
+                    steps += ran == 0 ? 1 : ran;
+                    if (steps >= module_steps) break;
                     continue;
                 }
                 const std::int64_t ran = core::run_batch(m, {batch_steps - steps});
@@ -264,9 +276,11 @@ void RunControl::run_loop()
             m_ctx.pacer.yield(static_cast<int>(10 * steps));
         } else if (state.sim_rate == SimRate::ultimate && !m_log.is_open()
                    && m_sequence.tools_only()) {
-            // Only the debug tools and the breakpoints follow each step: runs of
-            // steps with their calls made straight, the yields counted per run.
-            const std::int64_t steps = m_sequence.run_tool_steps(16384);
+            // Only the debug tools, the code tracking and the breakpoints follow
+            // each step: runs of steps with their calls made straight, the yields
+            // counted per run. Longer runs than the plain batches', as each ends
+            // with the windows' calls.
+            const std::int64_t steps = m_sequence.run_tool_steps(65536);
             m_ctx.pacer.yield(static_cast<int>(10 * steps));
         } else if (state.sim_rate >= SimRate::extremely_fast) {
             core::execute_instruction(m);

@@ -136,6 +136,8 @@ private:
     bool m_modules_only = false;
     std::array<int, 5> m_module_slots{};
     int m_module_count = 0;
+    core::StepCall m_module_refresh;   // the batches' call after each step, while modules-only
+    bool m_in_module_batch = false;
 };
 
 

@@ -178,6 +178,9 @@ void RunControl::clickreset()
         // Carried out when the loop ends; a second request meanwhile is the same reset.
         state.reset_pending = true;
         state.reset_held = true;
+        // A module's call inside a batch: the batch ends after this step, as the
+        // single steps did.
+        if (m_in_module_batch) m.obligations |= core::obligation::after_step;
         return;
     }
     state.reset_pending = false;

@@ -42,13 +42,31 @@ const std::uint8_t* StepCalls::watch_write_marks()
 
 void StepSequence::before_instruction()
 {
-    if (!open(Form::assembler_editor)) return;
+    if (open(Form::assembler_editor))
+        editor_marks_before(m_m.reg_pc);
+}
+
+void StepSequence::editor_marks_before(std::uint16_t pc)
+{
     if (m_calls.asm_tracking_valid())
-        m_calls.marks_set(m_m.reg_pc);
+        m_calls.marks_set(pc);
     if (!m_calls.asm_break_addrs().empty() && m_calls.hit_line(1) > 0) {
         m_calls.clear_hit_line(1);
         m_calls.clear_hit_line(2);
     }
+}
+
+void StepSequence::editor_marks_after()
+{
+    if (open(Form::assembler_editor) && m_calls.asm_tracking_valid())
+        m_calls.marks_set_next(m_m.reg_pc);
+    check_source_breakpoints();
+}
+
+void StepSequence::tool_steps_after()
+{
+    views_trace_and_breaks();
+    editor_marks_after();
 }
 
 void StepSequence::refresh_main_and_watch()
@@ -175,11 +193,15 @@ bool StepSequence::tools_only() const
     const bool views = m_options.opt_refresh_memory
                        && (open(Form::memory_editor) || open(Form::memory_editor_2)
                            || open(Form::memory_editor_3) || open(Form::ports_editor));
+    // The editor's hook before each step is served by the runs while it gives stops.
+    const bool editor = open(Form::assembler_editor) && m_calls.asm_tracking_stops() != nullptr;
+    const std::uint32_t served = editor ? core::obligation::before_step : 0;
     return m_run.sim_rate == SimRate::ultimate && !m_run.ultimate_refresh && !m_run.step_after_in
            && !m_run.run_to_next_basic && !m_options.opt_logging && !m_m.nmi_pending
-           && !m_m.int_pending && !open(Form::assembler_editor) && !open(Form::basic_editor)
-           && !views
-           && (m_m.obligations & (core::obligation::before_step | core::obligation::in_step)) == 0
+           && !m_m.int_pending && (!open(Form::assembler_editor) || editor)
+           && !open(Form::basic_editor) && !views
+           && (m_m.obligations & ~served & (core::obligation::before_step | core::obligation::in_step))
+                  == 0
            && !m_calls.any_module_present();
 }
 
@@ -200,11 +222,12 @@ std::int64_t StepSequence::run_tool_steps(std::int64_t most)
 bool StepSequence::needs_single_steps()
 {
     using core::obligation::after_step;
+    using core::obligation::before_step;
     using core::obligation::ports;
     // A log viewer taking records needs every step's; a waiting EI needs the step's
     // own path. The batch leaves each port instruction to a single step.
     return (open(Form::log_viewer) && m_calls.logadd_wanted())
-           || (m_m.obligations & ~(after_step | ports)) != 0;
+           || (m_m.obligations & ~(after_step | before_step | ports)) != 0;
 }
 
 const std::uint8_t* StepSequence::breakpoint_marks()
@@ -228,51 +251,67 @@ const std::uint8_t* StepSequence::breakpoint_marks()
 std::int64_t StepSequence::batch_tool_steps(std::int64_t most)
 {
     using core::obligation::after_step;
+    using core::obligation::before_step;
     using core::obligation::in_step;
     // What after_instruction leaves out here does nothing while tools_only holds.
     basic_marked_line = 0;
+    const bool editor = open(Form::assembler_editor);
     core::BatchLimits limits{most};
-    limits.stop_at_pc = breakpoint_marks();
-    limits.stop_at_pc_too = m_options.opt_refresh_breakpoints && open(Form::breakpoints)
-                                ? m_calls.drawlines_stops()
-                                : core::no_address.data();
+    limits.stop_at_pc = {breakpoint_marks(),
+                         m_options.opt_refresh_breakpoints && open(Form::breakpoints)
+                             ? m_calls.drawlines_stops()
+                             : nullptr,
+                         editor ? m_calls.asm_tracking_stops() : nullptr};
     core::NotedWrites noted{m_noted_writes.data(), static_cast<int>(m_noted_writes.size())};
     if (open(Form::watch)) {
         limits.note_write_at = m_calls.watch_write_marks();
         limits.noted_writes = &noted;
     }
-    // The hook's bit off, so that the batch can run.
-    const std::uint32_t had_after_step = m_m.obligations & after_step;
-    m_m.obligations &= ~after_step;
-    const std::int64_t steps = core::run_batch(m_m, limits);
-    m_m.obligations |= had_after_step;
+    // The hooks' bits off, so that the batch can run; the editor's calls before the
+    // first step are made here, as its hook would make them.
+    const std::uint32_t hooks = m_m.obligations & (after_step | before_step);
+    m_m.obligations &= ~hooks;
+    if (editor) {
+        m_m.obligations |= in_step;
+        editor_marks_before(m_m.reg_pc);
+        m_m.obligations &= ~in_step;
+    }
+    std::int64_t steps = core::run_batch(m_m, limits);
+    m_m.obligations |= hooks;
     if (steps == 0)   // a port instruction, or X and Y of F not yet as the step keeps them
-        return step_tools_singly(1);
+        return step_tools_singly(1, false);
     // The earlier steps' calls would have changed nothing but the watch window's
-    // colours, given here, and the PC marker, which the last step's calls set: no
-    // breakpoint and no marked PC among them.
+    // colours, given here, and the marks, which the last step's calls set: no
+    // breakpoint, no marked PC and no scroll among them.
     m_m.obligations |= in_step;
+    if (editor && steps > 1)
+        editor_marks_before(m_m.last.address);
     if (noted.count > 0)
         m_calls.watch_writes({m_noted_writes.data(), static_cast<std::size_t>(noted.count)});
-    views_trace_and_breaks();
+    tool_steps_after();
     m_m.obligations &= ~in_step;
     return steps;
 }
 
-std::int64_t StepSequence::step_tools_singly(std::int64_t most)
+std::int64_t StepSequence::step_tools_singly(std::int64_t most, bool editor_before)
 {
     using core::obligation::after_step;
+    using core::obligation::before_step;
     using core::obligation::in_step;
     using core::obligation::ports;
     // What after_instruction leaves out here does nothing while tools_only holds,
     // but for this.
     basic_marked_line = 0;
     const std::uint32_t had_after_step = m_m.obligations & after_step;
+    // Without editor_before the editor's calls before the first step are made.
+    const std::uint32_t had_before_step = editor_before ? 0 : m_m.obligations & before_step;
+    m_m.obligations &= ~had_before_step;
     std::int64_t steps = 0;
     while (steps < most) {
         // The hook's bit off, so that the step takes its plain path.
         m_m.obligations &= ~after_step;
         core::execute_instruction(m_m);
+        m_m.obligations |= had_before_step;
         ++steps;
         // A port call that set the hook's bit again has had the step call the hook.
         if ((m_m.obligations & after_step) != 0)
@@ -286,7 +325,7 @@ std::int64_t StepSequence::step_tools_singly(std::int64_t most)
             m_m.obligations &= ~in_step;
             return steps;
         }
-        views_trace_and_breaks();
+        tool_steps_after();
         m_m.obligations &= ~in_step;
         if (m_run.sim_rate != SimRate::ultimate || m_m.stop_request) break;
     }
@@ -298,9 +337,7 @@ void StepSequence::after_instruction()
 {
     views_trace_and_breaks();
     mark_basic_line();
-    if (open(Form::assembler_editor) && m_calls.asm_tracking_valid())
-        m_calls.marks_set_next(m_m.reg_pc);
-    check_source_breakpoints();
+    editor_marks_after();
     if (!m_calls.any_module_present())
         return;
     for (int slot = 1; slot <= 5; ++slot) {

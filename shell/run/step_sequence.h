@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+
+#include "core/step_call.h"
 #include <memory>
 #include <span>
 #include <string>
@@ -40,6 +42,12 @@ public:
     // At Start and Stop: the run-time items of its Edit menu; at Start also its
     // tracking marks and its source breakpoint list.
     virtual void prepare_assembler_edit_menu() {}
+    // For runs of steps at Ultimate with the editor open, a table of 65536 bytes:
+    // nonzero at each address where a step that ends with PC there needs the
+    // editor's calls for more than its marks (a pane to scroll, a source
+    // breakpoint), which the run's last step sets. Null while the editor needs
+    // every step's calls.
+    virtual const std::uint8_t* asm_tracking_stops() { return nullptr; }
     virtual void marks_clear() {}
     virtual void assembler_breakpoints() {}
 
@@ -84,6 +92,9 @@ public:
     // External module slots 1 to 5: present when the ProgID is not "OFF".
     virtual bool module_present(int /*slot*/) { return false; }
     virtual void objectrefresh(int /*slot*/) {}
+    // objectrefresh of every slot holding a module, in slot order, as one call that
+    // a batch makes after each step; empty when the owner has none to give.
+    virtual core::StepCall objectrefresh_each_step() { return {}; }
     // Whether any slot holds a module: the step asks this once, not five times.
     virtual bool any_module_present()
     {
@@ -117,9 +128,10 @@ public:
     void after_instruction();
 
     // Whether after each instruction the step can have nothing to do but what the
-    // breakpoints manager, the watch window, the log viewer and the ten breakpoints
-    // ask at Ultimate: no latched NMI or INT, no log.txt, no editor marks, no break
-    // request, no module, no memory or port editor refreshed, no tick due.
+    // breakpoints manager, the watch window, the log viewer, the assembler's code
+    // tracking and the ten breakpoints ask at Ultimate: no latched NMI or INT, no
+    // log.txt, no BASIC editor, an assembler editor only with its table of stops,
+    // no break request, no module, no memory or port editor refreshed, no tick due.
     bool tools_only() const;
     // Up to `most` steps with what after_instruction does for each while
     // tools_only holds, without the hook's call. While nothing but the tools'
@@ -147,7 +159,14 @@ private:
     [[gnu::always_inline]] inline void check_source_breakpoints();
     // The first parts of after_instruction, all that the debug tools' steps need.
     [[gnu::always_inline]] inline void views_trace_and_breaks();
-    std::int64_t step_tools_singly(std::int64_t most);
+    // The assembler editor's calls before a step at pc, and after it.
+    void editor_marks_before(std::uint16_t pc);
+    void editor_marks_after();
+    // What after_instruction does while tools_only holds.
+    void tool_steps_after();
+    // Single steps with the tools' calls; with editor_before false the editor's
+    // calls before the first have been made.
+    std::int64_t step_tools_singly(std::int64_t most, bool editor_before = true);
     bool needs_single_steps();
     std::int64_t batch_tool_steps(std::int64_t most);
     // The ten breakpoints as an address table, made again when they change.

@@ -80,6 +80,26 @@ TEST(Batch, EndsAtLimitsAndStopConditions)
     }
 }
 
+// A stop requested before the batch (a HALT that stopped the run, not yet seen by
+// the run loop) ends it after one step, whatever the batch tests at each step.
+TEST(Batch, EndsAfterOneStepWhenAStopWasRequestedBefore)
+{
+    const auto marks = std::make_unique<core::AddressMarks>();
+    marks->fill(0);
+    struct Case { const char* what; bool ports; bool tables; };
+    const Case cases[] = {{"plain", false, false}, {"port hooks", true, false},
+                          {"tables", false, true}, {"both", true, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto m = core_test::machine_with({0x00, 0x00, 0x00, 0x00});
+        m->stop_request = true;
+        if (k.ports) m->obligations |= core::obligation::ports;
+        core::BatchLimits limits{9};
+        if (k.tables) limits.stop_at_pc[0] = marks->data();
+        EXPECT_EQ(core::run_batch(*m, limits), 1);
+    }
+}
+
 TEST(Batch, LeavesEverythingToTheStepWhileAnObligationIsSet)
 {
     auto m = core_test::machine_with({0xFB, 0x00});   // EI, NOP
@@ -119,9 +139,9 @@ TEST(Batch, EndsAtAMarkedPcAndNotesMarkedWritesOnRandomPrograms)
         for (int batch = 0; batch < 30; ++batch) {
             SCOPED_TRACE(testing::Message() << "program " << program << ", batch " << batch);
             core::NotedWrites notes{list.data(), room(rng), 99};
-            const core::BatchLimits limits{size(rng), INT64_MAX, pc->data(),
-                                           coin(rng) != 0 ? pc_too->data() : nullptr,
-                                           writes->data(), &notes};
+            const core::BatchLimits limits{
+                size(rng), INT64_MAX, {pc->data(), coin(rng) != 0 ? pc_too->data() : nullptr},
+                writes->data(), &notes};
             std::int64_t ran = core::run_batch(*batched, limits);
             const bool alone = ran == 0;   // a single step, which notes nothing
             if (alone) {
@@ -147,7 +167,7 @@ TEST(Batch, EndsAtAMarkedPcAndNotesMarkedWritesOnRandomPrograms)
                 if (set && (*writes)[stepped->last_write_address] != 0)
                     expected.push_back(stepped->last_write_address);
                 at_pc = (*pc)[stepped->reg_pc] != 0
-                        || (limits.stop_at_pc_too && (*pc_too)[stepped->reg_pc] != 0);
+                        || (limits.stop_at_pc[1] && (*pc_too)[stepped->reg_pc] != 0);
             }
             ASSERT_EQ(first_difference(*batched, *stepped), "");
             if (!alone) {
@@ -243,4 +263,97 @@ TEST(Batch, LeavesEachPortInstructionToASingleStepOnRandomPrograms)
     }
     EXPECT_GT(ports_seen, 1500);
     EXPECT_GT(batched_steps, 30000);
+}
+
+namespace {
+
+// A call after each step, as a module's objectrefresh: notes the machine as it
+// sees it, and at some steps asks for the run loop's attention, as an NMI request
+// made there does.
+struct StepNotes {
+    std::vector<std::string> calls;
+    std::int64_t ask_at = -1;
+    static void note(void* self)
+    {
+        auto& notes = *static_cast<StepNotes*>(self);
+        const Machine& m = *notes.machine;
+        notes.calls.push_back(std::to_string(m.instruction_count) + " pc "
+                              + std::to_string(m.reg_pc) + " t " + std::to_string(m.clock_cycles)
+                              + " a " + std::to_string(m.reg_a) + " f " + std::to_string(m.f)
+                              + " r " + std::to_string(m.reg_r) + " last "
+                              + std::to_string(core_test::record_value(m.last)) + " next "
+                              + std::to_string(core_test::record_value(m.next))
+                              + (m.halted ? " halted" : "") + (m.step_active() ? "" : " idle"));
+        if (m.instruction_count == notes.ask_at)
+            notes.machine->obligations |= core::obligation::after_step;
+    }
+    Machine* machine = nullptr;
+};
+
+}  // namespace
+
+// With a call after each step the batch makes the call after every step it runs,
+// the machine as single steps leave it, the step marked active; a port
+// instruction is still left to a single step, and a call that sets an obligation
+// bit ends the batch.
+TEST(Batch, CallsAfterEachStepWithTheMachineAsSingleStepsLeaveItOnRandomPrograms)
+{
+    std::mt19937 rng(25);
+    std::uniform_int_distribution<int> size(1, 300), coin(0, 1), pick(0, 9), ask(0, 400);
+    std::int64_t batched_steps = 0, asked = 0;
+    for (int program = 0; program < 200; ++program) {
+        auto batched = std::make_unique<Machine>();
+        fill_random_program(*batched, rng);
+        for (int at = 0; at < 0x100; at += 8 + pick(rng)) {
+            const std::uint8_t forms[][2] = {{0xDB, 0x10}, {0xD3, 0x20}, {0xED, 0xA2}};
+            const auto& f = forms[pick(rng) % 3];
+            std::copy(std::begin(f), std::end(f), batched->memory.begin() + at);
+        }
+        vary_settings(*batched, program, rng);
+        auto stepped = std::make_unique<Machine>(*batched);
+        PortLog batched_ports, stepped_ports;
+        StepNotes batched_notes, stepped_notes;
+        batched_notes.machine = batched.get();
+        stepped_notes.machine = stepped.get();
+        batched->hooks = &batched_ports;
+        stepped->hooks = &stepped_ports;
+        const bool hooked = coin(rng) != 0;
+        for (Machine* m : {batched.get(), stepped.get()})
+            if (hooked) m->obligations |= core::obligation::ports;
+        for (int batch = 0; batch < 30; ++batch) {
+            SCOPED_TRACE(testing::Message() << "program " << program << ", batch " << batch);
+            batched_notes.ask_at = stepped_notes.ask_at = batched->instruction_count + ask(rng);
+            core::BatchLimits limits{size(rng), coin(rng) != 0 ? 2000 : INT64_MAX};
+            limits.after_each = {StepNotes::note, &batched_notes};
+            std::int64_t ran = core::run_batch(*batched, limits);
+            if (ran == 0) {   // as the run loop does: a single step, then the call
+                core::execute_instruction(*batched);
+                batched->obligations |= core::obligation::in_step;
+                StepNotes::note(&batched_notes);
+                batched->obligations &= ~core::obligation::in_step;
+                ran = 1;
+            }
+            batched_steps += ran > 1 ? ran : 0;
+            bool ended_by_call = false;
+            for (std::int64_t i = 0; i < ran; ++i) {
+                ASSERT_FALSE(ended_by_call) << "the batch went on after its call asked";
+                core::execute_instruction(*stepped);
+                stepped->obligations |= core::obligation::in_step;
+                StepNotes::note(&stepped_notes);
+                stepped->obligations &= ~core::obligation::in_step;
+                ended_by_call = (stepped->obligations & core::obligation::after_step) != 0;
+            }
+            ASSERT_EQ(first_difference(*batched, *stepped), "");
+            ASSERT_EQ(batched_notes.calls, stepped_notes.calls);
+            ASSERT_EQ(batched_ports.calls, stepped_ports.calls);
+            asked += ended_by_call ? 1 : 0;
+            // The run loop works the obligations out again before the next batch.
+            batched->obligations &= ~core::obligation::after_step;
+            stepped->obligations &= ~core::obligation::after_step;
+            if (batched->stop_request && coin(rng) != 0)
+                batched->stop_request = stepped->stop_request = false;
+        }
+    }
+    EXPECT_GT(batched_steps, 30000);
+    EXPECT_GT(asked, 100);
 }

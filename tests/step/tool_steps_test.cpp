@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <random>
@@ -14,6 +15,7 @@
 #include "shell/options.h"
 #include "shell/run/step_sequence.h"
 #include "shell/run/trace_record.h"
+#include "shell/run/tracking_stops.h"
 
 using namespace shell;
 
@@ -183,10 +185,44 @@ void set_up(ToolRig& r, std::mt19937& rng, int program)
     if (program % 3 == 0) r.m->obligations |= core::obligation::ports;
 }
 
+// Steps taken in one segment: single ones on one side, and on the other the tools'
+// runs wherever tools_only allows them.
+struct Segment {
+    std::int64_t stepped = 0, fast = 0, in_runs = 0, runs = 0;
+};
+
+template <class Rig>
+Segment run_segment(Rig& stepped, Rig& fast, StepSequence& sequence, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> run(1, 300);
+    constexpr std::int64_t budget = 600;
+    Segment s;
+    while (s.stepped < budget && !stepped.stops()) {
+        core::execute_instruction(*stepped.m);
+        ++s.stepped;
+    }
+    while (s.fast < budget && !fast.stops()) {
+        if (sequence.tools_only()) {
+            const std::int64_t ran =
+                sequence.run_tool_steps(std::min<std::int64_t>(run(rng), budget - s.fast));
+            if (ran < 1) {
+                ADD_FAILURE() << "a run of no steps";
+                return s;
+            }
+            s.fast += ran;
+            s.in_runs += ran;
+            ++s.runs;
+        } else {
+            core::execute_instruction(*fast.m);
+            ++s.fast;
+        }
+    }
+    return s;
+}
+
 TEST(ToolSteps, LeaveTheMachineAndEveryCallAsSingleStepsOnRandomPrograms)
 {
     std::mt19937 rng(21);
-    std::uniform_int_distribution<int> run(1, 300);
     std::int64_t fast_steps = 0;
     for (int program = 0; program < 150; ++program) {
         core::Machine start;
@@ -199,25 +235,9 @@ TEST(ToolSteps, LeaveTheMachineAndEveryCallAsSingleStepsOnRandomPrograms)
         set_up(fast, settings, program);
         for (int segment = 0; segment < 6; ++segment) {
             SCOPED_TRACE(testing::Message() << "program " << program << ", segment " << segment);
-            constexpr std::int64_t budget = 600;
-            std::int64_t a = 0, b = 0;
-            while (a < budget && !stepped.stops()) {
-                core::execute_instruction(*stepped.m);
-                ++a;
-            }
-            while (b < budget && !fast.stops()) {
-                if (fast.sequence.tools_only()) {
-                    const std::int64_t ran =
-                        fast.sequence.run_tool_steps(std::min<std::int64_t>(run(rng), budget - b));
-                    ASSERT_GE(ran, 1);
-                    b += ran;
-                    fast_steps += ran;
-                } else {
-                    core::execute_instruction(*fast.m);
-                    ++b;
-                }
-            }
-            ASSERT_EQ(a, b);
+            const Segment s = run_segment(stepped, fast, fast.sequence, rng);
+            fast_steps += s.in_runs;
+            ASSERT_EQ(s.stepped, s.fast);
             ASSERT_EQ(core_test::first_difference(*fast.m, *stepped.m), "");
             ASSERT_EQ(fast.calls.calls, stepped.calls.calls);
             ASSERT_EQ(fast.calls.marker, stepped.calls.marker);
@@ -289,6 +309,169 @@ TEST(ToolSteps, EndAtABreakpointAndAtAHaltThatStops)
     EXPECT_EQ(r.sequence.run_tool_steps(100), 4);   // 5 to 8, the HALT included
     EXPECT_TRUE(r.m->stop_request);
     EXPECT_EQ(r.m->instruction_count, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// The assembler editor as the real one acts: its two panes scroll a line into view
+// only when it is out of view (centred, as the editor control does), the marks
+// move, a source breakpoint shows its hit line and switches to Step By Step. It
+// gives its table of stops as the real editor does.
+class EditorModel : public ToolCalls {
+public:
+    struct Pane {
+        std::vector<std::int32_t> line_of;   // by address
+        int lines = 0, top = 0, view = 0;    // top: the first line in view less one
+        int hit = 0;
+        int scrolls = 0;
+        bool operator==(const Pane&) const = default;
+    };
+    std::array<Pane, 2> panes;   // source, listing
+    std::vector<int> breaks;
+    bool keep_in_focus = true, mark_next = true;
+    int current_line = 0, current_row = 0, next_line = 0, mark_address = -1;
+
+    using ToolCalls::ToolCalls;
+
+    void marks_set(std::uint16_t a) override
+    {
+        mark_address = a;
+        current_line = line(0, a);
+        current_row = line(1, a);
+        if (keep_in_focus) {
+            scroll_to_line(1, current_line);
+            scroll_to_line(2, current_row);
+        }
+    }
+    void marks_set_next(std::uint16_t a) override
+    {
+        if (!mark_next) return;
+        if (keep_in_focus) scroll_to_line(1, line(0, a));
+        mark_address = a;
+        next_line = line(0, a);
+    }
+    int asm_line_of_address(std::uint16_t a) override { return line(0, a); }
+    int asm_row_of_address(std::uint16_t a) override { return line(1, a); }
+    std::span<const int> asm_break_addrs() override { return breaks; }
+    int hit_line(int pane) override { return panes[static_cast<std::size_t>(pane - 1)].hit; }
+    void clear_hit_line(int pane) override { show_hit_line(pane, 0); }
+    void show_hit_line(int pane, int l) override
+    {
+        Pane& p = panes[static_cast<std::size_t>(pane - 1)];
+        p.hit = l >= 1 && l <= p.lines ? l : 0;
+    }
+    void scroll_to_line(int pane, int l) override
+    {
+        Pane& p = panes[static_cast<std::size_t>(pane - 1)];
+        if (l < 1 || l > p.lines || (l > p.top && l <= p.top + p.view)) return;
+        p.top = std::clamp(l - 1 - p.view / 2, 0, std::max(p.lines - p.view, 0));
+        ++p.scrolls;
+    }
+    const std::uint8_t* asm_tracking_stops() override
+    {
+        std::array<TrackingStops::Pane, 2> view;
+        for (std::size_t i = 0; i < 2; ++i)
+            view[i] = {panes[i].line_of, panes[i].lines, panes[i].top + 1, panes[i].view};
+        return m_stops.table(view, breaks, keep_in_focus);
+    }
+
+private:
+    int line(std::size_t pane, std::uint16_t a) const
+    {
+        return a < panes[pane].line_of.size() ? panes[pane].line_of[a] : 0;
+    }
+    TrackingStops m_stops;
+};
+
+struct EditorRig : ToolRig {
+    EditorModel editor{*m, sim_rate};
+    explicit EditorRig(const core::Machine& from) : ToolRig(from)
+    {
+        window_open[Form::assembler_editor] = true;
+        m->obligations |= core::obligation::before_step;   // as the run control sets it
+    }
+    StepSequence tracked{*m, options, window_open,
+                         StepRunState{sim_rate, ultimate_refresh, step_after_in,
+                                      run_to_next_basic, breakpoints},
+                         editor};
+    ToolHooks tracked_hooks{tracked, step_after_in, ultimate_refresh, window_open};
+};
+
+// Random line tables (several addresses on a line, addresses with none), views,
+// source breakpoints and focus settings.
+void set_up_editor(EditorModel& e, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> coin(0, 3), view(0, 24), pick(0, 0x1FF);
+    for (EditorModel::Pane& p : e.panes) {
+        p.line_of.assign(0x200, 0);
+        int line = 1 + coin(rng);
+        for (auto& l : p.line_of) {
+            if (coin(rng) == 0) continue;   // no code of its own here
+            line += coin(rng) == 0 ? 1 + coin(rng) : 0;
+            l = line;
+        }
+        p.lines = line + coin(rng);
+        p.view = coin(rng) == 0 ? 0 : view(rng);
+        p.top = std::uniform_int_distribution<int>(0, std::max(p.lines - 1, 0))(rng);
+    }
+    for (int n = coin(rng); n > 0; --n) e.breaks.push_back(pick(rng) & 0xFF);
+    e.keep_in_focus = coin(rng) != 0;
+    e.mark_next = coin(rng) != 0;
+}
+
+TEST(ToolSteps, TrackTheAssemblerCodeAsSingleStepsOnRandomPrograms)
+{
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> scroll(0, 9);
+    std::int64_t fast_steps = 0, runs = 0, stops = 0, scrolls = 0;
+    for (int program = 0; program < 150; ++program) {
+        core::Machine start;
+        core_test::fill_random_program(start, rng);
+        core_test::vary_settings(start, program, rng);
+        EditorRig stepped(start), fast(start);
+        for (EditorRig* r : {&stepped, &fast}) {
+            std::mt19937 settings(static_cast<unsigned>(program));
+            set_up(*r, settings, program);
+            r->editor.log_room = r->calls.log_room;
+            r->editor.moves_view = r->calls.moves_view;
+            r->editor.watched = r->calls.watched;
+            set_up_editor(r->editor, settings);
+            r->m->hooks = &r->tracked_hooks;
+        }
+        for (int segment = 0; segment < 6; ++segment) {
+            SCOPED_TRACE(testing::Message() << "program " << program << ", segment " << segment);
+            const Segment s = run_segment(stepped, fast, fast.tracked, rng);
+            fast_steps += s.in_runs;
+            runs += s.runs;
+            ASSERT_EQ(s.stepped, s.fast);
+            ASSERT_EQ(core_test::first_difference(*fast.m, *stepped.m), "");
+            ASSERT_EQ(fast.editor.calls, stepped.editor.calls);   // breaks and tools' calls
+            ASSERT_EQ(fast.editor.panes, stepped.editor.panes);   // scrolls, hit lines
+            ASSERT_EQ(fast.editor.current_line, stepped.editor.current_line);
+            ASSERT_EQ(fast.editor.current_row, stepped.editor.current_row);
+            ASSERT_EQ(fast.editor.next_line, stepped.editor.next_line);
+            ASSERT_EQ(fast.editor.mark_address, stepped.editor.mark_address);
+            ASSERT_EQ(fast.editor.marker, stepped.editor.marker);
+            ASSERT_EQ(fast.sim_rate, stepped.sim_rate);
+            stops += stepped.sim_rate == SimRate::step_by_step ? 1 : 0;
+            // A new run, and at times a pane scrolled by the user in between.
+            for (EditorRig* r : {&stepped, &fast}) {
+                r->resume();
+                r->window_open[Form::assembler_editor] = true;
+            }
+            if (scroll(rng) == 0) {
+                const int top = scroll(rng) * 7;
+                stepped.editor.panes[0].top = fast.editor.panes[0].top = top;
+            }
+        }
+        scrolls += stepped.editor.panes[0].scrolls + stepped.editor.panes[1].scrolls;
+    }
+    EXPECT_GT(fast_steps, 150 * 600);   // most steps took the runs
+    EXPECT_GT(fast_steps, 3 * runs);    // of several steps each: lines in view need none
+    EXPECT_GT(stops, 50);
+    EXPECT_GT(scrolls, 1000);
 }
 
 }  // namespace

@@ -185,6 +185,7 @@ TEST_F(DisassemblerFixture, DisassembleShowsTheListingInTheChosenForm)
     EXPECT_EQ(store.get_setting("Listing Without Opcodes", ""), "OFF");
 
     load(file(QStringLiteral("p.obj"), program), 1);
+    w->set_yield_budget_ms(0);   // a yield after every row
     QStringList progress;
     pacer.during_yield = [&] {
         if (w->progress_frame()->isVisibleTo(w.get()) && progress.isEmpty()
@@ -212,6 +213,7 @@ TEST_F(DisassemblerFixture, NoDisassemblyStartsWhileOneRuns)
     w->open_window();
     load(file(QStringLiteral("p.obj"), QByteArray(300, '\0')), 1);
     dialogs.clear_shown();
+    w->set_yield_budget_ms(0);   // a yield after every row
     int nested = 0;
     pacer.during_yield = [&] {
         if (!w->busy()) return;
