@@ -1,9 +1,9 @@
 #include "asmedit/assembler_editor_join.h"
-#include "asmedit/interactive_editor_window.h"
+#include "asmedit/interactive_editor_join.h"
 #include "core/execute.h"
 #include "core/machine.h"
 #include "debug/debug_tools_join.h"
-#include "disasm/disassembler_window.h"
+#include "disasm/disassembler_join.h"
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
@@ -11,8 +11,8 @@
 #include "services/developer_panel_join.h"
 #include "services/shortcut_panel_join.h"
 #include "shell/app_context.h"
+#include "shell/box_text.h"
 #include "shell/boxes/box_service.h"
-#include "shell/boxes/box_text.h"
 #include "shell/main_window.h"
 #include "shell/options.h"
 #include "shell/run/pacer.h"
@@ -20,7 +20,7 @@
 #include "shell/splash_window.h"
 #include "shell/windows/wheel_hook.h"
 #include "shell/windows/window_registry.h"
-#include "views/modules_window.h"
+#include "views/modules_join.h"
 #include "views/views_join.h"
 
 #include <QApplication>
@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
     debug::install(ctx, run, windows, &window);
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
-    views::install(ctx, run, &window, &windows, &wheel);
+    views::install(ctx, run, &window, windows, &wheel);
     services::install_shortcuts_panel(ctx, window);
     services::install_auto_start(ctx, window);
     services::install_developer_panel(ctx, window);

@@ -85,8 +85,7 @@ public:
     AssemblerEditorWindow& window()
     {
         if (!m_window) {
-            m_window = std::make_unique<AssemblerEditorWindow>(m_ctx, m_link);
-            m_window->attach(&m_windows);
+            m_window = std::make_unique<AssemblerEditorWindow>(m_ctx, m_windows, m_link);
             m_steps = std::make_unique<EditorSteps>(*m_window);
             m_ctx.services.steps.asm_editor = m_steps.get();
             m_run.routes_changed();
@@ -109,7 +108,8 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& 
              shell::WindowRegistry& windows)
 {
     auto* join = new Join(ctx, run, main, windows);
-    ctx.services.add_tool(QStringLiteral("menuassembler"), [join] { join->window().load(); });
+    ctx.services.add_tool(QStringLiteral("menuassembler"),
+                          [join] { join->window().open_window(); });
     ctx.services.show_assembler_source = [join] { join->window().show_source_from_setting(); };
     ctx.services.asm_keyword_log = [join] { return join->window().keyword_load_log(); };
     ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")] = [&ctx, &main] {

@@ -6,6 +6,7 @@
 #include "asmedit/source_commands.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -97,10 +98,11 @@ private:
 
 }  // namespace
 
-AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorShell& shell)
-    : m_ctx(ctx), m_shell(shell), m_keywords(ctx.window_open)
+AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                                             AsmEditorShell& shell)
+    : ToolWindowOf(ctx, windows, form_number, nullptr), m_shell(shell), m_keywords(ctx.window_open)
 {
-    setWindowTitle(QString::fromLatin1(untitled_caption.data(), untitled_caption.size()));
+    setWindowTitle(platform::latin1(untitled_caption));
     auto* central = new QWidget(this);
     setCentralWidget(central);
     m_source = new platform::SourceEditor(central);
@@ -123,7 +125,6 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorSh
         p->viewport()->installEventFilter(wheel);
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &AssemblerEditorWindow::assemble_and_load);
-    connect(&m_frame_timer, &QTimer::timeout, this, &AssemblerEditorWindow::frame_check);
     build_menus();
     build_marks_menus();
     build_tool_menus();
@@ -132,37 +133,7 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorSh
     // Below this the panes and menus no longer fit: 5000 x 6000 twips outside.
     setMinimumSize(5000 / twips_per_pixel, 6000 / twips_per_pixel);
     resize(640, 560);
-}
-
-AssemblerEditorWindow::~AssemblerEditorWindow() { m_ctx.window_open[form_number] = false; }
-
-QAction* AssemblerEditorWindow::add_action(QMenu* menu, const QString& name, const QString& caption,
-                                           const QKeySequence& key)
-{
-    QAction* a = menu->addAction(caption);
-    a->setShortcut(key);
-    m_actions[name] = a;
-    return a;
-}
-
-QAction* AssemblerEditorWindow::add_command(QMenu* menu, const char* name, const char* caption,
-                                            QKeySequence key, std::function<void()> f)
-{
-    QAction* a = add_action(menu, QString::fromLatin1(name), QString::fromLatin1(caption), key);
-    connect(a, &QAction::triggered, this, std::move(f));
-    return a;
-}
-
-QAction* AssemblerEditorWindow::action(const QString& name) const
-{
-    const auto it = m_actions.find(name);
-    return it == m_actions.end() ? nullptr : it->second;
-}
-
-QMenu* AssemblerEditorWindow::menu(const QString& name) const
-{
-    const auto it = m_menus.find(name);
-    return it == m_menus.end() ? nullptr : it->second;
+    keep_size(shell::KeptSize::frame);
 }
 
 void AssemblerEditorWindow::build_menus()
@@ -171,39 +142,40 @@ void AssemblerEditorWindow::build_menus()
     auto on = [this](QAction* a, void (AssemblerEditorWindow::*f)()) {
         connect(a, &QAction::triggered, this, [this, f] { (this->*f)(); });
     };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    m_menus[QStringLiteral("menu1")] = file;
-    on(add_action(file, QStringLiteral("menunew"), QStringLiteral("&New"), K(Qt::CTRL | Qt::Key_N)),
+    QMenu* file = m_named.add_menu(QStringLiteral("menu1"), QStringLiteral("&File"));
+    on(m_named.add_action(file, QStringLiteral("menunew"), QStringLiteral("&New"),
+                          K(Qt::CTRL | Qt::Key_N)),
        &AssemblerEditorWindow::new_source);
-    on(add_action(file, QStringLiteral("menuopen"), QStringLiteral("&Open"),
-                  K(Qt::CTRL | Qt::Key_O)),
+    on(m_named.add_action(file, QStringLiteral("menuopen"), QStringLiteral("&Open"),
+                          K(Qt::CTRL | Qt::Key_O)),
        &AssemblerEditorWindow::open_source);
-    on(add_action(file, QStringLiteral("menureload"), QStringLiteral("Reload"), K(Qt::Key_F5)),
+    on(m_named.add_action(file, QStringLiteral("menureload"), QStringLiteral("Reload"),
+                          K(Qt::Key_F5)),
        &AssemblerEditorWindow::reload_source);
-    connect(add_action(file, QStringLiteral("menusave"), QStringLiteral("&Save"),
-                       K(Qt::CTRL | Qt::Key_S)),
+    connect(m_named.add_action(file, QStringLiteral("menusave"), QStringLiteral("&Save"),
+                               K(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, [this] { save_source(); });
-    connect(add_action(file, QStringLiteral("menusaveas"), QStringLiteral("Save &As")),
+    connect(m_named.add_action(file, QStringLiteral("menusaveas"), QStringLiteral("Save &As")),
             &QAction::triggered, this, [this] { save_source_as(); });
-    on(add_action(file, QStringLiteral("menuprint"), QStringLiteral("&Print Source"),
-                  K(Qt::CTRL | Qt::Key_P)),
+    on(m_named.add_action(file, QStringLiteral("menuprint"), QStringLiteral("&Print Source"),
+                          K(Qt::CTRL | Qt::Key_P)),
        &AssemblerEditorWindow::print_source);
-    on(add_action(file, QStringLiteral("menuprintlisting"), QStringLiteral("Print Listing")),
+    on(m_named.add_action(file, QStringLiteral("menuprintlisting"),
+                          QStringLiteral("Print Listing")),
        &AssemblerEditorWindow::print_listing);
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    m_menus[QStringLiteral("menu2")] = edit;
-    connect(add_action(edit, QStringLiteral("menustart"), QStringLiteral("Start Simulation"),
-                       K(Qt::CTRL | Qt::Key_F1)),
+    QMenu* edit = m_named.add_menu(QStringLiteral("menu2"), QStringLiteral("&Edit"));
+    connect(m_named.add_action(edit, QStringLiteral("menustart"),
+                               QStringLiteral("Start Simulation"), K(Qt::CTRL | Qt::Key_F1)),
             &QAction::triggered, this, [this] {
                 if (!m_shell.sim_running()) m_shell.start();
                 else popup(QStringLiteral("Simulation already running..."));
             });
-    connect(add_action(edit, QStringLiteral("menustop"), QStringLiteral("Stop Simulation"),
-                       K(Qt::CTRL | Qt::Key_F2)),
+    connect(m_named.add_action(edit, QStringLiteral("menustop"), QStringLiteral("Stop Simulation"),
+                               K(Qt::CTRL | Qt::Key_F2)),
             &QAction::triggered, this, [this] { m_shell.stop(); });
-    connect(add_action(edit, QStringLiteral("menustep"), QStringLiteral("Simulation - Step"),
-                       K(Qt::Key_F2)),
+    connect(m_named.add_action(edit, QStringLiteral("menustep"),
+                               QStringLiteral("Simulation - Step"), K(Qt::Key_F2)),
             &QAction::triggered, this, [this] {
                 if (m_shell.sim_rate() == shell::SimRate::step_by_step) m_shell.step();
                 else popup(QStringLiteral("Simulation is not in Step By Step mode..."));
@@ -221,13 +193,13 @@ void AssemblerEditorWindow::build_menus()
                             Resume{"menuresume6", "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4),
                                    SimRate::ultimate}}) {
         const SimRate rate = r.rate;
-        connect(
-            add_action(edit, QString::fromLatin1(r.name), QString::fromLatin1(r.caption), r.key),
-            &QAction::triggered, this, [this, rate] { m_shell.select_rate(rate); });
+        connect(m_named.add_action(edit, QString::fromLatin1(r.name),
+                                   QString::fromLatin1(r.caption), r.key),
+                &QAction::triggered, this, [this, rate] { m_shell.select_rate(rate); });
     }
     edit->addSeparator();
-    m_menus[QStringLiteral("menubookmarks")] = edit->addMenu(QStringLiteral("Bookmarks"));
-    m_menus[QStringLiteral("menubreakpoints")] = edit->addMenu(QStringLiteral("Breakpoints"));
+    m_named.add_menu(QStringLiteral("menubookmarks"), QStringLiteral("Bookmarks"), edit);
+    m_named.add_menu(QStringLiteral("menubreakpoints"), QStringLiteral("Breakpoints"), edit);
     struct PaneCommand {
         const char* name;
         const char* caption;
@@ -245,52 +217,52 @@ void AssemblerEditorWindow::build_menus()
                                  PaneCommand{"menupaste", "&Paste", K(Qt::CTRL | Qt::Key_V),
                                              &platform::SourceEditor::paste_clipboard}}) {
         auto f = c.f;
-        QAction* a =
-            add_action(edit, QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.key);
+        QAction* a = m_named.add_action(edit, QString::fromLatin1(c.name),
+                                        QString::fromLatin1(c.caption), c.key);
         // The pane binds these keys itself while it has the focus.
         a->setShortcutContext(Qt::WidgetShortcut);
         connect(a, &QAction::triggered, this, [this, f] { (m_source->*f)(); });
     }
-    on(add_action(edit, QStringLiteral("menufind"), QStringLiteral("&Find"),
-                  K(Qt::CTRL | Qt::Key_F)),
+    on(m_named.add_action(edit, QStringLiteral("menufind"), QStringLiteral("&Find"),
+                          K(Qt::CTRL | Qt::Key_F)),
        &AssemblerEditorWindow::find);
-    on(add_action(edit, QStringLiteral("menufindnext"), QStringLiteral("Find &Next"),
-                  K(Qt::Key_F3)),
+    on(m_named.add_action(edit, QStringLiteral("menufindnext"), QStringLiteral("Find &Next"),
+                          K(Qt::Key_F3)),
        &AssemblerEditorWindow::find_next);
-    on(add_action(edit, QStringLiteral("menureplace"), QStringLiteral("R&eplace All"),
-                  K(Qt::CTRL | Qt::Key_H)),
+    on(m_named.add_action(edit, QStringLiteral("menureplace"), QStringLiteral("R&eplace All"),
+                          K(Qt::CTRL | Qt::Key_H)),
        &AssemblerEditorWindow::replace_all);
-    on(add_action(edit, QStringLiteral("menucomment"), QStringLiteral("Co&mment/Uncomment")),
+    on(m_named.add_action(edit, QStringLiteral("menucomment"),
+                          QStringLiteral("Co&mment/Uncomment")),
        &AssemblerEditorWindow::comment_uncomment);
     edit->addSeparator();
 
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    m_menus[QStringLiteral("menu3")] = tools;
-    on(add_action(tools, QStringLiteral("menuassemble"), QStringLiteral("&Assemble"),
-                  K(Qt::Key_F7)),
+    QMenu* tools = m_named.add_menu(QStringLiteral("menu3"), QStringLiteral("&Tools"));
+    on(m_named.add_action(tools, QStringLiteral("menuassemble"), QStringLiteral("&Assemble"),
+                          K(Qt::Key_F7)),
        &AssemblerEditorWindow::assemble);
-    on(add_action(tools, QStringLiteral("menuassembleload"), QStringLiteral("Assemble && &Load"),
-                  K(Qt::Key_F8)),
+    on(m_named.add_action(tools, QStringLiteral("menuassembleload"),
+                          QStringLiteral("Assemble && &Load"), K(Qt::Key_F8)),
        &AssemblerEditorWindow::assemble_and_load);
 
-    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-    m_menus[QStringLiteral("menu4")] = options;
-    QAction* hex = add_action(options, QStringLiteral("menusavehex"),
-                              QStringLiteral("Generate HEX File Also"));
+    QMenu* options = m_named.add_menu(QStringLiteral("menu4"), QStringLiteral("&Options"));
+    QAction* hex = m_named.add_action(options, QStringLiteral("menusavehex"),
+                                      QStringLiteral("Generate HEX File Also"));
     hex->setCheckable(true);
     on(hex, &AssemblerEditorWindow::toggle_gen_hex);
-    QAction* copy = add_action(options, QStringLiteral("menuobjcopy"),
-                               QStringLiteral("Generate OBJ File Copy (Set Extension)"));
+    QAction* copy = m_named.add_action(options, QStringLiteral("menuobjcopy"),
+                                       QStringLiteral("Generate OBJ File Copy (Set Extension)"));
     copy->setCheckable(true);
     on(copy, &AssemblerEditorWindow::toggle_obj_copy);
-    on(add_action(options, QStringLiteral("menuobjfill"), QStringLiteral("OBJ File Fill Value")),
+    on(m_named.add_action(options, QStringLiteral("menuobjfill"),
+                          QStringLiteral("OBJ File Fill Value")),
        &AssemblerEditorWindow::change_obj_fill);
-    on(add_action(options, QStringLiteral("menuoffset"),
-                  QStringLiteral("Change Starting Address For OBJ Files Creation")),
+    on(m_named.add_action(options, QStringLiteral("menuoffset"),
+                          QStringLiteral("Change Starting Address For OBJ Files Creation")),
        &AssemblerEditorWindow::change_obj_start);
     options->addSeparator();
-    QAction* focus =
-        add_action(options, QStringLiteral("menufocus"), QStringLiteral("Focus With MouseMove"));
+    QAction* focus = m_named.add_action(options, QStringLiteral("menufocus"),
+                                        QStringLiteral("Focus With MouseMove"));
     focus->setCheckable(true);
     connect(focus, &QAction::triggered, this, [this] {
         m_focus_mousemove_on = 1 - m_focus_mousemove_on;
@@ -299,7 +271,7 @@ void AssemblerEditorWindow::build_menus()
     });
 
     m_goto_error = menuBar()->addAction(QStringLiteral("&Go To Next Error"));
-    m_actions[QStringLiteral("menu5")] = m_goto_error;
+    m_named.add_named(QStringLiteral("menu5"), m_goto_error);
     connect(m_goto_error, &QAction::triggered, this, &AssemblerEditorWindow::go_to_next_error);
     m_goto_error->setVisible(false);
 }
@@ -312,7 +284,7 @@ void AssemblerEditorWindow::connect_panes()
     connect(m_source, &SourceEditor::focus_in, this, [this] { m_wheel_target = 1; });
     connect(m_listing, &SourceEditor::focus_in, this, [this] { m_wheel_target = 2; });
     connect(m_source, &SourceEditor::mouse_down, this, [this](int button) {
-        if (button == 2) m_menus[QStringLiteral("menu2")]->popup(QCursor::pos());
+        if (button == 2) menu(QStringLiteral("menu2"))->popup(QCursor::pos());
     });
     connect(m_source, &SourceEditor::new_line, this, [this] {
         const std::string tabs =
@@ -328,36 +300,9 @@ void AssemblerEditorWindow::connect_panes()
     connect(m_listing, &SourceEditor::marks_column_click, this, listing_click);
 }
 
-bool AssemblerEditorWindow::loaded() const { return m_ctx.window_open[form_number]; }
-
-void AssemblerEditorWindow::load()
+void AssemblerEditorWindow::on_load()
 {
-    if (loaded()) {
-        show();
-        raise();
-        activateWindow();
-        return;
-    }
     const platform::SettingsStore& s = m_ctx.settings;
-    if (m_ctx.options.opt_save_positions) {
-        // Stored in twips of the outer frame.
-        const QRect f = frameGeometry();
-        const int h = setting_number(s, shell::window_key(form_number, "Height"),
-                                     std::to_string(f.height() * twips_per_pixel));
-        const int w = setting_number(s, shell::window_key(form_number, "Width"),
-                                     std::to_string(f.width() * twips_per_pixel));
-        resize(std::max(w / twips_per_pixel - (f.width() - width()), minimumWidth()),
-               std::max(h / twips_per_pixel - (f.height() - height()), minimumHeight()));
-        // Before the window manager frames the window its frame is unknown, and the
-        // stored outer size would become the inner one: the window would grow by its
-        // frame at every start. Once framed, the outer size is set again.
-        if (frameGeometry().size() == size()) {
-            m_frame_size = QSize(w / twips_per_pixel, h / twips_per_pixel);
-            m_frame_checks = 0;
-            m_frame_timer.start(25);
-        }
-    }
-    shell::restore_window_place(this, s, form_number, m_ctx.options.opt_save_positions);
     read_output_options();
     m_tasm_options = QString::fromLatin1(s.get_setting("TASM Command Line Options", "-80 -b"));
     m_asm_tracking = s.get_setting_long("Assembler Code Tracking", 1);
@@ -366,20 +311,8 @@ void AssemblerEditorWindow::load()
     action(QStringLiteral("menuasstracking"))->setChecked(m_asm_tracking == 1);
     action(QStringLiteral("menuassmarknext"))->setChecked(m_asm_mark_next == 1);
     action(QStringLiteral("menuassfocus"))->setChecked(m_asm_keep_in_focus == 1);
-    m_ctx.window_open[form_number] = true;
-    if (m_registry) m_registry->opened(form_number, this);
     init_assembler_window();
     if (setting_number(s, "Auto Start Asm", "1") == 1) autostartload();
-}
-
-void AssemblerEditorWindow::frame_check()
-{
-    if (!isVisible()) return;
-    const QSize margins = frameGeometry().size() - size();
-    if (!margins.isNull())
-        resize(std::max(m_frame_size.width() - margins.width(), minimumWidth()),
-               std::max(m_frame_size.height() - margins.height(), minimumHeight()));
-    if (!margins.isNull() || ++m_frame_checks >= 40) m_frame_timer.stop();
 }
 
 void AssemblerEditorWindow::set_up_pane(platform::SourceEditor* pane, bool listing)
@@ -455,7 +388,7 @@ void AssemblerEditorWindow::prepare_assembler_edit_menu()
 void AssemblerEditorWindow::disable_assembler_menus()
 {
     for (const char* name : {"menu1", "menu2", "menu3", "menu4"})
-        m_menus[QString::fromLatin1(name)]->menuAction()->setEnabled(false);
+        menu(QString::fromLatin1(name))->menuAction()->setEnabled(false);
     m_ctx.pacer.yield();
     m_ctx.pacer.yield();
 }
@@ -463,7 +396,7 @@ void AssemblerEditorWindow::disable_assembler_menus()
 void AssemblerEditorWindow::enable_assembler_menus()
 {
     for (const char* name : {"menu1", "menu2", "menu3", "menu4"})
-        m_menus[QString::fromLatin1(name)]->menuAction()->setEnabled(true);
+        menu(QString::fromLatin1(name))->menuAction()->setEnabled(true);
     m_ctx.pacer.yield();
     m_ctx.pacer.yield();
 }
@@ -505,7 +438,7 @@ void AssemblerEditorWindow::resizeEvent(QResizeEvent* e)
 
 void AssemblerEditorWindow::changeEvent(QEvent* e)
 {
-    QMainWindow::changeEvent(e);
+    ToolWindowOf::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && !isMinimized()) layout_panes();
 }
 
@@ -520,29 +453,10 @@ void AssemblerEditorWindow::mouse_wheel(int, int rotation, int, int)
     else pane->wheel_scroll_down();
 }
 
-void AssemblerEditorWindow::closeEvent(QCloseEvent* e)
+void AssemblerEditorWindow::on_unload()
 {
-    if (!loaded()) {
-        e->accept();
-        return;
-    }
-    if (!may_discard_edits()) {
-        e->ignore();   // a cancelled question or Save As keeps the window and the edits
-        return;
-    }
     m_retry.stop();
     m_autosave_timer.stop();
-    m_ctx.window_open[form_number] = false;
-    if (m_registry) m_registry->closed(form_number);
-    if (isMinimized() || isMaximized()) showNormal();
-    const QRect f = frameGeometry();
-    const platform::SettingsStore& s = m_ctx.settings;
-    shell::save_window_place(this, s, form_number);
-    s.save_setting(shell::window_key(form_number, "Height"),
-                   std::to_string(f.height() * twips_per_pixel));
-    s.save_setting(shell::window_key(form_number, "Width"),
-                   std::to_string(f.width() * twips_per_pixel));
-    e->accept();
 }
 
 void AssemblerEditorWindow::popup(const QString& text) { m_ctx.dialogs.popup(this, text); }

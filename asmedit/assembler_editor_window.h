@@ -5,7 +5,8 @@
 #include "asmedit/code_tracking.h"
 #include "asmedit/keyword_list.h"
 #include "shell/run/tracking_stops.h"
-#include "shell/windows/window_registry.h"
+#include "shell/windows/named_actions.h"
+#include "shell/windows/tool_window.h"
 
 #include <QMainWindow>
 #include <map>
@@ -32,19 +33,17 @@ class AsmEditorShell;
 // splitter between them, the progress frame of an assembly, and the File, Edit,
 // Tools and Options menus. The caption is the only record of the source's name;
 // its folder is the shared last path.
-class AssemblerEditorWindow : public QMainWindow, public shell::ProgramWindow {
+class AssemblerEditorWindow : public shell::ToolWindowOf<QMainWindow> {
     Q_OBJECT
 public:
     static constexpr shell::Form form_number = shell::Form::assembler_editor;
 
-    AssemblerEditorWindow(shell::AppContext& ctx, AsmEditorShell& shell);
-    ~AssemblerEditorWindow() override;
+    AssemblerEditorWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                          AsmEditorShell& shell);
 
-    // The shell's list of open windows, told at load and close.
-    void attach(shell::WindowRegistry* registry) { m_registry = registry; }
-    // The load: settings, place, both panes set up, the last source reopened.
-    void load();
-    bool loaded() const;
+    // Unsaved edits are offered for saving first; a cancelled question or Save As
+    // keeps the window and the edits.
+    bool query_close() override { return may_discard_edits(); }
 
     // Called by the shell and other windows.
     void prepare_assembler_edit_menu();
@@ -130,8 +129,8 @@ public:
     platform::SourceEditor* listing_pane() const { return m_listing; }
     QFrame* progress_frame() const { return m_progress; }
     QWidget* splitter() const { return m_splitter; }
-    QAction* action(const QString& name) const;
-    QMenu* menu(const QString& name) const;
+    QAction* action(const QString& name) const { return m_named.action(name); }
+    QMenu* menu(const QString& name) const { return m_named.menu(name); }
     QString file_name() const;
     // The last assembly: its error list and address tables.
     const assembler::Assembly* last_assembly() const { return m_assembly.get(); }
@@ -140,7 +139,9 @@ public:
     int wheel_target() const { return m_wheel_target; }
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    // Its settings, both panes set up, the last source reopened.
+    void on_load() override;
+    void on_unload() override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
 
@@ -148,11 +149,8 @@ private:
     friend class SplitterBar;
 
     void build_menus();
-    QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
-                        const QKeySequence& key = {});
     void init_assembler_window();
     void set_up_pane(platform::SourceEditor* pane, bool listing);
-    void frame_check();
     void connect_panes();
     void apply_focus_mousemove();
     void layout_panes();
@@ -174,8 +172,6 @@ private:
     void show_error_marks();
     void delete_outputs();
     void read_output_options();
-    QAction* add_command(QMenu* menu, const char* name, const char* caption, QKeySequence key,
-                         std::function<void()> f);
     void build_marks_menus();
     void build_help_panel();
     void build_tool_menus();
@@ -193,9 +189,7 @@ private:
     void check_tables_against_memory();
     void print_pane(platform::SourceEditor* pane, const QString& title, const QString& empty_text);
 
-    shell::AppContext& m_ctx;
     AsmEditorShell& m_shell;
-    shell::WindowRegistry* m_registry = nullptr;
     platform::SourceEditor* m_source = nullptr;
     platform::SourceEditor* m_listing = nullptr;
     QWidget* m_splitter = nullptr;
@@ -203,13 +197,8 @@ private:
     QLabel* m_label1 = nullptr;
     QLabel* m_label2 = nullptr;
     QAction* m_goto_error = nullptr;
-    std::map<QString, QAction*> m_actions;
-    std::map<QString, QMenu*> m_menus;
+    shell::NamedActions m_named{menuBar()};
     QTimer m_retry;
-    // The stored outer size, set again once the window manager has framed the window.
-    QTimer m_frame_timer;
-    QSize m_frame_size;
-    int m_frame_checks = 0;
     AsmKeywordList m_keywords;
     std::unique_ptr<assembler::Assembly> m_assembly;
 

@@ -3,6 +3,7 @@
 #include "asmedit/source_commands.h"
 #include "asmedit/source_save.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
@@ -31,7 +32,7 @@ QString AssemblerEditorWindow::file_name() const
 
 void AssemblerEditorWindow::set_caption(const QString& name)
 {
-    setWindowTitle(QString::fromLatin1(caption_prefix.data(), caption_prefix.size()) + name);
+    setWindowTitle(platform::latin1(caption_prefix) + name);
 }
 
 bool AssemblerEditorWindow::untitled() const { return is_untitled(bytes_of(windowTitle())); }
@@ -105,7 +106,7 @@ void AssemblerEditorWindow::new_source()
     hpanel_hide();
     if (!may_discard_edits()) return;
     clear_error_marks();
-    setWindowTitle(QString::fromLatin1(untitled_caption.data(), untitled_caption.size()));
+    setWindowTitle(platform::latin1(untitled_caption));
     clear_panes();
     m_ctx.settings.save_setting("Auto Start Asm File", "");
 }
@@ -141,8 +142,8 @@ void AssemblerEditorWindow::reload_source()
 
 void AssemblerEditorWindow::show_source_from_setting()
 {
-    if (!loaded()) {
-        load();   // its load reopens the source when the auto-start option is on
+    if (!is_loaded()) {
+        open_window();   // its load reopens the source when the auto-start option is on
         if (platform::leading_number(m_ctx.settings.get_setting("Auto Start Asm", "1")) == 1)
             return;
     }
@@ -162,7 +163,7 @@ void AssemblerEditorWindow::autostartload()
         load_source_file(path);
         apply_marks_options();
     } else {
-        setWindowTitle(QString::fromLatin1(untitled_caption.data(), untitled_caption.size()));
+        setWindowTitle(platform::latin1(untitled_caption));
         clear_panes();
         m_ctx.settings.save_setting("Auto Start Asm File", "");
     }

@@ -87,42 +87,45 @@ const char* const info_lines[] = {
 void AssemblerEditorWindow::build_marks_menus()
 {
     using K = QKeySequence;
-    QMenu* bm = m_menus[QStringLiteral("menubookmarks")];
-    QMenu* bp = m_menus[QStringLiteral("menubreakpoints")];
-    add_command(bm, "menutogglebookmark", "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B),
-                [this] { m_source->toggle_bookmark(m_source->caret_line()); });
-    add_command(bm, "menuclearbookmarks", "Clear All Bookmarks", K(),
-                [this] { m_source->remove_all_bookmarks(); });
-    add_command(bm, "menuprevbookmark", "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11), [this] {
-        m_source->goto_line(
-            m_source->previous_marker_line(m_source->caret_line(), platform::SourceEditor::bookmark));
-    });
-    add_command(bm, "menunextbookmark", "Next Bookmark", K(Qt::CTRL | Qt::Key_F12), [this] {
+    QMenu* bm = menu(QStringLiteral("menubookmarks"));
+    QMenu* bp = menu(QStringLiteral("menubreakpoints"));
+    m_named.add_command(bm, "menutogglebookmark", "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B),
+                        [this] { m_source->toggle_bookmark(m_source->caret_line()); });
+    m_named.add_command(bm, "menuclearbookmarks", "Clear All Bookmarks", K(),
+                        [this] { m_source->remove_all_bookmarks(); });
+    m_named.add_command(bm, "menuprevbookmark", "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11),
+                        [this] {
+                            m_source->goto_line(m_source->previous_marker_line(
+                                m_source->caret_line(), platform::SourceEditor::bookmark));
+                        });
+    m_named.add_command(bm, "menunextbookmark", "Next Bookmark", K(Qt::CTRL | Qt::Key_F12), [this] {
         m_source->goto_line(
             m_source->next_marker_line(m_source->caret_line(), platform::SourceEditor::bookmark));
     });
-    add_command(bp, "menutogglebreakpoint", "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K),
-                [this] {
-                    m_source->toggle_breakpoint(m_source->caret_line());
-                    assembler_breakpoints();
-                });
-    add_command(bp, "menuclearbreakpoints", "Clear All Breakpoints", K(), [this] {
+    m_named.add_command(bp, "menutogglebreakpoint", "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K),
+                        [this] {
+                            m_source->toggle_breakpoint(m_source->caret_line());
+                            assembler_breakpoints();
+                        });
+    m_named.add_command(bp, "menuclearbreakpoints", "Clear All Breakpoints", K(), [this] {
         m_source->remove_all_breakpoints();
         assembler_breakpoints();
     });
-    add_command(bp, "menuprevbreakpoint", "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5), [this] {
-        m_source->goto_line(m_source->previous_marker_line(m_source->caret_line(),
-                                                           platform::SourceEditor::breakpoint));
-    });
-    add_command(bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6), [this] {
-        m_source->goto_line(
-            m_source->next_marker_line(m_source->caret_line(), platform::SourceEditor::breakpoint));
-    });
+    m_named.add_command(bp, "menuprevbreakpoint", "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5),
+                        [this] {
+                            m_source->goto_line(m_source->previous_marker_line(
+                                m_source->caret_line(), platform::SourceEditor::breakpoint));
+                        });
+    m_named.add_command(bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6),
+                        [this] {
+                            m_source->goto_line(m_source->next_marker_line(
+                                m_source->caret_line(), platform::SourceEditor::breakpoint));
+                        });
 
-    QMenu* options = m_menus[QStringLiteral("menu4")];
+    QMenu* options = menu(QStringLiteral("menu4"));
     options->addSeparator();
     auto check = [&](const char* name, const char* caption, std::function<void()> f) {
-        QAction* a = add_command(options, name, caption, K(), std::move(f));
+        QAction* a = m_named.add_command(options, name, caption, K(), std::move(f));
         a->setCheckable(true);
     };
     check("menuenablebookmarks", "Enable Bookmarks", [this] {
@@ -137,7 +140,7 @@ void AssemblerEditorWindow::build_marks_menus()
         toggle_option(m_save_marks, "Assembler Save Bookmarks And Breakpoints", nullptr);
         apply_marks_options();
     });
-    add_command(options, "menumarksinfo", "Info On Bookmarks And Breakpoints", K(), [this] {
+    m_named.add_command(options, "menumarksinfo", "Info On Bookmarks And Breakpoints", K(), [this] {
         QString text;
         for (const char* l : info_lines) text += QString::fromLatin1(l) + QStringLiteral("\r\n");
         m_ctx.dialogs.message_box(text, platform::MsgStyle::information);
@@ -146,7 +149,8 @@ void AssemblerEditorWindow::build_marks_menus()
     check("menuasstracking", "Assembler Code Tracking", [this] { toggle_tracking(); });
     check("menuassmarknext", "Mark Next Instruction", [this] { toggle_mark_next(); });
     check("menuassfocus", "Keep In Focus", [this] { toggle_keep_in_focus(); });
-    add_command(options, "menuassmode", "Display Mode", K(), [this] { change_display_mode(); });
+    m_named.add_command(options, "menuassmode", "Display Mode", K(),
+                        [this] { change_display_mode(); });
 
     connect(m_source, &platform::SourceEditor::marks_column_click, this,
             [this](int button, int line) {
@@ -179,9 +183,9 @@ void AssemblerEditorWindow::apply_marks_options()
 {
     action(QStringLiteral("menusavemarks"))->setChecked(m_save_marks == 1);
     action(QStringLiteral("menuenablebookmarks"))->setChecked(m_bookmarks_enabled == 1);
-    m_menus[QStringLiteral("menubookmarks")]->setEnabled(m_bookmarks_enabled == 1);
+    menu(QStringLiteral("menubookmarks"))->setEnabled(m_bookmarks_enabled == 1);
     action(QStringLiteral("menuenablebreakpoints"))->setChecked(m_breakpoints_enabled == 1);
-    m_menus[QStringLiteral("menubreakpoints")]->setEnabled(m_breakpoints_enabled == 1);
+    menu(QStringLiteral("menubreakpoints"))->setEnabled(m_breakpoints_enabled == 1);
     if (m_bookmarks_enabled == 0) m_source->remove_all_bookmarks();
     if (m_breakpoints_enabled == 0) {
         m_source->remove_all_breakpoints();

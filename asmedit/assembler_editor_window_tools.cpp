@@ -6,8 +6,8 @@
 #include "asmedit/outside_assembler.h"
 #include "asmedit/source_formatter.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/number_text.h"
-#include "platform/safe_file.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
@@ -16,7 +16,6 @@
 #include "shell/run/pacer.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -27,35 +26,31 @@ namespace {
 
 constexpr const char* default_tasm_path = "c:\\program files\\z80 corvantis\\tasm.exe";
 
-QString latin1(std::string_view s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 }  // namespace
 
 void AssemblerEditorWindow::build_tool_menus()
 {
-    QMenu* edit = m_menus[QStringLiteral("menu2")];
-    add_command(edit, "menuformat", "Format Code", QKeySequence(Qt::Key_F12),
-                [this] { format_code(); });
-    add_command(edit, "menuformatoptions", "Format Code Options", {}, [this] {
+    QMenu* edit = menu(QStringLiteral("menu2"));
+    m_named.add_command(edit, "menuformat", "Format Code", QKeySequence(Qt::Key_F12),
+                        [this] { format_code(); });
+    m_named.add_command(edit, "menuformatoptions", "Format Code Options", {}, [this] {
         FormatOptionsDialog d(m_ctx, this);
         d.exec();
         activateWindow();
     });
-    QMenu* tools = m_menus[QStringLiteral("menu3")];
-    add_command(tools, "menutasm", "Assemble With TASM", QKeySequence(Qt::Key_F9),
-                [this] { assemble_with_tasm(); });
-    QMenu* options = m_menus[QStringLiteral("menu4")];
+    QMenu* tools = menu(QStringLiteral("menu3"));
+    m_named.add_command(tools, "menutasm", "Assemble With TASM", QKeySequence(Qt::Key_F9),
+                        [this] { assemble_with_tasm(); });
+    QMenu* options = menu(QStringLiteral("menu4"));
     options->addSeparator();
-    add_command(options, "menuautosave", "Auto Save", {}, [this] { toggle_autosave(); })
+    m_named.add_command(options, "menuautosave", "Auto Save", {}, [this] { toggle_autosave(); })
         ->setCheckable(true);
-    add_command(options, "menutasmpath", "Change TASM Path", {}, [this] { change_tasm_path(); });
-    add_command(options, "menutasmoptions", "Change TASM Command Line Options", {},
-                [this] { change_tasm_options(); });
-    add_command(options, "menueditorsetup", "Editor Setup", {},
-                [this] { run_editor_setup(m_ctx, this); });
+    m_named.add_command(options, "menutasmpath", "Change TASM Path", {},
+                        [this] { change_tasm_path(); });
+    m_named.add_command(options, "menutasmoptions", "Change TASM Command Line Options", {},
+                        [this] { change_tasm_options(); });
+    m_named.add_command(options, "menueditorsetup", "Editor Setup", {},
+                        [this] { run_editor_setup(m_ctx, this); });
     m_autosave_timer.setInterval(m_autosave_tick_ms);
     connect(&m_autosave_timer, &QTimer::timeout, this, &AssemblerEditorWindow::autosave_tick);
 }
@@ -72,7 +67,7 @@ void AssemblerEditorWindow::format_code()
                         read_format_options(m_ctx.settings));
     m_source->begin_update();
     m_source->selectAll();
-    m_source->set_selected_text(latin1(out));
+    m_source->set_selected_text(platform::latin1(out));
     m_source->end_update();
     m_source->set_caret_position(caret);
 }
@@ -220,14 +215,11 @@ void AssemblerEditorWindow::assemble_with_tasm()
     const std::string_view bytes(source.constData(), static_cast<std::size_t>(source.size()));
     const shell::Result<bool> saved = shell::write_file_bytes(shell::byte_path(source_path()), bytes);
     if (!saved) {
-        m_ctx.dialogs.message_box(latin1(saved.message), platform::MsgStyle::error);
+        m_ctx.dialogs.message_box(platform::latin1(saved.message), platform::MsgStyle::error);
         return;
     }
     m_source->mark_saved();
-    const QString base = m_ctx.options.last_path + base_name();
-    const QString lst = base + QStringLiteral(".lst"), obj = base + QStringLiteral(".obj");
-    QFile::remove(lst);
-    QFile::remove(obj);
+    remove_outside_outputs(m_ctx.options.last_path + base_name());
 
     m_assembling = true;
     disable_assembler_menus();
@@ -247,59 +239,19 @@ void AssemblerEditorWindow::assemble_with_tasm()
     enable_assembler_menus();
     m_assembling = false;
 
-    if (run.state == OutsideRun::State::not_started) {
-        m_ctx.dialogs.message_box(QStringLiteral("TASM could not be started.\r\n") + run.message,
-                                  platform::MsgStyle::error);
-        return;
+    if (run.state == OutsideRun::State::finished) {
+        m_label1->setText(QStringLiteral("Processing"));
+        m_label2->setText(QStringLiteral("generated files..."));
+        m_progress->show();
     }
-    if (run.state == OutsideRun::State::timed_out) {
-        m_ctx.dialogs.message_box(
-            QStringLiteral("Error: Time-out while waiting TASM to complete the process."),
-            platform::MsgStyle::information);
-        activateWindow();
-        return;
-    }
-    m_label1->setText(QStringLiteral("Processing"));
-    m_label2->setText(QStringLiteral("generated files..."));
-    m_progress->show();
-    bool written = true;
-    if (run.obj) written = platform::write_file_safely(shell::byte_path(obj), *run.obj);
-    if (run.listing) {
-        const std::string text =
-            fix_listing(*run.listing, shell::byte_path(run.work_source), shell::byte_path(lst));
-        written = platform::write_file_safely(shell::byte_path(lst), text) && written;
-    }
-    if (!written)
-        m_ctx.dialogs.message_box(
-            QStringLiteral("The outputs could not be written in ") + m_ctx.options.last_path,
-            platform::MsgStyle::error);
-    if (QFileInfo::exists(obj) && QFileInfo::exists(lst)) {
-        const shell::Result<std::string> listing = shell::read_file_bytes(shell::byte_path(lst));
-        m_listing->load_file_view(listing ? *listing.value : std::string(), false);
+    const OutsideOutcome out = keep_outside_outputs(run, m_ctx.options.last_path, base_name());
+    if (out.listing) {
+        m_listing->load_file_view(*out.listing, false);
         m_listing->set_caret_position(platform::SourceEditor::caret_end);
-        const QByteArray shown = m_listing->editor_bytes();
-        const int n = listing_error_count(
-            std::string_view(shown.constData(), static_cast<std::size_t>(shown.size())));
-        if (n != 0) {
-            m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
-                                                     "Your assembler source contains %1 errors.")
-                                          .arg(n),
-                                      platform::MsgStyle::information);
-            QFile::remove(lst);
-            QFile::remove(obj);
-        }
-    } else {
-        const QString b = base_name();
-        m_ctx.dialogs.message_box(
-            QStringLiteral("Assembly was not successful.\r\nTASM.EXE failed to generate the "
-                           "expected files %1.lst and %1.obj!")
-                .arg(b),
-            platform::MsgStyle::information);
-        QFile::remove(lst);
-        QFile::remove(obj);
     }
+    for (const OutsideMessage& m : out.messages) m_ctx.dialogs.message_box(m.text, m.style);
     m_progress->hide();
-    activateWindow();
+    if (run.state != OutsideRun::State::not_started) activateWindow();
 }
 
 }  // namespace asmedit

@@ -1,5 +1,6 @@
 #include "asmedit/editor_settings.h"
 
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 
@@ -155,8 +156,7 @@ void editor_scheme_a(EditorSettings& s, int n)
 platform::EditorPaneSettings a_pane_settings(const EditorSettings& s)
 {
     platform::EditorPaneSettings p;
-    p.font_name =
-        QString::fromLatin1(s.a_font_name.data(), static_cast<qsizetype>(s.a_font_name.size()));
+    p.font_name = platform::latin1(s.a_font_name);
     p.font_size = s.a_font_size;
     p.coloring_enabled = s.a_coloring;
     p.background_color = s.a_back_color;
@@ -176,8 +176,7 @@ platform::EditorPaneSettings a_pane_settings(const EditorSettings& s)
 platform::EditorPaneSettings c_pane_settings(const EditorSettings& s)
 {
     platform::EditorPaneSettings p;
-    p.font_name =
-        QString::fromLatin1(s.c_font_name.data(), static_cast<qsizetype>(s.c_font_name.size()));
+    p.font_name = platform::latin1(s.c_font_name);
     p.font_size = s.c_font_size;
     p.coloring_enabled = s.c_coloring;
     p.background_color = s.c_back_color;

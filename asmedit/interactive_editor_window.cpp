@@ -2,6 +2,7 @@
 
 #include "asmedit/source_save.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
@@ -53,11 +54,6 @@ QFont big_font()
     return f;
 }
 
-QString q(const std::string& s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 const QString key_style_white = colours("black", "rgb(255,255,255)");
 const QString key_style_active = colours("black", "rgb(192,255,255)");
 
@@ -66,11 +62,12 @@ const QString key_style_active = colours("black", "rgb(192,255,255)");
 InteractiveEditorWindow::InteractiveEditorWindow(shell::AppContext& ctx,
                                                  shell::WindowRegistry& windows,
                                                  shell::WheelHook* wheel, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint),
-      m_ctx(ctx), m_windows(windows), m_wheel(wheel)
+    : ToolWindowOf(ctx, windows, form_number, parent,
+                   Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                       | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                       | Qt::WindowCloseButtonHint)
 {
+    hook_wheel(wheel);
     setWindowTitle(QStringLiteral("Interactive Assembler Editor"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -85,12 +82,6 @@ InteractiveEditorWindow::InteractiveEditorWindow(shell::AppContext& ctx,
     layout->addWidget(build_builder_area(), 1);
     listing_reset();
     setFixedSize(sizeHint());
-}
-
-InteractiveEditorWindow::~InteractiveEditorWindow()
-{
-    if (m_wheel) m_wheel->wheel_unhook(this);
-    if (m_ctx.window_open[form_number]) m_windows.closed(form_number);
 }
 
 void InteractiveEditorWindow::build_listing_area(QGridLayout* grid)
@@ -253,10 +244,7 @@ QWidget* InteractiveEditorWindow::build_builder_area()
     v->addStretch(1);
 
     m_on_top = new QCheckBox(QStringLiteral("Always On Top"), area);
-    connect(m_on_top, &QCheckBox::clicked, this, [this](bool on) {
-        set_on_top(on);
-        m_ctx.settings.save_setting(shell::on_top_key(form_number), on ? "1" : "0");
-    });
+    join_on_top(m_on_top);
     v->addWidget(m_on_top, 0, Qt::AlignRight);
     return area;
 }
@@ -351,37 +339,6 @@ bool InteractiveEditorWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void InteractiveEditorWindow::open_window()
-{
-    if (m_ctx.window_open[form_number]) {
-        showNormal();
-        raise();
-        activateWindow();
-        return;
-    }
-    shell::restore_window_place(this, m_ctx.settings, form_number,
-                                m_ctx.options.opt_save_positions);
-    m_windows.opened(form_number, this);
-    show();
-    listing_reset();
-    if (m_ctx.options.opt_save_on_top) {
-        const bool on = m_ctx.settings.get_setting(shell::on_top_key(form_number), "0") == "1";
-        m_on_top->setChecked(on);
-        set_on_top(on);
-    }
-}
-
-void InteractiveEditorWindow::set_on_top(bool on)
-{
-    if (on) shell::set_topmost(this);
-    else shell::clear_topmost(this);
-}
-
-bool InteractiveEditorWindow::always_on_top_ticked() const
-{
-    return m_on_top->isChecked();
-}
-
 void InteractiveEditorWindow::set_line_buttons_enabled(bool on)
 {
     for (const char* name :
@@ -430,9 +387,10 @@ void InteractiveEditorWindow::listing_print()
     for (int k = 0; k < visible_rows; ++k) {
         const int n = first + k;
         const bool shown = n <= count;
-        m_adr[static_cast<std::size_t>(k)]->setText(shown ? q(m_listing.line(n).label) : QString());
-        m_inst[static_cast<std::size_t>(k)]->setText(shown ? q(m_listing.line(n).instruction)
-                                                           : QString());
+        m_adr[static_cast<std::size_t>(k)]->setText(
+            shown ? platform::latin1(m_listing.line(n).label) : QString());
+        m_inst[static_cast<std::size_t>(k)]->setText(
+            shown ? platform::latin1(m_listing.line(n).instruction) : QString());
     }
 }
 
@@ -468,14 +426,14 @@ void InteractiveEditorWindow::pick_argument()
         return;
     }
     if (!is_keypad_placeholder(p)) {
-        m_arg->setText(q(p));
+        m_arg->setText(platform::latin1(p));
         const std::array<std::string, 8> choices = picker_choices(p);
-        for (std::size_t i = 0; i < 8; ++i) m_sel[i]->setText(q(choices[i]));
+        for (std::size_t i = 0; i < 8; ++i) m_sel[i]->setText(platform::latin1(choices[i]));
         m_frames[12]->show();
         return;
     }
     m_frames[13]->show();
-    m_arg2->setText(q(p));
+    m_arg2->setText(platform::latin1(p));
     m_builder.keypad = {};
     show_keypad_entry();
     keypad_mode_show();
@@ -487,13 +445,13 @@ void InteractiveEditorWindow::picker_click(int i)
     if (choice.isEmpty()) return;
     m_frames[12]->hide();
     m_builder.pick(choice.toStdString());
-    m_lininst->setText(q(m_builder.lininst));
+    m_lininst->setText(platform::latin1(m_builder.lininst));
     pick_argument();
 }
 
 void InteractiveEditorWindow::show_keypad_entry()
 {
-    m_arg3->setText(q(m_builder.keypad.entry));
+    m_arg3->setText(platform::latin1(m_builder.keypad.entry));
 }
 
 void InteractiveEditorWindow::keypad_mode_show()
@@ -521,7 +479,7 @@ void InteractiveEditorWindow::keypad_press(int k)
     }
     if (*used) m_listing.set_label_used(*used);
     m_frames[13]->hide();
-    m_lininst->setText(q(m_builder.lininst));
+    m_lininst->setText(platform::latin1(m_builder.lininst));
     pick_argument();
 }
 
@@ -634,31 +592,6 @@ void InteractiveEditorWindow::mouse_wheel(int, int rotation, int, int)
     const int step = rotation < 0 ? 3 : -3;
     m_scroll->setValue(std::clamp(m_scroll->value() + step, m_scroll->minimum(),
                                   m_scroll->maximum()));
-}
-
-void InteractiveEditorWindow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && m_wheel) {
-        if (isActiveWindow()) m_wheel->wheel_hook(this);
-        else m_wheel->wheel_unhook(this);
-    }
-    QWidget::changeEvent(event);
-}
-
-void InteractiveEditorWindow::closeEvent(QCloseEvent* event)
-{
-    if (isMinimized() || isMaximized()) showNormal();
-    shell::save_window_place(this, m_ctx.settings, form_number);
-    if (m_wheel) m_wheel->wheel_unhook(this);
-    m_windows.closed(form_number);
-    event->accept();   // hidden, kept for the next opening
-}
-
-void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& windows,
-                                shell::WheelHook& wheel, shell::MainWindow& main)
-{
-    auto* w = new InteractiveEditorWindow(ctx, windows, &wheel, &main);
-    ctx.services.add_tool(QStringLiteral("menuinteractive"), [w] { w->open_window(); });
 }
 
 }  // namespace asmedit

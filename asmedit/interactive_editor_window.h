@@ -2,8 +2,7 @@
 
 #include "asmedit/interactive_listing.h"
 #include "asmedit/interactive_templates.h"
-#include "shell/windows/wheel_hook.h"
-#include "shell/windows/window_registry.h"
+#include "shell/windows/tool_window.h"
 
 #include <QWidget>
 #include <array>
@@ -24,7 +23,7 @@ namespace asmedit {
 
 // The interactive assembler editor: a numbered listing with automatic labels and
 // an instruction builder (groups, templates, picker, keypad) worked with the mouse.
-class InteractiveEditorWindow : public QWidget, public shell::ProgramWindow {
+class InteractiveEditorWindow : public shell::ToolWindowOf<QWidget> {
     Q_OBJECT
 public:
     static constexpr shell::Form form_number = shell::Form::interactive_editor;
@@ -33,11 +32,6 @@ public:
     // `wheel` may be null (no wheel forwarding).
     InteractiveEditorWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                             shell::WheelHook* wheel, QWidget* parent = nullptr);
-    ~InteractiveEditorWindow() override;
-
-    // The window's load: place, a fresh listing, "Always On Top". A shown window
-    // is only raised.
-    void open_window();
 
     void listing_reset();
     void listing_print();
@@ -57,7 +51,6 @@ public:
     void save_command();
 
     void mouse_wheel(int keys, int rotation, int x, int y) override;
-    bool always_on_top_ticked() const override;
 
     const InteractiveListing& listing() const { return m_listing; }
     QLabel* template_cell(const QString& caption) const;
@@ -76,9 +69,8 @@ public:
     QCheckBox* on_top_box() const { return m_on_top; }
 
 protected:
+    void on_load() override { listing_reset(); }   // a fresh listing at each opening
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build_listing_area(QGridLayout* grid);
@@ -90,12 +82,8 @@ private:
     void set_line_buttons_enabled(bool on);
     void hide_finish_buttons();   // Cancel, Append, Update
     void begin_line_operation();
-    void set_on_top(bool on);
     QPushButton* add_button(const QString& name, const QString& caption);
 
-    shell::AppContext& m_ctx;
-    shell::WindowRegistry& m_windows;
-    shell::WheelHook* m_wheel;
     InteractiveListing m_listing;
     InstructionBuilder m_builder;
     bool m_pending_delete = false, m_pending_insert = false, m_pending_update = false;
@@ -117,9 +105,5 @@ private:
     QPlainTextEdit* m_prompt = nullptr;
     QCheckBox* m_on_top = nullptr;
 };
-
-// Joins the window to the program: the Tools item "menuinteractive" shows it.
-void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& windows,
-                                shell::WheelHook& wheel, shell::MainWindow& main);
 
 }  // namespace asmedit

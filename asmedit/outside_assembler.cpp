@@ -1,5 +1,6 @@
 #include "asmedit/outside_assembler.h"
 
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/safe_file.h"
 #include "shell/files/file_access.h"
@@ -31,8 +32,7 @@ OutsideRun run_outside_assembler(const QString& program, const QString& options,
         run.message = QStringLiteral("No temporary folder: ") + work.errorString();
         return run;
     }
-    run.work_source = work.filePath(QString::fromLatin1(work_source_name.data(),
-                                                        static_cast<qsizetype>(work_source_name.size())));
+    run.work_source = work.filePath(platform::latin1(work_source_name));
     if (!platform::write_file_safely(shell::byte_path(run.work_source), source)) {
         run.message = QStringLiteral("The work copy could not be written: ") + run.work_source;
         return run;
@@ -89,6 +89,60 @@ int listing_error_count(std::string_view listing)
     const std::size_t eq = listing.rfind('=');
     const std::string_view rest = eq == std::string_view::npos ? listing : listing.substr(eq + 1);
     return platform::rounded_int(platform::leading_number(rest));
+}
+
+void remove_outside_outputs(const QString& base)
+{
+    QFile::remove(base + QStringLiteral(".lst"));
+    QFile::remove(base + QStringLiteral(".obj"));
+}
+
+OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder,
+                                    const QString& name)
+{
+    using platform::MsgStyle;
+    OutsideOutcome out;
+    if (run.state == OutsideRun::State::not_started) {
+        out.messages.push_back(
+            {QStringLiteral("TASM could not be started.\r\n") + run.message, MsgStyle::error});
+        return out;
+    }
+    if (run.state == OutsideRun::State::timed_out) {
+        out.messages.push_back(
+            {QStringLiteral("Error: Time-out while waiting TASM to complete the process."),
+             MsgStyle::information});
+        return out;
+    }
+    const QString base = folder + name;
+    const QString lst = base + QStringLiteral(".lst"), obj = base + QStringLiteral(".obj");
+    bool written = true;
+    if (run.obj) written = platform::write_file_safely(shell::byte_path(obj), *run.obj);
+    if (run.listing) {
+        const std::string text =
+            fix_listing(*run.listing, shell::byte_path(run.work_source), shell::byte_path(lst));
+        written = platform::write_file_safely(shell::byte_path(lst), text) && written;
+    }
+    if (!written)
+        out.messages.push_back(
+            {QStringLiteral("The outputs could not be written in ") + folder, MsgStyle::error});
+    if (!QFileInfo::exists(obj) || !QFileInfo::exists(lst)) {
+        out.messages.push_back({QStringLiteral("Assembly was not successful.\r\nTASM.EXE failed to "
+                                               "generate the expected files %1.lst and %1.obj!")
+                                    .arg(name),
+                                MsgStyle::information});
+        remove_outside_outputs(base);
+        return out;
+    }
+    const shell::Result<std::string> listing = shell::read_file_bytes(shell::byte_path(lst));
+    out.listing = listing ? *listing.value : std::string();
+    if (const int n = listing_error_count(*out.listing); n != 0) {
+        out.messages.push_back({QStringLiteral("Assembly was not successful.\r\n"
+                                               "Your assembler source contains %1 errors.")
+                                    .arg(n),
+                                MsgStyle::information});
+        remove_outside_outputs(base);
+    }
+    return out;
 }
 
 }  // namespace asmedit

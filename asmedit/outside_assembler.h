@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/message_style.h"
+
 #include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The outside assembler: a program the user names, run on a copy of the source in a
 // private temporary folder. It is started with an argument list (no shell): its
@@ -35,5 +38,26 @@ std::string fix_listing(std::string_view listing, std::string_view work_source,
 
 // The number after the last "=" (trimmed, rounded; the whole text without "=").
 int listing_error_count(std::string_view listing);
+
+// Removes <base>.lst and <base>.obj, the outputs of an earlier assembly.
+void remove_outside_outputs(const QString& base);
+
+struct OutsideMessage {
+    QString text;
+    platform::MsgStyle style;
+};
+
+// What a run left for the user: the messages, in order, and the listing to show.
+struct OutsideOutcome {
+    std::vector<OutsideMessage> messages;
+    std::optional<std::string> listing;
+};
+
+// Keeps the outputs of a finished run as folder/<name>.obj and folder/<name>.lst
+// (the listing fixed as fix_listing says) and reads the listing back. A listing
+// with errors, or a missing output, removes both. A run that did not start or did
+// not end gets its message only.
+OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder,
+                                    const QString& name);
 
 }  // namespace asmedit

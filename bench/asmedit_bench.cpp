@@ -15,7 +15,7 @@
 #include "shell/app_context.h"
 #include "shell/run/pacer.h"
 #include "tests/asm/random_lines.h"
-#include "tests/support/scripted_dialog_service.h"
+#include "tests/support/test_context.h"
 #include "views/views_join.h"
 
 #include <QAction>
@@ -79,7 +79,7 @@ struct TrackedLoop : bench::DesktopParts<> {
         store.save_setting("Auto Start Asm", "0");
         options.last_path = dir.path() + QStringLiteral("/");
         pacer.before_events = [this] { window.paint_if_dirty(); };
-        views::install(ctx, run, &window, &windows, &wheel);
+        views::install(ctx, run, &window, windows, &wheel);
         asmedit::install(ctx, run, window, windows);
         window.load();
         window.show();
@@ -109,7 +109,7 @@ struct TrackedLoop : bench::DesktopParts<> {
         QElapsedTimer clock;
         clock.start();
         run.start();
-        return static_cast<double>(m->instruction_count) / (clock.nsecsElapsed() / 1e9);
+        return static_cast<double>(m.instruction_count) / (clock.nsecsElapsed() / 1e9);
     }
 
 private:
@@ -122,8 +122,8 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QStringLiteral("/");
+    TestContext<shell::QtPacer> rig;
+    const QString folder = rig.dir.path() + QStringLiteral("/");
     {
         QFile f(folder + QStringLiteral("big.asm"));
         if (!f.open(QIODevice::WriteOnly)) {
@@ -133,8 +133,7 @@ int main(int argc, char* argv[])
         f.write(generate_source());
     }
 
-    platform::SettingsStore store(folder + QStringLiteral("settings.ini"));
-    store.save_setting("Auto Start Asm", "0");
+    rig.store.save_setting("Auto Start Asm", "0");
     const assembler::AssembleOptions options;
     int library_errors = 0;
     auto library_run = [&] {
@@ -148,23 +147,18 @@ int main(int argc, char* argv[])
     };
     QFile::copy(folder + QStringLiteral("big.asm"), folder + QStringLiteral("lib.asm"));
 
-    core::Machine m;
-    shell::Options opts;
-    opts.last_path = folder;
-    platform::ScriptedDialogService dialogs;
-    shell::QtPacer pacer;
-    shell::AppContext ctx{m, opts, store, dialogs, pacer, folder};
+    rig.options.last_path = folder;
     NoShell shell_link;
-    asmedit::AssemblerEditorWindow w(ctx, shell_link);
+    asmedit::AssemblerEditorWindow w(rig.ctx, rig.windows, shell_link);
     w.resize(900, 700);
-    w.load();
+    w.open_window();
     QCoreApplication::processEvents();
 
     // Best of three for each, as the machine is shared.
     QElapsedTimer t;
     double open_ms = 1e9;
     for (int run = 0; run < 3; ++run) {
-        dialogs.script_files({{folder + QStringLiteral("big.asm"), 1}});
+        rig.dialogs.script_files({{folder + QStringLiteral("big.asm"), 1}});
         t.start();
         w.action(QStringLiteral("menuopen"))->trigger();
         QCoreApplication::processEvents();

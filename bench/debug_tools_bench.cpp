@@ -70,7 +70,7 @@ struct Program : bench::DesktopParts<TimedPacer> {
         pacer.before_events = [this] { window.paint_if_dirty(); };
         debug::install(ctx, run, windows, &window);
         // As in the program, the devices and the ports editor take the port calls.
-        views::install(ctx, run, &window, &windows, &wheel);
+        views::install(ctx, run, &window, windows, &wheel);
         window.load();
         window.show();
         const QString obj = dir.filePath(QStringLiteral("loop.obj"));
@@ -124,7 +124,7 @@ struct Program : bench::DesktopParts<TimedPacer> {
         run.start();
         const qint64 end = clock.nsecsElapsed();
         // Start sets the count back to 0: it holds this run's instructions.
-        return {end / 1e9, m->instruction_count, (end - stop_at) / 1e6,
+        return {end / 1e9, m.instruction_count, (end - stop_at) / 1e6,
                 double(pacer.dispatch_ns - dispatched) / double(end)};
     }
 };

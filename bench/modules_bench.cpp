@@ -44,7 +44,7 @@ struct Program : bench::ProgramParts<> {
     {
         // loop: INC A / LD B,A / ADD HL,BC / JR loop
         const std::uint8_t program[] = {0x3C, 0x47, 0x09, 0x18, 0xFB};
-        std::copy(std::begin(program), std::end(program), m->memory.begin());
+        std::copy(std::begin(program), std::end(program), m.memory.begin());
         store.save_setting("External Module 1", with_module ? "Bench.Noop" : "OFF");
         for (int slot = 2; slot <= 5; ++slot)
             store.save_setting("External Module " + std::to_string(slot), "OFF");
@@ -62,7 +62,7 @@ struct Program : bench::ProgramParts<> {
         QElapsedTimer clock;
         clock.start();
         run.start();
-        return static_cast<double>(m->instruction_count) / (clock.nsecsElapsed() / 1e9);
+        return static_cast<double>(m.instruction_count) / (clock.nsecsElapsed() / 1e9);
     }
 };
 

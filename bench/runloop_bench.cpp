@@ -42,7 +42,7 @@ struct Program : bench::DesktopParts<> {
         pacer.before_events = [this] { window.paint_if_dirty(); };
         window.load();
         window.show();
-        load_endless_program(*m);
+        load_endless_program(m);
     }
 
     struct Outcome {
@@ -62,7 +62,7 @@ struct Program : bench::DesktopParts<> {
         clock.start();
         run.start();
         const qint64 end = clock.nsecsElapsed();
-        return {end / 1e9, m->instruction_count, (end - stop_at) / 1e6};
+        return {end / 1e9, m.instruction_count, (end - stop_at) / 1e6};
     }
 };
 

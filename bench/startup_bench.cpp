@@ -66,7 +66,7 @@ struct Started {
         : windows(r.ctx.window_open), run(r.ctx), wheel(r.store),
           window(r.ctx, run, windows, wheel)
     {
-        views::install(r.ctx, run, &window, &windows, &wheel);
+        views::install(r.ctx, run, &window, windows, &wheel);
         asmedit::install(r.ctx, run, window, windows);
         services::install_shortcuts_panel(r.ctx, window);
         services::install_auto_start(r.ctx, window);
@@ -91,7 +91,7 @@ void start(benchmark::State& state, bool first)
         for (shell::Form f : {shell::Form::memory_editor, shell::Form::memory_editor_2,
                               shell::Form::devices, shell::Form::assembler_editor})
             open += remembered->ctx.window_open[f];
-        if (open != 4 || remembered->m->memory[4096] != 0x76)
+        if (open != 4 || remembered->m.memory[4096] != 0x76)
             state.SkipWithError("the windows or the program did not come back");
         started.reset();
         remembered.reset();

@@ -46,7 +46,7 @@ constexpr std::uint8_t terminal_lines[] = {
 };
 
 struct Program : bench::DesktopParts<> {
-    views::ViewsJoin& join = views::install(ctx, run, &window, &windows, &wheel);
+    views::ViewsJoin& join = views::install(ctx, run, &window, windows, &wheel);
 
     template <std::size_t N>
     explicit Program(const std::uint8_t (&program)[N])
@@ -57,7 +57,7 @@ struct Program : bench::DesktopParts<> {
         pacer.before_events = [this] { window.paint_if_dirty(); };
         window.load();
         window.show();
-        std::copy(std::begin(program), std::end(program), m->memory.begin());
+        std::copy(std::begin(program), std::end(program), m.memory.begin());
         options.start_address = 0;
     }
     void open_views()
@@ -90,7 +90,7 @@ void BM_UltimateViews(benchmark::State& state)
     if (open) p.open_views();
     double seconds = 0;
     for (auto _ : state) seconds = p.run_until(run_ms, nullptr);
-    const double ips = p.m->instruction_count / seconds;
+    const double ips = p.m.instruction_count / seconds;
     state.counters["instructions/s"] = ips;
     if (!open) closed_ips = ips;
     if (open && closed_ips > 0) state.counters["of_closed"] = ips / closed_ips;
@@ -189,7 +189,7 @@ void terminal_run(benchmark::State& state, Program& p, std::uint64_t bytes)
     state.counters["rss_growth_MB"] = resident_mb() - rss_before;
     state.counters["stop_ms"] = stop_ms;
     if (!samples.empty())
-        state.counters["instructions/s"] = p.m->instruction_count / (samples.back().ns / 1e9);
+        state.counters["instructions/s"] = p.m.instruction_count / (samples.back().ns / 1e9);
 }
 
 // 'x' to port 01H for ever, without a line break.
@@ -217,7 +217,7 @@ void BM_OutputTerminalHundredMegabytesOfLines(benchmark::State& state)
 {
     Program p(terminal_otir);
     for (int i = 0; i < 256; ++i)
-        p.m->memory[0x1000 + i] = i % 65 == 63 ? 0x0D : i % 65 == 64 ? 0x0A : 'x';
+        p.m.memory[0x1000 + i] = i % 65 == 63 ? 0x0D : i % 65 == 64 ? 0x0A : 'x';
     terminal_run(state, p, 100'000'000);
 }
 

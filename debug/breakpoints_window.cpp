@@ -3,7 +3,9 @@
 #include "core/batch.h"
 #include "core/hex_text.h"
 #include "core/machine.h"
+#include "debug/rows_font.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
@@ -26,16 +28,11 @@ namespace {
 
 constexpr int tw = shell::twips_per_pixel;
 
-QString latin(std::string_view s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 }  // namespace
 
 BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                      std::array<int, 10>& breakpoints, QWidget* parent)
-    : ToolWindow(ctx, windows, form_number, parent), m_breakpoints(breakpoints)
+    : ToolWindowOf(ctx, windows, form_number, parent), m_breakpoints(breakpoints)
 {
     setWindowTitle(QStringLiteral("Breakpoints Manager"));
     const QFont fixed = rows_font();
@@ -130,19 +127,15 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
     setFixedHeight(sizeHint().height());
     setMinimumWidth(sizeHint().width());
     setMaximumWidth(std::max(15000 / tw, sizeHint().width()));
+    keep_size(shell::KeptSize::width);
 }
 
 void BreakpointsWindow::on_load()
 {
     m_listing_loaded = false;
-    m_hold_pc->setChecked(platform::leading_number(m_ctx.settings.get_setting("Hold PC In Focus", "1")) == 1);
-    if (m_ctx.options.opt_save_positions) {
-        const double w = platform::leading_number(m_ctx.settings.get_setting(
-            shell::window_key(form_number, "Width"), std::to_string(width() * tw)));
-        resize(platform::rounded_int(w) / tw, height());
-    }
+    m_hold_pc->setChecked(
+        platform::leading_number(m_ctx.settings.get_setting("Hold PC In Focus", "1")) == 1);
     load_listing();
-    restore_on_top(m_on_top);
     m_timer.start();
 }
 
@@ -150,8 +143,6 @@ void BreakpointsWindow::on_unload()
 {
     m_timer.stop();
     m_listing_loaded = false;
-    m_ctx.settings.save_setting(shell::window_key(form_number, "Width"),
-                                std::to_string(width() * tw));
 }
 
 void BreakpointsWindow::load_listing()
@@ -249,7 +240,8 @@ void BreakpointsWindow::paint_now()
         int address = -1;
         if (line <= m_listing.listing_count()) {
             const std::string& s = m_listing.lines[static_cast<std::size_t>(line - 1)];
-            text = latin(std::string_view(s).substr(0, static_cast<std::size_t>(std::max(m_row_chars, 0))));
+            text = platform::latin1(
+                std::string_view(s).substr(0, static_cast<std::size_t>(std::max(m_row_chars, 0))));
             address = m_listing.row_address[static_cast<std::size_t>(line - 1)];
         }
         if (m_rows[r]->text() != text) m_rows[r]->setText(text);
@@ -260,7 +252,9 @@ void BreakpointsWindow::paint_now()
         m_pc[r]->setVisible(r == m_pc_row);
     }
     for (int i = 0; i < 10; ++i)
-        m_list[i]->setText(m_breakpoints[i] < empty_slot ? latin(core::hex4(m_breakpoints[i])) : QString());
+        m_list[i]->setText(m_breakpoints[i] < empty_slot
+                               ? platform::latin1(core::hex4(m_breakpoints[i]))
+                               : QString());
 }
 
 void BreakpointsWindow::click_row(int row)
@@ -291,11 +285,6 @@ void BreakpointsWindow::mouse_wheel(int, int rotation, int, int)
                                   m_scroll->maximum()));
 }
 
-bool BreakpointsWindow::always_on_top_ticked() const
-{
-    return m_on_top->isChecked();
-}
-
 void BreakpointsWindow::keyPressEvent(QKeyEvent* event)
 {
     const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -310,7 +299,7 @@ void BreakpointsWindow::keyPressEvent(QKeyEvent* event)
         command = QStringLiteral("menuspeed%1").arg(key - Qt::Key_F1 + 1);
     }
     if (command.isEmpty()) {
-        ToolWindow::keyPressEvent(event);
+        QWidget::keyPressEvent(event);
         return;
     }
     if (run_command) run_command(command);
@@ -324,7 +313,7 @@ bool BreakpointsWindow::eventFilter(QObject* watched, QEvent* event)
                 click_row(r);
                 return true;
             }
-    return ToolWindow::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void BreakpointsWindow::update_row_chars()
@@ -335,7 +324,7 @@ void BreakpointsWindow::update_row_chars()
 
 void BreakpointsWindow::resizeEvent(QResizeEvent* event)
 {
-    ToolWindow::resizeEvent(event);
+    QWidget::resizeEvent(event);
     update_row_chars();
     if (m_listing_loaded) drawlines();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "debug/listing_rows.h"
-#include "debug/tool_window.h"
+#include "shell/windows/tool_window.h"
 
 #include <QTimer>
 #include <array>
@@ -17,7 +17,7 @@ namespace debug {
 // ten address breakpoints (set and removed by clicking rows) and the PC marker.
 // The step only decides what to show; the rows are painted at most at the
 // screen's rate.
-class BreakpointsWindow : public ToolWindow {
+class BreakpointsWindow : public shell::ToolWindowOf<QWidget> {
     Q_OBJECT
 public:
     static constexpr shell::Form form_number = shell::Form::breakpoints;
@@ -32,7 +32,6 @@ public:
     void click_row(int row);
     void clear_all();
     void mouse_wheel(int keys, int rotation, int x, int y) override;
-    bool always_on_top_ticked() const override;
 
     // The loaded program (byte path and size); a main window command by name
     // ("menustart", "menuspeed2" ...); whether a run is active.

@@ -38,8 +38,8 @@ public:
         m_program_file = [main_window]() -> std::string {
             return main_window ? main_window->program().program_file : std::string();
         };
-        for (ToolWindow* w : std::initializer_list<ToolWindow*>{m_ieee, m_viewer, m_watch,
-                                                                m_breakpoints, m_log})
+        for (shell::ToolWindow* w : std::initializer_list<shell::ToolWindow*>{
+                 m_ieee, m_viewer, m_watch, m_breakpoints, m_log})
             w->open_state_changed = [this] { m_run.routes_changed(); };
         m_breakpoints->program_file = m_program_file;
         m_breakpoints->program_size = [main_window] {

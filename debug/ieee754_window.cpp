@@ -16,7 +16,7 @@ namespace debug {
 
 Ieee754Window::Ieee754Window(shell::AppContext& ctx, shell::WindowRegistry& windows,
                              QWidget* parent)
-    : ToolWindow(ctx, windows, form_number, parent)
+    : ToolWindowOf(ctx, windows, form_number, parent)
 {
     setWindowTitle(QStringLiteral("IEEE 754 Conversion Tool"));
     auto* layout = new QVBoxLayout(this);
@@ -59,7 +59,7 @@ bool Ieee754Window::eventFilter(QObject* watched, QEvent* event)
 {
     // The boxes only show: the focus goes on to the button.
     if (event->type() == QEvent::FocusIn && watched != m_convert) m_convert->setFocus();
-    return ToolWindow::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void Ieee754Window::convert_click()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "debug/tool_window.h"
+#include "shell/windows/tool_window.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -9,7 +9,7 @@ class QPushButton;
 namespace debug {
 
 // Shows a typed number's single-precision bits, bytes, exact value and resolution.
-class Ieee754Window : public ToolWindow {
+class Ieee754Window : public shell::ToolWindowOf<QWidget> {
     Q_OBJECT
 public:
     static constexpr shell::Form form_number = shell::Form::ieee754;

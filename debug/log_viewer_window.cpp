@@ -1,5 +1,6 @@
 #include "debug/log_viewer_window.h"
 
+#include "debug/rows_font.h"
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
@@ -78,7 +79,7 @@ private:
 
 LogViewerWindow::LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                  QWidget* parent)
-    : ToolWindow(ctx, windows, form_number, parent)
+    : ToolWindowOf(ctx, windows, form_number, parent)
 {
     setWindowTitle(QStringLiteral("Simulation Log Viewer"));
     auto* layout = new QVBoxLayout(this);
@@ -133,7 +134,6 @@ void LogViewerWindow::on_load()
     m_keep_last->setChecked(false);
     m_no_colors->setChecked(false);
     logclean();
-    restore_on_top(m_on_top);
     paint_now();
 }
 
@@ -301,11 +301,6 @@ void LogViewerWindow::mouse_wheel(int, int rotation, int, int)
 {
     m_vbar->setValue(std::clamp(m_vbar->value() + (rotation < 0 ? 3 : -3), m_vbar->minimum(),
                                 m_vbar->maximum()));
-}
-
-bool LogViewerWindow::always_on_top_ticked() const
-{
-    return m_on_top->isChecked();
 }
 
 }  // namespace debug

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "debug/log_records.h"
-#include "debug/tool_window.h"
+#include "shell/windows/tool_window.h"
 
 #include <QTimer>
 
@@ -17,7 +17,7 @@ class LogRowsView;
 // "Simulation Log Viewer": the trace records of the running simulation (up to
 // 450000, while the window is open) or of a saved .log file, fifteen rows of
 // sixty columns at a time, each field in its colour.
-class LogViewerWindow : public ToolWindow {
+class LogViewerWindow : public shell::ToolWindowOf<QWidget> {
     Q_OBJECT
 public:
     static constexpr shell::Form form_number = shell::Form::log_viewer;
@@ -32,7 +32,6 @@ public:
     void save_log_file();
     void close_log_file();
     void mouse_wheel(int keys, int rotation, int x, int y) override;
-    bool always_on_top_ticked() const override;
 
     const LogRecords& records() const { return m_records; }
     bool log_file_open() const { return m_file_open; }

@@ -21,7 +21,7 @@ constexpr qint64 piece_bytes = 1 << 20;
 
 TextViewerWindow::TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                    QWidget* parent)
-    : ToolWindow(ctx, windows, form_number, parent)
+    : ToolWindowOf(ctx, windows, form_number, parent)
 {
     setWindowTitle(QStringLiteral("Viewer"));
     auto* layout = new QVBoxLayout(this);
@@ -41,7 +41,7 @@ TextViewerWindow::TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     constexpr int tw = shell::twips_per_pixel;
     resize(6375 / tw, 7215 / tw);
     setMinimumSize(4000 / tw, 5000 / tw);
-    keep_size();
+    keep_size(shell::KeptSize::client);
     connect(copy, &QAction::triggered, this, &TextViewerWindow::copy_text);
     connect(m_print, &QAction::triggered, this, &TextViewerWindow::print_text);
     print = [this](const QString& title, const QString& text) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "debug/tool_window.h"
+#include "shell/windows/tool_window.h"
 
 #include <QFile>
 #include <QTimer>
@@ -13,7 +13,7 @@ namespace debug {
 
 // One text shown read-only, with Print and Copy. A file is read in pieces from a
 // timer, so a huge log neither freezes the program nor is held twice.
-class TextViewerWindow : public ToolWindow {
+class TextViewerWindow : public shell::ToolWindowOf<QWidget> {
     Q_OBJECT
 public:
     static constexpr shell::Form form_number = shell::Form::text_viewer;

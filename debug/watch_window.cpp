@@ -4,6 +4,7 @@
 #include "core/machine.h"
 #include "debug/watch_window_dialogs.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
@@ -30,16 +31,11 @@ namespace {
 constexpr int tw = shell::twips_per_pixel;
 constexpr int delete_grow = 1050 / tw;
 
-QString latin(const std::string& s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 }  // namespace
 
 WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, WatchList& list,
                          QWidget* parent)
-    : ToolWindow(ctx, windows, form_number, parent), m_list(list)
+    : ToolWindowOf(ctx, windows, form_number, parent), m_list(list)
 {
     setWindowTitle(QStringLiteral("Watch Variables"));
     auto* layout = new QVBoxLayout(this);
@@ -132,7 +128,7 @@ WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
     connect(&m_paint, &QTimer::timeout, this, &WatchWindow::paint_now);
     resize(2880 / tw, 5580 / tw);
     setMinimumSize(3000 / tw, 5000 / tw);
-    keep_size();
+    keep_size(shell::KeptSize::client);
 }
 
 void WatchWindow::on_load()
@@ -146,7 +142,6 @@ void WatchWindow::on_load()
     m_track->setChecked(m_opt_track);
     m_list.reset_tracking();
     m_text->clear();
-    restore_on_top(m_on_top);
     update_visible_lines();
     refreshwatch();
     paint_now();
@@ -158,11 +153,6 @@ void WatchWindow::on_unload()
     m_change->reject();
 }
 
-bool WatchWindow::always_on_top_ticked() const
-{
-    return m_on_top->isChecked();
-}
-
 void WatchWindow::update_visible_lines()
 {
     const int line = QFontMetrics(m_text->font()).lineSpacing();
@@ -171,7 +161,7 @@ void WatchWindow::update_visible_lines()
 
 void WatchWindow::resizeEvent(QResizeEvent* event)
 {
-    ToolWindow::resizeEvent(event);
+    QWidget::resizeEvent(event);
     update_visible_lines();
     if (is_loaded()) refreshwatch();
 }
@@ -262,7 +252,7 @@ void WatchWindow::paint_now()
     black.setForeground(QColor(0, 0, 0));
     m_text->setCurrentCharFormat(black);
     const WatchLines& lines = current_lines();
-    m_text->setPlainText(latin(lines.text));
+    m_text->setPlainText(platform::latin1(lines.text));
     m_text->selectAll();
     m_text->setCurrentCharFormat(black);
     m_text->moveCursor(QTextCursor::Start);
@@ -307,7 +297,7 @@ bool WatchWindow::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    return ToolWindow::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void WatchWindow::click_line(int line)
@@ -321,7 +311,7 @@ void WatchWindow::click_line(int line)
         const bool yes =
             m_opt_confirm != "ON"
             || m_ctx.dialogs.message_box(QStringLiteral("Do you want to delete variable '")
-                                             + latin(name) + QStringLiteral("'?"),
+                                             + platform::latin1(name) + QStringLiteral("'?"),
                                          platform::MsgStyle::question)
                    == platform::Answer::yes;
         if (yes) m_list.watch_delete(name);
@@ -408,7 +398,7 @@ void WatchWindow::copy_lines()
 {
     if (m_list.entries().empty()) return;
     QApplication::clipboard()->setText(
-        latin(format_watch_lines(m_list, 1, m_ctx.machine.memory, m_opt_hex).text));
+        platform::latin1(format_watch_lines(m_list, 1, m_ctx.machine.memory, m_opt_hex).text));
 }
 
 void WatchWindow::sort_command(int ascending_mode)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "debug/tool_window.h"
 #include "debug/watch_list.h"
+#include "shell/windows/tool_window.h"
 
 #include <QTimer>
 #include <cstdint>
@@ -25,7 +25,7 @@ class ChangeValueDialog;
 // "Watch Variables": the watch list with each variable's value, the last three
 // variables written coloured. The text is made when the step asks and painted at
 // most at the screen's rate.
-class WatchWindow : public ToolWindow {
+class WatchWindow : public shell::ToolWindowOf<QWidget> {
     Q_OBJECT
 public:
     static constexpr shell::Form form_number = shell::Form::watch;
@@ -42,7 +42,6 @@ public:
     // addresses, in order.
     void write_accesses(std::span<const std::uint16_t> addresses);
     void mouse_wheel(int keys, int rotation, int x, int y) override;
-    bool always_on_top_ticked() const override;
 
     // A left click on display line `line` (from 0): deletes in delete mode, else
     // opens the change dialog with that variable.

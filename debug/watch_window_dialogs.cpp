@@ -2,6 +2,7 @@
 
 #include "core/machine.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/windows/twips.h"
@@ -46,11 +47,6 @@ QPushButton* buttons(QDialog* d, QGridLayout* grid, int row, const char* ok)
     return b1;
 }
 
-QString latin(const std::string& s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 std::string bytes(const QString& s)
 {
     return s.toLatin1().toStdString();
@@ -88,7 +84,7 @@ bool AddVariableDialog::add_click()
     const NewVariable r = check_new_variable(bytes(m_name->text()), bytes(m_type->currentText()),
                                              bytes(m_address->text()), m_list);
     if (!r.message.empty()) {
-        m_ctx.dialogs.message_box(latin(r.message), platform::MsgStyle::error);
+        m_ctx.dialogs.message_box(platform::latin1(r.message), platform::MsgStyle::error);
         QWidget* focus = r.focus == EditBox::type      ? static_cast<QWidget*>(m_type)
                          : r.focus == EditBox::address ? static_cast<QWidget*>(m_address)
                                                        : static_cast<QWidget*>(m_name);
@@ -135,12 +131,13 @@ void ChangeValueDialog::open_dialog()
     show();
     raise();
     activateWindow();
-    const QString last = latin(m_ctx.settings.get_setting("Watch Variables Last Change", ""));
+    const QString last =
+        platform::latin1(m_ctx.settings.get_setting("Watch Variables Last Change", ""));
     m_variable->clear();
     bool found = false;
     for (const WatchEntry& e : m_list.entries()) {
-        m_variable->addItem(latin(e.name));
-        found = found || latin(e.name) == last;
+        m_variable->addItem(platform::latin1(e.name));
+        found = found || platform::latin1(e.name) == last;
     }
     m_variable->setEditText(found ? last : QStringLiteral("(none)"));
     m_hex->clear();
@@ -171,7 +168,7 @@ bool ChangeValueDialog::change_click()
         v.message = "Variable address out of range.";   // never written outside memory
     if (!v.message.empty()) {
         m_in_message = true;   // the box takes the focus: this dialog stays open
-        m_ctx.dialogs.message_box(latin(v.message), platform::MsgStyle::error);
+        m_ctx.dialogs.message_box(platform::latin1(v.message), platform::MsgStyle::error);
         m_in_message = false;
         (m_hex->text().isEmpty() ? m_dec : m_hex)->setFocus();
         return false;

@@ -3,6 +3,7 @@
 #include "core/machine.h"
 #include "disasm/listing.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
@@ -28,7 +29,6 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <charconv>
 
 namespace disasm {
 
@@ -46,23 +46,11 @@ QString folder_of(const QString& path)
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// A stored number of twips, or `fallback` when the text is no number.
-int stored_twips(const platform::SettingsStore& s, const std::string& name, int fallback)
-{
-    const std::string text = s.get_setting(name, std::to_string(fallback));
-    int value = fallback;
-    const char* first = text.data();
-    while (first != text.data() + text.size() && *first == ' ') ++first;
-    std::from_chars(first, text.data() + text.size(), value);
-    return value;
-}
-
 }  // namespace
 
 DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
-                                       std::function<QString()> simulator_program,
-                                       QWidget* parent)
-    : QMainWindow(parent, Qt::Window), m_ctx(ctx), m_windows(windows),
+                                       std::function<QString()> simulator_program, QWidget* parent)
+    : ToolWindowOf(ctx, windows, form_number, parent),
       m_simulator_program(std::move(simulator_program)),
       m_choose_printer([this](QPrinter& printer) {
           QPrintDialog dialog(&printer, this);
@@ -114,64 +102,36 @@ DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegi
     build_menus();
     resize(design_width, design_height);
     setMinimumSize(design_width, design_height);
-}
-
-DisassemblerWindow::~DisassemblerWindow()
-{
-    if (m_ctx.window_open[form_number]) m_windows.closed(form_number);
-}
-
-QAction* DisassemblerWindow::add_action(QMenu* menu, const QString& name, const QString& caption,
-                                        const QKeySequence& key)
-{
-    QAction* a = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
-    a->setShortcut(key);
-    m_actions[name] = a;
-    return a;
-}
-
-QAction* DisassemblerWindow::action(const QString& name) const
-{
-    const auto it = m_actions.find(name);
-    return it == m_actions.end() ? nullptr : it->second;
-}
-
-QMenu* DisassemblerWindow::menu(const QString& name) const
-{
-    const auto it = m_menus.find(name);
-    return it == m_menus.end() ? nullptr : it->second;
+    keep_size(shell::KeptSize::client);
 }
 
 void DisassemblerWindow::build_menus()
 {
-    auto top = [this](const QString& name, const QString& caption) {
-        QMenu* m = menuBar()->addMenu(caption);
-        m_menus[name] = m;
-        return m;
-    };
-    QMenu* file = top(QStringLiteral("menu1"), QStringLiteral("&File"));
-    connect(add_action(file, QStringLiteral("menuopen"), QStringLiteral("&Load Program"),
-                       QKeySequence(Qt::CTRL | Qt::Key_L)),
+    QMenu* file = m_named.add_menu(QStringLiteral("menu1"), QStringLiteral("&File"));
+    connect(m_named.add_action(file, QStringLiteral("menuopen"), QStringLiteral("&Load Program"),
+                               QKeySequence(Qt::CTRL | Qt::Key_L)),
             &QAction::triggered, this, &DisassemblerWindow::load_program_command);
-    connect(add_action(file, QStringLiteral("menusave"), QStringLiteral("&Save Listing"),
-                       QKeySequence(Qt::CTRL | Qt::Key_S)),
+    connect(m_named.add_action(file, QStringLiteral("menusave"), QStringLiteral("&Save Listing"),
+                               QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, &DisassemblerWindow::save_listing_command);
-    connect(add_action(file, QStringLiteral("menuprint"), QStringLiteral("&Print"),
-                       QKeySequence(Qt::CTRL | Qt::Key_P)),
+    connect(m_named.add_action(file, QStringLiteral("menuprint"), QStringLiteral("&Print"),
+                               QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, &DisassemblerWindow::print_command);
-    QMenu* tools = top(QStringLiteral("menu2"), QStringLiteral("&Tools"));
-    connect(add_action(tools, QStringLiteral("menudisassemble"), QStringLiteral("&Disassemble"),
-                       QKeySequence(Qt::CTRL | Qt::Key_D)),
+    QMenu* tools = m_named.add_menu(QStringLiteral("menu2"), QStringLiteral("&Tools"));
+    connect(m_named.add_action(tools, QStringLiteral("menudisassemble"),
+                               QStringLiteral("&Disassemble"), QKeySequence(Qt::CTRL | Qt::Key_D)),
             &QAction::triggered, this, &DisassemblerWindow::disassemble_command);
-    QMenu* options = top(QStringLiteral("menu3"), QStringLiteral("&Options"));
-    QAction* no_opcodes = add_action(options, QStringLiteral("menunoopcodes"),
-                                     QStringLiteral("Listing Without Opcodes"));
-    QAction* auto_load = add_action(options, QStringLiteral("menuautoload"),
-                                    QStringLiteral("Auto Load Program Loaded in the Simulator"));
+    QMenu* options = m_named.add_menu(QStringLiteral("menu3"), QStringLiteral("&Options"));
+    QAction* no_opcodes = m_named.add_action(options, QStringLiteral("menunoopcodes"),
+                                             QStringLiteral("Listing Without Opcodes"));
+    QAction* auto_load =
+        m_named.add_action(options, QStringLiteral("menuautoload"),
+                           QStringLiteral("Auto Load Program Loaded in the Simulator"));
     for (QAction* a : {no_opcodes, auto_load}) a->setCheckable(true);
     connect(no_opcodes, &QAction::triggered, this, &DisassemblerWindow::toggle_no_opcodes);
     connect(auto_load, &QAction::triggered, this, &DisassemblerWindow::toggle_auto_load);
-    connect(add_action(nullptr, QStringLiteral("menudisassemble2"), QStringLiteral("Disassemble")),
+    connect(m_named.add_action(nullptr, QStringLiteral("menudisassemble2"),
+                               QStringLiteral("Disassemble")),
             &QAction::triggered, this, &DisassemblerWindow::disassemble_command);
 }
 
@@ -202,39 +162,28 @@ void DisassemblerWindow::remember_folder(const QString& path)
 
 void DisassemblerWindow::open_window()
 {
-    if (m_busy && !m_ctx.window_open[form_number]) {
-        // Closed while a load or a disassembly yields: back as it is, the run
-        // fills it when it ends.
+    if (m_busy && !is_loaded()) {
+        // Closed while a load or a disassembly yields: the run fills it when it ends.
         m_windows.opened(form_number, this);
         show();
         return;
     }
-    if (m_ctx.window_open[form_number]) {
-        showNormal();
-        raise();
-        activateWindow();
-        return;
-    }
-    const platform::SettingsStore& s = m_ctx.settings;
-    // A reopened window starts empty; the image itself is kept.
+    ToolWindow::open_window();
+}
+
+void DisassemblerWindow::lay_out()
+{
     set_path(QString());
     m_listing->clear();
-    if (m_ctx.options.opt_save_positions) {
-        const QRect g = geometry();
-        const int w =
-            stored_twips(s, shell::window_key(form_number, "Width"), g.width() * twips) / twips;
-        const int h =
-            stored_twips(s, shell::window_key(form_number, "Height"), g.height() * twips) / twips;
-        resize(std::max(w, design_width), std::max(h, design_height));
-    }
-    shell::restore_window_place(this, s, form_number, m_ctx.options.opt_save_positions);
-    m_windows.opened(form_number, this);
+}
 
+void DisassemblerWindow::on_load()
+{
+    const platform::SettingsStore& s = m_ctx.settings;
     action(QStringLiteral("menunoopcodes"))
         ->setChecked(s.get_setting("Listing Without Opcodes", "OFF") == "ON");
     const bool auto_load = s.get_setting_long("Disassembler Auto Load", 1) != 0;
     action(QStringLiteral("menuautoload"))->setChecked(auto_load);
-    show();
     m_ctx.pacer.yield();
     const QString program = m_simulator_program ? m_simulator_program() : QString();
     if (!auto_load || program.isEmpty()) return;
@@ -290,27 +239,11 @@ void DisassemblerWindow::load_disassembler_file(const QString& path, int filter_
         m_busy = false;
         return;
     }
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > 0x10000) {
-        m_ctx.notice(QStringLiteral("The size of the selected file is greater than 64K."),
-                     platform::MsgStyle::information, this);
-        return;
-    }
-    if (info.isFile() && info.size() == 0) {
-        m_ctx.notice(QStringLiteral("The size of the selected file is zero."),
-                     platform::MsgStyle::information, this);
-        return;
-    }
     // Read before anything changes, so a file that cannot be read (or has grown
     // meanwhile) leaves the previous program loaded.
-    const shell::Result<std::string> r = shell::read_file_bytes(bytes_path);
+    const shell::Result<std::string> r = shell::read_raw_image(bytes_path, 0);
     if (!r) {
         m_ctx.show(r, this);
-        return;
-    }
-    if (r.value->empty() || r.value->size() > 0x10000) {
-        m_ctx.notice(QStringLiteral("The size of the selected file is greater than 64K."),
-                     platform::MsgStyle::information, this);
         return;
     }
     m_busy = true;
@@ -363,7 +296,7 @@ void DisassemblerWindow::disassemble_command()
     const bool no_opcodes = action(QStringLiteral("menunoopcodes"))->isChecked();
     const std::string text = disassemble_listing(
         *m_dis, no_opcodes ? ListingForm::source : ListingForm::listing, &progress);
-    m_listing->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    m_listing->setPlainText(platform::latin1(text));
     m_frame->hide();
     m_progress1->clear();
     m_progress2->clear();
@@ -456,29 +389,6 @@ void DisassemblerWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     center_frame();
-}
-
-void DisassemblerWindow::closeEvent(QCloseEvent* event)
-{
-    if (isMinimized() || isMaximized()) showNormal();
-    const QRect g = geometry();
-    shell::save_window_place(this, m_ctx.settings, form_number);
-    m_ctx.settings.save_setting(shell::window_key(form_number, "Height"),
-                                std::to_string(g.height() * twips));
-    m_ctx.settings.save_setting(shell::window_key(form_number, "Width"),
-                                std::to_string(g.width() * twips));
-    m_windows.closed(form_number);
-    // Hidden, never destroyed: a disassembly may be yielding with this window's
-    // code on the stack.
-    event->accept();
-}
-
-void install(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::MainWindow& main)
-{
-    auto* w = new DisassemblerWindow(
-        ctx, windows,
-        [&main] { return shell::qt_path(main.program().program_file); }, &main);
-    ctx.services.add_tool(QStringLiteral("menudisassembler"), [w] { w->open_window(); });
 }
 
 }  // namespace disasm

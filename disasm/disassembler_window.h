@@ -1,7 +1,8 @@
 #pragma once
 
 #include "disasm/listing_decoder.h"
-#include "shell/windows/window_registry.h"
+#include "shell/windows/named_actions.h"
+#include "shell/windows/tool_window.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -22,7 +23,7 @@ namespace disasm {
 // The disassembler window: loads an OBJ or HEX file into its own image (apart
 // from the simulator's memory), lists it with the listing disassembler, saves the
 // listing as .lst or as assembler source .asm, and prints it.
-class DisassemblerWindow : public QMainWindow, public shell::ProgramWindow {
+class DisassemblerWindow : public shell::ToolWindowOf<QMainWindow> {
     Q_OBJECT
 public:
     static constexpr shell::Form form_number = shell::Form::disassembler;
@@ -31,11 +32,9 @@ public:
     // ("" when none), for the auto load.
     DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                        std::function<QString()> simulator_program, QWidget* parent = nullptr);
-    ~DisassemblerWindow() override;
 
-    // Shows the window as its load does: place, options, and the auto load.
-    // A window already shown is only raised.
-    void open_window();
+    // A window closed while a load or a disassembly yields comes back as it is.
+    void open_window() override;
 
     void load_program_command();
     // Loads `path`: Intel HEX under filter index 2, raw bytes at address 0 otherwise.
@@ -55,8 +54,8 @@ public:
 
     // How long a disassembly runs between two yields: 16 ms; shorter in tests.
     void set_yield_budget_ms(int ms) { m_yield_budget_ms = ms; }
-    QAction* action(const QString& name) const;
-    QMenu* menu(const QString& name) const;
+    QAction* action(const QString& name) const { return m_named.action(name); }
+    QMenu* menu(const QString& name) const { return m_named.menu(name); }
     QPlainTextEdit* listing_view() const { return m_listing; }
     QLabel* path_label() const { return m_path; }
     QLabel* path_label_short() const { return m_path_short; }
@@ -67,21 +66,20 @@ public:
     bool busy() const { return m_busy; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // A reopened window starts empty; the image itself is kept.
+    void lay_out() override;
+    // The options, and the auto load of the simulator's program.
+    void on_load() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build_menus();
-    QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
-                        const QKeySequence& key = {});
     void set_menus_enabled(bool on);
     void set_path(const QString& path);
     void remember_folder(const QString& path);
     void loaded(int size);
     void center_frame();
 
-    shell::AppContext& m_ctx;
-    shell::WindowRegistry& m_windows;
     std::function<QString()> m_simulator_program;
     std::function<bool(QPrinter&)> m_choose_printer;
     std::unique_ptr<Disassembler> m_dis;
@@ -91,13 +89,9 @@ private:
     QGroupBox* m_frame = nullptr;
     QLabel* m_progress1 = nullptr;
     QLabel* m_progress2 = nullptr;
-    std::map<QString, QAction*> m_actions;
-    std::map<QString, QMenu*> m_menus;
+    shell::NamedActions m_named{menuBar()};
     bool m_busy = false;
     int m_yield_budget_ms = 16;
 };
-
-// Joins the window to the program: the Tools item "menudisassembler" shows it.
-void install(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::MainWindow& main);
 
 }  // namespace disasm

@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include "platform/app_paths.h"
+#include "platform/latin1.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,11 +54,6 @@ std::string unescaped(const QString& key)
         }
     }
     return out;
-}
-
-QString latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // A number's name: "sub\name" addresses a sub-key at the first backslash.

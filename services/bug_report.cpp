@@ -2,7 +2,7 @@
 
 #include "services/bug_report_form.h"
 #include "services/bug_report_system.h"
-#include "shell/boxes/box_text.h"
+#include "shell/box_text.h"
 
 #include <QNetworkReply>
 #include <QUuid>

@@ -3,7 +3,7 @@
 #include "platform/plain_text.h"
 #include "platform/settings_store.h"
 #include "services/update_page.h"
-#include "shell/boxes/box_text.h"
+#include "shell/box_text.h"
 #include "shell/files/file_access.h"
 #include "shell/files/file_procedures.h"
 

@@ -1,7 +1,7 @@
 #include "services/update_check.h"
 
 #include "platform/dialog_service.h"
-#include "shell/boxes/box_text.h"
+#include "shell/box_text.h"
 
 namespace services {
 

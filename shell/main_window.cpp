@@ -4,7 +4,7 @@
 #include "core/machine.h"
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
-#include "shell/boxes/box_text.h"
+#include "shell/box_text.h"
 #include "shell/boxes/select_option_dialog.h"
 #include "shell/info_text.h"
 #include "shell/register_edit.h"
@@ -143,82 +143,55 @@ MainWindow::~MainWindow()
     m_ctx.services.add_tool = nullptr;
 }
 
-QAction* MainWindow::add_action(QMenu* menu, const QString& name, const QString& caption,
-                                const QKeySequence& key)
-{
-    QAction* a = menu->addAction(caption);
-    a->setShortcut(key);
-    m_actions[name] = a;
-    return a;
-}
-
-QMenu* MainWindow::add_menu(const QString& name, const QString& caption)
-{
-    QMenu* m = menuBar()->addMenu(caption);
-    m_menus[name] = m;
-    return m;
-}
-
-QAction* MainWindow::action(const QString& name) const
-{
-    const auto it = m_actions.find(name);
-    return it == m_actions.end() ? nullptr : it->second;
-}
-
-QMenu* MainWindow::menu(const QString& name) const
-{
-    const auto it = m_menus.find(name);
-    return it == m_menus.end() ? nullptr : it->second;
-}
-
 void MainWindow::build_menus()
 {
     QMenuBar* bar = menuBar();
-    QMenu* file = add_menu(QStringLiteral("menu1"), QStringLiteral("&File"));
-    connect(add_action(file, QStringLiteral("menuclear"), QStringLiteral("&Clear Memory"),
-                       QKeySequence(Qt::CTRL | Qt::Key_C)),
+    QMenu* file = m_named.add_menu(QStringLiteral("menu1"), QStringLiteral("&File"));
+    connect(m_named.add_action(file, QStringLiteral("menuclear"), QStringLiteral("&Clear Memory"),
+                               QKeySequence(Qt::CTRL | Qt::Key_C)),
             &QAction::triggered, this, &MainWindow::clear_memory_command);
-    connect(add_action(file, QStringLiteral("menuload"), QStringLiteral("&Load Program"),
-                       QKeySequence(Qt::CTRL | Qt::Key_L)),
+    connect(m_named.add_action(file, QStringLiteral("menuload"), QStringLiteral("&Load Program"),
+                               QKeySequence(Qt::CTRL | Qt::Key_L)),
             &QAction::triggered, this, &MainWindow::load_program_command);
-    connect(add_action(file, QStringLiteral("menureload"), QStringLiteral("Reload"),
-                       QKeySequence(Qt::Key_F5)),
+    connect(m_named.add_action(file, QStringLiteral("menureload"), QStringLiteral("Reload"),
+                               QKeySequence(Qt::Key_F5)),
             &QAction::triggered, this, &MainWindow::reload_command);
-    connect(add_action(file, QStringLiteral("menusave"), QStringLiteral("&Save Memory"),
-                       QKeySequence(Qt::CTRL | Qt::Key_S)),
+    connect(m_named.add_action(file, QStringLiteral("menusave"), QStringLiteral("&Save Memory"),
+                               QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, &MainWindow::save_memory_command);
 
-    QMenu* sim = add_menu(QStringLiteral("menusim"), QStringLiteral("&Simulation"));
-    connect(add_action(sim, QStringLiteral("menustart"), QStringLiteral("&1 Start"),
-                       QKeySequence(Qt::Key_F1)),
+    QMenu* sim = m_named.add_menu(QStringLiteral("menusim"), QStringLiteral("&Simulation"));
+    connect(m_named.add_action(sim, QStringLiteral("menustart"), QStringLiteral("&1 Start"),
+                               QKeySequence(Qt::Key_F1)),
             &QAction::triggered, &m_run, &RunControl::start);
-    connect(add_action(sim, QStringLiteral("menustep"), QStringLiteral("&2 Step"),
-                       QKeySequence(Qt::Key_F2)),
+    connect(m_named.add_action(sim, QStringLiteral("menustep"), QStringLiteral("&2 Step"),
+                               QKeySequence(Qt::Key_F2)),
             &QAction::triggered, &m_run, &RunControl::step);
-    connect(add_action(sim, QStringLiteral("menustop"), QStringLiteral("&3 Stop"),
-                       QKeySequence(Qt::Key_F3)),
+    connect(m_named.add_action(sim, QStringLiteral("menustop"), QStringLiteral("&3 Stop"),
+                               QKeySequence(Qt::Key_F3)),
             &QAction::triggered, &m_run, &RunControl::stop);
     sim->addSeparator();
-    connect(add_action(sim, QStringLiteral("menustep4"),
-                       QStringLiteral("Run To Next BASIC Statement")),
+    connect(m_named.add_action(sim, QStringLiteral("menustep4"),
+                               QStringLiteral("Run To Next BASIC Statement")),
             &QAction::triggered, &m_run, &RunControl::run_to_next_basic_statement);
 
-    QMenu* rate = add_menu(QStringLiteral("menurate"), QStringLiteral("&Rate"));
+    QMenu* rate = m_named.add_menu(QStringLiteral("menurate"), QStringLiteral("&Rate"));
     const char* rates[] = {"&1 Step By Step", "&2 Slow", "&3 Normal", "&4 Fast",
                            "&5 Extremely Fast", "&6 Ultimate"};
     const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3,
                             Qt::Key_F4, Qt::Key_F5, Qt::Key_F6};
     for (int i = 0; i < 6; ++i) {
-        QAction* a = add_action(rate, QStringLiteral("menuspeed%1").arg(i + 1),
-                                QString::fromLatin1(rates[i]), QKeySequence(Qt::CTRL | keys[i]));
+        QAction* a =
+            m_named.add_action(rate, QStringLiteral("menuspeed%1").arg(i + 1),
+                               QString::fromLatin1(rates[i]), QKeySequence(Qt::CTRL | keys[i]));
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, i] { m_run.select_rate(rate_of(i + 1)); });
     }
-    build_tools_menu(add_menu(QStringLiteral("menu4"), QStringLiteral("&Tools")));
+    build_tools_menu(m_named.add_menu(QStringLiteral("menu4"), QStringLiteral("&Tools")));
     build_options_menu();
     build_help_menu();
     // Opening any menu closes the register edit box.
-    for (const auto& [name, m] : m_menus)
+    for (const auto& [name, m] : m_named.menus())
         connect(m, &QMenu::aboutToShow, m_panel, &RegisterPanelWidget::close_edit_box);
 
     m_step_item = bar->addAction(QStringLiteral("STEP"));
@@ -254,8 +227,9 @@ void MainWindow::build_tools_menu(QMenu* tools)
         {"menuexternal", "E&xternal Modules", Qt::CTRL | Qt::Key_X},
     };
     for (const Tool& t : items) {
-        QAction* a = add_action(tools, QString::fromLatin1(t.name), QString::fromLatin1(t.caption),
-                                t.key == none ? QKeySequence() : QKeySequence(t.key));
+        QAction* a =
+            m_named.add_action(tools, QString::fromLatin1(t.name), QString::fromLatin1(t.caption),
+                               t.key == none ? QKeySequence() : QKeySequence(t.key));
         a->setVisible(false);   // shown once its window has joined
     }
     tools->menuAction()->setVisible(false);
@@ -279,16 +253,17 @@ void MainWindow::build_tools_menu(QMenu* tools)
 
 void MainWindow::build_help_menu()
 {
-    QMenu* help = add_menu(QStringLiteral("menuhelp"), QStringLiteral("&Help"));
+    QMenu* help = m_named.add_menu(QStringLiteral("menuhelp"), QStringLiteral("&Help"));
     connect(help, &QMenu::aboutToShow, this, &MainWindow::show_joined_items);
     add_joined_dialog(help, "menuhelptopics", "Help Topics");
     add_joined_dialog(help, "menubasiccompilerreferencemanual", "BASIC Compiler Reference Manual");
     add_joined_dialog(help, "menuexternalmodulesmanual", "External Modules Manual");
-    connect(add_action(help, QStringLiteral("menutips"), QStringLiteral("Show Tips")),
+    connect(m_named.add_action(help, QStringLiteral("menutips"), QStringLiteral("Show Tips")),
             &QAction::triggered, this, &MainWindow::show_tips);
     add_joined_dialog(help, "menuupdates", "Check For Updates");
     add_joined_dialog(help, "menubugreport", "Bug Report Interface");
-    connect(add_action(help, QStringLiteral("menuabout"), QStringLiteral("About ") + app_title),
+    connect(m_named.add_action(help, QStringLiteral("menuabout"),
+                               QStringLiteral("About ") + app_title),
             &QAction::triggered, this, [this] {
                 show_splash(QDate::currentDate().day());
                 m_ctx.dialogs.message_box(QString::fromStdString(about_text()),
@@ -299,14 +274,13 @@ void MainWindow::build_help_menu()
 QAction* MainWindow::add_command(QMenu* menu, const char* name, const char* caption,
                                  void (MainWindow::*command)())
 {
-    QAction* a = add_action(menu, QString::fromLatin1(name), QString::fromLatin1(caption));
-    connect(a, &QAction::triggered, this, command);
-    return a;
+    return m_named.add_command(menu, QString::fromLatin1(name), QString::fromLatin1(caption), {},
+                               [this, command] { (this->*command)(); });
 }
 
 void MainWindow::add_joined_dialog(QMenu* menu, const char* name, const char* caption)
 {
-    QAction* a = add_action(menu, QString::fromLatin1(name), QString::fromLatin1(caption));
+    QAction* a = m_named.add_action(menu, QString::fromLatin1(name), QString::fromLatin1(caption));
     a->setVisible(false);
     connect(a, &QAction::triggered, this, [this, item = QString::fromLatin1(name)] {
         if (const auto open = joined_dialog(item)) open();
@@ -332,13 +306,13 @@ void MainWindow::show_joined_items()
 
 void MainWindow::build_options_menu()
 {
-    QMenu* options = add_menu(QStringLiteral("menuoptions"), QStringLiteral("&Options"));
+    QMenu* options = m_named.add_menu(QStringLiteral("menuoptions"), QStringLiteral("&Options"));
     connect(options, &QMenu::aboutToShow, this, &MainWindow::show_joined_items);
     auto add_switches = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
             const SwitchOption& item = switch_options[i];
-            QAction* a = add_action(options, QString::fromLatin1(item.control),
-                                    QString::fromLatin1(item.caption));
+            QAction* a = m_named.add_action(options, QString::fromLatin1(item.control),
+                                            QString::fromLatin1(item.caption));
             a->setCheckable(true);
             connect(a, &QAction::triggered, this,
                     [this, &item](bool checked) { switch_clicked(item, checked); });
@@ -500,7 +474,7 @@ bool MainWindow::run_shortcut(const QString& caption)
         QStringLiteral("Run To Next BASIC Statement Simulation Rate"),
         QStringLiteral("Change Main Font"), QStringLiteral("Clear App Registry Settings"),
         QStringLiteral("Show Tips")};
-    for (const auto& [name, a] : m_actions) {
+    for (const auto& [name, a] : m_named.actions()) {
         QString text = a->text().remove(QLatin1Char('&'));
         if (text.size() > 2 && text[0].isDigit() && text[1] == QLatin1Char(' ')) text.remove(0, 2);
         if (text == QStringLiteral("Show Pop-up Info Message Boxes"))
@@ -586,6 +560,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     save_window_place(this, m_ctx.settings, form_number);
     if (m_ctx.services.remember_open_windows) m_ctx.services.remember_open_windows();
+    // A tool window that refuses to close stays open; the program ends all the same.
     m_windows.unload_all_windows();
     event->accept();
     emit unloaded();

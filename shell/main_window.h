@@ -3,6 +3,7 @@
 #include "shell/app_context.h"
 #include "shell/files/basic_map.h"
 #include "shell/files/program_images.h"
+#include "shell/windows/named_actions.h"
 #include "shell/windows/wheel_hook.h"
 #include "shell/windows/window_registry.h"
 
@@ -66,14 +67,12 @@ public:
     void paint_if_dirty();
 
     RegisterPanelWidget* panel() const { return m_panel; }
-    QAction* action(const QString& name) const;
-    QMenu* menu(const QString& name) const;
+    QAction* action(const QString& name) const { return m_named.action(name); }
+    QMenu* menu(const QString& name) const { return m_named.menu(name); }
     QLabel* program_label() const { return m_program; }
     QLabel* program_label_short() const { return m_program2; }
     const LoadedProgram& program() const { return m_loaded; }
     const BasicMap& basic_map() const { return m_basic_map; }
-    const OptionChecks& option_checks() const { return m_checks; }
-    bool close_armed() const { return m_end_timer.isActive() || m_closing; }
     QPushButton* developer_button() const { return m_developer; }
     // Puts a strip across the window's top, above the register panel.
     void set_top_strip(QWidget* strip);
@@ -99,9 +98,6 @@ private:
     void build_tools_menu(QMenu* tools);
     void build_options_menu();
     void build_help_menu();
-    QMenu* add_menu(const QString& name, const QString& caption);
-    QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
-                        const QKeySequence& key = {});
     QAction* add_command(QMenu* menu, const char* name, const char* caption,
                          void (MainWindow::*command)());
     // An item whose dialog another part of the program brings; hidden until it has.
@@ -143,8 +139,7 @@ private:
     QLabel* m_program2 = nullptr;
     QPushButton* m_developer = nullptr;
     bool m_place_pending = false;
-    std::map<QString, QAction*> m_actions;
-    std::map<QString, QMenu*> m_menus;
+    NamedActions m_named{menuBar()};
     QAction* m_step_item = nullptr;
     QAction* m_next_basic_item = nullptr;
     QTimer m_tips_timer;

@@ -36,14 +36,14 @@ bool MainWindow::refuse_while_running()
 
 void MainWindow::disable_main_menus()
 {
-    for (const auto& [name, m] : m_menus) m->menuAction()->setEnabled(false);
+    for (const auto& [name, m] : m_named.menus()) m->menuAction()->setEnabled(false);
     m_ctx.pacer.yield();
     m_ctx.pacer.yield();
 }
 
 void MainWindow::enable_main_menus()
 {
-    for (const auto& [name, m] : m_menus) m->menuAction()->setEnabled(true);
+    for (const auto& [name, m] : m_named.menus()) m->menuAction()->setEnabled(true);
     m_ctx.pacer.yield();
     m_ctx.pacer.yield();
 }

@@ -54,7 +54,6 @@ public:
     // "Arrange Mode": 0 one register a row, 1 two registers a row (B beside C,
     // D beside E, H beside L, each name above its value) in both register frames.
     void arrange_registers(int mode);
-    int arrangement() const { return m_mode; }
 
     // The one edit box, over the value label it edits. Its length follows the label
     // (1, 2 or 4 characters); it opens empty and with the focus.

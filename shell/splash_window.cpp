@@ -1,6 +1,6 @@
 #include "shell/splash_window.h"
 
-#include "shell/boxes/box_text.h"
+#include "shell/box_text.h"
 
 #include <QApplication>
 #include <QPainter>

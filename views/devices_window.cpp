@@ -2,6 +2,7 @@
 
 #include "core/machine.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/run/pacer.h"
@@ -28,14 +29,10 @@
 namespace views {
 namespace {
 
-QString qs(const std::string& s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 QString oneshot_label(int oneshot)
 {
-    return qs(oneshot_text(oneshot)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return platform::latin1(oneshot_text(oneshot))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 // The device's frame: the IN and OUT options, the eight lamps (bit 7 leftmost) at
@@ -80,11 +77,12 @@ struct DevicesWindow::DeviceControls {
     QLabel* oneshot;
 };
 
-DevicesWindow::DevicesWindow(shell::AppContext& ctx, const shell::RunControl& run,
-                             QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_ctx(ctx), m_run(run), m_terminals(new TerminalPanelWidget(ctx, this)),
+DevicesWindow::DevicesWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                             const shell::RunControl& run, QWidget* parent)
+    : ToolWindowOf(ctx, windows, form_number, parent,
+                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_run(run), m_terminals(new TerminalPanelWidget(ctx, this)),
       m_on_top(new QCheckBox(QStringLiteral("Always On Top"), this))
 {
     setWindowTitle(QStringLiteral("Peripheral Devices"));
@@ -125,12 +123,11 @@ DevicesWindow::DevicesWindow(shell::AppContext& ctx, const shell::RunControl& ru
     layout->addWidget(m_on_top, 5, 3, Qt::AlignRight);
     m_terminals->ask_device_port = [this] { return ask_device_port(); };
     m_terminals->save_device_settings = [this] { save_settings(); };
-    join_on_top_box(this, m_on_top, m_ctx.settings, form_number);
+    join_on_top(m_on_top);
 }
 
 DevicesWindow::~DevicesWindow()
 {
-    if (m_ctx.window_open[form_number]) mark_window(m_ctx, registry, form_number, this, false);
     for (DeviceControls* c : m_devices) delete c;
 }
 
@@ -146,26 +143,8 @@ bool DevicesWindow::lamp_lit(int n, int bit) const
     return (static_cast<LampFrame*>(m_devices[n - 1]->frame)->value >> bit) & 1;
 }
 
-void DevicesWindow::open_window()
+void DevicesWindow::on_load()
 {
-    if (!m_ctx.window_open[form_number]) load();
-    show();
-    raise();
-    activateWindow();
-}
-
-void DevicesWindow::apply_main_font()
-{
-    views::apply_main_font(this, m_ctx.settings);
-}
-
-void DevicesWindow::load()
-{
-    apply_main_font();
-    adjustSize();
-    shell::restore_window_place(this, m_ctx.settings, form_number,
-                                m_ctx.options.opt_save_positions);
-    mark_window(m_ctx, registry, form_number, this, true);
     load_device_settings(m_ctx.settings, m_ctx.port_devices, m_ctx.machine.io_ports);
     for (int n = 1; n <= 4; ++n) {
         show_device_setup(n);
@@ -175,7 +154,6 @@ void DevicesWindow::load()
     m_terminals->refresh5(true);
     m_terminals->refresh6();
     refreshoneshot();
-    if (m_ctx.options.opt_save_on_top) restore_on_top(this, m_on_top, m_ctx.settings, form_number);
 }
 
 void DevicesWindow::show_device_setup(int n)
@@ -183,7 +161,7 @@ void DevicesWindow::show_device_setup(int n)
     const shell::LedDevice& d = m_ctx.port_devices.devices[static_cast<std::size_t>(n - 1)];
     DeviceControls& c = *m_devices[static_cast<std::size_t>(n - 1)];
     c.button->setText(d.on ? QStringLiteral("ON") : QStringLiteral("OFF"));
-    c.frame->setTitle(qs(port_caption(d.on, d.port)));
+    c.frame->setTitle(platform::latin1(port_caption(d.on, d.port)));
     c.frame->setEnabled(d.on);
     (d.input ? c.in : c.out)->setChecked(true);
 }
@@ -192,7 +170,7 @@ void DevicesWindow::paint_device(int n)
 {
     DeviceControls& c = *m_devices[static_cast<std::size_t>(n - 1)];
     const int v = m_shown_value[static_cast<std::size_t>(n - 1)];
-    c.value->setText(qs(value_caption(v)));
+    c.value->setText(platform::latin1(value_caption(v)));
     c.frame->value = v;
     c.frame->update();
 }
@@ -238,11 +216,6 @@ void DevicesWindow::refresh5()
 void DevicesWindow::refresh6()
 {
     m_terminals->refresh6();
-}
-
-bool DevicesWindow::always_on_top_ticked() const
-{
-    return m_on_top->isChecked();
 }
 
 int DevicesWindow::ask_device_port()
@@ -322,13 +295,9 @@ void DevicesWindow::oneshot_pressed(int n)
     m_devices[static_cast<std::size_t>(n - 1)]->button->setFocus();
 }
 
-void DevicesWindow::closeEvent(QCloseEvent* e)
+void DevicesWindow::on_unload()
 {
-    mark_window(m_ctx, registry, form_number, this, false);
-    if (isMinimized()) showNormal();
-    shell::save_window_place(this, m_ctx.settings, form_number);
-    save_settings();
-    e->accept();   // hidden, never destroyed: the devices keep answering IN and OUT
+    save_settings();   // the devices keep answering IN and OUT while it is closed
 }
 
 bool DevicesWindow::eventFilter(QObject* watched, QEvent* event)

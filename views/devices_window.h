@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/windows/window_registry.h"
+#include "shell/windows/tool_window.h"
 
 #include <QWidget>
 #include <array>
@@ -25,27 +25,20 @@ class TerminalPanelWidget;
 // terminals. The devices' state lives in the program context and answers IN and
 // OUT whether or not the window is open; the window shows it, edits it and keeps
 // the set-up in the settings.
-class DevicesWindow : public QWidget, public shell::ProgramWindow {
+class DevicesWindow : public shell::ToolWindowOf<QWidget> {
     Q_OBJECT
 public:
     static constexpr shell::Form form_number = shell::Form::devices;
 
-    DevicesWindow(shell::AppContext& ctx, const shell::RunControl& run, QWidget* parent);
+    DevicesWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                  const shell::RunControl& run, QWidget* parent);
     ~DevicesWindow() override;
-
-    void open_window();
-    void load();
 
     // Shows LED device n (1-4); an IN device's value goes to its port.
     void refresh_device(int n);
     void refreshoneshot();
     void refresh5();
     void refresh6();
-    bool always_on_top_ticked() const override;
-    void apply_main_font() override;
-
-    shell::WindowRegistry* registry = nullptr;   // the program's; none in tests
-
     // The I/O ports editor's redraw, while it is open and the option says so.
     std::function<void()> ioprint;
 
@@ -69,7 +62,9 @@ public:
     void oneshot_pressed(int n);
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    void lay_out() override { adjustSize(); }
+    void on_load() override;
+    void on_unload() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -78,7 +73,6 @@ private:
     void save_settings();
     void paint_device(int n);
 
-    shell::AppContext& m_ctx;
     const shell::RunControl& m_run;
     std::array<DeviceControls*, 4> m_devices{};
     TerminalPanelWidget* m_terminals;

@@ -1,4 +1,5 @@
 #include "views/memory_editor_grid_widget.h"
+#include "platform/latin1.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -30,7 +31,7 @@ GridGeometry grid_geometry(const QFont& font)
 
 QString shown_text(const std::string& bytes)
 {
-    QString s = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QString s = platform::latin1(bytes);
     for (QChar& c : s)
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && !c.isPrint()) c = QChar(0xB7);
     return s;

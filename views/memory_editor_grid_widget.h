@@ -62,7 +62,6 @@ public:
     void show_entry(Cell cell);
     void hide_entry();
     bool entering() const { return m_entry->isVisible(); }
-    std::optional<Cell> entry_cell() const { return m_entry_cell; }
 
     QSize sizeHint() const override;
 

@@ -18,49 +18,6 @@
 
 namespace views {
 
-void mark_window(shell::AppContext& ctx, shell::WindowRegistry* registry, shell::Form form,
-                 QWidget* w, bool open)
-{
-    if (registry && open) registry->opened(form, w);
-    else if (registry) registry->closed(form);
-    else ctx.window_open[form] = open;
-}
-
-namespace {
-
-void set_on_top(QWidget* w, const platform::SettingsStore& settings, shell::Form form, bool on)
-{
-    if (on) shell::set_topmost(w);
-    else shell::clear_topmost(w);
-    settings.save_setting(shell::on_top_key(form), on ? "1" : "0");
-}
-
-}  // namespace
-
-void join_on_top_box(QWidget* w, QCheckBox* box, const platform::SettingsStore& settings,
-                     shell::Form form)
-{
-    QObject::connect(box, &QCheckBox::clicked, w, [w, &settings, form](bool checked) {
-        set_on_top(w, settings, form, checked);
-    });
-}
-
-void restore_on_top(QWidget* w, QCheckBox* box, const platform::SettingsStore& settings,
-                    shell::Form form)
-{
-    const bool on =
-        platform::leading_number(settings.get_setting(shell::on_top_key(form), "0")) == 1;
-    box->setChecked(on);
-    set_on_top(w, settings, form, on);
-}
-
-void apply_main_font(QWidget* w, const platform::SettingsStore& settings)
-{
-    QFont f = w->font();
-    f.setFamily(QString::fromStdString(settings.get_setting("Main Font", "Tahoma")));
-    w->setFont(f);
-}
-
 bool paint_every_redraw(const shell::RunControl& run)
 {
     return !run.loop_running() || run.state.sim_rate < shell::SimRate::extremely_fast;
@@ -73,11 +30,13 @@ QString MemoryEditorWindow::caption(shell::Form form)
     return QStringLiteral("Memory Editor");
 }
 
-MemoryEditorWindow::MemoryEditorWindow(shell::AppContext& ctx, const shell::RunControl& run,
-                                       shell::Form form, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_ctx(ctx), m_run(run), m_form(form), m_grid(new ByteGridWidget(this, ascii_columns)),
+MemoryEditorWindow::MemoryEditorWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                                       const shell::RunControl& run, shell::Form form,
+                                       QWidget* parent)
+    : ToolWindowOf(ctx, windows, form, parent,
+                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_run(run), m_grid(new ByteGridWidget(this, ascii_columns)),
       m_header(new GridHeaderWidget(this)), m_scroll(new QScrollBar(Qt::Vertical, this)),
       m_focus_sp(new QLabel(this)), m_on_top(new QCheckBox(QStringLiteral("Always On Top"), this))
 {
@@ -110,42 +69,34 @@ MemoryEditorWindow::MemoryEditorWindow(shell::AppContext& ctx, const shell::RunC
     connect(m_grid, &ByteGridWidget::released, this, &MemoryEditorWindow::grid_released);
     connect(m_grid, &ByteGridWidget::entered, this, &MemoryEditorWindow::entered);
     connect(m_grid, &ByteGridWidget::moved, this, &MemoryEditorWindow::moved);
-    join_on_top_box(this, m_on_top, m_ctx.settings, m_form);
+    join_on_top(m_on_top);
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &MemoryEditorWindow::memorijaprint);
 }
 
-MemoryEditorWindow::~MemoryEditorWindow()
-{
-    if (wheel) wheel->wheel_unhook(this);
-    if (m_ctx.window_open[m_form]) mark_window(m_ctx, registry, m_form, this, false);
-}
-
 void MemoryEditorWindow::open_window()
 {
-    if (!m_ctx.window_open[m_form]) load();
-    show();
-    raise();
-    activateWindow();
+    ToolWindow::open_window();
     m_scroll->setFocus();
 }
 
-void MemoryEditorWindow::apply_main_font()
+void MemoryEditorWindow::lay_out()
 {
-    views::apply_main_font(this, m_ctx.settings);
-}
-
-void MemoryEditorWindow::load()
-{
-    apply_main_font();
     const bool ascii = m_ctx.options.opt_show_ascii;
     m_grid->set_text_columns(ascii ? ascii_columns : hex_columns);
     adjustSize();
-    shell::restore_window_place(this, m_ctx.settings, m_form, m_ctx.options.opt_save_positions);
-    mark_window(m_ctx, registry, m_form, this, true);
+}
+
+void MemoryEditorWindow::on_load()
+{
     memorijaprint();
-    if (m_ctx.options.opt_save_on_top) restore_on_top(this, m_on_top, m_ctx.settings, m_form);
     m_timer.start();
+}
+
+void MemoryEditorWindow::on_unload()
+{
+    m_timer.stop();
+    m_grid->hide_entry();
 }
 
 void MemoryEditorWindow::memorijaprint()
@@ -177,11 +128,6 @@ void MemoryEditorWindow::mouse_wheel(int, int rotation, int, int)
 {
     m_scroll->setValue(wheel_row(m_scroll->value(), rotation));
     m_grid->hide_entry();
-}
-
-bool MemoryEditorWindow::always_on_top_ticked() const
-{
-    return m_on_top->isChecked();
 }
 
 void MemoryEditorWindow::start_entry(EntryPlace place)
@@ -217,26 +163,6 @@ void MemoryEditorWindow::moved(NavKey key)
     start_entry(move_entry(m_place, key, max_top_row));
 }
 
-void MemoryEditorWindow::closeEvent(QCloseEvent* e)
-{
-    mark_window(m_ctx, registry, m_form, this, false);
-    if (wheel) wheel->wheel_unhook(this);
-    m_timer.stop();
-    m_grid->hide_entry();
-    if (isMinimized()) showNormal();
-    shell::save_window_place(this, m_ctx.settings, m_form);
-    e->accept();   // hidden, never destroyed: a redraw may still be on the stack
-}
-
-void MemoryEditorWindow::changeEvent(QEvent* e)
-{
-    if (e->type() == QEvent::ActivationChange && wheel) {
-        if (isActiveWindow()) wheel->wheel_hook(this);
-        else wheel->wheel_unhook(this);
-    }
-    QWidget::changeEvent(e);
-}
-
 bool MemoryEditorWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_focus_sp && event->type() == QEvent::MouseButtonRelease) {
@@ -246,7 +172,8 @@ bool MemoryEditorWindow::eventFilter(QObject* watched, QEvent* event)
     if ((watched == m_grid || watched == m_scroll) && event->type() == QEvent::Wheel) {
         // With the program's hook the turn has reached mouse_wheel already; the
         // scroll bar must not move a second time.
-        if (wheel || m_ctx.settings.get_setting_long("Mouse Wheel Enabled", 1) == 0) return true;
+        if (wheel_hooked() || m_ctx.settings.get_setting_long("Mouse Wheel Enabled", 1) == 0)
+            return true;
         const auto* w = static_cast<QWheelEvent*>(event);
         if (w->angleDelta().y() != 0) mouse_wheel(0, w->angleDelta().y(), 0, 0);
         return true;

@@ -1,42 +1,25 @@
 #include "views/modules_window.h"
 
 #include "platform/dialog_service.h"
-#include "platform/module_loader.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
-#include "shell/main_window.h"
-#include "shell/run/run_control.h"
-#include "shell/windows/window_frame.h"
 #include "views/dbus_server.h"
-#include "views/memory_editor_window.h"
 #include "views/module_slots.h"
-#include "views/server.h"
-#include "views/server_abi.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 namespace views {
-namespace {
 
-constexpr const char* server_setting = "Automation Server";
-
-}  // namespace
-
-ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx,
-                                             shell::WindowRegistry& windows, ModuleSlots& modules,
-                                             DbusServer* dbus,
-                                             std::function<void()> slots_changed,
-                                             QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint
-                          | Qt::WindowMinimizeButtonHint),
-      m_ctx(ctx), m_windows(windows), m_modules(modules), m_dbus(dbus),
-      m_slots_changed(std::move(slots_changed))
+ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                                             ModuleSlots& modules, DbusServer* dbus,
+                                             std::function<void()> slots_changed, QWidget* parent)
+    : ToolWindowOf(ctx, windows, form_number, parent,
+                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+      m_modules(modules), m_dbus(dbus), m_slots_changed(std::move(slots_changed))
 {
     setWindowTitle(QStringLiteral("External Modules"));
     auto* grid = new QGridLayout(this);
@@ -66,26 +49,6 @@ ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx,
     grid->addWidget(m_close, 5, 3);
     connect(m_close, &QPushButton::clicked, this, &ExternalModulesWindow::close_and_create);
     grid->setSizeConstraint(QLayout::SetFixedSize);   // fixed size, nothing to maximise
-}
-
-void ExternalModulesWindow::open()
-{
-    if (!isVisible()) {
-        apply_main_font();
-        adjustSize();
-        shell::restore_window_place(this, m_ctx.settings, form_number,
-                                    m_ctx.options.opt_save_positions);
-        m_windows.opened(form_number, this);
-        show_module_slots();
-    }
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
-}
-
-void ExternalModulesWindow::apply_main_font()
-{
-    views::apply_main_font(this, m_ctx.settings);
 }
 
 void ExternalModulesWindow::show_module_slots()
@@ -147,76 +110,6 @@ void ExternalModulesWindow::server_toggled(bool on)
                                       + m_dbus->last_error(),
                                   platform::MsgStyle::error);
     }
-}
-
-void ExternalModulesWindow::closeEvent(QCloseEvent* event)
-{
-    if (isMinimized()) showNormal();
-    shell::save_window_place(this, m_ctx.settings, form_number);
-    m_windows.closed(form_number);
-    event->accept();   // hidden, not destroyed
-}
-
-namespace {
-
-// What install makes; lives as long as the main window.
-class ModulesHost : public QObject {
-public:
-    ModulesHost(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& windows,
-                shell::MainWindow& main)
-        : QObject(&main), m_ctx(ctx), m_server(ctx, run),
-          m_table(make_server_table(m_server)),
-          m_slots(ctx.settings, ctx.dialogs,
-                  library_module_factory(platform::module_folders(), &m_table),
-                  [&run] { return run.state.sim_running; }),
-          m_dbus(m_server)
-    {
-        auto changed = [&run] { run.routes_changed(); };
-        ctx.services.steps.modules = &m_slots;
-        ctx.services.ports.modules = &m_slots;
-        ctx.services.modules_init = [this] { m_slots.objectinit_all(); };
-        ctx.services.modules_term = [this, changed] {
-            m_slots.release_all();
-            changed();
-        };
-        if (ctx.settings.get_setting(server_setting, "OFF") == "ON") m_dbus.set_enabled(true);
-        m_window = new ExternalModulesWindow(ctx, windows, m_slots, &m_dbus, changed, &main);
-        if (ctx.services.add_tool)
-            ctx.services.add_tool(QStringLiteral("menuexternal"), [this] { m_window->open(); });
-        // The tool windows are unloaded by then.
-        connect(&main, &shell::MainWindow::unloaded, this,
-                [this] { m_ctx.services.modules_term(); });
-        // Made once the main window is up, so a failure box has its owner.
-        QTimer::singleShot(0, this, [this, changed] {
-            m_slots.kreirajobjekte();
-            changed();
-        });
-        changed();
-    }
-    ~ModulesHost() override
-    {
-        if (m_ctx.services.steps.modules == &m_slots) m_ctx.services.steps.modules = nullptr;
-        if (m_ctx.services.ports.modules == &m_slots) m_ctx.services.ports.modules = nullptr;
-        m_ctx.services.modules_init = nullptr;
-        m_ctx.services.modules_term = nullptr;
-        m_slots.release_all();
-    }
-
-private:
-    shell::AppContext& m_ctx;
-    Server m_server;
-    corvantis_server m_table;
-    ModuleSlots m_slots;
-    DbusServer m_dbus;
-    ExternalModulesWindow* m_window = nullptr;
-};
-
-}  // namespace
-
-void install_modules(shell::AppContext& ctx, shell::RunControl& run,
-                     shell::WindowRegistry& windows, shell::MainWindow& main)
-{
-    new ModulesHost(ctx, run, windows, main);
 }
 
 }  // namespace views

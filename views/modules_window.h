@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/windows/window_registry.h"
+#include "shell/windows/tool_window.h"
 
 #include <QWidget>
 #include <array>
@@ -19,7 +19,10 @@ class ModuleSlots;
 
 // The "External Modules" window: edits the five slots; "Close" saves them and makes
 // the modules anew. Created once, hidden on close.
-class ExternalModulesWindow : public QWidget, public shell::ProgramWindow {
+// The setting of the window's D-Bus box: "ON" or "OFF".
+inline constexpr const char* server_setting = "Automation Server";
+
+class ExternalModulesWindow : public shell::ToolWindowOf<QWidget> {
     Q_OBJECT
 public:
     static constexpr shell::Form form_number = shell::Form::modules;
@@ -29,9 +32,7 @@ public:
                           ModuleSlots& modules, DbusServer* dbus,
                           std::function<void()> slots_changed, QWidget* parent = nullptr);
 
-    void open();
     void show_module_slots();
-    void apply_main_font() override;
 
     QPushButton* set_button(int slot) const { return m_set[slot - 1]; }
     QPushButton* del_button(int slot) const { return m_del[slot - 1]; }
@@ -40,7 +41,8 @@ public:
     QCheckBox* server_box() const { return m_server; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void lay_out() override { adjustSize(); }
+    void on_load() override { show_module_slots(); }
 
 private:
     void set_slot(int slot);
@@ -48,8 +50,6 @@ private:
     void close_and_create();
     void server_toggled(bool on);
 
-    shell::AppContext& m_ctx;
-    shell::WindowRegistry& m_windows;
     ModuleSlots& m_modules;
     DbusServer* m_dbus;
     std::function<void()> m_slots_changed;
@@ -58,10 +58,5 @@ private:
     QPushButton* m_close = nullptr;
     QCheckBox* m_server = nullptr;
 };
-
-// Joins the external modules and the server to the program: the slots, the step and
-// port routes, the Tools item, the session-bus server.
-void install_modules(shell::AppContext& ctx, shell::RunControl& run,
-                     shell::WindowRegistry& windows, shell::MainWindow& main);
 
 }  // namespace views

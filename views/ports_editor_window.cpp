@@ -16,12 +16,14 @@
 
 namespace views {
 
-PortsEditorWindow::PortsEditorWindow(shell::AppContext& ctx, const shell::RunControl& run,
-                                     QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_ctx(ctx), m_run(run), m_grid(new ByteGridWidget(this, hex_columns)),
-      m_header(new GridHeaderWidget(this)), m_on_top(new QCheckBox(QStringLiteral("Always On Top"), this))
+PortsEditorWindow::PortsEditorWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                                     const shell::RunControl& run, QWidget* parent)
+    : ToolWindowOf(ctx, windows, form_number, parent,
+                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_run(run), m_grid(new ByteGridWidget(this, hex_columns)),
+      m_header(new GridHeaderWidget(this)),
+      m_on_top(new QCheckBox(QStringLiteral("Always On Top"), this))
 {
     setWindowTitle(QStringLiteral("I/O Ports Editor"));
     auto* layout = new QGridLayout(this);
@@ -42,38 +44,14 @@ PortsEditorWindow::PortsEditorWindow(shell::AppContext& ctx, const shell::RunCon
     connect(m_grid, &ByteGridWidget::entered, this, &PortsEditorWindow::entered);
     connect(m_grid, &ByteGridWidget::moved, this,
             [this](NavKey key) { start_entry(move_entry(m_place, key, 0)); });
-    join_on_top_box(this, m_on_top, m_ctx.settings, form_number);
+    join_on_top(m_on_top);
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &PortsEditorWindow::ioprint);
 }
 
-PortsEditorWindow::~PortsEditorWindow()
+void PortsEditorWindow::on_load()
 {
-    if (m_ctx.window_open[form_number]) mark_window(m_ctx, registry, form_number, this, false);
-}
-
-void PortsEditorWindow::open_window()
-{
-    if (!m_ctx.window_open[form_number]) load();
-    show();
-    raise();
-    activateWindow();
-}
-
-void PortsEditorWindow::apply_main_font()
-{
-    views::apply_main_font(this, m_ctx.settings);
-}
-
-void PortsEditorWindow::load()
-{
-    apply_main_font();
-    adjustSize();
-    shell::restore_window_place(this, m_ctx.settings, form_number,
-                                m_ctx.options.opt_save_positions);
-    mark_window(m_ctx, registry, form_number, this, true);
     ioprint();
-    if (m_ctx.options.opt_save_on_top) restore_on_top(this, m_on_top, m_ctx.settings, form_number);
     m_timer.start();
 }
 
@@ -81,11 +59,6 @@ void PortsEditorWindow::ioprint()
 {
     m_snapshot = m_ctx.machine.io_ports;
     m_grid->invalidate(paint_every_redraw(m_run));
-}
-
-bool PortsEditorWindow::always_on_top_ticked() const
-{
-    return m_on_top->isChecked();
 }
 
 void PortsEditorWindow::start_entry(EntryPlace place)
@@ -110,14 +83,10 @@ void PortsEditorWindow::entered(const QString& text)
     start_entry(advance_entry(m_place, 0));
 }
 
-void PortsEditorWindow::closeEvent(QCloseEvent* e)
+void PortsEditorWindow::on_unload()
 {
-    mark_window(m_ctx, registry, form_number, this, false);
     m_timer.stop();
     m_grid->hide_entry();
-    if (isMinimized()) showNormal();
-    shell::save_window_place(this, m_ctx.settings, form_number);
-    e->accept();
 }
 
 }  // namespace views

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/windows/window_registry.h"
+#include "shell/windows/tool_window.h"
 #include "views/memory_editor_model.h"
 
 #include <QTimer>
@@ -23,22 +23,16 @@ class GridHeaderWidget;
 
 // The I/O ports editor (form 20): the 256 port values as a fixed hex grid, edited in
 // place; a byte typed for an IN device's port becomes that device's value too.
-class PortsEditorWindow : public QWidget, public shell::ProgramWindow {
+class PortsEditorWindow : public shell::ToolWindowOf<QWidget> {
     Q_OBJECT
 public:
     static constexpr shell::Form form_number = shell::Form::ports_editor;
 
-    PortsEditorWindow(shell::AppContext& ctx, const shell::RunControl& run, QWidget* parent);
-    ~PortsEditorWindow() override;
+    PortsEditorWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                      const shell::RunControl& run, QWidget* parent);
 
-    void open_window();
-    void load();
     // Takes a new snapshot of the port array and repaints from it.
     void ioprint();
-    bool always_on_top_ticked() const override;
-    void apply_main_font() override;
-
-    shell::WindowRegistry* registry = nullptr;   // the program's; none in tests
 
     // Shows LED device n (1-4) in the devices window while it is open.
     std::function<void(int n)> refresh_device;
@@ -49,13 +43,14 @@ public:
     int entry_port() const { return m_place.address(); }
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    void lay_out() override { adjustSize(); }
+    void on_load() override;
+    void on_unload() override;
 
 private:
     void start_entry(EntryPlace place);
     void entered(const QString& text);
 
-    shell::AppContext& m_ctx;
     const shell::RunControl& m_run;
     ByteGridWidget* m_grid;
     GridHeaderWidget* m_header;

@@ -1,6 +1,7 @@
 #include "views/terminal_widget.h"
 
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "shell/app_context.h"
 #include "views/devices_model.h"
 #include "views/memory_editor_grid_widget.h"
@@ -37,11 +38,6 @@ QPushButton* switch_button(QWidget* parent)
     auto* b = new QPushButton(QStringLiteral("OFF"), parent);
     b->setToolTip(QStringLiteral("Click to turn On/Off"));
     return b;
-}
-
-QString qs(const std::string& s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 }  // namespace
@@ -116,11 +112,11 @@ void TerminalPanelWidget::show_setup()
 {
     const shell::PortDevices& d = m_ctx.port_devices;
     m_out_switch->setText(d.outterm_on ? QStringLiteral("ON") : QStringLiteral("OFF"));
-    m_out_port->setText(qs(port_caption(d.outterm_on, d.outterm_port)));
+    m_out_port->setText(platform::latin1(port_caption(d.outterm_on, d.outterm_port)));
     m_out_clear->setEnabled(d.outterm_on);
     m_output->setEnabled(d.outterm_on);
     m_in_switch->setText(d.interm_on ? QStringLiteral("ON") : QStringLiteral("OFF"));
-    m_in_port->setText(qs(port_caption(d.interm_on, d.interm_port)));
+    m_in_port->setText(platform::latin1(port_caption(d.interm_on, d.interm_port)));
     m_in_clear->setEnabled(d.interm_on);
 }
 
@@ -194,7 +190,7 @@ void TerminalPanelWidget::trim_output()
 void TerminalPanelWidget::refresh6()
 {
     const shell::PortDevices& d = m_ctx.port_devices;
-    m_queue->setText(qs(queue_display(d.interm_queue, d.interm_kinds)));
+    m_queue->setText(platform::latin1(queue_display(d.interm_queue, d.interm_kinds)));
 }
 
 void TerminalPanelWidget::switch_terminal(bool& on, int& port, void (*off)(shell::PortDevices&))
@@ -245,10 +241,10 @@ void TerminalPanelWidget::send_string()
 
 void TerminalPanelWidget::send_bytes(const char* kind_line, std::string& last, bool decimal)
 {
-    const QString answer = m_ctx.dialogs.input_box(
-        QStringLiteral("Enter data to be sent to the port input queue:\r\n")
-            + QString::fromLatin1(kind_line),
-        qs(last));
+    const QString answer =
+        m_ctx.dialogs.input_box(QStringLiteral("Enter data to be sent to the port input queue:\r\n")
+                                    + QString::fromLatin1(kind_line),
+                                platform::latin1(last));
     if (answer.isEmpty()) return;
     last = answer.toLatin1().toStdString();
     const std::optional<std::string> bytes = decimal ? parse_dec_bytes(last) : parse_hex_bytes(last);

@@ -47,12 +47,6 @@ public:
 
     QPlainTextEdit* output_box() const { return m_output; }
     QLineEdit* queue_box() const { return m_queue; }
-    QPushButton* output_switch() const { return m_out_switch; }
-    QPushButton* input_switch() const { return m_in_switch; }
-    QPushButton* output_clear() const { return m_out_clear; }
-    QPushButton* input_clear() const { return m_in_clear; }
-    QLabel* output_port_label() const { return m_out_port; }
-    QLabel* input_port_label() const { return m_in_port; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

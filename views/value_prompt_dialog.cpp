@@ -4,6 +4,7 @@
 #include "platform/dialog_service.h"
 #include "shell/app_context.h"
 #include "shell/run/run_control.h"
+#include "shell/windows/tool_window.h"
 #include "views/ascii_keyboard_dialog.h"
 #include "views/memory_editor_window.h"
 #include "views/value_prompt.h"
@@ -49,7 +50,7 @@ InPromptDialog::InPromptDialog(shell::AppContext& ctx, const QString& label1,
       m_enter(new QPushButton(QStringLiteral("Enter"), this))
 {
     setWindowTitle(QStringLiteral("IN Instruction Entry Dialog"));
-    views::apply_main_font(this, ctx.settings);
+    shell::apply_main_font(this, ctx.settings);
     m_input->setAlignment(Qt::AlignCenter);
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_label1, 0, 0, 1, 2);
@@ -112,7 +113,7 @@ HexPromptDialog::HexPromptDialog(shell::AppContext& ctx, QWidget* parent)
       m_enter(new QPushButton(QStringLiteral("Enter"), this))
 {
     setWindowTitle(QStringLiteral("HEX Value Entry Dialog"));
-    views::apply_main_font(this, ctx.settings);
+    shell::apply_main_font(this, ctx.settings);
     m_input->setAlignment(Qt::AlignCenter);
     auto* layout = new QGridLayout(this);
     layout->addWidget(value_label(QStringLiteral("Enter new value supplied by this device "

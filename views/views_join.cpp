@@ -3,7 +3,7 @@
 namespace views {
 
 ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, QWidget* main,
-                   shell::WindowRegistry* registry, shell::WheelHook* wheel)
+                   shell::WindowRegistry& registry, shell::WheelHook* wheel)
 {
     return *new ViewsJoin(ctx, run, main, registry, wheel);
 }

@@ -22,9 +22,8 @@ namespace views {
 class ViewsJoin : public QObject, public shell::StepCalls, public shell::PortCalls {
 public:
     ViewsJoin(shell::AppContext& ctx, shell::RunControl& run, QWidget* main,
-              shell::WindowRegistry* registry, shell::WheelHook* wheel)
-        : QObject(main), m_ctx(ctx), m_run(run), m_main(main), m_registry(registry),
-          m_wheel(wheel)
+              shell::WindowRegistry& registry, shell::WheelHook* wheel)
+        : QObject(main), m_ctx(ctx), m_run(run), m_main(main), m_registry(registry), m_wheel(wheel)
     {
         m_frame.setInterval(frame_ms());
         connect(&m_frame, &QTimer::timeout, this, &ViewsJoin::follow_frame);
@@ -98,17 +97,15 @@ public:
     {
         auto& w = m_editors.at(editor_slot(form));
         if (!w) {
-            w = new MemoryEditorWindow(m_ctx, m_run, form, m_main);
-            w->registry = m_registry;
-            w->wheel = m_wheel;
+            w = new MemoryEditorWindow(m_ctx, m_registry, m_run, form, m_main);
+            w->hook_wheel(m_wheel);
         }
         return *w;
     }
     PortsEditorWindow& ports_editor()
     {
         if (!m_ports) {
-            m_ports = new PortsEditorWindow(m_ctx, m_run, m_main);
-            m_ports->registry = m_registry;
+            m_ports = new PortsEditorWindow(m_ctx, m_registry, m_run, m_main);
             m_ports->refresh_device = [this](int n) { refresh_device(n); };
         }
         return *m_ports;
@@ -116,8 +113,7 @@ public:
     DevicesWindow& devices()
     {
         if (!m_devices) {
-            m_devices = new DevicesWindow(m_ctx, m_run, m_main);
-            m_devices->registry = m_registry;
+            m_devices = new DevicesWindow(m_ctx, m_registry, m_run, m_main);
             m_devices->ioprint = [this] { ioprint(); };
         }
         return *m_devices;
@@ -153,7 +149,7 @@ private:
     shell::AppContext& m_ctx;
     shell::RunControl& m_run;
     QWidget* m_main;
-    shell::WindowRegistry* m_registry;
+    shell::WindowRegistry& m_registry;
     shell::WheelHook* m_wheel;
     QTimer m_frame;
     bool m_following = false;   // the last frame took a snapshot at Ultimate
@@ -167,6 +163,6 @@ private:
 // places in the step and port routes, their redraws. The registry closes the open
 // windows at the program's end; the wheel hook turns the memory editors' views.
 ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, QWidget* main,
-                   shell::WindowRegistry* registry = nullptr, shell::WheelHook* wheel = nullptr);
+                   shell::WindowRegistry& registry, shell::WheelHook* wheel = nullptr);
 
 }  // namespace views

@@ -1,6 +1,6 @@
 #include "shell/boxes/input_box_dialog.h"
 
-#include "shell/boxes/box_text.h"
+#include "shell/box_text.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "shell/boxes/message_box_dialog.h"
 
 #include "platform/dialog_service.h"
-#include "shell/boxes/box_text.h"
+#include "shell/box_text.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -20,34 +20,18 @@ Result<int> notice_fail(const char* text, platform::MsgStyle s)
     return Result<int>::fail(text, s, MsgKind::notice);
 }
 
+Result<std::string> image_fail(const char* text, platform::MsgStyle s)
+{
+    return Result<std::string>::fail(text, s, MsgKind::notice);
+}
+
 Result<int> load_raw(core::Machine& machine, LoadedProgram& program, const std::string& path,
                      int offset)
 {
-    const QFileInfo info(qt_path(path));
-    if (!info.isFile())
-        return notice_fail("The file do not exist any more.", platform::MsgStyle::information);
-    const qint64 length = info.size();
-    if (length > 0x10000)
-        return notice_fail("The size of the selected file is greater than 64K.",
-                           platform::MsgStyle::information);
-    if (length == 0)
-        return notice_fail("The size of the selected file is zero.",
-                           platform::MsgStyle::information);
-    if (offset < 0 || length + offset > 0x10000)
-        return notice_fail(
-            "The selected file can not fit in 64K memory with the current "
-            "offset for OBJ files loading.",
-            platform::MsgStyle::error);
-    const Result<std::string> bytes = read_file_bytes(path);
+    const Result<std::string> bytes = read_raw_image(path, offset);
     if (!bytes)
         return Result<int>::fail(bytes.message, bytes.style, bytes.kind);
     const std::string& data = *bytes.value;
-    // The file may have changed since its size was taken.
-    if (data.empty() || data.size() + static_cast<std::size_t>(offset) > 0x10000)
-        return notice_fail(
-            "The selected file can not fit in 64K memory with the current "
-            "offset for OBJ files loading.",
-            platform::MsgStyle::error);
     std::copy(data.begin(), data.end(), machine.memory.begin() + offset);
     program.program_size = static_cast<int>(data.size());
     program.program_file = path;
@@ -67,6 +51,31 @@ Result<int> load_hex(core::Machine& machine, LoadedProgram& program, const std::
 }
 
 }  // namespace
+
+Result<std::string> read_raw_image(const std::string& path, int offset)
+{
+    const QFileInfo info(qt_path(path));
+    if (!info.isFile())
+        return image_fail("The file do not exist any more.", platform::MsgStyle::information);
+    const qint64 length = info.size();
+    if (length > 0x10000)
+        return image_fail("The size of the selected file is greater than 64K.",
+                          platform::MsgStyle::information);
+    if (length == 0)
+        return image_fail("The size of the selected file is zero.",
+                          platform::MsgStyle::information);
+    constexpr const char* no_fit =
+        "The selected file can not fit in 64K memory with the current offset for OBJ files "
+        "loading.";
+    if (offset < 0 || length + offset > 0x10000)
+        return image_fail(no_fit, platform::MsgStyle::error);
+    Result<std::string> bytes = read_file_bytes(path);
+    if (!bytes) return bytes;
+    // The file may have changed since its size was taken.
+    if (bytes.value->empty() || bytes.value->size() + static_cast<std::size_t>(offset) > 0x10000)
+        return image_fail(no_fit, platform::MsgStyle::error);
+    return bytes;
+}
 
 void clear_memory(core::Machine& machine, LoadedProgram& program)
 {

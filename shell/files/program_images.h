@@ -28,6 +28,10 @@ bool is_hex_file_name(const std::string& name);
 Result<int> load_program_file(core::Machine& machine, LoadedProgram& program,
                               const std::string& path, int obj_load_offset);
 
+// The bytes of a raw image file that fits in 64K at `offset`, or the message for
+// the user: a missing file, an empty one, one too large or too large for the offset.
+Result<std::string> read_raw_image(const std::string& path, int offset);
+
 // "Operation completed." with the byte count and its K value, for a load or a save.
 std::string size_report(int program_size, bool saved);
 

@@ -1,5 +1,6 @@
 #include "shell/windows/window_frame.h"
 
+#include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/windows/twips.h"
 #include "shell/windows/window_positions.h"
@@ -43,10 +44,11 @@ QPoint on_a_screen(const QWidget* w, QPoint place, QSize outer)
 
 }  // namespace
 
-void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted)
+void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted,
+                 std::optional<QSize> outer)
 {
-    const auto frame_place = [w, wanted](QSize outer) {
-        return on_a_screen(w, wanted(outer), outer);
+    const auto frame_place = [w, wanted](QSize frame) {
+        return on_a_screen(w, wanted(frame), frame);
     };
     // A later place replaces one still waiting for the frame.
     const QString waiting = QStringLiteral("place waiting for the frame");
@@ -54,46 +56,120 @@ void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted)
         t->stop();
         t->deleteLater();
     }
+    auto frame_margins = [w] { return w->frameGeometry().size() - w->size(); };
+    if (outer) w->resize(*outer - frame_margins());
     w->move(frame_place(w->frameGeometry().size()));
     if (w->frameGeometry() != w->geometry()) return;   // framed already: the frame is placed
     // A window manager frames a window only once it is shown; until then a place
-    // given for the frame lands on the client. Once the frame is known the place is
-    // set again, as the client's place.
+    // or size given for the frame lands on the client. Once the frame is known they
+    // are set again, for the client.
     auto* timer = new QTimer(w);
     timer->setObjectName(waiting);
     timer->setInterval(25);
-    QObject::connect(timer, &QTimer::timeout, w, [w, timer, frame_place, checks = 0]() mutable {
-        const QPoint margins = w->geometry().topLeft() - w->frameGeometry().topLeft();
-        if (!margins.isNull())
-            w->setGeometry(QRect(frame_place(w->frameGeometry().size()) + margins, w->size()));
-        if (!margins.isNull() || ++checks >= 40) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
+    QObject::connect(
+        timer, &QTimer::timeout, w,
+        [w, timer, frame_place, outer, frame_margins, checks = 0]() mutable {
+            const QPoint margins = w->geometry().topLeft() - w->frameGeometry().topLeft();
+            if (!margins.isNull()) {
+                if (outer) w->resize(*outer - frame_margins());
+                w->setGeometry(QRect(frame_place(w->frameGeometry().size()) + margins, w->size()));
+            }
+            if (!margins.isNull() || ++checks >= 40) {
+                timer->stop();
+                timer->deleteLater();
+            }
+        });
     timer->start();
 }
 
-void restore_window_place(QWidget* w, const platform::SettingsStore& store, Form form,
-                          bool save_positions)
+void centre_frame(QWidget* w, std::optional<QSize> outer)
+{
+    const QRect screen = w->screen() ? w->screen()->geometry() : QRect();
+    place_frame(
+        w,
+        [=](QSize frame) {
+            return screen.topLeft()
+                   + QPoint((screen.width() - frame.width()) / 2,
+                            (screen.height() - frame.height()) / 2);
+        },
+        outer);
+}
+
+namespace {
+void place_window(QWidget* w, const platform::SettingsStore& store, Form form, bool save_positions,
+                  std::optional<QSize> outer)
 {
     const QPoint now = w->pos();
     const TwipPoint p =
         stored_place(store, form, {now.x() * twips_per_pixel, now.y() * twips_per_pixel});
     if (!save_positions) {
-        centre_frame(w);
+        centre_frame(w, outer);
         return;
     }
-    place_frame(w, [=](QSize) { return QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel); });
+    place_frame(
+        w, [=](QSize) { return QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel); },
+        outer);
 }
 
-void centre_frame(QWidget* w)
+// A stored size in pixels; `current` (pixels) stands in for a missing value.
+int stored_size(const platform::SettingsStore& store, Form form, const char* what, int current)
 {
-    const QRect screen = w->screen() ? w->screen()->geometry() : QRect();
-    place_frame(w, [=](QSize outer) {
-        return screen.topLeft()
-               + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
-    });
+    const std::string text =
+        store.get_setting(window_key(form, what), std::to_string(current * twips_per_pixel));
+    return platform::rounded_int(platform::leading_number(text)) / twips_per_pixel;
+}
+}  // namespace
+
+void restore_window_place(QWidget* w, const platform::SettingsStore& store, Form form,
+                          bool save_positions)
+{
+    place_window(w, store, form, save_positions, std::nullopt);
+}
+
+void restore_window_frame(QWidget* w, const platform::SettingsStore& store, Form form,
+                          bool save_positions, KeptSize size)
+{
+    std::optional<QSize> outer;
+    if (save_positions) {
+        switch (size) {
+        case KeptSize::none: break;
+        case KeptSize::width:
+            w->resize(stored_size(store, form, "Width", w->width()), w->height());
+            break;
+        case KeptSize::client:
+            w->resize(stored_size(store, form, "Width", w->width()),
+                      stored_size(store, form, "Height", w->height()));
+            break;
+        case KeptSize::frame: {
+            const QSize now = w->frameGeometry().size();
+            outer = QSize(stored_size(store, form, "Width", now.width()),
+                          stored_size(store, form, "Height", now.height()));
+            break;
+        }
+        }
+    }
+    place_window(w, store, form, save_positions, outer);
+}
+
+void save_window_frame(const QWidget* w, const platform::SettingsStore& store, Form form,
+                       KeptSize size)
+{
+    save_window_place(w, store, form);
+    auto save = [&](const char* what, int pixels) {
+        store.save_setting(window_key(form, what), std::to_string(pixels * twips_per_pixel));
+    };
+    switch (size) {
+    case KeptSize::none: break;
+    case KeptSize::width: save("Width", w->width()); break;
+    case KeptSize::client:
+        save("Height", w->height());
+        save("Width", w->width());
+        break;
+    case KeptSize::frame:
+        save("Height", w->frameGeometry().height());
+        save("Width", w->frameGeometry().width());
+        break;
+    }
 }
 
 void save_window_place(const QWidget* w, const platform::SettingsStore& store, Form form)

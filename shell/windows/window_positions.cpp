@@ -10,7 +10,7 @@ int number_of(const std::string& text)
 {
     return platform::rounded_int(platform::leading_number(text));
 }
-}   // namespace
+}  // namespace
 
 void reset_window_positions(const platform::SettingsStore& store)
 {

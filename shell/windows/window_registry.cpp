@@ -1,5 +1,6 @@
 #include "shell/windows/window_registry.h"
 
+#include "shell/windows/tool_window.h"
 #include "shell/windows/window_frame.h"
 #include "shell/windows/window_positions.h"
 
@@ -26,8 +27,18 @@ QWidget* WindowRegistry::window(Form form) const
 
 bool WindowRegistry::unload_all_windows()
 {
-    for (Form n : tool_windows)
-        if (QWidget* w = window(n); w && !w->close()) return false;
+    for (Form n : tool_windows) {
+        QWidget* w = window(n);
+        if (!w) continue;
+        auto* tool = dynamic_cast<ToolWindow*>(w);
+        if (!tool) {
+            if (!w->close()) return false;
+        } else if (tool->query_close()) {
+            tool->unload();
+        } else {
+            return false;
+        }
+    }
     return true;
 }
 

@@ -34,8 +34,9 @@ public:
     void closed(Form form);
     QWidget* window(Form form) const;
 
-    // Closes every open tool window, as quitting does; false when one refused (an
-    // editor whose question was answered Cancel), which stops there.
+    // Closes every open tool window, as quitting does, each asked query_close first;
+    // false when one refused (an editor whose question was answered Cancel), which
+    // stops there.
     bool unload_all_windows();
     void follow_main_window_state(const QWidget* main);
     void settheme_all(QWidget* main);

@@ -1,12 +1,12 @@
 #include "tests/shell_ui/main_fixture.h"
 
 #include "asmedit/assembler_editor_join.h"
-#include "asmedit/interactive_editor_window.h"
+#include "asmedit/interactive_editor_join.h"
 #include "debug/debug_tools_join.h"
-#include "disasm/disassembler_window.h"
+#include "disasm/disassembler_join.h"
 #include "shell/windows/wheel_hook.h"
 #include "shell/windows/window_registry.h"
-#include "views/modules_window.h"
+#include "views/modules_join.h"
 #include "views/views_join.h"
 
 #include <QAction>
@@ -26,7 +26,7 @@ struct EveryWindow : MainFixture {
         debug::install(ctx, run, windows, window.get());
         disasm::install(ctx, windows, *window);
         asmedit::install_interactive_editor(ctx, windows, wheel, *window);
-        views::install(ctx, run, window.get(), &windows, &wheel);
+        views::install(ctx, run, window.get(), windows, &wheel);
     }
     static bool on_a_screen(const QWidget* w)
     {

@@ -8,6 +8,7 @@
 namespace {
 
 using asmedit::OutsideRun;
+using platform::MsgStyle;
 
 QString stub()
 {
@@ -74,6 +75,96 @@ TEST(OutsideAssembler, ListingTextAndErrorCount)
     const Case cases[] = {{"a = 1\nNumber of errors = 0\n", 0}, {"x=5\nerrors =  2 \r\n", 2},
                           {"7 lines", 7}, {"a=b", 0}};
     for (const Case& c : cases) EXPECT_EQ(asmedit::listing_error_count(c.text), c.n) << c.text;
+}
+
+// A run's outputs without a process: what a program left, as run_outside_assembler
+// reads it back.
+OutsideRun finished(std::optional<std::string> obj, std::optional<std::string> listing)
+{
+    OutsideRun r;
+    r.state = OutsideRun::State::finished;
+    r.work_source = QStringLiteral("/tmp/w/00000000.asm");
+    r.obj = std::move(obj);
+    r.listing = std::move(listing);
+    return r;
+}
+
+TEST(OutsideOutputs, AreKeptOnlyWhenBothExistAndTheListingHasNoErrors)
+{
+    const std::string clean = "1 0000 /tmp/w/00000000.asm\nNumber of errors = 0\n";
+    const std::string two = "1 0000 x\nNumber of errors = 2\n";
+    struct Case {
+        const char* what;
+        OutsideRun run;
+        bool kept;                      // prog.obj and prog.lst remain
+        std::optional<std::string> shown;
+        std::vector<std::string> messages;
+    };
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const std::string lst = (folder + QStringLiteral("prog.lst")).toStdString();
+    const Case cases[] = {
+        {"clean", finished("\x3E\x05", clean), true,
+         "1 0000 " + lst + "\r\nNumber of errors = 0\r\n", {}},
+        {"errors", finished("\x3E\x05", two), false, "1 0000 x\r\nNumber of errors = 2\r\n",
+         {"Assembly was not successful.\r\nYour assembler source contains 2 errors."}},
+        {"no listing", finished("\x3E\x05", std::nullopt), false, std::nullopt,
+         {"Assembly was not successful.\r\nTASM.EXE failed to generate the expected files "
+          "prog.lst and prog.obj!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const asmedit::OutsideOutcome out =
+            asmedit::keep_outside_outputs(c.run, folder, QStringLiteral("prog"));
+        EXPECT_EQ(QFile::exists(folder + QStringLiteral("prog.obj")), c.kept);
+        EXPECT_EQ(QFile::exists(folder + QStringLiteral("prog.lst")), c.kept);
+        EXPECT_EQ(out.listing, c.shown);
+        ASSERT_EQ(out.messages.size(), c.messages.size());
+        for (std::size_t i = 0; i < c.messages.size(); ++i) {
+            EXPECT_EQ(out.messages[i].text.toStdString(), c.messages[i]);
+            EXPECT_EQ(out.messages[i].style, MsgStyle::information);
+        }
+    }
+}
+
+TEST(OutsideOutputs, ARunThatDidNotEndOrStartOnlyReports)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    QFile old(folder + QStringLiteral("prog.obj"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    OutsideRun missing;
+    missing.message = QStringLiteral("No such program.");
+    OutsideRun hung;
+    hung.state = OutsideRun::State::timed_out;
+    struct Case { const OutsideRun& run; const char* text; MsgStyle style; };
+    const Case cases[] = {
+        {missing, "TASM could not be started.\r\nNo such program.", MsgStyle::error},
+        {hung, "Error: Time-out while waiting TASM to complete the process.",
+         MsgStyle::information},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const asmedit::OutsideOutcome out =
+            asmedit::keep_outside_outputs(c.run, folder, QStringLiteral("prog"));
+        ASSERT_EQ(out.messages.size(), 1u);
+        EXPECT_EQ(out.messages[0].text.toStdString(), c.text);
+        EXPECT_EQ(out.messages[0].style, c.style);
+        EXPECT_FALSE(out.listing.has_value());
+        EXPECT_TRUE(old.exists());   // nothing of the folder is touched
+    }
+}
+
+TEST(OutsideOutputs, AFolderThatCannotBeWrittenIsReported)
+{
+    const QString folder = QStringLiteral("/nonexistent/folder/");
+    const asmedit::OutsideOutcome out = asmedit::keep_outside_outputs(
+        finished("\x3E\x05", "errors = 0\n"), folder, QStringLiteral("prog"));
+    ASSERT_EQ(out.messages.size(), 2u);
+    EXPECT_EQ(out.messages[0].text, QStringLiteral("The outputs could not be written in ") + folder);
+    EXPECT_EQ(out.messages[0].style, MsgStyle::error);
+    EXPECT_FALSE(out.listing.has_value());
 }
 
 }  // namespace

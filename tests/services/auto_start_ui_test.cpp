@@ -22,7 +22,7 @@ namespace {
 struct StartFixture : MainFixture {
     void join()
     {
-        views::install(ctx, run, window.get(), &windows, &wheel);
+        views::install(ctx, run, window.get(), windows, &wheel);
         asmedit::install(ctx, run, *window, windows);
         starter = install_auto_start(ctx, *window);
     }

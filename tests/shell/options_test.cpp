@@ -90,8 +90,11 @@ TEST(MainSettings, EverySwitchTurnedSavesAndReadsBack)
             const Loaded again = load(store);
             EXPECT_EQ(again.checks[i], on);
             EXPECT_EQ(mirror_on(again, item.control), on);
-            for (std::size_t j = 0; j < switch_options.size(); ++j)   // the others stay put
-                if (j != i) EXPECT_EQ(again.checks[j], switch_options[j].default_on);
+            for (std::size_t j = 0; j < switch_options.size(); ++j) {   // the others stay put
+                if (j != i) {
+                    EXPECT_EQ(again.checks[j], switch_options[j].default_on);
+                }
+            }
         }
     }
 }

@@ -1,17 +1,12 @@
-#include "fake_pacer.h"
 
-#include "core/machine.h"
-#include "tests/support/scripted_dialog_service.h"
-#include "platform/settings_store.h"
 #include "shell/files/generated_source.h"
 #include "shell/main_window.h"
-#include "shell/windows/wheel_hook.h"
-#include "shell/windows/window_registry.h"
 #include "shell/run/run_control.h"
+#include "shell/windows/wheel_hook.h"
+#include "tests/support/test_context.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gmock/gmock.h>
+#include <QFile>
 
 namespace {
 
@@ -32,14 +27,7 @@ struct RecordingEditor : StepCalls {
     void assembler_breakpoints() override { calls.push_back("assembler_breakpoints"); }
 };
 
-struct AssemblerCallsFixture : testing::Test {
-    QTemporaryDir dir;
-    core::Machine m;
-    Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    FakePacer pacer;
-    AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/")};
+struct AssemblerCallsFixture : testing::Test, TestContext<> {
     RecordingEditor editor;
     RunControl rc{ctx};
 

@@ -1,6 +1,6 @@
 #include "platform/dialog_service.h"
+#include "shell/box_text.h"
 #include "shell/boxes/box_service.h"
-#include "shell/boxes/box_text.h"
 #include "shell/boxes/input_box_dialog.h"
 #include "shell/boxes/message_box_dialog.h"
 

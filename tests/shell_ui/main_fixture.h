@@ -1,34 +1,22 @@
 #pragma once
 
-#include "core/machine.h"
-#include "tests/support/scripted_dialog_service.h"
-#include "platform/settings_store.h"
 #include "shell/main_window.h"
-#include "shell/run/pacer.h"
 #include "shell/register_panel_widget.h"
+#include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
+#include "tests/support/test_context.h"
 
+#include <gmock/gmock.h>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryDir>
-#include <gmock/gmock.h>
 #include <memory>
 
 // A main window over a context of its own: settings in a temporary folder,
 // scripted dialogs, the tips already seen.
-struct MainFixture : testing::Test {
+struct MainFixture : testing::Test, TestContext<shell::QtPacer> {
     using Options = shell::Options;
-    QTemporaryDir dir;
-    core::Machine m;
-    Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    shell::QtPacer pacer;
-    shell::AppContext ctx{m,     options, store, dialogs,
-                          pacer, dir.path() + QStringLiteral("/")};
-    shell::WindowRegistry windows{ctx.window_open};
     shell::RunControl run{ctx};
     shell::WheelHook wheel{store};
     std::unique_ptr<shell::MainWindow> window;
@@ -60,4 +48,3 @@ struct MainFixture : testing::Test {
         return true;
     }
 };
-

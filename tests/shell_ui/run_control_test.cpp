@@ -1,31 +1,20 @@
-#include "fake_pacer.h"
 
-#include "core/execute.h"
-#include "core/machine.h"
-#include "tests/support/scripted_dialog_service.h"
-#include "platform/settings_store.h"
-#include "shell/files/basic_map.h"
 #include "shell/run/run_control.h"
+#include "core/execute.h"
+#include "shell/files/basic_map.h"
 #include "shell/run/run_report.h"
 #include "shell/run/trace_record.h"
+#include "tests/support/test_context.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gmock/gmock.h>
+#include <QFile>
 
 namespace {
 
 using namespace shell;
 using testing::HasSubstr;
 
-struct RunFixture : testing::Test {
-    QTemporaryDir dir;
-    core::Machine m;
-    Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    FakePacer pacer;
-    AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/")};
+struct RunFixture : testing::Test, TestContext<> {
     RunControl rc{ctx};
     int runs_ended = 0;
 

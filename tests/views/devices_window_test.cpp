@@ -55,7 +55,7 @@ TEST(DevicesWindow, OneShotValuesComeFirstAndThePromptBeforeSteadyValues)
     Program p;
     p.store_device(1, true, 0x20);
     p.store_device(3, true, 0x20);
-    p.m->io_ports[0x20] = 0x07;
+    p.m.io_ports[0x20] = 0x07;
     DevicesWindow& w = p.join.devices();
     w.open_window();
     EXPECT_EQ(p.device(1).value, 0x07);   // an IN device starts with its port's byte
@@ -87,7 +87,7 @@ TEST(DevicesWindow, OneShotValuesComeFirstAndThePromptBeforeSteadyValues)
         prompt->enter_button()->click();
     }});
     EXPECT_EQ(p.in(0x20), 0x3C);
-    EXPECT_EQ(p.m->io_ports[0x20], 0x3C);
+    EXPECT_EQ(p.m.io_ports[0x20], 0x3C);
 }
 
 TEST(DevicesWindow, SwitchingAskForAPortAndCancelsEveryOneShotValue)
@@ -110,7 +110,7 @@ TEST(DevicesWindow, SwitchingAskForAPortAndCancelsEveryOneShotValue)
     EXPECT_EQ(p.store.get_setting("Device 2 Port Number", ""), "10");
     // IN mode with the prompt on tells the user; a lamp release toggles its bit.
     p.options.opt_prompt_in = true;
-    p.m->io_ports[0x0A] = 0x80;
+    p.m.io_ports[0x0A] = 0x80;
     w.in_option(2)->click();
     EXPECT_EQ(p.device(2).value, 0x80);
     ASSERT_EQ(p.dialogs.messages().size(), 1);
@@ -118,7 +118,7 @@ TEST(DevicesWindow, SwitchingAskForAPortAndCancelsEveryOneShotValue)
     w.lamp_released(2, QPointF(3600 / 15.0, 300 / 15.0));   // right end: bit 0
     w.lamp_released(2, QPointF(1680 / 15.0, 300 / 15.0));   // left end: bit 7
     EXPECT_EQ(p.device(2).value, 0x01);
-    EXPECT_EQ(p.m->io_ports[0x0A], 0x01);   // an IN device's value goes to its port
+    EXPECT_EQ(p.m.io_ports[0x0A], 0x01);   // an IN device's value goes to its port
     w.switch_clicked(2);
     EXPECT_FALSE(p.device(2).on);
     EXPECT_EQ(p.device(2).port, 0);
@@ -144,7 +144,7 @@ TEST(DevicesWindow, InputTerminalQueueAnswersInsAndRefusesBadLines)
     EXPECT_EQ(t.queue_box()->text(), QStringLiteral("\"B\",0D"));
     EXPECT_EQ(p.in(0x30), 'B');
     EXPECT_EQ(p.in(0x30), 0x0D);
-    p.m->io_ports[0x30] = 0x66;
+    p.m.io_ports[0x30] = 0x66;
     EXPECT_EQ(p.in(0x30), 0x66);   // empty: falls through to the port array
 }
 

@@ -29,10 +29,10 @@ void type_entry(ByteGridWidget& g, const char* text)
 }
 
 struct MemoryEditor : ViewsRig {
-    MemoryEditorWindow w{ctx, run, shell::Form::memory_editor, nullptr};
+    MemoryEditorWindow w{ctx, windows, run, shell::Form::memory_editor, nullptr};
     MemoryEditor()
     {
-        for (int a = 0; a < 0x10000; ++a) m->memory[static_cast<std::size_t>(a)] = a & 0xFF;
+        for (int a = 0; a < 0x10000; ++a) m.memory[static_cast<std::size_t>(a)] = a & 0xFF;
         w.open_window();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     }
@@ -47,7 +47,7 @@ struct MemoryEditor : ViewsRig {
 TEST(MemoryEditorWindow, PaintsItsSnapshotWithTheStackPointerMarker)
 {
     MemoryEditor e;
-    e.m->reg_sp = 0x0023;
+    e.m.reg_sp = 0x0023;
     e.w.memorijaprint();
     EXPECT_TRUE(e.ctx.window_open[shell::Form::memory_editor]);
     EXPECT_EQ(e.w.windowTitle(), QStringLiteral("Memory Editor"));
@@ -55,12 +55,12 @@ TEST(MemoryEditorWindow, PaintsItsSnapshotWithTheStackPointerMarker)
     EXPECT_EQ(e.w.grid()->lines()[1].left(10), QStringLiteral("0010: 10 1"));
     EXPECT_EQ(e.w.grid()->marker(), (Cell{2, 3}));
     // Memory changed since the redraw does not show until the next one.
-    e.m->memory[0x10] = 0xEE;
+    e.m.memory[0x10] = 0xEE;
     QTest::qWait(30);
     EXPECT_EQ(e.w.grid()->lines()[1].left(10), QStringLiteral("0010: 10 1"));
     e.w.memorijaprint();
     EXPECT_EQ(e.w.grid()->lines()[1].left(10), QStringLiteral("0010: EE 1"));
-    e.m->reg_sp = 0x0100;   // outside the view: no marker
+    e.m.reg_sp = 0x0100;   // outside the view: no marker
     e.w.memorijaprint();
     EXPECT_FALSE(e.w.grid()->marker());
     // Without the character column the window narrows and the lines end in a blank.
@@ -79,18 +79,18 @@ TEST(MemoryEditorWindow, EntryWritesOneByteAndMovesOn)
     ASSERT_TRUE(g.entering());
     EXPECT_EQ(e.w.entry_address(), 0x25);
     type_entry(g, "a7");
-    EXPECT_EQ(e.m->memory[0x25], 0xA7);
-    EXPECT_EQ(e.m->memory[0x24], 0x24);
+    EXPECT_EQ(e.m.memory[0x25], 0xA7);
+    EXPECT_EQ(e.m.memory[0x24], 0x24);
     EXPECT_EQ(e.w.entry_address(), 0x26);
     EXPECT_TRUE(g.entering());
     EXPECT_TRUE(g.entry_box()->text().isEmpty());
     EXPECT_EQ(e.w.grid()->lines()[2].mid(6 + 5 * 3, 2), QStringLiteral("A7"));
     type_entry(g, "");   // an empty box writes 00
-    EXPECT_EQ(e.m->memory[0x26], 0x00);
+    EXPECT_EQ(e.m.memory[0x26], 0x00);
     QTest::keyClick(g.entry_box(), Qt::Key_Up);
     EXPECT_EQ(e.w.entry_address(), 0x17);
     type_entry(g, "1G");   // not a byte: nothing written, the box closes
-    EXPECT_EQ(e.m->memory[0x17], 0x17);
+    EXPECT_EQ(e.m.memory[0x17], 0x17);
     EXPECT_FALSE(g.entering());
     // The address and character columns start nothing.
     QTest::mouseClick(&g, Qt::LeftButton, {}, QPoint(2, 5));
@@ -106,8 +106,8 @@ TEST(MemoryEditorWindow, LastCellWrapsToLineZeroOfTheLastView)
     e.w.scroll_bar()->setValue(max_top_row);
     QTest::mouseClick(&g, Qt::LeftButton, {}, cell_centre(g, 15, 15));
     type_entry(g, "5");
-    EXPECT_EQ(e.m->memory[0xFFFF], 0x05);
-    EXPECT_EQ(e.m->memory[0x0004], 0x04);   // nothing written round to the start
+    EXPECT_EQ(e.m.memory[0xFFFF], 0x05);
+    EXPECT_EQ(e.m.memory[0x0004], 0x04);   // nothing written round to the start
     EXPECT_EQ(e.w.entry_address(), 0xFF00);
     EXPECT_EQ(e.w.scroll_bar()->value(), max_top_row);
     QTest::keyClick(g.entry_box(), Qt::Key_Up);   // line 0 scrolls the view up
@@ -118,7 +118,7 @@ TEST(MemoryEditorWindow, LastCellWrapsToLineZeroOfTheLastView)
 TEST(MemoryEditorWindow, FocusSpAndWheelScroll)
 {
     MemoryEditor e;
-    e.m->reg_sp = 0x0118;
+    e.m.reg_sp = 0x0118;
     QTest::mouseClick(e.w.focus_sp_label(), Qt::LeftButton);
     EXPECT_EQ(e.w.scroll_bar()->value(), 10);
     EXPECT_EQ(e.w.grid()->marker(), (Cell{7, 8}));
@@ -147,13 +147,13 @@ TEST(MemoryEditorWindow, CloseHidesAndSavesThePlace)
 TEST(PortsEditorWindow, EntryReachesThePortAndItsInDevices)
 {
     ViewsRig r;
-    PortsEditorWindow w{r.ctx, r.run, nullptr};
+    PortsEditorWindow w{r.ctx, r.windows, r.run, nullptr};
     std::vector<int> refreshed;
     w.refresh_device = [&](int n) { refreshed.push_back(n); };
     r.ctx.port_devices.devices[0] = {true, true, 0xFF, 1, -1};
     r.ctx.port_devices.devices[2] = {true, true, 0xFF, 3, -1};
     r.ctx.window_open[shell::Form::devices] = true;
-    r.m->io_ports[0x12] = 0x34;
+    r.m.io_ports[0x12] = 0x34;
     w.open_window();
     EXPECT_EQ(w.grid()->lines()[1].left(12), QStringLiteral("10h:  00 00 "));
     EXPECT_EQ(w.grid()->lines()[1].mid(6 + 2 * 3, 2), QStringLiteral("34"));
@@ -161,7 +161,7 @@ TEST(PortsEditorWindow, EntryReachesThePortAndItsInDevices)
     QTest::mouseClick(&g, Qt::LeftButton, {}, cell_centre(g, 15, 15));
     EXPECT_EQ(w.entry_port(), 0xFF);
     type_entry(g, "7");
-    EXPECT_EQ(r.m->io_ports[0xFF], 0x07);
+    EXPECT_EQ(r.m.io_ports[0xFF], 0x07);
     EXPECT_EQ(r.ctx.port_devices.devices[0].value, 7);
     EXPECT_EQ(r.ctx.port_devices.devices[2].value, 7);
     EXPECT_EQ(refreshed, (std::vector<int>{1, 3}));

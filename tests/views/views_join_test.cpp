@@ -13,8 +13,8 @@ TEST(ViewsJoin, EditorsFollowEveryStepWhileTheOptionIsOn)
     PortsEditorWindow& ports = p.join.ports_editor();
     editor.open_window();
     ports.open_window();
-    p.m->set_hl(0x0005);
-    p.m->reg_a = 0x99;
+    p.m.set_hl(0x0005);
+    p.m.reg_a = 0x99;
     p.execute({0x77});   // LD (HL),A
     EXPECT_EQ(editor.snapshot().bytes[5], 0x99);
     EXPECT_EQ(editor.grid()->lines()[0].mid(6 + 5 * 3, 2), QStringLiteral("99"));
@@ -36,15 +36,15 @@ TEST(ViewsJoin, AtUltimateEachFrameTakesTheSnapshot)
     editor.open_window();
     // loop: INC A / LD (0010H),A / JR loop
     const std::uint8_t program[] = {0x3C, 0x32, 0x10, 0x00, 0x18, 0xFA};
-    std::copy(std::begin(program), std::end(program), p.m->memory.begin());
+    std::copy(std::begin(program), std::end(program), p.m.memory.begin());
     p.run.select_rate(shell::SimRate::ultimate);
     int before = -1, after = -1, memory = -1;
-    p.pacer.then([&] { return p.m->instruction_count > 1000; },
+    p.pacer.then([&] { return p.m.instruction_count > 1000; },
                  [&] {
                      before = editor.snapshot().bytes[0x10];
                      p.join.follow_frame();
                      after = editor.snapshot().bytes[0x10];
-                     memory = p.m->memory[0x10];
+                     memory = p.m.memory[0x10];
                      p.run.stop();
                  });
     p.run.start();
@@ -52,7 +52,7 @@ TEST(ViewsJoin, AtUltimateEachFrameTakesTheSnapshot)
     EXPECT_EQ(after, memory);
     EXPECT_NE(memory, 0);
     // The end of the run shows the state the run stopped in.
-    EXPECT_EQ(editor.snapshot().bytes[0x10], p.m->memory[0x10]);
+    EXPECT_EQ(editor.snapshot().bytes[0x10], p.m.memory[0x10]);
 }
 
 TEST(ViewsJoin, ShowAsciiLaysTheOpenEditorsOutAgain)
@@ -72,8 +72,8 @@ TEST(ViewsJoin, TheProgramsEndClosesTheOpenWindowsAndKeepsTheirSetUp)
 {
     ViewsRig r;
     QWidget main;
-    shell::WindowRegistry windows(r.ctx.window_open);
-    ViewsJoin& join = install(r.ctx, r.run, &main, &windows, nullptr);
+    shell::WindowRegistry& windows = r.windows;
+    ViewsJoin& join = install(r.ctx, r.run, &main, windows, nullptr);
     join.memory_editor(shell::Form::memory_editor_3).open_window();
     join.devices().open_window();
     EXPECT_EQ(windows.window(shell::Form::memory_editor_3),

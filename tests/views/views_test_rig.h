@@ -1,36 +1,22 @@
 #pragma once
 
-#include "tests/shell_ui/fake_pacer.h"
-
-#include "core/machine.h"
-#include "tests/support/scripted_dialog_service.h"
-#include "platform/settings_store.h"
-#include "shell/app_context.h"
-#include "shell/run/run_control.h"
 #include "core/execute.h"
+#include "shell/run/run_control.h"
+#include "tests/support/test_context.h"
 #include "views/views_join.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <gtest/gtest.h>
 
 // The program's context with scripted boxes, virtual time and settings in a
 // temporary folder, as the view windows get it.
-struct ViewsRig {
-    QTemporaryDir dir;
-    std::unique_ptr<core::Machine> m = std::make_unique<core::Machine>();
-    shell::Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    FakePacer pacer;
-    shell::AppContext ctx{*m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"),
-                          {}, {}};
+struct ViewsRig : TestContext<> {
     shell::RunControl run{ctx};
 
     ViewsRig() { options.opt_save_positions = false; }
@@ -69,11 +55,10 @@ T* as(QWidget* w)
     return t;
 }
 
-
 // The program's views joined to a main window, driven one instruction at a time.
 struct Program : ViewsRig {
     QWidget main;
-    views::ViewsJoin& join = views::install(ctx, run, &main);
+    views::ViewsJoin& join = views::install(ctx, run, &main, windows);
 
     Program()
     {
@@ -83,21 +68,21 @@ struct Program : ViewsRig {
     // OUT (port),A with A = value.
     void out(std::uint8_t port, std::uint8_t value)
     {
-        m->reg_a = value;
+        m.reg_a = value;
         execute({0xD3, port});
     }
     // IN A,(port).
     std::uint8_t in(std::uint8_t port)
     {
         execute({0xDB, port});
-        return m->reg_a;
+        return m.reg_a;
     }
     void execute(std::initializer_list<std::uint8_t> bytes)
     {
-        m->reg_pc = 0x0100;
+        m.reg_pc = 0x0100;
         std::uint16_t a = 0x0100;
-        for (std::uint8_t b : bytes) m->memory[a++] = b;
-        core::execute_instruction(*m);
+        for (std::uint8_t b : bytes) m.memory[a++] = b;
+        core::execute_instruction(m);
     }
     void store_device(int n, bool input, int port)
     {

@@ -159,7 +159,7 @@ TEST_F(EditorFixture, OutputOptionsAreReadAtLoad)
         store.save_setting_long("Generate OBJ File Copy", c.copy);
         store.save_setting("Generate OBJ File Copy Extension", "hex");
         store.save_setting("Generate HEX File Also", c.hex);
-        w->load();
+        w->open_window();
         EXPECT_EQ(w->action(QStringLiteral("menuobjcopy"))->text(), QString::fromLatin1(c.caption));
         EXPECT_EQ(w->action(QStringLiteral("menuobjcopy"))->isChecked(), c.copy == 1);
         EXPECT_EQ(store.get_setting("Generate OBJ File Copy Extension", ""), c.ext_after);

@@ -37,7 +37,7 @@ TEST_F(EditorFixture, OpenAndSaveKeepEveryByteAndTheMarksLine)
     // Without saved marks the marks line is text and a save writes the text alone.
     store.save_setting_long("Assembler Save Bookmarks And Breakpoints", 0);
     w->close();
-    w->load();
+    w->open_window();
     EXPECT_EQ(source().editor_bytes(), file);   // reopened by the auto-start load
     trigger("menusave");
     EXPECT_EQ(read(QStringLiteral("prog.asm")), file);
@@ -139,14 +139,14 @@ TEST_F(EditorFixture, UnsavedEditsAreAskedForAndACancelledSaveKeepsThem)
         if (std::string(command) == "close") w->close();
         else trigger(command);
         EXPECT_EQ(source().editor_bytes(), QByteArray("\tHALT\r\n"));
-        EXPECT_TRUE(w->loaded());
+        EXPECT_TRUE(w->is_loaded());
     }
     // No closes the window; it opens again with a fresh set-up.
     dialogs.script_messages({platform::Answer::no});
     w->close();
-    EXPECT_FALSE(w->loaded());
+    EXPECT_FALSE(w->is_loaded());
     EXPECT_FALSE(ctx.window_open[shell::Form::assembler_editor]);
-    w->load();
+    w->open_window();
     EXPECT_TRUE(ctx.window_open[shell::Form::assembler_editor]);
     EXPECT_TRUE(source().is_empty());
 }
@@ -176,7 +176,7 @@ TEST_F(EditorFixture, HandedOverSourceIsShownAlsoWhenTheWindowIsClosedOrAutoStar
     store.save_setting("Auto Start Asm", "0");
     write(QStringLiteral("gen.asm"), "\tHALT\r\n");
     w->show_source_from_setting();   // closed, and the load itself would not reopen it
-    EXPECT_TRUE(w->loaded());
+    EXPECT_TRUE(w->is_loaded());
     EXPECT_EQ(source().editor_bytes(), QByteArray("\tHALT\r\n"));
 }
 
@@ -282,12 +282,12 @@ TEST_F(EditorFixture, PlaceIsRestoredSavedAtCloseAndNeverOffTheScreens)
     EXPECT_EQ(left, std::to_string(w->frameGeometry().x() * 15));
     w->move(200, 200);
     w->resize(400, 420);
-    w->load();
+    w->open_window();
     EXPECT_EQ(std::to_string(w->frameGeometry().x() * 15), left);
     EXPECT_EQ(std::to_string(w->frameGeometry().height() * 15), height);
     w->close();
     store.save_setting("Window6 Left", "9000000");   // far beyond any screen
-    w->load();
+    w->open_window();
     EXPECT_NE(QGuiApplication::screenAt(w->frameGeometry().center()), nullptr);
 }
 
@@ -299,7 +299,7 @@ TEST_F(EditorFixture, WheelScrollsThePaneLastEnteredByItsOwnStep)
 {
     store.save_setting("A Scroll Wheel Step", "7");
     w->close();
-    w->load();
+    w->open_window();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QByteArray many;
     for (int i = 0; i < 300; ++i)

@@ -1,22 +1,16 @@
 #pragma once
 
-#include "tests/shell_ui/fake_pacer.h"
-
 #include "asmedit/assembler_editor_shell.h"
 #include "asmedit/assembler_editor_window.h"
-#include "core/machine.h"
-#include "tests/support/scripted_dialog_service.h"
-#include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
-#include "shell/app_context.h"
 #include "shell/files/file_access.h"
 #include "shell/files/program_images.h"
+#include "tests/support/test_context.h"
 
+#include <gmock/gmock.h>
 #include <QAction>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
-#include <gmock/gmock.h>
 
 // The shell as a recording fake: every call is listed; the loader really loads.
 struct FakeShell : asmedit::AsmEditorShell {
@@ -56,15 +50,7 @@ struct FakeShell : asmedit::AsmEditorShell {
     bool info_popup_open() const override { return popup_polls > 0 && popup_polls--; }
 };
 
-struct EditorFixture : testing::Test {
-    QTemporaryDir dir;
-    core::Machine m;
-    shell::Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    FakePacer pacer;
-    shell::AppContext ctx{m, options, store, dialogs, pacer,
-                          dir.path() + QStringLiteral("/")};
+struct EditorFixture : testing::Test, TestContext<> {
     FakeShell shell_calls{m, options};
     QString folder = dir.path() + QStringLiteral("/src/");
     std::unique_ptr<asmedit::AssemblerEditorWindow> w;
@@ -73,8 +59,8 @@ struct EditorFixture : testing::Test {
     {
         QDir().mkpath(folder);
         options.last_path = folder;
-        w = std::make_unique<asmedit::AssemblerEditorWindow>(ctx, shell_calls);
-        w->load();
+        w = std::make_unique<asmedit::AssemblerEditorWindow>(ctx, windows, shell_calls);
+        w->open_window();
         w->activateWindow();   // the menu keys act in the active window
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }

@@ -1,14 +1,12 @@
-#include "tests/shell_ui/fake_pacer.h"
 
+#include "asmedit/interactive_editor_join.h"
 #include "asmedit/interactive_editor_window.h"
-#include "core/machine.h"
 #include "interactive_test_support.h"
-#include "tests/support/scripted_dialog_service.h"
-#include "platform/settings_store.h"
-#include "shell/app_context.h"
 #include "shell/main_window.h"
 #include "shell/run/run_control.h"
+#include "tests/support/test_context.h"
 
+#include <gmock/gmock.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,9 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
-#include <gmock/gmock.h>
 
 namespace {
 
@@ -30,16 +26,7 @@ namespace key = asmedit::key;
 using platform::Answer;
 using platform::MsgStyle;
 
-struct InteractiveFixture : testing::Test {
-    QTemporaryDir dir;
-    core::Machine m;
-    shell::Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    FakePacer pacer;
-    shell::AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"),
-                          {}};
-    shell::WindowRegistry windows{ctx.window_open};
+struct InteractiveFixture : testing::Test, TestContext<> {
     std::unique_ptr<InteractiveEditorWindow> w;
 
     InteractiveFixture()

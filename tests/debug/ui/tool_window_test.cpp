@@ -35,7 +35,7 @@ TEST(ToolWindowOnTop, BoxIsStoredUnderTheWindowsNumberAndRestoredOnOpening)
     breakpoints.program_file = [&t] { return t.path(QStringLiteral("p.obj")).toStdString(); };
     debug::LogViewerWindow log{t.ctx, t.windows, nullptr};
     debug::WatchWindow watch{t.ctx, t.windows, list, nullptr};
-    const std::pair<debug::ToolWindow*, const char*> windows[] = {
+    const std::pair<shell::ToolWindowOf<QWidget>*, const char*> windows[] = {
         {&breakpoints, "On Top 8"}, {&log, "On Top 16"}, {&watch, "On Top 39"}};
     for (const auto& [w, key] : windows) {
         SCOPED_TRACE(key);

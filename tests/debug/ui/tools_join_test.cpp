@@ -4,35 +4,25 @@
 #include "debug/log_viewer_window.h"
 #include "debug/text_viewer_window.h"
 #include "debug/watch_window.h"
-#include "tests/support/scripted_dialog_service.h"
-#include "platform/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
+#include "tests/support/test_context.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace {
 
 // The debugging tools joined to the program's main window and run control.
-struct JoinedToolsRig {
-    QTemporaryDir dir;
-    core::Machine m;
-    shell::Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    shell::QtPacer pacer;
-    shell::AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/")};
-    shell::WindowRegistry windows{ctx.window_open};
+struct JoinedToolsRig : TestContext<shell::QtPacer> {
     shell::RunControl run{ctx};
     shell::WheelHook wheel{store};
     std::unique_ptr<shell::MainWindow> window;

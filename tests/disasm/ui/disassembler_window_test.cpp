@@ -1,14 +1,13 @@
-#include "asm/assembler.h"
-#include "core/machine.h"
+#include "disasm/disassembler_join.h"
 #include "disasm/disassembler_window.h"
-#include "tests/support/scripted_dialog_service.h"
-#include "platform/settings_store.h"
-#include "shell/app_context.h"
+#include "asm/assembler.h"
 #include "shell/files/intel_hex.h"
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
+#include "tests/support/test_context.h"
 
+#include <gmock/gmock.h>
 #include <QAction>
 #include <QFile>
 #include <QGroupBox>
@@ -16,8 +15,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QTemporaryDir>
-#include <gmock/gmock.h>
 
 namespace {
 
@@ -42,16 +39,7 @@ struct ScriptPacer : shell::Pacer {
 // JP, JR and CALL give three labels; 0007h lies inside LD HL,1234H.
 const QByteArray program("\xC3\x07\x00\x18\x04\x00\x21\x34\x12\xCD\x00\x00\x76", 13);
 
-struct DisassemblerFixture : testing::Test {
-    QTemporaryDir dir;
-    core::Machine m;
-    shell::Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    ScriptPacer pacer;
-    shell::AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"),
-                          {}};
-    shell::WindowRegistry windows{ctx.window_open};
+struct DisassemblerFixture : testing::Test, TestContext<ScriptPacer> {
     QString simulator_program;
     std::unique_ptr<disasm::DisassemblerWindow> w;
 

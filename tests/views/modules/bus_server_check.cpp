@@ -127,9 +127,8 @@ TEST_F(BusServer, TheBoxSaysWhyItUnticksWhenTheNameIsTaken)
     const QString holder = QStringLiteral("name-holder");
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, holder);
     ASSERT_TRUE(other.registerService(QLatin1String(views::DbusServer::service_name)));
-    shell::WindowRegistry windows{ctx.window_open};
     views::ExternalModulesWindow w{ctx, windows, modules, &bus, nullptr};
-    w.open();
+    w.open_window();
     w.server_box()->click();
     EXPECT_FALSE(w.server_box()->isChecked());
     EXPECT_FALSE(bus.enabled());

@@ -1,34 +1,21 @@
 #pragma once
 
-#include "tests/shell_ui/fake_pacer.h"
-
-#include "core/machine.h"
-#include "tests/support/scripted_dialog_service.h"
-#include "platform/settings_store.h"
+#include "platform/module_loader.h"
 #include "shell/run/run_control.h"
+#include "tests/support/test_context.h"
 #include "views/module_slots.h"
 #include "views/server.h"
 #include "views/server_abi.h"
-#include "platform/module_loader.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // A program context with a run control, the server, the module modules and the test
 // module's library behind a manifest folder of its own.
-struct ModuleFixture : testing::Test {
-    QTemporaryDir dir;
-    core::Machine m;
-    shell::Options options;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
-    platform::ScriptedDialogService dialogs;
-    FakePacer pacer;
-    shell::AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/"),
-                          {}, {}};
+struct ModuleFixture : testing::Test, TestContext<> {
     shell::RunControl run{ctx};
     views::Server server{ctx, run};
     corvantis_server table = views::make_server_table(server);

@@ -10,14 +10,13 @@ namespace {
 
 struct ModulesWindow : ModuleFixture {
     int changes = 0;
-    shell::WindowRegistry windows{ctx.window_open};
     views::ExternalModulesWindow w{ctx, windows, modules, nullptr, [this] { ++changes; }};
 };
 
 TEST_F(ModulesWindow, SetTakesAnAnswerWithAPointAsTypedAndRefusesOthers)
 {
     configure({});
-    w.open();
+    w.open_window();
     EXPECT_TRUE(ctx.window_open[shell::Form::modules]);
     EXPECT_EQ(windows.window(shell::Form::modules), &w);
     dialogs.script_inputs(
@@ -42,7 +41,7 @@ TEST_F(ModulesWindow, SetTakesAnAnswerWithAPointAsTypedAndRefusesOthers)
 TEST_F(ModulesWindow, CloseSavesTheSlotsAndMakesTheModulesAnew)
 {
     configure({{1, "Test.A"}});
-    w.open();
+    w.open_window();
     QTest::mouseClick(w.del_button(1), Qt::LeftButton);
     dialogs.script_inputs({{QStringLiteral("Test.B")}});
     QTest::mouseClick(w.set_button(4), Qt::LeftButton);
@@ -59,7 +58,7 @@ TEST_F(ModulesWindow, CloseSavesTheSlotsAndMakesTheModulesAnew)
 TEST_F(ModulesWindow, ClosingByTheTitleBarSavesAndMakesNothing)
 {
     configure({{2, "Test.A"}});
-    w.open();
+    w.open_window();
     QTest::mouseClick(w.del_button(2), Qt::LeftButton);
     w.close();
     EXPECT_FALSE(modules.module_present(2));

@@ -8,7 +8,7 @@ namespace {
 TEST_F(ModuleFixture, SetmemAndSetioRedrawTheOpenEditors)
 {
     options.opt_save_positions = false;
-    views::ViewsJoin join(ctx, run, nullptr, nullptr, nullptr);
+    views::ViewsJoin join(ctx, run, nullptr, windows, nullptr);
     views::MemoryEditorWindow& memory = join.memory_editor(shell::Form::memory_editor);
     views::PortsEditorWindow& ports = join.ports_editor();
     memory.open_window();

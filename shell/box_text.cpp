@@ -1,4 +1,4 @@
-#include "shell/boxes/box_text.h"
+#include "shell/box_text.h"
 
 #include <QStringList>
 #include <algorithm>

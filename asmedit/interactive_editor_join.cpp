@@ -1,0 +1,16 @@
+#include "asmedit/interactive_editor_join.h"
+
+#include "asmedit/interactive_editor_window.h"
+#include "shell/app_context.h"
+#include "shell/main_window.h"
+
+namespace asmedit {
+
+void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                                shell::WheelHook& wheel, shell::MainWindow& main)
+{
+    auto* w = new InteractiveEditorWindow(ctx, windows, &wheel, &main);
+    ctx.services.add_tool(QStringLiteral("menuinteractive"), [w] { w->open_window(); });
+}
+
+}  // namespace asmedit

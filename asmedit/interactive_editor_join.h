@@ -1,0 +1,11 @@
+#pragma once
+
+namespace shell { struct AppContext; class MainWindow; class WheelHook; class WindowRegistry; }
+
+namespace asmedit {
+
+// Joins the window to the program: the Tools item "menuinteractive" shows it.
+void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                                shell::WheelHook& wheel, shell::MainWindow& main);
+
+}  // namespace asmedit

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace platform {
+
+// Texts of the program are bytes, one character each (Latin-1): every byte value
+// survives the way into a QString.
+inline QString latin1(std::string_view bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace platform

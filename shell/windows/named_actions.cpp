@@ -1,0 +1,45 @@
+#include "shell/windows/named_actions.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace shell {
+
+QMenu* NamedActions::add_menu(const QString& name, const QString& caption, QMenu* parent)
+{
+    QMenu* m = parent ? parent->addMenu(caption) : m_bar->addMenu(caption);
+    m_menus[name] = m;
+    return m;
+}
+
+QAction* NamedActions::add_action(QMenu* menu, const QString& name, const QString& caption,
+                                  const QKeySequence& key)
+{
+    QAction* a = menu ? menu->addAction(caption) : m_bar->addAction(caption);
+    a->setShortcut(key);
+    m_actions[name] = a;
+    return a;
+}
+
+QAction* NamedActions::add_command(QMenu* menu, const QString& name, const QString& caption,
+                                   const QKeySequence& key, std::function<void()> command)
+{
+    QAction* a = add_action(menu, name, caption, key);
+    QObject::connect(a, &QAction::triggered, a, std::move(command));
+    return a;
+}
+
+QAction* NamedActions::action(const QString& name) const
+{
+    const auto it = m_actions.find(name);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QMenu* NamedActions::menu(const QString& name) const
+{
+    const auto it = m_menus.find(name);
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+}  // namespace shell

@@ -1,0 +1,168 @@
+#include "shell/windows/tool_window.h"
+#include "shell/windows/named_actions.h"
+#include "tests/support/test_context.h"
+
+#include <gmock/gmock.h>
+#include <QAction>
+#include <QCheckBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace shell;
+using testing::ElementsAre;
+
+// A tool window that notes its hooks and refuses to close while told to.
+class Probe : public ToolWindowOf<QWidget> {
+public:
+    Probe(AppContext& ctx, WindowRegistry& windows, Form form, KeptSize size = KeptSize::none)
+        : ToolWindowOf(ctx, windows, form, nullptr)
+    {
+        box = new QCheckBox(QStringLiteral("Always On Top"), this);
+        join_on_top(box);
+        keep_size(size);
+        resize(200, 150);
+    }
+    bool query_close() override
+    {
+        calls.push_back("query_close");
+        return !refuse;
+    }
+
+    QCheckBox* box;
+    bool refuse = false;
+    std::vector<std::string> calls;
+
+protected:
+    void lay_out() override { calls.push_back("lay_out"); }
+    void on_load() override { calls.push_back(is_loaded() ? "on_load, open" : "on_load, closed"); }
+    void on_unload() override { calls.push_back(is_loaded() ? "on_unload, open" : "on_unload"); }
+};
+
+bool topmost(const QWidget& w)
+{
+    return w.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+struct ToolFixture : testing::Test, TestContext<> {};
+
+TEST_F(ToolFixture, OpeningLoadsOnceAndACloseHidesWithoutDestroying)
+{
+    Probe w(ctx, windows, Form::ieee754);
+    w.open_window();
+    w.open_window();   // open already: only brought to the front
+    EXPECT_THAT(w.calls, ElementsAre("lay_out", "on_load, open"));
+    EXPECT_TRUE(ctx.window_open[Form::ieee754]);
+    EXPECT_EQ(windows.window(Form::ieee754), &w);
+    w.calls.clear();
+    EXPECT_TRUE(w.close());
+    EXPECT_THAT(w.calls, ElementsAre("query_close", "on_unload"));
+    EXPECT_FALSE(ctx.window_open[Form::ieee754]);
+    EXPECT_FALSE(w.isVisible());
+    w.calls.clear();
+    w.open_window();   // the same window loads again
+    EXPECT_THAT(w.calls, ElementsAre("lay_out", "on_load, open"));
+}
+
+TEST_F(ToolFixture, ARefusalKeepsTheWindowOpenAtItsCloseAndAtTheProgramsEnd)
+{
+    Probe keeps(ctx, windows, Form::watch);
+    Probe gives(ctx, windows, Form::log_viewer);
+    keeps.refuse = true;
+    keeps.open_window();
+    gives.open_window();
+    EXPECT_FALSE(keeps.close());
+    EXPECT_TRUE(keeps.isVisible());
+    EXPECT_TRUE(ctx.window_open[Form::watch]);
+    keeps.calls.clear();
+    EXPECT_FALSE(windows.unload_all_windows());
+    EXPECT_THAT(keeps.calls, ElementsAre("query_close"));   // asked once, not closed
+    EXPECT_TRUE(ctx.window_open[Form::watch]);
+    EXPECT_FALSE(ctx.window_open[Form::log_viewer]);
+    keeps.refuse = false;
+    EXPECT_TRUE(windows.unload_all_windows());
+    EXPECT_FALSE(ctx.window_open[Form::watch]);
+}
+
+TEST_F(ToolFixture, TheKeptSizeComesBackWithThePlace)
+{
+    struct Case {
+        KeptSize size;
+        bool width, height;   // stored
+        QSize reopened;       // after a resize to 100 x 100 while closed
+    };
+    const Case cases[] = {
+        {KeptSize::none, false, false, {100, 100}},
+        {KeptSize::width, true, false, {300, 100}},
+        {KeptSize::client, true, true, {300, 220}},
+        {KeptSize::frame, true, true, {300, 220}},
+    };
+    options.opt_save_positions = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.size));
+        store.save_setting("Window63 Width", "");
+        store.save_setting("Window63 Height", "");
+        Probe w(ctx, windows, Form::text_viewer, c.size);
+        w.open_window();
+        w.resize(300, 220);
+        // In twips (15 to a pixel): the client area, or the outer frame.
+        const QSize kept = c.size == KeptSize::frame ? w.frameGeometry().size() : w.size();
+        w.close();
+        EXPECT_EQ(store.get_setting("Window63 Width", ""),
+                  c.width ? std::to_string(kept.width() * 15) : "");
+        EXPECT_EQ(store.get_setting("Window63 Height", ""),
+                  c.height ? std::to_string(kept.height() * 15) : "");
+        w.resize(100, 100);
+        w.open_window();
+        EXPECT_EQ(w.size(), c.reopened);
+        w.close();
+    }
+}
+
+// Clearing one window's box leaves the other ticked windows on top.
+TEST_F(ToolFixture, AlwaysOnTopIsStoredPerWindowAndAClearKeepsTheOthersOnTop)
+{
+    Probe editor(ctx, windows, Form::memory_editor);
+    Probe ports(ctx, windows, Form::ports_editor);
+    store.save_setting("On Top 20", "1");
+    editor.open_window();
+    ports.open_window();
+    EXPECT_TRUE(ports.box->isChecked());   // brought back at the load
+    EXPECT_TRUE(topmost(ports));
+    editor.box->click();
+    EXPECT_TRUE(topmost(editor));
+    EXPECT_EQ(store.get_setting("On Top 2", ""), "1");
+    shell::clear_topmost(&ports);   // as another program's stacking might
+    editor.box->click();
+    EXPECT_FALSE(topmost(editor));
+    EXPECT_TRUE(topmost(ports));
+    EXPECT_EQ(store.get_setting("On Top 2", ""), "0");
+    EXPECT_EQ(store.get_setting("On Top 20", ""), "1");
+}
+
+TEST(NamedActions, ItemsAndMenusAreFoundByNameAndCommandsRun)
+{
+    QMainWindow w;
+    NamedActions named(w.menuBar());
+    QMenu* file = named.add_menu(QStringLiteral("menu1"), QStringLiteral("&File"));
+    QMenu* marks = named.add_menu(QStringLiteral("menumarks"), QStringLiteral("Marks"), file);
+    int runs = 0;
+    named.add_command(marks, QStringLiteral("menuclear"), QStringLiteral("Clear"),
+                      QKeySequence(Qt::CTRL | Qt::Key_K), [&runs] { ++runs; });
+    QAction* bar_item = named.add_action(nullptr, QStringLiteral("menugo"), QStringLiteral("Go"));
+    named.action(QStringLiteral("menuclear"))->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(named.action(QStringLiteral("menuclear"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_K));
+    EXPECT_EQ(named.menu(QStringLiteral("menumarks")), marks);
+    EXPECT_TRUE(file->actions().contains(marks->menuAction()));
+    EXPECT_TRUE(w.menuBar()->actions().contains(bar_item));
+    EXPECT_EQ(named.action(QStringLiteral("menunone")), nullptr);
+    EXPECT_EQ(named.menu(QStringLiteral("menunone")), nullptr);
+}
+
+}  // namespace
