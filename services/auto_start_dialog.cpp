@@ -2,6 +2,7 @@
 
 #include "platform/settings_store.h"
 #include "services/shortcut_panel_widget.h"
+#include "shell/windows/tool_window.h"
 #include "shell/windows/window_frame.h"
 
 #include <QCheckBox>
@@ -26,8 +27,7 @@ AutoStartDialog::AutoStartDialog(const platform::SettingsStore& store, AutoStart
       m_store(store), m_options(options)
 {
     setWindowTitle(QStringLiteral("Auto Start Options"));
-    const QFont f = main_font(store, font());
-    setFont(f);
+    shell::apply_main_font(this, store);
     const std::pair<const char*, int> headings[] = {{"Auto Window Open:", 8},
                                                     {"Auto File Load:", 180}};
     std::vector<std::pair<QWidget*, QRect>> design;
@@ -48,7 +48,7 @@ AutoStartDialog::AutoStartDialog(const platform::SettingsStore& store, AutoStart
     m_close->setDefault(true);
     design.push_back({m_close, {176, 256, 57, 21}});
     connect(m_close, &QPushButton::clicked, this, &AutoStartDialog::close_command);
-    DesignScale scale(f, 13.0);
+    DesignScale scale(font(), 13.0);
     for (const auto& [w, r] : design) scale.fit(w, r.width());
     for (const auto& [w, r] : design) scale.place(w, r);
     setFixedSize(scale.across(design_width), scale.down(design_height));

@@ -5,6 +5,7 @@
 #include "services/shortcut_panel_widget.h"
 #include "shell/app_context.h"
 #include "shell/run/pacer.h"
+#include "shell/windows/tool_window.h"
 #include "shell/windows/window_frame.h"
 
 #include <QCheckBox>
@@ -38,7 +39,8 @@ DeveloperPanelWindow::DeveloperPanelWindow(shell::AppContext& ctx,
       m_ctx(ctx), m_hide_button(std::move(hide_button))
 {
     setWindowTitle(QStringLiteral("Quillmarn Panel"));
-    QFont f = main_font(ctx.settings, font());
+    shell::apply_main_font(this, ctx.settings);
+    QFont f = font();
     f.setPointSize(9);
     setFont(f);
     setAutoFillBackground(true);

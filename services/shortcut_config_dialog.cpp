@@ -2,6 +2,7 @@
 
 #include "platform/settings_store.h"
 #include "services/shortcut_panel_widget.h"
+#include "shell/windows/tool_window.h"
 #include "shell/windows/window_frame.h"
 
 #include <QMouseEvent>
@@ -23,11 +24,15 @@ ShortcutConfigDialog::ShortcutConfigDialog(const platform::SettingsStore& store,
                                            std::function<void()> update_main, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_store(store), m_update_main(std::move(update_main)), m_scale(main_font(store, font()), 13.0)
+      m_store(store), m_update_main(std::move(update_main)), 
+      m_scale(
+          [this, &store] {
+              shell::apply_main_font(this, store);
+              return font();
+          }(),
+          13.0)
 {
     setWindowTitle(QStringLiteral("Shortcuts Panel Configuration"));
-    const QFont f = main_font(store, font());
-    setFont(f);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, dialog_back);
@@ -81,7 +86,7 @@ ShortcutConfigDialog::ShortcutConfigDialog(const platform::SettingsStore& store,
     m_scroll->setSingleStep(1);
     m_design[m_scroll] = {420, 8, 17, 193};
     // Every list entry and every status text fits its line.
-    const QFontMetrics fm(f);
+    const QFontMetrics fm(font());
     for (const ShortcutCommand& c : shortcut_commands)
         m_scale.fit(fm.horizontalAdvance(QString::fromLatin1(c.text.data(), c.text.size())) + 8,
                     289);

@@ -1,7 +1,5 @@
 #include "services/shortcut_panel_widget.h"
 
-#include "platform/settings_store.h"
-
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
@@ -49,12 +47,6 @@ void set_command_look(QLabel* label, const QColor& back, const QColor& fore,
     label->setStyleSheet(
         QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; }")
             .arg(back.name(), fore.name(), border.name()));
-}
-
-QFont main_font(const platform::SettingsStore& store, QFont font)
-{
-    font.setFamily(QString::fromStdString(store.get_setting("Main Font", "Tahoma")));
-    return font;
 }
 
 DesignScale::DesignScale(const QFont& font, double design_text_height)

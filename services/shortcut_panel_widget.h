@@ -10,7 +10,6 @@
 // The strip of shortcut buttons: on the main window it runs commands, in the
 // configuration dialog it previews the panel. Both look alike: white captions on
 // dark grey, whatever the colour theme.
-namespace platform { class SettingsStore; }
 
 namespace services {
 
@@ -34,9 +33,6 @@ private:
 // A label's look: a one-pixel border, centred text, its own colours.
 void set_command_look(QLabel* label, const QColor& back, const QColor& fore = Qt::black,
                       const QColor& border = Qt::black);
-
-// The font with the family of "Main Font".
-QFont main_font(const platform::SettingsStore& store, QFont font);
 
 // Places controls by a design in pixels of 15 twips, scaled by the font's height
 // against the design font's, and across by more where a caption is wider than its
