@@ -19,19 +19,6 @@ void write_output(Assembly& a, const std::filesystem::path& path, std::string_vi
         a.file_messages.push_back("The file " + path.string() + " could not be written.");
 }
 
-// The copy must not take the name of the source or of another output, nor
-// leave the folder.
-bool copy_extension_allowed(const std::string& ext)
-{
-    if (ext.empty() || ext == "." || ext == ".."
-        || ext.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
-        return false;
-    for (const char* own : {"asm", "lst", "obj", "hex"})
-        if (equals_ignore_case(ext, own))
-            return false;
-    return true;
-}
-
 // Only a regular file is read, whole, or nothing is.
 bool read_source(const std::filesystem::path& path, std::string& bytes)
 {
@@ -96,7 +83,7 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
         write_output(result, folder / (base + ".hex"), result.hex);
     if (options.obj_copy) {
         const std::filesystem::path copy = folder / (base + "." + options.obj_copy_ext);
-        if (!copy_extension_allowed(options.obj_copy_ext) || copy == source_path)
+        if (!valid_copy_extension(options.obj_copy_ext) || copy == source_path)
             result.file_messages.push_back(
                 "The OBJ file copy was not written: the extension '" + options.obj_copy_ext
                 + "' would replace the source or another output file.");
@@ -105,6 +92,14 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
     }
     mode = result.error_count;
     return result.error_count;
+}
+
+bool valid_copy_extension(std::string_view ext)
+{
+    if (ext.size() < 3 || ext.size() > 4) return false;
+    for (char c : ext)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return ext != "asm" && ext != "obj" && ext != "lst" && ext != "hex";
 }
 
 std::string assembler_error_list(const Assembly& assembly)

@@ -44,6 +44,10 @@ struct AssembleOptions {
     std::vector<std::pair<std::string, std::int32_t>> predefined_labels;
 };
 
+// An extension the OBJ copy may take: 3 or 4 characters a-z or 0-9, and none of the
+// assembler's own (asm, obj, lst, hex), whose files the copy would replace.
+bool valid_copy_extension(std::string_view ext);
+
 // Progress of an interactive assembly. `show` gets the two progress texts
 // ("Performing pass 1.", "Line  12"); `yield` lets the event loop run. Both may
 // be empty. The quiet mode calls `show` never and `yield` only between stages.

@@ -102,7 +102,7 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::Wind
                                              AsmEditorShell& shell)
     : ToolWindowOf(ctx, windows, form_number, nullptr), m_shell(shell), m_keywords(ctx.window_open)
 {
-    setWindowTitle(platform::latin1(untitled_caption));
+    set_file({});
     auto* central = new QWidget(this);
     setCentralWidget(central);
     m_source = new platform::SourceEditor(central);
@@ -284,7 +284,9 @@ void AssemblerEditorWindow::connect_panes()
     connect(m_source, &SourceEditor::focus_in, this, [this] { m_wheel_target = 1; });
     connect(m_listing, &SourceEditor::focus_in, this, [this] { m_wheel_target = 2; });
     connect(m_source, &SourceEditor::mouse_down, this, [this](int button) {
-        if (button == 2) menu(QStringLiteral("menu2"))->popup(QCursor::pos());
+        // While the menu bar's Edit menu is disabled (an assembly) its pop-up is too.
+        QMenu* edit = menu(QStringLiteral("menu2"));
+        if (button == 2 && edit->menuAction()->isEnabled()) edit->popup(QCursor::pos());
     });
     connect(m_source, &SourceEditor::new_line, this, [this] {
         const std::string tabs =

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "asm/assembler.h"
-#include "asmedit/autosave.h"
+#include "platform/autosave.h"
+#include "shell/files/source_file.h"
 #include "asmedit/code_tracking.h"
 #include "asmedit/keyword_list.h"
 #include "shell/run/tracking_stops.h"
 #include "shell/windows/named_actions.h"
 #include "shell/windows/tool_window.h"
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <map>
 #include <QTimer>
@@ -31,8 +33,8 @@ class AsmEditorShell;
 
 // The assembler editor: the source pane above the read-only listing pane, the
 // splitter between them, the progress frame of an assembly, and the File, Edit,
-// Tools and Options menus. The caption is the only record of the source's name;
-// its folder is the shared last path.
+// Tools and Options menus. Its source is a file by its full path, named in the
+// caption; the shared last path is only where its file dialogs start.
 class AssemblerEditorWindow : public shell::ToolWindowOf<QMainWindow> {
     Q_OBJECT
 public:
@@ -116,6 +118,8 @@ public:
     void toggle_autosave();
     void autosave_tick();
     void set_autosave_tick_ms(int ms);   // 15 s; shorter in tests
+    // Where the next autosave copy goes: beside the source, or for an untitled
+    // source in the data folder.
     QString autosave_folder() const;
     bool autosave_running() const { return m_autosave_timer.isActive(); }
     void assemble_with_tasm();
@@ -131,7 +135,9 @@ public:
     QWidget* splitter() const { return m_splitter; }
     QAction* action(const QString& name) const { return m_named.action(name); }
     QMenu* menu(const QString& name) const { return m_named.menu(name); }
-    QString file_name() const;
+    QString file_name() const { return m_file.name(); }
+    // The source's file, full path; empty while untitled.
+    QString file_path() const { return m_file.path; }
     // The last assembly: its error list and address tables.
     const assembler::Assembly* last_assembly() const { return m_assembly.get(); }
     bool retry_armed() const { return m_retry.isActive(); }
@@ -156,17 +162,25 @@ private:
     void layout_panes();
     void splitter_moved(int y_in_splitter);
     void notice(const QString& text);
+    // A search or replacement text with a character a source cannot hold is refused
+    // with a message (true).
+    bool refuse_foreign_text(const QString& text);
     void popup(const QString& text);
-    void set_caption(const QString& name);
-    bool untitled() const;
+    // The window's file (empty: none) and the caption naming it.
+    void set_file(const QString& path);
+    bool untitled() const { return m_file.untitled(); }
     // A source without a name is saved under one first (Save As); false while it has none.
     bool name_source();
-    QString source_path() const;
     QString base_name() const;
+    // The folder of the source, where its outputs go.
+    QString source_folder() const { return m_file.folder(); }
     // The question before unsaved edits are dropped: true to go on, false to keep them.
     bool may_discard_edits();
     void clear_panes();
-    bool load_source_file(const QString& path);
+    // The file's bytes (line ends fixed first), or none after the error was shown.
+    std::optional<QByteArray> read_source_file(const QString& path);
+    // Shows a source read from its file: the file, the panes cleared, its text.
+    void show_source_file(const QString& path, const QByteArray& bytes);
     bool write_source(const QString& path);
     std::optional<int> run_assembly();
     void show_error_marks();
@@ -176,6 +190,7 @@ private:
     void build_help_panel();
     void build_tool_menus();
     void read_autosave_settings();
+    std::filesystem::path data_autosave_folder() const;
     QString tasm_program();
     QString stored_tasm_path() const;
     // The file chooser for the outside assembler; the chosen file is stored. Empty
@@ -190,6 +205,7 @@ private:
     void print_pane(platform::SourceEditor* pane, const QString& title, const QString& empty_text);
 
     AsmEditorShell& m_shell;
+    shell::SourceFile m_file;
     platform::SourceEditor* m_source = nullptr;
     platform::SourceEditor* m_listing = nullptr;
     QWidget* m_splitter = nullptr;
@@ -225,7 +241,7 @@ private:
     int m_autosave_interval = 10;
     int m_autosave_copies = 3;
     int m_autosave_tick_ms = 15000;
-    AutosaveState m_autosave;
+    platform::AutosaveState m_autosave;
     QTimer m_autosave_timer;
     QString m_tasm_options;
 

@@ -8,6 +8,7 @@
 #include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
+#include "platform/unsaved_work.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
 #include "shell/files/file_procedures.h"
@@ -20,30 +21,21 @@ namespace asmedit {
 namespace {
 
 QString folder_of(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
-QString name_of(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 std::string bytes_of(const QString& t) { return t.toLatin1().toStdString(); }
 
 }  // namespace
 
-QString AssemblerEditorWindow::file_name() const
+void AssemblerEditorWindow::set_file(const QString& path)
 {
-    return windowTitle().mid(static_cast<qsizetype>(caption_prefix.size()));
+    m_file.path = path;
+    setWindowTitle(platform::latin1(caption_prefix) + m_file.name());
 }
-
-void AssemblerEditorWindow::set_caption(const QString& name)
-{
-    setWindowTitle(platform::latin1(caption_prefix) + name);
-}
-
-bool AssemblerEditorWindow::untitled() const { return is_untitled(bytes_of(windowTitle())); }
 
 bool AssemblerEditorWindow::name_source()
 {
     if (untitled()) save_source_as();
     return !untitled();
 }
-
-QString AssemblerEditorWindow::source_path() const { return m_ctx.options.last_path + file_name(); }
 
 QString AssemblerEditorWindow::base_name() const
 {
@@ -52,13 +44,10 @@ QString AssemblerEditorWindow::base_name() const
 
 bool AssemblerEditorWindow::may_discard_edits()
 {
-    if (!m_source->modified()) return true;
-    const platform::Answer answer = m_ctx.dialogs.message_box(
+    return platform::may_drop_unsaved(
+        m_ctx.dialogs, m_source->modified(),
         QStringLiteral("Assembler source has been modified.\r\nDo you want to save it?"),
-        platform::MsgStyle::question);
-    if (answer == platform::Answer::no) return true;
-    if (answer != platform::Answer::yes) return false;   // no answer: keep the edits
-    return save_source();                             // a cancelled or failed save keeps them
+        [this] { return save_source(); });
 }
 
 void AssemblerEditorWindow::clear_panes()
@@ -69,7 +58,7 @@ void AssemblerEditorWindow::clear_panes()
     m_source->remove_all_breakpoints();
 }
 
-bool AssemblerEditorWindow::load_source_file(const QString& path)
+std::optional<QByteArray> AssemblerEditorWindow::read_source_file(const QString& path)
 {
     const shell::Result<bool> fixed = shell::fix_line_endings(shell::byte_path(path));
     if (!fixed.message.empty())
@@ -77,12 +66,18 @@ bool AssemblerEditorWindow::load_source_file(const QString& path)
     const shell::Result<std::string> r = shell::read_file_bytes(shell::byte_path(path));
     if (!r) {
         m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
-        return false;
+        return std::nullopt;
     }
-    m_source->load_file_bytes(QByteArray::fromStdString(*r.value), m_save_marks == 1);
-    if (m_bookmarks_enabled != 1) m_source->remove_all_bookmarks();
-    if (m_breakpoints_enabled != 1) m_source->remove_all_breakpoints();
-    return true;
+    return QByteArray::fromStdString(*r.value);
+}
+
+void AssemblerEditorWindow::show_source_file(const QString& path, const QByteArray& bytes)
+{
+    set_file(path);
+    clear_error_marks();
+    clear_panes();
+    m_source->load_file_bytes(bytes, m_save_marks == 1);
+    apply_marks_options();   // also drops the marks of a disabled kind the file brought
 }
 
 bool AssemblerEditorWindow::write_source(const QString& path)
@@ -106,7 +101,7 @@ void AssemblerEditorWindow::new_source()
     hpanel_hide();
     if (!may_discard_edits()) return;
     clear_error_marks();
-    setWindowTitle(platform::latin1(untitled_caption));
+    set_file({});
     clear_panes();
     m_ctx.settings.save_setting("Auto Start Asm File", "");
 }
@@ -125,11 +120,11 @@ void AssemblerEditorWindow::open_source()
     }
     m_ctx.options.last_path = folder_of(c.path);
     m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
-    set_caption(name_of(c.path));
-    clear_error_marks();
-    clear_panes();
-    load_source_file(c.path);
-    apply_marks_options();
+    // A file that cannot be read leaves the window as it was, lest a later Save
+    // write the empty text over that file.
+    const std::optional<QByteArray> bytes = read_source_file(c.path);
+    if (!bytes) return;
+    show_source_file(c.path, *bytes);
     m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(c.path));
 }
 
@@ -154,16 +149,14 @@ void AssemblerEditorWindow::autostartload()
 {
     const QString path = shell::qt_path(m_ctx.settings.get_setting("Auto Start Asm File", ""));
     if (path.isEmpty()) return;
-    clear_error_marks();
     if (QFileInfo(path).isFile()) {
         m_ctx.options.last_path = folder_of(path);
         m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
-        set_caption(name_of(path));
-        clear_panes();
-        load_source_file(path);
-        apply_marks_options();
+        if (const std::optional<QByteArray> bytes = read_source_file(path))
+            show_source_file(path, *bytes);
     } else {
-        setWindowTitle(platform::latin1(untitled_caption));
+        clear_error_marks();
+        set_file({});
         clear_panes();
         m_ctx.settings.save_setting("Auto Start Asm File", "");
     }
@@ -174,10 +167,9 @@ bool AssemblerEditorWindow::save_source()
     if (m_assembling) return false;
     hpanel_hide();
     if (untitled()) return save_source_as();
-    const QString path = source_path();
     clear_error_marks();
-    if (!write_source(path)) return false;
-    m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(path));
+    if (!write_source(m_file.path)) return false;
+    m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(m_file.path));
     return true;
 }
 
@@ -189,7 +181,7 @@ bool AssemblerEditorWindow::save_source_as()
     if (path.isEmpty()) return false;
     clear_error_marks();
     if (!write_source(path)) return false;
-    set_caption(name_of(path));
+    set_file(path);
     const QString saved =
         QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved.");
     if (m_ctx.options.opt_confirmations)
@@ -199,11 +191,20 @@ bool AssemblerEditorWindow::save_source_as()
     return true;
 }
 
+bool AssemblerEditorWindow::refuse_foreign_text(const QString& text)
+{
+    if (platform::SourceEditor::can_hold(text)) return false;
+    m_ctx.dialogs.message_box(QStringLiteral("Only Latin-1 characters can be searched for or "
+                                             "replaced in an assembler source."),
+                              platform::MsgStyle::error);
+    return true;
+}
+
 void AssemblerEditorWindow::find()
 {
     const QString f =
         m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
-    if (f.isEmpty()) return;
+    if (f.isEmpty() || refuse_foreign_text(f)) return;
     m_source->find_next(f);
     m_last_find_text = f;
 }
@@ -214,9 +215,9 @@ void AssemblerEditorWindow::replace_all()
 {
     const QString f =
         m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
-    if (f.isEmpty()) return;
+    if (f.isEmpty() || refuse_foreign_text(f)) return;
     const QString r = m_ctx.dialogs.input_box(QStringLiteral("Replace with:"), f);
-    if (r.isEmpty()) return;
+    if (r.isEmpty() || refuse_foreign_text(r)) return;
     const int n = m_source->replace_all(f, r);
     m_ctx.dialogs.message_box(QString::number(n) + QStringLiteral(" words replaced."),
                               platform::MsgStyle::information);

@@ -93,15 +93,11 @@ void AssemblerEditorWindow::build_marks_menus()
                         [this] { m_source->toggle_bookmark(m_source->caret_line()); });
     m_named.add_command(bm, "menuclearbookmarks", "Clear All Bookmarks", K(),
                         [this] { m_source->remove_all_bookmarks(); });
-    m_named.add_command(bm, "menuprevbookmark", "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11),
-                        [this] {
-                            m_source->goto_line(m_source->previous_marker_line(
-                                m_source->caret_line(), platform::SourceEditor::bookmark));
-                        });
-    m_named.add_command(bm, "menunextbookmark", "Next Bookmark", K(Qt::CTRL | Qt::Key_F12), [this] {
-        m_source->goto_line(
-            m_source->next_marker_line(m_source->caret_line(), platform::SourceEditor::bookmark));
-    });
+    m_named.add_command(
+        bm, "menuprevbookmark", "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11),
+        [this] { m_source->goto_previous_marker(platform::SourceEditor::bookmark); });
+    m_named.add_command(bm, "menunextbookmark", "Next Bookmark", K(Qt::CTRL | Qt::Key_F12),
+                        [this] { m_source->goto_next_marker(platform::SourceEditor::bookmark); });
     m_named.add_command(bp, "menutogglebreakpoint", "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K),
                         [this] {
                             m_source->toggle_breakpoint(m_source->caret_line());
@@ -111,16 +107,12 @@ void AssemblerEditorWindow::build_marks_menus()
         m_source->remove_all_breakpoints();
         assembler_breakpoints();
     });
-    m_named.add_command(bp, "menuprevbreakpoint", "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5),
-                        [this] {
-                            m_source->goto_line(m_source->previous_marker_line(
-                                m_source->caret_line(), platform::SourceEditor::breakpoint));
-                        });
-    m_named.add_command(bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6),
-                        [this] {
-                            m_source->goto_line(m_source->next_marker_line(
-                                m_source->caret_line(), platform::SourceEditor::breakpoint));
-                        });
+    m_named.add_command(
+        bp, "menuprevbreakpoint", "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5),
+        [this] { m_source->goto_previous_marker(platform::SourceEditor::breakpoint); });
+    m_named.add_command(
+        bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6),
+        [this] { m_source->goto_next_marker(platform::SourceEditor::breakpoint); });
 
     QMenu* options = menu(QStringLiteral("menu4"));
     options->addSeparator();
@@ -317,7 +309,7 @@ void AssemblerEditorWindow::hpanel_hide()
 
 void AssemblerEditorWindow::hpanel_wheel(int notches)
 {
-    m_hpanel.scroll(2 * notches);
+    m_hpanel.scroll(m_hpanel.wheel_step() * notches);
     hpanel_fill();
 }
 

@@ -1,6 +1,6 @@
 // Format Code, autosave, the outside assembler and Editor Setup.
 #include "asmedit/assembler_editor_window.h"
-#include "asmedit/autosave.h"
+#include "platform/autosave.h"
 #include "asmedit/editor_setup_dialog.h"
 #include "asmedit/format_options_dialog.h"
 #include "asmedit/outside_assembler.h"
@@ -65,10 +65,7 @@ void AssemblerEditorWindow::format_code()
     const std::string out =
         format_asm_code(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
                         read_format_options(m_ctx.settings));
-    m_source->begin_update();
-    m_source->selectAll();
-    m_source->set_selected_text(platform::latin1(out));
-    m_source->end_update();
+    m_source->set_text_keeping_marks(out);
     m_source->set_caret_position(caret);
 }
 
@@ -80,7 +77,7 @@ void AssemblerEditorWindow::read_autosave_settings()
     m_autosave_on = s.get_setting_long("Assembler Auto Save", 1);
     m_autosave_interval = s.get_setting_long("Assembler Auto Save Interval", 10);
     m_autosave_copies = s.get_setting_long("Assembler Auto Save Copies", 3);
-    m_autosave = AutosaveState{};
+    m_autosave = platform::AutosaveState{};
     action(QStringLiteral("menuautosave"))->setChecked(m_autosave_on == 1);
     if (m_autosave_on == 1) m_autosave_timer.start(m_autosave_tick_ms);
     else m_autosave_timer.stop();
@@ -122,25 +119,37 @@ void AssemblerEditorWindow::toggle_autosave()
     } else {
         notice(QStringLiteral("Allowed range 1-10. Value unchanged..."));
     }
-    m_autosave = AutosaveState{};
+    m_autosave = platform::AutosaveState{};
     m_autosave_timer.start(m_autosave_tick_ms);
 }
 
 void AssemblerEditorWindow::autosave_tick()
 {
-    const std::optional<std::string> file = asmedit::autosave_tick(
-        m_autosave, m_autosave_interval, m_autosave_copies, shell::byte_path(windowTitle()));
-    // Without a data folder there is no place of the program's own to write to.
-    if (!file || m_ctx.data_folder.isEmpty()) return;
+    const std::optional<std::string> file =
+        platform::autosave_tick(m_autosave, m_autosave_interval, m_autosave_copies,
+                                shell::byte_path(m_file.name()), ".asm");
+    if (!file) return;
     const QByteArray text = m_source->editor_bytes();
-    // A copy that cannot be written is left out: autosave never asks anything.
-    write_autosave(shell::byte_path(autosave_folder()), *file,
-                   std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    // A copy that can be written nowhere is left out: autosave never asks anything.
+    platform::write_autosave(shell::byte_path(autosave_folder()), data_autosave_folder(), *file,
+                             std::string_view(text.constData(),
+                                              static_cast<std::size_t>(text.size())));
+}
+
+std::filesystem::path AssemblerEditorWindow::data_autosave_folder() const
+{
+    // Without a data folder there is no place of the program's own to write to.
+    if (m_ctx.data_folder.isEmpty()) return {};
+    return std::filesystem::path(shell::byte_path(m_ctx.data_folder)) / "autosave";
 }
 
 QString AssemblerEditorWindow::autosave_folder() const
 {
-    return m_ctx.data_folder + QStringLiteral("autosave/");
+    namespace fs = std::filesystem;
+    const fs::path source = m_file.untitled() ? fs::path() : fs::path(shell::byte_path(m_file.path));
+    std::string folder = platform::autosave_folder(source, data_autosave_folder()).string();
+    if (!folder.empty()) folder += '/';
+    return shell::qt_path(folder);
 }
 
 // ---- The outside assembler ----
@@ -213,13 +222,13 @@ void AssemblerEditorWindow::assemble_with_tasm()
     // The outside assembler gets the text alone, without the marks line.
     const QByteArray source = m_source->editor_bytes();
     const std::string_view bytes(source.constData(), static_cast<std::size_t>(source.size()));
-    const shell::Result<bool> saved = shell::write_file_bytes(shell::byte_path(source_path()), bytes);
+    const shell::Result<bool> saved = shell::write_file_bytes(shell::byte_path(m_file.path), bytes);
     if (!saved) {
         m_ctx.dialogs.message_box(platform::latin1(saved.message), platform::MsgStyle::error);
         return;
     }
     m_source->mark_saved();
-    remove_outside_outputs(m_ctx.options.last_path + base_name());
+    remove_outside_outputs(source_folder() + base_name());
 
     m_assembling = true;
     disable_assembler_menus();
@@ -244,7 +253,7 @@ void AssemblerEditorWindow::assemble_with_tasm()
         m_label2->setText(QStringLiteral("generated files..."));
         m_progress->show();
     }
-    const OutsideOutcome out = keep_outside_outputs(run, m_ctx.options.last_path, base_name());
+    const OutsideOutcome out = keep_outside_outputs(run, source_folder(), base_name());
     if (out.listing) {
         m_listing->load_file_view(*out.listing, false);
         m_listing->set_caret_position(platform::SourceEditor::caret_end);

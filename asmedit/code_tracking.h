@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,6 +46,8 @@ struct HelpPanelList {
 
     void show(int wanted_lines);   // limited to 1-10, the first entry first
     void scroll(int by);           // moves the first entry, held to 1..first_max
+    // Entries one wheel notch moves: min(4, entries / 10) + 1.
+    int wheel_step() const { return std::min(4, static_cast<int>(entries.size()) / 10) + 1; }
     std::string line(int i) const; // line i (0-based): an entry or "" past the end
     bool more_above() const { return first > 1; }
     bool more_below() const { return first < first_max; }

@@ -15,16 +15,6 @@ bool ends_with_asm(std::string_view name)
 
 }  // namespace
 
-bool is_untitled(std::string_view caption)
-{
-    return caption.size() >= 8 && caption.substr(caption.size() - 8) == "UNTITLED";
-}
-
-std::string caption_file_name(std::string_view caption)
-{
-    return caption.size() > 12 ? std::string(caption.substr(12)) : std::string();
-}
-
 bool refused_source_extension(std::string_view path)
 {
     if (path.size() < 4) return false;
@@ -76,14 +66,6 @@ std::string toggle_comment(std::string_view selected)
 std::string leading_tabs(std::string_view line)
 {
     return std::string(line.substr(0, std::min(line.find_first_not_of('\t'), line.size())));
-}
-
-bool valid_extension(std::string_view ext)
-{
-    if (ext.size() < 3 || ext.size() > 4) return false;
-    for (char c : ext)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-    return ext != "asm" && ext != "obj" && ext != "lst" && ext != "hex";
 }
 
 std::string extension_answer(std::string_view answer)

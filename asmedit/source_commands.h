@@ -7,14 +7,8 @@
 // The text and name rules behind the assembler editor's file and edit commands.
 namespace asmedit {
 
-// The window caption is the record of the source's file name.
+// The window caption: this and the source's file name ("UNTITLED" for none).
 inline constexpr std::string_view caption_prefix = "Assembler - ";
-inline constexpr std::string_view untitled_caption = "Assembler - UNTITLED";
-
-// A caption whose last eight characters are UNTITLED has no file.
-bool is_untitled(std::string_view caption);
-// The file name in a caption: from its thirteenth character on.
-std::string caption_file_name(std::string_view caption);
 
 // Open refuses these as sources: .hex, .obj and .lst in any letter case.
 bool refused_source_extension(std::string_view path);
@@ -30,9 +24,6 @@ std::string toggle_comment(std::string_view selected);
 // The TABs a new line takes from the line before it.
 std::string leading_tabs(std::string_view line);
 
-// The OBJ copy's extension: 3 or 4 characters a-z or 0-9, and none of the
-// assembler's own (asm, obj, lst, hex), whose files the copy would replace.
-bool valid_extension(std::string_view ext);
 // An answer to the extension prompt: lower case, one leading "." dropped.
 std::string extension_answer(std::string_view answer);
 // The fill value prompt's answer (upper-cased, one digit padded): 0-255, or none.

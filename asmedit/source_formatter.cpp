@@ -55,8 +55,9 @@ const std::array<FormatOptionRow, 12> format_option_rows = {{
 FormatOptions read_format_options(const platform::SettingsStore& store)
 {
     FormatOptions o;
+    // A value edited by hand outside its range would ask for billions of blanks.
     for (const FormatOptionRow& r : format_option_rows)
-        o.*r.field = store.get_setting_long(r.setting, r.default_value);
+        o.*r.field = std::clamp(store.get_setting_long(r.setting, r.default_value), r.low, r.high);
     return o;
 }
 

@@ -30,7 +30,8 @@ struct FormatOptionRow {
 };
 extern const std::array<FormatOptionRow, 12> format_option_rows;
 
-// Read afresh from the store; a missing value is written with its default.
+// Read afresh from the store; a missing value is written with its default, and a
+// value out of its row's range is taken as the nearest end of the range.
 FormatOptions read_format_options(const platform::SettingsStore& store);
 
 // The whole source, lines separated by CR LF; the same number of lines back.

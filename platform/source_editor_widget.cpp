@@ -189,9 +189,10 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
         if (m_lexer) m_lexer->restyle_visible();
     });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int pos, int type, const char*, int, int, int, int, int, int, int) {
+            [this](int pos, int type, const char*, int, int, int, int, int, int token, int) {
                 if (m_lexer && (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
                     m_lexer->text_changed(pos);
+                if (type & SC_MOD_CONTAINER) container_step(token, type);
             });
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
         if (ch == '\n') emit new_line();
@@ -263,6 +264,7 @@ void SourceEditor::clear_editor()
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);   // the old text is not kept for an undo
     set_editor_view(std::string_view());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    forget_mark_steps();
     apply_undo_collection();
     markerDeleteAll();
     setModified(false);
@@ -384,6 +386,7 @@ void SourceEditor::load_file_view(std::string_view file, bool marks)
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     set_editor_view(split.text);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    forget_mark_steps();
     apply_undo_collection();
     markerDeleteAll();
     if (split.marks) {
@@ -407,6 +410,77 @@ void SourceEditor::add_marker(int line, Marker m)
 {
     if (line < 1 || line > lines()) return;
     if (!(markersAtLine(line - 1) & (1u << m))) markerAdd(line - 1, m);
+}
+
+SourceMarks SourceEditor::current_marks() const
+{
+    return {marker_lines(bookmark), marker_lines(breakpoint)};
+}
+
+void SourceEditor::put_marks(const SourceMarks& marks)
+{
+    markerDeleteAll(bookmark);
+    markerDeleteAll(breakpoint);
+    for (int line : marks.bookmarks)
+        add_marker(line, bookmark);
+    for (int line : marks.breakpoints)
+        add_marker(line, breakpoint);
+}
+
+void SourceEditor::keeping_marks(long from, long to, const std::function<void()>& change)
+{
+    const SourceMarks before = current_marks();
+    auto line_of = [this](long pos) {
+        const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+        return static_cast<int>(line) + 1;
+    };
+    const int first = line_of(from), last = line_of(to);
+    const int lines_before = lines();
+    const bool recorded = SendScintilla(SCI_GETUNDOCOLLECTION) != 0;
+    const auto step = static_cast<long>(m_mark_steps.size());
+    if (recorded) m_mark_steps.push_back({before, before});
+    beginUndoAction();
+    // Undo runs a step's actions backwards, Redo forwards: the first token is undone
+    // after the text came back, the last one redone after the change.
+    if (recorded) SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * step), 0L);
+    change();
+    // Lines above the change keep their marks, lines below move with their text, and
+    // the changed lines keep theirs by number, within what the change left.
+    const int delta = lines() - lines_before;
+    const int new_last = std::max(first, last + delta);
+    auto moved = [&](std::vector<int> marks) {
+        for (int& line : marks)
+            line = line < first ? line : line > last ? line + delta : std::min(line, new_last);
+        return marks;
+    };
+    put_marks({moved(before.bookmarks), moved(before.breakpoints)});
+    if (recorded) {
+        m_mark_steps.back().second = current_marks();
+        SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * step + 1), 0L);
+    }
+    endUndoAction();
+}
+
+void SourceEditor::container_step(int token, int modification)
+{
+    const auto step = static_cast<std::size_t>(token / 2);
+    if (token < 0 || step >= m_mark_steps.size()) return;
+    if ((modification & SC_PERFORMED_UNDO) && token % 2 == 0)
+        put_marks(m_mark_steps[step].first);
+    if ((modification & SC_PERFORMED_REDO) && token % 2 == 1)
+        put_marks(m_mark_steps[step].second);
+}
+
+void SourceEditor::forget_mark_steps() { m_mark_steps.clear(); }
+
+void SourceEditor::goto_next_marker(Marker m)
+{
+    if (const int line = next_marker_line(caret_line(), m); line > 0) goto_line(line);
+}
+
+void SourceEditor::goto_previous_marker(Marker m)
+{
+    if (const int line = previous_marker_line(caret_line(), m); line > 0) goto_line(line);
 }
 
 int SourceEditor::next_marker_line(int from_line, Marker m) const
@@ -597,10 +671,23 @@ void SourceEditor::set_selected_text(const QString& text)
 {
     const QByteArray b = text.toLatin1();
     const long from = SendScintilla(SCI_GETSELECTIONSTART);
-    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
-    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(SendScintilla(SCI_GETSELECTIONEND)));
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(b.size()), b.constData());
+    const long to = SendScintilla(SCI_GETSELECTIONEND);
+    keeping_marks(from, to, [&] {
+        SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
+        SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(to));
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(b.size()), b.constData());
+    });
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(from), from + b.size());
+}
+
+void SourceEditor::set_text_keeping_marks(std::string_view bytes)
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    keeping_marks(0, length, [&] {
+        SendScintilla(SCI_SETTARGETSTART, 0UL);
+        SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(length));
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.data());
+    });
 }
 
 void SourceEditor::select_whole_lines()
@@ -616,6 +703,11 @@ void SourceEditor::select_whole_lines()
     const long from = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lf));
     const long to = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lt));
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(from), to);
+}
+
+bool SourceEditor::can_hold(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
 bool SourceEditor::find_next(const QString& text)
@@ -639,13 +731,14 @@ int SourceEditor::replace_all(const QString& text, const QString& replacement)
          p = lower_all.indexOf(lower_find, p + find.size()))
         at.push_back(p);
     if (at.empty()) return 0;
-    beginUndoAction();
-    for (auto it = at.rbegin(); it != at.rend(); ++it) {
-        SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(*it));
-        SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(*it + find.size()));
-        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(with.size()), with.constData());
-    }
-    endUndoAction();
+    keeping_marks(0, all.size(), [&] {
+        for (auto it = at.rbegin(); it != at.rend(); ++it) {
+            SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(*it));
+            SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(*it + find.size()));
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(with.size()),
+                          with.constData());
+        }
+    });
     return static_cast<int>(at.size());
 }
 

@@ -5,6 +5,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QByteArray>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +73,10 @@ public:
     void remove_all_breakpoints() { markerDeleteAll(breakpoint); }
     int next_marker_line(int from_line, Marker m) const;       // wraps; 0 for none
     int previous_marker_line(int from_line, Marker m) const;
+    // Moves the caret to the next or previous line with the mark, round the end;
+    // with no such mark nothing moves.
+    void goto_next_marker(Marker m);
+    void goto_previous_marker(Marker m);
     std::vector<int> marker_lines(Marker m) const;
     QString bookmark_list() const;
     QString breakpoint_list() const;
@@ -111,10 +116,17 @@ public:
     void paste_clipboard() { paste(); }
     void insert_text(const QString& text);
     QString selected_text() const;
+    // Replaces the selection (a whole-line selection, the whole text) in one undo
+    // step; bookmarks and breakpoints stay on their line numbers.
     void set_selected_text(const QString& text);
+    // The whole text replaced the same way, for a command that re-lays every line.
+    void set_text_keeping_marks(std::string_view bytes);
     void select_whole_lines();
     void begin_update() { beginUndoAction(); }
     void end_update() { endUndoAction(); }
+    // True when every character of a typed text is one byte of the pane's text;
+    // another would become "?" (a search for it would find every "?").
+    static bool can_hold(const QString& text);
     // Searches on from the caret, ignoring ASCII letter case, round the end.
     bool find_next(const QString& text);
     // Every occurrence, ignoring ASCII letter case, in one undo step; the count.
@@ -151,6 +163,13 @@ protected:
 
 private:
     void toggle_marker(int line, Marker m);
+    SourceMarks current_marks() const;
+    void put_marks(const SourceMarks& marks);
+    // Runs a change of the text between two positions as one undo step after which
+    // the marks stand where they stood; Undo and Redo bring back the marks of their side.
+    void keeping_marks(long from, long to, const std::function<void()>& change);
+    void container_step(int token, int modification);
+    void forget_mark_steps();
     void add_marker(int line, Marker m);
     void update_line_number_width();
     void apply_read_only();
@@ -160,6 +179,8 @@ private:
 
     void place_navigate_button();
 
+    // The marks before and after each marks-keeping change still in the undo history.
+    std::vector<std::pair<SourceMarks, SourceMarks>> m_mark_steps;
     AsmLexer* m_lexer = nullptr;
     QWidget* m_navigate = nullptr;
     EditorPaneSettings m_settings;

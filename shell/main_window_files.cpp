@@ -87,6 +87,7 @@ bool MainWindow::load_program_file(const QString& path)
         return false;
     }
     set_program_label(path);
+    m_run.clear_run_marks();
     m_ctx.pacer.yield();
     if (StepCalls* views = m_ctx.services.steps.views; views && m_ctx.options.opt_refresh_memory)
         for (Form form : memory_editors)

@@ -15,8 +15,11 @@ assembler::AssembleOptions assemble_options(const platform::SettingsStore& store
     o.unofficial = unofficial;
     o.tracking = tracking;
     o.gen_hex = store.get_setting("Generate HEX File Also", "ON") == "ON";
-    o.obj_copy = store.get_setting_long("Generate OBJ File Copy", 0) == 1;
     o.obj_copy_ext = store.get_setting("Generate OBJ File Copy Extension", "bin");
+    // No copy under a name the prompt refuses: its stale-output deletion would take
+    // the source or another output with it.
+    o.obj_copy = store.get_setting_long("Generate OBJ File Copy", 0) == 1
+                 && assembler::valid_copy_extension(o.obj_copy_ext);
     o.obj_fill = store.get_setting_long("OBJ File Fill Value", 0) & 0xFF;
     o.obj_start = store.get_setting_long("Starting Address For OBJ Files Creation", 0) & 0xFFFF;
     return o;

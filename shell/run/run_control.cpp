@@ -150,10 +150,8 @@ void RunControl::start()
     if (assembler_open) m_steps.prepare_assembler_edit_menu();
     state.rate_switched = false;
     state.run_to_next_basic = false;
-    if (assembler_open && m_steps.asm_tracking_valid()) {
-        m_steps.marks_clear();
-        m_steps.marks_set_next(m.reg_pc);
-    }
+    clear_run_marks();
+    if (assembler_open && m_steps.asm_tracking_valid()) m_steps.marks_set_next(m.reg_pc);
     if (assembler_open) m_steps.assembler_breakpoints();   // empties, then rebuilds its list
     if (m_ctx.services.modules_init) m_ctx.services.modules_init();
     if (state.sim_rate == SimRate::step_by_step) {
@@ -162,6 +160,14 @@ void RunControl::start()
     }
     if (state.sim_rate == SimRate::ultimate) start_ultimate_timer();
     run_loop();
+}
+
+void RunControl::clear_run_marks()
+{
+    if (!m_ctx.window_open[Form::assembler_editor]) return;
+    m_steps.marks_clear();
+    m_steps.clear_hit_line(1);
+    m_steps.clear_hit_line(2);
 }
 
 void RunControl::step()

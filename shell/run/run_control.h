@@ -77,6 +77,10 @@ public:
     // The IN prompt's request to switch to Step By Step after the current step.
     void request_step_after_in();
 
+    // The assembler editor's marks of a run (executed and next line, the reached
+    // breakpoint's line) go: a new run or a newly loaded program starts without them.
+    void clear_run_marks();
+
     bool loop_running() const { return m_in_loop; }
     // A window opened or closed, or a route changed: the step learns what to serve.
     void routes_changed() { refresh_obligations(); }

@@ -1,5 +1,8 @@
 #include "asmedit/source_commands.h"
 
+#include "asm/assembler.h"
+#include "shell/files/source_file.h"
+
 #include <gmock/gmock.h>
 
 namespace {
@@ -32,9 +35,12 @@ TEST(SourceCommands, NameRules)
         EXPECT_TRUE(refused_source_extension(p)) << p;
     for (const char* p : {"/a/prog.asm", "/a/prog.hx", "/a/hex"})
         EXPECT_FALSE(refused_source_extension(p)) << p;
-    EXPECT_TRUE(is_untitled("Assembler - MYUNTITLED"));
-    EXPECT_FALSE(is_untitled("Assembler - untitled"));
-    EXPECT_EQ(caption_file_name("Assembler - prog.asm"), "prog.asm");
+    EXPECT_TRUE(shell::SourceFile{}.untitled());
+    EXPECT_TRUE(shell::SourceFile{QStringLiteral("/a/MYUNTITLED")}.untitled());
+    EXPECT_FALSE(shell::SourceFile{QStringLiteral("/a/untitled")}.untitled());
+    EXPECT_EQ(shell::SourceFile{QStringLiteral("/a/b/prog.asm")}.name(), QStringLiteral("prog.asm"));
+    EXPECT_EQ(shell::SourceFile{QStringLiteral("/a/b/prog.asm")}.folder(), QStringLiteral("/a/b/"));
+    EXPECT_EQ(shell::SourceFile{}.name(), QStringLiteral("UNTITLED"));
     EXPECT_EQ(listing_title("prog.ASM"), "prog.lst");
     EXPECT_EQ(listing_title("prog.z80"), "prog.z80.lst");
     EXPECT_EQ(leading_tabs("\t\tLD A,1"), "\t\t");
@@ -45,10 +51,10 @@ TEST(SourceCommands, OptionAnswers)
 {
     EXPECT_EQ(extension_answer(".BIN"), "bin");
     for (const char* e : {"bin", "rom1", "z80"})
-        EXPECT_TRUE(valid_extension(e)) << e;
+        EXPECT_TRUE(assembler::valid_copy_extension(e)) << e;
     // Too short, too long, odd characters, and the assembler's own files.
     for (const char* e : {"", "ab", "abcde", "a_c", "BIN", "asm", "obj", "lst", "hex"})
-        EXPECT_FALSE(valid_extension(e)) << e;
+        EXPECT_FALSE(assembler::valid_copy_extension(e)) << e;
     struct Fill {
         const char* in;
         std::optional<int> v;

@@ -2,6 +2,9 @@
 
 #include "asm/assembler.h"
 #include "asm/protected_lines.h"
+#include "platform/settings_store.h"
+
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
@@ -94,6 +97,23 @@ TEST(SourceFormatter, FormattedSourceAssemblesToTheSameBytes)
         EXPECT_EQ(after.error_count, 0);
         EXPECT_EQ(after.obj, before.obj) << comma;
     }
+}
+
+// A hand-edited settings file asked Format Code for two billion tabs, which ended
+// the program: every value is read within its row's range.
+TEST(SourceFormatter, StoredValuesOutOfRangeAreTakenAtTheNearestEnd)
+{
+    QTemporaryDir dir;
+    platform::SettingsStore store{dir.filePath(QStringLiteral("s.ini"))};
+    store.save_setting_long("Assembler Format Code - Label Tabs", 2000000000);
+    store.save_setting_long("Assembler Format Code - Comment Start Column", -7);
+    store.save_setting_long("Assembler Format Code - Label Width", 21);
+    const FormatOptions o = asmedit::read_format_options(store);
+    EXPECT_EQ(o.label_tabs, 4);
+    EXPECT_EQ(o.comment_start_column, 0);
+    EXPECT_EQ(o.label_width, 20);
+    EXPECT_EQ(o.argument_min_space, 1);   // missing: the default
+    EXPECT_EQ(format_asm_code("X NOP", o), "X" + tab + tab + tab + tab + "NOP");
 }
 
 TEST(SourceFormatter, TextRoutines)

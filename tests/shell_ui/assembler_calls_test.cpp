@@ -20,6 +20,10 @@ struct RecordingEditor : StepCalls {
     bool asm_tracking_valid() override { return tracking; }
     void prepare_assembler_edit_menu() override { calls.push_back("prepare_assembler_edit_menu"); }
     void marks_clear() override { calls.push_back("marks_clear"); }
+    void clear_hit_line(int pane) override
+    {
+        calls.push_back("clear_hit_line " + std::to_string(pane));
+    }
     void marks_set_next(std::uint16_t a) override
     {
         calls.push_back("marks_set_next " + std::to_string(a));
@@ -45,17 +49,22 @@ TEST_F(AssemblerCallsFixture, StartPreparesTheMenuThenTheMarksThenTheBreakpoints
     editor.tracking = true;
     rc.start();
     EXPECT_THAT(editor.calls, ElementsAre("prepare_assembler_edit_menu", "marks_clear",
+                                          "clear_hit_line 1", "clear_hit_line 2",
                                           "marks_set_next 256", "assembler_breakpoints"));
     editor.calls.clear();
     rc.stop();
     EXPECT_THAT(editor.calls, ElementsAre("prepare_assembler_edit_menu"));
 }
 
-TEST_F(AssemblerCallsFixture, WithoutValidTablesTheMarksAreLeftAndAClosedWindowGetsNothing)
+// The marks of an earlier run went only with valid tables: they stayed on lines
+// that the new run does not execute.
+TEST_F(AssemblerCallsFixture, WithoutValidTablesTheMarksGoAndAClosedWindowGetsNothing)
 {
     ctx.window_open[shell::Form::assembler_editor] = true;
     rc.start();
-    EXPECT_THAT(editor.calls, ElementsAre("prepare_assembler_edit_menu", "assembler_breakpoints"));
+    EXPECT_THAT(editor.calls, ElementsAre("prepare_assembler_edit_menu", "marks_clear",
+                                          "clear_hit_line 1", "clear_hit_line 2",
+                                          "assembler_breakpoints"));
     rc.stop();
     editor.calls.clear();
     ctx.window_open[shell::Form::assembler_editor] = false;

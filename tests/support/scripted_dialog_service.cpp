@@ -4,8 +4,10 @@ namespace platform {
 
 void ScriptedDialogService::script_messages(std::initializer_list<Answer> answers)
 {
-    m_messages.insert(m_messages.end(), answers);
+    m_messages.insert(m_messages.end(), answers.begin(), answers.end());
 }
+
+void ScriptedDialogService::script_escape() { m_messages.push_back(std::nullopt); }
 
 void ScriptedDialogService::script_inputs(std::initializer_list<Input> answers)
 {
@@ -41,9 +43,14 @@ Answer ScriptedDialogService::message_box(const QString& text, MsgStyle style)
     if (on_message) on_message(text);
     m_busy = false;
     if (m_messages.empty()) return Answer::ok;
-    const Answer answer = m_messages.front();
+    const std::optional<Answer> answer = m_messages.front();
     m_messages.pop_front();
-    return answer;
+    if (answer) return *answer;
+    switch (style) {
+    case MsgStyle::question: return Answer::no;
+    case MsgStyle::yes_no_cancel: return Answer::cancel;
+    default: return Answer::ok;
+    }
 }
 
 QString ScriptedDialogService::input_box(const QString& prompt, const QString& default_text)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -25,6 +26,9 @@ public:
     };
 
     void script_messages(std::initializer_list<Answer> answers);
+    // The next message box is left with Escape: the answer the program's box gives
+    // for its style (No for Yes/No, Cancel for Yes/No/Cancel, OK for the rest).
+    void script_escape();
     void script_inputs(std::initializer_list<Input> answers);
     void script_files(std::initializer_list<FileChoice> answers);
     // Runs when a message box opens, before its answer is given (to act "during" a box).
@@ -48,7 +52,7 @@ public:
                          int filter_index) override;
 
 private:
-    std::deque<Answer> m_messages;
+    std::deque<std::optional<Answer>> m_messages;   // none: Escape
     std::deque<Input> m_inputs;
     std::deque<FileChoice> m_files;
     std::vector<Shown> m_shown;

@@ -119,7 +119,7 @@ TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)
 {
     write(QStringLiteral("p.asm"), faulty);
     open(QStringLiteral("p.asm"));
-    bool menus = true, source_editable = true, listing_editable = true;
+    bool menus = true, source_editable = true, listing_editable = true, popup_shown = true;
     pacer.then([&] { return w->progress_frame()->isVisible(); },
                [&] {
                    menus = w->menu(QStringLiteral("menu1"))->menuAction()->isEnabled()
@@ -128,12 +128,16 @@ TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)
                    listing_editable = !listing().isReadOnly() || listing().editing_enabled();
                    trigger("menuassemble");   // the running assembly is not entered again
                    trigger("menunew");        // nor is the source changed under it
+                   // The right button's Edit menu is refused as the menu bar's is.
+                   QTest::mousePress(source().viewport(), Qt::RightButton, {}, QPoint(60, 10));
+                   popup_shown = w->menu(QStringLiteral("menu2"))->isVisible();
                });
     dialogs.script_messages({platform::Answer::ok});
     trigger("menuassemble");
     EXPECT_FALSE(menus);
     EXPECT_FALSE(source_editable);
     EXPECT_FALSE(listing_editable);
+    EXPECT_FALSE(popup_shown);
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(source().editor_bytes(), faulty);
     EXPECT_FALSE(w->assembling());
@@ -145,26 +149,52 @@ TEST_F(EditorFixture, OutputOptionsAreReadAtLoad)
 {
     struct Case {
         int copy;
+        const char* ext;
         const char* hex;
         const char* caption;
         const char* ext_after;
+        bool copy_after;
         bool hex_checked;
     };
     const Case cases[] = {
-        {0, "OFF", "Generate OBJ File Copy (Set Extension)", "bin", false},
-        {1, "ON", "Generate OBJ File Copy (HEX Extension)", "hex", true},
+        {0, "hex", "OFF", "Generate OBJ File Copy (Set Extension)", "bin", false, false},
+        {1, "z80", "ON", "Generate OBJ File Copy (Z80 Extension)", "z80", true, true},
+        // A stored extension the prompt refuses switches the copy off.
+        {1, "hex", "ON", "Generate OBJ File Copy (Set Extension)", "bin", false, true},
+        {1, "asm", "ON", "Generate OBJ File Copy (Set Extension)", "bin", false, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.ext);
         w->close();
         store.save_setting_long("Generate OBJ File Copy", c.copy);
-        store.save_setting("Generate OBJ File Copy Extension", "hex");
+        store.save_setting("Generate OBJ File Copy Extension", c.ext);
         store.save_setting("Generate HEX File Also", c.hex);
         w->open_window();
         EXPECT_EQ(w->action(QStringLiteral("menuobjcopy"))->text(), QString::fromLatin1(c.caption));
-        EXPECT_EQ(w->action(QStringLiteral("menuobjcopy"))->isChecked(), c.copy == 1);
+        EXPECT_EQ(w->action(QStringLiteral("menuobjcopy"))->isChecked(), c.copy_after);
         EXPECT_EQ(store.get_setting("Generate OBJ File Copy Extension", ""), c.ext_after);
+        EXPECT_EQ(store.get_setting_long("Generate OBJ File Copy", -1), c.copy_after ? 1 : 0);
         EXPECT_EQ(w->action(QStringLiteral("menusavehex"))->isChecked(), c.hex_checked);
     }
+}
+
+// With "asm" stored as the copy's extension, Assemble deleted the source it had just
+// saved, as a stale copy. Such an extension makes no copy and deletes nothing.
+TEST_F(EditorFixture, StoredCopyExtensionOfTheSourceNeverDeletesTheSource)
+{
+    write(QStringLiteral("p.asm"), good);
+    open(QStringLiteral("p.asm"));
+    for (const char* ext : {"asm", "ASM", "lst"}) {
+        SCOPED_TRACE(ext);
+        store.save_setting_long("Generate OBJ File Copy", 1);   // edited while the window is open
+        store.save_setting("Generate OBJ File Copy Extension", ext);
+        trigger("menuassemble");
+        EXPECT_TRUE(read(QStringLiteral("p.asm")).startsWith(good));   // then the marks line
+        EXPECT_TRUE(listing().editor_text().startsWith(QStringLiteral("-----")));
+        EXPECT_TRUE(exists(QStringLiteral("p.lst")));
+        EXPECT_TRUE(exists(QStringLiteral("p.obj")));
+    }
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST_F(EditorFixture, AssembleAndLoadDuringARunStopsItAndLoadsOnTheRetry)

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -151,6 +152,69 @@ TEST_F(EditorFixture, UnsavedEditsAreAskedForAndACancelledSaveKeepsThem)
     EXPECT_TRUE(source().is_empty());
 }
 
+// Escape at the question counted as No: New, Open, Reload and closing the window
+// threw the edits away. It is Cancel, which keeps the window and its text.
+TEST_F(EditorFixture, EscapeAtTheUnsavedQuestionKeepsTheWindowAndItsText)
+{
+    write(QStringLiteral("e.asm"), "\tNOP\r\n");
+    open(QStringLiteral("e.asm"));
+    for (const char* command : {"menunew", "menuopen", "menureload", "close"}) {
+        SCOPED_TRACE(command);
+        type_source("\tHALT\r\n");
+        dialogs.clear_shown();
+        dialogs.script_escape();
+        if (std::string(command) == "close") w->close();
+        else trigger(command);
+        ASSERT_EQ(dialogs.shown().size(), 1u);   // the question, and nothing after it
+        EXPECT_EQ(dialogs.shown()[0].style, platform::MsgStyle::yes_no_cancel);
+        EXPECT_EQ(source().editor_bytes(), QByteArray("\tHALT\r\n"));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - e.asm"));
+        EXPECT_TRUE(w->is_loaded());
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(read(QStringLiteral("e.asm")), QByteArray("\tNOP\r\n"));   // nothing saved
+}
+
+// The window wrote its file into the shared last folder, which every file dialog of
+// the program moves: Save made other/count.asm and F7 assembled that copy.
+TEST_F(EditorFixture, SaveAndAssembleUseTheWindowsOwnFileWhereverTheLastFolderMoved)
+{
+    const QString other = dir.filePath(QStringLiteral("other/"));
+    QDir().mkpath(other);
+    write(QStringLiteral("count.asm"), "\tNOP\r\n");
+    open(QStringLiteral("count.asm"));
+    type_source("\tLD A,7\r\n");
+    options.last_path = other;   // as Load Program, the disassembler or the log viewer leave it
+    QTest::keyClick(&source(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(read(QStringLiteral("count.asm")).startsWith("\tLD A,7\r\n"));
+    trigger("menuassemble");
+    EXPECT_EQ(read(QStringLiteral("count.obj")), QByteArray("\x3E\x07", 2));
+    trigger("menuassembleload");
+    EXPECT_EQ(shell_calls.calls.back(), "enable_main_menus");
+    EXPECT_EQ(m.memory[1], 0x07);
+    EXPECT_TRUE(QDir(other).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(options.last_path, other);   // where the next file dialog starts
+    EXPECT_EQ(w->file_path(), folder + QStringLiteral("count.asm"));
+}
+
+// An Open that could not read its file left an empty source under the new title,
+// which a later Save wrote over that file.
+TEST_F(EditorFixture, FailedOpenKeepsThePreviousSourceAndTitle)
+{
+    write(QStringLiteral("kept.asm"), "\tNOP\r\n");
+    open(QStringLiteral("kept.asm"));
+    type_source("\tHALT\r\n");
+    dialogs.script_messages({platform::Answer::no, platform::Answer::ok});
+    open(QStringLiteral("gone.asm"));   // chosen, then gone before it is read
+    EXPECT_EQ(dialogs.messages().size(), 2);   // the question, then the failure
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - kept.asm"));
+    EXPECT_EQ(source().editor_bytes(), QByteArray("\tHALT\r\n"));
+    EXPECT_TRUE(source().modified());
+    trigger("menusave");
+    EXPECT_FALSE(exists(QStringLiteral("gone.asm")));
+    EXPECT_TRUE(read(QStringLiteral("kept.asm")).startsWith("\tHALT\r\n"));
+}
+
 TEST_F(EditorFixture, ReloadBringsBackTheFileAfterAnsweringNo)
 {
     write(QStringLiteral("r.asm"), "\tNOP\r\n");
@@ -221,6 +285,85 @@ TEST_F(EditorFixture, CommentUncommentOnTheSelectedLines)
     EXPECT_EQ(source().editor_bytes(), QByteArray("\tLD A,1\r\n\r\n\t\t; x\r\nNOP"));
     source().undo_edit();   // one undo step
     EXPECT_EQ(source().editor_bytes(), QByteArray("\t;LD A,1\r\n\r\n\t\t;; x\r\nNOP"));
+}
+
+// Format Code dropped every mark and Comment/Uncomment moved them (a breakpoint on
+// line 12 ended on line 14, so a run stopped at the wrong instruction).
+TEST_F(EditorFixture, FormatCodeAndCommentKeepTheMarksOnTheirLinesAndUndoBringsThemBack)
+{
+    QByteArray text;
+    for (int i = 1; i <= 20; ++i) text.append("  LD A," + QByteArray::number(i) + "\r\n");
+    struct Case {
+        const char* command;
+        std::function<void()> select;
+    };
+    const Case cases[] = {
+        {"menuformat", [] {}},
+        {"menucomment", [this] { source().setSelection(9, 0, 14, 3); }},   // lines 10-15
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        type_source(text);
+        source().toggle_breakpoint(12);
+        source().toggle_bookmark(3);
+        source().toggle_bookmark(20);
+        c.select();
+        trigger(c.command);
+        EXPECT_NE(source().editor_bytes(), text);
+        EXPECT_EQ(source().line_text(12).contains(QStringLiteral("LD A,12")), true);
+        EXPECT_EQ(source().breakpoint_list(), QStringLiteral("1,12"));
+        EXPECT_EQ(source().bookmark_list(), QStringLiteral("2,3,20"));
+        trigger("menuundo");
+        EXPECT_EQ(source().editor_bytes(), text);
+        EXPECT_EQ(source().breakpoint_list(), QStringLiteral("1,12"));
+        EXPECT_EQ(source().bookmark_list(), QStringLiteral("2,3,20"));
+    }
+}
+
+// With no bookmark or breakpoint set, the four commands moved the caret to line 1.
+TEST_F(EditorFixture, PreviousAndNextMarkWithNoneSetMoveNothing)
+{
+    type_source("L1\r\nL2\r\nL3\r\nL4\r\n");
+    for (const char* command : {"menuprevbookmark", "menunextbookmark", "menuprevbreakpoint",
+                                "menunextbreakpoint"}) {
+        SCOPED_TRACE(command);
+        source().goto_line(3);
+        trigger(command);
+        EXPECT_EQ(source().caret_line(), 3);
+    }
+    source().toggle_bookmark(2);
+    trigger("menunextbookmark");
+    EXPECT_EQ(source().caret_line(), 2);
+}
+
+// Replace All put "?" for a character outside Latin-1 and replaced every "?" with it.
+TEST_F(EditorFixture, SearchOrReplacementTextOutsideLatin1IsRefused)
+{
+    const QByteArray text = "\tDB '?'\r\n\tLD A,1 ; ?\r\n";
+    const QString euro = QString(QChar(0x20AC));
+    const QString refused =
+        QStringLiteral("Only Latin-1 characters can be searched for or replaced in an assembler "
+                       "source.");
+    struct Case {
+        const char* command;
+        std::vector<QString> answers;
+    };
+    const Case cases[] = {
+        {"menureplace", {{euro}}},
+        {"menureplace", {{QStringLiteral("?")}, {euro}}},
+        {"menufind", {{euro}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        type_source(text);
+        source().goto_line(1);
+        dialogs.clear_shown();
+        for (const QString& a : c.answers) dialogs.script_inputs({{a}});
+        trigger(c.command);
+        EXPECT_EQ(source().editor_bytes(), text);
+        EXPECT_THAT(dialogs.messages(), ElementsAre(refused));
+        EXPECT_EQ(source().caret_line(), 1);
+    }
 }
 
 TEST_F(EditorFixture, NewLineTakesTheTabsOfTheLineBefore)

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
+#include <functional>
 
 namespace {
 
@@ -131,6 +133,77 @@ TEST_F(MarksFixture, AssemblingTheSameProgramDuringRunKeepsMarking)
     ASSERT_TRUE(w->asm_tracking_valid());
     run.step();
     EXPECT_THAT(marked(SourceEditor::current_instruction), ElementsAre(3));   // moved by one
+}
+
+// The reached breakpoint's line and the tracking marks stayed from an earlier run: on
+// a new Start without breakpoints or valid tables, and after another program was loaded.
+TEST_F(MarksFixture, MarksOfARunGoAtTheNextStartAndWhenAProgramIsLoaded)
+{
+    ASSERT_NE(w, nullptr);
+    auto hit_and_stop = [&] {
+        assemble_and_load(program);
+        source().remove_all_breakpoints();
+        source().toggle_breakpoint(4);
+        run.select_rate(shell::SimRate::extremely_fast);
+        run.start();
+        ASSERT_EQ(source().hit_line(), 4);
+        run.stop();
+        EXPECT_EQ(source().hit_line(), 4);   // a stopped run keeps its marks
+        EXPECT_THAT(marked(SourceEditor::next_instruction), ElementsAre(4));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> then;
+    };
+    const Case cases[] = {
+        {"Start without breakpoints",
+         [&] {
+             source().remove_all_breakpoints();
+             run.select_rate(shell::SimRate::step_by_step);
+             run.start();
+         }},
+        {"Start without valid tables",
+         [&] {
+             source().set_caret_position(SourceEditor::caret_end);
+             source().insert_text(QStringLiteral("\tFOO\r\n"));
+             w->assemble();   // an error: the tables are invalid, the marks stay
+             ASSERT_FALSE(w->asm_tracking_valid());
+             ASSERT_EQ(source().hit_line(), 4);
+             run.select_rate(shell::SimRate::step_by_step);
+             run.start();
+         }},
+        {"Load Program", [&] { window->load_program_file(folder + QStringLiteral("prog.obj")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hit_and_stop();
+        c.then();
+        EXPECT_EQ(source().hit_line(), 0);
+        EXPECT_EQ(w->listing_pane()->hit_line(), 0);
+        EXPECT_TRUE(marked(SourceEditor::current_instruction).empty());
+        if (run.state.sim_running) run.stop();
+    }
+}
+
+// The wheel over the help panel moved it by two entries whatever its length.
+TEST_F(MarksFixture, HelpPanelWheelStepGrowsWithTheList)
+{
+    ASSERT_NE(w, nullptr);
+    QByteArray text;
+    for (int i = 0; i < 60; ++i) text.append("\tNOP\r\n");
+    struct Case { int marks, step; };
+    for (const Case& c : {Case{9, 1}, Case{25, 3}, Case{50, 5}, Case{60, 5}}) {
+        SCOPED_TRACE(c.marks);
+        source().set_editor_bytes(text);
+        source().remove_all_bookmarks();
+        for (int line = 1; line <= c.marks; ++line) source().toggle_bookmark(line);
+        w->navigate(1);
+        QWidget* panel = w->hpanel_line(0);
+        QWheelEvent turn(QPointF(5, 5), panel->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel, &turn);
+        EXPECT_EQ(w->hpanel().first, std::min(1 + c.step, w->hpanel().first_max));
+    }
 }
 
 }  // namespace

@@ -87,7 +87,10 @@ TEST_F(ToolsFixture, FormatOptionsDialogRefusesOutOfRangeValues)
     EXPECT_EQ(store.get_setting_long("Assembler Format Code - Comment Start Column", -1), 30);
 }
 
-TEST_F(ToolsFixture, AutosaveWritesRotatingCopiesIntoTheDataFolderOnly)
+// Every source's copies went to one folder of the data folder, where main.asm of two
+// projects overwrote each other's: the copies stand beside their source, and only an
+// untitled text's in the data folder.
+TEST_F(ToolsFixture, AutosaveWritesRotatingCopiesBesideEachSource)
 {
     // Off, then on again: interval 3 minutes (12 ticks), two copies.
     trigger("menuautosave");
@@ -100,20 +103,40 @@ TEST_F(ToolsFixture, AutosaveWritesRotatingCopiesIntoTheDataFolderOnly)
     trigger("menuautosave");
     ASSERT_TRUE(w->autosave_running());
     w->set_autosave_tick_ms(2);
-    write(QStringLiteral("prog.asm"), "\tNOP\r\n");
-    open(QStringLiteral("prog.asm"));
-    const QString saves = w->autosave_folder();
-    EXPECT_TRUE(saves.startsWith(ctx.data_folder)) << saves.toStdString();
-    auto copy = [&](int n) { return saves + QStringLiteral("prog.autosave%1.asm").arg(n); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(2)); }, 5000));
+    const QString other = dir.filePath(QStringLiteral("other/"));
+    QDir().mkpath(other);
+    write(QStringLiteral("main.asm"), "\tNOP\r\n");
+    QFile::copy(folder + QStringLiteral("main.asm"), other + QStringLiteral("main.asm"));
+    open(QStringLiteral("main.asm"));
+    EXPECT_EQ(w->autosave_folder(), folder + QStringLiteral("autosave/"));
+    auto copy = [](const QString& in, int n) {
+        return in + QStringLiteral("autosave/main.autosave%1.asm").arg(n);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(folder, 2)); }, 5000));
     type_source("\tHALT\r\n");
-    QFile::remove(copy(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(1)); }, 5000));
-    QFile f(copy(1));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << copy(1).toStdString();
+    QFile::remove(copy(folder, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(folder, 1)); }, 5000));
+    QFile f(copy(folder, 1));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << copy(folder, 1).toStdString();
     EXPECT_EQ(f.readAll(), "\tHALT\r\n");
-    EXPECT_FALSE(QFile::exists(copy(3)));
-    EXPECT_FALSE(QDir(folder).exists(QStringLiteral("autosave")));   // never beside the source
+    f.close();
+    EXPECT_FALSE(QFile::exists(copy(folder, 3)));
+
+    // The other project's main.asm keeps its copies apart, and the first one's stay.
+    dialogs.script_messages({platform::Answer::no});
+    dialogs.script_files({{other + QStringLiteral("main.asm"), 1}});
+    trigger("menuopen");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(other, 1)); }, 5000));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "\tHALT\r\n");
+    f.close();
+
+    // An untitled text's copies go to the data folder.
+    dialogs.script_messages({platform::Answer::no});
+    trigger("menunew");
+    EXPECT_EQ(w->autosave_folder(), ctx.data_folder + QStringLiteral("autosave/"));
+    const QString untitled = ctx.data_folder + QStringLiteral("autosave/UNTITLED.autosave1.asm");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(untitled); }, 5000));
 }
 
 TEST_F(ToolsFixture, AutosaveCopyKeepsANameOutsideLatin1)

@@ -1,6 +1,7 @@
 #include "platform/source_editor_widget.h"
 
 #include <QTest>
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace {
@@ -58,6 +59,85 @@ TEST(SourceEditor, MarksFollowTheirLinesAndOutOfRangeMarksAreDropped)
     EXPECT_TRUE(e.modified());
     e.remove_all_breakpoints();
     EXPECT_EQ(e.breakpoint_list(), QString());
+}
+
+// Format Code, Comment/Uncomment and Replace All change many lines at once: the
+// marks stay on their lines, and Undo and Redo bring the text back with its marks.
+TEST(SourceEditor, MarksStayOnTheirLinesThroughMultiLineChangesAndComeBackWithUndo)
+{
+    const QByteArray text = "L1\r\nL2\r\nL3\r\nL4\r\nL5\r\nL6";
+    struct Case {
+        const char* what;
+        std::function<void(SourceEditor&)> change;
+        const char* after;
+        QString bookmarks, breakpoints;   // after the change; before: 2 and 5, 3
+    };
+    const Case cases[] = {
+        {"whole text",
+         [](SourceEditor& e) {
+             e.set_text_keeping_marks("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6");
+         },
+         "l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6", QStringLiteral("2,2,5"), QStringLiteral("1,3")},
+        {"lines 2-4, as many lines back",
+         [](SourceEditor& e) {
+             e.setSelection(1, 0, 3, 2);
+             e.set_selected_text(QStringLiteral(";L2\r\n;L3\r\n;L4"));
+         },
+         "L1\r\n;L2\r\n;L3\r\n;L4\r\nL5\r\nL6", QStringLiteral("2,2,5"), QStringLiteral("1,3")},
+        {"lines 2-3, one line more back",
+         [](SourceEditor& e) {
+             e.setSelection(1, 0, 2, 2);
+             e.set_selected_text(QStringLiteral("A\r\nB\r\nC"));
+         },
+         "L1\r\nA\r\nB\r\nC\r\nL4\r\nL5\r\nL6", QStringLiteral("2,2,6"), QStringLiteral("1,3")},
+        {"lines 2-4, one line back",
+         [](SourceEditor& e) {
+             e.setSelection(1, 0, 3, 2);
+             e.set_selected_text(QStringLiteral("X"));
+         },
+         "L1\r\nX\r\nL5\r\nL6", QStringLiteral("2,2,3"), QStringLiteral("1,2")},
+        {"replace all",
+         [](SourceEditor& e) {
+             EXPECT_EQ(e.replace_all(QStringLiteral("L"), QStringLiteral("Q")), 6);
+         },
+         "Q1\r\nQ2\r\nQ3\r\nQ4\r\nQ5\r\nQ6", QStringLiteral("2,2,5"), QStringLiteral("1,3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceEditor e;
+        e.load_file_bytes(text, false);
+        e.toggle_bookmark(2);
+        e.toggle_bookmark(5);
+        e.toggle_breakpoint(3);
+        c.change(e);
+        EXPECT_EQ(e.editor_bytes(), QByteArray(c.after));
+        EXPECT_EQ(e.bookmark_list(), c.bookmarks);
+        EXPECT_EQ(e.breakpoint_list(), c.breakpoints);
+        e.undo_edit();
+        EXPECT_EQ(e.editor_bytes(), text);
+        EXPECT_EQ(e.bookmark_list(), QStringLiteral("2,2,5"));
+        EXPECT_EQ(e.breakpoint_list(), QStringLiteral("1,3"));
+        EXPECT_FALSE(e.modified());
+        e.redo_edit();
+        EXPECT_EQ(e.editor_bytes(), QByteArray(c.after));
+        EXPECT_EQ(e.bookmark_list(), c.bookmarks);
+        EXPECT_EQ(e.breakpoint_list(), c.breakpoints);
+    }
+}
+
+TEST(SourceEditor, GoingToTheNextOrPreviousMarkMovesNothingWithoutMarks)
+{
+    SourceEditor e;
+    e.load_file_bytes("L1\r\nL2\r\nL3\r\nL4", false);
+    e.goto_line(3);
+    e.goto_next_marker(SourceEditor::bookmark);
+    e.goto_previous_marker(SourceEditor::breakpoint);
+    EXPECT_EQ(e.caret_line(), 3);
+    e.toggle_breakpoint(2);
+    e.goto_next_marker(SourceEditor::breakpoint);   // round the end
+    EXPECT_EQ(e.caret_line(), 2);
+    e.goto_next_marker(SourceEditor::bookmark);
+    EXPECT_EQ(e.caret_line(), 2);
 }
 
 TEST(SourceEditor, ReplaceAllCountsAndEndsWhenTheReplacementHoldsTheText)
