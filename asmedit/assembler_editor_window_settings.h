@@ -7,5 +7,7 @@ namespace asmedit {
 // Reads the editor settings from the store (missing ones written with their
 // defaults) and puts the assembler group's values on the pane.
 void apply_editor_settings_a(const platform::SettingsStore& store, platform::SourceEditor& pane);
+// The same with the BASIC editors' group.
+void apply_editor_settings_c(const platform::SettingsStore& store, platform::SourceEditor& pane);
 
 }  // namespace asmedit

@@ -8,10 +8,13 @@
 namespace asmedit {
 namespace {
 
-bool ends_with_asm(std::string_view name)
+bool ends_with(std::string_view name, std::string_view extension)
 {
-    return name.size() >= 4 && text::to_lower(name.substr(name.size() - 4)) == ".asm";
+    return name.size() >= extension.size()
+           && text::to_lower(name.substr(name.size() - extension.size())) == extension;
 }
+
+bool ends_with_asm(std::string_view name) { return ends_with(name, ".asm"); }
 
 }  // namespace
 
@@ -22,10 +25,10 @@ bool refused_source_extension(std::string_view path)
     return ext == ".hex" || ext == ".obj" || ext == ".lst";
 }
 
-std::string save_as_name(std::string_view name)
+std::string save_as_name(std::string_view name, std::string_view extension)
 {
-    if (ends_with_asm(name)) name.remove_suffix(4);
-    return std::string(name) + ".asm";
+    if (ends_with(name, extension)) name.remove_suffix(extension.size());
+    return std::string(name) + std::string(extension);
 }
 
 std::string listing_title(std::string_view name)
@@ -34,7 +37,7 @@ std::string listing_title(std::string_view name)
     return std::string(name) + ".lst";
 }
 
-std::string toggle_comment(std::string_view selected)
+std::string toggle_comment(std::string_view selected, char marker)
 {
     if (selected.empty()) return {};
     struct Line {
@@ -51,14 +54,14 @@ std::string toggle_comment(std::string_view selected)
     }
     bool commented = true;
     for (const Line& l : lines)
-        if (!l.rest.empty() && l.rest[0] != ';') commented = false;
+        if (!l.rest.empty() && l.rest[0] != marker) commented = false;
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         if (i > 0) out += "\r\n";
         out += l.tabs;
         if (l.rest.empty()) continue;
-        out += commented ? l.rest.substr(1) : ";" + l.rest;
+        out += commented ? l.rest.substr(1) : marker + l.rest;
     }
     return out;
 }

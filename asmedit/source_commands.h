@@ -12,14 +12,16 @@ inline constexpr std::string_view caption_prefix = "Assembler - ";
 
 // Open refuses these as sources: .hex, .obj and .lst in any letter case.
 bool refused_source_extension(std::string_view path);
-// Save As: a final ".asm" in any case is dropped, then ".asm" appended.
-std::string save_as_name(std::string_view name);
+// Save As: a final extension (".asm", or the BASIC editors' ".bas") in any case
+// is dropped, then appended in lower case.
+std::string save_as_name(std::string_view name, std::string_view extension = ".asm");
 // The title of a printed listing: the name less a final ".asm", then ".lst".
 std::string listing_title(std::string_view name);
 
-// Comment/Uncomment of whole selected lines: ";" after each line's leading TABs,
-// or taken away again when every non-empty line already has it.
-std::string toggle_comment(std::string_view selected);
+// Comment/Uncomment of whole selected lines: the marker (";", or "'" in BASIC)
+// after each line's leading TABs, or taken away again when every non-empty line
+// already has it.
+std::string toggle_comment(std::string_view selected, char marker = ';');
 
 // The TABs a new line takes from the line before it.
 std::string leading_tabs(std::string_view line);

@@ -15,12 +15,15 @@
 
 namespace platform {
 
-// Colours assembler lines: keywords, comments, numbers and strings.
-class AsmLexer : public QsciLexerCustom {
+// Colours assembler or BASIC lines: keywords, comments, numbers, strings and a
+// BASIC source's assembler lines.
+class SourceLexer : public QsciLexerCustom {
 public:
-    explicit AsmLexer(QObject* parent) : QsciLexerCustom(parent) {}
+    SourceLexer(QObject* parent, bool basic)
+        : QsciLexerCustom(parent), keywords(!basic), m_basic(basic)
+    {}
 
-    const char* language() const override { return "Assembler"; }
+    const char* language() const override { return m_basic ? "BASIC" : "Assembler"; }
     QString description(int style) const override
     {
         switch (style) {
@@ -29,6 +32,7 @@ public:
         case 2: return QStringLiteral("Comment");
         case 3: return QStringLiteral("Number");
         case 4: return QStringLiteral("String");
+        case 5: return QStringLiteral("Assembler");
         default: return {};
         }
     }
@@ -81,6 +85,7 @@ public:
     }
 
     KeywordSet keywords;
+    bool basic() const { return m_basic; }
 
 private:
     static constexpr long eager_limit = 256 * 1024;
@@ -113,7 +118,8 @@ private:
             std::size_t e = at;
             while (e < text.size() && text[e] != '\r' && text[e] != '\n')
                 ++e;
-            style_asm_line(text.substr(at, e - at), keywords, m_runs);
+            if (m_basic) style_basic_line(text.substr(at, e - at), keywords, m_runs);
+            else style_asm_line(text.substr(at, e - at), keywords, m_runs);
             for (const StyledRun& r : m_runs)
                 std::fill_n(
                     m_styles.begin()
@@ -131,6 +137,7 @@ private:
     std::vector<StyledRun> m_runs;
     std::string m_styles;
     std::vector<std::pair<long, long>> m_plain;   // skipped, before the end of styling
+    bool m_basic = false;
 };
 
 namespace {
@@ -164,9 +171,12 @@ int shift_code(Qt::KeyboardModifiers m)
 
 constexpr int number_margin = 0;
 constexpr int marks_margin = 1;
-// Strings and numbers have no editor setting: the control's own colours.
+// Numbers have no editor setting, nor strings and assembler lines in the
+// assembler panes: the control's own colours.
 const QColor string_colour(128, 0, 0);
 const QColor number_colour(0, 128, 128);
+const QColor asm_line_colour(128, 0, 128);
+constexpr int last_style = 5;
 
 }  // namespace
 
@@ -295,6 +305,7 @@ void SourceEditor::apply_settings(const EditorPaneSettings& s)
         case 2: return colour(s.comment_color);
         case 3: return number_colour;
         case 4: return s.string_color ? colour(*s.string_color) : string_colour;
+        case 5: return s.asm_color ? colour(*s.asm_color) : asm_line_colour;
         default: return text;
         }
     };
@@ -302,7 +313,7 @@ void SourceEditor::apply_settings(const EditorPaneSettings& s)
         m_lexer->setDefaultFont(font);
         m_lexer->setDefaultPaper(back);
         m_lexer->setDefaultColor(text);
-        for (int style = 0; style <= 4; ++style) {
+        for (int style = 0; style <= last_style; ++style) {
             m_lexer->setFont(font, style);
             m_lexer->setPaper(back, style);
             m_lexer->setColor(style_colour(style), style);
@@ -343,13 +354,15 @@ void SourceEditor::apply_read_only() { setReadOnly(m_read_only || !m_editing_ena
 void SourceEditor::set_syntax_language(int language)
 {
     m_language = language;
-    if (language == 2 && !m_lexer) {
-        m_lexer = new AsmLexer(this);
-        setLexer(m_lexer);
-    } else if (language != 2 && m_lexer) {
+    const bool coloured = language == 1 || language == 2;
+    if (m_lexer && (!coloured || m_lexer->basic() != (language == 1))) {
         setLexer(nullptr);
         delete m_lexer;
         m_lexer = nullptr;
+    }
+    if (coloured && !m_lexer) {
+        m_lexer = new SourceLexer(this, language == 1);
+        setLexer(m_lexer);
     }
 }
 

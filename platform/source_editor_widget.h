@@ -11,11 +11,11 @@
 
 namespace platform {
 
-class AsmLexer;
+class SourceLexer;
 
 // The source editor control of every editor pane: a QScintilla editor that keeps
-// every byte of a file (Latin-1, CR LF line ends), colours assembler sources with a
-// lexer of its own, and carries the marks the editors put on lines. Lines count
+// every byte of a file (Latin-1, CR LF line ends), colours assembler and BASIC
+// sources with a lexer of its own, and carries the marks the editors put on lines. Lines count
 // from 1 here, as the assembler numbers them; 0 means no line.
 class SourceEditor : public QsciScintilla {
     Q_OBJECT
@@ -46,7 +46,8 @@ public:
     // Set-up: the settings, then the language, then finish_setup, then the keywords.
     void apply_settings(const EditorPaneSettings& s);
     void set_read_only(bool on);
-    void set_syntax_language(int language);   // 2 assembler; anything else plain text
+    // 1 BASIC, 2 assembler; anything else plain text.
+    void set_syntax_language(int language);
     int syntax_language() const { return m_language; }
     void finish_setup();
     void keyword_add(const QString& word);
@@ -181,7 +182,7 @@ private:
 
     // The marks before and after each marks-keeping change still in the undo history.
     std::vector<std::pair<SourceMarks, SourceMarks>> m_mark_steps;
-    AsmLexer* m_lexer = nullptr;
+    SourceLexer* m_lexer = nullptr;
     QWidget* m_navigate = nullptr;
     EditorPaneSettings m_settings;
     int m_language = 0;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "basic/compiler_internal.h"
@@ -132,6 +133,26 @@ TEST(Includes, ErrorInAnIncludedAssemblerFileIsNamedInASecondBox) {
               "The syntax error is in the included file with assembler "
               "code:\r\n" +
                   f.path() + "code.asm\r\nin the line number 2!");
+}
+
+TEST(Includes, OnlyARegularFileIsReadAndASlashSeparatesFolders) {
+    CompileFolder f;
+    std::filesystem::create_directories(f.path() + "sub");
+    f.write("sub/inc.bas", "Poke 3, 3\r\n");
+    // Opening a pipe for reading would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo((f.path() + "pipe.bas").c_str(), 0600), 0);
+    std::filesystem::create_directories(f.path() + "dir.bas");
+    struct Case {
+        std::string name;
+        bool compiles;
+    };
+    for (const Case& c : {Case{f.path() + "sub/inc.bas", true}, Case{"pipe.bas", false},
+                          Case{"dir.bas", false}, Case{f.path() + "pipe.bas", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string result = f.compile("Include \"" + c.name + "\"\r\nEnd\r\n");
+        EXPECT_EQ(!result.empty(), c.compiles) << f.last_message();
+        if (!c.compiles) EXPECT_NE(f.last_message().find("Include file not found."), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -48,6 +48,21 @@ TEST(SourceMarks, AFileWithoutAMarksLineIsLeftWhole)
     EXPECT_TRUE(s.marks->breakpoints.empty());
 }
 
+// One letter per byte: t text, k keyword, c comment, n number, s string, a ASM: line.
+std::string letters_of(std::string_view line, const std::vector<StyledRun>& runs)
+{
+    std::string out(line.size(), '?');
+    int covered = 0;
+    for (const StyledRun& r : runs) {
+        EXPECT_EQ(r.start, covered);
+        covered += r.length;
+        out.replace(static_cast<std::size_t>(r.start), static_cast<std::size_t>(r.length),
+                    static_cast<std::size_t>(r.length), "tkcnsa"[static_cast<int>(r.style)]);
+    }
+    EXPECT_EQ(covered, static_cast<int>(line.size()));
+    return out;
+}
+
 std::string styles_of(std::string_view line)
 {
     KeywordSet k;
@@ -55,16 +70,17 @@ std::string styles_of(std::string_view line)
         k.add(w);
     std::vector<StyledRun> runs;
     style_asm_line(line, k, runs);
-    std::string out(line.size(), '?');
-    int covered = 0;
-    for (const StyledRun& r : runs) {
-        EXPECT_EQ(r.start, covered);
-        covered += r.length;
-        out.replace(static_cast<std::size_t>(r.start), static_cast<std::size_t>(r.length),
-                    static_cast<std::size_t>(r.length), "tkcns"[static_cast<int>(r.style)]);
-    }
-    EXPECT_EQ(covered, static_cast<int>(line.size()));
-    return out;
+    return letters_of(line, runs);
+}
+
+std::string basic_styles_of(std::string_view line)
+{
+    KeywordSet k(false);
+    for (const char* w : {"Dim", "As", "Integer", "If", "Then", "Print", "#define", "ASM"})
+        k.add(w);
+    std::vector<StyledRun> runs;
+    style_basic_line(line, k, runs);
+    return letters_of(line, runs);
 }
 
 TEST(SourceTokens, LineIsColouredByKindOfToken)
@@ -87,6 +103,29 @@ TEST(SourceTokens, LineIsColouredByKindOfToken)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(styles_of(c.line), c.styles);
+    }
+}
+
+TEST(SourceTokens, BasicLineIsColouredByKindOfToken)
+{
+    struct Case {
+        const char* line;
+        const char* styles;
+    };
+    const Case cases[] = {
+        {"Dim a As Integer", "kkktttkktkkkkkkk"},
+        {"dim a as integer", "tttttttttttttttt"},   // the compiler reads only "Dim"
+        {"\tIf x = &HFF Then ' x", "tkktttttnnnntkkkktccc"},
+        {"Print \"a ' b\" // c", "kkkkktssssssstcccc"},
+        {"\t\tASM: LD A,0FFH ; x", "ttaaaaaaaaaaaaaaaaaa"},
+        {"asm: LD A,1", "ttttttttttn"},   // only "ASM:" carries assembler text
+        {"#define RAMEND = 1.5", "kkkkkkkttttttttttnnn"},
+        {"x1 = %101 + $1F + 0x2", "tttttnnnntttnnntttnnn"},
+        {"Print \"open", "kkkkktsssss"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(basic_styles_of(c.line), c.styles);
     }
 }
 

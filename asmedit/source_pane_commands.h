@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class QMenu;
+class QObject;
+namespace platform { class DialogService; class SourceEditor; }
+namespace shell { class NamedActions; }
+
+// The edit commands every source editor window gives its pane, with the same
+// prompts and messages.
+namespace asmedit {
+
+// Undo, Redo, Copy, Cut and Paste on `menu`, acting on `pane`.
+void add_pane_commands(shell::NamedActions& named, QMenu* menu, platform::SourceEditor* pane);
+// Find: asks with the word at the caret for its default; a non-empty answer is
+// searched for and kept in `last_find_text`. A text the pane cannot hold (outside
+// Latin-1) is refused with the error box `refusal`.
+void find_command(platform::DialogService& dialogs, platform::SourceEditor& pane,
+                  QString& last_find_text, const QString& refusal);
+// Replace All: the text to find, then its replacement (an empty answer to either ends
+// the command), then the count in a message; refusals as for Find.
+void replace_all_command(platform::DialogService& dialogs, platform::SourceEditor& pane,
+                         const QString& refusal);
+// Comment/Uncomment of the whole lines of the selection with `marker`, one undo step.
+void comment_command(platform::SourceEditor& pane, char marker);
+
+// A source file as a pane loads it, bare line feeds made CR LF first; nothing, after
+// an error box, when it cannot be read (missing, not a regular file, unreadable).
+std::optional<QByteArray> read_source_file(platform::DialogService& dialogs, const QString& path);
+// Writes the pane's text (with the marks line when `marks`) through the temporary-file
+// writer and marks it saved; on failure an error box, the old file whole and the pane
+// still modified.
+bool write_pane_file(platform::DialogService& dialogs, platform::SourceEditor& pane,
+                     const QString& path, bool marks);
+
+}  // namespace asmedit

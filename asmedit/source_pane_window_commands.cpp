@@ -1,0 +1,114 @@
+#include "asmedit/source_pane_commands.h"
+
+#include "asmedit/source_commands.h"
+#include "platform/dialog_service.h"
+#include "platform/source_editor_widget.h"
+#include "shell/files/file_access.h"
+#include "shell/files/file_procedures.h"
+#include "shell/windows/named_actions.h"
+
+#include <QAction>
+
+namespace asmedit {
+
+void add_pane_commands(shell::NamedActions& named, QMenu* menu, platform::SourceEditor* pane)
+{
+    using K = QKeySequence;
+    struct PaneCommand {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        void (platform::SourceEditor::*f)();
+    };
+    for (const PaneCommand& c : {PaneCommand{"menuundo", "&Undo", K(Qt::CTRL | Qt::Key_Z),
+                                             &platform::SourceEditor::undo_edit},
+                                 PaneCommand{"menuredo", "Re&do", K(Qt::CTRL | Qt::Key_Y),
+                                             &platform::SourceEditor::redo_edit},
+                                 PaneCommand{"menucopy", "&Copy", K(Qt::CTRL | Qt::Key_C),
+                                             &platform::SourceEditor::copy_selection},
+                                 PaneCommand{"menucut", "Cu&t", K(Qt::CTRL | Qt::Key_X),
+                                             &platform::SourceEditor::cut_selection},
+                                 PaneCommand{"menupaste", "&Paste", K(Qt::CTRL | Qt::Key_V),
+                                             &platform::SourceEditor::paste_clipboard}}) {
+        auto f = c.f;
+        QAction* a = named.add_command(menu, QString::fromLatin1(c.name),
+                                       QString::fromLatin1(c.caption), c.key,
+                                       [pane, f] { (pane->*f)(); });
+        // The pane binds these keys itself while it has the focus.
+        a->setShortcutContext(Qt::WidgetShortcut);
+    }
+}
+
+namespace {
+
+bool refused(platform::DialogService& dialogs, const QString& text, const QString& refusal)
+{
+    if (platform::SourceEditor::can_hold(text)) return false;
+    dialogs.message_box(refusal, platform::MsgStyle::error);
+    return true;
+}
+
+}  // namespace
+
+void find_command(platform::DialogService& dialogs, platform::SourceEditor& pane,
+                  QString& last_find_text, const QString& refusal)
+{
+    const QString f = dialogs.input_box(QStringLiteral("Find what:"), pane.word_at_caret());
+    if (f.isEmpty() || refused(dialogs, f, refusal)) return;
+    pane.find_next(f);
+    last_find_text = f;
+}
+
+void replace_all_command(platform::DialogService& dialogs, platform::SourceEditor& pane,
+                         const QString& refusal)
+{
+    const QString f = dialogs.input_box(QStringLiteral("Find what:"), pane.word_at_caret());
+    if (f.isEmpty() || refused(dialogs, f, refusal)) return;
+    const QString r = dialogs.input_box(QStringLiteral("Replace with:"), f);
+    if (r.isEmpty() || refused(dialogs, r, refusal)) return;
+    const int n = pane.replace_all(f, r);
+    dialogs.message_box(QString::number(n) + QStringLiteral(" words replaced."),
+                        platform::MsgStyle::information);
+}
+
+void comment_command(platform::SourceEditor& pane, char marker)
+{
+    pane.begin_update();
+    pane.select_whole_lines();
+    const QString s = pane.selected_text();
+    if (!s.isEmpty())
+        pane.set_selected_text(QString::fromLatin1(
+            toggle_comment(s.toLatin1().toStdString(), marker).c_str()));
+    pane.end_update();
+}
+
+std::optional<QByteArray> read_source_file(platform::DialogService& dialogs, const QString& path)
+{
+    const shell::Result<bool> fixed = shell::fix_line_endings(shell::byte_path(path));
+    if (!fixed.message.empty())
+        dialogs.message_box(QString::fromStdString(fixed.message), platform::MsgStyle::error);
+    const shell::Result<std::string> r = shell::read_file_bytes(shell::byte_path(path));
+    if (!r) {
+        dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
+        return std::nullopt;
+    }
+    return QByteArray::fromStdString(*r.value);
+}
+
+bool write_pane_file(platform::DialogService& dialogs, platform::SourceEditor& pane,
+                     const QString& path, bool marks)
+{
+    const QByteArray bytes = pane.file_bytes(marks);
+    const shell::Result<bool> r = shell::write_file_bytes(
+        shell::byte_path(path),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!r) {
+        // The old file is still there, whole.
+        dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
+        return false;
+    }
+    pane.mark_saved();
+    return true;
+}
+
+}  // namespace asmedit

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "asmedit/autosave_options.h"
+#include "basic/keyword_table.h"
+#include "basicedit/basic_source_window.h"
+#include "platform/autosave.h"
+
+#include <QTimer>
+#include <array>
+#include <filesystem>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QTableWidget;
+
+namespace basicedit {
+
+class SecondBasicEditorWindow;
+
+// The compiler's seven options as the window reads them at set-up; the compiler
+// takes them at each compilation. 1 on, 0 off; another stored value is kept as it is.
+struct BasicCompilerOptions {
+    int show_warnings = 1;
+    int skip_unused = 0;
+    int init_variables = 0;
+    int optimize_variables = 1;
+    int assistant = 1;
+    int compile_progress = 1;
+    int auto_select_asm = 1;
+};
+
+// The BASIC compiler window: the source pane, the compile buttons and the warnings box
+// over its top right corner, the source explorer at the right, the compile progress
+// box, and the File, Edit, Tools and Options menus.
+//
+// The compile commands, the compiler options, bookmarks and breakpoints, the help
+// panel and the explorer are answered by their own parts: each finds its menu items
+// and buttons here by name and joins them with answer().
+class BasicCompilerWindow : public BasicSourceWindow {
+    Q_OBJECT
+public:
+    static constexpr shell::Form form_number = shell::Form::basic_editor;
+
+    BasicCompilerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                        QWidget* parent = nullptr);
+    ~BasicCompilerWindow() override;
+
+    void set_second_editor(SecondBasicEditorWindow* w) { m_second = w; }
+    SecondBasicEditorWindow* second_editor() const { return m_second; }
+    // Closing this window closes the second editor, whose question still comes.
+    bool query_close() override;
+    void mouse_wheel(int keys, int rotation, int x, int y) override;
+
+    // A command of a menu item ("menucompile") or compile button ("Text1".."Text4"):
+    // runs `command` when chosen and enables the item.
+    void answer(const QString& name, std::function<void()> command);
+
+    void autostartload();
+    void toggle_autosave();
+    void autosave_tick();
+    void set_autosave_tick_ms(int ms);   // 15 s; shorter in tests
+    bool autosave_running() const { return m_autosave_timer.isActive(); }
+    // Where the copies of the current text go: the folder "autosave" beside its file,
+    // or in the data folder for an untitled text.
+    QString autosave_folder() const;
+    std::filesystem::path data_autosave_folder() const;
+    void toggle_focus_mousemove();
+    void apply_focus_mousemove();
+    void apply_marks_options();
+    // The help panel's place; empty until the help panel joins.
+    void hpanel_hide() { if (hpanel_hide_hook) hpanel_hide_hook(); }
+    std::function<void()> hpanel_hide_hook;
+    std::function<void()> explorer_refresh_hook;   // after every file change
+    std::function<void()> explorer_show_rows_hook;   // after every layout with the explorer
+    // The grid rows that fill the explorer's height, as the last layout found them.
+    int explorer_fill_rows() const { return m_explorer_fill_rows; }
+    void show_warnings_box(bool visible);
+    void lay_out_window();
+
+    const basic::KeywordTable& keywords() const { return m_keywords; }
+    const BasicCompilerOptions& compiler_options() const { return m_options; }
+    int wheel_target() const { return m_wheel_target; }
+    QLabel* compile_button(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }
+    QLabel* warnings_box() const { return m_warnings; }
+    QTableWidget* explorer_grid() const { return m_grid; }
+    QLabel* explorer_tab(int k) const { return m_tabs[static_cast<std::size_t>(k)]; }
+    QFrame* compile_status() const { return m_status; }
+    QLabel* compile_status_text() const { return m_status_text; }
+    QProgressBar* compile_status_bar() const { return m_status_bar; }
+
+protected:
+    void on_load() override;
+    void on_unload() override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+    QString dialog_folder() const override;
+    void remember_folder(const QString& folder) override;
+    bool marks_in_file() const override { return m_save_marks == 1; }
+    void before_file_command() override;
+    void file_changed() override;
+    void clear_marks() override;
+
+private:
+    void build_controls();
+    void build_menus();
+    void init_compiler_window();
+    void read_autosave_settings();
+
+    basic::KeywordTable m_keywords;
+    BasicCompilerOptions m_options;
+    SecondBasicEditorWindow* m_second = nullptr;
+
+    std::array<QLabel*, 4> m_buttons{};
+    QLabel* m_warnings = nullptr;
+    QTableWidget* m_grid = nullptr;
+    std::array<QLabel*, 5> m_tabs{};
+    QFrame* m_status = nullptr;
+    QLabel* m_status_text = nullptr;
+    QProgressBar* m_status_bar = nullptr;
+
+    int m_wheel_target = 1;
+    int m_explorer_fill_rows = 0;
+    int m_focus_mousemove = 1;
+    int m_bookmarks_enabled = 1;
+    int m_breakpoints_enabled = 1;
+    int m_save_marks = 1;
+    bool m_layout_busy = false;
+
+    asmedit::AutosaveOptions m_autosave_options;
+    platform::AutosaveState m_autosave;
+    QTimer m_autosave_timer;
+    int m_autosave_tick_ms = 15000;
+};
+
+}  // namespace basicedit

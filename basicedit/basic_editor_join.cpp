@@ -1,0 +1,20 @@
+#include "basicedit/basic_editor_join.h"
+
+#include "basicedit/basic_compiler_window.h"
+#include "basicedit/second_basic_editor_window.h"
+#include "shell/app_context.h"
+#include "shell/main_window.h"
+
+namespace basicedit {
+
+BasicCompilerWindow* install(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                             shell::MainWindow& main)
+{
+    auto* compiler = new BasicCompilerWindow(ctx, windows, &main);
+    auto* second = new SecondBasicEditorWindow(ctx, windows, compiler->keywords(), &main);
+    compiler->set_second_editor(second);
+    ctx.services.add_tool(QStringLiteral("menucompiler"), [compiler] { compiler->open_window(); });
+    return compiler;
+}
+
+}  // namespace basicedit

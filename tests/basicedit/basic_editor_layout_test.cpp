@@ -1,0 +1,66 @@
+#include "basicedit/basic_editor_layout.h"
+
+#include <gtest/gtest.h>
+
+using namespace basicedit;
+
+TEST(BasicEditorLayout, PartsStandWhereTheExplorerAndButtonsLeaveRoom)
+{
+    // 800 x 600 client pixels, explorer 150 wide: the editor ends at 650.
+    const BasicEditorLayout l = basic_editor_layout(800, 600, BasicLayoutSettings{});
+    EXPECT_EQ(l.editor, (Box{0, 4, 650, 596}));
+    EXPECT_TRUE(l.buttons_visible);
+    EXPECT_EQ(l.buttons[0], (Box{561, 4, 73, 19}));
+    EXPECT_EQ(l.buttons[3], (Box{561, 52, 73, 19}));
+    EXPECT_EQ(l.warnings, (Box{489, 4, 73, 19}));
+    EXPECT_TRUE(l.explorer_visible);
+    EXPECT_EQ(l.grid, (Box{650, 20, 150, 580}));
+    // Each tab 150 / 5 - 1 = 29 wide, from editor_width + 1.
+    EXPECT_EQ(l.tabs[0], (Box{651, 4, 29, 17}));
+    EXPECT_EQ(l.tabs[4], (Box{767, 4, 29, 17}));
+    EXPECT_EQ(l.min_width_twips, 10000);
+    EXPECT_EQ(l.min_height_twips, 6000);
+}
+
+TEST(BasicEditorLayout, HiddenExplorerGivesTheEditorTheWholeWidthAndTheSmallerMinimum)
+{
+    struct Case {
+        int explorer_visible;
+        int buttons;
+        int editor_width, min_width;
+        bool explorer_shown, buttons_shown;
+    };
+    // A stored 2 is neither "1" nor "0": the least width of a hidden explorer, the
+    // width of a shown one, as the window's rules read it.
+    const Case cases[] = {{0, 1, 800, 5000, false, true},
+                          {1, 0, 650, 10000, true, false},
+                          {2, 1, 650, 5000, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.explorer_visible);
+        BasicLayoutSettings s;
+        s.explorer_visible = c.explorer_visible;
+        s.compile_buttons_visible = c.buttons;
+        const BasicEditorLayout l = basic_editor_layout(800, 600, s);
+        EXPECT_EQ(l.editor.w, c.editor_width);
+        EXPECT_EQ(l.min_width_twips, c.min_width);
+        EXPECT_EQ(l.explorer_visible, c.explorer_shown);
+        EXPECT_EQ(l.buttons_visible, c.buttons_shown);
+        // With the buttons hidden the warnings box still sits 161 left of the edge.
+        EXPECT_EQ(l.warnings.x, c.editor_width - 161);
+    }
+}
+
+TEST(BasicEditorLayout, ExplorerWheelMovesThreeRowsAndStopsAtRowOneAndTheLast)
+{
+    struct Case {
+        int top, rows, rotation, expected;
+    };
+    const Case cases[] = {{1, 50, -120, 4},  {47, 50, -120, 49}, {49, 50, -120, 49},
+                          {2, 50, 120, 1},   {3, 50, 120, 1},    {4, 50, 120, 1},
+                          {10, 50, 120, 7},  {1, 2, -120, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.top << " " << c.rotation);
+        EXPECT_EQ(explorer_wheel_top_row(c.top, c.rows, c.rotation), c.expected);
+    }
+    EXPECT_EQ(explorer_fill_rows(580, 20), 28);
+}
