@@ -1,4 +1,6 @@
 #include "asmedit/assembler_editor_join.h"
+#include "basicedit/basic_compiler_window.h"
+#include "basicedit/basic_editor_join.h"
 #include "services/developer_panel_join.h"
 #include "services/developer_panel_window.h"
 #include "tests/shell_ui/main_fixture.h"
@@ -95,19 +97,47 @@ TEST_F(DeveloperFixture, ShownLogIsSavedAsEditedIntoTheLoadLogsFolder)
     EXPECT_EQ(f.readAll(), QByteArray("first\r\nsecond\r\n"));
 }
 
-TEST_F(DeveloperFixture, AssemblerLogComesFromTheEditorsOwnListOncePerShow)
+TEST_F(DeveloperFixture, EachLogComesFromItsEditorsOwnListOncePerShow)
 {
     asmedit::install(ctx, run, *window, windows);
-    window->action(QStringLiteral("menuassembler"))->trigger();
-    ASSERT_TRUE(ctx.window_open[shell::Form::assembler_editor]);
+    basicedit::BasicCompilerWindow* compiler = basicedit::install(ctx, windows, *window);
+    struct Case {
+        const char* tool;
+        shell::Form form;
+        const char* command;
+        const char* file;
+        QString first_line;
+    };
+    const Case cases[] = {
+        {"menuassembler", shell::Form::assembler_editor, "lab_asmloadlog", "_asm_log.txt",
+         QStringLiteral("keyword (main): LD\n")},
+        {"menucompiler", shell::Form::basic_editor, "lab_comploadlog", "_comp_log.txt",
+         QStringLiteral("keyword (main): Dim\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        window->action(QString::fromLatin1(c.tool))->trigger();
+        ASSERT_TRUE(ctx.window_open[c.form]);
+    }
     DeveloperPanelWindow* p = open_panel();
     ASSERT_NE(p, nullptr);
-    for (int shown = 0; shown < 2; ++shown) {
-        click(p, "lab_asmloadlog");
-        const QString log = p->log_view()->toPlainText();
-        EXPECT_EQ(p->shown_log(), "_asm_log.txt");
-        EXPECT_EQ(log.count(QStringLiteral("keyword (main): LD\n")), 1) << shown;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        for (int shown = 0; shown < 2; ++shown) {
+            click(p, c.command);
+            const QString log = p->log_view()->toPlainText();
+            EXPECT_EQ(p->shown_log(), c.file);
+            EXPECT_EQ(log.count(c.first_line), 1) << shown;
+        }
     }
+    // Once a log was shown, the BASIC window's own set-up keeps its list's log, and
+    // the next show rebuilds that list and hands its log over.
+    compiler->unload();
+    compiler->open_window();
+    EXPECT_FALSE(compiler->keywords().comp_load_log.empty());
+    click(p, "lab_comploadlog");
+    EXPECT_TRUE(compiler->keywords().comp_load_log.empty());
+    EXPECT_NE(basic::find_basic_keyword(compiler->keywords(), "Wend"), 0);
 }
 
 }  // namespace
