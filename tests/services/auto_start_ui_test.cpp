@@ -1,5 +1,7 @@
 #include "asmedit/assembler_editor_join.h"
 #include "asmedit/assembler_editor_window.h"
+#include "basicedit/basic_compiler_window.h"
+#include "basicedit/basic_editor_join.h"
 #include "platform/source_editor_widget.h"
 #include "services/auto_start_dialog.h"
 #include "services/auto_start_join.h"
@@ -24,6 +26,7 @@ struct StartFixture : MainFixture {
     {
         views::install(ctx, run, window.get(), windows, &wheel);
         asmedit::install(ctx, run, *window, windows);
+        compiler = basicedit::install(ctx, windows, *window);
         starter = install_auto_start(ctx, *window);
     }
     asmedit::AssemblerEditorWindow* assembler() const
@@ -38,14 +41,18 @@ struct StartFixture : MainFixture {
         ASSERT_TRUE(QTest::qWaitFor([&] { return unloaded.count() == 1; }));
     }
     AutoStarter* starter = nullptr;
+    basicedit::BasicCompilerWindow* compiler = nullptr;
 };
 
 TEST_F(StartFixture, ARealStartReopensTheRememberedWindowsAndProgram)
 {
     const QString prog = file(QStringLiteral("prog.obj"), QByteArray("\x3E\x07\x76", 3));
     const QString source = file(QStringLiteral("prog.asm"), "\tLD A,7\r\n\tHALT\r\n");
+    const QString basic = file(QStringLiteral("prog.bas"), "Dim a As Byte\r\n");
     store.save_setting("Auto Start Program 2", "1");
     store.save_setting("Auto Start Assembler", "1");
+    store.save_setting("Auto Start Compiler", "1");
+    store.save_setting("Auto Start Bas File", shell::byte_path(basic));
     store.save_setting("Auto Start Hex File", shell::byte_path(prog));
     store.save_setting("Auto Start Asm File", shell::byte_path(source));
     join();
@@ -59,6 +66,8 @@ TEST_F(StartFixture, ARealStartReopensTheRememberedWindowsAndProgram)
     EXPECT_EQ(window->program().program_file, shell::byte_path(prog));
     ASSERT_NE(assembler(), nullptr);
     EXPECT_EQ(assembler()->source_pane()->editor_bytes(), QByteArray("\tLD A,7\r\n\tHALT\r\n"));
+    EXPECT_TRUE(ctx.window_open[shell::Form::basic_editor]);
+    EXPECT_EQ(compiler->file_path(), basic);
 
     // At exit the windows open then are remembered, with the program.
     windows.window(shell::Form::memory_editor_2)->close();
@@ -68,6 +77,7 @@ TEST_F(StartFixture, ARealStartReopensTheRememberedWindowsAndProgram)
     EXPECT_EQ(store.get_setting("Auto Start Program", "x"), "1");
     EXPECT_EQ(store.get_setting("Auto Start Program 2", "x"), "0");
     EXPECT_EQ(store.get_setting("Auto Start Assembler", "x"), "1");
+    EXPECT_EQ(store.get_setting("Auto Start Compiler", "x"), "1");
     EXPECT_EQ(store.get_setting("Auto Start Hex File", "x"), shell::byte_path(prog));
 }
 
