@@ -11,6 +11,7 @@
 #include "services/auto_start_join.h"
 #include "services/developer_panel_join.h"
 #include "services/shortcut_panel_join.h"
+#include "services/theme_join.h"
 #include "shell/app_context.h"
 #include "shell/box_text.h"
 #include "shell/boxes/box_service.h"
@@ -69,7 +70,9 @@ int main(int argc, char* argv[])
     services::install_shortcuts_panel(ctx, window);
     services::install_auto_start(ctx, window);
     services::install_developer_panel(ctx, window);
+    services::install_theme_items(ctx, windows, window);
     dialogs.set_main_window(&window);
+    dialogs.set_look(&ctx);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };
     window.load();
