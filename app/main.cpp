@@ -12,10 +12,12 @@
 #include "services/developer_panel_join.h"
 #include "services/shortcut_panel_join.h"
 #include "services/theme_join.h"
+#include "services/network_join.h"
 #include "shell/app_context.h"
 #include "shell/box_text.h"
 #include "shell/boxes/box_service.h"
 #include "shell/main_window.h"
+#include "shell/main_window_end.h"
 #include "shell/options.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -71,9 +74,11 @@ int main(int argc, char* argv[])
     services::install_auto_start(ctx, window);
     services::install_developer_panel(ctx, window);
     services::install_theme_items(ctx, windows, window);
+    services::install_network(ctx, windows, &window);
     dialogs.set_main_window(&window);
     dialogs.set_look(&ctx);
-    QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
+    shell::join_program_end(window, instance, [] { QApplication::quit(); },
+                            [] { std::_Exit(0); });
     pacer.before_events = [&window] { window.paint_if_dirty(); };
     window.load();
     window.show();

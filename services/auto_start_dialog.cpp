@@ -79,7 +79,7 @@ void AutoStartDialog::keyPressEvent(QKeyEvent* e)
 void AutoStartDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    shell::centre_frame(this);   // no place of its own is kept
+    shell::centre_window(this);   // no place of its own is kept
 }
 
 }  // namespace services

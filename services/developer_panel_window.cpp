@@ -153,7 +153,7 @@ void DeveloperPanelWindow::save_log()
 void DeveloperPanelWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    shell::centre_frame(this);   // no place of its own is kept
+    shell::centre_window(this);   // no place of its own is kept
 }
 
 }  // namespace services

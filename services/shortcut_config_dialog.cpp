@@ -187,7 +187,7 @@ bool ShortcutConfigDialog::eventFilter(QObject* watched, QEvent* e)
 void ShortcutConfigDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    shell::centre_frame(this);   // no place of its own is kept
+    shell::centre_window(this);   // no place of its own is kept
 }
 
 }  // namespace services

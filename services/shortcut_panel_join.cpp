@@ -23,7 +23,7 @@ ShortcutPanel::ShortcutPanel(shell::AppContext& ctx, shell::MainWindow& main)
 void ShortcutPanel::shortcuts_layout_main()
 {
     m_slots = shortcuts_load(m_ctx.settings, m_table.command_count);
-    // The window's scale comes with the window scaling; until then the design's.
+    // The window's scale reaches the buttons through its scaled font.
     const ShortcutPanelLayout l =
         shortcuts_layout(m_slots, m_table, m_widget->metrics(1.0), ShortcutPanelKind::main);
     // The window's height changes by exactly the panel's: the layout alone would

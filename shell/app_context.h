@@ -61,6 +61,9 @@ struct Services {
     std::map<QString, std::function<void()>> dialogs_by_item;
     // "Show ASCII Characters" changed: the open memory editors load again.
     std::function<void()> show_ascii_changed;
+    // The silent update check, started at the end of the main window's load when
+    // "Check For Updates Automatically" is 1.
+    std::function<void()> check_for_updates;
     // "Basic Program Tracking" changed: the BASIC editor's menu and line marks follow.
     std::function<void()> basic_tracking_changed;
     // The shortcuts panel across the main window's top, laid out again from its

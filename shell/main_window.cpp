@@ -412,6 +412,9 @@ void MainWindow::load()
     place_window();
     m_tips_timer.start();
     if (m_ctx.services.auto_start_windows) m_ctx.services.auto_start_windows();
+    if (s.get_setting_long("Check For Updates Automatically", 0) == 1
+        && m_ctx.services.check_for_updates)
+        m_ctx.services.check_for_updates();
 }
 
 void MainWindow::tips_tick()
@@ -588,12 +591,28 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Every window with unsaved work is asked first; one refusal (Cancel, or a Save
+    // As cancelled or failed) cancels the quit and leaves every window as it was.
+    m_closing = false;
+    m_quit_after_run = false;
+    if (m_asking_windows || !ask_windows_to_close()) {
+        event->ignore();
+        return;
+    }
     save_window_place(this, m_ctx.settings, form_number);
     if (m_ctx.services.remember_open_windows) m_ctx.services.remember_open_windows();
-    // A tool window that refuses to close stays open; the program ends all the same.
-    m_windows.unload_all_windows();
+    m_windows.unload_all_agreed();
     event->accept();
     emit unloaded();
+}
+
+bool MainWindow::ask_windows_to_close()
+{
+    // A close request while a question is open waits for its answer.
+    m_asking_windows = true;
+    const bool agreed = m_windows.query_close_all();
+    m_asking_windows = false;
+    return agreed;
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -82,32 +82,26 @@ void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted,
     timer->start();
 }
 
-void centre_frame(QWidget* w, std::optional<QSize> outer)
+namespace {
+QPoint centred(const QRect& screen, QSize frame)
 {
-    const QRect screen = w->screen() ? w->screen()->geometry() : QRect();
-    place_frame(
-        w,
-        [=](QSize frame) {
-            return screen.topLeft()
-                   + QPoint((screen.width() - frame.width()) / 2,
-                            (screen.height() - frame.height()) / 2);
-        },
-        outer);
+    return screen.topLeft()
+           + QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2);
 }
 
-namespace {
 void place_window(QWidget* w, const platform::SettingsStore& store, Form form, bool save_positions,
                   std::optional<QSize> outer)
 {
     const QPoint now = w->pos();
     const TwipPoint p =
         stored_place(store, form, {now.x() * twips_per_pixel, now.y() * twips_per_pixel});
-    if (!save_positions) {
-        centre_frame(w, outer);
-        return;
-    }
+    const QRect screen = w->screen() ? w->screen()->geometry() : QRect();
     place_frame(
-        w, [=](QSize) { return QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel); },
+        w,
+        [=](QSize frame) {
+            if (save_positions) return QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel);
+            return centred(screen, frame);
+        },
         outer);
 }
 
@@ -119,6 +113,12 @@ int stored_size(const platform::SettingsStore& store, Form form, const char* wha
     return platform::rounded_int(platform::leading_number(text)) / twips_per_pixel;
 }
 }  // namespace
+
+void centre_window(QWidget* w)
+{
+    const QRect screen = w->screen() ? w->screen()->geometry() : QRect();
+    place_frame(w, [screen](QSize frame) { return centred(screen, frame); });
+}
 
 void restore_window_place(QWidget* w, const platform::SettingsStore& store, Form form,
                           bool save_positions)
