@@ -57,8 +57,12 @@ TEST_F(DeveloperFixture, SwitchesFollowTheBoxesAndAllOnAllOffAndLiveOnlyInMemory
     click(p, "lab_off");
     for (const DeveloperSwitch& s : developer_switches)
         EXPECT_FALSE(p->check_box(s.control)->isChecked()) << s.control;
-    EXPECT_EQ(store.list_settings().find("dev_"), std::string::npos);
-    EXPECT_EQ(store.list_settings().find("Check"), std::string::npos);
+    // No switch reaches the settings, by its box's name or its caption.
+    const std::string settings = store.list_settings();
+    for (const DeveloperSwitch& s : developer_switches) {
+        EXPECT_EQ(settings.find(s.control), std::string::npos) << s.control;
+        EXPECT_EQ(settings.find(s.caption), std::string::npos) << s.caption;
+    }
 }
 
 TEST_F(DeveloperFixture, HideButtonHidesTheMainWindowsButtonAndKeepsThePanel)
