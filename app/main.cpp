@@ -10,6 +10,9 @@
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "services/help_join.h"
+#include "services/auto_start_join.h"
+#include "services/developer_panel_join.h"
+#include "services/shortcut_panel_join.h"
 #include "services/theme_join.h"
 #include "services/network_join.h"
 #include "shell/app_context.h"
@@ -71,6 +74,9 @@ int main(int argc, char* argv[])
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
     views::install(ctx, run, &window, windows, &wheel);
     services::install_help(ctx, windows, &window, &wheel);
+    services::install_shortcuts_panel(ctx, window);
+    services::install_auto_start(ctx, window);
+    services::install_developer_panel(ctx, window);
     services::install_theme_items(ctx, windows, window);
     services::install_network(ctx, windows, &window);
     dialogs.set_main_window(&window);

@@ -111,6 +111,7 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& 
     ctx.services.add_tool(QStringLiteral("menuassembler"),
                           [join] { join->window().open_window(); });
     ctx.services.show_assembler_source = [join] { join->window().show_source_from_setting(); };
+    ctx.services.asm_keyword_log = [join] { return join->window().keyword_load_log(); };
     ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")] = [&ctx, &main] {
         run_editor_setup(ctx, &main);
     };

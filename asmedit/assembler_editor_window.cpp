@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <utility>
 
 namespace asmedit {
 
@@ -335,9 +336,18 @@ void AssemblerEditorWindow::set_up_pane(platform::SourceEditor* pane, bool listi
         m_keywords.resend_asm_keywords(to_pane);
     } else {
         m_keywords.build_asm_keywords(to_pane);
-        m_keywords.close_asm_keyword_set(0);
+        m_keywords.close_asm_keyword_set(m_ctx.developer.load_log_on ? 1 : 0);
     }
     pane->clear_editor();
+}
+
+std::string AssemblerEditorWindow::keyword_load_log()
+{
+    m_keywords.build_asm_keywords([this](const std::string& w) {
+        m_source->keyword_add(QString::fromLatin1(w.c_str()));
+    });
+    m_keywords.close_asm_keyword_set(m_ctx.developer.load_log_on ? 1 : 0);
+    return std::exchange(m_keywords.asm_load_log, std::string());
 }
 
 void AssemblerEditorWindow::init_assembler_window()

@@ -50,6 +50,9 @@ public:
     // Called by the shell and other windows.
     void prepare_assembler_edit_menu();
     void autostartload();
+    // The keyword list rebuilt (into the source pane while the window is open) with
+    // its load log kept while the developer's load logs are on; the log, taken out.
+    std::string keyword_load_log();
     // Another window's hand-over: the window loads when closed, then shows the source
     // named by "Auto Start Asm File", asking first about unsaved edits.
     void show_source_from_setting();

@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 #include <QProgressBar>
 #include <QTableWidget>
+#include <utility>
 
 namespace basicedit {
 namespace {
@@ -257,6 +258,15 @@ void BasicCompilerWindow::on_load()
     if (platform::rounded_int(platform::leading_number(autostart)) == 1) autostartload();
 }
 
+std::string BasicCompilerWindow::keyword_load_log()
+{
+    basic::build_basic_keywords(m_keywords, [this](const std::string& w) {
+        editor()->keyword_add(QString::fromLatin1(w.c_str()));
+    });
+    basic::close_basic_keyword_set(m_keywords, m_ctx.developer.load_log_on);
+    return std::exchange(m_keywords.comp_load_log, std::string());
+}
+
 void BasicCompilerWindow::init_compiler_window()
 {
     show();
@@ -273,7 +283,7 @@ void BasicCompilerWindow::init_compiler_window()
     hpanel_hide();
     set_up_editor([this](const basic::KeywordSink& sink) {
         basic::build_basic_keywords(m_keywords, sink);
-        basic::close_basic_keyword_set(m_keywords, false);
+        basic::close_basic_keyword_set(m_keywords, m_ctx.developer.load_log_on);
     });
     set_file({});   // the set-up empties the text: it has no file until one is opened
     m_wheel_target = 1;

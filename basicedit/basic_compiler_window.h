@@ -80,6 +80,9 @@ public:
     void lay_out_window();
 
     const basic::KeywordTable& keywords() const { return m_keywords; }
+    // Rebuilds the keyword list into the editor, keeping its load log while the
+    // developer panel asks for it; hands the log over and empties it.
+    std::string keyword_load_log();
     const BasicCompilerOptions& compiler_options() const { return m_options; }
     int wheel_target() const { return m_wheel_target; }
     QLabel* compile_button(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }

@@ -14,6 +14,7 @@ BasicCompilerWindow* install(shell::AppContext& ctx, shell::WindowRegistry& wind
     auto* second = new SecondBasicEditorWindow(ctx, windows, compiler->keywords(), &main);
     compiler->set_second_editor(second);
     ctx.services.add_tool(QStringLiteral("menucompiler"), [compiler] { compiler->open_window(); });
+    ctx.services.basic_keyword_log = [compiler] { return compiler->keyword_load_log(); };
     return compiler;
 }
 

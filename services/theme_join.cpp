@@ -50,12 +50,18 @@ void ThemeJoin::change_main_font()
     if (name.isEmpty()) return;
     m_ctx.settings.save_setting("Main Font", name.toStdString());
     m_windows.setfont_all(&m_main);
+    // The shortcut buttons take their widths from the font.
+    if (m_ctx.services.shortcuts_layout_main) m_ctx.services.shortcuts_layout_main();
 }
 
 void ThemeJoin::resize_windows()
 {
     ResizeWindowsDialog d(m_ctx,
-                          {[this] { m_main.look().apply_scale(); },
+                          {[this] {
+                               m_main.look().apply_scale();
+                               if (m_ctx.services.shortcuts_layout_main)
+                                   m_ctx.services.shortcuts_layout_main();
+                           },
                            [this] { m_windows.rescale_windows(); }},
                           &m_main);
     d.exec();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 
 class QWidget;
 
@@ -52,9 +53,11 @@ struct Services {
     // The Tools menu's windows by item name ("menueditor" ...): an item shows only
     // once its window has joined.
     std::function<void(const QString& item, std::function<void()> show)> add_tool;
-    // Dialogs other parts bring to main-window items ("menuresize", "menushortcuts",
-    // "menuautostart", "menueditorsetup", "menucolors", "menumainfont", "menuupdates",
-    // "menubugreport", "cmd_quillmarn_panel"): an item shows only once its dialog is here.
+    // Dialogs and windows other parts bring to main-window items ("menuresize",
+    // "menushortcuts", "menuautostart", "menueditorsetup", "menucolors", "menumainfont",
+    // the Help items "menuhelptopics", "menubasiccompilerreferencemanual",
+    // "menuexternalmodulesmanual", "menuupdates", "menubugreport", and
+    // "cmd_quillmarn_panel"): an item shows only once its dialog is here.
     std::map<QString, std::function<void()>> dialogs_by_item;
     // "Show ASCII Characters" changed: the open memory editors load again.
     std::function<void()> show_ascii_changed;
@@ -67,6 +70,30 @@ struct Services {
     // front when it is shown already), and context help while the viewer is loaded.
     std::function<void()> show_reference_manual;
     std::function<void(const QString& ul)> focuskeyword;
+    // The shortcuts panel across the main window's top, laid out again from its
+    // settings: at the window's load and after its registers are arranged anew.
+    std::function<void()> shortcuts_layout_main;
+    // The end of the main window's load: shows it, then the remembered windows and
+    // program. Without it the caller shows the window.
+    std::function<void()> auto_start_windows;
+    // The main window's unload, before the other windows close.
+    std::function<void()> remember_open_windows;
+    // The keyword lists held by the editors, rebuilt with their load logs kept while
+    // `load_log_on` is set; each gives its log and empties it.
+    std::function<std::string()> asm_keyword_log;
+    std::function<std::string()> basic_keyword_log;
+};
+
+// The developer panel's switches: off at every start and never saved.
+struct DeveloperSwitches {
+    bool dev_config_bits_clip = false;
+    bool dev_pin_functions_clip = false;
+    bool dev_print_append = false;
+    bool dev_no_crypt = false;         // the compiler's protected lines stay plain
+    bool dev_debug_comments = false;   // the compiler writes its debug comment lines
+    bool dev_debug_files = false;      // the compiler writes its debug text files
+    // The keyword lists keep their load logs when rebuilt; on from the first log shown.
+    bool load_log_on = false;
 };
 
 // Everything a window or model of the shell reaches: passed in, never fetched.
@@ -80,6 +107,7 @@ struct AppContext {
     WindowOpen window_open{};
     PortDevices port_devices{};            // shared with the peripheral devices window
     Services services{};
+    DeveloperSwitches developer{};
     QWidget* main_window = nullptr;      // owner of the pop-up notices
     // The colour theme every window paints itself from: loaded by the main window's
     // load, changed only by the theme dialog.

@@ -58,6 +58,14 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
 {
     m_ctx.main_window = this;
     auto* central = new QWidget(this);
+    // A strip across the top (the shortcuts panel) stands above the window's body.
+    m_top = new QVBoxLayout(central);
+    m_top->setContentsMargins(0, 0, 0, 0);
+    m_top->setSpacing(0);
+    m_top->setSizeConstraint(QLayout::SetMinimumSize);
+    m_body = new QWidget(central);
+    m_top->addWidget(m_body);
+    central = m_body;
     auto* layout = new QVBoxLayout(central);
     // The panel keeps its own size; a maximised window leaves the rest empty.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
@@ -73,7 +81,9 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
         layout->addWidget(l);
     }
     m_developer = new QPushButton(QStringLiteral("QM"), central);
-    m_developer->setFlat(true);
+    m_developer->setToolTip(QStringLiteral("Click to open Quillmarn Panel..."));
+    m_developer->setStyleSheet(QStringLiteral(
+        "QPushButton { background: rgb(255, 192, 192); border: 1px solid black; padding: 2px 6px; }"));
     m_developer->hide();
     connect(m_developer, &QPushButton::clicked, this, [this] {
         if (const auto open = joined_dialog(QStringLiteral("cmd_quillmarn_panel"))) open();
@@ -81,7 +91,7 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     layout->addWidget(m_developer, 0, Qt::AlignLeft);
     layout->addStretch();
     central->installEventFilter(this);
-    setCentralWidget(central);
+    setCentralWidget(m_body->parentWidget());
     build_menus();
 
     select_option = [this](OptionChoice& c) {
@@ -258,6 +268,7 @@ void MainWindow::build_tools_menu(QMenu* tools)
 void MainWindow::build_help_menu()
 {
     QMenu* help = m_named.add_menu(QStringLiteral("menuhelp"), QStringLiteral("&Help"));
+    connect(help, &QMenu::aboutToShow, this, &MainWindow::show_joined_items);
     add_joined_dialog(help, "menuhelptopics", "Help Topics");
     add_joined_dialog(help, "menubasiccompilerreferencemanual", "BASIC Compiler Reference Manual");
     add_joined_dialog(help, "menuexternalmodulesmanual", "External Modules Manual");
@@ -265,7 +276,6 @@ void MainWindow::build_help_menu()
             &QAction::triggered, this, &MainWindow::show_tips);
     add_joined_dialog(help, "menuupdates", "Check For Updates");
     add_joined_dialog(help, "menubugreport", "Bug Report Interface");
-    connect(help, &QMenu::aboutToShow, this, &MainWindow::show_joined_items);
     connect(m_named.add_action(help, QStringLiteral("menuabout"),
                                QStringLiteral("About ") + app_title),
             &QAction::triggered, this, [this] {
@@ -401,6 +411,7 @@ void MainWindow::load()
     action(QStringLiteral("menuabout"))->setText(QStringLiteral("About ") + app_title);
     place_window();
     m_tips_timer.start();
+    if (m_ctx.services.auto_start_windows) m_ctx.services.auto_start_windows();
     if (s.get_setting_long("Check For Updates Automatically", 0) == 1
         && m_ctx.services.check_for_updates)
         m_ctx.services.check_for_updates();
@@ -514,6 +525,12 @@ void MainWindow::arrange_registers()
     m_look.reset_scale();
     m_panel->arrange_registers(arrange_mode(m_ctx.settings));
     m_look.apply_scale();
+    if (m_ctx.services.shortcuts_layout_main) m_ctx.services.shortcuts_layout_main();
+}
+
+void MainWindow::set_top_strip(QWidget* strip)
+{
+    m_top->insertWidget(0, strip);
 }
 
 void MainWindow::settheme()
@@ -583,6 +600,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     save_window_place(this, m_ctx.settings, form_number);
+    if (m_ctx.services.remember_open_windows) m_ctx.services.remember_open_windows();
     m_windows.unload_all_agreed();
     event->accept();
     emit unloaded();
@@ -616,7 +634,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         reload_command();
         return true;
     }
-    if (watched == centralWidget() && event->type() == QEvent::MouseButtonPress)
+    if (watched == m_body && event->type() == QEvent::MouseButtonPress)
         m_panel->close_edit_box();
     return QMainWindow::eventFilter(watched, event);
 }

@@ -18,6 +18,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QVBoxLayout;
 
 namespace shell {
 
@@ -79,6 +80,8 @@ public:
     const LoadedProgram& program() const { return m_loaded; }
     const BasicMap& basic_map() const { return m_basic_map; }
     QPushButton* developer_button() const { return m_developer; }
+    // Puts a strip across the window's top, above the register panel.
+    void set_top_strip(QWidget* strip);
 
     // Shows the select-option dialog; tests put a scripted choice in its place.
     std::function<void(OptionChoice&)> select_option;
@@ -136,6 +139,8 @@ private:
     RunControl& m_run;
     WindowRegistry& m_windows;
     WheelHook& m_wheel;
+    QVBoxLayout* m_top = nullptr;   // the top strip, then the body
+    QWidget* m_body = nullptr;
     RegisterPanelWidget* m_panel = nullptr;
     QLabel* m_program = nullptr;
     QLabel* m_program2 = nullptr;

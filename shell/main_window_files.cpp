@@ -154,7 +154,8 @@ void MainWindow::autostartload()
     m_ctx.options.last_path = folder_of(path);
     m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
     clear_memory();
-    load_program_file(path);
+    // A file that no longer loads is reported this once, not at every start.
+    if (!load_program_file(path)) m_ctx.settings.save_setting("Auto Start Hex File", "");
 }
 
 void MainWindow::save_memory_command()

@@ -293,6 +293,39 @@ TEST_F(MainFixture, SaveOfEmptyMemoryAndReloadOfAGoneFileOnlyNotify)
     EXPECT_EQ(m.memory[0], 1);   // the failed reload changed nothing
 }
 
+// The start-up reload of the last program: a gone file empties the setting
+// silently; one that no longer loads is reported once and is not tried again.
+TEST_F(MainFixture, StartUpReloadReportsAFailedLoadOnceAndForgetsIt)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;   // none: the file is gone
+        int reports;        // message boxes and pop-ups of the first reload
+        bool kept;
+    };
+    const Case cases[] = {{"prog.obj", QByteArray("\x3E\x01", 2), 1, true},
+                          {"gone.obj", QByteArray(), 0, false},
+                          {"bad.hex", ":0300000001020304\r\n", 1, false},
+                          {"empty.obj", QByteArray(""), 1, false}};
+    window->load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        if (!c.bytes.isNull()) file(QString::fromLatin1(c.name), c.bytes);
+        store.save_setting("Auto Start Hex File", byte_path(path));
+        window->clear_memory();   // as at start-up
+        dialogs.clear_shown();
+        window->autostartload();
+        EXPECT_EQ(dialogs.shown().size(), static_cast<std::size_t>(c.reports));
+        EXPECT_EQ(store.get_setting("Auto Start Hex File", "x"), c.kept ? byte_path(path) : "");
+        EXPECT_EQ(window->program().program_size > 0, c.kept);
+        dialogs.clear_shown();
+        window->autostartload();   // the next start
+        EXPECT_EQ(dialogs.shown().size(), c.kept ? 1u : 0u);
+        QFile::remove(path);
+    }
+}
+
 TEST_F(MainFixture, LongProgramPathShowsItsEndBeside)
 {
     window->set_program_label(QString(56, 'p'));
