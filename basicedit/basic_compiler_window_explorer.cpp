@@ -12,6 +12,7 @@
 #include "shell/files/file_access.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -96,6 +97,9 @@ void SourceExplorerPane::refresh()
 void SourceExplorerPane::show_rows()
 {
     const int count = static_cast<int>(m_shown.explorer_rows.size());
+    // Rows as high as the pane's small font needs, not the style's default.
+    m_grid->verticalHeader()->setMinimumSectionSize(1);
+    m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_grid->font()).height() + 4);
     m_grid->clearContents();
     m_grid->setRowCount(std::max(m_w.explorer_fill_rows(), count + 1));
     auto* header = new QTableWidgetItem(QString::fromLatin1(m_shown.explorer_title));

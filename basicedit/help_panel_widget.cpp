@@ -17,7 +17,6 @@ HelpPanelWidget::HelpPanelWidget(QWidget* parent) : QFrame(parent)
         auto* l = new QLabel(this);
         l->setAutoFillBackground(true);
         l->setMouseTracking(true);
-        l->move(4, 4 + static_cast<int>(i) * line_height);
         l->installEventFilter(this);
         m_lines[i] = l;
     }
@@ -34,6 +33,8 @@ void HelpPanelWidget::show_lines(int lines, std::uint32_t text, std::uint32_t ba
                                  const QString& tip)
 {
     m_list.show(lines);
+    // The window's font is set at its load, after the box was made.
+    m_line_height = std::max(12, QFontMetrics(m_lines[0]->font()).height());
     // The entries are measured together, as one text of lines.
     QStringList all;
     for (const std::string& e : m_list.entries) all << QString::fromLatin1(e.c_str());
@@ -66,16 +67,18 @@ void HelpPanelWidget::fill()
 
 int HelpPanelWidget::box_height() const
 {
-    return 4 + (m_list.lines - 1) * line_height + 21;
+    return 4 + (m_list.lines - 1) * m_line_height + 21;
 }
 
 void HelpPanelWidget::place(int x, int y)
 {
     m_width = std::max(m_width, 85);
-    for (QLabel* l : m_lines) l->resize(m_width, line_height + 1);
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        m_lines[i]->setGeometry(4, 4 + static_cast<int>(i) * m_line_height, m_width,
+                                m_line_height + 1);
     const int arrow = QFontMetrics(m_up->font()).horizontalAdvance(QLatin1Char('>')) + 4;
-    m_up->setGeometry(m_width, 0, arrow, line_height + 1);
-    m_down->setGeometry(m_width, 4 + (m_list.lines - 1) * line_height, arrow, line_height + 1);
+    m_up->setGeometry(m_width, 0, arrow, m_line_height + 1);
+    m_down->setGeometry(m_width, 4 + (m_list.lines - 1) * m_line_height, arrow, m_line_height + 1);
     setGeometry(x, y, m_width + 12, box_height());
 }
 

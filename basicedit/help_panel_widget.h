@@ -16,8 +16,6 @@ namespace basicedit {
 // owner decides what the entries are, where the box stands and what a click does.
 class HelpPanelWidget : public QFrame {
 public:
-    static constexpr int line_height = 12;
-
     explicit HelpPanelWidget(QWidget* parent);
 
     asmedit::HelpPanelList& list() { return m_list; }
@@ -50,6 +48,7 @@ private:
     QLabel* m_up = nullptr;
     QLabel* m_down = nullptr;
     int m_width = 85;
+    int m_line_height = 12;   // the design's 12 pixels, or the font's height when taller
 };
 
 }   // namespace basicedit
