@@ -8,6 +8,7 @@
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
+#include "services/theme_join.h"
 #include "shell/app_context.h"
 #include "shell/box_text.h"
 #include "shell/boxes/box_service.h"
@@ -63,7 +64,9 @@ int main(int argc, char* argv[])
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
     views::install(ctx, run, &window, windows, &wheel);
+    services::install_theme_items(ctx, windows, window);
     dialogs.set_main_window(&window);
+    dialogs.set_look(&ctx);
     QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
     pacer.before_events = [&window] { window.paint_if_dirty(); };
     window.load();

@@ -133,6 +133,11 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::Wind
     setMinimumSize(5000 / twips_per_pixel, 6000 / twips_per_pixel);
     resize(640, 560);
     keep_size(shell::KeptSize::frame);
+    // The panes keep the colours of the editor settings.
+    using services::ThemeColor;
+    set_theme_table({{{this}, ThemeColor::back, std::nullopt},
+                     {{m_progress}, ThemeColor::control_back, ThemeColor::control_fore},
+                     {{m_label1, m_label2}, ThemeColor::value_back, ThemeColor::value_fore}});
 }
 
 void AssemblerEditorWindow::build_menus()

@@ -82,17 +82,23 @@ InteractiveEditorWindow::InteractiveEditorWindow(shell::AppContext& ctx,
     layout->addWidget(build_builder_area(), 1);
     listing_reset();
     setFixedSize(sizeHint());
+    // The listing rows, templates, keypad and displays keep their own colours.
+    using services::ThemeColor;
+    set_theme_table({{{this}, ThemeColor::back, std::nullopt},
+                     {{m_on_top}, ThemeColor::control_back, ThemeColor::control_fore},
+                     {{m_headings.begin(), m_headings.end()}, ThemeColor::value_back,
+                      ThemeColor::value_fore},
+                     {{m_frames.begin(), m_frames.end()}, ThemeColor::frame_back,
+                      ThemeColor::frame_fore}});
 }
 
 void InteractiveEditorWindow::build_listing_area(QGridLayout* grid)
 {
-    const QString heading = colours("black", "rgb(255,255,255)");
     auto* label_head = new QLabel(QStringLiteral("Label"), this);
     auto* inst_head = new QLabel(QStringLiteral("Instruction"), this);
-    for (QLabel* l : {label_head, inst_head}) {
-        l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(heading);
-    }
+    m_headings = {label_head, inst_head};
+    // Coloured by the theme.
+    for (QLabel* l : {label_head, inst_head}) l->setAlignment(Qt::AlignCenter);
     grid->addWidget(label_head, 0, 0);
     grid->addWidget(inst_head, 0, 1);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -104,6 +104,7 @@ private:
     QLabel* m_arg3 = nullptr;
     QPlainTextEdit* m_prompt = nullptr;
     QCheckBox* m_on_top = nullptr;
+    std::array<QLabel*, 2> m_headings{};
 };
 
 }  // namespace asmedit

@@ -65,6 +65,7 @@ function(corvantis_tests name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_definitions(${name} PRIVATE
         CORVANTIS_TESTDATA="${CORVANTIS_TESTDATA}"
+        CORVANTIS_SHARED="${CORVANTIS_SHARED}"
         CORVANTIS_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
     if(A_GUI)
         target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/gui_main.cpp)

@@ -76,7 +76,8 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
     grid->addWidget(m_scroll, 0, 3, listing_rows_shown, 1);
     left->addLayout(grid);
     auto* location = new QHBoxLayout;
-    location->addWidget(new QLabel(QStringLiteral("Listing location"), this));
+    auto* location_caption = new QLabel(QStringLiteral("Listing location"), this);
+    location->addWidget(location_caption);
     m_location = new QLabel(this);
     m_location->setTextInteractionFlags(Qt::TextSelectableByMouse);
     location->addWidget(m_location, 1);
@@ -86,8 +87,10 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("Defined Breakpoints"), this));
     auto* list = new QGridLayout;
+    std::vector<QWidget*> slot_numbers;
     for (int i = 0; i < 10; ++i) {
-        list->addWidget(new QLabel(QString::number(i + 1), this), i, 0);
+        slot_numbers.push_back(new QLabel(QString::number(i + 1), this));
+        list->addWidget(slot_numbers.back(), i, 0);
         m_list[i] = new QLabel(this);
         m_list[i]->setFont(fixed);
         m_list[i]->setStyleSheet(QStringLiteral("background: white; color: rgb(0,0,128)"));
@@ -110,6 +113,12 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
         if (m_listing_loaded) drawlines();
     });
     join_on_top(m_on_top);
+    using services::ThemeColor;
+    set_theme_table(
+        {{{this}, ThemeColor::back, std::nullopt},
+         {slot_numbers, ThemeColor::frame_back, ThemeColor::frame_fore},
+         {{location_caption, m_on_top, m_hold_pc}, ThemeColor::control_back, ThemeColor::control_fore},
+         {{m_location}, ThemeColor::value_back, ThemeColor::value_fore}});
     connect(m_hold_pc, &QCheckBox::toggled, this, [this](bool on) { m_hold = on; });
     connect(m_hold_pc, &QCheckBox::clicked, this, [this](bool on) {
         m_ctx.settings.save_setting("Hold PC In Focus", on ? "1" : "0");

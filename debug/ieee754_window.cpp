@@ -21,8 +21,10 @@ Ieee754Window::Ieee754Window(shell::AppContext& ctx, shell::WindowRegistry& wind
     setWindowTitle(QStringLiteral("IEEE 754 Conversion Tool"));
     auto* layout = new QVBoxLayout(this);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    std::vector<QWidget*> captions;
     auto add_box = [&](const char* caption, QWidget* box) {
-        layout->addWidget(new QLabel(QString::fromLatin1(caption), this));
+        captions.push_back(new QLabel(QString::fromLatin1(caption), this));
+        layout->addWidget(captions.back());
         layout->addWidget(box);
         box->setFocusPolicy(Qt::ClickFocus);
         box->installEventFilter(this);
@@ -53,6 +55,11 @@ Ieee754Window::Ieee754Window(shell::AppContext& ctx, shell::WindowRegistry& wind
     layout->addWidget(m_convert);
     connect(m_convert, &QPushButton::clicked, this, &Ieee754Window::convert_click);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    using services::ThemeColor;
+    set_theme_table({{{this}, ThemeColor::back, std::nullopt},
+                     {captions, ThemeColor::control_back, ThemeColor::control_fore},
+                     {{m_number, m_bits, m_bytes, m_exact, m_resolution}, ThemeColor::value_back,
+                      ThemeColor::value_fore}});
 }
 
 bool Ieee754Window::eventFilter(QObject* watched, QEvent* event)

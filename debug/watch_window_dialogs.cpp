@@ -6,9 +6,11 @@
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/windows/twips.h"
+#include "shell/windows/window_look.h"
 #include "shell/windows/window_positions.h"
 
 #include <QComboBox>
+#include <array>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -47,6 +49,26 @@ QPushButton* buttons(QDialog* d, QGridLayout* grid, int row, const char* ok)
     return b1;
 }
 
+// The three captions over the boxes.
+std::vector<QWidget*> captions(QWidget* d, QGridLayout* grid, std::array<const char*, 3> texts)
+{
+    std::vector<QWidget*> labels;
+    for (int i = 0; i < 3; ++i) {
+        labels.push_back(new QLabel(QString::fromLatin1(texts[static_cast<std::size_t>(i)]), d));
+        grid->addWidget(labels.back(), 0, i);
+    }
+    return labels;
+}
+
+shell::ThemeRows dialog_theme(QWidget* d, std::vector<QWidget*> labels,
+                              std::vector<QWidget*> boxes)
+{
+    using services::ThemeColor;
+    return {{{d}, ThemeColor::back, std::nullopt},
+            {std::move(labels), ThemeColor::frame_back, ThemeColor::frame_fore},
+            {std::move(boxes), ThemeColor::value_back, ThemeColor::value_fore}};
+}
+
 std::string bytes(const QString& s)
 {
     return s.toLatin1().toStdString();
@@ -61,9 +83,8 @@ AddVariableDialog::AddVariableDialog(shell::AppContext& ctx, WatchList& list, QW
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Variable Name"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Type"), this), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Address (Hex)"), this), 0, 2);
+    std::vector<QWidget*> labels =
+        captions(this, grid, {"Variable Name", "Type", "Address (Hex)"});
     m_name = new QLineEdit(this);
     m_type = new QComboBox(this);
     m_type->setEditable(true);
@@ -76,6 +97,7 @@ AddVariableDialog::AddVariableDialog(shell::AppContext& ctx, WatchList& list, QW
     grid->addWidget(m_address, 1, 2);
     connect(buttons(this, grid, 2, "Add"), &QPushButton::clicked, this, &AddVariableDialog::add_click);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    shell::dress_dialog(*this, ctx, dialog_theme(this, std::move(labels), {m_name, m_type, m_address}));
     place(this, ctx, form_number);
 }
 
@@ -109,9 +131,7 @@ ChangeValueDialog::ChangeValueDialog(shell::AppContext& ctx, WatchList& list, QW
     setWindowTitle(QStringLiteral("Change Variable Value"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Variable Name"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Value (Hex)"), this), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Value (Dec)"), this), 0, 2);
+    m_captions = captions(this, grid, {"Variable Name", "Value (Hex)", "Value (Dec)"});
     m_variable = new QComboBox(this);
     m_variable->setEditable(true);
     m_variable->setMinimumWidth(140);
@@ -127,6 +147,8 @@ ChangeValueDialog::ChangeValueDialog(shell::AppContext& ctx, WatchList& list, QW
 
 void ChangeValueDialog::open_dialog()
 {
+    if (!isVisible())
+        shell::dress_dialog(*this, m_ctx, dialog_theme(this, m_captions, {m_variable, m_hex, m_dec}));
     place(this, m_ctx, form_number);
     show();
     raise();

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -71,6 +72,7 @@ private:
     QComboBox* m_variable;
     QLineEdit* m_hex;
     QLineEdit* m_dec;
+    std::vector<QWidget*> m_captions;
     bool m_in_message = false;
 };
 

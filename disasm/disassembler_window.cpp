@@ -65,7 +65,8 @@ DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegi
     layout->setSpacing(0);
     auto* top = new QGridLayout;
     top->setContentsMargins(4, 2, 4, 2);
-    top->addWidget(new QLabel(QStringLiteral("Loaded program"), central), 0, 0);
+    auto* caption = new QLabel(QStringLiteral("Loaded program"), central);
+    top->addWidget(caption, 0, 0);
     m_path = new QLabel(central);
     m_path_short = new QLabel(central);
     for (QLabel* l : {m_path, m_path_short}) {
@@ -103,6 +104,11 @@ DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegi
     resize(design_width, design_height);
     setMinimumSize(design_width, design_height);
     keep_size(shell::KeptSize::client);
+    using services::ThemeColor;
+    set_theme_table({{{this}, ThemeColor::back, std::nullopt},
+                     {{caption, m_frame}, ThemeColor::control_back, ThemeColor::control_fore},
+                     {{m_path, m_path_short, m_progress1, m_progress2}, ThemeColor::value_back,
+                      ThemeColor::value_fore}});
 }
 
 void DisassemblerWindow::build_menus()

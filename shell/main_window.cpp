@@ -54,7 +54,7 @@ protected:
 
 MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows,
                        WheelHook& wheel)
-    : m_ctx(ctx), m_run(run), m_windows(windows), m_wheel(wheel)
+    : m_ctx(ctx), m_run(run), m_windows(windows), m_wheel(wheel), m_look(*this, ctx)
 {
     m_ctx.main_window = this;
     auto* central = new QWidget(this);
@@ -84,7 +84,9 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     setCentralWidget(central);
     build_menus();
 
-    select_option = [this](OptionChoice& c) { SelectOptionDialog::select_option(c, this); };
+    select_option = [this](OptionChoice& c) {
+        SelectOptionDialog::select_option(c, this, &m_ctx);
+    };
     end_program_now = [] { std::_Exit(0); };
     connect(m_panel, &RegisterPanelWidget::value_clicked, this, [this](const QString& label) {
         if (m_run.state.sim_running && m_run.state.sim_rate == SimRate::step_by_step)
@@ -118,6 +120,18 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     connect(m_panel->reset_button(), &QPushButton::released, &m_run, &RunControl::reset_release);
 
     m_ctx.services.basic_map = [this] { return &m_basic_map; };
+
+    using services::ThemeColor;
+    ThemeRows rows{{{this}, ThemeColor::back, std::nullopt}};
+    for (ThemeRow& r : m_panel->theme_rows()) rows.push_back(std::move(r));
+    rows.push_back({{m_program, m_program2}, ThemeColor::value_back, ThemeColor::value_fore});
+    m_look.set_theme(std::move(rows));
+    m_look.set_scale(services::ScaleGroup::main, services::ScaleMode::main_window);
+    // The menus keep the desktop's colours whatever the theme.
+    QPalette menus = menuBar()->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
+        menus.setColor(role, QApplication::palette().color(role));
+    menuBar()->setPalette(menus);
     m_tips_timer.setInterval(1000);
     connect(&m_tips_timer, &QTimer::timeout, this, &MainWindow::tips_tick);
     m_end_timer.setSingleShot(true);
@@ -360,7 +374,10 @@ void MainWindow::paint_if_dirty()
 void MainWindow::load()
 {
     const platform::SettingsStore& s = m_ctx.settings;
+    apply_main_font();
     reset_window_positions(s);
+    m_ctx.theme = services::load_color_theme(s);
+    settheme();
     const int rate = load_main_settings(s, m_ctx.data_folder, m_ctx.options, m_ctx.machine,
                                         m_checks);
     for (std::size_t i = 0; i < switch_options.size(); ++i)
@@ -482,8 +499,21 @@ void MainWindow::developer_prompt()
 
 void MainWindow::arrange_registers()
 {
+    // The design size is the new arrangement's at 100 %, then the window scales.
+    m_look.reset_scale();
     m_panel->arrange_registers(arrange_mode(m_ctx.settings));
-    if (!isMaximized() && !isFullScreen()) adjustSize();
+    m_look.apply_scale();
+}
+
+void MainWindow::settheme()
+{
+    m_look.settheme();
+    m_panel->set_frame_borders(m_ctx.theme.theme_border);
+}
+
+void MainWindow::apply_main_font()
+{
+    m_look.apply_main_font();
 }
 
 void MainWindow::commit_register_edit(const QString& label, const QString& text)
@@ -508,7 +538,7 @@ void MainWindow::showEvent(QShowEvent* event)
     if (event) QMainWindow::showEvent(event);
     if (!m_place_pending) return;
     m_place_pending = false;
-    adjustSize();
+    m_look.apply_scale();
     restore_window_place(this, m_ctx.settings, form_number, m_ctx.options.opt_save_positions);
 }
 

@@ -5,6 +5,7 @@
 #include "shell/files/program_images.h"
 #include "shell/windows/named_actions.h"
 #include "shell/windows/wheel_hook.h"
+#include "shell/windows/window_look.h"
 #include "shell/windows/window_registry.h"
 
 #include <QMainWindow>
@@ -64,6 +65,11 @@ public:
     // One tick of the tips timer (every second from the load).
     void tips_tick();
     void paint_if_dirty();
+
+    // The window's colours from the current theme, the frames' border with them.
+    void settheme() override;
+    void apply_main_font() override;
+    WindowLook& look() { return m_look; }
 
     RegisterPanelWidget* panel() const { return m_panel; }
     QAction* action(const QString& name) const { return m_named.action(name); }
@@ -148,6 +154,7 @@ private:
     BasicMap m_basic_map;
     OptionChecks m_checks;
     int m_filter_index = 1;
+    WindowLook m_look;
 };
 
 }  // namespace shell

@@ -23,6 +23,18 @@ QString hex2(int v) { return QString::fromStdString(core::hex2(v)); }
 QString hex4(int v) { return QString::fromStdString(core::hex4(v)); }
 }  // namespace
 
+namespace {
+// How many characters a value label holds; its size follows its font.
+constexpr const char* value_chars = "value_chars";
+
+void fit_value(QLabel* label)
+{
+    const QFontMetrics fm(label->font());
+    const int chars = label->property(value_chars).toInt();
+    label->setFixedSize(fm.horizontalAdvance(QString(chars, '0')) + 12, fm.height() + 6);
+}
+}  // namespace
+
 QLabel* RegisterPanelWidget::add_value(const QString& name, int width_chars)
 {
     auto* label = new QLabel(QStringLiteral("-"), this);
@@ -32,8 +44,8 @@ QLabel* RegisterPanelWidget::add_value(const QString& name, int width_chars)
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
     label->setAlignment(Qt::AlignCenter);
-    const QFontMetrics fm(mono);
-    label->setFixedSize(fm.horizontalAdvance(QString(width_chars, '0')) + 12, fm.height() + 6);
+    label->setProperty(value_chars, width_chars);
+    fit_value(label);
     label->setObjectName(name);
     m_values[name] = label;
     return label;
@@ -50,11 +62,13 @@ QGroupBox* RegisterPanelWidget::register_frame(const QString& caption, const QSt
                                                RegisterFrame* arranged)
 {
     auto* box = new QGroupBox(caption, this);
+    m_frames.push_back(box);
     auto* grid = new QGridLayout(box);
     grid->setAlignment(Qt::AlignTop);
     grid->setVerticalSpacing(3);
     for (int i = 0; i < names.size(); ++i) {
         auto* name = new QLabel(names[i], box);
+        m_names.push_back(name);
         QLabel* value = add_value(keys[i], digits);
         if (arranged) {
             arranged->names.at(static_cast<std::size_t>(i)) = name;
@@ -127,6 +141,10 @@ void RegisterPanelWidget::close_edit_box()
 
 bool RegisterPanelWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FontChange && watched->property(value_chars).isValid()) {
+        fit_value(static_cast<QLabel*>(watched));   // the window was scaled
+        return false;
+    }
     if (watched == m_edit) {
         if (event->type() == QEvent::FocusOut) {
             close_edit_box();   // the edit is dropped
@@ -166,15 +184,19 @@ QGroupBox* RegisterPanelWidget::flag_frame(const QString& caption, const QString
     static const char* names[] = {"S", "Z", "Y", "H", "X", "P/V", "N", "C"};
     static const char* keys[] = {"s", "z", "y", "h", "x", "p", "n", "c"};
     auto* box = new QGroupBox(caption, this);
+    m_frames.push_back(box);
     auto* grid = new QGridLayout(box);
     grid->setAlignment(Qt::AlignTop);
     grid->setVerticalSpacing(3);
     for (int i = 0; i < 8; ++i) {
         auto* bit = new QLabel(QString::number(7 - i), box);
         bit->setEnabled(false);
+        m_bits.push_back(bit);
         grid->addWidget(bit, i, 0);
-        grid->addWidget(new QLabel(QString::fromLatin1(names[i]) + (alternate ? "'" : ""), box),
-                        i, 1, Qt::AlignRight);
+        auto* name = new QLabel(QString::fromLatin1(names[i]) + (alternate ? "'" : ""), box);
+        m_names.push_back(name);
+        if (keys[i][0] == 'x' || keys[i][0] == 'y') m_xy_names.push_back(name);
+        grid->addWidget(name, i, 1, Qt::AlignRight);
         grid->addWidget(add_value(prefix + QLatin1String(keys[i]), 1), i, 2);
     }
     return box;
@@ -185,13 +207,17 @@ RegisterPanelWidget::RegisterPanelWidget(QWidget* parent) : QWidget(parent)
     auto* top = new QVBoxLayout(this);
 
     auto* texts = new QGridLayout;
-    texts->addWidget(new QLabel(QStringLiteral("Last instruction"), this), 0, 0);
+    auto name = [this](const char* text) {
+        m_names.push_back(new QLabel(QString::fromLatin1(text), this));
+        return m_names.back();
+    };
+    texts->addWidget(name("Last instruction"), 0, 0);
     texts->addWidget(add_value(QStringLiteral("qinstrukcija"), 16), 0, 1);
-    texts->addWidget(new QLabel(QStringLiteral("Next"), this), 0, 2, Qt::AlignRight);
+    texts->addWidget(name("Next"), 0, 2, Qt::AlignRight);
     texts->addWidget(add_value(QStringLiteral("qinstrukcijanext"), 16), 0, 3);
-    texts->addWidget(new QLabel(QStringLiteral("Instructions counter"), this), 1, 0);
+    texts->addWidget(name("Instructions counter"), 1, 0);
     texts->addWidget(add_value(QStringLiteral("qinst"), 12), 1, 1);
-    texts->addWidget(new QLabel(QStringLiteral("Clock cycles counter"), this), 1, 2);
+    texts->addWidget(name("Clock cycles counter"), 1, 2);
     texts->addWidget(add_value(QStringLiteral("qtaktvreme"), 12), 1, 3);
     top->addLayout(texts);
 
@@ -217,11 +243,13 @@ RegisterPanelWidget::RegisterPanelWidget(QWidget* parent) : QWidget(parent)
     right->addWidget(register_frame(QStringLiteral(" Special registers "), {"I", "R"},
                                     {"qi", "qr"}, 2));
     auto* interrupts = new QGroupBox(QStringLiteral(" Interrupt control "), this);
+    m_frames.push_back(interrupts);
     auto* ig = new QGridLayout(interrupts);
     const char* flags[] = {"IFF1", "IFF2", "IM"};
     const char* keys[] = {"qiff1", "qiff2", "qimode"};
     for (int i = 0; i < 3; ++i) {
-        ig->addWidget(new QLabel(QString::fromLatin1(flags[i]), interrupts), i, 0, Qt::AlignRight);
+        m_names.push_back(new QLabel(QString::fromLatin1(flags[i]), interrupts));
+        ig->addWidget(m_names.back(), i, 0, Qt::AlignRight);
         ig->addWidget(add_value(QString::fromLatin1(keys[i]), 1), i, 1);
     }
     m_nmi = new QPushButton(QStringLiteral("&NMI"), interrupts);
@@ -244,6 +272,31 @@ RegisterPanelWidget::RegisterPanelWidget(QWidget* parent) : QWidget(parent)
     // Clicks anywhere in the panel: a value label opens the box, the rest closes it.
     for (QWidget* w : findChildren<QWidget*>())
         if (w != m_edit && !qobject_cast<QPushButton*>(w)) w->installEventFilter(this);
+}
+
+ThemeRows RegisterPanelWidget::theme_rows() const
+{
+    using services::ThemeColor;
+    std::vector<QWidget*> values;
+    for (const auto& [key, label] : m_values) values.push_back(label);
+    const std::vector<QWidget*> xy_values = {value(QStringLiteral("qfy")),
+                                             value(QStringLiteral("qfx")),
+                                             value(QStringLiteral("qqfy")),
+                                             value(QStringLiteral("qqfx"))};
+    return {
+        {{m_frames.begin(), m_frames.end()}, ThemeColor::frame_back, ThemeColor::frame_fore},
+        {{m_bits.begin(), m_bits.end()}, ThemeColor::frame_back, ThemeColor::frame_fore},
+        {{m_names.begin(), m_names.end()}, ThemeColor::control_back, ThemeColor::control_fore},
+        {values, ThemeColor::value_back, ThemeColor::value_fore},
+        {{m_xy_names.begin(), m_xy_names.end()}, ThemeColor::pointer_back,
+         ThemeColor::pointer_fore},
+        {xy_values, ThemeColor::marker_back, ThemeColor::marker_fore},
+    };
+}
+
+void RegisterPanelWidget::set_frame_borders(bool on)
+{
+    for (QGroupBox* f : m_frames) f->setFlat(!on);
 }
 
 void AnyMouseButton::forward_as_left(QMouseEvent* e, Qt::MouseButton button)

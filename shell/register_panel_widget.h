@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/windows/window_look.h"
+
 #include <QPushButton>
 #include <QWidget>
 #include <array>
@@ -51,6 +53,11 @@ public:
     QPushButton* int_button() const { return m_int; }
     QPushButton* reset_button() const { return m_reset; }
 
+    // The panel's part of the main window's colour table.
+    ThemeRows theme_rows() const;
+    // "Show Frames": the seven frames with a border or without.
+    void set_frame_borders(bool on);
+
     // "Arrange Mode": 0 one register a row, 1 two registers a row (B beside C,
     // D beside E, H beside L, each name above its value) in both register frames.
     void arrange_registers(int mode);
@@ -87,6 +94,10 @@ private:
     void set(const char* name, const QString& text);
 
     std::map<QString, QLabel*> m_values;
+    std::vector<QGroupBox*> m_frames;
+    std::vector<QLabel*> m_bits;
+    std::vector<QLabel*> m_names;
+    std::vector<QLabel*> m_xy_names;   // the undocumented flags' names
     QPushButton* m_nmi = nullptr;
     QPushButton* m_int = nullptr;
     QPushButton* m_reset = nullptr;

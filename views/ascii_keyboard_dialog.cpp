@@ -2,6 +2,8 @@
 
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
+#include "shell/app_context.h"
+#include "shell/windows/window_look.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -100,9 +102,15 @@ QPushButton* AsciiKeyboardDialog::key(const QString& caption) const
     return nullptr;
 }
 
-int AsciiKeyboardDialog::pick(const platform::SettingsStore& store, int preset, QWidget* parent)
+int AsciiKeyboardDialog::pick(const shell::AppContext& ctx, int preset, QWidget* parent)
 {
-    AsciiKeyboardDialog d(store, preset, parent);
+    AsciiKeyboardDialog d(ctx.settings, preset, parent);
+    // The keys keep their own colours.
+    using services::ThemeColor;
+    shell::dress_dialog(d, ctx,
+                        {{{&d}, ThemeColor::back, std::nullopt},
+                         {{d.m_small}, ThemeColor::control_back, ThemeColor::control_fore}},
+                        services::ScaleGroup::windows, services::ScaleMode::caption);
     d.exec();
     return d.result_code();
 }

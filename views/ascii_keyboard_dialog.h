@@ -9,6 +9,7 @@ class QCheckBox;
 class QPushButton;
 
 namespace platform { class SettingsStore; }
+namespace shell { struct AppContext; }
 
 namespace views {
 
@@ -27,7 +28,7 @@ public:
     const std::vector<QPushButton*>& keys() const { return m_keys; }
 
     // Shows the keyboard modally and returns its result.
-    static int pick(const platform::SettingsStore& store, int preset, QWidget* parent);
+    static int pick(const shell::AppContext& ctx, int preset, QWidget* parent);
 
 private:
     void small_letters_clicked(bool checked);

@@ -88,6 +88,7 @@ DevicesWindow::DevicesWindow(shell::AppContext& ctx, shell::WindowRegistry& wind
     setWindowTitle(QStringLiteral("Peripheral Devices"));
     auto* layout = new QGridLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    std::vector<QWidget*> values;
     for (int n = 1; n <= 4; ++n) {
         auto* c = new DeviceControls;
         m_devices[static_cast<std::size_t>(n - 1)] = c;
@@ -110,7 +111,9 @@ DevicesWindow::DevicesWindow(shell::AppContext& ctx, shell::WindowRegistry& wind
             QStringLiteral("Set one-shot value to be used for the very next IN instruction"));
         c->oneshot->installEventFilter(this);
         const int row = n - 1;
-        layout->addWidget(new QLabel(QStringLiteral("Device %1").arg(n), this), row, 0);
+        values.push_back(new QLabel(QStringLiteral("Device %1").arg(n), this));
+        values.push_back(c->value);
+        layout->addWidget(values[values.size() - 2], row, 0);
         layout->addWidget(c->button, row, 1);
         layout->addWidget(c->frame, row, 2);
         layout->addWidget(c->oneshot, row, 3);
@@ -124,6 +127,19 @@ DevicesWindow::DevicesWindow(shell::AppContext& ctx, shell::WindowRegistry& wind
     m_terminals->ask_device_port = [this] { return ask_device_port(); };
     m_terminals->save_device_settings = [this] { save_settings(); };
     join_on_top(m_on_top);
+    using services::ThemeColor;
+    std::vector<QWidget*> controls{m_on_top}, frames;
+    for (DeviceControls* c : m_devices) {
+        controls.push_back(c->oneshot);
+        frames.insert(frames.end(), {c->frame, c->in, c->out});
+    }
+    shell::ThemeRows rows{{{this}, ThemeColor::back, std::nullopt},
+                          {controls, ThemeColor::control_back, ThemeColor::control_fore},
+                          {frames, ThemeColor::frame_back, ThemeColor::frame_fore},
+                          {values, ThemeColor::value_back, ThemeColor::value_fore}};
+    for (shell::ThemeRow& r : m_terminals->theme_rows()) rows.push_back(std::move(r));
+    set_theme_table(std::move(rows));
+    set_scale_group(services::ScaleGroup::windows, services::ScaleMode::caption);
 }
 
 DevicesWindow::~DevicesWindow()

@@ -88,6 +88,26 @@ GridHeaderWidget::GridHeaderWidget(QWidget* parent) : QWidget(parent)
     m_geometry = grid_geometry(font());
 }
 
+void GridHeaderWidget::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange) {
+        m_geometry = grid_geometry(font());
+        updateGeometry();
+    }
+    QWidget::changeEvent(e);
+}
+
+void ByteGridWidget::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange) {
+        m_geometry = grid_geometry(font());
+        m_char_width = QFontMetrics(font()).horizontalAdvance(QLatin1Char('0'));
+        m_entry->resize(m_geometry.cell_width, m_geometry.row_height + 2);
+        updateGeometry();
+    }
+    QWidget::changeEvent(e);
+}
+
 QSize GridHeaderWidget::sizeHint() const
 {
     return {m_geometry.grid_left + 16 * m_geometry.cell_width, m_geometry.row_height + 2};
@@ -185,8 +205,8 @@ void ByteGridWidget::paintEvent(QPaintEvent*)
         const QRect cell(m_geometry.grid_left + m_marker->column * m_geometry.cell_width,
                          m_marker->row * m_geometry.row_height, 2 * m_char_width,
                          m_geometry.row_height);
-        p.fillRect(cell.adjusted(-1, 0, 1, 0), QColor(0, 0, 160));
-        p.setPen(Qt::white);
+        p.fillRect(cell.adjusted(-1, 0, 1, 0), palette().color(QPalette::Highlight));
+        p.setPen(palette().color(QPalette::HighlightedText));
         p.drawText(cell.left(), cell.top() + ascent, m_marker_text);
     }
 }

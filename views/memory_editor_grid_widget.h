@@ -31,6 +31,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     GridGeometry m_geometry;
@@ -71,7 +72,10 @@ signals:
     void moved(views::NavKey key);
 
 protected:
+    // The stack-pointer marker is painted in the Highlight colours of the palette.
     void paintEvent(QPaintEvent* e) override;
+    // A scaled font sizes the cells anew.
+    void changeEvent(QEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -24,9 +24,11 @@ ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx, shell::Wind
     setWindowTitle(QStringLiteral("External Modules"));
     auto* grid = new QGridLayout(this);
     const int width = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24;
+    std::vector<QWidget*> names;
     for (int slot = 1; slot <= 5; ++slot) {
         const int i = slot - 1;
-        grid->addWidget(new QLabel(QStringLiteral("External Module %1:").arg(slot), this), i, 0);
+        names.push_back(new QLabel(QStringLiteral("External Module %1:").arg(slot), this));
+        grid->addWidget(names.back(), i, 0);
         m_obj[i] = new QLabel(this);
         m_obj[i]->setAlignment(Qt::AlignCenter);
         m_obj[i]->setFrameShape(QFrame::Panel);
@@ -49,6 +51,11 @@ ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx, shell::Wind
     grid->addWidget(m_close, 5, 3);
     connect(m_close, &QPushButton::clicked, this, &ExternalModulesWindow::close_and_create);
     grid->setSizeConstraint(QLayout::SetFixedSize);   // fixed size, nothing to maximise
+    names.push_back(m_server);
+    using services::ThemeColor;
+    set_theme_table({{{this}, ThemeColor::back, std::nullopt},
+                     {names, ThemeColor::control_back, ThemeColor::control_fore},
+                     {{m_obj.begin(), m_obj.end()}, ThemeColor::value_back, ThemeColor::value_fore}});
 }
 
 void ExternalModulesWindow::show_module_slots()

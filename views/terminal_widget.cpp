@@ -29,7 +29,10 @@ QLabel* link_label(const QString& text, const QString& tip, QWidget* parent)
     auto* l = new QLabel(text, parent);
     l->setToolTip(tip);
     l->setCursor(Qt::PointingHandCursor);
-    l->setStyleSheet(QStringLiteral("QLabel { text-decoration: underline; color: #000080; }"));
+    // Underlined by its font: the colours are the theme's.
+    QFont f = l->font();
+    f.setUnderline(true);
+    l->setFont(f);
     return l;
 }
 
@@ -77,12 +80,14 @@ TerminalPanelWidget::TerminalPanelWidget(shell::AppContext& ctx, QWidget* parent
 
     auto* g = new QGridLayout(this);
     g->setContentsMargins(0, 0, 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("Output Terminal"), this), 0, 0);
+    m_captions = {new QLabel(QStringLiteral("Output Terminal"), this),
+                  new QLabel(QStringLiteral("Input Terminal"), this)};
+    g->addWidget(m_captions[0], 0, 0);
     g->addWidget(m_out_port, 0, 1);
     g->addWidget(m_out_switch, 0, 2);
     g->addWidget(m_out_clear, 0, 3);
     g->addWidget(m_output, 1, 0, 1, 4);
-    g->addWidget(new QLabel(QStringLiteral("Input Terminal"), this), 2, 0);
+    g->addWidget(m_captions[1], 2, 0);
     g->addWidget(m_in_port, 2, 1);
     g->addWidget(m_in_switch, 2, 2);
     g->addWidget(m_in_clear, 2, 3);
@@ -277,6 +282,16 @@ bool TerminalPanelWidget::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+shell::ThemeRows TerminalPanelWidget::theme_rows() const
+{
+    using services::ThemeColor;
+    return {{{m_captions[0], m_captions[1], m_out_port, m_in_port}, ThemeColor::value_back,
+             ThemeColor::value_fore},
+            {{m_queue}, ThemeColor::title_back, ThemeColor::title_fore},
+            {{m_send_string, m_send_hex, m_send_dec}, ThemeColor::marker_back,
+             ThemeColor::marker_fore}};
 }
 
 }  // namespace views

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "shell/windows/window_look.h"
 #include "views/terminal_model.h"
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +48,8 @@ public:
     void send_dec_bytes();
 
     QPlainTextEdit* output_box() const { return m_output; }
+    // The panel's part of the devices window's colour table.
+    shell::ThemeRows theme_rows() const;
     QLineEdit* queue_box() const { return m_queue; }
 
 protected:
@@ -68,6 +72,7 @@ private:
     QPushButton* m_in_switch;
     QPushButton* m_in_clear;
     QLineEdit* m_queue;
+    std::array<QLabel*, 2> m_captions{};
     QLabel* m_send_string;
     QLabel* m_send_hex;
     QLabel* m_send_dec;

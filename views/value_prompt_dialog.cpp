@@ -50,7 +50,6 @@ InPromptDialog::InPromptDialog(shell::AppContext& ctx, const QString& label1,
       m_enter(new QPushButton(QStringLiteral("Enter"), this))
 {
     setWindowTitle(QStringLiteral("IN Instruction Entry Dialog"));
-    shell::apply_main_font(this, ctx.settings);
     m_input->setAlignment(Qt::AlignCenter);
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_label1, 0, 0, 1, 2);
@@ -62,9 +61,16 @@ InPromptDialog::InPromptDialog(shell::AppContext& ctx, const QString& label1,
     m_enter->setDefault(true);
     m_enter->setAutoDefault(true);
     m_keyboard->setAutoDefault(false);
+    using services::ThemeColor;
+    shell::dress_dialog(*this, ctx,
+                        {{{this}, ThemeColor::back, std::nullopt},
+                         {{m_step}, ThemeColor::control_back, ThemeColor::control_fore},
+                         {{m_label1, m_label2, m_input}, ThemeColor::value_back,
+                          ThemeColor::value_fore}},
+                        services::ScaleGroup::windows, services::ScaleMode::caption);
     connect(m_enter, &QPushButton::clicked, this, &InPromptDialog::enter_clicked);
     connect(m_keyboard, &QPushButton::clicked, this, [this] {
-        const int code = AsciiKeyboardDialog::pick(m_ctx.settings, 0, this);
+        const int code = AsciiKeyboardDialog::pick(m_ctx, 0, this);
         if (code > 0) m_input->setText(hex2_text(code));
         m_enter->setFocus();
     });
@@ -113,13 +119,11 @@ HexPromptDialog::HexPromptDialog(shell::AppContext& ctx, QWidget* parent)
       m_enter(new QPushButton(QStringLiteral("Enter"), this))
 {
     setWindowTitle(QStringLiteral("HEX Value Entry Dialog"));
-    shell::apply_main_font(this, ctx.settings);
     m_input->setAlignment(Qt::AlignCenter);
     auto* layout = new QGridLayout(this);
-    layout->addWidget(value_label(QStringLiteral("Enter new value supplied by this device "
-                                                 "[00-FF]."),
-                                  this),
-                      0, 0, 1, 3);
+    QLabel* label1 =
+        value_label(QStringLiteral("Enter new value supplied by this device [00-FF]."), this);
+    layout->addWidget(label1, 0, 0, 1, 3);
     layout->addWidget(m_keyboard, 1, 0);
     layout->addWidget(m_input, 1, 1, 1, 2);
     layout->addWidget(m_cancel, 2, 1);
@@ -127,6 +131,11 @@ HexPromptDialog::HexPromptDialog(shell::AppContext& ctx, QWidget* parent)
     m_enter->setDefault(true);
     m_keyboard->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
+    using services::ThemeColor;
+    shell::dress_dialog(*this, ctx,
+                        {{{this}, ThemeColor::back, std::nullopt},
+                         {{label1, m_input}, ThemeColor::value_back, ThemeColor::value_fore}},
+                        services::ScaleGroup::windows, services::ScaleMode::caption);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_enter, &QPushButton::clicked, this, [this] {
         // A text that is not one or two hex digits closes the prompt like Cancel.
@@ -134,7 +143,7 @@ HexPromptDialog::HexPromptDialog(shell::AppContext& ctx, QWidget* parent)
         accept();
     });
     connect(m_keyboard, &QPushButton::clicked, this, [this] {
-        const int code = AsciiKeyboardDialog::pick(m_ctx.settings, -1, this);
+        const int code = AsciiKeyboardDialog::pick(m_ctx, -1, this);
         if (code >= 0) m_input->setText(hex2_text(code));
         m_enter->setFocus();
     });

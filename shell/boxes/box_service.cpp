@@ -45,7 +45,7 @@ platform::Answer WidgetDialogService::message_box(const QString& text, platform:
 {
     if (m_busy) return platform::Answer::refused;
     m_busy = true;
-    MessageBoxDialog box(text, style);
+    MessageBoxDialog box(text, style, nullptr, m_look);
     centre_on_screen(box);
     box.exec();
     m_busy = false;
@@ -59,7 +59,7 @@ QString WidgetDialogService::input_box(const QString& prompt, const QString& def
         return {};
     }
     m_busy = true;
-    InputBoxDialog box(prompt, default_text);
+    InputBoxDialog box(prompt, default_text, nullptr, m_look);
     centre_on_screen(box);
     box.exec();
     m_busy = false;

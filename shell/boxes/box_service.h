@@ -7,6 +7,8 @@
 
 namespace shell {
 
+struct AppContext;
+
 // The DialogService of the running program: the program's own message and input
 // boxes (never two at once), the pop-up notice and the platform file dialogs.
 class WidgetDialogService : public platform::DialogService {
@@ -16,6 +18,12 @@ public:
 
     // The window that owns the refusal notice of the input box (the main window).
     void set_main_window(QWidget* w) { m_main = w; }
+    // The boxes' theme, main font and scale; none gives the boxes their design look.
+    void set_look(const AppContext* ctx)
+    {
+        m_look = ctx;
+        m_popup->set_look(ctx);
+    }
 
     platform::Answer message_box(const QString& text, platform::MsgStyle style) override;
     QString input_box(const QString& prompt, const QString& default_text) override;
@@ -32,6 +40,7 @@ public:
 private:
     std::unique_ptr<PopupWindow> m_popup;
     QPointer<QWidget> m_main;
+    const AppContext* m_look = nullptr;
     bool m_busy = false;
     bool m_cancelled = false;
 };

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 namespace shell {
 
@@ -17,29 +18,40 @@ constexpr int client_width = 313;
 }  // namespace
 
 InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& default_text,
-                               QWidget* parent)
+                               QWidget* parent, const AppContext* look)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(app_title);
     setModal(true);
+    double s = 1.0;
+    if (look) {
+        m_look.emplace(*this, *look);
+        m_look->set_scale(services::ScaleGroup::dialogs, services::ScaleMode::small_caption);
+        m_look->apply_main_font();
+        s = m_look->apply_font_scale({client_width, 100});
+    }
+    auto scaled = [s](int pixels) { return static_cast<int>(std::lround(pixels * s)); };
     m_prompt = new QLabel(this);
     m_prompt->setWordWrap(true);
     m_prompt->setTextFormat(Qt::PlainText);
     QString shown = prompt;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_prompt->setText(shown);
-    const int prompt_height = m_prompt->heightForWidth(prompt_width) + 4;
-    m_prompt->setGeometry(prompt_left, prompt_top, prompt_width, prompt_height);
+    const int prompt_height = m_prompt->heightForWidth(scaled(prompt_width)) + scaled(4);
+    m_prompt->setGeometry(scaled(prompt_left), scaled(prompt_top), scaled(prompt_width),
+                          prompt_height);
     m_entry = new QLineEdit(default_text, this);
     m_entry->setAlignment(Qt::AlignHCenter);
-    m_entry->setGeometry(entry_left, prompt_top + prompt_height + 7, entry_width, row_height);
+    m_entry->setGeometry(scaled(entry_left), scaled(prompt_top + 7) + prompt_height,
+                         scaled(entry_width), scaled(row_height));
     m_entry->selectAll();
-    const int buttons_top = prompt_top + prompt_height + 35;
+    const int buttons_top = scaled(prompt_top + 35) + prompt_height;
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setGeometry(cancel_left, buttons_top, button_width, row_height);
+    m_cancel->setGeometry(scaled(cancel_left), buttons_top, scaled(button_width),
+                          scaled(row_height));
     m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setGeometry(ok_left, buttons_top, button_width, row_height);
+    m_ok->setGeometry(scaled(ok_left), buttons_top, scaled(button_width), scaled(row_height));
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, [this] {
         m_cancelled = false;
@@ -47,7 +59,14 @@ InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& default_tex
         accept();
     });
     connect(m_cancel, &QPushButton::clicked, this, &InputBoxDialog::reject);
-    setFixedSize(client_width, buttons_top + row_height + 8);
+    setFixedSize(scaled(client_width), buttons_top + scaled(row_height + 8));
+    if (m_look) {
+        using services::ThemeColor;
+        m_look->set_theme({{{this}, ThemeColor::frame_back, std::nullopt},
+                           {{m_prompt}, ThemeColor::title_back, ThemeColor::title_fore},
+                           {{m_entry}, ThemeColor::value_back, ThemeColor::value_fore}});
+        m_look->settheme();
+    }
     m_entry->setFocus();
 }
 

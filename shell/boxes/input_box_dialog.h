@@ -1,6 +1,9 @@
 #pragma once
 
+#include "shell/windows/window_look.h"
+
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -8,11 +11,15 @@ class QPushButton;
 
 namespace shell {
 
+struct AppContext;
+
 // The program's input box: a prompt above one line of text, OK and Cancel.
 class InputBoxDialog : public QDialog {
     Q_OBJECT
 public:
-    InputBoxDialog(const QString& prompt, const QString& default_text, QWidget* parent = nullptr);
+    // With a context the box takes the theme, the main font and the dialogs' scale.
+    InputBoxDialog(const QString& prompt, const QString& default_text, QWidget* parent = nullptr,
+                   const AppContext* look = nullptr);
 
     QString entered() const { return m_entered; }
     bool cancelled() const { return m_cancelled; }
@@ -24,6 +31,7 @@ protected:
     void reject() override;
 
 private:
+    std::optional<WindowLook> m_look;
     QLabel* m_prompt = nullptr;
     QLineEdit* m_entry = nullptr;
     QPushButton* m_ok = nullptr;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <cmath>
 
 namespace shell {
 
@@ -22,7 +23,8 @@ constexpr int first_left = 380, no_left = 320;
 constexpr int bottom_gap = 25;   // client height below the buttons' top
 }  // namespace
 
-MessageBoxDialog::MessageBoxDialog(const QString& text, platform::MsgStyle style, QWidget* parent)
+MessageBoxDialog::MessageBoxDialog(const QString& text, platform::MsgStyle style, QWidget* parent,
+                                   const AppContext* look)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       m_style(style)
@@ -30,8 +32,14 @@ MessageBoxDialog::MessageBoxDialog(const QString& text, platform::MsgStyle style
     using platform::Answer;
     setWindowTitle(app_title);
     setModal(true);
+    if (look) {
+        m_look.emplace(*this, *look);
+        m_look->set_scale(services::ScaleGroup::dialogs, services::ScaleMode::small_caption);
+        m_look->apply_main_font();
+        m_scale = m_look->apply_font_scale({client_width, 100});
+    }
     m_picture = new QLabel(this);
-    m_picture->setGeometry(4, 4, 48, 48);
+    m_picture->setGeometry(scaled(4), scaled(4), scaled(48), scaled(48));
     m_text = new QLabel(this);
     m_text->setWordWrap(true);
     m_text->setToolTip(QStringLiteral("Click to copy to Clipboard..."));
@@ -42,7 +50,7 @@ MessageBoxDialog::MessageBoxDialog(const QString& text, platform::MsgStyle style
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_first = new QPushButton(QStringLiteral("OK"), this);
     for (QPushButton* b : {m_no, m_cancel, m_first}) {
-        b->resize(button_width, button_height);
+        b->resize(scaled(button_width), scaled(button_height));
         b->installEventFilter(this);
     }
     m_first->setDefault(true);
@@ -51,7 +59,18 @@ MessageBoxDialog::MessageBoxDialog(const QString& text, platform::MsgStyle style
     connect(m_no, &QPushButton::clicked, this, [this] { finish(Answer::no); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { finish(Answer::cancel); });
     prepare_display(text);
+    if (m_look) {
+        using services::ThemeColor;
+        m_look->set_theme({{{this}, ThemeColor::back, std::nullopt},
+                           {{m_text}, ThemeColor::title_back, ThemeColor::title_fore}});
+        m_look->settheme();
+    }
     m_first->setFocus();
+}
+
+int MessageBoxDialog::scaled(int pixels) const
+{
+    return static_cast<int>(std::lround(pixels * m_scale));
 }
 
 bool MessageBoxDialog::asks() const
@@ -75,10 +94,10 @@ void MessageBoxDialog::prepare_display(const QString& text)
     m_text->setText(display);
     m_text->setAlignment(text.contains(QStringLiteral("\r\n")) ? Qt::AlignLeft | Qt::AlignTop
                                                                : Qt::AlignHCenter | Qt::AlignTop);
-    const int text_height = m_text->heightForWidth(label_width) + 4;
-    m_text->setGeometry(label_left, label_top, label_width, text_height);
-    const int buttons_top = label_top + text_height + 7;
-    int first_x = first_left, no_x = no_left;
+    const int text_height = m_text->heightForWidth(scaled(label_width)) + scaled(4);
+    m_text->setGeometry(scaled(label_left), scaled(label_top), scaled(label_width), text_height);
+    const int buttons_top = scaled(label_top) + text_height + scaled(7);
+    int first_x = scaled(first_left), no_x = scaled(no_left);
     QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation;
     switch (m_style) {
     case platform::MsgStyle::plain:
@@ -90,17 +109,17 @@ void MessageBoxDialog::prepare_display(const QString& text)
         break;
     case platform::MsgStyle::yes_no_cancel:
         icon = QStyle::SP_MessageBoxQuestion;
-        first_x = no_left - (first_left - no_left);   // Yes, No, Cancel from the left
-        m_cancel->move(first_left, buttons_top);
+        first_x = scaled(no_left - (first_left - no_left));   // Yes, No, Cancel from the left
+        m_cancel->move(scaled(first_left), buttons_top);
         break;
     }
     if (asks()) m_first->setText(QStringLiteral("Yes"));
-    m_picture->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
+    m_picture->setPixmap(style()->standardIcon(icon).pixmap(scaled(32), scaled(32)));
     m_no->setVisible(asks());
     m_cancel->setVisible(m_style == platform::MsgStyle::yes_no_cancel);
     m_first->move(first_x, buttons_top);
     m_no->move(no_x, buttons_top);
-    setFixedSize(client_width, buttons_top + bottom_gap + 4);
+    setFixedSize(scaled(client_width), buttons_top + scaled(bottom_gap + 4));
 }
 
 void MessageBoxDialog::finish(platform::Answer answer)

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "platform/dialog_service.h"
+#include "shell/windows/window_look.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QPushButton;
 
 namespace shell {
+
+struct AppContext;
 
 // The program's message box: the text above an OK button, or Yes and No for the
 // question style, or Yes, No and Cancel; titled with the program's title and kept
@@ -15,7 +19,9 @@ namespace shell {
 class MessageBoxDialog : public QDialog {
     Q_OBJECT
 public:
-    MessageBoxDialog(const QString& text, platform::MsgStyle style, QWidget* parent = nullptr);
+    // With a context the box takes the theme, the main font and the dialogs' scale.
+    MessageBoxDialog(const QString& text, platform::MsgStyle style, QWidget* parent = nullptr,
+                     const AppContext* look = nullptr);
 
     platform::Answer answer() const { return m_answer; }   // refused until one is chosen
     QPushButton* first_button() const { return m_first; }
@@ -32,10 +38,13 @@ private:
     bool asks() const;   // Yes and No
     platform::Answer safe_answer() const;
     void prepare_display(const QString& text);
+    int scaled(int pixels) const;
     void finish(platform::Answer answer);
     bool handle_key(int key);
 
     platform::MsgStyle m_style;
+    std::optional<WindowLook> m_look;
+    double m_scale = 1.0;
     platform::Answer m_answer = platform::Answer::refused;
     QLabel* m_picture = nullptr;
     QLabel* m_text = nullptr;

@@ -2,6 +2,9 @@
 
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
+#include "services/scaling_model.h"
+#include "shell/app_context.h"
+#include "shell/windows/window_look.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -71,8 +74,13 @@ void PopupWindow::load_step()
 void PopupWindow::showmessage(QWidget* owner, const QString& text)
 {
     load_step();
+    double scale = 1.0;
+    if (m_look) {
+        apply_main_font(this, m_look->settings);
+        scale = services::read_scale_factors(m_look->settings).factor(services::ScaleGroup::dialogs);
+    }
     QFont f = font();
-    f.setPointSize(8);
+    f.setPointSizeF(8 * scale);
     setFont(f);
     m_text->setFont(f);
     QString shown = text;
@@ -87,7 +95,7 @@ void PopupWindow::showmessage(QWidget* owner, const QString& text)
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screen_height = screen ? screen->geometry().height() * twips_per_pixel : 0;
     m_layout = popup_layout(m_mode, o, measured.width() * twips_per_pixel,
-                            measured.height() * twips_per_pixel, screen_height, 1.0);
+                            measured.height() * twips_per_pixel, screen_height, scale);
     QPalette p = palette();
     p.setColor(QPalette::Window, m_layout.docked ? QColor(192, 192, 192) : QColor(64, 64, 64));
     setPalette(p);

@@ -12,6 +12,8 @@ namespace platform { class DialogService; }
 
 namespace shell {
 
+struct AppContext;
+
 // Number settings as the pop-up reads and writes them ("Messages Duration",
 // "Messages Mode"): read(name, default) and write(name, value).
 struct NumberSettings {
@@ -25,6 +27,8 @@ class PopupWindow : public QWidget {
     Q_OBJECT
 public:
     PopupWindow(NumberSettings settings, platform::DialogService& dialogs);
+    // The main font and the dialogs' scale; none keeps the design font and size.
+    void set_look(const AppContext* ctx) { m_look = ctx; }
 
     void showmessage(QWidget* owner, const QString& text);
 
@@ -45,6 +49,7 @@ private:
     void ask_mode();
 
     NumberSettings m_settings;
+    const AppContext* m_look = nullptr;
     platform::DialogService& m_dialogs;
     QLabel* m_text = nullptr;
     QTimer m_timer;

@@ -9,19 +9,23 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 namespace shell {
 
-namespace {
-int px(int twips) { return twips / twips_per_pixel; }
-}  // namespace
-
-SelectOptionDialog::SelectOptionDialog(OptionChoice& choice, QWidget* parent)
+SelectOptionDialog::SelectOptionDialog(OptionChoice& choice, QWidget* parent,
+                                       const AppContext* look)
     : QDialog(parent), m_choice(choice)
 {
     setWindowTitle(QStringLiteral("Select Option"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::Tool);
     setModal(true);
+    if (look) {
+        m_look.emplace(*this, *look);
+        m_look->set_scale(services::ScaleGroup::dialogs, services::ScaleMode::small_caption);
+        m_look->apply_main_font();
+        m_scale = m_look->apply_font_scale({px(2400), px(6200)});
+    }
     m_title1 = new QLabel(this);
     m_title2 = new QLabel(this);
     for (QLabel* t : {m_title1, m_title2}) t->setAlignment(Qt::AlignCenter);
@@ -39,7 +43,18 @@ SelectOptionDialog::SelectOptionDialog(OptionChoice& choice, QWidget* parent)
     connect(m_select, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &SelectOptionDialog::reject);
     build_option_list();
+    if (m_look) {
+        using services::ThemeColor;
+        m_look->set_theme({{{this}, ThemeColor::back, std::nullopt},
+                           {{m_title1, m_title2}, ThemeColor::frame_back, ThemeColor::frame_fore}});
+        m_look->settheme();
+    }
     mark_selected_option();
+}
+
+int SelectOptionDialog::px(int twips) const
+{
+    return static_cast<int>(std::lround(twips * m_scale / twips_per_pixel));
 }
 
 void SelectOptionDialog::build_option_list()
@@ -91,6 +106,16 @@ void SelectOptionDialog::build_option_list()
 
 void SelectOptionDialog::mark_selected_option()
 {
+    if (m_look) {
+        using services::ThemeColor;
+        ThemeRows rows{{{}, ThemeColor::value_back, ThemeColor::value_fore},
+                       {{}, ThemeColor::option_back, ThemeColor::option_fore}};
+        for (int i = 0; i < max_options; ++i)
+            rows[i == m_choice.index ? 1 : 0].controls.push_back(
+                m_options[static_cast<std::size_t>(i)]);
+        m_look->paint(rows);
+        return;
+    }
     for (int i = 0; i < max_options; ++i) {
         QLabel* l = m_options[static_cast<std::size_t>(i)];
         QPalette p = palette();
@@ -144,9 +169,10 @@ bool SelectOptionDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void SelectOptionDialog::select_option(OptionChoice& choice, QWidget* parent)
+void SelectOptionDialog::select_option(OptionChoice& choice, QWidget* parent,
+                                       const AppContext* look)
 {
-    SelectOptionDialog dialog(choice, parent);
+    SelectOptionDialog dialog(choice, parent, look);
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();
         dialog.move(r.center() - QPoint(dialog.width() / 2, dialog.height() / 2));

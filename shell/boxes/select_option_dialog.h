@@ -1,6 +1,9 @@
 #pragma once
 
+#include "shell/windows/window_look.h"
+
 #include <QDialog>
+#include <optional>
 #include <QString>
 #include <array>
 #include <vector>
@@ -9,6 +12,8 @@ class QLabel;
 class QPushButton;
 
 namespace shell {
+
+struct AppContext;
 
 // What the caller hands the select-option dialog and reads back from it.
 struct OptionChoice {
@@ -27,7 +32,9 @@ class SelectOptionDialog : public QDialog {
 public:
     static constexpr int max_options = 21;
 
-    SelectOptionDialog(OptionChoice& choice, QWidget* parent = nullptr);
+    // With a context the dialog takes the theme, the main font and the dialogs' scale.
+    SelectOptionDialog(OptionChoice& choice, QWidget* parent = nullptr,
+                       const AppContext* look = nullptr);
 
     QLabel* option_label(int i) const { return m_options[static_cast<std::size_t>(i)]; }
     QLabel* title_label(int line) const { return line == 1 ? m_title1 : m_title2; }
@@ -37,7 +44,8 @@ public:
     int list_width() const { return m_width; }
 
     // Shows the dialog modally; the choice is in the OptionChoice afterwards.
-    static void select_option(OptionChoice& choice, QWidget* parent);
+    static void select_option(OptionChoice& choice, QWidget* parent,
+                              const AppContext* look = nullptr);
 
     // Cancel, Esc and the close box: no choice.
     void reject() override;
@@ -50,8 +58,11 @@ private:
     void build_option_list();
     void mark_selected_option();
     void choose(int i);
+    int px(int twips) const;   // a design length in pixels at the dialog's scale
 
     OptionChoice& m_choice;
+    std::optional<WindowLook> m_look;
+    double m_scale = 1.0;
     int m_last = 0;
     int m_width = 0;
     QLabel* m_title1 = nullptr;

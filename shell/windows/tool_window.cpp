@@ -10,7 +10,7 @@
 namespace shell {
 
 ToolWindow::ToolWindow(AppContext& ctx, WindowRegistry& windows, Form form, QWidget& self)
-    : m_ctx(ctx), m_windows(windows), m_self(self), m_form(form)
+    : m_ctx(ctx), m_windows(windows), m_self(self), m_form(form), m_look(self, ctx)
 {}
 
 ToolWindow::~ToolWindow()
@@ -35,6 +35,7 @@ void ToolWindow::open_window()
 
 void ToolWindow::load()
 {
+    if (m_scaled) m_look.apply_scale();
     apply_main_font();
     settheme();
     lay_out();
@@ -103,16 +104,21 @@ bool ToolWindow::always_on_top_ticked() const
     return m_on_top && m_on_top->isChecked();
 }
 
-void ToolWindow::apply_main_font()
+void ToolWindow::settheme()
 {
-    shell::apply_main_font(&m_self, m_ctx.settings);
+    m_look.settheme();
 }
 
-void apply_main_font(QWidget* w, const platform::SettingsStore& settings)
+void ToolWindow::apply_main_font()
 {
-    QFont f = w->font();
-    f.setFamily(QString::fromStdString(settings.get_setting("Main Font", "Tahoma")));
-    w->setFont(f);
+    m_look.apply_main_font();
+}
+
+void ToolWindow::apply_scale()
+{
+    if (!m_scaled || !is_loaded()) return;
+    m_look.apply_scale();
+    lay_out();
 }
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include "shell/form.h"
 #include "shell/windows/window_frame.h"
+#include "shell/windows/window_look.h"
 #include "shell/windows/window_registry.h"
 
 #include <QCloseEvent>
@@ -16,10 +17,6 @@ namespace shell {
 
 struct AppContext;
 class WheelHook;
-
-// The window's own font takes the family of the "Main Font" setting; fonts set on
-// its parts stay.
-void apply_main_font(QWidget* w, const platform::SettingsStore& settings);
 
 // The life of every tool window. A tool window is made once and hidden on close,
 // never destroyed while a run, a redraw or a prompt may have its code on the stack.
@@ -49,7 +46,12 @@ public:
     // Closes a loaded window without asking.
     void unload();
 
+    // Paints the window from the current theme by its colour table.
+    void settheme() override;
     void apply_main_font() override;
+    // Scales a window of a scale group anew and lays its content out again.
+    void apply_scale() override;
+    const WindowLook& look() const { return m_look; }
     bool always_on_top_ticked() const override;
     // The wheel follows the window while it is active.
     void hook_wheel(WheelHook* wheel) { m_wheel = wheel; }
@@ -69,6 +71,16 @@ protected:
     // topmost band and stores the choice as "On Top <n>".
     void join_on_top(QCheckBox* box);
     void keep_size(KeptSize size) { m_size = size; }
+    // The window's colour table (control -> theme colours), painted at every load
+    // and theme change; a window that paints nothing gives none.
+    void set_theme_table(ThemeRows rows) { m_look.set_theme(std::move(rows)); }
+    // A window of a scale group is scaled by its group's factor at every load.
+    void set_scale_group(services::ScaleGroup group, services::ScaleMode mode)
+    {
+        m_look.set_scale(group, mode);
+        m_scaled = true;
+    }
+    WindowLook& look() { return m_look; }
     bool wheel_hooked() const { return m_wheel != nullptr; }
 
     void close_event(QCloseEvent* event);
@@ -85,6 +97,8 @@ private:
     QCheckBox* m_on_top = nullptr;
     KeptSize m_size = KeptSize::none;
     WheelHook* m_wheel = nullptr;
+    WindowLook m_look;
+    bool m_scaled = false;
 };
 
 // A tool window on a QWidget or a QMainWindow.

@@ -66,6 +66,13 @@ void WindowRegistry::setfont_all(QWidget* main)
         if (auto* p = dynamic_cast<ProgramWindow*>(window(n))) p->apply_main_font();
 }
 
+void WindowRegistry::rescale_windows()
+{
+    for (Form n : {Form::memory_editor, Form::memory_editor_2, Form::memory_editor_3,
+                   Form::ports_editor, Form::devices})
+        if (auto* p = dynamic_cast<ProgramWindow*>(window(n))) p->apply_scale();
+}
+
 void WindowRegistry::clear_topmost_and_restore(QWidget* w)
 {
     clear_topmost(w);

@@ -23,6 +23,8 @@ public:
         (void)keys, (void)rotation, (void)x, (void)y;
     }
     virtual bool always_on_top_ticked() const { return false; }
+    // Lays the window out anew for its scale group's factor, as its load does.
+    virtual void apply_scale() {}
 };
 
 // The open tool windows by form number; window_open follows it.
@@ -41,6 +43,8 @@ public:
     void follow_main_window_state(const QWidget* main);
     void settheme_all(QWidget* main);
     void setfont_all(QWidget* main);
+    // The open windows of the memory-editor scale group, in their order.
+    void rescale_windows();
     // clear_topmost, then restores the other windows whose "Always On Top" box is ticked.
     void clear_topmost_and_restore(QWidget* w);
 

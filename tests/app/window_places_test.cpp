@@ -1,38 +1,10 @@
-#include "tests/shell_ui/main_fixture.h"
-
-#include "asmedit/assembler_editor_join.h"
-#include "asmedit/interactive_editor_join.h"
-#include "debug/debug_tools_join.h"
-#include "disasm/disassembler_join.h"
-#include "shell/windows/wheel_hook.h"
-#include "shell/windows/window_registry.h"
-#include "views/modules_join.h"
-#include "views/views_join.h"
+#include "tests/app/every_window.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
-
-// The program's windows joined to the main window as main() joins them.
-struct EveryWindow : MainFixture {
-    EveryWindow()
-    {
-        views::install_modules(ctx, run, windows, *window);
-        asmedit::install(ctx, run, *window, windows);
-        debug::install(ctx, run, windows, window.get());
-        disasm::install(ctx, windows, *window);
-        asmedit::install_interactive_editor(ctx, windows, wheel, *window);
-        views::install(ctx, run, window.get(), windows, &wheel);
-    }
-    static bool on_a_screen(const QWidget* w)
-    {
-        return QGuiApplication::screenAt(w->frameGeometry().center()) != nullptr;
-    }
-};
 
 TEST_F(EveryWindow, AStoredPlaceBeyondTheScreenOpensOnAScreen)
 {

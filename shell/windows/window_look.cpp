@@ -1,0 +1,190 @@
+#include "shell/windows/window_look.h"
+
+#include "platform/settings_store.h"
+#include "shell/app_context.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace shell {
+
+namespace {
+
+QColor to_color(services::Rgb rgb) { return QColor::fromRgb(rgb); }
+
+// The point size a control had at 100 %, kept on the control itself so that a
+// control made after the window was first scaled is recorded at its first scaling.
+constexpr const char* design_point_size = "corvantis_design_point_size";
+
+void scale_font(QWidget* w, double factor)
+{
+    QVariant design = w->property(design_point_size);
+    if (!design.isValid()) {
+        design = w->font().pointSizeF();
+        w->setProperty(design_point_size, design);
+    }
+    QFont f = w->font();
+    f.setPointSizeF(design.toDouble() * factor);
+    w->setFont(f);
+}
+
+// Not adjustSize: that holds a window to two thirds of the screen, and only the
+// screen limit of the scaling may hold a scaled window.
+QSize natural_size(QWidget& w, QSize otherwise)
+{
+    if (!w.layout()) return otherwise;
+    // Nested layouts learn of new fonts through posted requests.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    w.layout()->activate();
+    return w.sizeHint();
+}
+
+}  // namespace
+
+std::pair<QPalette::ColorRole, QPalette::ColorRole> theme_roles(const QWidget* control)
+{
+    if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QTextEdit*>(control)
+        || qobject_cast<const QPlainTextEdit*>(control)
+        || qobject_cast<const QAbstractItemView*>(control)
+        || qobject_cast<const QAbstractSpinBox*>(control)
+        || qobject_cast<const QComboBox*>(control))
+        return {QPalette::Base, QPalette::Text};
+    return {QPalette::Window, QPalette::WindowText};
+}
+
+void paint_theme(const ThemeRows& rows, const services::ThemeState& theme)
+{
+    for (const ThemeRow& row : rows) {
+        const QColor back = to_color(theme.color(row.back));
+        const std::optional<QColor> fore =
+            row.fore ? std::optional(to_color(theme.color(*row.fore))) : std::nullopt;
+        for (QWidget* w : row.controls) {
+            if (!w) continue;
+            const auto [back_role, fore_role] = row.roles ? *row.roles : theme_roles(w);
+            QPalette p = w->palette();
+            p.setColor(back_role, back);
+            if (fore) {
+                p.setColor(fore_role, *fore);
+                // Group box titles are drawn in the text colour.
+                if (fore_role == QPalette::WindowText) p.setColor(QPalette::Text, *fore);
+            }
+            if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w)) {
+                // Check boxes fill their background in the button colour; a combo box
+                // that cannot be typed in draws itself as a button.
+                p.setColor(QPalette::Button, back);
+                if (fore) p.setColor(QPalette::ButtonText, *fore);
+            }
+            w->setPalette(p);
+            if (back_role == QPalette::Window && !w->isWindow()) w->setAutoFillBackground(true);
+        }
+    }
+}
+
+void apply_main_font(QWidget* window, const platform::SettingsStore& settings)
+{
+    QFont f = window->font();
+    f.setFamily(QString::fromStdString(settings.get_setting("Main Font", "Tahoma")));
+    window->setFont(f);
+}
+
+void WindowLook::paint(const ThemeRows& rows) const
+{
+    paint_theme(rows, m_ctx.theme);
+}
+
+void WindowLook::apply_main_font()
+{
+    shell::apply_main_font(&m_window, m_ctx.settings);
+}
+
+void WindowLook::reset_scale()
+{
+    if (!m_design) return;
+    m_design.reset();
+    m_applied = 1.0;
+    scale_fonts(1.0);
+}
+
+namespace {
+std::optional<services::ScreenSize> screen_of(const QWidget& w)
+{
+    const QScreen* s = w.screen();
+    if (!s) return std::nullopt;
+    return services::ScreenSize{s->availableGeometry().width(), s->availableGeometry().height()};
+}
+}  // namespace
+
+void WindowLook::scale_fonts(double factor)
+{
+    const double font_factor = services::scale_font_factor(factor, m_mode);
+    scale_font(&m_window, font_factor);
+    for (QWidget* w : m_window.findChildren<QWidget*>())
+        if (w->testAttribute(Qt::WA_SetFont) && !w->isWindow()) scale_font(w, font_factor);
+}
+
+double WindowLook::apply_scale()
+{
+    if (!m_group) return m_applied = 1.0;
+    const bool sized = !m_window.isMaximized() && !m_window.isFullScreen();
+    const services::ScaleFactors factors = services::read_scale_factors(m_ctx.settings);
+    const QSize frame = m_window.frameGeometry().size() - m_window.size();
+    if (!m_design) {
+        if (sized) m_window.resize(natural_size(m_window, m_window.size()));
+        const auto* main = qobject_cast<const QMainWindow*>(&m_window);
+        const int menu = main && main->menuBar() ? main->menuBar()->sizeHint().height() : 0;
+        m_design = services::ScaleDesign{m_window.width() + frame.width(),
+                                         m_window.height() + frame.height(),
+                                         frame.height() + menu, m_window.font().pointSizeF()};
+    }
+    const services::ScaledGeometry g = services::scale_apply(
+        *m_design, factors.factor(*m_group), m_mode, screen_of(m_window));
+    m_applied = g.scale_applied;
+    scale_fonts(m_applied);
+    // A window laid out from its fonts takes the size its content asks at the new
+    // fonts; the design size times the factor sizes the others.
+    if (sized) m_window.resize(natural_size(m_window, QSize(g.width, g.height) - frame));
+    return m_applied;
+}
+
+double WindowLook::apply_font_scale(QSize design_size)
+{
+    if (!m_group) return m_applied = 1.0;
+    const services::ScaleFactors factors = services::read_scale_factors(m_ctx.settings);
+    const QSize frame = m_window.frameGeometry().size() - m_window.size();
+    const services::ScaleDesign design{design_size.width() + frame.width(),
+                                       design_size.height() + frame.height(), frame.height(),
+                                       m_window.font().pointSizeF()};
+    m_applied =
+        services::scale_apply(design, factors.factor(*m_group), m_mode, screen_of(m_window))
+            .scale_applied;
+    scale_fonts(m_applied);
+    return m_applied;
+}
+
+void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows)
+{
+    shell::apply_main_font(&dialog, ctx.settings);
+    paint_theme(rows, ctx.theme);
+}
+
+void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows,
+                  services::ScaleGroup group, services::ScaleMode mode)
+{
+    WindowLook look(dialog, ctx);
+    look.set_scale(group, mode);
+    look.apply_scale();
+    dress_dialog(dialog, ctx, std::move(rows));
+}
+
+}  // namespace shell

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "services/scaling_model.h"
+#include "services/theme_state.h"
+
+#include <QPalette>
+#include <QSize>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace platform { class SettingsStore; }
+
+namespace shell {
+
+struct AppContext;
+
+// The palette roles a row paints, where the control's kind does not say them (a
+// control that draws a marker of its own in Highlight and HighlightedText).
+using ThemeRoles = std::pair<QPalette::ColorRole, QPalette::ColorRole>;
+
+// Which theme colours a set of controls takes: a background, and a text colour
+// unless the controls keep their own.
+struct ThemeRow {
+    std::vector<QWidget*> controls;
+    services::ThemeColor back;
+    std::optional<services::ThemeColor> fore;
+    std::optional<ThemeRoles> roles = std::nullopt;
+};
+
+// A window's controls and their colours, painted in order, so a later row
+// overrides an earlier one. The window itself is a control like any other.
+using ThemeRows = std::vector<ThemeRow>;
+
+// The palette roles in which a control shows its background and its text: entry
+// fields, lists and text boxes their base and text, every other control its window
+// and window text.
+std::pair<QPalette::ColorRole, QPalette::ColorRole> theme_roles(const QWidget* control);
+
+void paint_theme(const ThemeRows& rows, const services::ThemeState& theme);
+
+// The window's own font takes the family named by "Main Font"; controls with a
+// font of their own (fixed-pitch grids, editors) keep theirs.
+void apply_main_font(QWidget* window, const platform::SettingsStore& settings);
+
+// How one window looks: its colour table, the main font and, for the windows
+// that scale, the factor of its group. A window gives its table and its group
+// once; settheme, apply_main_font and apply_scale then need nothing more of it.
+class WindowLook {
+public:
+    WindowLook(QWidget& window, const AppContext& ctx) : m_window(window), m_ctx(ctx) {}
+
+    void set_theme(ThemeRows rows) { m_rows = std::move(rows); }
+    void set_scale(services::ScaleGroup group, services::ScaleMode mode)
+    {
+        m_group = group;
+        m_mode = mode;
+    }
+
+    void settheme() const { paint(m_rows); }
+    // Rows the window paints by its state (a marked entry of a list).
+    void paint(const ThemeRows& rows) const;
+    void apply_main_font();
+    // Sizes the window and every font in it for its group's stored factor, from
+    // the sizes they had when the window was first scaled; returns the factor used
+    // after the screen limit (1 for a window that does not scale).
+    double apply_scale();
+    // For a window that places its controls itself from the factor: only the fonts
+    // scale, and the factor, held by the screen limit for `design_size` (its size at
+    // 100 %), is returned for the window to lay itself out with.
+    double apply_font_scale(QSize design_size);
+    // Every font back to its size at 100 %; the next apply_scale records the
+    // window's design size anew (a new arrangement of its controls).
+    void reset_scale();
+    double scale_applied() const { return m_applied; }
+    const ThemeRows& theme_rows() const { return m_rows; }
+
+private:
+    void scale_fonts(double factor);
+
+    QWidget& m_window;
+    const AppContext& m_ctx;
+    ThemeRows m_rows;
+    std::optional<services::ScaleGroup> m_group;
+    services::ScaleMode m_mode = services::ScaleMode::caption;
+    std::optional<services::ScaleDesign> m_design;
+    double m_applied = 1.0;
+};
+
+// A dialog's load: scaled by its group's factor when it has one, the main font,
+// then painted from its colour table. A theme change while it is open does not
+// repaint it.
+void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows);
+void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows,
+                  services::ScaleGroup group, services::ScaleMode mode);
+
+}  // namespace shell
