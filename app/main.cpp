@@ -9,10 +9,12 @@
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "services/theme_join.h"
+#include "services/network_join.h"
 #include "shell/app_context.h"
 #include "shell/box_text.h"
 #include "shell/boxes/box_service.h"
 #include "shell/main_window.h"
+#include "shell/main_window_end.h"
 #include "shell/options.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -65,9 +68,11 @@ int main(int argc, char* argv[])
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
     views::install(ctx, run, &window, windows, &wheel);
     services::install_theme_items(ctx, windows, window);
+    services::install_network(ctx, windows, &window);
     dialogs.set_main_window(&window);
     dialogs.set_look(&ctx);
-    QObject::connect(&window, &shell::MainWindow::unloaded, &app, &QApplication::quit);
+    shell::join_program_end(window, instance, [] { QApplication::quit(); },
+                            [] { std::_Exit(0); });
     pacer.before_events = [&window] { window.paint_if_dirty(); };
     window.load();
     window.show();

@@ -4,6 +4,7 @@
 #include "platform/dialog_service.h"
 #include "platform/latin1.h"
 #include "platform/settings_store.h"
+#include "platform/unsaved_work.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
 #include "shell/main_window.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -57,7 +59,7 @@ QFont big_font()
 const QString key_style_white = colours("black", "rgb(255,255,255)");
 const QString key_style_active = colours("black", "rgb(192,255,255)");
 
-}  // namespace
+}   // namespace
 
 InteractiveEditorWindow::InteractiveEditorWindow(shell::AppContext& ctx,
                                                  shell::WindowRegistry& windows,
@@ -161,9 +163,9 @@ QWidget* InteractiveEditorWindow::build_builder_area()
     auto* finish = new QWidget(area);
     auto* fh = new QHBoxLayout(finish);
     fh->setContentsMargins(0, 0, 0, 0);
-    for (const auto& [name, caption] : {std::pair{"command_append", "Append"},
-                                        std::pair{"command_update", "Update"},
-                                        std::pair{"command_cancel", "Cancel"}}) {
+    for (const auto& [name, caption] :
+         {std::pair{"command_append", "Append"}, std::pair{"command_update", "Update"},
+          std::pair{"command_cancel", "Cancel"}}) {
         QPushButton* b = add_button(QString::fromLatin1(name), QString::fromLatin1(caption));
         b->setParent(finish);
         QSizePolicy p = b->sizePolicy();
@@ -237,9 +239,9 @@ QWidget* InteractiveEditorWindow::build_builder_area()
     m_prompt = new QPlainTextEdit(area);
     m_prompt->setReadOnly(true);
     m_prompt->setFocusPolicy(Qt::NoFocus);
-    m_prompt->setPlainText(QStringLiteral(
-        "Please select a line in the listing by clicking on the\n"
-        "corresponding 'Label' or 'Instuction' field!"));
+    m_prompt->setPlainText(
+        QStringLiteral("Please select a line in the listing by clicking on the\n"
+                       "corresponding 'Label' or 'Instuction' field!"));
     m_prompt->setStyleSheet(colours("black", "rgb(255,192,192)"));
     m_prompt->setFixedHeight(QFontMetrics(m_prompt->font()).height() * 3 + 8);
     QSizePolicy pp = m_prompt->sizePolicy();
@@ -569,35 +571,65 @@ void InteractiveEditorWindow::add_lines_command()
     listing_print();
 }
 
+void InteractiveEditorWindow::on_load()
+{
+    m_saved_text.clear();
+    listing_reset();
+}
+
+bool InteractiveEditorWindow::may_drop_listing()
+{
+    return platform::may_drop_unsaved(
+        m_ctx.dialogs, m_listing.unsaved_since(m_saved_text),
+        QStringLiteral("Interactive Assembler Editor listing has been modified.\r\n"
+                       "Do you want to save it?"),
+        [this] { return save_command(); });
+}
+
+bool InteractiveEditorWindow::query_close()
+{
+    return may_drop_listing();
+}
+
 void InteractiveEditorWindow::clear_command()
 {
+    if (!may_drop_listing()) return;
+    m_saved_text.clear();
     listing_reset();
     button(QStringLiteral("command_clear"))->setFocus();
 }
 
-void InteractiveEditorWindow::save_command()
+bool InteractiveEditorWindow::save_command()
 {
     const shell::Result<std::string> source = m_listing.source_text();
     if (!source) {
         m_ctx.show(source, this);
-        return;
+        return false;
     }
     const QString path = ask_source_save_path(m_ctx);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
     QPushButton* save = button(QStringLiteral("command_save"));
     save->setEnabled(false);
     m_ctx.pacer.yield();
     const shell::Result<bool> w = shell::write_file_bytes(shell::byte_path(path), *source.value);
-    if (!w) m_ctx.show(w);
     save->setEnabled(true);
     save->setFocus();
+    if (!w) {
+        m_ctx.show(w);
+        return false;
+    }
+    m_saved_text = *source.value;
+    m_ctx.notice(
+        QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved."),
+        platform::MsgStyle::plain, this);
+    return true;
 }
 
 void InteractiveEditorWindow::mouse_wheel(int, int rotation, int, int)
 {
     const int step = rotation < 0 ? 3 : -3;
-    m_scroll->setValue(std::clamp(m_scroll->value() + step, m_scroll->minimum(),
-                                  m_scroll->maximum()));
+    m_scroll->setValue(
+        std::clamp(m_scroll->value() + step, m_scroll->minimum(), m_scroll->maximum()));
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -17,7 +17,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 
-namespace shell { struct AppContext; class MainWindow; }
+namespace shell {
+struct AppContext;
+class MainWindow;
+}   // namespace shell
 
 namespace asmedit {
 
@@ -48,7 +51,11 @@ public:
     void insert_command();
     void add_lines_command();
     void clear_command();
-    void save_command();
+    // Writes the listing as a source; false when nothing was written.
+    bool save_command();
+    // A listing changed since it was last saved is offered for saving first; a
+    // cancelled question or save keeps the window and the listing.
+    bool query_close() override;
 
     void mouse_wheel(int keys, int rotation, int x, int y) override;
 
@@ -69,7 +76,7 @@ public:
     QCheckBox* on_top_box() const { return m_on_top; }
 
 protected:
-    void on_load() override { listing_reset(); }   // a fresh listing at each opening
+    void on_load() override;   // a fresh listing at each opening
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -84,7 +91,10 @@ private:
     void begin_line_operation();
     QPushButton* add_button(const QString& name, const QString& caption);
 
+    bool may_drop_listing();
+
     InteractiveListing m_listing;
+    std::string m_saved_text;   // the source text last written, "" for none
     InstructionBuilder m_builder;
     bool m_pending_delete = false, m_pending_insert = false, m_pending_update = false;
     bool m_scroll_to_end = false;
@@ -95,7 +105,7 @@ private:
     std::map<QString, QPushButton*> m_buttons;
     QLabel* m_lininst = nullptr;
     QComboBox* m_groups = nullptr;
-    std::array<QGroupBox*, 14> m_frames{};   // 0-11 groups, 12 picker, 13 keypad
+    std::array<QGroupBox*, 14> m_frames{};    // 0-11 groups, 12 picker, 13 keypad
     std::map<QLabel*, QString> m_templates;   // cell -> caption
     std::array<QLabel*, 8> m_sel{};
     std::array<QLabel*, key::count> m_keys{};
@@ -107,4 +117,4 @@ private:
     std::array<QLabel*, 2> m_headings{};
 };
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -102,6 +102,13 @@ std::vector<std::string> referenced_labels(const std::string& instruction)
     return out;
 }
 
+bool InteractiveListing::unsaved_since(const std::string& saved) const
+{
+    if (last_instruction_line() == 0) return false;
+    const shell::Result<std::string> text = source_text();
+    return !text || *text.value != saved;
+}
+
 shell::Result<std::string> InteractiveListing::source_text() const
 {
     const int last_instruction = last_instruction_line();
@@ -140,4 +147,4 @@ shell::Result<std::string> InteractiveListing::source_text() const
     return shell::Result<std::string>::ok(out);
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -51,6 +51,9 @@ public:
     // listing (its line was deleted) is refused with a message, since the
     // source would not assemble.
     shell::Result<std::string> source_text() const;
+    // Whether the listing holds work that `saved`, the source text last written
+    // ("" for none), lacks. A listing without instructions holds none.
+    bool unsaved_since(const std::string& saved) const;
 
 private:
     std::vector<ListingLine> m_lines;
@@ -60,4 +63,4 @@ private:
 // The labels of the listing's kind ("L" and digits) that an instruction names.
 std::vector<std::string> referenced_labels(const std::string& instruction);
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -15,6 +15,11 @@ bool SingleInstance::acquire()
     return m_lock.tryLock(0);
 }
 
+void SingleInstance::release()
+{
+    if (m_lock.isLocked()) m_lock.unlock();
+}
+
 QString SingleInstance::default_lock_path()
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

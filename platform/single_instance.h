@@ -12,6 +12,8 @@ public:
     explicit SingleInstance(const QString& lock_path = default_lock_path());
     // False when another instance holds the lock.
     bool acquire();
+    // Frees the lock now, for a way out that skips the destructors.
+    void release();
 
     static QString default_lock_path();
 

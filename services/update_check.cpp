@@ -38,6 +38,14 @@ void UpdateCheck::abandon()
     if (was_online) emit changed();
 }
 
+void UpdateCheck::reset()
+{
+    drop_connection();
+    m_view = View{};
+    m_found_version.clear();
+    emit changed();
+}
+
 void UpdateCheck::drop_connection()
 {
     // Cleared first: abort() reports the close at once, and that report is no answer.

@@ -46,6 +46,8 @@ public:
     void go_online();
     // Drops the connection and whatever answer is still to come, without a word.
     void abandon();
+    // As a freshly opened window: no status, log or verdict, nothing on the way.
+    void reset();
 
     const View& view() const { return m_view; }
     // The latest version when the last answer named another one, else empty.
@@ -95,6 +97,8 @@ public:
 
     // check_for_updates: the counters cleared, the timer started.
     void start();
+    // The window went before the verdict: the check ends without a word.
+    void stop() { m_timer.stop(); }
     bool running() const { return m_timer.isActive(); }
 
 signals:

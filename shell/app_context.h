@@ -53,11 +53,14 @@ struct Services {
     // once its window has joined.
     std::function<void(const QString& item, std::function<void()> show)> add_tool;
     // Dialogs other parts bring to main-window items ("menuresize", "menushortcuts",
-    // "menuautostart", "menueditorsetup", "menucolors", "menumainfont",
-    // "cmd_quillmarn_panel"): an item shows only once its dialog is here.
+    // "menuautostart", "menueditorsetup", "menucolors", "menumainfont", "menuupdates",
+    // "menubugreport", "cmd_quillmarn_panel"): an item shows only once its dialog is here.
     std::map<QString, std::function<void()>> dialogs_by_item;
     // "Show ASCII Characters" changed: the open memory editors load again.
     std::function<void()> show_ascii_changed;
+    // The silent update check, started at the end of the main window's load when
+    // "Check For Updates Automatically" is 1.
+    std::function<void()> check_for_updates;
     // "Basic Program Tracking" changed: the BASIC editor's menu and line marks follow.
     std::function<void()> basic_tracking_changed;
 };

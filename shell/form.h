@@ -30,6 +30,8 @@ enum class Form : int {
     watch = 39,
     add_variable = 40,
     change_value = 41,
+    update_check = 60,
+    bug_report = 61,
     text_viewer = 63,
     basic_editor_2 = 65,
     warnings_viewer = 66,

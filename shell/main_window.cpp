@@ -260,6 +260,9 @@ void MainWindow::build_help_menu()
     QMenu* help = m_named.add_menu(QStringLiteral("menuhelp"), QStringLiteral("&Help"));
     connect(m_named.add_action(help, QStringLiteral("menutips"), QStringLiteral("Show Tips")),
             &QAction::triggered, this, &MainWindow::show_tips);
+    add_joined_dialog(help, "menuupdates", "Check For Updates");
+    add_joined_dialog(help, "menubugreport", "Bug Report Interface");
+    connect(help, &QMenu::aboutToShow, this, &MainWindow::show_joined_items);
     connect(m_named.add_action(help, QStringLiteral("menuabout"),
                                QStringLiteral("About ") + app_title),
             &QAction::triggered, this, [this] {
@@ -294,7 +297,7 @@ std::function<void()> MainWindow::joined_dialog(const QString& item) const
 void MainWindow::show_joined_items()
 {
     for (const char* name : {"menuresize", "menushortcuts", "menuautostart", "menueditorsetup",
-                             "menucolors", "menumainfont"}) {
+                             "menucolors", "menumainfont", "menuupdates", "menubugreport"}) {
         action(QString::fromLatin1(name))
             ->setVisible(static_cast<bool>(joined_dialog(QString::fromLatin1(name))));
     }
@@ -393,6 +396,9 @@ void MainWindow::load()
     action(QStringLiteral("menuabout"))->setText(QStringLiteral("About ") + app_title);
     place_window();
     m_tips_timer.start();
+    if (s.get_setting_long("Check For Updates Automatically", 0) == 1
+        && m_ctx.services.check_for_updates)
+        m_ctx.services.check_for_updates();
 }
 
 void MainWindow::tips_tick()
@@ -563,11 +569,27 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Every window with unsaved work is asked first; one refusal (Cancel, or a Save
+    // As cancelled or failed) cancels the quit and leaves every window as it was.
+    m_closing = false;
+    m_quit_after_run = false;
+    if (m_asking_windows || !ask_windows_to_close()) {
+        event->ignore();
+        return;
+    }
     save_window_place(this, m_ctx.settings, form_number);
-    // A tool window that refuses to close stays open; the program ends all the same.
-    m_windows.unload_all_windows();
+    m_windows.unload_all_agreed();
     event->accept();
     emit unloaded();
+}
+
+bool MainWindow::ask_windows_to_close()
+{
+    // A close request while a question is open waits for its answer.
+    m_asking_windows = true;
+    const bool agreed = m_windows.query_close_all();
+    m_asking_windows = false;
+    return agreed;
 }
 
 void MainWindow::changeEvent(QEvent* event)

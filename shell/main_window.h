@@ -99,6 +99,7 @@ protected:
 private:
     void build_menus();
     void build_tools_menu(QMenu* tools);
+    bool ask_windows_to_close();
     void build_options_menu();
     void build_help_menu();
     QAction* add_command(QMenu* menu, const char* name, const char* caption,
@@ -148,6 +149,7 @@ private:
     int m_tips_ticks = 0;
     bool m_closing = false;
     bool m_quit_after_run = false;
+    bool m_asking_windows = false;
     bool m_dirty = false;
     bool m_program_loading = false;
     LoadedProgram m_loaded;

@@ -39,8 +39,10 @@ void ToolWindow::load()
     apply_main_font();
     settheme();
     lay_out();
-    restore_window_frame(&m_self, m_ctx.settings, m_form, m_ctx.options.opt_save_positions,
-                         m_size);
+    if (m_no_place) centre_window(&m_self);
+    else
+        restore_window_frame(&m_self, m_ctx.settings, m_form, m_ctx.options.opt_save_positions,
+                             m_size);
     m_windows.opened(m_form, &m_self);
     m_self.show();
     on_load();
@@ -63,7 +65,7 @@ void ToolWindow::unload()
     on_unload();
     if (m_wheel) m_wheel->wheel_unhook(&m_self);
     if (m_self.isMinimized() || m_self.isMaximized()) m_self.showNormal();
-    save_window_frame(&m_self, m_ctx.settings, m_form, m_size);
+    if (!m_no_place) save_window_frame(&m_self, m_ctx.settings, m_form, m_size);
     m_self.hide();
     if (open_state_changed) open_state_changed();
 }

@@ -81,6 +81,8 @@ protected:
         m_scaled = true;
     }
     WindowLook& look() { return m_look; }
+    // The window opens centred on the screen every time and stores no place.
+    void keep_no_place() { m_no_place = true; }
     bool wheel_hooked() const { return m_wheel != nullptr; }
 
     void close_event(QCloseEvent* event);
@@ -96,6 +98,7 @@ private:
     const Form m_form;
     QCheckBox* m_on_top = nullptr;
     KeptSize m_size = KeptSize::none;
+    bool m_no_place = false;
     WheelHook* m_wheel = nullptr;
     WindowLook m_look;
     bool m_scaled = false;

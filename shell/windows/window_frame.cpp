@@ -83,6 +83,12 @@ void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted,
 }
 
 namespace {
+QPoint centred(const QRect& screen, QSize frame)
+{
+    return screen.topLeft()
+           + QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2);
+}
+
 void place_window(QWidget* w, const platform::SettingsStore& store, Form form, bool save_positions,
                   std::optional<QSize> outer)
 {
@@ -94,9 +100,7 @@ void place_window(QWidget* w, const platform::SettingsStore& store, Form form, b
         w,
         [=](QSize frame) {
             if (save_positions) return QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel);
-            return screen.topLeft()
-                   + QPoint((screen.width() - frame.width()) / 2,
-                            (screen.height() - frame.height()) / 2);
+            return centred(screen, frame);
         },
         outer);
 }
@@ -109,6 +113,12 @@ int stored_size(const platform::SettingsStore& store, Form form, const char* wha
     return platform::rounded_int(platform::leading_number(text)) / twips_per_pixel;
 }
 }  // namespace
+
+void centre_window(QWidget* w)
+{
+    const QRect screen = w->screen() ? w->screen()->geometry() : QRect();
+    place_frame(w, [screen](QSize frame) { return centred(screen, frame); });
+}
 
 void restore_window_place(QWidget* w, const platform::SettingsStore& store, Form form,
                           bool save_positions)

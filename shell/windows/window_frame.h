@@ -25,6 +25,9 @@ void clear_topmost(QWidget* w);
 void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place,
                  std::optional<QSize> outer = std::nullopt);
 
+// Centres the window's frame on its screen; no setting is read or written.
+void centre_window(QWidget* w);
+
 // Restores a window's place from its settings when `save_positions` is on, else
 // centres it on the screen; saves the normal-state place.
 void restore_window_place(QWidget* w, const platform::SettingsStore& store, Form form,

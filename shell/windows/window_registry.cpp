@@ -25,19 +25,26 @@ QWidget* WindowRegistry::window(Form form) const
     return m_open[form] ? m_windows.at(static_cast<std::size_t>(form)).data() : nullptr;
 }
 
+bool WindowRegistry::query_close_all()
+{
+    for (Form n : tool_windows)
+        if (auto* tool = dynamic_cast<ToolWindow*>(window(n)); tool && !tool->query_close())
+            return false;
+    return true;
+}
+
 bool WindowRegistry::unload_all_windows()
+{
+    return query_close_all() && unload_all_agreed();
+}
+
+bool WindowRegistry::unload_all_agreed()
 {
     for (Form n : tool_windows) {
         QWidget* w = window(n);
         if (!w) continue;
-        auto* tool = dynamic_cast<ToolWindow*>(w);
-        if (!tool) {
-            if (!w->close()) return false;
-        } else if (tool->query_close()) {
-            tool->unload();
-        } else {
-            return false;
-        }
+        if (auto* tool = dynamic_cast<ToolWindow*>(w)) tool->unload();
+        else if (!w->close()) return false;
     }
     return true;
 }

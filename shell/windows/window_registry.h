@@ -36,10 +36,14 @@ public:
     void closed(Form form);
     QWidget* window(Form form) const;
 
-    // Closes every open tool window, as quitting does, each asked query_close first;
-    // false when one refused (an editor whose question was answered Cancel), which
-    // stops there.
+    // Asks every open tool window whether it may close, in the order they close;
+    // false at the first refusal (an editor whose question was answered Cancel).
+    bool query_close_all();
+    // Closes every open tool window, as quitting does, once each has agreed: a
+    // refusal closes none, so a quit it cancels leaves everything as it was.
     bool unload_all_windows();
+    // Closes them without asking again, once query_close_all has agreed.
+    bool unload_all_agreed();
     void follow_main_window_state(const QWidget* main);
     void settheme_all(QWidget* main);
     void setfont_all(QWidget* main);

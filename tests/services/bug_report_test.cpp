@@ -82,7 +82,7 @@ struct Rig {
         if (!certs) return;
         server = std::make_unique<LoopbackServer>(trusted_server ? certs->trusted_server
                                                                  : certs->stranger_server);
-        report = std::make_unique<BugReport>(config(server->port()),
+        report = std::make_unique<BugReport>(corvantis_test::loopback_config(80, server->port()),
                                              QString::fromLatin1(system.text));
         if (trust_test_ca) report->set_ssl_configuration(certs->client);
         report->set_clipboard([this](const QString& t) { clipboard << t; });
@@ -90,14 +90,6 @@ struct Rig {
             if (statuses.isEmpty() || statuses.back() != report->status())
                 statuses << report->status();
         });
-    }
-    static NetConfig config(quint16 port)
-    {
-        NetConfig c;
-        c.update_host = QStringLiteral("127.0.0.1");
-        c.site_name = QStringLiteral("Test Site");
-        c.https_port = port;
-        return c;
     }
     void send(const QString& email = QStringLiteral("ana@example.org"))
     {
@@ -248,7 +240,8 @@ TEST(BugReport, OnlyACertificateTheClientTrustsIsAccepted)
 
 TEST(BugReport, RefusedConnectionEndsWithTheErrorStatus)
 {
-    BugReport report(Rig::config(LoopbackServer::closed_port()), QStringLiteral("R\r\n"));
+    BugReport report(corvantis_test::loopback_config(80, LoopbackServer::closed_port()),
+                     QStringLiteral("R\r\n"));
     report.send(QStringLiteral("Ana"), QStringLiteral("ana@example.org"), user_text);
     EXPECT_TRUE(report.sending());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !report.sending(); }, 20000));

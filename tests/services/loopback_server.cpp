@@ -144,4 +144,20 @@ std::optional<TestCertificates> load_test_certificates()
     return t;
 }
 
+services::NetConfig loopback_config(quint16 http_port, quint16 https_port)
+{
+    services::NetConfig c;
+    c.update_host = QStringLiteral("127.0.0.1");
+    c.site_name = QStringLiteral("Test Site");
+    c.http_port = http_port;
+    c.https_port = https_port;
+    return c;
+}
+
+QString completed_status(qsizetype bytes)
+{
+    return QStringLiteral("Response from Quillmarn completed (%1 bytes received total).")
+        .arg(bytes);
+}
+
 }  // namespace corvantis_test

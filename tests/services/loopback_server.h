@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/update_config.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -51,6 +53,11 @@ private:
     QList<Request> m_requests;
     int m_connections = 0;
 };
+
+// The update host and the bug report site on 127.0.0.1, named "Test Site".
+services::NetConfig loopback_config(quint16 http_port, quint16 https_port = 8443);
+// The update check's status once a whole answer of that many bytes has come.
+QString completed_status(qsizetype bytes);
 
 // The test certificates, made when the tests are built: a CA the tests trust, a
 // server certificate it signed, and one signed by a CA no one trusts.

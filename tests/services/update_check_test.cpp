@@ -34,15 +34,6 @@ QByteArray chunked(const QByteArray& body)
     return out + "0\r\n\r\n";
 }
 
-NetConfig loopback(quint16 port)
-{
-    NetConfig c;
-    c.update_host = QStringLiteral("127.0.0.1");
-    c.site_name = QStringLiteral("Test Site");
-    c.http_port = port;
-    c.https_port = 8443;
-    return c;
-}
 
 // Goes online and waits until "Go Online!" is enabled again.
 void run(UpdateCheck& check)
@@ -53,11 +44,6 @@ void run(UpdateCheck& check)
         << "the check never ended";
 }
 
-QString completed(qsizetype bytes)
-{
-    return QStringLiteral("Response from Quillmarn completed (%1 bytes received total).")
-        .arg(bytes);
-}
 
 }  // namespace
 
@@ -66,7 +52,7 @@ TEST(UpdateCheck, SendsTheFixedRequestAndReportsEachStep)
     LoopbackServer server;
     const QByteArray answer = LoopbackServer::reply("HTTP/1.1 200 OK", same_version_page);
     server.answer(page_path, {answer, Then::close});
-    UpdateCheck check(loopback(server.port()));
+    UpdateCheck check(corvantis_test::loopback_config(server.port()));
     QStringList statuses;
     QObject::connect(&check, &UpdateCheck::changed, [&] {
         if (statuses.isEmpty() || statuses.back() != check.view().status)
@@ -87,7 +73,7 @@ TEST(UpdateCheck, SendsTheFixedRequestAndReportsEachStep)
     EXPECT_EQ(statuses[statuses.size() - 2],
               QStringLiteral("Receiving response from Quillmarn (%1 bytes received).")
                   .arg(answer.size()));
-    EXPECT_EQ(statuses.back(), completed(answer.size()));
+    EXPECT_EQ(statuses.back(), corvantis_test::completed_status(answer.size()));
     EXPECT_EQ(check.view().verdict, Verdict::up_to_date);
     EXPECT_EQ(check.view().log.toStdString(),
               "Z80 Corvantis Version Log File\r\n\r\n"
@@ -139,12 +125,12 @@ TEST(UpdateCheck, HonoursTheAnswersStatusLengthAndEnd)
         SCOPED_TRACE(c.name);
         LoopbackServer server;
         server.answer(page_path, {c.bytes, c.then});
-        UpdateCheck check(loopback(server.port()));
+        UpdateCheck check(corvantis_test::loopback_config(server.port()));
         check.set_time_limit(c.limit);
         run(check);
         EXPECT_EQ(check.view().verdict, c.verdict);
         if (c.log_start) {
-            EXPECT_EQ(check.view().status, completed(c.bytes.size()));
+            EXPECT_EQ(check.view().status, corvantis_test::completed_status(c.bytes.size()));
             EXPECT_TRUE(check.view().log.startsWith(QString::fromLatin1(c.log_start)))
                 << check.view().log.toStdString();
         } else {
@@ -158,7 +144,7 @@ TEST(UpdateCheck, HonoursTheAnswersStatusLengthAndEnd)
 
 TEST(UpdateCheck, RefusedConnectionEndsWithTheErrorStatus)
 {
-    UpdateCheck check(loopback(LoopbackServer::closed_port()));
+    UpdateCheck check(corvantis_test::loopback_config(LoopbackServer::closed_port()));
     run(check);
     EXPECT_EQ(check.view().status, update_error_status);
     EXPECT_EQ(check.view().verdict, Verdict::none);
@@ -197,7 +183,8 @@ TEST(SilentUpdateCheck, AsksOnlyWhenAnotherVersionWasFound)
         LoopbackServer server;
         server.answer(page_path, {c.bytes, c.then});
         UpdateCheck check(
-            loopback(c.bytes.isEmpty() ? LoopbackServer::closed_port() : server.port()));
+            corvantis_test::loopback_config(c.bytes.isEmpty() ? LoopbackServer::closed_port()
+                                                              : server.port()));
         platform::ScriptedDialogService dialogs;
         dialogs.script_messages({c.answer});
         QList<QUrl> opened;

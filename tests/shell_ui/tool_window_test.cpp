@@ -79,10 +79,14 @@ TEST_F(ToolFixture, ARefusalKeepsTheWindowOpenAtItsCloseAndAtTheProgramsEnd)
     EXPECT_TRUE(keeps.isVisible());
     EXPECT_TRUE(ctx.window_open[Form::watch]);
     keeps.calls.clear();
+    gives.calls.clear();
     EXPECT_FALSE(windows.unload_all_windows());
     EXPECT_THAT(keeps.calls, ElementsAre("query_close"));   // asked once, not closed
     EXPECT_TRUE(ctx.window_open[Form::watch]);
-    EXPECT_FALSE(ctx.window_open[Form::log_viewer]);
+    // The one that agreed, asked first, stays open too: the refused end changes nothing.
+    EXPECT_THAT(gives.calls, ElementsAre("query_close"));
+    EXPECT_TRUE(ctx.window_open[Form::log_viewer]);
+    EXPECT_TRUE(gives.isVisible());
     keeps.refuse = false;
     EXPECT_TRUE(windows.unload_all_windows());
     EXPECT_FALSE(ctx.window_open[Form::watch]);

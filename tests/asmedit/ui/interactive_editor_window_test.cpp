@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -111,12 +112,21 @@ TEST_F(InteractiveFixture, InstructionsAreBuiltByClicks)
     } cases[] = {
         {"8-Bit Load Group", "LD r, n", {"B"}, {"5", "ACCEPT"}, "LD B, 05H"},
         {"8-Bit Load Group", "LD r, n", {"B"}, {"F", "F", "ACCEPT"}, "LD B, 0FFH"},
-        {"16-Bit Load Group", "LD dd, nn", {"HL"}, {"DEC", "1", "0", "0", "0", "ACCEPT"},
+        {"16-Bit Load Group",
+         "LD dd, nn",
+         {"HL"},
+         {"DEC", "1", "0", "0", "0", "ACCEPT"},
          "LD HL, 1000"},
         {"8-Bit Load Group", "LD  (nn), A", {}, {"1", "2", "3", "4", "ACCEPT"}, "LD  (1234H), A"},
-        {"8-Bit Load Group", "LD (IY+d), n", {}, {"-", "8", "0", "ACCEPT", "7", "ACCEPT"},
+        {"8-Bit Load Group",
+         "LD (IY+d), n",
+         {},
+         {"-", "8", "0", "ACCEPT", "7", "ACCEPT"},
          "LD (IY-80H), 07H"},
-        {"8-Bit Arithmetic and Logical Group", "ADD A, s", {"(IX+d)"}, {"0", "5", "ACCEPT"},
+        {"8-Bit Arithmetic and Logical Group",
+         "ADD A, s",
+         {"(IX+d)"},
+         {"0", "5", "ACCEPT"},
          "ADD A, (IX+05H)"},
         {"Jump Group", "JR e", {}, {"-", "7", "E", "ACCEPT"}, "JR $-7EH"},
         {"Jump Group", "JP cc, nn", {"NZ"}, {"L", "0", "1", "2", "ACCEPT"}, "JP NZ, L012"},
@@ -172,7 +182,9 @@ TEST_F(InteractiveFixture, SavedListingMatchesTheExampleAndRuns)
     press("command_save");
     const QByteArray saved = read(QStringLiteral("PROG.asm"));
     EXPECT_EQ(saved, QByteArray("\tLD B, 05H\r\nL002:\tDJNZ L002\r\n\tHALT\r\n\t.END\r\n"));
-    EXPECT_TRUE(dialogs.popups().isEmpty());   // no success notice
+    EXPECT_EQ(dialogs.popups(),
+              QStringList{QStringLiteral("File ") + dir.filePath(QStringLiteral("PROG.asm"))
+                          + QStringLiteral(" saved.")});
     EXPECT_EQ(store.get_setting("Last Path", ""), dir.path().toStdString() + "/");
     const assembler::Assembly a = interactive_test::assemble(saved.toStdString());
     ASSERT_EQ(a.error_count, 0) << interactive_test::errors_of(a);
@@ -184,7 +196,8 @@ TEST_F(InteractiveFixture, SavedListingMatchesTheExampleAndRuns)
 TEST_F(InteractiveFixture, SaveRefusalsLeaveEverythingAsItWas)
 {
     press("command_save");
-    EXPECT_EQ(dialogs.popups(), QStringList{QStringLiteral("Interactive Assembler Editor is empty.")});
+    EXPECT_EQ(dialogs.popups(),
+              QStringList{QStringLiteral("Interactive Assembler Editor is empty.")});
     EXPECT_TRUE(dialogs.shown().size() == 1);   // no file dialog
 
     build("General Purpose Arithmetic, CPU Control Groups", "NOP");
@@ -234,8 +247,8 @@ TEST_F(InteractiveFixture, AppendFillsOrExtendsTheListing)
     build("General Purpose Arithmetic, CPU Control Groups", "HALT");
     press("command_update");
     EXPECT_TRUE(w->prompt()->isVisibleTo(w.get()));
-    for (const char* name : {"command_delete", "command_insert", "command_clear", "command_save",
-                             "command_add"})
+    for (const char* name :
+         {"command_delete", "command_insert", "command_clear", "command_save", "command_add"})
         EXPECT_FALSE(button(name)->isEnabled()) << name;
     w->scroll_bar()->setValue(w->scroll_bar()->maximum());
     click(w->row_instruction(19));   // line 40
@@ -291,6 +304,69 @@ TEST_F(InteractiveFixture, ClearWhileBuildingReturnsToIdle)
     EXPECT_FALSE(button("command_cancel")->isVisibleTo(w.get()));
 }
 
+// Closing the window, quitting and Clear Listing threw the listing away unasked.
+TEST_F(InteractiveFixture, AListingChangedSinceItsSaveIsOfferedForSavingFirst)
+{
+    const QString question = QStringLiteral(
+        "Interactive Assembler Editor listing has been modified.\r\nDo you want to save it?");
+    struct Case {
+        const char* what;
+        std::function<void()> script;
+        bool kept;    // the window and its listing stay
+        bool saved;   // the file was written
+    };
+    const QString file = dir.filePath(QStringLiteral("kept.asm"));
+    const Case cases[] = {
+        {"Escape", [&] { dialogs.script_escape(); }, true, false},
+        {"Yes, Save As cancelled", [&] { dialogs.script_messages({Answer::yes}); }, true, false},
+        {"No", [&] { dialogs.script_messages({Answer::no}); }, false, false},
+        {"Yes, saved",
+         [&] {
+             dialogs.script_messages({Answer::yes});
+             dialogs.script_files({FileChoice{file, 1}});
+         },
+         false, true},
+    };
+    for (const char* command : {"close", "command_clear", "quit"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(command) + ", " + c.what);
+            QFile::remove(file);
+            if (!ctx.window_open[InteractiveEditorWindow::form_number]) w->open_window();
+            if (instruction(1).empty()) {
+                build("General Purpose Arithmetic, CPU Control Groups", "NOP");
+                press("command_append");
+            }
+            dialogs.clear_shown();
+            c.script();
+            const std::string cmd = command;
+            if (cmd == "close") w->close();
+            else if (cmd == "quit") windows.unload_all_windows();
+            else press(command);
+            ASSERT_FALSE(dialogs.messages().isEmpty());
+            EXPECT_EQ(dialogs.messages()[0], question);
+            EXPECT_EQ(dialogs.shown()[0].style, MsgStyle::yes_no_cancel);
+            if (cmd == "command_clear") EXPECT_EQ(instruction(1), c.kept ? "NOP" : "");
+            else EXPECT_EQ(ctx.window_open[InteractiveEditorWindow::form_number], c.kept);
+            if (c.kept) EXPECT_EQ(instruction(1), "NOP");
+            EXPECT_EQ(QFile::exists(file), c.saved);
+        }
+    }
+}
+
+TEST_F(InteractiveFixture, NothingIsAskedWhenTheListingHoldsNoUnsavedWork)
+{
+    press("command_add");   // empty lines are no work
+    press("command_clear");
+    build("General Purpose Arithmetic, CPU Control Groups", "NOP");
+    press("command_append");
+    dialogs.script_files({FileChoice{dir.filePath(QStringLiteral("p.asm")), 1}});
+    press("command_save");
+    dialogs.clear_shown();
+    w->close();   // saved as it is
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_FALSE(ctx.window_open[InteractiveEditorWindow::form_number]);
+}
+
 TEST_F(InteractiveFixture, WheelScrollsThreeLinesWithinTheRange)
 {
     press("command_add");
@@ -308,6 +384,7 @@ TEST_F(InteractiveFixture, ReopenedWindowStartsEmptyAndKeepsOnTop)
     press("command_append");
     click(w->on_top_box());
     EXPECT_EQ(store.get_setting("On Top 17", ""), "1");
+    dialogs.script_messages({Answer::no});   // the listing is not kept
     w->close();
     EXPECT_FALSE(ctx.window_open[InteractiveEditorWindow::form_number]);
     w->open_window();
@@ -316,7 +393,7 @@ TEST_F(InteractiveFixture, ReopenedWindowStartsEmptyAndKeepsOnTop)
     EXPECT_TRUE(w->always_on_top_ticked());
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -339,4 +416,4 @@ TEST_F(InteractiveFixture, ToolsItemOpensTheWindow)
     EXPECT_EQ(opened->row_label(0)->text(), QStringLiteral("L001"));
 }
 
-}  // namespace
+}   // namespace

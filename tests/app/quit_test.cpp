@@ -1,0 +1,115 @@
+#include "tests/app/every_window.h"
+
+#include "asmedit/assembler_editor_window.h"
+#include "platform/single_instance.h"
+#include "platform/source_editor_widget.h"
+#include "shell/main_window_end.h"
+
+#include <QAction>
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Answer;
+using shell::Form;
+
+// The program as main() joins it, holding its single-instance lock in the test's
+// folder, with the way out counted instead of taken.
+struct Quitting : EveryWindow {
+    QString lock = path(QStringLiteral("z80corvantis.lock"));
+    platform::SingleInstance instance{lock};
+    int quits = 0;
+    int ends = 0;
+
+    Quitting()
+    {
+        EXPECT_TRUE(instance.acquire());
+        shell::join_program_end(
+            *window, instance, [this] { ++quits; }, [this] { ++ends; });
+        window->load();
+        window->show();
+    }
+    asmedit::AssemblerEditorWindow* editor() const
+    {
+        return dynamic_cast<asmedit::AssemblerEditorWindow*>(
+            windows.window(Form::assembler_editor));
+    }
+    bool lock_held() const
+    {
+        platform::SingleInstance second(lock);
+        return !second.acquire();
+    }
+    void open(const char* action) { window->action(QString::fromLatin1(action))->trigger(); }
+    // Closes the main window as its close box does and waits for the question.
+    void close_and_wait_for_question()
+    {
+        dialogs.clear_shown();
+        window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages().isEmpty(); }, 2000));
+    }
+};
+
+// Quitting with an unsaved source whose question was cancelled, or whose save was
+// cancelled or failed, closed the other windows and left the editor alone in a
+// process that held the single-instance lock for ever. A refusal cancels the quit.
+TEST_F(Quitting, AnEditorThatKeepsItsWorkCancelsTheQuitAndAQuitThatPassesFreesTheLock)
+{
+    QDir().mkpath(path(QStringLiteral("gone")));
+    const QString source = path(QStringLiteral("gone/count.asm"));
+    open("menuassembler");
+    open("menuwatch");
+    ASSERT_NE(editor(), nullptr);
+    editor()->source_pane()->set_editor_bytes("\tHALT\r\n");
+
+    struct Case {
+        const char* what;
+        std::function<void()> script;
+    };
+    const Case cases[] = {
+        {"Escape at the question", [&] { dialogs.script_escape(); }},
+        {"Yes, then the Save As cancelled",
+         [&] {
+             dialogs.script_messages({Answer::yes});
+             dialogs.script_files({platform::FileChoice{}});
+         }},
+        {"Yes, then the Save failing",
+         [&] {
+             dialogs.script_messages({Answer::yes, Answer::ok});
+             dialogs.script_files({platform::FileChoice{source, 1}});
+             QDir(path(QStringLiteral("gone"))).removeRecursively();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.script();
+        close_and_wait_for_question();
+        EXPECT_EQ(dialogs.shown()[0].style, platform::MsgStyle::yes_no_cancel);
+        EXPECT_EQ(quits, 0);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(editor()->isVisible());
+        EXPECT_TRUE(ctx.window_open[Form::watch]);   // asked before anything closed
+        EXPECT_TRUE(windows.window(Form::watch)->isVisible());
+        EXPECT_EQ(editor()->source_pane()->editor_bytes(), QByteArray("\tHALT\r\n"));
+        EXPECT_TRUE(lock_held());
+    }
+
+    dialogs.script_messages({Answer::no});
+    close_and_wait_for_question();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 2000));
+    EXPECT_FALSE(ctx.window_open[Form::assembler_editor]);
+    EXPECT_FALSE(ctx.window_open[Form::watch]);
+    EXPECT_FALSE(lock_held());
+}
+
+// "Clear App Registry Settings" ends the program at once: the lock goes first.
+TEST_F(Quitting, TheImmediateEndFreesTheLockToo)
+{
+    dialogs.script_messages({Answer::yes});
+    open("menuregistry");
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(lock_held());
+}
+
+}   // namespace
