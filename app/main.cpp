@@ -1,4 +1,5 @@
 #include "asmedit/assembler_editor_join.h"
+#include "basicedit/basic_compile_join.h"
 #include "basicedit/basic_editor_join.h"
 #include "asmedit/interactive_editor_join.h"
 #include "core/execute.h"
@@ -62,7 +63,8 @@ int main(int argc, char* argv[])
     shell::MainWindow window(ctx, run, windows, wheel);
     views::install_modules(ctx, run, windows, window);
     asmedit::install(ctx, run, window, windows);
-    basicedit::install(ctx, windows, window);
+    basicedit::install_compile(ctx, run, window, windows,
+                               *basicedit::install(ctx, windows, window));
     debug::install(ctx, run, windows, &window);
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);

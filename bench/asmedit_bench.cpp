@@ -13,6 +13,7 @@
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
+#include "shell/files/generated_source.h"
 #include "shell/run/pacer.h"
 #include "tests/asm/random_lines.h"
 #include "tests/support/test_context.h"
@@ -134,9 +135,13 @@ int main(int argc, char* argv[])
     }
 
     rig.store.save_setting("Auto Start Asm", "0");
-    const assembler::AssembleOptions options;
+    // The library with the options the window assembles with (code tracking on, the
+    // default, so with its address tables), and with the library's own defaults.
+    const assembler::AssembleOptions window_options =
+        shell::assemble_options(rig.store, false, true);
+    const assembler::AssembleOptions plain_options;
     int library_errors = 0;
-    auto library_run = [&] {
+    auto library_run = [&](const assembler::AssembleOptions& options) {
         QElapsedTimer lt;
         lt.start();
         int mode = 0;
@@ -173,9 +178,10 @@ int main(int argc, char* argv[])
                      [&] { progress_seen = progress_seen || w.progress_frame()->isVisible(); });
     probe.start(5);
     // The machine is shared: the two are timed in turns and the best of each kept.
-    double window_ms = 1e9, library_ms = 1e9;
+    double window_ms = 1e9, library_ms = 1e9, plain_ms = 1e9;
     for (int run = 0; run < 5; ++run) {
-        library_ms = std::min(library_ms, library_run());
+        library_ms = std::min(library_ms, library_run(window_options));
+        plain_ms = std::min(plain_ms, library_run(plain_options));
         t.restart();
         w.action(QStringLiteral("menuassemble"))->trigger();
         window_ms = std::min(window_ms, t.nsecsElapsed() / 1e6);
@@ -186,10 +192,12 @@ int main(int argc, char* argv[])
     std::printf("source: %d lines, %d errors\n", lines, library_errors);
     std::printf("open in the window:            %8.1f ms (target under 1000 ms, best of 3)\n",
                 open_ms);
-    std::printf("assembler library alone:       %8.1f ms (best of 5)\n", library_ms);
+    std::printf("library, the window's options: %8.1f ms (best of 5)\n", library_ms);
+    std::printf("library, no tracking tables:   %8.1f ms (best of 5)\n", plain_ms);
     std::printf(
-        "assemble from the window:      %8.1f ms, %.2f x the library (target 1.5, best of 5)\n",
-        window_ms, window_ms / library_ms);
+        "assemble from the window:      %8.1f ms, %.2f x the library with the same options "
+        "(target 1.5), %.2f x without tables (best of 5)\n",
+        window_ms, window_ms / library_ms, window_ms / plain_ms);
     std::printf("progress frame shown:          %s\n", progress_seen ? "yes" : "no");
 
     // The machine is shared: open and closed are timed in turns, the best of each kept.

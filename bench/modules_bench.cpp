@@ -100,9 +100,9 @@ protected:
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    constexpr int ms = 1000;
+    constexpr int ms = 600;
     double none = 0, one = 0;
-    for (int round = 0; round < 2; ++round) {   // the better of two rounds each
+    for (int round = 0; round < 5; ++round) {   // in turns, the best of five each: the machine is shared
         none = std::max(none, Program(false).ips(ms));
         one = std::max(one, Program(true).ips(ms));
     }

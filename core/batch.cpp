@@ -377,20 +377,36 @@ std::int64_t run_for_setting(Machine& m, const BatchLimits& limits)
     return m.opt_unofficial != 0 ? run<F>(m, limits) : run<official>(m, limits);
 }
 
-// Steps on the machine itself, each followed by the limits' call, made as a hook
-// call of the step: the step is marked active during the call. Nothing else runs
+// A call after a step, straight to its object's entry. An object may raise
+// anything: a hook call of a single step swallows it too.
+[[gnu::always_inline]] inline void make_call(const ObjectCall& c)
+{
+    try {
+        c.entry(c.object, c.id, nullptr, 0);
+    } catch (...) {
+    }
+}
+
+// Steps on the machine itself, each followed by the limits' calls, made as hook
+// calls of the step: the step is marked active during them. Nothing else runs
 // between the calls, so the mark is set once for the whole batch. Each opcode has
-// its own handler, which makes the step's bookkeeping and the call and then goes
+// its own handler, which makes the step's bookkeeping and the calls and then goes
 // on to the next step's handler.
-template <int Unofficial>
+// The usual case of one call is made without the loop over the list.
+template <int Unofficial, bool OneCall>
 std::int64_t run_with_calls(Machine& m, const BatchLimits& limits)
 {
     using namespace step_detail;
-    const StepCall after = limits.after_each;
+    const std::span<const ObjectCall> calls = limits.after_each.calls;
+    const ObjectCall first = calls.front();
+    const std::uint64_t* const changes = limits.after_each.changes;
+    const std::uint64_t at = limits.after_each.at;
     const bool ports_hooked = (m.obligations & obligation::ports) != 0;
     const std::uint32_t head = record_head(Unofficial != 0);
-    const std::int64_t most = limits.instructions, most_tstates = limits.tstates;
-    const std::int64_t start = m.clock_cycles;
+    const std::int64_t most = limits.instructions;
+    const std::int64_t end_tstates = limits.tstates > INT64_MAX - m.clock_cycles
+                                         ? INT64_MAX
+                                         : m.clock_cycles + limits.tstates;
     constexpr std::uint8_t xy = flag::x | flag::y;
     std::int64_t count = 0;
     unsigned pc = 0;
@@ -399,21 +415,24 @@ std::int64_t run_with_calls(Machine& m, const BatchLimits& limits)
     static const void* const handlers[256] = {CORVANTIS_EACH_OPCODE(CORVANTIS_LABEL)};
 #undef CORVANTIS_LABEL
     m.obligations |= obligation::in_step;
-    // The next step up to its handler, as step_body begins it.
+    // The next step up to its handler.
 #define CORVANTIS_NEXT_STEP                                                                \
-    if (count >= most || m.clock_cycles - start >= most_tstates)                           \
+    if (count >= most || m.clock_cycles >= end_tstates)                                    \
         goto done;                                                                         \
     pc = m.reg_pc;                                                                         \
     bytes = bytes_at(m, static_cast<std::uint16_t>(pc));                                   \
-    if (ports_hooked && port_instruction(bytes))                                           \
-        goto done; /* left to a step that calls the port hooks */                         \
-    keep_bytes(m.last, head | pc, bytes);                                                  \
-    increment_r(m);                                                                        \
     goto* handlers[static_cast<std::uint8_t>(bytes)];
     CORVANTIS_NEXT_STEP
-    // The instruction, the rest of step_body, and the call.
+    // The step as step_body makes it, and the calls. Only the handlers of the
+    // opcodes that begin an IN or OUT test for one.
 #define CORVANTIS_HANDLER(n)                                                               \
     call_op_##n:                                                                           \
+        if constexpr (n == 0xDB || n == 0xD3 || n == 0xED) {                               \
+            if (ports_hooked && port_instruction(bytes))                                   \
+                goto done; /* left to a step that calls the port hooks */                 \
+        }                                                                                  \
+        keep_bytes(m.last, head | pc, bytes);                                              \
+        increment_r(m);                                                                    \
         execute_op<n>(m, pc);                                                              \
         if constexpr (Unofficial == 0) {                                                   \
             const std::uint8_t value = m.opt_ff_defaults ? xy : 0;                         \
@@ -425,9 +444,14 @@ std::int64_t run_with_calls(Machine& m, const BatchLimits& limits)
         m.halted = n == 0x76;                                                              \
         keep_bytes(m.next, head | m.reg_pc, bytes_at(m, m.reg_pc));                        \
         ++count;                                                                           \
-        after.call(after.context);                                                         \
+        if constexpr (OneCall) {                                                           \
+            make_call(first);                                                              \
+        } else {                                                                           \
+            for (const ObjectCall& c : calls)                                              \
+                make_call(c);                                                              \
+        }                                                                                  \
         if ((m.obligations & ~(obligation::ports | obligation::in_step)) != 0              \
-            || m.stop_request)                                                             \
+            || m.stop_request || (changes && *changes != at))                              \
             goto done;                                                                     \
         CORVANTIS_NEXT_STEP
     CORVANTIS_EACH_OPCODE(CORVANTIS_HANDLER)
@@ -455,8 +479,12 @@ std::int64_t run_batch(Machine& m, const BatchLimits& limits)
         return 0;
     if ((m.obligations & obligation::ports) != 0 && port_instruction(fetch4(m.memory.data(), m.reg_pc)))
         return 0;   // the usual case after a batch that ended before it
-    if (limits.after_each.call)
-        return m.opt_unofficial != 0 ? run_with_calls<1>(m, limits) : run_with_calls<0>(m, limits);
+    if (!limits.after_each.calls.empty()) {
+        const bool one = limits.after_each.calls.size() == 1;
+        if (m.opt_unofficial != 0)
+            return one ? run_with_calls<1, true>(m, limits) : run_with_calls<1, false>(m, limits);
+        return one ? run_with_calls<0, true>(m, limits) : run_with_calls<0, false>(m, limits);
+    }
     const auto& pc_tables = limits.stop_at_pc;
     if (pc_tables[0] || pc_tables[1] || pc_tables[2] || limits.note_write_at)
         return run_for_setting<marked_steps>(m, limits);

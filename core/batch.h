@@ -28,8 +28,9 @@ struct BatchLimits {
     std::array<const std::uint8_t*, 3> stop_at_pc{};   // null for none
     const std::uint8_t* note_write_at = nullptr;
     NotedWrites* noted_writes = nullptr;   // given with note_write_at
-    // With a call after each step the batch runs on the machine itself, reads no
-    // table, and also ends after a step whose call sets an obligation bit.
+    // With calls after each step the batch runs on the machine itself, reads no
+    // table, and also ends after a step whose calls set an obligation bit or
+    // change the list's owner.
     StepCall after_each{};
 };
 

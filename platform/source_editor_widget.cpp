@@ -252,11 +252,19 @@ void SourceEditor::set_editor_view(std::string_view bytes)
 {
     const bool ro = isReadOnly();
     setReadOnly(false);
+    // A whole text put in raises no change notices: each would hand the listeners,
+    // and the widget's accessibility, a converted copy of the text (megabytes for a
+    // long listing). What they would do is done once below.
+    const long mask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
     SendScintilla(SCI_CLEARALL);
     if (!bytes.empty())
         SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
     setReadOnly(ro);
     m_hit_line = 0;
+    if (m_lexer) m_lexer->text_changed(0);
+    update_line_number_width();
 }
 
 QString SourceEditor::line_text(int line) const

@@ -67,6 +67,11 @@ ModuleObject::~ModuleObject()
     }
 }
 
+core::ObjectCall ModuleObject::step_call(Call which) const
+{
+    return {m_object->calls->invoke, m_object, m_ids[which]};
+}
+
 ModuleFactory library_module_factory(QStringList folders, const corvantis_server* server)
 {
     return [folders = std::move(folders), server](const QString& progid) -> ModuleMade {
@@ -227,26 +232,27 @@ void ModuleSlots::list_refreshed()
     for (int slot = 1; slot <= 5; ++slot) {
         ModuleObject* o = module_present(slot) ? object(slot) : nullptr;
         if (o && o->implements(ModuleObject::objectrefresh))
-            m_refreshed[static_cast<std::size_t>(m_refreshed_count++)] = o;
+            m_refreshed[static_cast<std::size_t>(m_refreshed_count++)] =
+                o->step_call(ModuleObject::objectrefresh);
     }
     m_refreshed_at = m_changes;
 }
 
-core::StepCall ModuleSlots::objectrefresh_each_step()
+std::int64_t ModuleSlots::objectrefresh_batch(core::Machine& m, core::BatchLimits limits)
 {
-    // After every step: the objects to call are listed once, and again only when
-    // the slots have changed since.
-    list_refreshed();
-    const auto each_present = [](void* self) {
-        auto& owner = *static_cast<ModuleSlots*>(self);
-        if (owner.m_refreshed_at != owner.m_changes) owner.list_refreshed();
-        ++owner.m_depth;
-        for (int i = 0; i < owner.m_refreshed_count; ++i)
-            owner.m_refreshed[static_cast<std::size_t>(i)]->call(ModuleObject::objectrefresh,
-                                                                 nullptr, 0);
-        if (--owner.m_depth == 0 && !owner.m_retired.empty()) owner.flush_retired();
-    };
-    return {each_present, this};
+    // The calls are listed once, and again only when the slots have changed since:
+    // a change ends the batch after its step.
+    if (m_refreshed_at != m_changes) list_refreshed();
+    if (m_refreshed_count == 0) return core::run_batch(m, limits);   // nothing to call
+    limits.after_each = {{m_refreshed.data(), static_cast<std::size_t>(m_refreshed_count)},
+                         &m_changes,
+                         m_changes};
+    // The objects called stay alive for the whole batch: one replaced meanwhile ends
+    // when it returns, as after a single step's call.
+    ++m_depth;
+    const std::int64_t ran = core::run_batch(m, limits);
+    if (--m_depth == 0 && !m_retired.empty()) flush_retired();
+    return ran;
 }
 
 void ModuleSlots::readio(int slot, int& port, int& data)

@@ -28,6 +28,8 @@ public:
 
     // Runs a call the object implements; anything it raises is swallowed.
     void call(Call which, int32_t* args, int32_t nargs);
+    // The call with no arguments, for a batch to make straight.
+    core::ObjectCall step_call(Call which) const;
     bool implements(Call which) const { return m_ids[which] >= 0; }
 
 private:
@@ -84,7 +86,7 @@ public:
         return m_present[0] || m_present[1] || m_present[2] || m_present[3] || m_present[4];
     }
     void objectrefresh(int slot) override;
-    core::StepCall objectrefresh_each_step() override;
+    std::int64_t objectrefresh_batch(core::Machine& m, core::BatchLimits limits) override;
     void readio(int slot, int& port, int& data) override;
     void writeio(int slot, int& port, int& data) override;
 
@@ -108,10 +110,11 @@ private:
     std::array<QString, 5> m_progids;
     std::array<bool, 5> m_present{};
     std::array<bool, 5> m_entered_anew{};   // by SET or DEL since the last creation
-    // The objects objectrefresh_each_step calls, listed at m_changes's value then.
-    std::array<ModuleObject*, 5> m_refreshed{};
+    // The objectrefresh calls a batch makes after each step, listed at m_changes's
+    // value then.
+    std::array<core::ObjectCall, 5> m_refreshed{};
     int m_refreshed_count = 0;
-    std::uint64_t m_changes = 0, m_refreshed_at = 0;   // asked after every step: kept, not compared
+    std::uint64_t m_changes = 0, m_refreshed_at = 0;   // read by the batch after each step
     std::array<std::unique_ptr<ModuleObject>, 5> m_objects;
     // Objects replaced while a module call was on the stack: released when it returns.
     std::vector<std::unique_ptr<ModuleObject>> m_retired;

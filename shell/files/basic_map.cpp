@@ -41,13 +41,16 @@ void add_entry(BasicMap& map, int address, int line)
 
 int BasicMap::entry_at(int pc) const
 {
-    const auto it = std::find(basic_map_addrs.begin(), basic_map_addrs.end(), pc);
-    return it == basic_map_addrs.end() ? -1 : static_cast<int>(it - basic_map_addrs.begin());
+    // The addresses ascend: the step looks up every PC here.
+    const auto it = std::lower_bound(basic_map_addrs.begin(), basic_map_addrs.end(), pc);
+    return it == basic_map_addrs.end() || *it != pc ? -1
+                                                    : static_cast<int>(it - basic_map_addrs.begin());
 }
 
 BasicMap build_basic_map(const std::string& program_file, const std::string& open_bas_path)
 {
     BasicMap map;
+    map.program_file = program_file;
     if (program_file.size() < 4)
         return map;
     const std::string ext = program_file.substr(program_file.size() - 4);

@@ -11,6 +11,7 @@ struct BasicMap {
     std::vector<int> basic_map_addrs;   // ascending Z80 addresses
     std::vector<int> basic_map_lines;   // BASIC line (1-based) starting at each address
     bool basic_map_valid = false;       // built, and its source is the one open for editing
+    std::string program_file;           // the program it was built for
 
     int basic_map_count() const { return static_cast<int>(basic_map_addrs.size()); }
     // The entry whose address is `pc`, or -1.

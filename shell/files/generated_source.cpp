@@ -36,7 +36,7 @@ void delete_assembler_outputs(const QString& folder, const QString& base,
 }
 
 int assemble_generated_source(const platform::SettingsStore& store, const QString& folder,
-                              const QString& base, bool unofficial)
+                              const QString& base, bool unofficial, std::string* error_list)
 {
     const assembler::AssembleOptions options = assemble_options(store, unofficial, false);
     delete_assembler_outputs(folder, base, options);
@@ -45,6 +45,7 @@ int assemble_generated_source(const platform::SettingsStore& store, const QStrin
     assembler::assemble_file(byte_path(folder), byte_path(base) + ".asm", mode, options, {},
                              result);
     if (mode != 0) delete_assembler_outputs(folder, base, options);
+    if (error_list) *error_list = assembler::assembler_error_list(result);
     return mode;
 }
 

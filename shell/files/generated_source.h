@@ -21,8 +21,10 @@ void delete_assembler_outputs(const QString& folder, const QString& base,
                               const assembler::AssembleOptions& options);
 
 // Assembles folder/<base>.asm quietly, as the BASIC editor's compile does: stale
-// outputs go first; on errors the new outputs go too. The error count.
+// outputs go first; on errors the new outputs go too. The error count; with
+// `error_list`, the assembler's list of its first errors there.
 int assemble_generated_source(const platform::SettingsStore& store, const QString& folder,
-                              const QString& base, bool unofficial);
+                              const QString& base, bool unofficial,
+                              std::string* error_list = nullptr);
 
 }  // namespace shell

@@ -96,18 +96,22 @@ Result<int> load_program_file(core::Machine& machine, LoadedProgram& program,
                                   : load_raw(machine, program, path, obj_load_offset);
 }
 
-std::string size_report(int program_size, bool saved)
+std::string kilobyte_figure(int program_size)
 {
-    // The K value: a plain decimal without a 0 before the point, cut to four characters.
+    // A plain decimal without a 0 before the point, cut to four characters.
     char buffer[64];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer,
                                             program_size / 1024.0, std::chars_format::fixed);
     std::string k = error == std::errc() ? std::string(buffer, end) : std::string("0");
     if (k.rfind("0.", 0) == 0)
         k.erase(0, 1);
-    k = k.substr(0, 4);
-    return "Operation completed.\r\nTotal " + std::to_string(program_size) + " (" + k
-           + (saved ? "K) bytes saved." : "K) bytes loaded.");
+    return k.substr(0, 4);
+}
+
+std::string size_report(int program_size, bool saved)
+{
+    return "Operation completed.\r\nTotal " + std::to_string(program_size) + " ("
+           + kilobyte_figure(program_size) + (saved ? "K) bytes saved." : "K) bytes loaded.");
 }
 
 int last_nonzero_address(const core::Machine& machine)

@@ -34,6 +34,9 @@ Result<std::string> read_raw_image(const std::string& path, int offset);
 
 // "Operation completed." with the byte count and its K value, for a load or a save.
 std::string size_report(int program_size, bool saved);
+// The K value of a byte count: n / 1024 cut, not rounded, to four characters, without
+// a 0 before the point (100 gives ".097", 2000 "1.95").
+std::string kilobyte_figure(int program_size);
 
 // The highest address holding a non-zero byte, or -1 when memory is all zero.
 int last_nonzero_address(const core::Machine& machine);

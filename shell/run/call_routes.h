@@ -81,11 +81,14 @@ public:
 
     std::span<const int> basic_break_addrs() override { return basic().basic_break_addrs(); }
     void markline(int line) override { basic().markline(line); }
+    void prepare_compiler_edit_menu() override { basic().prepare_compiler_edit_menu(); }
+    void basic_compiler_breakpoints() override { basic().basic_compiler_breakpoints(); }
+    void unmarklines() override { basic().unmarklines(); }
     bool module_present(int slot) override { return modules().module_present(slot); }
     void objectrefresh(int slot) override { modules().objectrefresh(slot); }
-    core::StepCall objectrefresh_each_step() override
+    std::int64_t objectrefresh_batch(core::Machine& m, core::BatchLimits limits) override
     {
-        return modules().objectrefresh_each_step();
+        return modules().objectrefresh_batch(m, limits);
     }
     bool any_module_present() override
     {

@@ -100,13 +100,13 @@ std::uint8_t PortIo::io_read(std::uint8_t port)
     }
     m_m.io_ports[port] = static_cast<std::uint8_t>(result);
     redraw_ports_editor();
-    log(io_received_text(result, port));
+    if (m_options.opt_log_io) log(io_received_text(result, port));   // built only when logged
     return static_cast<std::uint8_t>(result);
 }
 
 void PortIo::io_write(std::uint8_t port, std::uint8_t value)
 {
-    log(io_sent_text(value, port));
+    if (m_options.opt_log_io) log(io_sent_text(value, port));
     const bool devices_open = m_window_open[Form::devices];
     for (int n = 0; n < 4; ++n) {
         LedDevice& d = m_devices.devices[static_cast<std::size_t>(n)];

@@ -146,6 +146,11 @@ void RunControl::start()
     m_sequence.basic_marked_line = 0;
     if (m_ctx.services.log_viewer_clean) m_ctx.services.log_viewer_clean();
     if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(true);
+    if (m_ctx.window_open[Form::basic_editor]) {
+        m_steps.prepare_compiler_edit_menu();
+        if (basic_tracking_valid()) m_steps.markline(0);
+        m_steps.basic_compiler_breakpoints();   // empties, then rebuilds its list
+    }
     const bool assembler_open = m_ctx.window_open[Form::assembler_editor];
     if (assembler_open) m_steps.prepare_assembler_edit_menu();
     state.rate_switched = false;
@@ -204,7 +209,6 @@ void RunControl::refresh_obligations()
     // With nothing else to serve after a step, objectrefresh is the step's last and only
     // call, so the batches below make it without the rest of the step sequence.
     m_modules_only = m_module_count > 0 && !needed;
-    m_module_refresh = m_modules_only ? m_steps.objectrefresh_each_step() : core::StepCall{};
     if (needed) m.obligations |= core::obligation::after_step;
     else m.obligations &= ~core::obligation::after_step;
     if (open[Form::assembler_editor]) m.obligations |= core::obligation::before_step;
@@ -260,11 +264,9 @@ void RunControl::run_loop()
                     // instruction, the step after an EI) is single, with the same
                     // calls. Shorter runs, as a module may be slow.
                     constexpr std::int64_t module_steps = 64;
-                    core::BatchLimits limits{module_steps - steps};
-                    limits.after_each = m_module_refresh;
                     m_in_module_batch = true;
                     const std::int64_t ran =
-                        limits.after_each.call ? core::run_batch(m, limits) : 0;
+                        m_steps.objectrefresh_batch(m, core::BatchLimits{module_steps - steps});
                     m_in_module_batch = false;
                     if (ran == 0) {
                         core::execute_instruction(m);
@@ -366,6 +368,14 @@ void RunControl::run_to_next_basic_statement()
     rate_changed(true);
 }
 
+void RunControl::basic_tracking_switched()
+{
+    if (!m_ctx.window_open[Form::basic_editor]) return;
+    m_steps.prepare_compiler_edit_menu();
+    if (state.sim_running && basic_tracking_valid()) m_steps.markline(m_sequence.basic_marked_line);
+    else m_steps.unmarklines();
+}
+
 void RunControl::request_step_after_in()
 {
     state.step_after_in = true;
@@ -395,6 +405,7 @@ void RunControl::stop_second_phase()
     core::Machine& m = m_ctx.machine;
     state.sim_running = false;
     if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(false);
+    if (m_ctx.window_open[Form::basic_editor]) m_steps.prepare_compiler_edit_menu();
     if (m_ctx.window_open[Form::assembler_editor]) m_steps.prepare_assembler_edit_menu();
     state.elapsed = elapsed_seconds(state.start_time, m_ctx.pacer.seconds_since_midnight());
     m.nmi_button_enabled = m.int_button_enabled = false;

@@ -74,6 +74,10 @@ public:
     void reset_release();
     void clickreset();
 
+    // "Basic Program Tracking" was switched: the BASIC editor's step items follow,
+    // and during a run its last tracked line is marked again, else its marks go.
+    void basic_tracking_switched();
+
     // The IN prompt's request to switch to Step By Step after the current step.
     void request_step_after_in();
 
@@ -140,7 +144,6 @@ private:
     bool m_modules_only = false;
     std::array<int, 5> m_module_slots{};
     int m_module_count = 0;
-    core::StepCall m_module_refresh;   // the batches' call after each step, while modules-only
     bool m_in_module_batch = false;
 };
 

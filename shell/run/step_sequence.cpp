@@ -66,6 +66,7 @@ void StepSequence::editor_marks_after()
 void StepSequence::tool_steps_after()
 {
     views_trace_and_breaks();
+    mark_basic_line();
     editor_marks_after();
 }
 
@@ -139,20 +140,32 @@ void StepSequence::check_breaks()
     }
 }
 
-void StepSequence::mark_basic_line()
+const BasicMap* StepSequence::tracked_map()
 {
     const BasicMap* map =
         open(Form::basic_editor) && m_options.opt_basic_tracking ? m_calls.basic_map() : nullptr;
-    if (map == nullptr || !map->basic_map_valid) {
+    return map != nullptr && map->basic_map_valid ? map : nullptr;
+}
+
+void StepSequence::mark_basic_line()
+{
+    const BasicMap* map = tracked_map();
+    if (map == nullptr) {
         basic_marked_line = 0;
         return;
     }
-    const std::size_t count = std::min(map->basic_map_addrs.size(), map->basic_map_lines.size());
-    for (std::size_t i = 0; i < count; ++i) {
+    const auto& addrs = map->basic_map_addrs;
+    const std::size_t count = std::min(addrs.size(), map->basic_map_lines.size());
+    // The addresses ascend: the first entry at PC by halves.
+    std::size_t i = static_cast<std::size_t>(
+        std::lower_bound(addrs.begin(), addrs.begin() + static_cast<std::ptrdiff_t>(count),
+                         static_cast<int>(m_m.reg_pc))
+        - addrs.begin());
+    for (; i < count && addrs[i] == m_m.reg_pc; ++i) {
         // An entry whose line is marked already is passed over: nothing is redrawn
         // while PC stays within one statement.
         const int line = map->basic_map_lines[i];
-        if (map->basic_map_addrs[i] == m_m.reg_pc && line != basic_marked_line) {
+        if (line != basic_marked_line) {
             m_calls.markline(line);
             basic_marked_line = line;
             return;
@@ -198,8 +211,7 @@ bool StepSequence::tools_only() const
     const std::uint32_t served = editor ? core::obligation::before_step : 0;
     return m_run.sim_rate == SimRate::ultimate && !m_run.ultimate_refresh && !m_run.step_after_in
            && !m_run.run_to_next_basic && !m_options.opt_logging && !m_m.nmi_pending
-           && !m_m.int_pending && (!open(Form::assembler_editor) || editor)
-           && !open(Form::basic_editor) && !views
+           && !m_m.int_pending && (!open(Form::assembler_editor) || editor) && !views
            && (m_m.obligations & ~served & (core::obligation::before_step | core::obligation::in_step))
                   == 0
            && !m_calls.any_module_present();
@@ -237,15 +249,53 @@ const std::uint8_t* StepSequence::breakpoint_marks()
         m_breakpoint_marks->fill(0);
         m_marked_breakpoints.fill(-1);
     }
-    if (m_marked_breakpoints != m_run.breakpoints) {
+    const std::span<const int> basic_breaks =
+        open(Form::basic_editor) ? m_calls.basic_break_addrs() : std::span<const int>{};
+    if (m_marked_breakpoints != m_run.breakpoints
+        || !std::ranges::equal(m_marked_basic_breaks, basic_breaks)) {
         auto& marks = *m_breakpoint_marks;
         for (int a : m_marked_breakpoints)
             if (a >= 0 && a <= 0xFFFF) marks[static_cast<std::size_t>(a)] = 0;
+        for (int a : m_marked_basic_breaks)
+            if (a >= 0 && a <= 0xFFFF) marks[static_cast<std::size_t>(a)] = 0;
         for (int a : m_run.breakpoints)
             if (a >= 0 && a <= 0xFFFF) marks[static_cast<std::size_t>(a)] = 1;
+        for (int a : basic_breaks)
+            if (a >= 0 && a <= 0xFFFF) marks[static_cast<std::size_t>(a)] = 1;
         m_marked_breakpoints = m_run.breakpoints;
+        m_marked_basic_breaks.assign(basic_breaks.begin(), basic_breaks.end());
+        m_statements_stale = true;
     }
     return m_breakpoint_marks->data();
+}
+
+const std::uint8_t* StepSequence::statement_marks(const BasicMap& map)
+{
+    const std::uint8_t* breaks = breakpoint_marks();
+    if (!m_statement_marks) m_statement_marks = std::make_unique<std::array<std::uint8_t, 0x10000>>();
+    if (m_statements_stale || m_marked_statements != map.basic_map_addrs) {
+        auto& marks = *m_statement_marks;
+        std::copy_n(breaks, marks.size(), marks.begin());
+        for (int a : map.basic_map_addrs)
+            if (a >= 0 && a <= 0xFFFF) marks[static_cast<std::size_t>(a)] = 1;
+        m_marked_statements = map.basic_map_addrs;
+        m_statements_stale = false;
+    }
+    return m_statement_marks->data();
+}
+
+std::int64_t StepSequence::steps_to_statement(const core::BatchLimits& limits,
+                                              const BasicMap& map)
+{
+    const std::uint16_t pc = m_m.reg_pc;
+    if (m_m.stop_request || (m_m.obligations & ~core::obligation::ports) != 0
+        || map.entry_at(pc) >= 0)
+        return 0;
+    for (const std::uint8_t* table : limits.stop_at_pc)
+        if (table != nullptr && table[pc] != 0) return 0;   // that step's calls are due
+    core::BatchLimits to_statement = limits;
+    to_statement.stop_at_pc[0] = statement_marks(map);
+    return core::run_batch(m_m, to_statement);
 }
 
 std::int64_t StepSequence::batch_tool_steps(std::int64_t most)
@@ -253,10 +303,12 @@ std::int64_t StepSequence::batch_tool_steps(std::int64_t most)
     using core::obligation::after_step;
     using core::obligation::before_step;
     using core::obligation::in_step;
-    // What after_instruction leaves out here does nothing while tools_only holds.
-    basic_marked_line = 0;
     const bool editor = open(Form::assembler_editor);
-    core::BatchLimits limits{most};
+    // While the BASIC editor tracks, part of the steps is kept for the way on to a
+    // statement's start.
+    const BasicMap* tracked = tracked_map();
+    const std::int64_t to_statement = tracked ? std::min<std::int64_t>(most / 4, 4096) : 0;
+    core::BatchLimits limits{most - to_statement};
     limits.stop_at_pc = {breakpoint_marks(),
                          m_options.opt_refresh_breakpoints && open(Form::breakpoints)
                              ? m_calls.drawlines_stops()
@@ -277,9 +329,21 @@ std::int64_t StepSequence::batch_tool_steps(std::int64_t most)
         m_m.obligations &= ~in_step;
     }
     std::int64_t steps = core::run_batch(m_m, limits);
-    m_m.obligations |= hooks;
-    if (steps == 0)   // a port instruction, or X and Y of F not yet as the step keeps them
+    if (steps == 0) {   // a port instruction, or X and Y of F not yet as the step keeps them
+        m_m.obligations |= hooks;
         return step_tools_singly(1, false);
+    }
+    if (tracked != nullptr && to_statement > 0) {
+        if (noted.count > 0) {   // the next batch notes its own
+            m_m.obligations |= in_step;
+            m_calls.watch_writes({m_noted_writes.data(), static_cast<std::size_t>(noted.count)});
+            m_m.obligations &= ~in_step;
+            noted.count = 0;
+        }
+        limits.instructions = to_statement;
+        steps += steps_to_statement(limits, *tracked);
+    }
+    m_m.obligations |= hooks;
     // The earlier steps' calls would have changed nothing but the watch window's
     // colours, given here, and the marks, which the last step's calls set: no
     // breakpoint, no marked PC and no scroll among them.
@@ -299,9 +363,6 @@ std::int64_t StepSequence::step_tools_singly(std::int64_t most, bool editor_befo
     using core::obligation::before_step;
     using core::obligation::in_step;
     using core::obligation::ports;
-    // What after_instruction leaves out here does nothing while tools_only holds,
-    // but for this.
-    basic_marked_line = 0;
     const std::uint32_t had_after_step = m_m.obligations & after_step;
     // Without editor_before the editor's calls before the first step are made.
     const std::uint32_t had_before_step = editor_before ? 0 : m_m.obligations & before_step;

@@ -6,12 +6,13 @@
 #include <array>
 #include <cstdint>
 
-#include "core/step_call.h"
+#include "core/batch.h"
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
-namespace core { struct Machine; }
+namespace core { struct Machine; struct BatchLimits; }
 
 // What one instruction step does around the instruction itself: the assembler
 // marks before it, and after it the redraws, the trace record, the latched NMI
@@ -88,13 +89,22 @@ public:
     virtual const BasicMap* basic_map() { return nullptr; }
     virtual std::span<const int> basic_break_addrs() { return {}; }
     virtual void markline(int /*line*/) {}
+    // At Start and Stop: the run-time items of its Edit menu; at Start also its
+    // breakpoint addresses, worked out anew. The marks go when tracking is switched off.
+    virtual void prepare_compiler_edit_menu() {}
+    virtual void basic_compiler_breakpoints() {}
+    virtual void unmarklines() {}
 
     // External module slots 1 to 5: present when the ProgID is not "OFF".
     virtual bool module_present(int /*slot*/) { return false; }
     virtual void objectrefresh(int /*slot*/) {}
-    // objectrefresh of every slot holding a module, in slot order, as one call that
-    // a batch makes after each step; empty when the owner has none to give.
-    virtual core::StepCall objectrefresh_each_step() { return {}; }
+    // A batch of steps within `limits`, each followed by objectrefresh of every slot
+    // holding a module, in slot order, as core::run_batch runs it; 0 when a single
+    // step is due. A slot changed by a call ends the batch after that step.
+    virtual std::int64_t objectrefresh_batch(core::Machine& /*m*/, core::BatchLimits /*limits*/)
+    {
+        return 0;
+    }
     // Whether any slot holds a module: the step asks this once, not five times.
     virtual bool any_module_present()
     {
@@ -128,9 +138,9 @@ public:
     void after_instruction();
 
     // Whether after each instruction the step can have nothing to do but what the
-    // breakpoints manager, the watch window, the log viewer, the assembler's code
-    // tracking and the ten breakpoints ask at Ultimate: no latched NMI or INT, no
-    // log.txt, no BASIC editor, an assembler editor only with its table of stops,
+    // breakpoints manager, the watch window, the log viewer, the editors' code
+    // tracking and breakpoints and the ten breakpoints ask at Ultimate: no latched
+    // NMI or INT, no log.txt, an assembler editor only with its table of stops,
     // no break request, no module, no memory or port editor refreshed, no tick due.
     bool tools_only() const;
     // Up to `most` steps with what after_instruction does for each while
@@ -169,8 +179,17 @@ private:
     std::int64_t step_tools_singly(std::int64_t most, bool editor_before = true);
     bool needs_single_steps();
     std::int64_t batch_tool_steps(std::int64_t most);
-    // The ten breakpoints as an address table, made again when they change.
+    // The ten breakpoints and, while the BASIC editor is open, its breakpoint
+    // addresses as an address table, made again when they change.
     const std::uint8_t* breakpoint_marks();
+    // The statement map when the BASIC editor marks the executed statement, else null.
+    const BasicMap* tracked_map();
+    // The same breaks with the start of every statement of `map`.
+    const std::uint8_t* statement_marks(const BasicMap& map);
+    // After a batch that ended inside a statement, the steps go on to the next
+    // statement's start, so that the mark a paint shows is the one the single
+    // steps would have left. The number of steps.
+    std::int64_t steps_to_statement(const core::BatchLimits& limits, const BasicMap& map);
 
     core::Machine& m_m;
     const Options& m_options;
@@ -180,6 +199,10 @@ private:
     std::array<int, 10> m_marked_breakpoints{};
     std::array<std::uint16_t, 1024> m_noted_writes{};
     std::unique_ptr<std::array<std::uint8_t, 0x10000>> m_breakpoint_marks;
+    std::vector<int> m_marked_basic_breaks;
+    std::unique_ptr<std::array<std::uint8_t, 0x10000>> m_statement_marks;
+    std::vector<int> m_marked_statements;
+    bool m_statements_stale = true;
 };
 
 }  // namespace shell

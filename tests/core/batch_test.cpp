@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -267,15 +268,23 @@ TEST(Batch, LeavesEachPortInstructionToASingleStepOnRandomPrograms)
 
 namespace {
 
-// A call after each step, as a module's objectrefresh: notes the machine as it
-// sees it, and at some steps asks for the run loop's attention, as an NMI request
-// made there does.
+// The calls after each step, as two modules' objectrefresh: the first notes the
+// machine as it sees it and at some step asks for the run loop's attention, as an
+// NMI request made there does; the second notes its turn, raises at some step and
+// at another changes its owner's list, as a module whose call replaces a slot.
 struct StepNotes {
+    Machine* machine = nullptr;
     std::vector<std::string> calls;
-    std::int64_t ask_at = -1;
-    static void note(void* self)
+    std::int64_t ask_at = -1, raise_at = -1, change_at = -1;
+    std::uint64_t changes = 0;
+    // The batch only hands the object back, so any object stands for a module's.
+    corvantis_module* object() { return reinterpret_cast<corvantis_module*>(this); }
+    static StepNotes& of(corvantis_module* object) { return *reinterpret_cast<StepNotes*>(object); }
+    core::ObjectCall list[2] = {{note, object(), 0}, {second, object(), 1}};
+
+    static std::int32_t note(corvantis_module* self, std::int32_t, std::int32_t*, std::int32_t)
     {
-        auto& notes = *static_cast<StepNotes*>(self);
+        auto& notes = of(self);
         const Machine& m = *notes.machine;
         notes.calls.push_back(std::to_string(m.instruction_count) + " pc "
                               + std::to_string(m.reg_pc) + " t " + std::to_string(m.clock_cycles)
@@ -286,21 +295,43 @@ struct StepNotes {
                               + (m.halted ? " halted" : "") + (m.step_active() ? "" : " idle"));
         if (m.instruction_count == notes.ask_at)
             notes.machine->obligations |= core::obligation::after_step;
+        return 0;
     }
-    Machine* machine = nullptr;
+    static std::int32_t second(corvantis_module* self, std::int32_t id, std::int32_t*,
+                               std::int32_t)
+    {
+        auto& notes = of(self);
+        notes.calls.push_back("second " + std::to_string(id));
+        if (notes.machine->instruction_count == notes.change_at) ++notes.changes;
+        if (notes.machine->instruction_count == notes.raise_at) throw std::runtime_error("raised");
+        return 0;
+    }
+    core::StepCall step_call() { return {list, &changes, changes}; }
+    // As a single step's hook calls make them.
+    void call_both()
+    {
+        machine->obligations |= core::obligation::in_step;
+        for (const core::ObjectCall& c : list) {
+            try {
+                c.entry(c.object, c.id, nullptr, 0);
+            } catch (...) {
+            }
+        }
+        machine->obligations &= ~core::obligation::in_step;
+    }
 };
 
 }  // namespace
 
-// With a call after each step the batch makes the call after every step it runs,
-// the machine as single steps leave it, the step marked active; a port
-// instruction is still left to a single step, and a call that sets an obligation
-// bit ends the batch.
+// With calls after each step the batch makes them in order after every step it
+// runs, the machine as single steps leave it, the step marked active; a port
+// instruction is still left to a single step, a call that raises is passed over,
+// and a call that sets an obligation bit or changes the list's owner ends the batch.
 TEST(Batch, CallsAfterEachStepWithTheMachineAsSingleStepsLeaveItOnRandomPrograms)
 {
     std::mt19937 rng(25);
     std::uniform_int_distribution<int> size(1, 300), coin(0, 1), pick(0, 9), ask(0, 400);
-    std::int64_t batched_steps = 0, asked = 0;
+    std::int64_t batched_steps = 0, asked = 0, changed = 0;
     for (int program = 0; program < 200; ++program) {
         auto batched = std::make_unique<Machine>();
         fill_random_program(*batched, rng);
@@ -322,31 +353,33 @@ TEST(Batch, CallsAfterEachStepWithTheMachineAsSingleStepsLeaveItOnRandomPrograms
             if (hooked) m->obligations |= core::obligation::ports;
         for (int batch = 0; batch < 30; ++batch) {
             SCOPED_TRACE(testing::Message() << "program " << program << ", batch " << batch);
-            batched_notes.ask_at = stepped_notes.ask_at = batched->instruction_count + ask(rng);
+            const std::int64_t now = batched->instruction_count;
+            batched_notes.ask_at = stepped_notes.ask_at = now + ask(rng);
+            batched_notes.raise_at = stepped_notes.raise_at = now + ask(rng);
+            batched_notes.change_at = stepped_notes.change_at = now + ask(rng);
             core::BatchLimits limits{size(rng), coin(rng) != 0 ? 2000 : INT64_MAX};
-            limits.after_each = {StepNotes::note, &batched_notes};
+            limits.after_each = batched_notes.step_call();
             std::int64_t ran = core::run_batch(*batched, limits);
-            if (ran == 0) {   // as the run loop does: a single step, then the call
+            if (ran == 0) {   // as the run loop does: a single step, then the calls
                 core::execute_instruction(*batched);
-                batched->obligations |= core::obligation::in_step;
-                StepNotes::note(&batched_notes);
-                batched->obligations &= ~core::obligation::in_step;
+                batched_notes.call_both();
                 ran = 1;
             }
             batched_steps += ran > 1 ? ran : 0;
             bool ended_by_call = false;
+            const std::uint64_t changes_before = stepped_notes.changes;
             for (std::int64_t i = 0; i < ran; ++i) {
                 ASSERT_FALSE(ended_by_call) << "the batch went on after its call asked";
                 core::execute_instruction(*stepped);
-                stepped->obligations |= core::obligation::in_step;
-                StepNotes::note(&stepped_notes);
-                stepped->obligations &= ~core::obligation::in_step;
-                ended_by_call = (stepped->obligations & core::obligation::after_step) != 0;
+                stepped_notes.call_both();
+                ended_by_call = (stepped->obligations & core::obligation::after_step) != 0
+                                || stepped_notes.changes != changes_before;
             }
             ASSERT_EQ(first_difference(*batched, *stepped), "");
             ASSERT_EQ(batched_notes.calls, stepped_notes.calls);
             ASSERT_EQ(batched_ports.calls, stepped_ports.calls);
-            asked += ended_by_call ? 1 : 0;
+            asked += (stepped->obligations & core::obligation::after_step) != 0 ? 1 : 0;
+            changed += stepped_notes.changes != changes_before ? 1 : 0;
             // The run loop works the obligations out again before the next batch.
             batched->obligations &= ~core::obligation::after_step;
             stepped->obligations &= ~core::obligation::after_step;
@@ -356,4 +389,5 @@ TEST(Batch, CallsAfterEachStepWithTheMachineAsSingleStepsLeaveItOnRandomPrograms
     }
     EXPECT_GT(batched_steps, 30000);
     EXPECT_GT(asked, 100);
+    EXPECT_GT(changed, 100);
 }

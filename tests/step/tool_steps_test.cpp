@@ -12,6 +12,7 @@
 #include "core/execute.h"
 #include "core/interrupts.h"
 #include "core/step_hooks.h"
+#include "shell/files/basic_map.h"
 #include "shell/options.h"
 #include "shell/run/step_sequence.h"
 #include "shell/run/trace_record.h"
@@ -37,6 +38,8 @@ public:
 
     std::vector<std::string> calls;
     int log_room = 0;   // records the log viewer still takes
+    BasicMap map;
+    std::vector<int> basic_breaks;
     core::AddressMarks moves_view, watched;
     int marker = -1, last_written = -1, coloured = -1;
 
@@ -80,6 +83,8 @@ public:
         m_rate = SimRate::step_by_step;
     }
     void markline(int line) override { add("markline", line); }
+    const BasicMap* basic_map() override { return &map; }
+    std::span<const int> basic_break_addrs() override { return basic_breaks; }
     void marks_set_next(std::uint16_t a) override { add("marks_set_next", a); }
     bool asm_tracking_valid() override { return true; }
 
@@ -270,7 +275,6 @@ TEST(ToolSteps, AreRefusedWhileAnythingElseFollowsTheStep)
         {"a latched NMI", [](ToolRig& r) { r.m->nmi_pending = true; }},
         {"a latched INT", [](ToolRig& r) { r.m->int_pending = true; }},
         {"the assembler", [](ToolRig& r) { r.window_open[Form::assembler_editor] = true; }},
-        {"the BASIC editor", [](ToolRig& r) { r.window_open[Form::basic_editor] = true; }},
         {"a refreshed memory editor",
          [](ToolRig& r) {
              r.options.opt_refresh_memory = true;
@@ -290,6 +294,66 @@ TEST(ToolSteps, AreRefusedWhileAnythingElseFollowsTheStep)
         k.change(r);
         EXPECT_EQ(r.sequence.tools_only(), std::string(k.what) == "nothing else");
     }
+}
+
+// The BASIC editor's breakpoints end a run as the ten do, and its statement mark
+// follows in runs too: a run that ends inside a statement goes on to the next one's
+// start, so the mark is the single steps' wherever a run ends at a statement.
+TEST(ToolSteps, FollowTheBasicEditorAsSingleStepsOnRandomPrograms)
+{
+    std::mt19937 rng(33);
+    std::int64_t stepped_marks = 0, fast_marks = 0, fast_steps = 0;
+    int basic_breaks_met = 0;
+    auto without_marks = [](std::vector<std::string> calls) {
+        std::erase_if(calls, [](const std::string& c) { return c.starts_with("markline"); });
+        return calls;
+    };
+    for (int program = 0; program < 80; ++program) {
+        core::Machine start;
+        core_test::fill_random_program(start, rng);
+        core_test::vary_settings(start, program, rng);
+        ToolRig stepped(start), fast(start);
+        std::uniform_int_distribution<int> gap(2, 24);
+        BasicMap map;
+        map.basic_map_valid = true;
+        for (int a = gap(rng), line = 1; a < 0x100; a += gap(rng), line += 1 + gap(rng) % 3) {
+            map.basic_map_addrs.push_back(a);
+            map.basic_map_lines.push_back(line);
+        }
+        std::vector<int> breaks;
+        for (std::size_t i = 0; i < map.basic_map_addrs.size(); i += 5 + program % 7)
+            breaks.push_back(map.basic_map_addrs[i]);
+        for (ToolRig* r : {&stepped, &fast}) {
+            r->window_open[Form::basic_editor] = true;
+            r->window_open[Form::watch] = program % 2 == 0;
+            r->options.opt_basic_tracking = true;
+            r->calls.map = map;
+            r->calls.basic_breaks = breaks;
+        }
+        for (int segment = 0; segment < 6; ++segment) {
+            SCOPED_TRACE(testing::Message() << "program " << program << ", segment " << segment);
+            const Segment s = run_segment(stepped, fast, fast.sequence, rng);
+            fast_steps += s.in_runs;
+            ASSERT_EQ(s.stepped, s.fast);
+            ASSERT_EQ(core_test::first_difference(*fast.m, *stepped.m), "");
+            ASSERT_EQ(without_marks(fast.calls.calls), without_marks(stepped.calls.calls));
+            if (map.entry_at(fast.m->reg_pc) >= 0)
+                ASSERT_EQ(fast.sequence.basic_marked_line, stepped.sequence.basic_marked_line);
+            if (std::ranges::find(breaks, fast.m->reg_pc) != breaks.end()
+                && fast.sim_rate == SimRate::step_by_step)
+                ++basic_breaks_met;
+            for (ToolRig* r : {&stepped, &fast}) {
+                (r == &fast ? fast_marks : stepped_marks) += std::ranges::count_if(
+                    r->calls.calls, [](const std::string& c) { return c.starts_with("markline"); });
+                r->calls.calls.clear();
+                r->resume();
+                r->window_open[Form::basic_editor] = true;
+            }
+        }
+    }
+    EXPECT_GT(fast_steps, 80 * 600);
+    EXPECT_GT(basic_breaks_met, 20);
+    EXPECT_LT(fast_marks * 4, stepped_marks);   // the marks in between are not made
 }
 
 TEST(ToolSteps, EndAtABreakpointAndAtAHaltThatStops)

@@ -267,4 +267,36 @@ TEST(SourceEditor, LongTextShownAtItsEndIsColouredWhereverItIsScrolledTo)
     EXPECT_EQ(style_at(e, 10000), keyword);
 }
 
+// A whole text put in, over an earlier one, is coloured anew and widens the line
+// numbers at once; edits after it are followed as before.
+TEST(SourceEditor, ALoadedTextIsColouredAndNumberedAsAnEditedOneIs)
+{
+    SourceEditor e;
+    e.set_syntax_language(2);
+    e.finish_setup();
+    e.keyword_add(QStringLiteral("NOP"));
+    e.load_file_bytes(QByteArray("\tABC\r\n").repeated(5), false);
+    e.resize(400, 300);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    QTest::qWait(20);
+    const auto margin = [&] { return e.SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 0UL); };
+    const long short_margin = margin();
+    constexpr int keyword = 1;
+    EXPECT_NE(style_at(e, 1), keyword);
+
+    e.load_file_bytes(QByteArray("\tNOP\r\n").repeated(99990), false);
+    QTest::qWait(20);
+    EXPECT_EQ(style_at(e, 1), keyword);
+    const long long_margin = margin();
+    EXPECT_GT(long_margin, short_margin);
+
+    e.goto_line(e.lines());
+    e.insert_text(QStringLiteral("\tNOP\r\n").repeated(20));   // 100,010 lines: one digit more
+    e.set_caret_position(SourceEditor::caret_end);
+    QTest::qWait(20);
+    EXPECT_GT(margin(), long_margin);
+    EXPECT_EQ(style_at(e, e.lines() - 1), keyword);
+}
+
 }  // namespace

@@ -1,0 +1,331 @@
+#include "basicedit/basic_compile_commands.h"
+
+#include "basic/compiler.h"
+#include "core/machine.h"
+#include "platform/dialog_service.h"
+#include "platform/latin1.h"
+#include "platform/settings_store.h"
+#include "shell/app_context.h"
+#include "shell/files/file_access.h"
+#include "shell/files/generated_source.h"
+#include "shell/files/program_images.h"
+#include "shell/info_text.h"
+#include "shell/run/pacer.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace basicedit {
+namespace {
+
+QString folder_of(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The file name without a final ".bas" in any letter case.
+QString base_of(const QString& path)
+{
+    QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.endsWith(QStringLiteral(".bas"), Qt::CaseInsensitive)) name.chop(4);
+    return name;
+}
+
+}   // namespace
+
+// Marks a command under way for as long as it runs; every way out ends it.
+struct BasicCompileCommands::Busy {
+    BasicCompileCommands& c;
+    explicit Busy(BasicCompileCommands& commands) : c(commands) { c.m_busy = true; }
+    ~Busy()
+    {
+        c.m_busy = false;
+        emit c.finished();
+    }
+};
+
+BasicCompileCommands::BasicCompileCommands(shell::AppContext& ctx, BasicCompileWindow& window,
+                                           BasicCompileShell& shell)
+    : m_ctx(ctx), m_window(window), m_shell(shell)
+{
+}
+
+void BasicCompileCommands::yield()
+{
+    m_ctx.pacer.yield();
+}
+
+int BasicCompileCommands::progress_value(const QString& text)
+{
+    const int at = text.indexOf(QStringLiteral("   "));
+    if (at < 0) return -1;
+    int i = at + 3, value = 0, digits = 0;
+    while (i < text.size() && text[i].isDigit() && digits < 9) {
+        value = value * 10 + text[i].digitValue();
+        ++i;
+        ++digits;
+    }
+    return digits == 0 ? -1 : value;
+}
+
+bool BasicCompileCommands::progress_on() const
+{
+    return m_progress_on;
+}
+
+void BasicCompileCommands::progress_show()
+{
+    if (!progress_on()) return;
+    m_bar = 0;
+    m_window.set_progress(QString(), 0);
+    m_window.show_progress(true);
+    yield();
+    progress_msg(QStringLiteral("Compiling in progress...   0%"));
+}
+
+void BasicCompileCommands::progress_msg(const QString& text)
+{
+    if (!progress_on()) return;
+    const int value = progress_value(text);
+    if (value >= 0) m_bar = value;
+    m_window.set_progress(text, m_bar);
+    // Painted at once; no pause after it, which would only make the user wait.
+    yield();
+}
+
+void BasicCompileCommands::progress_hide()
+{
+    m_window.show_progress(false);
+    yield();
+}
+
+void BasicCompileCommands::help_to_improve_note()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString text =
+        QStringLiteral("Help To Improve!") + crlf + QStringLiteral("(this is one-time message...)")
+        + crlf + crlf + QString::fromLatin1(core::app_title) + QStringLiteral(" is a live product.")
+        + crlf
+        + QStringLiteral(
+            "You are invited to report any obvious problems/bugs/oversights that you "
+            "notice during your work with the compiler for the prompt review and "
+            "resolution.")
+        + crlf
+        + QStringLiteral(
+            "If possible, please use the Bug Report Interface for that purpose, "
+            "because in that way your basic source will be included in the report, "
+            "and you just need to add a short and precise description of the "
+            "problem you encountered.")
+        + crlf + crlf + QStringLiteral("Thank you!") + crlf;
+    m_ctx.dialogs.message_box(text, platform::MsgStyle::information);
+    m_ctx.settings.save_setting_long("Help To Improve Message", 1);
+}
+
+bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& result)
+{
+    m_window.show_warnings_box(false);
+    m_window.hpanel_hide();
+    if (c == Command::compile && m_ctx.settings.get_setting_long("Help To Improve Message", 0) == 0)
+        help_to_improve_note();
+    if (m_window.editor_empty()) {
+        m_window.notice(QStringLiteral("The editor is empty."));
+        return false;
+    }
+    if (m_window.source_path().isEmpty() && !m_window.save_source_as()) return false;
+    path = m_window.source_path();
+    if (path.isEmpty()) return false;
+
+    m_window.set_menus_enabled(false);
+    m_window.set_editing_enabled(false);
+    yield();
+    m_window.clear_line_marks();
+    // The source goes through the safe writer: a failed save keeps the old file and
+    // the edits, and nothing is compiled from a file that does not hold them.
+    if (!m_window.save_source()) {
+        m_window.set_editing_enabled(true);
+        m_window.set_menus_enabled(true);
+        return false;
+    }
+    const CompilerOptionValues values = m_window.compiler_options();
+    m_progress_on = values.compile_progress != 0;
+    result.clear();
+    progress_show();
+
+    m_state = basic::CompilerState{};
+    m_state.options = compile_options(values, m_ctx.settings, shell::byte_path(folder_of(path)),
+                                      shell::clock_text(m_ctx.machine.clock_mhz));
+    m_state.host.error_box = [this](const std::string& text) {
+        m_ctx.dialogs.message_box(platform::latin1(text), platform::MsgStyle::error);
+    };
+    m_state.host.compile_status = [this](const std::string& text) {
+        progress_msg(platform::latin1(text));
+    };
+    m_state.host.show_warnings_box = [this](bool visible) { m_window.show_warnings_box(visible); };
+    m_state.host.show_include_file = [this](const std::string& file, long line) {
+        m_window.show_include_file(shell::qt_path(file), static_cast<int>(line));
+    };
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    basic::compile_basic(m_state, shell::byte_path(name), m_window.editor_bytes(), result);
+
+    if (c == Command::compile) progress_hide();
+    m_window.set_editing_enabled(true);
+    yield();
+    m_window.explorer_rebuild();
+    return true;
+}
+
+void BasicCompileCommands::goto_error_line()
+{
+    const int line = static_cast<int>(m_state.compile_error_line);
+    if (line == 0) return;
+    yield();
+    m_window.mark_line(line);
+    yield();
+    m_window.goto_line(line);
+}
+
+void BasicCompileCommands::select_compiled_asm(const QString& path)
+{
+    const QString a = folder_of(path) + base_of(path) + QStringLiteral(".asm");
+    const bool assembler_open = m_ctx.window_open[shell::Form::assembler_editor];
+    bool reload = false;
+    if (m_window.compiler_options().auto_select_asm == 1) {
+        m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(a));
+        reload = assembler_open;
+    } else {
+        const QString current =
+            shell::qt_path(m_ctx.settings.get_setting("Auto Start Asm File", ""));
+        reload = assembler_open && current.toLower() == a.toLower();
+    }
+    // The assembler editor asks before its unsaved edits give way to the file.
+    if (reload && m_ctx.services.show_assembler_source) m_ctx.services.show_assembler_source();
+}
+
+QString BasicCompileCommands::assembly_report(const QString& result, const QString& base_path,
+                                              bool hex, bool obj_copy, const QString& copy_ext)
+{
+    const QString p = QDir::toNativeSeparators(base_path);
+    const QString crlf = QStringLiteral("\r\n");
+    QString r = result + crlf + QStringLiteral("Listing file: ") + p + QStringLiteral(".lst") + crlf
+                + QStringLiteral("Generated OBJ file: ") + p + QStringLiteral(".obj");
+    if (hex) r += crlf + QStringLiteral("Generated HEX file: ") + p + QStringLiteral(".hex");
+    if (obj_copy)
+        r += crlf + QStringLiteral("Generated ") + copy_ext.toUpper() + QStringLiteral(" file: ")
+             + p + QLatin1Char('.') + copy_ext;
+    return r;
+}
+
+QString BasicCompileCommands::loaded_line(int program_size)
+{
+    return QStringLiteral("Total ") + QString::number(program_size) + QStringLiteral(" (")
+           + QString::fromStdString(shell::kilobyte_figure(program_size))
+           + QStringLiteral("K) bytes loaded.");
+}
+
+void BasicCompileCommands::compile_assemble_load()
+{
+    m_window.show_warnings_box(false);
+    m_window.hpanel_hide();
+    if (m_busy || m_load_pending) return;
+    if (m_ctx.settings.get_setting_long("Assemble and Load Stops Simulation", 1) == 1
+        && m_shell.sim_running()) {
+        // One request: the run ends after its current step, and the command goes on
+        // once the run loop has returned.
+        m_load_pending = true;
+        m_shell.stop();
+        return;
+    }
+    run(Command::load);
+}
+
+void BasicCompileCommands::run_ended()
+{
+    if (!m_load_pending) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_load_pending) return;
+        m_load_pending = false;
+        compile_assemble_load();
+    });
+}
+
+void BasicCompileCommands::run(Command c)
+{
+    if (m_busy || m_load_pending) return;
+    Busy busy(*this);
+    QString path;
+    std::string result;
+    if (!compile_stage(c, path, result)) return;
+    const bool failed = m_state.compile_error_line > 0;
+    if (c == Command::compile) {
+        if (failed) {
+            goto_error_line();
+            m_window.set_menus_enabled(true);
+            return;
+        }
+        select_compiled_asm(path);
+        m_window.set_menus_enabled(true);
+        m_window.notice(platform::latin1(result));
+        return;
+    }
+    auto end = [&] {
+        m_window.set_menus_enabled(true);
+        progress_hide();
+    };
+    if (failed) {
+        goto_error_line();
+        end();
+        return;
+    }
+    select_compiled_asm(path);
+    const QString folder = folder_of(path), base = base_of(path);
+    progress_msg(QStringLiteral("Assembling..."));
+    std::string errors_text;
+    const int errors = shell::assemble_generated_source(
+        m_ctx.settings, folder, base, m_ctx.machine.opt_unofficial != 0, &errors_text);
+    if (c == Command::assemble) progress_hide();
+    if (errors != 0) {
+        m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
+                                                 "Generated assembler source contains ")
+                                      + QString::number(errors) + QStringLiteral(" errors.\r\n\r\n")
+                                      + platform::latin1(errors_text),
+                                  platform::MsgStyle::information);
+        end();
+        return;
+    }
+    const bool hex = m_ctx.settings.get_setting("Generate HEX File Also", "ON") == "ON";
+    const bool copy = m_ctx.settings.get_setting_long("Generate OBJ File Copy", 0) == 1;
+    const QString ext =
+        platform::latin1(m_ctx.settings.get_setting("Generate OBJ File Copy Extension", "bin"));
+    const QString report = assembly_report(platform::latin1(result), folder + base, hex, copy, ext);
+    if (c == Command::assemble) {
+        m_window.set_menus_enabled(true);
+        m_window.notice(report);
+        return;
+    }
+    if (m_shell.sim_running()) {
+        m_window.notice(QStringLiteral("Please stop the simulation first."));
+        end();
+        return;
+    }
+    progress_msg(QStringLiteral("Loading OBJ file..."));
+    m_shell.disable_main_menus();
+    m_shell.clear_memory();
+    m_shell.load_program_file(folder + base + QStringLiteral(".obj"));
+    progress_hide();
+    m_shell.enable_main_menus();
+    // The loader's own timed report stays on the screen before this one follows.
+    if (m_shell.program_loading() || m_shell.info_popup_open()) {
+        QEventLoop wait;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+            if (!m_shell.program_loading() && !m_shell.info_popup_open()) wait.quit();
+        });
+        poll.start(20);
+        wait.exec();
+    }
+    m_window.set_menus_enabled(true);
+    m_window.notice(report + QStringLiteral("\r\n") + loaded_line(m_shell.program_size()));
+}
+
+}   // namespace basicedit

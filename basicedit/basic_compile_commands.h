@@ -1,0 +1,121 @@
+#pragma once
+
+#include "asmedit/assembler_editor_shell.h"
+#include "basic/compiler_state.h"
+#include "basicedit/basic_options.h"
+
+#include <QObject>
+#include <QString>
+#include <string>
+
+namespace shell {
+struct AppContext;
+}   // namespace shell
+
+// Compile (F7), Compile & Assemble (F8) and Compile & Assemble & Load (F9) of the
+// BASIC editor, driven through two small interfaces, so that they run with or
+// without a window:
+//
+//   BasicCompileCommands commands(ctx, window, shell);
+//   commands.compile_assemble_load();     // the compiler, the assembler, the loader
+//   commands.busy();                       // a command is under way (it yields)
+//
+// One command at a time: another asked for meanwhile is refused. F9 during a run
+// asks the run to stop once and goes on when the run has ended.
+namespace basicedit {
+
+// What the commands ask of the BASIC editor window.
+class BasicCompileWindow {
+public:
+    virtual ~BasicCompileWindow() = default;
+
+    virtual bool editor_empty() const = 0;
+    virtual std::string editor_bytes() const = 0;
+    // The full path of the window's file; "" while the text has none.
+    virtual QString source_path() const = 0;
+    // Save As; false when it was cancelled or failed.
+    virtual bool save_source_as() = 0;
+    // Writes the text to its file with the marks as the window keeps them; on a
+    // failure the window has said so, and the text and the old file stay.
+    virtual bool save_source() = 0;
+    virtual CompilerOptionValues compiler_options() const = 0;
+
+    virtual void set_editing_enabled(bool on) = 0;
+    virtual void set_menus_enabled(bool on) = 0;   // the window's four menus
+    virtual void clear_line_marks() = 0;
+    virtual void mark_line(int line) = 0;
+    virtual void goto_line(int line) = 0;
+    virtual void hpanel_hide() = 0;
+    virtual void show_warnings_box(bool visible) = 0;
+    virtual void explorer_rebuild() = 0;   // the source explorer, when it is shown
+    // The compile progress box: shown or hidden, its text and bar (0 to 100).
+    virtual void show_progress(bool visible) = 0;
+    virtual void set_progress(const QString& text, int value) = 0;
+    // An included BASIC file with an error, shown in the second editor.
+    virtual void show_include_file(const QString& path, int line) = 0;
+    virtual void notice(const QString& text) = 0;
+};
+
+// What they ask of the shell: the run control and the loader, as the assembler
+// editor has them, with what the F9 report and the breakpoints read.
+class BasicCompileShell : public asmedit::AsmEditorShell {
+public:
+    virtual int program_size() const = 0;
+};
+
+class BasicCompileCommands : public QObject {
+    Q_OBJECT
+public:
+    enum class Command { compile, assemble, load };
+
+    BasicCompileCommands(shell::AppContext& ctx, BasicCompileWindow& window,
+                         BasicCompileShell& shell);
+
+    void compile() { run(Command::compile); }
+    void compile_assemble() { run(Command::assemble); }
+    void compile_assemble_load();
+    // The run control has ended a run: a pending F9 goes on once its loop has returned.
+    void run_ended();
+
+    bool busy() const { return m_busy; }
+    bool load_pending() const { return m_load_pending; }
+    // The state of the last compilation: its warnings and reports.
+    basic::CompilerState& compiler() { return m_state; }
+
+    // The progress box's bar for a progress text: the leading digits after its
+    // first three blanks in a row; -1 when the text has none.
+    static int progress_value(const QString& text);
+    // The report of F8: the compiler's message and the files written, CR LF between
+    // lines. `base_path` is the folder and base name.
+    static QString assembly_report(const QString& result, const QString& base_path, bool hex,
+                                   bool obj_copy, const QString& copy_ext);
+    // F9's last line: "Total n (kK) bytes loaded."
+    static QString loaded_line(int program_size);
+
+signals:
+    void finished();   // a command has ended, whichever way
+
+private:
+    struct Busy;
+    void run(Command c);
+    bool compile_stage(Command c, QString& path, std::string& result);
+    void goto_error_line();
+    void select_compiled_asm(const QString& path);
+    void help_to_improve_note();
+    void progress_show();
+    void progress_msg(const QString& text);
+    void progress_hide();
+    bool progress_on() const;
+    void yield();
+
+    shell::AppContext& m_ctx;
+    BasicCompileWindow& m_window;
+    BasicCompileShell& m_shell;
+    basic::CompilerState m_state;
+    bool m_busy = false;
+    bool m_load_pending = false;
+    bool m_progress_on = true;
+    int m_bar = 0;
+};
+
+}   // namespace basicedit

@@ -1,0 +1,2 @@
+target_link_libraries(${name} PRIVATE corvantis_test_support corvantis_views_ui corvantis_views
+    corvantis_shell_ui corvantis_shell corvantis_platform Qt6::Widgets)

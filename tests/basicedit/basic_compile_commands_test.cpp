@@ -1,0 +1,280 @@
+#include "basic_compile_fakes.h"
+#include "tests/support/test_context.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using basicedit::BasicCompileCommands;
+
+// Dim, a loop and a Gosub: a program whose statements the map has to tell apart.
+const char* const loop_program =
+    "Dim i As Integer\r\n"
+    "Dim total As Integer\r\n"
+    "For i = 1 To 5\r\n"
+    "total = total + i\r\n"
+    "Gosub twice\r\n"
+    "Next i\r\n"
+    "End\r\n"
+    "twice:\r\n"
+    "total = total + total\r\n"
+    "Return\r\n";
+
+struct CompileFixture : testing::Test, TestContext<> {
+    FakeBasicWindow window;
+    FakeBasicShell shell{m};
+    BasicCompileCommands commands{ctx, window, shell};
+
+    CompileFixture()
+    {
+        store.save_setting_long("Help To Improve Message", 1);
+        window.options.compile_progress = 0;
+        window.path = path(QStringLiteral("prog.bas"));
+        window.text = loop_program;
+        shell.open_bas = shell::byte_path(window.path);
+    }
+    bool exists(const char* name) const
+    {
+        return QFileInfo::exists(path(QString::fromLatin1(name)));
+    }
+    QByteArray read(const char* name) const
+    {
+        QFile f(path(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+        return f.readAll();
+    }
+};
+
+TEST_F(CompileFixture, LoadWritesTheOutputsLoadsTheImageAndReports)
+{
+    commands.compile_assemble_load();
+    for (const char* f : {"prog.asm", "prog.lst", "prog.obj", "prog.hex"})
+        EXPECT_TRUE(exists(f)) << f;
+    const QByteArray obj = read("prog.obj");
+    ASSERT_GT(obj.size(), 0);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(m.memory.data()), obj.size()), obj);
+    EXPECT_EQ(shell.program_size(), obj.size());
+    // The map of the loaded program: the loop's body and the subroutine have entries.
+    EXPECT_TRUE(shell.map.basic_map_valid);
+    const auto& lines = shell.map.basic_map_lines;
+    for (int line : {4, 5, 9})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    const QString p = path(QStringLiteral("prog"));
+    ASSERT_EQ(window.notices.size(), 1u);
+    const QString expected_tail =
+        QStringLiteral("\r\nListing file: ") + p + QStringLiteral(".lst\r\nGenerated OBJ file: ")
+        + p + QStringLiteral(".obj\r\nGenerated HEX file: ") + p + QStringLiteral(".hex\r\n")
+        + BasicCompileCommands::loaded_line(obj.size());
+    EXPECT_TRUE(window.notices[0].endsWith(expected_tail)) << window.notices[0].toStdString();
+    EXPECT_FALSE(window.notices[0].startsWith(QStringLiteral("\r\n")));   // the compiler's message
+    EXPECT_TRUE(window.menus_enabled);
+    EXPECT_TRUE(window.editing_enabled);
+    EXPECT_FALSE(commands.busy());
+}
+
+TEST_F(CompileFixture, TheKilobyteFigureIsCutNotRounded)
+{
+    struct Case {
+        int bytes;
+        const char* line;
+    };
+    const Case cases[] = {{100, "Total 100 (.097K) bytes loaded."},
+                          {1536, "Total 1536 (1.5K) bytes loaded."},
+                          {2000, "Total 2000 (1.95K) bytes loaded."},
+                          {65536, "Total 65536 (64K) bytes loaded."},
+                          {0, "Total 0 (0K) bytes loaded."}};
+    for (const Case& c : cases)
+        EXPECT_EQ(BasicCompileCommands::loaded_line(c.bytes).toStdString(), c.line);
+}
+
+TEST_F(CompileFixture, AssembleReportNamesEveryFileWritten)
+{
+    store.save_setting_long("Generate OBJ File Copy", 1);
+    store.save_setting("Generate OBJ File Copy Extension", "rom");
+    commands.compile_assemble();
+    EXPECT_TRUE(exists("prog.rom"));
+    EXPECT_EQ(shell.loads, 0);
+    const QString p = path(QStringLiteral("prog"));
+    ASSERT_EQ(window.notices.size(), 1u);
+    EXPECT_TRUE(window.notices[0].endsWith(QStringLiteral(".hex\r\nGenerated ROM file: ") + p
+                                           + QStringLiteral(".rom")));
+    EXPECT_EQ(BasicCompileCommands::assembly_report(QStringLiteral("ok"), QStringLiteral("/a/b"),
+                                                    false, false, QStringLiteral("bin")),
+              QStringLiteral("ok\r\nListing file: /a/b.lst\r\nGenerated OBJ file: /a/b.obj"));
+}
+
+TEST_F(CompileFixture, ACompileErrorMarksItsLineAndWritesNothing)
+{
+    window.text = "Dim i As Integer\r\ni = 1\r\ni = = 2\r\n";
+    for (auto command : {&BasicCompileCommands::compile, &BasicCompileCommands::compile_assemble,
+                         &BasicCompileCommands::compile_assemble_load}) {
+        window.calls.clear();
+        (commands.*command)();
+        EXPECT_EQ(commands.compiler().compile_error_line, 3);
+        EXPECT_FALSE(exists("prog.asm"));
+        EXPECT_FALSE(exists("prog.obj"));
+        EXPECT_EQ(shell.loads, 0);
+        EXPECT_EQ(window.calls.back(), "goto_line 3");
+        EXPECT_NE(std::find(window.calls.begin(), window.calls.end(), "mark_line 3"),
+                  window.calls.end());
+        EXPECT_TRUE(window.menus_enabled);
+        EXPECT_FALSE(window.warnings_shown);
+    }
+    EXPECT_EQ(dialogs.messages().size(), 3);   // the compiler's own message each time
+}
+
+TEST_F(CompileFixture, AnErrorInAnIncludedFileShowsThatFileAndLine)
+{
+    QFile inc(path(QStringLiteral("part.bas")));
+    ASSERT_TRUE(inc.open(QIODevice::WriteOnly));
+    inc.write("Poke 1, 1\r\nPoke 2,\r\n");
+    inc.close();
+    window.text = "Dim s As Short\r\nInclude \"part.bas\"\r\n";
+    commands.compile();
+    EXPECT_EQ(window.include_path, path(QStringLiteral("part.bas")));
+    EXPECT_EQ(window.include_line, 2);
+    const int line = static_cast<int>(commands.compiler().compile_error_line);
+    EXPECT_GT(line, 2);   // past the end of the main text
+    EXPECT_EQ(window.calls.back(), "goto_line " + std::to_string(line));
+}
+
+TEST_F(CompileFixture, EmptyAndUntitledTextsEndTheCommandWithoutCompiling)
+{
+    window.text.clear();
+    commands.compile();
+    EXPECT_EQ(window.notices, std::vector<QString>{QStringLiteral("The editor is empty.")});
+    window.text = loop_program;
+    window.path.clear();
+    window.notices.clear();
+    commands.compile_assemble_load();   // Save As cancelled
+    EXPECT_EQ(window.calls, std::vector<std::string>{"save_as"});
+    EXPECT_TRUE(window.notices.empty());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    window.save_as_path = path(QStringLiteral("named.BAS"));
+    commands.compile();
+    EXPECT_TRUE(exists("named.asm"));   // ".bas" cut in any case
+}
+
+TEST_F(CompileFixture, TheHelpToImproveNoteComesBeforeTheFirstCompileOnly)
+{
+    store.save_setting_long("Help To Improve Message", 0);
+    commands.compile_assemble();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    commands.compile();
+    commands.compile();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("Help To Improve!\r\n")));
+}
+
+TEST_F(CompileFixture, NoSecondCommandStartsWhileOneRuns)
+{
+    int refused_inside = 0;
+    window.on_save = [&] {
+        if (!commands.busy()) return;
+        const std::size_t before = window.calls.size();
+        commands.compile();   // a key or button meanwhile
+        commands.compile_assemble_load();
+        refused_inside += window.calls.size() == before ? 1 : 0;
+    };
+    commands.compile_assemble_load();
+    EXPECT_EQ(refused_inside, 1);
+    EXPECT_EQ(shell.loads, 1);
+    EXPECT_FALSE(commands.busy());
+}
+
+// F9 during a run asks once and loads only when the run control says the run has
+// ended, after the handler that ended it has returned.
+TEST_F(CompileFixture, LoadDuringARunStopsItOnceAndLoadsAfterItEnded)
+{
+    shell.running = true;
+    commands.compile_assemble_load();
+    commands.compile_assemble_load();   // pressed again while the stop is pending
+    EXPECT_EQ(shell.stops, 1);
+    EXPECT_TRUE(commands.load_pending());
+    EXPECT_FALSE(exists("prog.asm"));
+    shell.running = false;
+    commands.run_ended();
+    EXPECT_EQ(shell.loads, 0);   // not inside the run's end
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell.loads, 1);
+    EXPECT_EQ(shell.stops, 1);
+    EXPECT_FALSE(commands.load_pending());
+    EXPECT_GT(shell.program_size(), 0);
+}
+
+// The loader's timed report stays on the screen before F9's own: the command waits
+// for it in an event loop, so a timer meanwhile still fires.
+TEST_F(CompileFixture, LoadWaitsForTheLoadersReportInAnEventLoop)
+{
+    shell.popup_asks = 3;
+    bool timer_fired = false;
+    QTimer::singleShot(1, [&] { timer_fired = true; });
+    commands.compile_assemble_load();
+    EXPECT_EQ(shell.popup_asks, 0);
+    EXPECT_TRUE(timer_fired);
+    EXPECT_EQ(window.notices.size(), 1u);
+    EXPECT_FALSE(commands.busy());
+}
+
+TEST_F(CompileFixture, LoadDuringARunWithoutStoppingCompilesAndAssemblesOnly)
+{
+    store.save_setting_long("Assemble and Load Stops Simulation", 0);
+    shell.running = true;
+    commands.compile_assemble_load();
+    EXPECT_EQ(shell.stops, 0);
+    EXPECT_TRUE(exists("prog.obj"));
+    EXPECT_EQ(shell.loads, 0);
+    EXPECT_EQ(window.notices,
+              std::vector<QString>{QStringLiteral("Please stop the simulation first.")});
+}
+
+TEST_F(CompileFixture, TheGeneratedSourceGoesToAnOpenAssemblerAsTheOptionSays)
+{
+    int shown = 0;
+    ctx.services.show_assembler_source = [&] { ++shown; };
+    const std::string asm_path = shell::byte_path(path(QStringLiteral("prog.asm")));
+    struct Case {
+        const char* what;
+        int auto_select;
+        bool assembler_open;
+        std::string setting_before;
+        std::string setting_after;
+        int shown;
+    };
+    const Case cases[] = {
+        {"selected, assembler open", 1, true, "", asm_path, 1},
+        {"selected, assembler closed", 1, false, "", asm_path, 0},
+        {"not selected, the assembler shows it", 0, true, asm_path, asm_path, 1},
+        {"not selected, another file", 0, true, "/x/other.asm", "/x/other.asm", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown = 0;
+        window.options.auto_select_asm = c.auto_select;
+        ctx.window_open[shell::Form::assembler_editor] = c.assembler_open;
+        store.save_setting("Auto Start Asm File", c.setting_before);
+        commands.compile();
+        EXPECT_EQ(store.get_setting("Auto Start Asm File", "?"), c.setting_after);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(CompileFixture, ProgressTextsMoveTheBar)
+{
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {{"Compiling in progress...   50%", 50},
+                          {"Compiling in progress...   100%", 100},
+                          {"Assembling...", -1},
+                          {"a   b", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(BasicCompileCommands::progress_value(QString::fromLatin1(c.text)), c.value)
+            << c.text;
+}
+
+}   // namespace

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "basicedit/basic_compile_commands.h"
+#include "shell/files/basic_map.h"
+#include "shell/files/file_access.h"
+#include "shell/files/program_images.h"
+
+#include <QFile>
+#include <string>
+#include <vector>
+
+// The BASIC editor window as the compile commands see it: a text, its file, and a
+// record of what the commands did to it.
+struct FakeBasicWindow : basicedit::BasicCompileWindow {
+    std::string text;
+    QString path;           // "" while untitled
+    QString save_as_path;   // what Save As chooses; "" cancels
+    basicedit::CompilerOptionValues options;
+    std::vector<std::string> calls;
+    std::vector<QString> notices;
+    bool menus_enabled = true, editing_enabled = true, warnings_shown = false;
+    QString include_path;
+    int include_line = 0;
+    std::function<void()> on_save;   // runs inside save_source
+
+    bool editor_empty() const override { return text.empty(); }
+    std::string editor_bytes() const override { return text; }
+    QString source_path() const override { return path; }
+    bool save_source_as() override
+    {
+        calls.push_back("save_as");
+        if (save_as_path.isEmpty()) return false;
+        path = save_as_path;
+        return save_source();
+    }
+    bool save_source() override
+    {
+        calls.push_back("save");
+        if (on_save) on_save();
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        return f.write(text.data(), static_cast<qint64>(text.size()))
+               == static_cast<qint64>(text.size());
+    }
+    basicedit::CompilerOptionValues compiler_options() const override { return options; }
+    void set_editing_enabled(bool on) override { editing_enabled = on; }
+    void set_menus_enabled(bool on) override { menus_enabled = on; }
+    void clear_line_marks() override { calls.push_back("clear_line_marks"); }
+    void mark_line(int line) override { calls.push_back("mark_line " + std::to_string(line)); }
+    void goto_line(int line) override { calls.push_back("goto_line " + std::to_string(line)); }
+    void hpanel_hide() override {}
+    void show_warnings_box(bool visible) override { warnings_shown = visible; }
+    void explorer_rebuild() override { calls.push_back("explorer_rebuild"); }
+    void show_progress(bool) override {}
+    void set_progress(const QString&, int) override {}
+    void show_include_file(const QString& p, int line) override
+    {
+        include_path = p;
+        include_line = line;
+    }
+    void notice(const QString& t) override { notices.push_back(t); }
+};
+
+// The shell with the real loader and statement map; a run is a flag.
+struct FakeBasicShell : basicedit::BasicCompileShell {
+    core::Machine& machine;
+    shell::LoadedProgram loaded;
+    shell::BasicMap map;
+    std::string open_bas;   // the BASIC editor's file, for the map
+    bool running = false;
+    int stops = 0, loads = 0;
+    mutable int popup_asks = 0;   // the loader's report stays open for this many asks
+
+    explicit FakeBasicShell(core::Machine& m) : machine(m) {}
+    bool sim_running() const override { return running; }
+    shell::SimRate sim_rate() const override { return shell::SimRate::slow; }
+    void start() override { running = true; }
+    void stop() override { ++stops; }
+    void step() override {}
+    void select_rate(shell::SimRate) override {}
+    void disable_main_menus() override {}
+    void enable_main_menus() override {}
+    void clear_memory() override { shell::clear_memory(machine, loaded); }
+    void load_program_file(const QString& path) override
+    {
+        ++loads;
+        if (shell::load_program_file(machine, loaded, shell::byte_path(path), 0))
+            map = shell::build_basic_map(loaded.program_file, open_bas);
+    }
+    bool program_loading() const override { return false; }
+    bool info_popup_open() const override
+    {
+        if (popup_asks == 0) return false;
+        --popup_asks;
+        return true;
+    }
+    int program_size() const override { return loaded.program_size; }
+};

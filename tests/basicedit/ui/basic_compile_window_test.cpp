@@ -1,0 +1,308 @@
+#include "asmedit/assembler_editor_join.h"
+#include "asmedit/assembler_editor_window.h"
+#include "basicedit/basic_compile_commands.h"
+#include "basicedit/basic_compile_join.h"
+#include "basicedit/basic_compiler_window.h"
+#include "basicedit/basic_warnings_window.h"
+#include "basicedit/second_basic_editor_window.h"
+#include "platform/source_editor_widget.h"
+#include "shell/files/file_access.h"
+#include "shell/main_window.h"
+#include "shell/run/run_control.h"
+#include "shell/windows/wheel_hook.h"
+#include "tests/support/test_context.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::SourceEditor;
+using shell::SimRate;
+
+// Dim, a loop and a Gosub; line 4 is the loop's body.
+const QByteArray loop_program =
+    "Dim i As Integer\r\n"
+    "Dim total As Integer\r\n"
+    "For i = 1 To 200\r\n"
+    "total = total + i\r\n"
+    "Gosub twice\r\n"
+    "Next i\r\n"
+    "End\r\n"
+    "twice:\r\n"
+    "total = total + 1\r\n"
+    "Return\r\n";
+
+// The BASIC window with its compile part, over a main window and the run control.
+struct CompileWindowFixture : testing::Test, TestContext<> {
+    QString folder = dir.path() + QStringLiteral("/src/");
+    shell::RunControl run{ctx};
+    shell::WheelHook wheel{store};
+    std::unique_ptr<shell::MainWindow> main;
+    std::unique_ptr<basicedit::BasicCompilerWindow> w;
+    std::unique_ptr<basicedit::SecondBasicEditorWindow> w2;
+    basicedit::BasicCompileJoin* join = nullptr;
+
+    CompileWindowFixture()
+    {
+        QDir().mkpath(folder);
+        options.last_path = folder;
+        store.save_setting_long("Tips", 1);
+        store.save_setting_long("Help To Improve Message", 1);
+        store.save_setting_long("Show Compile Progress", 0);
+        main = std::make_unique<shell::MainWindow>(ctx, run, windows, wheel);
+        main->load();
+        w = std::make_unique<basicedit::BasicCompilerWindow>(ctx, windows);
+        w2 = std::make_unique<basicedit::SecondBasicEditorWindow>(ctx, windows, w->keywords());
+        w->set_second_editor(w2.get());
+        join = basicedit::install_compile(ctx, run, *main, windows, *w);
+        w->open_window();
+    }
+    ~CompileWindowFixture() override
+    {
+        run.stop();
+        delete join;
+        w->set_second_editor(nullptr);
+    }
+    SourceEditor& source() { return *w->editor(); }
+    void trigger(const char* name)
+    {
+        QAction* a = w->action(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+    }
+    void write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << (folder + name).toStdString();
+        f.write(bytes);
+    }
+    QByteArray read(const QString& name)
+    {
+        QFile f(folder + name);
+        if (!f.open(QIODevice::ReadOnly)) return "<missing " + (folder + name).toUtf8() + ">";
+        return f.readAll();
+    }
+    void open(const QString& name)
+    {
+        dialogs.script_files({{folder + name, 1}});
+        trigger("menuopen");
+    }
+    void open_and_load(const QByteArray& program = loop_program)
+    {
+        write(QStringLiteral("prog.bas"), program);
+        open(QStringLiteral("prog.bas"));
+        trigger("menucompileload");
+    }
+    int address_of_line(int line)
+    {
+        const shell::BasicMap& map = main->basic_map();
+        for (std::size_t i = 0; i < map.basic_map_lines.size(); ++i)
+            if (map.basic_map_lines[i] == line) return map.basic_map_addrs[i];
+        return -1;
+    }
+    std::vector<int> marked_lines() { return source().marker_lines(SourceEditor::error_line); }
+};
+
+TEST_F(CompileWindowFixture, LoadThroughTheWindowLoadsTheImageAndBuildsItsStatementMap)
+{
+    open_and_load();
+    const QByteArray obj = read(QStringLiteral("prog.obj"));
+    ASSERT_GT(obj.size(), 0) << obj.toStdString();
+    for (const char* f : {"prog.asm", "prog.lst"})
+        EXPECT_FALSE(read(QString::fromLatin1(f)).startsWith("<missing")) << f;
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(m.memory.data()), obj.size()), obj);
+    EXPECT_TRUE(main->basic_map().basic_map_valid);
+    EXPECT_GT(address_of_line(4), 0);
+    ASSERT_FALSE(dialogs.popups().isEmpty());
+    EXPECT_TRUE(
+        dialogs.popups().back().endsWith(basicedit::BasicCompileCommands::loaded_line(obj.size())));
+    // The compilation's reports go to the text viewer.
+    QStringList shown;
+    ctx.services.show_text = [&shown](const QString& caption, const QString& text) {
+        shown << caption << text;
+    };
+    trigger("menuuservariables");
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringLiteral("User Variables"));
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("total"))) << shown[1].toStdString();
+}
+
+// A breakpoint on the loop's body stops a run there at both batch rates, with the
+// statement marked; one on a declaration arms the statement after it.
+TEST_F(CompileWindowFixture, ASourceBreakpointStopsARunAtItsStatementWithTheStatementMarked)
+{
+    open_and_load();
+    const int body = address_of_line(4);
+    ASSERT_GT(body, 0);
+    for (SimRate rate : {SimRate::extremely_fast, SimRate::ultimate}) {
+        SCOPED_TRACE(static_cast<int>(rate));
+        source().remove_all_breakpoints();
+        source().goto_line(4);
+        trigger("menutogglebreakpoint");
+        run.select_rate(rate);
+        run.start();   // returns at the break, in Step By Step
+        EXPECT_TRUE(run.state.sim_running);
+        EXPECT_EQ(run.state.sim_rate, SimRate::step_by_step);
+        EXPECT_EQ(m.reg_pc, body);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(marked_lines(), std::vector<int>{4});
+        EXPECT_EQ(source().caret_line(), 4);
+        run.stop();
+    }
+    // Line 2, a declaration, arms the first statement; a line past the last arms none.
+    source().remove_all_breakpoints();
+    source().toggle_breakpoint(2);
+    source().toggle_breakpoint(11);   // the empty line after the last
+    run.select_rate(SimRate::step_by_step);
+    run.start();
+    EXPECT_EQ(std::vector<int>(join->break_addresses().begin(), join->break_addresses().end()),
+              std::vector<int>{address_of_line(3)});
+    run.stop();
+}
+
+TEST_F(CompileWindowFixture, ACompileErrorMarksItsLineAndWritesNoAssemblerText)
+{
+    write(QStringLiteral("bad.bas"), "Dim i As Integer\r\ni = 1\r\ni = = 2\r\n");
+    open(QStringLiteral("bad.bas"));
+    trigger("menucompile");
+    EXPECT_EQ(marked_lines(), std::vector<int>{3});
+    EXPECT_EQ(source().caret_line(), 3);
+    EXPECT_TRUE(read(QStringLiteral("bad.asm")).startsWith("<missing"));
+    EXPECT_TRUE(w->menu(QStringLiteral("menu3"))->menuAction()->isEnabled());
+}
+
+TEST_F(CompileWindowFixture, AnErrorInAnIncludedFileOpensItInTheSecondEditor)
+{
+    write(QStringLiteral("part.bas"), "Poke 1, 1\r\nPoke 2,\r\n");
+    write(QStringLiteral("main.bas"), "Dim s As Short\r\nInclude \"part.bas\"\r\n");
+    open(QStringLiteral("main.bas"));
+    trigger("menucompile");
+    EXPECT_TRUE(w2->isVisible());
+    EXPECT_EQ(w2->file_path(), folder + QStringLiteral("part.bas"));
+    EXPECT_EQ(w2->editor()->marker_lines(SourceEditor::error_line), std::vector<int>{2});
+}
+
+// F9 during a run at Slow: one stop request, one run report, then the new program.
+TEST_F(CompileWindowFixture, LoadDuringASlowRunEndsItOnceAndLoadsTheNewProgram)
+{
+    write(QStringLiteral("prog.bas"), loop_program);
+    open(QStringLiteral("prog.bas"));
+    for (int i = 0; i < 16; ++i) m.memory[static_cast<std::size_t>(i)] = 0x00;   // NOPs
+    m.memory[16] = 0x18;   // JR $-16... a loop of NOPs
+    m.memory[17] = 0xEE;
+    run.select_rate(SimRate::slow);
+    pacer.then([this] { return m.instruction_count >= 3; },
+               [this] {
+                   trigger("menucompileload");
+                   trigger("menucompileload");   // again, while the stop is pending
+               });
+    run.start();
+    EXPECT_FALSE(run.state.sim_running);
+    QTest::qWait(50);
+    int reports = 0;
+    for (const QString& p : dialogs.popups())
+        reports += p.startsWith(QStringLiteral("Total number of executed instructions")) ? 1 : 0;
+    EXPECT_EQ(reports, 1);
+    const QByteArray obj = read(QStringLiteral("prog.obj"));
+    ASSERT_GT(obj.size(), 0);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(m.memory.data()), obj.size()), obj);
+    EXPECT_EQ(main->program().program_file, shell::byte_path(folder + QStringLiteral("prog.obj")));
+}
+
+TEST_F(CompileWindowFixture, TheWarningsBoxOpensTheViewerWhoseFocusLineMovesTheCaret)
+{
+    write(QStringLiteral("warn.bas"),
+          "Dim used As Short\r\n\r\nDim unused As Integer\r\nPoke 1, used\r\n");
+    open(QStringLiteral("warn.bas"));
+    trigger("menucompile");
+    ASSERT_TRUE(w->warnings_box()->isVisible());
+    QTest::mouseClick(w->warnings_box(), Qt::LeftButton);
+    basicedit::BasicWarningsWindow& viewer = join->warnings_viewer();
+    ASSERT_TRUE(ctx.window_open[shell::Form::warnings_viewer]);
+    EXPECT_TRUE(viewer.text_box()->toPlainText().startsWith(QStringLiteral("Line 3: ")));
+    source().goto_line(1);
+    viewer.focus_line();
+    EXPECT_EQ(source().caret_line(), 3);
+    // Switching the warnings off hides the box; a click then closes the viewer.
+    trigger("menushowwarnings");
+    EXPECT_FALSE(w->warnings_box()->isVisible());
+    EXPECT_EQ(store.get_setting_long("Show Warnings", -1), 0);
+    viewer.close();
+    w->close();
+    source().goto_line(1);
+    viewer.show_warnings(QStringLiteral("Line 3: x"));
+    viewer.focus_line();   // the BASIC window is closed: nothing happens to it
+    EXPECT_EQ(source().caret_line(), 1);
+}
+
+// The generated text goes to an open assembler editor only after its own question
+// over unsaved edits: Cancel keeps them, No lets the file in.
+TEST_F(CompileWindowFixture, TheHandOverToAnAssemblerWithUnsavedEditsAsksFirst)
+{
+    asmedit::install(ctx, run, *main, windows);
+    ctx.services.show_assembler_source();   // opens it, untitled
+    auto* assembler = dynamic_cast<asmedit::AssemblerEditorWindow*>(
+        windows.window(shell::Form::assembler_editor));
+    ASSERT_NE(assembler, nullptr);
+    ASSERT_TRUE(ctx.window_open[shell::Form::assembler_editor]);
+    assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; my own work\r\n"));
+    write(QStringLiteral("prog.bas"), loop_program);
+    open(QStringLiteral("prog.bas"));
+    dialogs.script_messages({platform::Answer::cancel});
+    trigger("menucompile");
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(
+        dialogs.messages()[0].startsWith(QStringLiteral("Assembler source has been modified.")));
+    EXPECT_TRUE(assembler->source_pane()->editor_text().contains(QStringLiteral("my own work")));
+    dialogs.script_messages({platform::Answer::no});
+    trigger("menucompile");
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(assembler->source_pane()->editor_text().toLatin1(), read(QStringLiteral("prog.asm")));
+}
+
+// The window closed while F9 yields: the command ends its work first, then it closes.
+TEST_F(CompileWindowFixture, ACloseDuringACommandWaitsForItsEnd)
+{
+    write(QStringLiteral("prog.bas"), loop_program);
+    open(QStringLiteral("prog.bas"));
+    bool open_at_close = false;
+    pacer.then([this] { return join->commands().busy(); },
+               [this, &open_at_close] {
+                   w->close();
+                   open_at_close = ctx.window_open[shell::Form::basic_editor];
+               });
+    trigger("menucompileload");
+    EXPECT_TRUE(open_at_close);
+    EXPECT_FALSE(join->commands().busy());
+    EXPECT_GT(main->program().program_size, 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !ctx.window_open[shell::Form::basic_editor]; }));
+}
+
+TEST_F(CompileWindowFixture, SimulationItemsRefuseWhatMakesNoSenseAndStepItemsFollowTheRun)
+{
+    trigger("menustop");
+    trigger("menuresume6");
+    EXPECT_EQ(dialogs.popups(), (QStringList{QStringLiteral("Simulation already stopped..."),
+                                             QStringLiteral("Simulation is not running...")}));
+    EXPECT_FALSE(w->action(QStringLiteral("menustep"))->isVisible());
+    run.select_rate(SimRate::step_by_step);
+    trigger("menustart");
+    EXPECT_TRUE(run.state.sim_running);
+    EXPECT_TRUE(w->action(QStringLiteral("menustep"))->isVisible());
+    EXPECT_FALSE(w->action(QStringLiteral("menurunnext"))->isEnabled());   // no map of its own
+    trigger("menustart");
+    EXPECT_EQ(dialogs.popups().back(), QStringLiteral("Simulation already running..."));
+    trigger("menustop");
+    EXPECT_FALSE(run.state.sim_running);
+    EXPECT_FALSE(w->action(QStringLiteral("menustep"))->isVisible());
+}
+
+}   // namespace
