@@ -406,7 +406,9 @@ void BasicCompilerWindow::mouse_wheel(int keys, int rotation, int x, int y)
                                  QAbstractItemView::PositionAtTop);
         break;
     }
-    default: break;   // the help panel scrolls itself once it joins
+    default:
+        if (hpanel_wheel_hook) hpanel_wheel_hook(rotation);
+        break;
     }
 }
 

@@ -72,6 +72,7 @@ public:
     // The help panel's place; empty until the help panel joins.
     void hpanel_hide() { if (hpanel_hide_hook) hpanel_hide_hook(); }
     std::function<void()> hpanel_hide_hook;
+    std::function<void(int rotation)> hpanel_wheel_hook;   // the wheel while over the panel
     std::function<void()> explorer_refresh_hook;   // after every file change
     std::function<void()> explorer_show_rows_hook;   // after every layout with the explorer
     // The grid rows that fill the explorer's height, as the last layout found them.
@@ -85,6 +86,7 @@ public:
     std::string keyword_load_log();
     const BasicCompilerOptions& compiler_options() const { return m_options; }
     int wheel_target() const { return m_wheel_target; }
+    void set_wheel_target(int target) { m_wheel_target = target; }
     QLabel* compile_button(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }
     QLabel* warnings_box() const { return m_warnings; }
     QTableWidget* explorer_grid() const { return m_grid; }

@@ -1,6 +1,8 @@
 #include "basicedit/basic_editor_join.h"
 
 #include "basicedit/basic_compiler_window.h"
+#include "basicedit/basic_compiler_window_explorer.h"
+#include "basicedit/basic_compiler_window_help.h"
 #include "basicedit/second_basic_editor_window.h"
 #include "shell/app_context.h"
 #include "shell/main_window.h"
@@ -13,6 +15,9 @@ BasicCompilerWindow* install(shell::AppContext& ctx, shell::WindowRegistry& wind
     auto* compiler = new BasicCompilerWindow(ctx, windows, &main);
     auto* second = new SecondBasicEditorWindow(ctx, windows, compiler->keywords(), &main);
     compiler->set_second_editor(second);
+    auto* explorer = new SourceExplorerPane(*compiler, ctx);
+    auto* help = new CompilerHelpPanel(*compiler, ctx, *explorer);
+    (void)help;   // its focuskeyword joins the help viewer once that window is built
     ctx.services.add_tool(QStringLiteral("menucompiler"), [compiler] { compiler->open_window(); });
     ctx.services.basic_keyword_log = [compiler] { return compiler->keyword_load_log(); };
     return compiler;

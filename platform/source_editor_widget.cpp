@@ -206,6 +206,7 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
             });
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
         if (ch == '\n') emit new_line();
+        if (ch == ' ') word_ended();
     });
     connect(
         this, &QsciScintilla::marginClicked, this,
@@ -768,6 +769,26 @@ QString SourceEditor::word_at_caret() const
     int line = 0, index = 0;
     getCursorPosition(&line, &index);
     return wordAtLineIndex(line, index);
+}
+
+void SourceEditor::word_ended()
+{
+    if (!m_lexer) return;
+    // The word is what stands between the blank just typed and the previous
+    // blank, TAB, bracket, comma or line start.
+    const long end = SendScintilla(SCI_GETCURRENTPOS) - 1;
+    const long line_start =
+        SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, end));
+    long from = end;
+    while (from > line_start) {
+        const char c = static_cast<char>(SendScintilla(SCI_GETCHARAT, from - 1));
+        if (c == ' ' || c == '\t' || c == '(' || c == ')' || c == ',' || c == '=') break;
+        --from;
+    }
+    if (from == end) return;
+    QByteArray word;
+    for (long p = from; p < end; ++p) word.append(static_cast<char>(SendScintilla(SCI_GETCHARAT, p)));
+    if (m_lexer->keywords.contains(word.toStdString())) emit keyword_typed(QString::fromLatin1(word));
 }
 
 void SourceEditor::format_text()

@@ -145,6 +145,8 @@ signals:
     void mouse_down(int button, int shift, int x, int y);
     void mouse_up(int button, int shift, int x, int y);
     void new_line();
+    // A word of the keyword set was ended by a blank; the word as typed.
+    void keyword_typed(const QString& word);
     void focus_in();
     void key_down(int keycode, int shift);
     void marks_column_click(int button, int line);
@@ -179,6 +181,7 @@ private:
     void margin_clicked(int margin, int line, int button);
 
     void place_navigate_button();
+    void word_ended();
 
     // The marks before and after each marks-keeping change still in the undo history.
     std::vector<std::pair<SourceMarks, SourceMarks>> m_mark_steps;
