@@ -155,6 +155,9 @@ bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& 
     m_state = basic::CompilerState{};
     m_state.options = compile_options(values, m_ctx.settings, shell::byte_path(folder_of(path)),
                                       shell::clock_text(m_ctx.machine.clock_mhz));
+    // The developer panel's switches live only in memory; each compilation reads them.
+    m_state.options.dev_debug_comments = m_ctx.developer.dev_debug_comments;
+    m_state.options.dev_debug_files = m_ctx.developer.dev_debug_files;
     m_state.host.error_box = [this](const std::string& text) {
         m_ctx.dialogs.message_box(platform::latin1(text), platform::MsgStyle::error);
     };

@@ -17,7 +17,13 @@ BasicCompilerWindow* install(shell::AppContext& ctx, shell::WindowRegistry& wind
     compiler->set_second_editor(second);
     auto* explorer = new SourceExplorerPane(*compiler, ctx);
     auto* help = new CompilerHelpPanel(*compiler, ctx, *explorer);
-    (void)help;   // its focuskeyword joins the help viewer once that window is built
+    // The help viewer joins later; these look it up when they are used.
+    help->focuskeyword = [&ctx](const QString& keyword) {
+        if (ctx.services.focuskeyword) ctx.services.focuskeyword(keyword);
+    };
+    compiler->answer(QStringLiteral("menumanual"), [&ctx] {
+        if (ctx.services.show_reference_manual) ctx.services.show_reference_manual();
+    });
     ctx.services.add_tool(QStringLiteral("menucompiler"), [compiler] { compiler->open_window(); });
     ctx.services.basic_keyword_log = [compiler] { return compiler->keyword_load_log(); };
     return compiler;

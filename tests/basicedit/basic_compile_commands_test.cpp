@@ -75,6 +75,18 @@ TEST_F(CompileFixture, LoadWritesTheOutputsLoadsTheImageAndReports)
     EXPECT_FALSE(commands.busy());
 }
 
+TEST_F(CompileFixture, TheDeveloperSwitchesReachTheNextCompilation)
+{
+    commands.compile();
+    const QByteArray plain = read("prog.asm");
+    ctx.developer.dev_debug_comments = true;
+    commands.compile();
+    EXPECT_NE(read("prog.asm"), plain);
+    ctx.developer.dev_debug_comments = false;
+    commands.compile();
+    EXPECT_EQ(read("prog.asm"), plain);
+}
+
 TEST_F(CompileFixture, TheKilobyteFigureIsCutNotRounded)
 {
     struct Case {
