@@ -51,12 +51,10 @@ int main(int argc, char* argv[])
         {[&settings](const QString& n, int d) {
              return settings.get_setting_long(n.toStdString(), d);
          },
-         [&settings](const QString& n, int v) {
-             settings.save_setting_long(n.toStdString(), v);
-         }});
+         [&settings](const QString& n, int v) { settings.save_setting_long(n.toStdString(), v); }});
     shell::QtPacer pacer;
-    shell::AppContext ctx{*machine, options, settings, dialogs, pacer,
-                          platform::data_folder_path()};
+    shell::AppContext ctx{*machine, options, settings,
+                          dialogs,  pacer,   platform::data_folder_path()};
     if (ctx.data_folder.isEmpty()) ctx.data_folder = QDir::homePath() + QLatin1Char('/');
 
     shell::show_splash(QDate::currentDate().day());
@@ -81,8 +79,8 @@ int main(int argc, char* argv[])
     services::install_network(ctx, windows, &window);
     dialogs.set_main_window(&window);
     dialogs.set_look(&ctx);
-    shell::join_program_end(window, instance, [] { QApplication::quit(); },
-                            [] { std::_Exit(0); });
+    shell::join_program_end(
+        window, instance, [] { QApplication::quit(); }, [] { std::_Exit(0); });
     pacer.before_events = [&window] { window.paint_if_dirty(); };
     window.load();
     window.show();

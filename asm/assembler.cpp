@@ -23,11 +23,9 @@ void write_output(Assembly& a, const std::filesystem::path& path, std::string_vi
 bool read_source(const std::filesystem::path& path, std::string& bytes)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > bytes.max_size())
-        return false;
+    if (ec || size > bytes.max_size()) return false;
     std::ifstream in(path, std::ios::binary);
     try {
         bytes.resize(static_cast<std::size_t>(size));
@@ -38,12 +36,12 @@ bool read_source(const std::filesystem::path& path, std::string& bytes)
     return in && static_cast<std::uintmax_t>(in.gcount()) == size;
 }
 
-}  // namespace
+}   // namespace
 
 std::string output_base_name(const std::string& name)
 {
-    if (name.size() >= 4 && equals_ignore_case(std::string_view(name).substr(name.size() - 4),
-                                                 ".asm"))
+    if (name.size() >= 4
+        && equals_ignore_case(std::string_view(name).substr(name.size() - 4), ".asm"))
         return name.substr(0, name.size() - 4);
     return name;
 }
@@ -65,8 +63,7 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
     std::string source;
     if (!read_source(source_path, source)) {
         result.error_count = 1;
-        result.file_messages.push_back("The file " + source_path.string()
-                                       + " could not be read.");
+        result.file_messages.push_back("The file " + source_path.string() + " could not be read.");
         mode = result.error_count;
         return result.error_count;
     }
@@ -76,19 +73,16 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
     const std::string base = output_base_name(name);
     write_output(result, folder / (base + ".lst"), result.listing);
     run.yield();
-    const std::string_view obj(reinterpret_cast<const char*>(result.obj.data()),
-                               result.obj.size());
+    const std::string_view obj(reinterpret_cast<const char*>(result.obj.data()), result.obj.size());
     write_output(result, folder / (base + ".obj"), obj);
-    if (options.gen_hex)
-        write_output(result, folder / (base + ".hex"), result.hex);
+    if (options.gen_hex) write_output(result, folder / (base + ".hex"), result.hex);
     if (options.obj_copy) {
         const std::filesystem::path copy = folder / (base + "." + options.obj_copy_ext);
         if (!valid_copy_extension(options.obj_copy_ext) || copy == source_path)
-            result.file_messages.push_back(
-                "The OBJ file copy was not written: the extension '" + options.obj_copy_ext
-                + "' would replace the source or another output file.");
-        else
-            write_output(result, copy, obj);
+            result.file_messages.push_back("The OBJ file copy was not written: the extension '"
+                                           + options.obj_copy_ext
+                                           + "' would replace the source or another output file.");
+        else write_output(result, copy, obj);
     }
     mode = result.error_count;
     return result.error_count;
@@ -106,11 +100,9 @@ std::string assembler_error_list(const Assembly& assembly)
 {
     std::string out;
     const std::size_t n = assembly.error_list.size();
-    if (n > 10)
-        out += "Here is the list of the first 10 assembler errors:\r\n";
-    for (std::size_t i = 0; i < n && i < 10; ++i)
-        out += assembly.error_list[i].text + "\r\n";
+    if (n > 10) out += "Here is the list of the first 10 assembler errors:\r\n";
+    for (std::size_t i = 0; i < n && i < 10; ++i) out += assembly.error_list[i].text + "\r\n";
     return out;
 }
 
-}  // namespace assembler
+}   // namespace assembler

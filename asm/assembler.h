@@ -33,12 +33,12 @@ struct AssembleOptions {
     // "Enable Unofficial Instructions". Read at every instruction, so a caller
     // that changes it during a progress yield is followed, as the option demands.
     bool unofficial = false;
-    bool gen_hex = true;                 // "Generate HEX File Also" is "ON"
-    bool obj_copy = false;               // "Generate OBJ File Copy" is 1
-    std::string obj_copy_ext = "bin";    // "Generate OBJ File Copy Extension"
-    int obj_fill = 0;                    // "OBJ File Fill Value", 0..255
-    int obj_start = 0;                   // "Starting Address For OBJ Files Creation"
-    bool tracking = false;               // "Assembler Code Tracking" is 1
+    bool gen_hex = true;                // "Generate HEX File Also" is "ON"
+    bool obj_copy = false;              // "Generate OBJ File Copy" is 1
+    std::string obj_copy_ext = "bin";   // "Generate OBJ File Copy Extension"
+    int obj_fill = 0;                   // "OBJ File Fill Value", 0..255
+    int obj_start = 0;                  // "Starting Address For OBJ Files Creation"
+    bool tracking = false;              // "Assembler Code Tracking" is 1
     // The keyword module's predefined labels (empty in this program); merged
     // into the symbol table before pass 1.
     std::vector<std::pair<std::string, std::int32_t>> predefined_labels;
@@ -58,26 +58,26 @@ struct Progress {
 
 // One source line (line n is lines[n - 1]).
 struct LineRecord {
-    std::string text;          // as read (a protected line still scrambled)
-    std::string plain;         // a protected line unscrambled; "" for plain lines
-    std::string error;         // last message, "" when none
+    std::string text;    // as read (a protected line still scrambled)
+    std::string plain;   // a protected line unscrambled; "" for plain lines
+    std::string error;   // last message, "" when none
     bool has_error = false;
-    std::int32_t address = 0;  // location counter at the start of the line
-    std::string pattern;       // operand pattern, "" without instruction
-    std::string args[3];       // expression texts of the "*" positions
-    std::string opcodes;       // "DD 36 05 20"; padded to 12-column pieces by the listing
+    std::int32_t address = 0;   // location counter at the start of the line
+    std::string pattern;        // operand pattern, "" without instruction
+    std::string args[3];        // expression texts of the "*" positions
+    std::string opcodes;        // "DD 36 05 20"; padded to 12-column pieces by the listing
 };
 
 struct Symbol {
-    std::string name;          // upper case for labels of the source
-    int line = 0;              // defining line, 0 for a predefined label
+    std::string name;   // upper case for labels of the source
+    int line = 0;       // defining line, 0 for a predefined label
     std::int32_t value = invalid_number;
 };
 
 struct ErrorListEntry {
-    int line = 0;              // source line
-    int row = 0;               // listing row of the error row
-    std::string text;          // "Line 12:     <line>          Error: <message>"
+    int line = 0;       // source line
+    int row = 0;        // listing row of the error row
+    std::string text;   // "Line 12:     <line>          Error: <message>"
 };
 
 struct Assembly {
@@ -119,4 +119,4 @@ std::string output_base_name(const std::string& name);
 // there are more than ten; "" without errors.
 std::string assembler_error_list(const Assembly& assembly);
 
-}  // namespace assembler
+}   // namespace assembler

@@ -26,7 +26,7 @@ struct WorkingFields {
 class AssemblyRun {
 public:
     AssemblyRun(Assembly& out, const AssembleOptions& options, const Progress& progress,
-                 bool interactive)
+                bool interactive)
         : out(out), options(options), progress(progress), interactive(interactive),
           symbols(out.symbols)
     {
@@ -98,4 +98,4 @@ std::string encode_dw_list(AssemblyRun& run, std::string_view list, int line);
 // The listing with the tables and the error list, the image, the OBJ and HEX texts.
 void write_outputs(AssemblyRun& run);
 
-}  // namespace assembler
+}   // namespace assembler

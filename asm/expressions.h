@@ -41,14 +41,13 @@ private:
         std::uint32_t hash = 0;   // compared before the name
         int position = 0;         // 0 empty
     };
-    std::vector<Slot> m_slots;    // size a power of two
+    std::vector<Slot> m_slots;   // size a power of two
 };
 
 // Value of an expression with the location counter at pc. Division and
 // remainder by zero, quotients outside 32 bits and a text over the operator
 // limit are invalid_number.
-std::int32_t eval_expression(std::string_view text, const SymbolTable& symbols,
-                             std::int32_t pc);
+std::int32_t eval_expression(std::string_view text, const SymbolTable& symbols, std::int32_t pc);
 
 // Each operator is one level of recursion: a text with more operators than
 // any real operand holds is refused before it can exhaust the stack.
@@ -62,4 +61,4 @@ std::string hex_with_h(std::int64_t value);
 // 1 + the commas of the list that stand outside strings.
 int count_list_items(std::string_view list);
 
-}  // namespace assembler
+}   // namespace assembler

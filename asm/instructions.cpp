@@ -11,8 +11,7 @@ const PatternEntry* usable_entry(AssemblyRun& run, int line)
 {
     // Pass 2 reuses the entry that pass 1 found for the same pattern.
     const PatternEntry*& known = run.entries[static_cast<std::size_t>(line - 1)];
-    if (!known)
-        known = find_pattern(run.cur.pattern);
+    if (!known) known = find_pattern(run.cur.pattern);
     const PatternEntry* e = known;
     if (!e) {
         run.report(line, "Unrecognized instruction. '" + shown_pattern(run.cur.pattern) + "'");
@@ -31,19 +30,16 @@ std::string directive_message(const char* name, const std::string& expression)
            + "' (0-FFFFh value expected)";
 }
 
-}  // namespace
+}   // namespace
 
 void size_instruction(AssemblyRun& run, int line)
 {
     const std::string& p = run.cur.pattern;
-    if (p.empty() || same_text(p, "EQU *") || same_text(p, "END"))
-        return;
+    if (p.empty() || same_text(p, "EQU *") || same_text(p, "END")) return;
     if (same_text(p, "ORG *")) {
         const std::int32_t v = run.eval(run.cur.args[0]);
-        if (v >= 0 && v <= 0xFFFF)
-            run.pc = v;
-        else
-            run.report_value(line, run.cur.args[0], directive_message("ORG", run.cur.args[0]));
+        if (v >= 0 && v <= 0xFFFF) run.pc = v;
+        else run.report_value(line, run.cur.args[0], directive_message("ORG", run.cur.args[0]));
         return;
     }
     if (same_text(p, "DB *") || same_text(p, "DW *")) {
@@ -54,12 +50,10 @@ void size_instruction(AssemblyRun& run, int line)
         const std::int32_t v = run.eval(run.cur.args[0]);
         if (v < 0 || std::int64_t(run.pc) + v >= 0x10000)
             run.report_value(line, run.cur.args[0], directive_message("DS", run.cur.args[0]));
-        else
-            run.pc += v;
+        else run.pc += v;
         return;
     }
-    if (const PatternEntry* e = usable_entry(run, line))
-        run.pc += e->size;
+    if (const PatternEntry* e = usable_entry(run, line)) run.pc += e->size;
 }
 
 namespace {
@@ -118,30 +112,25 @@ bool makes_no_bytes(const std::string& p)
            || same_text(p, "END");
 }
 
-}  // namespace
+}   // namespace
 
 std::string encode_instruction(AssemblyRun& run, int line)
 {
     const std::string& p = run.cur.pattern;
-    if (makes_no_bytes(p))
-        return {};
-    if (same_text(p, "DB *"))
-        return encode_db_list(run, run.cur.args[0], line);
-    if (same_text(p, "DW *"))
-        return encode_dw_list(run, run.cur.args[0], line);
+    if (makes_no_bytes(p)) return {};
+    if (same_text(p, "DB *")) return encode_db_list(run, run.cur.args[0], line);
+    if (same_text(p, "DW *")) return encode_dw_list(run, run.cur.args[0], line);
     const PatternEntry* e = usable_entry(run, line);
-    if (!e)
-        return {};
+    if (!e) return {};
     const std::int32_t distance = check_operands(run, *e, line);
     std::string text;
     text.reserve(12);
     for (int i = 0; i < e->size; ++i) {
-        if (i > 0)
-            text += ' ';
+        if (i > 0) text += ' ';
         text += core::hex2(field_byte(e->fields[static_cast<std::size_t>(i)], run.cur.values[0],
                                       run.cur.values[1], distance));
     }
     return text;
 }
 
-}  // namespace assembler
+}   // namespace assembler

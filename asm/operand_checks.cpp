@@ -21,11 +21,10 @@ void range_check(AssemblyRun& run, std::int32_t& v, int line, std::int32_t lo, s
         v = 0;
         return;
     }
-    if (v < 0)
-        v += wrap;
+    if (v < 0) v += wrap;
 }
 
-}  // namespace
+}   // namespace
 
 void check_byte_arg(AssemblyRun& run, std::int32_t& v, int line)
 {
@@ -34,8 +33,7 @@ void check_byte_arg(AssemblyRun& run, std::int32_t& v, int line)
 
 void check_word_arg(AssemblyRun& run, std::int32_t& v, int line)
 {
-    range_check(run, v, line, -32768, 65535, 65536,
-                " (-8000-FFFFh (-32768-65535) value expected)");
+    range_check(run, v, line, -32768, 65535, 65536, " (-8000-FFFFh (-32768-65535) value expected)");
 }
 
 void check_index_offset(AssemblyRun& run, std::int32_t& v, int line)
@@ -55,16 +53,13 @@ void check_relative_jump(AssemblyRun& run, std::int32_t& d, int line)
         d = 0;
         return;
     }
-    if (d < 0)
-        d += 256;
+    if (d < 0) d += 256;
 }
 
 void check_rst_arg(AssemblyRun& run, std::int32_t& v, int line)
 {
-    if (v >= 0 && v <= 0x38 && v % 8 == 0)
-        return;
-    run.report(line,
-               value_quote(v) + " (00h, 08h, 10h, 18h, 20h, 28h, 30h or 38h value expected)");
+    if (v >= 0 && v <= 0x38 && v % 8 == 0) return;
+    run.report(line, value_quote(v) + " (00h, 08h, 10h, 18h, 20h, 28h, 30h or 38h value expected)");
     v = 0;
 }
 
@@ -82,8 +77,7 @@ bool for_each_item(AssemblyRun& run, std::string_view list, Emit emit)
         if (rest.substr(0, 3) == "','" || rest.substr(0, 3) == "\",\"") {
             item = rest.substr(0, 3);
             rest = trim(rest.substr(3));
-            if (!rest.empty() && rest[0] == ',')
-                rest.remove_prefix(1);
+            if (!rest.empty() && rest[0] == ',') rest.remove_prefix(1);
         } else if (k < n) {
             const std::size_t comma = rest.find(',');
             item = rest.substr(0, comma);
@@ -93,29 +87,27 @@ bool for_each_item(AssemblyRun& run, std::string_view list, Emit emit)
         }
         item = trim(item);
         rest = trim(rest);
-        if (!emit(item, run.eval(item)))
-            return false;
+        if (!emit(item, run.eval(item))) return false;
     }
     return true;
 }
 
 void append_byte(std::string& text, std::int32_t byte)
 {
-    if (!text.empty())
-        text += ' ';
+    if (!text.empty()) text += ' ';
     text += core::hex2(byte);
 }
 
-}  // namespace
+}   // namespace
 
 std::string encode_db_list(AssemblyRun& run, std::string_view list, int line)
 {
     std::string text;
     const bool ok = for_each_item(run, list, [&](std::string_view item, std::int32_t v) {
         if (v >= 256 || v < -128) {
-            run.report_value(line, item, "Invalid argument of the DB directive. '"
-                                             + std::string(item)
-                                             + "' (-80-FFh (-128-255) value expected)");
+            run.report_value(line, item,
+                             "Invalid argument of the DB directive. '" + std::string(item)
+                                 + "' (-80-FFh (-128-255) value expected)");
             return false;
         }
         append_byte(text, v);
@@ -129,9 +121,9 @@ std::string encode_dw_list(AssemblyRun& run, std::string_view list, int line)
     std::string text;
     const bool ok = for_each_item(run, list, [&](std::string_view item, std::int32_t v) {
         if (v > 65535 || v < -32768) {
-            run.report_value(line, item, "Invalid argument of the DW directive. '"
-                                             + std::string(item)
-                                             + "' (-8000-FFFFh (-32768-65535) value expected)");
+            run.report_value(line, item,
+                             "Invalid argument of the DW directive. '" + std::string(item)
+                                 + "' (-8000-FFFFh (-32768-65535) value expected)");
             return false;
         }
         const std::int32_t w = v < 0 ? v + 65536 : v;
@@ -142,4 +134,4 @@ std::string encode_dw_list(AssemblyRun& run, std::string_view list, int line)
     return ok ? text : std::string();
 }
 
-}  // namespace assembler
+}   // namespace assembler

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace assembler {
 namespace {
 
@@ -24,8 +23,7 @@ std::string line_number4(int line)
 void put_hex4(char* at, std::uint32_t v)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
-    for (int i = 3; i >= 0; --i, v >>= 4)
-        at[i] = digits[v & 0xF];
+    for (int i = 3; i >= 0; --i, v >>= 4) at[i] = digits[v & 0xF];
 }
 
 void write_listing(AssemblyRun& run)
@@ -43,15 +41,13 @@ void write_listing(AssemblyRun& run)
     // the biggest output and is made once per assembly.
     const std::string rule(45, '-');
     const std::string header = rule + crlf + "Z80 ASSEMBLER LISTING" + crlf
-                               + "Line   Addr Opcode      Label   Instruction" + crlf + rule
-                               + crlf;
+                               + "Line   Addr Opcode      Label   Instruction" + crlf + rule + crlf;
     const std::string footer = "Number of errors = " + std::to_string(a.error_count) + crlf;
     std::size_t size = header.size() + footer.size();
     for (LineRecord& r : a.lines) {
         r.opcodes.append(12 - r.opcodes.size() % 12, ' ');
         size += r.opcodes.size() / 12 * 26 + r.text.size();
-        if (r.has_error)
-            size += 14 + r.error.size();
+        if (r.has_error) size += 14 + r.error.size();
     }
     std::string& lst = a.listing;
     lst.assign(size, ' ');
@@ -76,8 +72,7 @@ void write_listing(AssemblyRun& run)
             put_hex4(out, std::uint32_t(r.address) + std::uint32_t(k / 3));
             out += 5;
             put(std::string_view(r.opcodes).substr(k, 12));
-            if (k == 0)
-                put(r.text);
+            if (k == 0) put(r.text);
             put(crlf);
             ++row;
         }
@@ -110,8 +105,7 @@ void build_image(AssemblyRun& run)
         for (std::size_t i = 0; i + 1 < r.opcodes.size(); i += 3, ++address) {
             const int hi = text::hex_digit_value(r.opcodes[i]);
             const int lo = text::hex_digit_value(r.opcodes[i + 1]);
-            if (hi < 0 || lo < 0)
-                break;
+            if (hi < 0 || lo < 0) break;
             if (address < 0 || address > 0xFFFF)   // refused in pass 2; kept out regardless
                 continue;
             a.image[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(hi * 16 + lo);
@@ -128,8 +122,7 @@ void build_hex(AssemblyRun& run)
 {
     Assembly& a = run.out;
     a.hex.clear();
-    if (!run.options.gen_hex)
-        return;
+    if (!run.options.gen_hex) return;
     const std::uint8_t fill = static_cast<std::uint8_t>(run.options.obj_fill);
     const std::int32_t last = a.last_address;
     for (std::int32_t at = run.options.obj_start; at >= 0 && at <= last;) {
@@ -139,14 +132,13 @@ void build_hex(AssemblyRun& run)
         // A full record of nothing but the fill byte is left out.
         const bool only_fill =
             std::all_of(data, data + count, [fill](std::uint8_t b) { return b == fill; });
-        if (count != 16 || !only_fill)
-            a.hex += core::intel_hex_record(at, data, count);
+        if (count != 16 || !only_fill) a.hex += core::intel_hex_record(at, data, count);
         at = end + 1;
     }
     a.hex += core::intel_hex_end_record;
 }
 
-}  // namespace
+}   // namespace
 
 void write_outputs(AssemblyRun& run)
 {
@@ -156,4 +148,4 @@ void write_outputs(AssemblyRun& run)
     build_hex(run);
 }
 
-}  // namespace assembler
+}   // namespace assembler

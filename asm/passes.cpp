@@ -11,23 +11,23 @@ namespace {
 // The editor control appends this marker line when it saves bookmarks.
 constexpr std::string_view marks_line_tag = "'quillmarn_bookmarks_and_breakpoints_info:";
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The operand names that stand for themselves in a pattern, in any case.
 bool is_register_or_condition(std::string_view t)
 {
-    if (t.size() > 3)
-        return false;
+    if (t.size() > 3) return false;
     char u[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < t.size(); ++i)
-        u[i] = upper(t[i]);
+    for (std::size_t i = 0; i < t.size(); ++i) u[i] = upper(t[i]);
     const std::string_view up(u, t.size());
-    static constexpr std::string_view names[] = {
-        "",   "A",  "B",  "C",  "D",  "E",   "H",  "L",  "I",  "R",  "BC", "DE",
-        "HL", "SP", "AF", "AF'", "NZ", "Z", "NC", "PO", "PE", "P",  "M"};
+    static constexpr std::string_view names[] = {"",   "A", "B",  "C",  "D",  "E",  "H",  "L",
+                                                 "I",  "R", "BC", "DE", "HL", "SP", "AF", "AF'",
+                                                 "NZ", "Z", "NC", "PO", "PE", "P",  "M"};
     for (std::string_view n : names)
-        if (n.size() == up.size() && (n.empty() || (n[0] == up[0] && n == up)))
-            return true;
+        if (n.size() == up.size() && (n.empty() || (n[0] == up[0] && n == up))) return true;
     return false;
 }
 
@@ -36,7 +36,10 @@ bool is_byte_register(std::string_view up)
     return up.size() == 1 && std::string_view("ABCDEHL").find(up[0]) != std::string_view::npos;
 }
 
-std::string line_progress(int line) { return "Line  " + std::to_string(line); }
+std::string line_progress(int line)
+{
+    return "Line  " + std::to_string(line);
+}
 
 // True when the text holds " EQU " or " .EQU " in any case. Looks around each
 // "Q", so a line is scanned once.
@@ -46,8 +49,7 @@ bool has_equ_word(std::string_view t)
         if (upper(t[i]) != 'Q' || upper(t[i - 1]) != 'E' || upper(t[i + 1]) != 'U'
             || t[i + 2] != ' ')
             continue;
-        if (t[i - 2] == ' ' || (t[i - 2] == '.' && i >= 3 && t[i - 3] == ' '))
-            return true;
+        if (t[i - 2] == ' ' || (t[i - 2] == '.' && i >= 3 && t[i - 3] == ' ')) return true;
     }
     return false;
 }
@@ -55,20 +57,13 @@ bool has_equ_word(std::string_view t)
 // Alternative directive names.
 std::string directive_alias(const std::string& m)
 {
-    if (m.empty() || (m[0] != '.' && m[0] != 'D'))
-        return m;
-    if (same_text(m, ".ORG"))
-        return "ORG";
-    if (same_text(m, ".EQU"))
-        return "EQU";
-    if (same_text(m, ".DB") || same_text(m, "DEFB") || same_text(m, ".DEFB"))
-        return "DB";
-    if (same_text(m, ".DW") || same_text(m, "DEFW") || same_text(m, ".DEFW"))
-        return "DW";
-    if (same_text(m, ".DS") || same_text(m, "DEFS") || same_text(m, ".DEFS"))
-        return "DS";
-    if (same_text(m, ".END"))
-        return "END";
+    if (m.empty() || (m[0] != '.' && m[0] != 'D')) return m;
+    if (same_text(m, ".ORG")) return "ORG";
+    if (same_text(m, ".EQU")) return "EQU";
+    if (same_text(m, ".DB") || same_text(m, "DEFB") || same_text(m, ".DEFB")) return "DB";
+    if (same_text(m, ".DW") || same_text(m, "DEFW") || same_text(m, ".DEFW")) return "DW";
+    if (same_text(m, ".DS") || same_text(m, "DEFS") || same_text(m, ".DEFS")) return "DS";
+    if (same_text(m, ".END")) return "END";
     return m;
 }
 
@@ -81,8 +76,7 @@ struct Cut {
 Cut cut_at_comma(std::string_view t)
 {
     const std::size_t p = find_comma_outside_strings(t);
-    if (p == std::string_view::npos)
-        return {std::string(trim(t)), {}, false};
+    if (p == std::string_view::npos) return {std::string(trim(t)), {}, false};
     return {std::string(trim(t.substr(0, p))), std::string(trim(t.substr(p + 1))), true};
 }
 
@@ -100,12 +94,10 @@ std::string normalise_data_list(const std::string& list)
             start, comma == std::string::npos ? std::string::npos : comma - start));
         const bool quoted = item.size() > 3 && item.front() == item.back()
                             && (item.front() == '\'' || item.front() == '"');
-        if (!out.empty() || start > 0)
-            out += ',';
+        if (!out.empty() || start > 0) out += ',';
         if (quoted) {
             for (std::size_t i = 1; i + 1 < item.size(); ++i) {
-                if (i > 1)
-                    out += ',';
+                if (i > 1) out += ',';
                 out += '\'';
                 out += item[i];
                 out += '\'';
@@ -113,37 +105,32 @@ std::string normalise_data_list(const std::string& list)
         } else {
             out += item;
         }
-        if (comma == std::string::npos)
-            break;
+        if (comma == std::string::npos) break;
         start = comma + 1;
     }
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 std::string shown_pattern(std::string_view pattern)
 {
     std::string out;
     for (char c : pattern) {
-        if (c == '*')
-            out += "\xB1<num>";
-        else
-            out += c;
+        if (c == '*') out += "\xB1<num>";
+        else out += c;
     }
     return out;
 }
 
 void AssemblyRun::show(const std::string& label1, const std::string& label2) const
 {
-    if (interactive && progress.show)
-        progress.show(label1, label2);
+    if (interactive && progress.show) progress.show(label1, label2);
 }
 
 void AssemblyRun::yield() const
 {
-    if (progress.yield)
-        progress.yield();
+    if (progress.yield) progress.yield();
 }
 
 void AssemblyRun::read_lines(std::string_view source)
@@ -192,15 +179,13 @@ void AssemblyRun::operand_rule(std::string_view t, std::string& expression)
         t = trim(t.substr(2));
     }
     if (is_register_or_condition(t)) {
-        for (char c : t)
-            p += upper(c);
+        for (char c : t) p += upper(c);
         expression.clear();
     } else {
         p += '*';
         expression = std::string(t);
     }
-    if (parenthesised)
-        p += ')';
+    if (parenthesised) p += ')';
 }
 
 void AssemblyRun::build_pattern(std::string op1, std::string op2, std::string op3)
@@ -259,10 +244,8 @@ void AssemblyRun::parse_instruction(std::string_view field)
     if (same_text(cur.mnemonic, "DB") || same_text(cur.mnemonic, "DW")) {
         // Joined again at the commas that were there, so "DB 1," keeps its empty item.
         std::string joined = op1;
-        if (first.had_comma)
-            joined += "," + op2;
-        if (second.had_comma)
-            joined += "," + op3;
+        if (first.had_comma) joined += "," + op2;
+        if (second.had_comma) joined += "," + op3;
         op1 = normalise_data_list(joined);
         op2.clear();
         op3.clear();
@@ -284,15 +267,13 @@ void AssemblyRun::pass1_line(int line)
     std::string text = strip_comment(r.plain.empty() ? r.text : r.plain);
     int label_position = 0;
     if (!text.empty()) {
-        if (has_equ_word(text))
-            text.erase(0, text.find_first_not_of(' '));
+        if (has_equ_word(text)) text.erase(0, text.find_first_not_of(' '));
         std::string_view field = text;
         const char first = text[0];
         if ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '_') {
             const std::size_t blank = text.find(' ');
             cur.label = to_upper(std::string_view(text).substr(0, blank));
-            if (cur.label.back() == ':')
-                cur.label.pop_back();
+            if (cur.label.back() == ':') cur.label.pop_back();
             field = blank == std::string::npos ? std::string_view{}
                                                : std::string_view(text).substr(blank);
             label_position = symbols.append_new(cur.label, line, invalid_number);
@@ -302,15 +283,13 @@ void AssemblyRun::pass1_line(int line)
             }
         }
         field = trim(field);
-        if (!field.empty())
-            parse_instruction(field);
+        if (!field.empty()) parse_instruction(field);
     }
     if (label_position > 0) {
         if (same_text(cur.pattern, "EQU *")) {
             cur.args[1] = cur.label;   // pass 2 finds the label by this name
             const std::int32_t v = eval(cur.args[0]);
-            if (v < invalid_number)
-                symbols.at(label_position).value = v;
+            if (v < invalid_number) symbols.at(label_position).value = v;
         } else {
             symbols.at(label_position).value = pc;
         }
@@ -318,8 +297,7 @@ void AssemblyRun::pass1_line(int line)
     size_instruction(*this, line);
     if (!cur.pattern.empty()) {
         r.pattern = std::move(cur.pattern);
-        for (int k = 0; k < 3; ++k)
-            r.args[k] = std::move(cur.args[k]);
+        for (int k = 0; k < 3; ++k) r.args[k] = std::move(cur.args[k]);
     }
 }
 
@@ -330,19 +308,16 @@ void AssemblyRun::pass2_line(int line)
         yield();
     }
     LineRecord& r = record(line);
-    if (r.has_error || r.pattern.empty())
-        return;
+    if (r.has_error || r.pattern.empty()) return;
     // The line's pattern and expressions are lent to the working fields and
     // given back afterwards.
     cur.values[0] = cur.values[1] = cur.values[2] = 0;
     std::swap(cur.pattern, r.pattern);
-    for (int k = 0; k < 3; ++k)
-        std::swap(cur.args[k], r.args[k]);
+    for (int k = 0; k < 3; ++k) std::swap(cur.args[k], r.args[k]);
     pc = r.address;
     encode_line(line);
     std::swap(cur.pattern, r.pattern);
-    for (int k = 0; k < 3; ++k)
-        std::swap(cur.args[k], r.args[k]);
+    for (int k = 0; k < 3; ++k) std::swap(cur.args[k], r.args[k]);
 }
 
 void AssemblyRun::encode_line(int line)
@@ -354,14 +329,11 @@ void AssemblyRun::encode_line(int line)
         if (v == invalid_number)
             report_value(line, cur.args[0],
                          "Invalid argument of the EQU directive. '" + cur.args[0] + "'");
-        else if (s > 0)
-            symbols.at(s).value = v;
-        else
-            report(line, "Label missing. '" + cur.args[1] + "'");
+        else if (s > 0) symbols.at(s).value = v;
+        else report(line, "Label missing. '" + cur.args[1] + "'");
     } else if (!same_text(cur.pattern, "DB *") && !same_text(cur.pattern, "DW *")) {
         for (int k = 0; k < 3; ++k) {
-            if (cur.args[k].empty())
-                continue;
+            if (cur.args[k].empty()) continue;
             cur.values[k] = eval(cur.args[k]);
             if (cur.values[k] == invalid_number) {
                 report_value(line, cur.args[k],
@@ -370,11 +342,9 @@ void AssemblyRun::encode_line(int line)
             }
         }
     }
-    if (r.has_error)
-        return;
+    if (r.has_error) return;
     std::string bytes = encode_instruction(*this, line);
-    if (r.has_error)
-        return;
+    if (r.has_error) return;
     // Bytes past FFFFh have no place in the image: the line is refused whole.
     const std::int64_t last = std::int64_t(r.address) + std::int64_t(bytes.size() + 1) / 3 - 1;
     if (!bytes.empty() && last > 0xFFFF) {
@@ -389,23 +359,19 @@ void AssemblyRun::run(std::string_view source)
 {
     yield();
     show("Loading source file.", "");
-    if (interactive)
-        yield();
+    if (interactive) yield();
     out.image.fill(static_cast<std::uint8_t>(options.obj_fill & 0xFF));
     for (const auto& [name, value] : options.predefined_labels)
-        if (symbols.find_label(name) == 0)
-            symbols.append(name, 0, value);
+        if (symbols.find_label(name) == 0) symbols.append(name, 0, value);
     scrambler.crypt_reset();
     read_lines(source);
     yield();
     const int count = static_cast<int>(out.lines.size());
-    for (int i = 1; i <= count; ++i)
-        pass1_line(i);
+    for (int i = 1; i <= count; ++i) pass1_line(i);
     yield();
-    for (int i = 1; i <= count; ++i)
-        pass2_line(i);
+    for (int i = 1; i <= count; ++i) pass2_line(i);
     yield();
     write_outputs(*this);
 }
 
-}  // namespace assembler
+}   // namespace assembler

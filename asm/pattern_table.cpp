@@ -15,8 +15,8 @@ struct Reg {
 // Register numbers of the encodings; (HL) is 6 and has its own keys.
 constexpr Reg regs[] = {{"B", 0}, {"C", 1}, {"D", 2}, {"E", 3}, {"H", 4}, {"L", 5}, {"A", 7}};
 constexpr Reg regs_no_hl[] = {{"B", 0}, {"C", 1}, {"D", 2}, {"E", 3}, {"A", 7}};
-constexpr Reg conditions[] = {{"NZ", 0}, {"Z", 1}, {"NC", 2}, {"C", 3},
-                              {"PO", 4}, {"PE", 5}, {"P", 6}, {"M", 7}};
+constexpr Reg conditions[] = {{"NZ", 0}, {"Z", 1},  {"NC", 2}, {"C", 3},
+                              {"PO", 4}, {"PE", 5}, {"P", 6},  {"M", 7}};
 
 struct Index {
     const char* name;   // "IX"
@@ -27,7 +27,10 @@ struct Index {
 
 constexpr Index indexes[] = {{"IX", "IXh", "IXl", 0xDD}, {"IY", "IYh", "IYl", 0xFD}};
 
-ByteField fx(int v) { return {Field::fixed, static_cast<std::uint8_t>(v)}; }
+ByteField fx(int v)
+{
+    return {Field::fixed, static_cast<std::uint8_t>(v)};
+}
 constexpr ByteField f_n{Field::n, 0};
 constexpr ByteField f_m{Field::m, 0};
 constexpr ByteField f_d{Field::d, 0};
@@ -48,13 +51,15 @@ public:
         PatternEntry e;
         e.key = std::move(key);
         e.documented = documented;
-        for (const ByteField& f : fields)
-            e.fields[e.size++] = f;
+        for (const ByteField& f : fields) e.fields[e.size++] = f;
         entries.push_back(std::move(e));
     }
 };
 
-std::string s(const char* a) { return a; }
+std::string s(const char* a)
+{
+    return a;
+}
 
 void add_loads(Builder& b)
 {
@@ -131,8 +136,7 @@ constexpr Alu alu_ops[] = {{"ADD A,", 0x80}, {"ADC A,", 0x88}, {"SUB ", 0x90}, {
 void add_arithmetic(Builder& b)
 {
     for (const Alu& op : alu_ops) {
-        for (const Reg& r : regs)
-            b.add(s(op.head) + r.name, {fx(op.base + r.code)});
+        for (const Reg& r : regs) b.add(s(op.head) + r.name, {fx(op.base + r.code)});
         b.add(s(op.head) + "*", {fx(op.base + 0x46), f_n});
         b.add(s(op.head) + "(HL)", {fx(op.base + 6)});
         for (const Index& x : indexes)
@@ -180,8 +184,7 @@ constexpr Shift shifts[] = {{"RLC", 0x00}, {"RRC", 0x08}, {"RL", 0x10},  {"RR", 
 void add_bit_operations(Builder& b)
 {
     for (const Shift& sh : shifts) {
-        if (sh.base == 0x30)
-            continue;
+        if (sh.base == 0x30) continue;
         for (const Reg& r : regs)
             b.add(s(sh.name) + " " + r.name, {fx(0xCB), fx(sh.base + r.code)});
         b.add(s(sh.name) + " (HL)", {fx(0xCB), fx(sh.base + 6)});
@@ -194,8 +197,7 @@ void add_bit_operations(Builder& b)
         for (int bit = 0; bit < 8; ++bit) {
             const std::string head = s(op.name) + " " + std::to_string(bit) + ",";
             const int base = op.base + 8 * bit;
-            for (const Reg& r : regs)
-                b.add(head + r.name, {fx(0xCB), fx(base + r.code)});
+            for (const Reg& r : regs) b.add(head + r.name, {fx(0xCB), fx(base + r.code)});
             b.add(head + "(HL)", {fx(0xCB), fx(base + 6)});
             for (const Index& x : indexes)
                 b.add(head + "(" + x.name + "*)", {fx(x.prefix), fx(0xCB), f_d, fx(base + 6)});
@@ -213,8 +215,7 @@ void add_control(Builder& b)
         b.add(s("RET ") + c.name, {fx(0xC0 + 8 * c.code)});
     }
     b.add("JP (HL)", {fx(0xE9)});
-    for (const Index& x : indexes)
-        b.add(s("JP (") + x.name + ")", {fx(x.prefix), fx(0xE9)});
+    for (const Index& x : indexes) b.add(s("JP (") + x.name + ")", {fx(x.prefix), fx(0xE9)});
     b.add("JR *", {fx(0x18), f_e});
     for (int c = 0; c < 4; ++c)
         b.add(s("JR ") + conditions[c].name + ",*", {fx(0x20 + 8 * c), f_e});
@@ -229,26 +230,24 @@ void add_control(Builder& b)
     b.add("IM 0", {fx(0xED), fx(0x46)});
     b.add("IM 1", {fx(0xED), fx(0x56)});
     b.add("IM 2", {fx(0xED), fx(0x5E)});
-    struct Single { const char* name; int b0, b1; };   // b1 -1: one byte
+    struct Single {
+        const char* name;
+        int b0, b1;
+    };   // b1 -1: one byte
     static constexpr Single singles[] = {
-        {"CCF", 0x3F, -1}, {"CPD", 0xED, 0xA9}, {"CPDR", 0xED, 0xB9},
-        {"CPI", 0xED, 0xA1}, {"CPIR", 0xED, 0xB1}, {"CPL", 0x2F, -1},
-        {"DAA", 0x27, -1}, {"DI", 0xF3, -1}, {"EI", 0xFB, -1},
-        {"EXX", 0xD9, -1}, {"HALT", 0x76, -1}, {"IND", 0xED, 0xAA},
-        {"INDR", 0xED, 0xBA}, {"INI", 0xED, 0xA2}, {"INIR", 0xED, 0xB2},
-        {"LDD", 0xED, 0xA8}, {"LDDR", 0xED, 0xB8}, {"LDI", 0xED, 0xA0},
-        {"LDIR", 0xED, 0xB0}, {"NEG", 0xED, 0x44}, {"NOP", 0x00, -1},
-        {"OTDR", 0xED, 0xBB}, {"OTIR", 0xED, 0xB3}, {"OUTD", 0xED, 0xAB},
-        {"OUTI", 0xED, 0xA3}, {"RETI", 0xED, 0x4D}, {"RETN", 0xED, 0x45},
-        {"RLA", 0x17, -1}, {"RLCA", 0x07, -1}, {"RLD", 0xED, 0x6F},
-        {"RRA", 0x1F, -1}, {"RRCA", 0x0F, -1}, {"RRD", 0xED, 0x67},
-        {"SCF", 0x37, -1},
+        {"CCF", 0x3F, -1},    {"CPD", 0xED, 0xA9},  {"CPDR", 0xED, 0xB9}, {"CPI", 0xED, 0xA1},
+        {"CPIR", 0xED, 0xB1}, {"CPL", 0x2F, -1},    {"DAA", 0x27, -1},    {"DI", 0xF3, -1},
+        {"EI", 0xFB, -1},     {"EXX", 0xD9, -1},    {"HALT", 0x76, -1},   {"IND", 0xED, 0xAA},
+        {"INDR", 0xED, 0xBA}, {"INI", 0xED, 0xA2},  {"INIR", 0xED, 0xB2}, {"LDD", 0xED, 0xA8},
+        {"LDDR", 0xED, 0xB8}, {"LDI", 0xED, 0xA0},  {"LDIR", 0xED, 0xB0}, {"NEG", 0xED, 0x44},
+        {"NOP", 0x00, -1},    {"OTDR", 0xED, 0xBB}, {"OTIR", 0xED, 0xB3}, {"OUTD", 0xED, 0xAB},
+        {"OUTI", 0xED, 0xA3}, {"RETI", 0xED, 0x4D}, {"RETN", 0xED, 0x45}, {"RLA", 0x17, -1},
+        {"RLCA", 0x07, -1},   {"RLD", 0xED, 0x6F},  {"RRA", 0x1F, -1},    {"RRCA", 0x0F, -1},
+        {"RRD", 0xED, 0x67},  {"SCF", 0x37, -1},
     };
     for (const Single& k : singles) {
-        if (k.b1 < 0)
-            b.add(k.name, {fx(k.b0)});
-        else
-            b.add(k.name, {fx(k.b0), fx(k.b1)});
+        if (k.b1 < 0) b.add(k.name, {fx(k.b0)});
+        else b.add(k.name, {fx(k.b0), fx(k.b1)});
     }
 }
 
@@ -274,8 +273,7 @@ void add_undocumented(Builder& b)
             b.add(s("DEC ") + h.name, {fx(x.prefix), fx(0x05 + 8 * h.code)});
         }
     }
-    for (const Reg& r : regs)
-        b.add(s("SLL ") + r.name, {fx(0xCB), fx(0x30 + r.code)});
+    for (const Reg& r : regs) b.add(s("SLL ") + r.name, {fx(0xCB), fx(0x30 + r.code)});
     b.add("SLL (HL)", {fx(0xCB), fx(0x36)});
     for (const Index& x : indexes) {
         b.add(s("SLL (") + x.name + "*)", {fx(x.prefix), fx(0xCB), f_d, fx(0x36)});
@@ -311,8 +309,7 @@ struct Lookup {
     std::unordered_map<std::string_view, const PatternEntry*> by_key = [this] {
         std::unordered_map<std::string_view, const PatternEntry*> m;
         m.reserve(table.size() * 2);
-        for (const PatternEntry& e : table)
-            m.emplace(e.key, &e);
+        for (const PatternEntry& e : table) m.emplace(e.key, &e);
         return m;
     }();
 };
@@ -323,9 +320,12 @@ const Lookup& lookup()
     return l;
 }
 
-}  // namespace
+}   // namespace
 
-const std::vector<PatternEntry>& pattern_table() { return lookup().table; }
+const std::vector<PatternEntry>& pattern_table()
+{
+    return lookup().table;
+}
 
 const PatternEntry* find_pattern(std::string_view key)
 {
@@ -334,4 +334,4 @@ const PatternEntry* find_pattern(std::string_view key)
     return it == m.end() ? nullptr : it->second;
 }
 
-}  // namespace assembler
+}   // namespace assembler

@@ -12,16 +12,16 @@ namespace assembler {
 
 // What one byte of an encoding holds.
 enum class Field : std::uint8_t {
-    fixed,       // the byte itself
-    n,           // operand 1, byte check
-    m,           // operand 2, byte check
-    d,           // operand 1, index displacement check
-    word_lo,     // operand 1 low byte, word check (immediate 16-bit loads)
+    fixed,     // the byte itself
+    n,         // operand 1, byte check
+    m,         // operand 2, byte check
+    d,         // operand 1, index displacement check
+    word_lo,   // operand 1 low byte, word check (immediate 16-bit loads)
     word_hi,
-    addr_lo,     // operand 1 low byte, address check
+    addr_lo,   // operand 1 low byte, address check
     addr_hi,
-    e,           // relative jump displacement from operand 1 (the target)
-    rst,         // C7h + operand 1, RST vector check
+    e,     // relative jump displacement from operand 1 (the target)
+    rst,   // C7h + operand 1, RST vector check
 };
 
 struct ByteField {
@@ -42,4 +42,4 @@ const std::vector<PatternEntry>& pattern_table();
 // The entry of an exact (case-sensitive) key, or nullptr.
 const PatternEntry* find_pattern(std::string_view key);
 
-}  // namespace assembler
+}   // namespace assembler

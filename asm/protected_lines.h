@@ -42,7 +42,10 @@ struct Codes {
     std::array<std::array<std::uint8_t, 256>, max_key + 1> plain{};
 };
 
-constexpr bool is_line_end(unsigned c) { return c == '\n' || c == '\r'; }
+constexpr bool is_line_end(unsigned c)
+{
+    return c == '\n' || c == '\r';
+}
 
 constexpr Codes make_codes()
 {
@@ -54,8 +57,7 @@ constexpr Codes make_codes()
         unsigned left_count = 0;
         for (unsigned c = 0; c < 256; ++c) {
             t.plain[k][c] = static_cast<std::uint8_t>((c - k) & 0xFF);   // never written
-            if (is_line_end(c))
-                continue;
+            if (is_line_end(c)) continue;
             const unsigned x = ((c == '\t' ? tab_code : c) + k) & 0xFF;
             if (taken[x]) {
                 left[left_count++] = c;
@@ -66,21 +68,19 @@ constexpr Codes make_codes()
         }
         unsigned x = 0;
         for (unsigned i = 0; i < left_count; ++i) {
-            while (taken[x])
-                ++x;
+            while (taken[x]) ++x;
             taken[x] = true;
             t.scrambled[k][left[i]] = static_cast<std::uint8_t>(x);
         }
         for (unsigned c = 0; c < 256; ++c)
-            if (!is_line_end(c))
-                t.plain[k][t.scrambled[k][c]] = static_cast<std::uint8_t>(c);
+            if (!is_line_end(c)) t.plain[k][t.scrambled[k][c]] = static_cast<std::uint8_t>(c);
     }
     return t;
 }
 
 inline constexpr Codes codes = make_codes();
 
-}  // namespace scrambling
+}   // namespace scrambling
 
 class Scrambler {
 public:
@@ -91,8 +91,7 @@ public:
     // (the developer switch that keeps compiler output readable).
     std::string crypt_line(std::string_view text, bool no_crypt = false)
     {
-        if (no_crypt)
-            return std::string(text);
+        if (no_crypt) return std::string(text);
         std::string out(protected_prefix);
         for (char ch : text) {
             const auto& row = scrambling::codes.scrambled[next_key()];
@@ -105,8 +104,7 @@ public:
     // and leaves the key position alone.
     std::string decrypt_line(std::string_view text)
     {
-        if (text.substr(0, protected_prefix.size()) != protected_prefix)
-            return std::string(text);
+        if (text.substr(0, protected_prefix.size()) != protected_prefix) return std::string(text);
         std::string out;
         out.reserve(text.size() - protected_prefix.size());
         for (char ch : text.substr(protected_prefix.size())) {
@@ -117,9 +115,9 @@ public:
     }
 
 private:
-    static constexpr std::array<unsigned, 31> keys = {3, 7, 1, 9, 4, 6, 2, 8, 5, 11, 3,
-                                                      1, 7, 2, 9, 4, 12, 6, 1, 5, 8, 3,
-                                                      10, 2, 7, 4, 1, 9, 6, 3, 5};
+    static constexpr std::array<unsigned, 31> keys = {3,  7, 1, 9, 4, 6,  2, 8, 5, 11, 3,
+                                                      1,  7, 2, 9, 4, 12, 6, 1, 5, 8,  3,
+                                                      10, 2, 7, 4, 1, 9,  6, 3, 5};
 
     unsigned next_key()
     {
@@ -131,4 +129,4 @@ private:
     int m_pos = 0;
 };
 
-}  // namespace assembler
+}   // namespace assembler

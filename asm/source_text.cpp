@@ -9,7 +9,7 @@ bool after_af(std::string_view t, std::size_t i)
     return i >= 2 && text::ascii_lower(t[i - 2]) == 'a' && text::ascii_lower(t[i - 1]) == 'f';
 }
 
-}  // namespace
+}   // namespace
 
 std::string strip_comment(std::string_view line)
 {
@@ -21,38 +21,29 @@ std::string strip_comment(std::string_view line)
             end = i;
             break;
         }
-        if (c == '\'' && !in_double && !after_af(line, i))
-            in_single = !in_single;
-        else if (c == '"' && !in_single)
-            in_double = !in_double;
+        if (c == '\'' && !in_double && !after_af(line, i)) in_single = !in_single;
+        else if (c == '"' && !in_single) in_double = !in_double;
     }
     std::string out(line.substr(0, end));
     for (char& c : out)
-        if (c == '\t')
-            c = ' ';
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
+        if (c == '\t') c = ' ';
+    while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }
 
 std::string blank_strings(std::string_view line)
 {
     std::string out(line);
-    if (line.find_first_of("'\"") == std::string_view::npos)
-        return out;
+    if (line.find_first_of("'\"") == std::string_view::npos) return out;
     bool in_double = false, in_single = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (in_single) {
-            if (c == '\'' && !after_af(out, i))
-                in_single = false;          // the closing quote stays
-            else
-                out[i] = ' ';
+            if (c == '\'' && !after_af(out, i)) in_single = false;   // the closing quote stays
+            else out[i] = ' ';
         } else if (in_double) {
-            if (c == '"')
-                in_double = false;
-            else
-                out[i] = ' ';
+            if (c == '"') in_double = false;
+            else out[i] = ' ';
         } else if (c == '\'' && !after_af(out, i)) {
             in_single = true;
             out[i] = ' ';
@@ -74,8 +65,7 @@ std::string collapse_blanks(std::string_view text)
             blank = true;
             continue;
         }
-        if (blank && !out.empty())
-            out += ' ';
+        if (blank && !out.empty()) out += ' ';
         blank = false;
         out += c;
     }
@@ -84,9 +74,8 @@ std::string collapse_blanks(std::string_view text)
 
 std::size_t find_comma_outside_strings(std::string_view t)
 {
-    if (t.find_first_of("'\"") == std::string_view::npos)
-        return t.find(',');
+    if (t.find_first_of("'\"") == std::string_view::npos) return t.find(',');
     return blank_strings(t).find(',');
 }
 
-}  // namespace assembler
+}   // namespace assembler

@@ -35,4 +35,4 @@ using text::to_upper;
 // Position of the first comma outside strings, or npos.
 std::size_t find_comma_outside_strings(std::string_view t);
 
-}  // namespace assembler
+}   // namespace assembler

@@ -19,7 +19,8 @@ class ShellLink final : public AsmEditorShell {
 public:
     ShellLink(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main)
         : m_ctx(ctx), m_run(run), m_main(main)
-    {}
+    {
+    }
     bool sim_running() const override { return m_run.state.sim_running; }
     shell::SimRate sim_rate() const override { return m_run.state.sim_rate; }
     void start() override { m_run.start(); }
@@ -76,7 +77,8 @@ public:
     Join(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main,
          shell::WindowRegistry& windows)
         : QObject(&main), m_ctx(ctx), m_run(run), m_link(ctx, run, main), m_windows(windows)
-    {}
+    {
+    }
     ~Join() override
     {
         if (m_ctx.services.steps.asm_editor == m_steps.get())
@@ -102,7 +104,7 @@ private:
     std::unique_ptr<EditorSteps> m_steps;
 };
 
-}  // namespace
+}   // namespace
 
 void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main,
              shell::WindowRegistry& windows)
@@ -117,4 +119,4 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& 
     };
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -1,6 +1,11 @@
 #pragma once
 
-namespace shell { struct AppContext; class MainWindow; class RunControl; class WindowRegistry; }
+namespace shell {
+struct AppContext;
+class MainWindow;
+class RunControl;
+class WindowRegistry;
+}   // namespace shell
 
 namespace asmedit {
 
@@ -9,4 +14,4 @@ namespace asmedit {
 void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main,
              shell::WindowRegistry& windows);
 
-}  // namespace asmedit
+}   // namespace asmedit

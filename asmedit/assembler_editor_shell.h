@@ -27,4 +27,4 @@ public:
     virtual bool info_popup_open() const = 0;
 };
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -78,7 +78,8 @@ class WheelFilter : public QObject {
 public:
     WheelFilter(AssemblerEditorWindow* w, const platform::SettingsStore& store)
         : QObject(w), m_w(w), m_store(store)
-    {}
+    {
+    }
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Wheel && m_store.get_setting_long("Mouse Wheel Enabled", 1) != 0) {
@@ -96,7 +97,7 @@ private:
     const platform::SettingsStore& m_store;
 };
 
-}  // namespace
+}   // namespace
 
 AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                              AsmEditorShell& shell)
@@ -343,9 +344,8 @@ void AssemblerEditorWindow::set_up_pane(platform::SourceEditor* pane, bool listi
 
 std::string AssemblerEditorWindow::keyword_load_log()
 {
-    m_keywords.build_asm_keywords([this](const std::string& w) {
-        m_source->keyword_add(QString::fromLatin1(w.c_str()));
-    });
+    m_keywords.build_asm_keywords(
+        [this](const std::string& w) { m_source->keyword_add(QString::fromLatin1(w.c_str())); });
     m_keywords.close_asm_keyword_set(m_ctx.developer.load_log_on ? 1 : 0);
     return std::exchange(m_keywords.asm_load_log, std::string());
 }
@@ -466,11 +466,14 @@ void AssemblerEditorWindow::on_unload()
     m_autosave_timer.stop();
 }
 
-void AssemblerEditorWindow::popup(const QString& text) { m_ctx.dialogs.popup(this, text); }
+void AssemblerEditorWindow::popup(const QString& text)
+{
+    m_ctx.dialogs.popup(this, text);
+}
 
 void AssemblerEditorWindow::notice(const QString& text)
 {
     m_ctx.notice(text, platform::MsgStyle::information, this);
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

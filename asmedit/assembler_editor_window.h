@@ -24,8 +24,12 @@ class QFrame;
 class QLabel;
 class QMenu;
 
-namespace platform { class SourceEditor; }
-namespace shell { struct AppContext; }
+namespace platform {
+class SourceEditor;
+}   // namespace platform
+namespace shell {
+struct AppContext;
+}   // namespace shell
 
 namespace asmedit {
 
@@ -259,4 +263,4 @@ private:
     QLabel* m_hpanel_down = nullptr;
 };
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -274,4 +274,4 @@ void AssemblerEditorWindow::change_obj_start()
     m_ctx.settings.save_setting_long("Starting Address For OBJ Files Creation", *v);
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -20,10 +20,16 @@
 namespace asmedit {
 namespace {
 
-QString folder_of(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
-std::string bytes_of(const QString& t) { return t.toLatin1().toStdString(); }
+QString folder_of(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+std::string bytes_of(const QString& t)
+{
+    return t.toLatin1().toStdString();
+}
 
-}  // namespace
+}   // namespace
 
 void AssemblerEditorWindow::set_file(const QString& path)
 {
@@ -111,8 +117,9 @@ void AssemblerEditorWindow::open_source()
     if (m_assembling) return;
     hpanel_hide();
     if (!may_discard_edits()) return;
-    const platform::FileChoice c = m_ctx.dialogs.open_file(
-        QStringLiteral("Open Assembler Source File"), m_ctx.options.last_path, source_file_filter(), 1);
+    const platform::FileChoice c =
+        m_ctx.dialogs.open_file(QStringLiteral("Open Assembler Source File"),
+                                m_ctx.options.last_path, source_file_filter(), 1);
     if (c.path.isEmpty()) return;
     if (refused_source_extension(bytes_of(c.path))) {
         notice(QStringLiteral("This extension is not allowed for assembler source files."));
@@ -209,7 +216,10 @@ void AssemblerEditorWindow::find()
     m_last_find_text = f;
 }
 
-void AssemblerEditorWindow::find_next() { m_source->find_next(m_last_find_text); }
+void AssemblerEditorWindow::find_next()
+{
+    m_source->find_next(m_last_find_text);
+}
 
 void AssemblerEditorWindow::replace_all()
 {
@@ -260,4 +270,4 @@ void AssemblerEditorWindow::print_pane(platform::SourceEditor* pane, const QStri
     else platform::print_text_with_dialog(this, m_ctx.settings, title, text);
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -34,7 +34,8 @@ class PanelEvents : public QObject {
 public:
     PanelEvents(QObject* parent, std::function<void(int)> click, std::function<void(int)> wheel)
         : QObject(parent), m_click(std::move(click)), m_wheel(std::move(wheel))
-    {}
+    {
+    }
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::MouseButtonPress) {
@@ -82,7 +83,7 @@ const char* const info_lines[] = {
     "simulation, the simulation rate will be switched to Step By Step.",
 };
 
-}  // namespace
+}   // namespace
 
 void AssemblerEditorWindow::build_marks_menus()
 {
@@ -110,9 +111,8 @@ void AssemblerEditorWindow::build_marks_menus()
     m_named.add_command(
         bp, "menuprevbreakpoint", "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5),
         [this] { m_source->goto_previous_marker(platform::SourceEditor::breakpoint); });
-    m_named.add_command(
-        bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6),
-        [this] { m_source->goto_next_marker(platform::SourceEditor::breakpoint); });
+    m_named.add_command(bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6),
+                        [this] { m_source->goto_next_marker(platform::SourceEditor::breakpoint); });
 
     QMenu* options = menu(QStringLiteral("menu4"));
     options->addSeparator();
@@ -257,8 +257,8 @@ void AssemblerEditorWindow::hpanel_show(int lines, int kind)
     for (int i = 0; i < 10; ++i) m_hpanel_labels[i]->setVisible(i < m_hpanel.lines);
     m_hpanel_box->resize(m_hpanel_box->width(), 4 + (m_hpanel.lines - 1) * panel_line_height + 21);
     const QColor back(32, 32, 32);
-    const QColor fore = kind == 4 && m_hpanel_color_mode == 1 ? QColor(255, 128, 0)
-                                                                : QColor(224, 224, 224);
+    const QColor fore =
+        kind == 4 && m_hpanel_color_mode == 1 ? QColor(255, 128, 0) : QColor(224, 224, 224);
     QPalette p = m_hpanel_box->palette();
     p.setColor(QPalette::Window, back);
     p.setColor(QPalette::WindowText, fore);
@@ -466,4 +466,4 @@ void AssemblerEditorWindow::check_tables_against_memory()
     }
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

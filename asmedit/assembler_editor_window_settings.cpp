@@ -19,4 +19,4 @@ void apply_editor_settings_c(const platform::SettingsStore& store, platform::Sou
     pane.apply_settings(c_pane_settings(s));
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

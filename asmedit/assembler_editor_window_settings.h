@@ -1,6 +1,9 @@
 #pragma once
 
-namespace platform { class SettingsStore; class SourceEditor; }
+namespace platform {
+class SettingsStore;
+class SourceEditor;
+}   // namespace platform
 
 namespace asmedit {
 
@@ -10,4 +13,4 @@ void apply_editor_settings_a(const platform::SettingsStore& store, platform::Sou
 // The same with the BASIC editors' group.
 void apply_editor_settings_c(const platform::SettingsStore& store, platform::SourceEditor& pane);
 
-}  // namespace asmedit
+}   // namespace asmedit

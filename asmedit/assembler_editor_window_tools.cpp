@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* default_tasm_path = "c:\\program files\\z80 corvantis\\tasm.exe";
 
-}  // namespace
+}   // namespace
 
 void AssemblerEditorWindow::build_tool_menus()
 {
@@ -131,9 +131,9 @@ void AssemblerEditorWindow::autosave_tick()
     if (!file) return;
     const QByteArray text = m_source->editor_bytes();
     // A copy that can be written nowhere is left out: autosave never asks anything.
-    platform::write_autosave(shell::byte_path(autosave_folder()), data_autosave_folder(), *file,
-                             std::string_view(text.constData(),
-                                              static_cast<std::size_t>(text.size())));
+    platform::write_autosave(
+        shell::byte_path(autosave_folder()), data_autosave_folder(), *file,
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 std::filesystem::path AssemblerEditorWindow::data_autosave_folder() const
@@ -146,7 +146,8 @@ std::filesystem::path AssemblerEditorWindow::data_autosave_folder() const
 QString AssemblerEditorWindow::autosave_folder() const
 {
     namespace fs = std::filesystem;
-    const fs::path source = m_file.untitled() ? fs::path() : fs::path(shell::byte_path(m_file.path));
+    const fs::path source =
+        m_file.untitled() ? fs::path() : fs::path(shell::byte_path(m_file.path));
     std::string folder = platform::autosave_folder(source, data_autosave_folder()).string();
     if (!folder.empty()) folder += '/';
     return shell::qt_path(folder);
@@ -161,9 +162,9 @@ QString AssemblerEditorWindow::stored_tasm_path() const
 
 QString AssemblerEditorWindow::choose_tasm_path(const QString& preset)
 {
-    const platform::FileChoice c = m_ctx.dialogs.open_file(
-        QStringLiteral("Please Locate TASM Assembler Executable File"), preset,
-        QStringLiteral("All files (*)"), 1);
+    const platform::FileChoice c =
+        m_ctx.dialogs.open_file(QStringLiteral("Please Locate TASM Assembler Executable File"),
+                                preset, QStringLiteral("All files (*)"), 1);
     if (c.path.isEmpty() || !QFileInfo(c.path).isFile()) {
         notice(QStringLiteral("The file do not exist."));
         return {};
@@ -211,9 +212,10 @@ void AssemblerEditorWindow::assemble_with_tasm()
         return;
     }
     if (m_source->editor_bytes().contains(";protected:")) {
-        notice(QStringLiteral("A part of the assembler source is crypted by the integrated basic "
-                              "compiler.\r\nThis assembler source can be assembled by the "
-                              "integrated assembler only."));
+        notice(
+            QStringLiteral("A part of the assembler source is crypted by the integrated basic "
+                           "compiler.\r\nThis assembler source can be assembled by the "
+                           "integrated assembler only."));
         return;
     }
     if (!name_source()) return;
@@ -239,9 +241,9 @@ void AssemblerEditorWindow::assemble_with_tasm()
     m_progress->show();
     m_progress->raise();
     m_ctx.pacer.yield();
-    const OutsideRun run = run_outside_assembler(
-        program, m_tasm_options.trimmed(), bytes,
-        m_ctx.settings.get_setting_long("TASM time-out (unit 100ms)", 100));
+    const OutsideRun run =
+        run_outside_assembler(program, m_tasm_options.trimmed(), bytes,
+                              m_ctx.settings.get_setting_long("TASM time-out (unit 100ms)", 100));
     m_progress->hide();
     m_source->set_editing_enabled(true);
     m_listing->set_editing_enabled(true);
@@ -263,4 +265,4 @@ void AssemblerEditorWindow::assemble_with_tasm()
     if (run.state != OutsideRun::State::not_started) activateWindow();
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

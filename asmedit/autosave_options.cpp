@@ -26,7 +26,8 @@ void toggle_autosave_options(shell::AppContext& ctx, QWidget* owner, const Autos
     // A cancelled box answers "", which counts as 0 and is refused.
     auto ask = [&ctx, owner](const char* prompt, const char* key, int low, int high,
                              const char* refusal, int& value) {
-        const QString a = ctx.dialogs.input_box(QString::fromLatin1(prompt), QString::number(value));
+        const QString a =
+            ctx.dialogs.input_box(QString::fromLatin1(prompt), QString::number(value));
         const int v = platform::rounded_int(platform::leading_number(a.toLatin1().toStdString()));
         if (v >= low && v <= high) {
             value = v;
@@ -41,4 +42,4 @@ void toggle_autosave_options(shell::AppContext& ctx, QWidget* owner, const Autos
         "Allowed range 1-10. Value unchanged...", o.copies);
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

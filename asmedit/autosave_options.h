@@ -1,8 +1,12 @@
 #pragma once
 
 class QWidget;
-namespace platform { class SettingsStore; }
-namespace shell { struct AppContext; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
+namespace shell {
+struct AppContext;
+}   // namespace shell
 
 // The autosave switch and its two numbers, as an editor window keeps them under its
 // own setting names, and the "Auto Save" command that changes them.
@@ -31,4 +35,4 @@ AutosaveOptions read_autosave_options(const platform::SettingsStore& store,
 void toggle_autosave_options(shell::AppContext& ctx, QWidget* owner, const AutosaveKeys& keys,
                              AutosaveOptions& o);
 
-}  // namespace asmedit
+}   // namespace asmedit

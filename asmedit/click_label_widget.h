@@ -21,4 +21,4 @@ private:
     std::function<void()> m_click;
 };
 
-}  // namespace asmedit
+}   // namespace asmedit

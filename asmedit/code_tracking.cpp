@@ -67,7 +67,10 @@ void HelpPanelList::show(int wanted_lines)
     first_max = lines < count ? count - lines + 1 : 1;
 }
 
-void HelpPanelList::scroll(int by) { first = std::clamp(first + by, 1, first_max); }
+void HelpPanelList::scroll(int by)
+{
+    first = std::clamp(first + by, 1, first_max);
+}
 
 std::string HelpPanelList::line(int i) const
 {
@@ -75,4 +78,4 @@ std::string HelpPanelList::line(int i) const
     return n < entries.size() ? entries[n] : std::string();
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

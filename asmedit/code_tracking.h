@@ -48,9 +48,9 @@ struct HelpPanelList {
     void scroll(int by);           // moves the first entry, held to 1..first_max
     // Entries one wheel notch moves: min(4, entries / 10) + 1.
     int wheel_step() const { return std::min(4, static_cast<int>(entries.size()) / 10) + 1; }
-    std::string line(int i) const; // line i (0-based): an entry or "" past the end
+    std::string line(int i) const;   // line i (0-based): an entry or "" past the end
     bool more_above() const { return first > 1; }
     bool more_below() const { return first < first_max; }
 };
 
-}  // namespace asmedit
+}   // namespace asmedit

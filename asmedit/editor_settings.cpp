@@ -18,9 +18,18 @@ struct Row {
     bool S::*truth = nullptr;
 };
 
-Row text(const char* n, const char* d, std::string S::*m) { return {n, d, m, nullptr, nullptr}; }
-Row num(const char* n, const char* d, int S::*m) { return {n, d, nullptr, m, nullptr}; }
-Row flag(const char* n, const char* d, bool S::*m) { return {n, d, nullptr, nullptr, m}; }
+Row text(const char* n, const char* d, std::string S::*m)
+{
+    return {n, d, m, nullptr, nullptr};
+}
+Row num(const char* n, const char* d, int S::*m)
+{
+    return {n, d, nullptr, m, nullptr};
+}
+Row flag(const char* n, const char* d, bool S::*m)
+{
+    return {n, d, nullptr, nullptr, m};
+}
 
 const Row rows[] = {
     text("C Font Name New", "Lucida Console", &S::c_font_name),
@@ -71,7 +80,10 @@ void set_from_text(S& s, const Row& r, const std::string& t)
     else s.*r.truth = v != 0;
 }
 
-constexpr int rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+constexpr int rgb(int r, int g, int b)
+{
+    return r + 256 * g + 65536 * b;
+}
 
 // Background, text, keyword, user keyword, string, comment, ASM, error,
 // line-numbers background, line-numbers text.
@@ -92,7 +104,7 @@ constexpr int c_schemes[7][10] = {
      rgb(0, 128, 0), rgb(255, 0, 0), rgb(255, 0, 0), rgb(232, 232, 232), rgb(111, 111, 111)},
 };
 
-}  // namespace
+}   // namespace
 
 // The schemes named after other products carry names of their own, same colours.
 const std::array<const char*, 7> c_scheme_names = {
@@ -104,14 +116,12 @@ const std::array<const char*, 7> a_scheme_names = {
 
 void editor_settings_defaults(EditorSettings& s)
 {
-    for (const Row& r : rows)
-        set_from_text(s, r, r.stored_default);
+    for (const Row& r : rows) set_from_text(s, r, r.stored_default);
 }
 
 void editor_settings_load(EditorSettings& s, const platform::SettingsStore& store)
 {
-    for (const Row& r : rows)
-        set_from_text(s, r, store.get_setting(r.name, r.stored_default));
+    for (const Row& r : rows) set_from_text(s, r, store.get_setting(r.name, r.stored_default));
 }
 
 void editor_settings_save(const EditorSettings& s, const platform::SettingsStore& store)
@@ -196,4 +206,4 @@ platform::EditorPaneSettings c_pane_settings(const EditorSettings& s)
     return p;
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

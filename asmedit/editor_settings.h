@@ -5,7 +5,9 @@
 #include <array>
 #include <string>
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 // The 35 stored preferences of the editor panes: 21 C settings for the BASIC editors,
 // 14 A settings shared by both panes of the assembler editor window. Colours are
@@ -54,4 +56,4 @@ extern const std::array<const char*, 7> a_scheme_names;
 platform::EditorPaneSettings a_pane_settings(const EditorSettings& s);
 platform::EditorPaneSettings c_pane_settings(const EditorSettings& s);
 
-}  // namespace asmedit
+}   // namespace asmedit

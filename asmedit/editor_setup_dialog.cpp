@@ -21,8 +21,14 @@ namespace asmedit {
 
 namespace {
 
-QColor colour_of(int v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
-int value_of(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
+QColor colour_of(int v)
+{
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+int value_of(const QColor& c)
+{
+    return c.red() + 256 * c.green() + 65536 * c.blue();
+}
 
 void fixed_colour(QWidget* w, QColor c)
 {
@@ -32,7 +38,7 @@ void fixed_colour(QWidget* w, QColor c)
     w->setAutoFillBackground(true);
 }
 
-}  // namespace
+}   // namespace
 
 EditorSetupDialog::EditorSetupDialog(shell::AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx)
@@ -157,7 +163,9 @@ void EditorSetupDialog::show_editor_settings()
             QColor back(255, 255, 255);
             switch (r.kind) {
             case Row::font_name: l->setText(QString::fromLatin1(m_s.*r.text)); break;
-            case Row::toggle: l->setText(m_s.*r.truth ? QStringLiteral("True") : QStringLiteral("False")); break;
+            case Row::toggle:
+                l->setText(m_s.*r.truth ? QStringLiteral("True") : QStringLiteral("False"));
+                break;
             case Row::colour:
                 l->setText(QString());
                 back = colour_of(m_s.*r.value);
@@ -249,4 +257,4 @@ void run_editor_setup(shell::AppContext& ctx, QWidget* parent)
             pane->apply_settings(pane->syntax_language() == 2 ? a : c);
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

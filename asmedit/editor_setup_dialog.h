@@ -10,7 +10,9 @@
 
 class QLabel;
 
-namespace shell { struct AppContext; }
+namespace shell {
+struct AppContext;
+}   // namespace shell
 
 namespace asmedit {
 
@@ -59,4 +61,4 @@ private:
 // pane (assembler panes take the assembler group, the others the BASIC group).
 void run_editor_setup(shell::AppContext& ctx, QWidget* parent);
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -25,7 +25,8 @@ FormatOptionsDialog::FormatOptionsDialog(shell::AppContext& ctx, QWidget* parent
     box->addLayout(grid);
     for (int i = 0; i < static_cast<int>(format_option_rows.size()); ++i) {
         const FormatOptionRow& r = format_option_rows[static_cast<std::size_t>(i)];
-        auto* cap = new ClickLabel(QString::fromLatin1(r.caption), this, [this, i] { change_row(i); });
+        auto* cap =
+            new ClickLabel(QString::fromLatin1(r.caption), this, [this, i] { change_row(i); });
         cap->setToolTip(QString::fromLatin1(r.tooltip));
         auto* val = new ClickLabel(QString(), this, [this, i] { change_row(i); });
         val->setMinimumWidth(40);
@@ -68,12 +69,11 @@ void FormatOptionsDialog::change_row(int index)
 {
     const FormatOptionRow& r = format_option_rows[static_cast<std::size_t>(index)];
     const int now = m_ctx.settings.get_setting_long(r.setting, r.default_value);
-    const QString answer = m_ctx.dialogs.input_box(
-        QStringLiteral("Enter new value (%1) [%2-%3]:")
-            .arg(QString::fromLatin1(r.caption))
-            .arg(r.low)
-            .arg(r.high),
-        QString::number(now));
+    const QString answer = m_ctx.dialogs.input_box(QStringLiteral("Enter new value (%1) [%2-%3]:")
+                                                       .arg(QString::fromLatin1(r.caption))
+                                                       .arg(r.low)
+                                                       .arg(r.high),
+                                                   QString::number(now));
     const int v = platform::rounded_int(platform::leading_number(answer.toLatin1().toStdString()));
     if (m_ctx.dialogs.input_cancelled() || v < r.low || v > r.high) {
         m_message->show();
@@ -91,4 +91,4 @@ void FormatOptionsDialog::defaults()
     show_format_options();
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

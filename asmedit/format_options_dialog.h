@@ -6,7 +6,9 @@
 
 class QLabel;
 
-namespace shell { struct AppContext; }
+namespace shell {
+struct AppContext;
+}   // namespace shell
 
 namespace asmedit {
 
@@ -30,4 +32,4 @@ private:
     QTimer m_timer;   // hides the message
 };
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -13,4 +13,4 @@ void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& w
     ctx.services.add_tool(QStringLiteral("menuinteractive"), [w] { w->open_window(); });
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

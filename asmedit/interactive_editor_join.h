@@ -1,6 +1,11 @@
 #pragma once
 
-namespace shell { struct AppContext; class MainWindow; class WheelHook; class WindowRegistry; }
+namespace shell {
+struct AppContext;
+class MainWindow;
+class WheelHook;
+class WindowRegistry;
+}   // namespace shell
 
 namespace asmedit {
 
@@ -8,4 +13,4 @@ namespace asmedit {
 void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                 shell::WheelHook& wheel, shell::MainWindow& main);
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -86,12 +86,11 @@ InteractiveEditorWindow::InteractiveEditorWindow(shell::AppContext& ctx,
     setFixedSize(sizeHint());
     // The listing rows, templates, keypad and displays keep their own colours.
     using services::ThemeColor;
-    set_theme_table({{{this}, ThemeColor::back, std::nullopt},
-                     {{m_on_top}, ThemeColor::control_back, ThemeColor::control_fore},
-                     {{m_headings.begin(), m_headings.end()}, ThemeColor::value_back,
-                      ThemeColor::value_fore},
-                     {{m_frames.begin(), m_frames.end()}, ThemeColor::frame_back,
-                      ThemeColor::frame_fore}});
+    set_theme_table(
+        {{{this}, ThemeColor::back, std::nullopt},
+         {{m_on_top}, ThemeColor::control_back, ThemeColor::control_fore},
+         {{m_headings.begin(), m_headings.end()}, ThemeColor::value_back, ThemeColor::value_fore},
+         {{m_frames.begin(), m_frames.end()}, ThemeColor::frame_back, ThemeColor::frame_fore}});
 }
 
 void InteractiveEditorWindow::build_listing_area(QGridLayout* grid)

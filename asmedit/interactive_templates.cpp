@@ -11,15 +11,16 @@ const std::array<TemplateGroup, 12>& template_groups()
     static const std::array<TemplateGroup, 12> groups = {{
         {"Assembler Directives", {".ORG nn", ".END"}},
         {"8-Bit Load Group",
-         {"LD r, q", "LD r, n", "LD r, (HL)", "LD r, (IX+d)", "LD r, (IY+d)", "LD (HL), r",
-          "LD (IX+d), r", "LD (IY+d), r", "LD (HL), n", "LD (IX+d), n", "LD (IY+d), n",
-          "LD A, (BC)", "LD A, (DE)", "LD A, (nn)", "LD (BC), A", "LD (DE), A", "LD  (nn), A",
-          "LD A, I", "LD A, R", "LD I, A", "LD R, A"}},
+         {"LD r, q",      "LD r, n",      "LD r, (HL)",   "LD r, (IX+d)", "LD r, (IY+d)",
+          "LD (HL), r",   "LD (IX+d), r", "LD (IY+d), r", "LD (HL), n",   "LD (IX+d), n",
+          "LD (IY+d), n", "LD A, (BC)",   "LD A, (DE)",   "LD A, (nn)",   "LD (BC), A",
+          "LD (DE), A",   "LD  (nn), A",  "LD A, I",      "LD A, R",      "LD I, A",
+          "LD R, A"}},
         {"16-Bit Load Group",
-         {"LD dd, nn", "LD IX, nn", "LD IY, nn", "LD HL, (nn)", "LD dd, (nn)", "LD IX, (nn)",
-          "LD IY, (nn)", "LD (nn), HL", "LD (nn), dd", "LD (nn), IX", "LD (nn), IY",
-          "LD SP, HL", "LD SP, IX", "LD SP, IY", "PUSH qq", "PUSH IX", "PUSH IY", "POP qq",
-          "POP IX", "POP IY"}},
+         {"LD dd, nn",   "LD IX, nn",   "LD IY, nn",   "LD HL, (nn)", "LD dd, (nn)",
+          "LD IX, (nn)", "LD IY, (nn)", "LD (nn), HL", "LD (nn), dd", "LD (nn), IX",
+          "LD (nn), IY", "LD SP, HL",   "LD SP, IX",   "LD SP, IY",   "PUSH qq",
+          "PUSH IX",     "PUSH IY",     "POP qq",      "POP IX",      "POP IY"}},
         {"Exchange, Block Transfer, Block Search Groups",
          {"EX DE, HL", "EX AF, AF'", "EXX", "EX (SP), HL", "EX (SP), IX", "EX (SP), IY", "LDI",
           "LDIR", "LDD", "LDDR", "CPI", "CPIR", "CPD", "CPDR"}},
@@ -29,11 +30,11 @@ const std::array<TemplateGroup, 12>& template_groups()
         {"General Purpose Arithmetic, CPU Control Groups",
          {"DAA", "CPL", "NEG", "CCF", "SCF", "NOP", "HALT", "DI", "EI", "IM 0", "IM 1", "IM 2"}},
         {"16-Bit Arithmetic Group",
-         {"ADD HL, ss", "ADC HL, ss", "SBC HL, ss", "ADD IX, pp", "ADD IY, rr", "INC ss",
-          "INC IX", "INC IY", "DEC ss", "DEC IX", "DEC IY"}},
+         {"ADD HL, ss", "ADC HL, ss", "SBC HL, ss", "ADD IX, pp", "ADD IY, rr", "INC ss", "INC IX",
+          "INC IY", "DEC ss", "DEC IX", "DEC IY"}},
         {"Rotate and Shift Group",
-         {"RLCA", "RLA", "RRCA", "RRA", "RLC m", "RL m", "RRC m", "RR m", "SLA m", "SRA m",
-          "SRL m", "RLD", "RRD"}},
+         {"RLCA", "RLA", "RRCA", "RRA", "RLC m", "RL m", "RRC m", "RR m", "SLA m", "SRA m", "SRL m",
+          "RLD", "RRD"}},
         {"Bit Set, Reset and Test Group",
          {"BIT b, r", "BIT b, (HL)", "BIT b, (IX+d)", "BIT b, (IY+d)", "SET b, r", "SET b, (HL)",
           "SET b, (IX+d)", "SET b, (IY+d)", "RES b, r", "RES b, (HL)", "RES b, (IX+d)",
@@ -56,8 +57,7 @@ std::string first_placeholder(std::string_view instruction)
     for (char c : instruction)
         if (c == ',' || (c >= 'a' && c <= 'z')) found += c;
     if (!found.empty() && found[0] == ',') found.erase(0, 1);
-    if (const std::size_t comma = found.find(','); comma != std::string::npos)
-        found.erase(comma);
+    if (const std::size_t comma = found.find(','); comma != std::string::npos) found.erase(comma);
     return found;
 }
 
@@ -92,8 +92,8 @@ std::string replace_all(std::string text, std::string_view what, std::string_vie
 
 const char* keypad_caption(int k)
 {
-    static const char* captions[key::count] = {"0", "1", "2", "3", "4", "5", "6", "7",
-                                               "8", "9", "A", "B", "C", "D", "E", "F",
+    static const char* captions[key::count] = {"0", "1", "2",   "3",   "4",   "5",   "6",     "7",
+                                               "8", "9", "A",   "B",   "C",   "D",   "E",     "F",
                                                "-", "L", "HEX", "DEC", "LAB", "CLR", "ACCEPT"};
     return k >= 0 && k < key::count ? captions[k] : "";
 }
@@ -176,7 +176,7 @@ std::optional<std::string> signed_hex(std::string& e, int max_plus, int max_minu
     return core::asm_hex2(v) + "H";
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<Accepted> keypad_accept(Keypad& k, std::string_view p,
                                       const std::vector<std::string>& labels)
@@ -197,8 +197,7 @@ std::optional<Accepted> keypad_accept(Keypad& k, std::string_view p,
     }
     const bool hex = k.keypad_mode == KeypadMode::hex;
     if (p == "n" || p == "nn") {
-        const std::optional<std::string> t =
-            hex ? unsigned_hex(e, p == "n" ? 2 : 4) : std::nullopt;
+        const std::optional<std::string> t = hex ? unsigned_hex(e, p == "n" ? 2 : 4) : std::nullopt;
         if (t) a.text = *t;
         else if (!hex && decimal_form(e, 0, p == "n" ? 255 : 65535)) a.text = e;
         else return std::nullopt;
@@ -247,4 +246,4 @@ std::optional<int> InstructionBuilder::accept(const std::vector<std::string>& la
     return a->label_line;
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

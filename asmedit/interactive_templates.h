@@ -43,7 +43,7 @@ namespace key {
 // Keypad keys by index: 0-9 digits, 10-15 "A".."F", then the rest.
 constexpr int minus = 16, label = 17, hex = 18, dec = 19, lab = 20, clear = 21, accept = 22;
 constexpr int count = 23;
-}  // namespace key
+}   // namespace key
 
 // The caption of keypad key 0..22.
 const char* keypad_caption(int key);
@@ -84,4 +84,4 @@ struct InstructionBuilder {
     std::optional<int> accept(const std::vector<std::string>& labels);
 };
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -25,7 +25,7 @@ constexpr const char* words[] = {
 };
 static_assert(std::size(words) == 114);
 
-}  // namespace
+}   // namespace
 
 void AsmKeywordList::build_asm_keywords(const Pane& pane)
 {
@@ -35,8 +35,7 @@ void AsmKeywordList::build_asm_keywords(const Pane& pane)
 
 void AsmKeywordList::fill_asm_keywords(const Pane& pane)
 {
-    for (const char* w : words)
-        add_asm_keyword(pane, w);
+    for (const char* w : words) add_asm_keyword(pane, w);
 }
 
 void AsmKeywordList::add_asm_keyword(const Pane& pane, const std::string& word)
@@ -90,4 +89,4 @@ void AsmKeywordList::resend_asm_keywords(const Pane& pane) const
         if (window_open() && pane) pane(w);
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

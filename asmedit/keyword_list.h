@@ -50,4 +50,4 @@ private:
     int m_main_count = 0;
 };
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -21,7 +21,7 @@ std::optional<std::string> read_bytes(const QString& path)
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-}  // namespace
+}   // namespace
 
 OutsideRun run_outside_assembler(const QString& program, const QString& options,
                                  std::string_view source, int timeout_units)
@@ -145,4 +145,4 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder
     return out;
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -20,10 +20,10 @@ inline constexpr std::string_view work_source_name = "00000000.asm";
 struct OutsideRun {
     enum class State { finished, timed_out, not_started };
     State state = State::not_started;
-    QString work_source;                 // the copy's path as the program got it
-    std::optional<std::string> obj;      // the outputs it left, read back
+    QString work_source;              // the copy's path as the program got it
+    std::optional<std::string> obj;   // the outputs it left, read back
     std::optional<std::string> listing;
-    QString message;                     // why it could not be started
+    QString message;   // why it could not be started
 };
 
 // Runs the program in its own folder and waits at most `timeout_units` x 100 ms; a
@@ -60,4 +60,4 @@ struct OutsideOutcome {
 OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder,
                                     const QString& name);
 
-}  // namespace asmedit
+}   // namespace asmedit

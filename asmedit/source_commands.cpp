@@ -14,9 +14,12 @@ bool ends_with(std::string_view name, std::string_view extension)
            && text::to_lower(name.substr(name.size() - extension.size())) == extension;
 }
 
-bool ends_with_asm(std::string_view name) { return ends_with(name, ".asm"); }
+bool ends_with_asm(std::string_view name)
+{
+    return ends_with(name, ".asm");
+}
 
-}  // namespace
+}   // namespace
 
 bool refused_source_extension(std::string_view path)
 {
@@ -97,4 +100,4 @@ std::optional<int> start_address_answer(std::string_view answer)
     return v;
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -33,4 +33,4 @@ std::optional<int> fill_value_answer(std::string& answer);
 // The starting address prompt's answer (padded to four digits): 0-65535, or none.
 std::optional<int> start_address_answer(std::string_view answer);
 
-}  // namespace asmedit
+}   // namespace asmedit

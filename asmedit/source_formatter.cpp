@@ -36,8 +36,8 @@ const std::array<FormatOptionRow, 12> format_option_rows = {{
     {"Argument Space After Comma", "Assembler Format Code - Argument Space After Comma", 0, 0, 1,
      "In case of multiple arguments, option to auto-add space after all comma characters",
      &FormatOptions::argument_space_after_comma},
-    {"Comment Spaces After Semicolon", "Assembler Format Code - Comment Spaces After Semicolon",
-     2, 0, 8, "Defines the number of spaces inserted between semicolon sign and comment text",
+    {"Comment Spaces After Semicolon", "Assembler Format Code - Comment Spaces After Semicolon", 2,
+     0, 8, "Defines the number of spaces inserted between semicolon sign and comment text",
      &FormatOptions::comment_spaces_after_semicolon},
     {"Comment Tabs", "Assembler Format Code - Comment Tabs", 0, 0, 4,
      "Defines the number of tabs inserted between instruction and comment",
@@ -104,8 +104,7 @@ std::string collapse_outside_strings(std::string_view code)
     for (std::size_t i = 0; i < code.size(); ++i) {
         char c = code[i];
         if (!in[i] && c == '\t') c = ' ';
-        if (!in[i] && c == ' ' && !out.empty() && out.back() == ' '
-            && (i == 0 || !in[i - 1]))
+        if (!in[i] && c == ' ' && !out.empty() && out.back() == ' ' && (i == 0 || !in[i - 1]))
             continue;
         out += c;
     }
@@ -113,7 +112,10 @@ std::string collapse_outside_strings(std::string_view code)
     return out;
 }
 
-int next_tab_stop(int column) { return (column / 8 + 1) * 8; }
+int next_tab_stop(int column)
+{
+    return (column / 8 + 1) * 8;
+}
 
 std::string format_line(std::string_view raw, const FormatOptions& o)
 {
@@ -199,7 +201,7 @@ std::string format_line(std::string_view raw, const FormatOptions& o)
     return line;
 }
 
-}  // namespace
+}   // namespace
 
 std::string format_asm_code(std::string_view text, const FormatOptions& o)
 {
@@ -207,7 +209,8 @@ std::string format_asm_code(std::string_view text, const FormatOptions& o)
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find("\r\n", start);
-        out += format_line(text.substr(start, end == std::string_view::npos ? end : end - start), o);
+        out +=
+            format_line(text.substr(start, end == std::string_view::npos ? end : end - start), o);
         if (end == std::string_view::npos) break;
         out += "\r\n";
         start = end + 2;
@@ -215,4 +218,4 @@ std::string format_asm_code(std::string_view text, const FormatOptions& o)
     return out;
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

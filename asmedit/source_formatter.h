@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 // Format Code: lays every source line out in label, instruction, argument and
 // comment fields. It works on text alone and never changes what assembles: text
@@ -43,4 +45,4 @@ std::string replace_until_gone(std::string text, std::string_view find,
 // True when the character occurs inside "..." or '...'.
 bool inside_quotes(std::string_view text, char character);
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -6,8 +6,13 @@
 
 class QMenu;
 class QObject;
-namespace platform { class DialogService; class SourceEditor; }
-namespace shell { class NamedActions; }
+namespace platform {
+class DialogService;
+class SourceEditor;
+}   // namespace platform
+namespace shell {
+class NamedActions;
+}   // namespace shell
 
 // The edit commands every source editor window gives its pane, with the same
 // prompts and messages.
@@ -36,4 +41,4 @@ std::optional<QByteArray> read_source_file(platform::DialogService& dialogs, con
 bool write_pane_file(platform::DialogService& dialogs, platform::SourceEditor& pane,
                      const QString& path, bool marks);
 
-}  // namespace asmedit
+}   // namespace asmedit

@@ -31,9 +31,9 @@ void add_pane_commands(shell::NamedActions& named, QMenu* menu, platform::Source
                                  PaneCommand{"menupaste", "&Paste", K(Qt::CTRL | Qt::Key_V),
                                              &platform::SourceEditor::paste_clipboard}}) {
         auto f = c.f;
-        QAction* a = named.add_command(menu, QString::fromLatin1(c.name),
-                                       QString::fromLatin1(c.caption), c.key,
-                                       [pane, f] { (pane->*f)(); });
+        QAction* a =
+            named.add_command(menu, QString::fromLatin1(c.name), QString::fromLatin1(c.caption),
+                              c.key, [pane, f] { (pane->*f)(); });
         // The pane binds these keys itself while it has the focus.
         a->setShortcutContext(Qt::WidgetShortcut);
     }
@@ -48,7 +48,7 @@ bool refused(platform::DialogService& dialogs, const QString& text, const QStrin
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void find_command(platform::DialogService& dialogs, platform::SourceEditor& pane,
                   QString& last_find_text, const QString& refusal)
@@ -77,8 +77,8 @@ void comment_command(platform::SourceEditor& pane, char marker)
     pane.select_whole_lines();
     const QString s = pane.selected_text();
     if (!s.isEmpty())
-        pane.set_selected_text(QString::fromLatin1(
-            toggle_comment(s.toLatin1().toStdString(), marker).c_str()));
+        pane.set_selected_text(
+            QString::fromLatin1(toggle_comment(s.toLatin1().toStdString(), marker).c_str()));
     pane.end_update();
 }
 
@@ -111,4 +111,4 @@ bool write_pane_file(platform::DialogService& dialogs, platform::SourceEditor& p
     return true;
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

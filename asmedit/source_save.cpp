@@ -36,4 +36,4 @@ QString ask_source_save_path(shell::AppContext& ctx)
     return path;
 }
 
-}  // namespace asmedit
+}   // namespace asmedit

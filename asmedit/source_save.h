@@ -2,7 +2,9 @@
 
 #include <QString>
 
-namespace shell { struct AppContext; }
+namespace shell {
+struct AppContext;
+}   // namespace shell
 
 namespace asmedit {
 
@@ -14,4 +16,4 @@ QString source_file_filter();
 // last path. The path to write, or empty when the user chose none or kept the file.
 QString ask_source_save_path(shell::AppContext& ctx);
 
-}  // namespace asmedit
+}   // namespace asmedit

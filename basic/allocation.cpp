@@ -7,7 +7,8 @@ namespace basic {
 
 namespace {
 
-bool declare_pending(CompilerState& st, long i) {
+bool declare_pending(CompilerState& st, long i)
+{
     const PendingDim& d = st.comp_dims[static_cast<std::size_t>(i - 1)];
     st.comp_scope = d.scope;
     st.comp_cur_line = d.line;
@@ -16,15 +17,18 @@ bool declare_pending(CompilerState& st, long i) {
     return true;
 }
 
-long dim_count(const CompilerState& st) {
+long dim_count(const CompilerState& st)
+{
     return static_cast<long>(st.comp_dims.size());
 }
 
-bool is_placeholder(const CompilerState& st, long i) {
+bool is_placeholder(const CompilerState& st, long i)
+{
     return st.comp_dims[static_cast<std::size_t>(i - 1)].name.empty();
 }
 
-bool allocate_in_order(CompilerState& st) {
+bool allocate_in_order(CompilerState& st)
+{
     st.comp_dim_var_base = st.comp_var_count();
     clear_var_comments(st);
     for (long i = 1; i <= dim_count(st); ++i)
@@ -33,7 +37,8 @@ bool allocate_in_order(CompilerState& st) {
     return true;
 }
 
-bool allocate_optimized(CompilerState& st) {
+bool allocate_optimized(CompilerState& st)
+{
     clear_var_comments(st);
     const long n = dim_count(st);
     st.comp_dim_scores.assign(static_cast<std::size_t>(n), 0);
@@ -59,8 +64,8 @@ bool allocate_optimized(CompilerState& st) {
         }
         for (long s = top; s >= 0; --s)
             for (long i = 1; i <= n; ++i)
-                if (!is_placeholder(st, i) &&
-                    st.comp_dim_scores[static_cast<std::size_t>(i - 1)] == s)
+                if (!is_placeholder(st, i)
+                    && st.comp_dim_scores[static_cast<std::size_t>(i - 1)] == s)
                     if (!declare_pending(st, i)) return false;
     } else {
         for (long i = 1; i <= n; ++i)
@@ -70,13 +75,14 @@ bool allocate_optimized(CompilerState& st) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
-bool allocate_variables(CompilerState& st) {
+bool allocate_variables(CompilerState& st)
+{
     st.comp_var_first_new = st.comp_var_count() + 1;
     if (!(st.comp_second_pass ? allocate_optimized(st) : allocate_in_order(st))) return false;
     st.comp_var_last_new = st.comp_var_count();
     return true;
 }
 
-}  // namespace basic
+}   // namespace basic

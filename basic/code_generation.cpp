@@ -9,44 +9,52 @@ namespace basic {
 
 namespace {
 
-std::string cell(const std::string& text, std::size_t width) {
+std::string cell(const std::string& text, std::size_t width)
+{
     std::string t = text.substr(0, width);
     t.resize(width, ' ');
     return t + " |";
 }
 
-std::string cell_wide(const std::string& text) {
+std::string cell_wide(const std::string& text)
+{
     return cell(text, std::max<std::size_t>(50, text.size()));
 }
 
-std::string cell_number(long long n, std::size_t width) {
+std::string cell_number(long long n, std::size_t width)
+{
     return cell(decimal(n), width);
 }
 
 // Developer tables: a failed write only loses the table.
-void write_table(const CompilerState& st, const std::string& file, const std::string& text) {
+void write_table(const CompilerState& st, const std::string& file, const std::string& text)
+{
     platform::write_file_safely(st.options.last_path + file, text);
 }
 
-std::string address_table(const CompilerState& st) {
+std::string address_table(const CompilerState& st)
+{
     std::string t = cell("#", 6) + cell_wide("xlistingline") + crlf + std::string(60, '-') + crlf;
     for (long i = 1; i <= st.comp_out_count(); ++i)
-        t += cell_number(i, 6) +
-             cell_wide(replace_all(std::string(st.comp_out_lines[static_cast<std::size_t>(i - 1)]), "\t",
-                                   std::string(8, ' '))) +
-             crlf;
+        t +=
+            cell_number(i, 6)
+            + cell_wide(replace_all(std::string(st.comp_out_lines[static_cast<std::size_t>(i - 1)]),
+                                    "\t", std::string(8, ' ')))
+            + crlf;
     return t;
 }
 
-bool structure_error(CompilerState& st, const char* message) {
+bool structure_error(CompilerState& st, const char* message)
+{
     st.comp_cur_line = st.comp_include_end_line.empty() ? 1 : st.comp_include_end_line[0];
     show_message(st, "Program structure error!" + std::string(crlf) + message);
     return false;
 }
 
-}  // namespace
+}   // namespace
 
-bool generate_code(CompilerState& st) {
+bool generate_code(CompilerState& st)
+{
     emit_instruction(st, "LD IX," + core::hex4_0x(st.comp_var_base));
     const std::size_t sp_line = st.comp_out_lines.size();
     emit_instruction(st, "LD SP,");
@@ -94,17 +102,17 @@ bool generate_code(CompilerState& st) {
     // a protected stretch with nothing inside left out. The last line end goes,
     // and its room stays for the file's last line end.
     if (st.comp_second_pass) {
-        const std::string empty_stretch = std::string(assembler::crypt_start_text) + crlf +
-                                          std::string(assembler::crypt_stop_text) + crlf;
+        const std::string empty_stretch = std::string(assembler::crypt_start_text) + crlf
+                                          + std::string(assembler::crypt_stop_text) + crlf;
         st.comp_asm_text = replace_all(st.comp_out_lines.take_text(), empty_stretch, "");
         st.comp_asm_text.resize(st.comp_asm_text.size() - 2);
     }
     return true;
 }
 
-bool expand_varaddr(CompilerState& st, std::string& line) {
-    for (std::size_t p = line.rfind("VarAddr"); p != std::string::npos;
-         p = line.rfind("VarAddr")) {
+bool expand_varaddr(CompilerState& st, std::string& line)
+{
+    for (std::size_t p = line.rfind("VarAddr"); p != std::string::npos; p = line.rfind("VarAddr")) {
         const std::size_t open = line.find('(', p);
         const std::size_t close = line.find(')', p);
         if (open != p + 7 || close == std::string::npos || close < open)
@@ -114,21 +122,22 @@ bool expand_varaddr(CompilerState& st, std::string& line) {
             ref += ')';
         const std::string operand = ref.substr(8, ref.size() - 9);
         if (variable_type(st, operand) == BasicType::none)
-            return compile_error(
-                st, "Error in 'VarAddr'. Incorrect variable name: '" + operand + "'.");
+            return compile_error(st,
+                                 "Error in 'VarAddr'. Incorrect variable name: '" + operand + "'.");
         const long offset = variable_ref(st, operand);
         // An element chosen by a variable has no address known when compiling.
         if (offset >= variable_index_ref)
             return compile_error(st,
                                  "Error in 'VarAddr'. The index of an array element must be "
-                                 "a constant: '" +
-                                     operand + "'.");
+                                 "a constant: '"
+                                     + operand + "'.");
         line = replace_all(line, ref, core::hex4_0x(st.comp_var_base + offset));
     }
     return true;
 }
 
-void emit_runtime_routines(CompilerState& st) {
+void emit_runtime_routines(CompilerState& st)
+{
     for (int k = 1; k <= routine_count; ++k)
         if (st.comp_routine_used[static_cast<std::size_t>(k)])
             for (const std::string& l : runtime_routine_text(k)) emit_line(st, l);
@@ -136,33 +145,35 @@ void emit_runtime_routines(CompilerState& st) {
     emit_line(st, std::string(assembler::crypt_stop_text));
 }
 
-void write_debug_logs(CompilerState& st, bool pass2) {
+void write_debug_logs(CompilerState& st, bool pass2)
+{
     if (!st.options.dev_debug_files) return;
     if (!pass2) {
         write_table(st, "z80_debug_adr_log_pass1.txt", address_table(st));
         return;
     }
     write_table(st, "z80_debug_adr_log.txt", address_table(st));
-    std::string lines = cell("xlinelabel2", 16) + cell("xlinelabel1", 11) +
-                        cell("xlinelabelscope", 16) + cell("xlinija", 50) +
-                        cell_wide("xlinijafull") + crlf + std::string(153, '-') + crlf;
+    std::string lines = cell("xlinelabel2", 16) + cell("xlinelabel1", 11)
+                        + cell("xlinelabelscope", 16) + cell("xlinija", 50)
+                        + cell_wide("xlinijafull") + crlf + std::string(153, '-') + crlf;
     for (const SourceLine& l : st.comp_lines)
-        lines += cell(l.scope_open, 16) + cell(l.label, 11) + cell(l.scope, 16) +
-                 cell(l.text, 50) + cell_wide(l.source) + crlf;
+        lines += cell(l.scope_open, 16) + cell(l.label, 11) + cell(l.scope, 16) + cell(l.text, 50)
+                 + cell_wide(l.source) + crlf;
     write_table(st, "z80_debug_lin_log.txt", lines);
-    std::string decl = cell("declpreparebrj", 14) + cell("declpreparescp", 14) +
-                       cell("declprepareime", 14) + cell("declpreparetip", 14) +
-                       cell("declprepareuse", 14) + cell("xpromused", 9) + crlf +
-                       std::string(91, '-') + crlf;
+    std::string decl = cell("declpreparebrj", 14) + cell("declpreparescp", 14)
+                       + cell("declprepareime", 14) + cell("declpreparetip", 14)
+                       + cell("declprepareuse", 14) + cell("xpromused", 9) + crlf
+                       + std::string(91, '-') + crlf;
     for (std::size_t i = 0; i < st.comp_dims.size(); ++i) {
         const PendingDim& d = st.comp_dims[i];
         const std::size_t v = static_cast<std::size_t>(st.comp_dim_var_base) + i;
         const long uses = v < st.comp_var_use_counts.size() ? st.comp_var_use_counts[v] : 0;
         const long score = i < st.comp_dim_scores.size() ? st.comp_dim_scores[i] : 0;
-        decl += cell_number(d.line, 14) + cell(d.scope, 14) + cell(d.name, 14) +
-                cell(type_word(d.type), 14) + cell_number(score, 14) + cell_number(uses, 9) + crlf;
+        decl += cell_number(d.line, 14) + cell(d.scope, 14) + cell(d.name, 14)
+                + cell(type_word(d.type), 14) + cell_number(score, 14) + cell_number(uses, 9)
+                + crlf;
     }
     write_table(st, "z80_debug_declaration_optim_log.txt", decl);
 }
 
-}  // namespace basic
+}   // namespace basic

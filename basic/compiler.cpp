@@ -13,7 +13,8 @@ namespace {
 // run-time routines alone use up to 8 bytes of stack below their caller.
 constexpr long min_stack_room = 64;
 
-void status(CompilerState& st, const std::string& percent) {
+void status(CompilerState& st, const std::string& percent)
+{
     if (st.host.compile_status)
         st.host.compile_status("Compiling in progress...   " + percent + "%");
 }
@@ -23,7 +24,8 @@ void status(CompilerState& st, const std::string& percent) {
 constexpr std::size_t output_per_source_byte = 8;
 constexpr std::size_t library_bytes = 64 * 1024;
 
-void reset_pass_state(CompilerState& st, std::size_t source_size) {
+void reset_pass_state(CompilerState& st, std::size_t source_size)
+{
     const bool pass1 = !st.comp_second_pass;
     st.comp_asm_text.clear();
     st.comp_out_lines.clear();
@@ -64,19 +66,20 @@ void reset_pass_state(CompilerState& st, std::size_t source_size) {
 // Refuses a program whose variables run below address 0, or (with_code) whose
 // code would run into its variables or stack: it would overwrite itself when
 // it runs.
-bool check_memory_fit(CompilerState& st, bool with_code) {
+bool check_memory_fit(CompilerState& st, bool with_code)
+{
     const long stack_top = st.comp_var_base - st.comp_var_bytes;
     std::string message;
     if (stack_top < 0) {
-        message = "The variables need " + decimal(st.comp_var_bytes) +
-                  " bytes, more than the memory below the variable base " +
-                  core::asm_hex4(st.comp_var_base) + "H holds.";
+        message = "The variables need " + decimal(st.comp_var_bytes)
+                  + " bytes, more than the memory below the variable base "
+                  + core::asm_hex4(st.comp_var_base) + "H holds.";
     } else if (with_code && st.host.code_end) {
         std::optional<long> end = st.host.code_end(st.comp_asm_text);
         if (end && *end + min_stack_room > stack_top)
-            message = "The program code ends at " + core::asm_hex4(*end) +
-                      "H and leaves no room for the stack below the variables at " +
-                      core::asm_hex4(stack_top) + "H. Set a higher RAMEND.";
+            message = "The program code ends at " + core::asm_hex4(*end)
+                      + "H and leaves no room for the stack below the variables at "
+                      + core::asm_hex4(stack_top) + "H. Set a higher RAMEND.";
     }
     if (message.empty()) return true;
     st.comp_cur_line = st.comp_include_end_line.empty() ? 1 : st.comp_include_end_line[0];
@@ -84,56 +87,67 @@ bool check_memory_fit(CompilerState& st, bool with_code) {
     return false;
 }
 
-}  // namespace
+}   // namespace
 
-std::string error_in_line(const CompilerState& st) {
+std::string error_in_line(const CompilerState& st)
+{
     std::string source;
     if (st.comp_cur_line >= 1 && st.comp_cur_line <= st.comp_line_count())
         source = st.comp_lines[static_cast<std::size_t>(st.comp_cur_line - 1)].source;
     return "Error in line " + decimal(st.comp_cur_line) + ":" + crlf + source + crlf;
 }
 
-void show_message(CompilerState& st, const std::string& text) {
+void show_message(CompilerState& st, const std::string& text)
+{
     std::string shown = st.compiling ? restore_literals(st, text) : text;
     st.shown_messages.push_back(shown);
     if (st.host.error_box) st.host.error_box(shown);
 }
 
-bool compile_error(CompilerState& st, const std::string& message) {
+bool compile_error(CompilerState& st, const std::string& message)
+{
     show_message(st, error_in_line(st) + message);
     return false;
 }
 
-void add_warning(CompilerState& st, const std::string& text) {
+void add_warning(CompilerState& st, const std::string& text)
+{
     st.compile_warnings += text;
 }
 
-void update_warnings_box(CompilerState& st) {
+void update_warnings_box(CompilerState& st)
+{
     if (st.host.show_warnings_box)
         st.host.show_warnings_box(!st.compile_warnings.empty() && st.options.opt_show_warnings);
 }
 
-void emit_line(CompilerState& st, std::string_view text) {
+void emit_line(CompilerState& st, std::string_view text)
+{
     st.comp_out_lines.push_back(text);
 }
 
-void emit_line(CompilerState& st, std::initializer_list<std::string_view> pieces) {
+void emit_line(CompilerState& st, std::initializer_list<std::string_view> pieces)
+{
     st.comp_out_lines.push_back(pieces);
 }
 
-void emit_instruction(CompilerState& st, std::string_view instruction) {
+void emit_instruction(CompilerState& st, std::string_view instruction)
+{
     st.comp_out_lines.push_back({"\t", instruction});
 }
 
-void emit(CompilerState& st, std::initializer_list<std::string_view> instructions) {
+void emit(CompilerState& st, std::initializer_list<std::string_view> instructions)
+{
     for (std::string_view l : instructions) emit_instruction(st, l);
 }
 
-void emit_label_line(CompilerState& st, std::string_view label, std::string_view instruction) {
+void emit_label_line(CompilerState& st, std::string_view label, std::string_view instruction)
+{
     st.comp_out_lines.push_back({label, ":\t", instruction});
 }
 
-std::string compile_pass(CompilerState& st, const std::string& name, const std::string& text) {
+std::string compile_pass(CompilerState& st, const std::string& name, const std::string& text)
+{
     clear_source_lines(st);
     load_source_lines(st, text);
     reset_pass_state(st, text.size());
@@ -150,8 +164,8 @@ std::string compile_pass(CompilerState& st, const std::string& name, const std::
     bool ok = true;
     for (const Phase& p : phases) {
         // Before any code: clearing variables that cannot exist would not end.
-        if (!p.run(st) ||
-            (pass2 && p.run == compile_declarations && !check_memory_fit(st, false))) {
+        if (!p.run(st)
+            || (pass2 && p.run == compile_declarations && !check_memory_fit(st, false))) {
             ok = false;
             break;
         }
@@ -179,13 +193,14 @@ std::string compile_pass(CompilerState& st, const std::string& name, const std::
         st.compile_error_line = 1;
         return {};
     }
-    return "The compilation process was successful." + std::string(crlf) + "Total " +
-           decimal(st.comp_out_count()) + " lines of assembler source generated." + crlf +
-           "Output saved as " + path;
+    return "The compilation process was successful." + std::string(crlf) + "Total "
+           + decimal(st.comp_out_count()) + " lines of assembler source generated." + crlf
+           + "Output saved as " + path;
 }
 
 void compile_basic(CompilerState& st, const std::string& file_name, const std::string& source_text,
-                   std::string& result) {
+                   std::string& result)
+{
     std::string name = file_name;
     if (name.size() >= 4 && to_lower(name.substr(name.size() - 4)) == ".bas")
         name.resize(name.size() - 4);
@@ -210,12 +225,12 @@ void compile_basic(CompilerState& st, const std::string& file_name, const std::s
             if (st.host.show_include_file)
                 st.host.show_include_file(path, st.compile_error_include_line);
         } else {
-            show_message(st, "The syntax error is in the included file with assembler code:" +
-                                 std::string(crlf) + path + crlf + "in the line number " +
-                                 decimal(st.compile_error_include_line) + "!");
+            show_message(st, "The syntax error is in the included file with assembler code:"
+                                 + std::string(crlf) + path + crlf + "in the line number "
+                                 + decimal(st.compile_error_include_line) + "!");
         }
         return;
     }
 }
 
-}  // namespace basic
+}   // namespace basic

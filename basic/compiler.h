@@ -21,4 +21,4 @@ void update_warnings_box(CompilerState& st);
 std::string user_variables_text(const CompilerState& st);
 std::string instruction_usage_text(CompilerState& st);
 
-}  // namespace basic
+}   // namespace basic

@@ -17,8 +17,8 @@ using Words = std::vector<std::string>;
 // Driver and output lines.
 std::string compile_pass(CompilerState& st, const std::string& name, const std::string& text);
 std::string error_in_line(const CompilerState& st);
-bool compile_error(CompilerState& st, const std::string& message);  // prefixed; false
-void show_message(CompilerState& st, const std::string& text);      // as written
+bool compile_error(CompilerState& st, const std::string& message);   // prefixed; false
+void show_message(CompilerState& st, const std::string& text);       // as written
 void add_warning(CompilerState& st, const std::string& text);
 void emit_line(CompilerState& st, std::string_view text);
 // One line made of the pieces, in order.
@@ -56,7 +56,7 @@ bool generate_code(CompilerState& st);
 bool expand_varaddr(CompilerState& st, std::string& line);
 void emit_runtime_routines(CompilerState& st);
 void write_debug_logs(CompilerState& st, bool pass2);
-std::string dispatch_text(const std::string& text);  // cut after the first "Then"
+std::string dispatch_text(const std::string& text);   // cut after the first "Then"
 bool compile_statement(CompilerState& st, Words& words, const std::string& line_text);
 bool compile_if_line_statement(CompilerState& st, Words& words, const std::string& text);
 bool is_proc_or_function(const CompilerState& st, const std::string& name);
@@ -113,7 +113,8 @@ bool compile_math_function(CompilerState& st, const std::string& dest, const std
 // Procedures, functions and calls.
 // Position of the last procedure or function of that name, -1 for none.
 template <typename T>
-long last_named(const std::vector<T>& list, const std::string& name) {
+long last_named(const std::vector<T>& list, const std::string& name)
+{
     for (std::size_t i = list.size(); i-- > 0;)
         if (list[i].name == name) return static_cast<long>(i);
     return -1;
@@ -154,13 +155,15 @@ bool compile_single_line_if(CompilerState& st, const std::string& text);
 // Loops, jumps and subroutines.
 // The block levels are one-based and grow as deeper levels open.
 template <typename T>
-void set_level(std::vector<T>& levels, long depth, T value) {
+void set_level(std::vector<T>& levels, long depth, T value)
+{
     if (levels.size() <= static_cast<std::size_t>(depth))
         levels.resize(static_cast<std::size_t>(depth) + 1);
     levels[static_cast<std::size_t>(depth)] = std::move(value);
 }
 template <typename T>
-T level(const std::vector<T>& levels, long depth) {
+T level(const std::vector<T>& levels, long depth)
+{
     return levels[static_cast<std::size_t>(depth)];
 }
 bool compile_for(CompilerState& st, const std::string& variable, const std::string& start,
@@ -236,4 +239,4 @@ void format_single(std::string& text);
 double parse_signed_literal16(const std::string& text);
 double parse_signed_literal32(const std::string& text);
 
-}  // namespace basic
+}   // namespace basic

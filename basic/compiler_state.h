@@ -24,20 +24,20 @@ struct CompileOptions {
     std::string app_title{core::app_title};
     std::string app_version{core::app_version};
     std::string clock_text = "4.0MHz";
-    std::string last_path;  // folder of the source, ending in a path separator
+    std::string last_path;   // folder of the source, ending in a path separator
     bool opt_show_warnings = true;
     bool opt_optimize_variables = true;
     bool opt_skip_unused = false;
     bool opt_init_variables = false;
-    bool allow_byte_temp_results = true;  // "Complex Expressions - Allow Byte Temp Results"
+    bool allow_byte_temp_results = true;   // "Complex Expressions - Allow Byte Temp Results"
     bool dev_debug_files = false;
     bool dev_debug_comments = false;
 };
 
 // What the compiler asks of its surroundings. Every member may be empty.
 struct CompilerHost {
-    std::function<void(const std::string& text)> error_box;       // message box, error style
-    std::function<void(const std::string& text)> compile_status;  // progress text
+    std::function<void(const std::string& text)> error_box;        // message box, error style
+    std::function<void(const std::string& text)> compile_status;   // progress text
     std::function<void(bool visible)> show_warnings_box;
     // Shows an included BASIC file in the second editor with that line marked.
     std::function<void(const std::string& path, long line)> show_include_file;
@@ -48,11 +48,11 @@ struct CompilerHost {
 };
 
 struct SourceLine {
-    std::string source;      // as written, leading TABs removed
-    std::string text;        // working text: comment removed, literals tokenised
-    std::string label;       // generated label of a labelled line
-    std::string scope_open;  // the label as written
-    std::string scope;       // scope in force when the line begins
+    std::string source;       // as written, leading TABs removed
+    std::string text;         // working text: comment removed, literals tokenised
+    std::string label;        // generated label of a labelled line
+    std::string scope_open;   // the label as written
+    std::string scope;        // scope in force when the line begins
 };
 
 struct Procedure {
@@ -61,12 +61,12 @@ struct Procedure {
     int arg_count = 0;
     std::array<std::string, 5> arg_names;
     std::array<BasicType, 5> arg_types{};
-    std::array<int, 5> arg_modes{};  // 0 ByVal, 1 ByRef, 2 ByRefOut
+    std::array<int, 5> arg_modes{};   // 0 ByVal, 1 ByRef, 2 ByRefOut
 };
 
 struct Function {
     std::string name;
-    BasicType type = BasicType::none;  // of the result
+    BasicType type = BasicType::none;   // of the result
     std::string label;
     int arg_count = 0;
     std::array<std::string, 5> arg_names;
@@ -74,12 +74,12 @@ struct Function {
 };
 
 struct Subroutine {
-    std::string scope;  // the label as written
-    std::string label;  // generated label of its line
+    std::string scope;   // the label as written
+    std::string label;   // generated label of its line
 };
 
 struct PendingDim {
-    std::string name;  // empty for a placeholder
+    std::string name;   // empty for a placeholder
     BasicType type = BasicType::none;
     std::string scope;
     long line = 0;
@@ -88,8 +88,8 @@ struct PendingDim {
 struct Variable {
     std::string name;
     BasicType type = BasicType::none;
-    long offset = 0;  // from IX, always negative
-    long length = 0;  // element count of an array, 0 for a plain variable
+    long offset = 0;   // from IX, always negative
+    long length = 0;   // element count of an array, 0 for a plain variable
     std::string scope;
 };
 
@@ -97,7 +97,7 @@ struct Constant {
     std::string name;
     std::string value;
     std::string scope;
-    bool is_text = false;  // a text constant, else a number
+    bool is_text = false;   // a text constant, else a number
 };
 
 inline constexpr int routine_flag_count = 100;
@@ -109,7 +109,8 @@ inline constexpr int stat_mnemonic_count = 67;
 // to compute, and usable with a string_view so a lookup copies nothing.
 struct NameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view name) const noexcept {
+    std::size_t operator()(std::string_view name) const noexcept
+    {
         std::size_t h = 14695981039346656037ull;
         for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         return h;
@@ -127,18 +128,18 @@ struct CompilerState {
     bool comp_second_pass = false;
     long comp_cur_line = 0;
     OutputLines comp_out_lines;
-    long comp_out_total = 0;  // lines the last pass wrote
+    long comp_out_total = 0;   // lines the last pass wrote
     std::string comp_asm_text;
     long compile_error_line = 0;
     long compile_error_include_line = 0;
     std::string compile_warnings;
-    std::vector<std::string> shown_messages;  // every box text of the last compilation
+    std::vector<std::string> shown_messages;   // every box text of the last compilation
 
     // Source lines, 1-based through line().
     std::vector<SourceLine> comp_lines;
     std::vector<std::string> comp_include_paths;
     std::vector<std::string> comp_include_texts;
-    std::vector<long> comp_include_end_line;  // element 0: last line of the main text
+    std::vector<long> comp_include_end_line;   // element 0: last line of the main text
     // Lines by their written label, in order; made at the start of code generation.
     NameMap<std::vector<long>> comp_label_lines;
     std::vector<std::string> comp_literals;
@@ -147,7 +148,7 @@ struct CompilerState {
     std::vector<Procedure> comp_procs;
     std::vector<Function> comp_funcs;
     std::vector<Subroutine> comp_subs;
-    std::vector<bool> comp_proc_used;  // kept from pass 1, by position
+    std::vector<bool> comp_proc_used;   // kept from pass 1, by position
     std::vector<bool> comp_func_used;
     std::vector<bool> comp_sub_used;
     std::string comp_scope;
@@ -161,18 +162,18 @@ struct CompilerState {
 
     // Variables and constants.
     long comp_var_base = default_var_base;
-    long comp_ramend_defined = 0;  // RAMEND of this pass's first Define, 0 before it
+    long comp_ramend_defined = 0;   // RAMEND of this pass's first Define, 0 before it
     long comp_var_bytes = 0;
     std::vector<Variable> comp_vars;
     // Positions (1-based) of the variables of each name, for the lookups;
     // covers the first comp_var_indexed entries of comp_vars.
     NameMap<std::vector<long>> comp_var_index;
     std::size_t comp_var_indexed = 0;
-    std::vector<std::uint8_t> comp_var_use_counts;  // pass-1 numbering, kept for pass 2
+    std::vector<std::uint8_t> comp_var_use_counts;   // pass-1 numbering, kept for pass 2
     long comp_var_first_new = 0;
     long comp_var_last_new = 0;
     std::vector<Constant> comp_consts;
-    std::vector<std::pair<std::string, std::string>> comp_user_names;  // name, scope
+    std::vector<std::pair<std::string, std::string>> comp_user_names;   // name, scope
     long comp_label_counter = 0;
 
     // Blocks and temporaries of the statements that loop, branch and compute.
@@ -182,7 +183,7 @@ struct CompilerState {
     // Per open level, index 0 unused; levels of closed blocks stay until reused.
     std::vector<std::string> comp_while_start_labels;
     std::vector<std::string> comp_while_end_labels;
-    std::vector<bool> comp_while_of_for;  // the level is the test of a For loop
+    std::vector<bool> comp_while_of_for;   // the level is the test of a For loop
     std::vector<std::string> comp_if_else_labels;
     std::vector<std::string> comp_if_end_labels;
     std::vector<bool> comp_if_else_seen;
@@ -190,8 +191,8 @@ struct CompilerState {
     std::vector<std::string> comp_for_exit_labels;
     std::vector<std::string> comp_for_vars;
     std::vector<std::string> comp_for_steps;
-    std::vector<long> comp_for_while_depths;  // While depth inside the level
-    std::vector<bool> comp_for_guards;        // the step may pass the type's end
+    std::vector<long> comp_for_while_depths;   // While depth inside the level
+    std::vector<bool> comp_for_guards;         // the step may pass the type's end
     std::vector<std::string> comp_temp_names;
     std::vector<BasicType> comp_temp_types;
     long comp_temp_first_free = 1;
@@ -215,4 +216,4 @@ struct CompilerState {
     long comp_out_count() const { return comp_out_total; }
 };
 
-}  // namespace basic
+}   // namespace basic

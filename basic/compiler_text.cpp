@@ -7,7 +7,8 @@
 
 namespace basic {
 
-long count_occurrences(std::string_view text, std::string_view part) {
+long count_occurrences(std::string_view text, std::string_view part)
+{
     if (part.empty()) return 0;
     if (part.size() == 1) return static_cast<long>(std::count(text.begin(), text.end(), part[0]));
     long n = 0;
@@ -17,7 +18,8 @@ long count_occurrences(std::string_view text, std::string_view part) {
     return n;
 }
 
-void split_words(std::string_view text, std::vector<std::string>& words) {
+void split_words(std::string_view text, std::vector<std::string>& words)
+{
     const std::size_t used = static_cast<std::size_t>(count_occurrences(text, " ")) + 2;
     words.resize(std::max<std::size_t>(used, min_word_slots));
     words[0].clear();
@@ -31,17 +33,20 @@ void split_words(std::string_view text, std::vector<std::string>& words) {
     for (std::size_t k = used; k < words.size(); ++k) words[k].clear();
 }
 
-std::vector<std::string> split_words(std::string_view text) {
+std::vector<std::string> split_words(std::string_view text)
+{
     std::vector<std::string> words;
     split_words(text, words);
     return words;
 }
 
-long word_count(std::string_view text) {
+long word_count(std::string_view text)
+{
     return count_occurrences(text, " ") + 1;
 }
 
-std::string join_tokens_from(const std::vector<std::string>& words, int k) {
+std::string join_tokens_from(const std::vector<std::string>& words, int k)
+{
     std::string joined;
     // Empty trailing slots would only add blanks that the trim takes off.
     std::size_t end = words.size();
@@ -56,7 +61,8 @@ std::string join_tokens_from(const std::vector<std::string>& words, int k) {
     return pos < joined.size() ? joined.substr(pos) : std::string();
 }
 
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+std::string replace_all(std::string text, std::string_view from, std::string_view to)
+{
     if (from.empty()) return text;
     std::size_t p = 0;
     while ((p = text.find(from, p)) != std::string::npos) {
@@ -66,7 +72,8 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
     return text;
 }
 
-double leading_value(std::string_view t) {
+double leading_value(std::string_view t)
+{
     std::size_t i = 0;
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
     if (i + 1 < t.size() && t[i] == '&') {
@@ -108,13 +115,15 @@ double leading_value(std::string_view t) {
     return text::decimal_value(num);
 }
 
-long long whole_number(std::string_view text) {
+long long whole_number(std::string_view text)
+{
     long long v = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
     return error == std::errc() && end == text.data() + text.size() ? v : 0;
 }
 
-long long round_half_even(double x) {
+long long round_half_even(double x)
+{
     const double r = std::nearbyint(x);
     if (std::isnan(r)) return 0;
     // Saturates instead of leaving the range of the result.
@@ -123,8 +132,9 @@ long long round_half_even(double x) {
     return static_cast<long long>(r);
 }
 
-std::string decimal(long long v) {
+std::string decimal(long long v)
+{
     return std::to_string(v);
 }
 
-}  // namespace basic
+}   // namespace basic

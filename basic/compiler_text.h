@@ -24,7 +24,8 @@ std::vector<std::string> split_words(std::string_view text);
 // The same into words, reusing their storage (for a loop over the lines).
 void split_words(std::string_view text, std::vector<std::string>& words);
 // Word 1 of split_words, without splitting.
-inline std::string_view first_word(std::string_view text) {
+inline std::string_view first_word(std::string_view text)
+{
     return text.substr(0, text.find(' '));
 }
 // Number of blank-separated words of a text (an empty text has one, empty).
@@ -33,7 +34,10 @@ long word_count(std::string_view text);
 std::string join_tokens_from(const std::vector<std::string>& words, int k);
 
 // A copy, as the compiler keeps the trimmed words it reads.
-inline std::string trim(std::string_view t) { return std::string(text::trim(t)); }
+inline std::string trim(std::string_view t)
+{
+    return std::string(text::trim(t));
+}
 using text::equals_ignore_case;
 using text::find_ignore_case;
 using text::split_on;
@@ -53,4 +57,4 @@ long long round_half_even(double x);
 // Decimal text of a whole number.
 std::string decimal(long long v);
 
-}  // namespace basic
+}   // namespace basic

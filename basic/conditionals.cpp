@@ -7,7 +7,8 @@ namespace {
 
 // A Boolean flag in A, tested by bit 7; jumps to exit when it is clear (or,
 // when inverted, set).
-bool flag_test(CompilerState& st, const std::string& flag, bool inverted, const std::string& exit) {
+bool flag_test(CompilerState& st, const std::string& flag, bool inverted, const std::string& exit)
+{
     if (check_not_call(st, flag)) return false;
     const BasicType type = variable_type(st, flag);
     std::string text = flag;
@@ -17,7 +18,8 @@ bool flag_test(CompilerState& st, const std::string& flag, bool inverted, const 
     return true;
 }
 
-bool open_while(CompilerState& st) {
+bool open_while(CompilerState& st)
+{
     ++st.comp_while_depth;
     set_level(st.comp_while_start_labels, st.comp_while_depth, new_label(st));
     set_level(st.comp_while_end_labels, st.comp_while_depth, new_label(st));
@@ -25,26 +27,31 @@ bool open_while(CompilerState& st) {
     return true;
 }
 
-std::string while_start(const CompilerState& st) {
+std::string while_start(const CompilerState& st)
+{
     return level(st.comp_while_start_labels, st.comp_while_depth);
 }
 
-std::string while_end(const CompilerState& st) {
+std::string while_end(const CompilerState& st)
+{
     return level(st.comp_while_end_labels, st.comp_while_depth);
 }
 
-void open_if(CompilerState& st) {
+void open_if(CompilerState& st)
+{
     ++st.comp_if_depth;
     set_level(st.comp_if_else_labels, st.comp_if_depth, new_label(st));
     set_level(st.comp_if_end_labels, st.comp_if_depth, std::string());
     set_level(st.comp_if_else_seen, st.comp_if_depth, false);
 }
 
-std::string if_else_label(const CompilerState& st) {
+std::string if_else_label(const CompilerState& st)
+{
     return level(st.comp_if_else_labels, st.comp_if_depth);
 }
 
-bool while_flag(CompilerState& st, const std::string& flag, bool inverted) {
+bool while_flag(CompilerState& st, const std::string& flag, bool inverted)
+{
     open_while(st);
     const BasicType type = variable_type(st, flag);
     if (type != BasicType::none && type != BasicType::boolean)
@@ -53,16 +60,18 @@ bool while_flag(CompilerState& st, const std::string& flag, bool inverted) {
     return flag_test(st, flag, inverted, while_end(st));
 }
 
-bool if_flag(CompilerState& st, const std::string& flag, bool inverted, const std::string& rest) {
+bool if_flag(CompilerState& st, const std::string& flag, bool inverted, const std::string& rest)
+{
     open_if(st);
     if (variable_type(st, flag) != BasicType::boolean)
         return compile_error(st, "Argument must be a Boolean variable.");
     return flag_test(st, flag, inverted, if_else_label(st)) && compile_single_line_if(st, rest);
 }
 
-}  // namespace
+}   // namespace
 
-bool compile_not(CompilerState& st, const std::string& result, const std::string& argument) {
+bool compile_not(CompilerState& st, const std::string& result, const std::string& argument)
+{
     const BasicType type = variable_type(st, result);
     if (type != BasicType::boolean && type != BasicType::short_)
         return compile_error(st, "The result of NOT operation must be boolean or short data type.");
@@ -79,7 +88,8 @@ bool compile_not(CompilerState& st, const std::string& result, const std::string
 }
 
 bool compile_logic_op(CompilerState& st, const std::string& result, const std::string& left,
-                      const std::string& op, const std::string& right) {
+                      const std::string& op, const std::string& right)
+{
     const BasicType type = variable_type(st, result);
     if (type != BasicType::boolean && type != BasicType::short_)
         return compile_error(st,
@@ -102,7 +112,8 @@ bool compile_logic_op(CompilerState& st, const std::string& result, const std::s
 }
 
 bool compile_compare(CompilerState& st, const std::string& a, const std::string& rel,
-                     const std::string& b, const std::string& exit) {
+                     const std::string& b, const std::string& exit)
+{
     if (check_not_call(st, a) || check_not_call(st, b)) return false;
     const BasicType at = variable_type(st, a);
     const BasicType bt = variable_type(st, b);
@@ -150,22 +161,26 @@ bool compile_compare(CompilerState& st, const std::string& a, const std::string&
     return true;
 }
 
-bool compile_while_flag(CompilerState& st, const std::string& flag) {
+bool compile_while_flag(CompilerState& st, const std::string& flag)
+{
     return while_flag(st, flag, false);
 }
 
-bool compile_while_not_flag(CompilerState& st, const std::string& flag) {
+bool compile_while_not_flag(CompilerState& st, const std::string& flag)
+{
     return while_flag(st, flag, true);
 }
 
 bool compile_while_compare(CompilerState& st, const std::string& a, const std::string& rel,
-                           const std::string& b) {
+                           const std::string& b)
+{
     open_while(st);
     emit_label_line(st, while_start(st), "");
     return compile_compare(st, a, rel, b, while_end(st));
 }
 
-bool compile_wend(CompilerState& st) {
+bool compile_wend(CompilerState& st)
+{
     if (st.comp_while_depth == 0) return compile_error(st, "Wend without While.");
     if (level(st.comp_while_of_for, st.comp_while_depth))
         return compile_error(st, "Loops can not cross: Wend found inside an open For loop.");
@@ -173,35 +188,42 @@ bool compile_wend(CompilerState& st) {
     return true;
 }
 
-void close_while(CompilerState& st) {
+void close_while(CompilerState& st)
+{
     emit(st, {"JP " + while_start(st)});
     emit_label_line(st, while_end(st), "");
     --st.comp_while_depth;
 }
 
-void mark_while_of_for(CompilerState& st) {
+void mark_while_of_for(CompilerState& st)
+{
     set_level(st.comp_while_of_for, st.comp_while_depth, true);
 }
 
-std::string innermost_while_end(const CompilerState& st) {
+std::string innermost_while_end(const CompilerState& st)
+{
     return while_end(st);
 }
 
-bool compile_if_flag(CompilerState& st, const std::string& flag, const std::string& rest) {
+bool compile_if_flag(CompilerState& st, const std::string& flag, const std::string& rest)
+{
     return if_flag(st, flag, false, rest);
 }
 
-bool compile_if_not_flag(CompilerState& st, const std::string& flag, const std::string& rest) {
+bool compile_if_not_flag(CompilerState& st, const std::string& flag, const std::string& rest)
+{
     return if_flag(st, flag, true, rest);
 }
 
 bool compile_if_compare(CompilerState& st, const std::string& a, const std::string& rel,
-                        const std::string& b, const std::string& rest) {
+                        const std::string& b, const std::string& rest)
+{
     open_if(st);
     return compile_compare(st, a, rel, b, if_else_label(st)) && compile_single_line_if(st, rest);
 }
 
-bool compile_else(CompilerState& st) {
+bool compile_else(CompilerState& st)
+{
     if (st.comp_if_depth == 0) return compile_error(st, "Else without If.");
     if (level(st.comp_if_else_seen, st.comp_if_depth)) return compile_error(st, "Duplicate Else.");
     set_level(st.comp_if_end_labels, st.comp_if_depth, new_label(st));
@@ -211,7 +233,8 @@ bool compile_else(CompilerState& st) {
     return true;
 }
 
-bool compile_endif(CompilerState& st) {
+bool compile_endif(CompilerState& st)
+{
     if (st.comp_if_depth == 0) return compile_error(st, "Endif without If.");
     const bool else_seen = level(st.comp_if_else_seen, st.comp_if_depth);
     emit_label_line(
@@ -220,7 +243,8 @@ bool compile_endif(CompilerState& st) {
     return true;
 }
 
-bool compile_single_line_if(CompilerState& st, const std::string& text) {
+bool compile_single_line_if(CompilerState& st, const std::string& text)
+{
     if (text.empty()) return true;
     const std::size_t cut = text.find(" Else ");
     const std::string then_part = cut == std::string::npos ? text : text.substr(0, cut);
@@ -235,4 +259,4 @@ bool compile_single_line_if(CompilerState& st, const std::string& text) {
     return compile_endif(st);
 }
 
-}  // namespace basic
+}   // namespace basic

@@ -10,13 +10,15 @@ constexpr const char* dim_endings[] = {" As Boolean", " As Integer", " As Single
 constexpr const char* arg_declarations[] = {"As Short", "As Boolean", "As Integer", "As Long",
                                             "As Single"};
 
-bool is_arg_declaration(const std::string& d) {
+bool is_arg_declaration(const std::string& d)
+{
     for (const char* a : arg_declarations)
         if (d == a) return true;
     return false;
 }
 
-bool ends_with(const std::string& t, std::string_view e) {
+bool ends_with(const std::string& t, std::string_view e)
+{
     return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;
 }
 
@@ -25,7 +27,8 @@ enum class Block { none, subroutine, procedure, function };
 // The argument list of a Proc or Function header into names, types and modes.
 bool scan_arguments(CompilerState& st, std::string list, bool with_modes, int& count,
                     std::array<std::string, 5>& names, std::array<BasicType, 5>& types,
-                    std::array<int, 5>* modes) {
+                    std::array<int, 5>* modes)
+{
     while (!list.empty()) {
         std::string arg;
         std::size_t comma = list.find(',');
@@ -67,7 +70,8 @@ bool scan_arguments(CompilerState& st, std::string list, bool with_modes, int& c
     return true;
 }
 
-bool scan_procedure(CompilerState& st, const std::string& text) {
+bool scan_procedure(CompilerState& st, const std::string& text)
+{
     const std::string header = text.size() > 5 ? text.substr(5) : std::string();
     std::size_t open = header.find('(');
     if (header.empty() || header.back() != ')' || open == std::string::npos)
@@ -84,7 +88,8 @@ bool scan_procedure(CompilerState& st, const std::string& text) {
                           &entry.arg_modes);
 }
 
-bool scan_function(CompilerState& st, const std::string& text) {
+bool scan_function(CompilerState& st, const std::string& text)
+{
     const std::string header = text.size() > 9 ? text.substr(9) : std::string();
     std::size_t open = header.find('(');
     if (open == std::string::npos || header.find(')') == std::string::npos)
@@ -108,13 +113,15 @@ bool scan_function(CompilerState& st, const std::string& text) {
                           nullptr);
 }
 
-bool used_flag(const std::vector<bool>& flags, std::size_t i) {
+bool used_flag(const std::vector<bool>& flags, std::size_t i)
+{
     return i < flags.size() && flags[i];
 }
 
-}  // namespace
+}   // namespace
 
-bool dim_normal_form(CompilerState& st, Words& words, const std::string& line_text) {
+bool dim_normal_form(CompilerState& st, Words& words, const std::string& line_text)
+{
     if (line_text.compare(0, 4, "Dim ") != 0) return true;
     bool typed = false;
     for (const char* e : dim_endings) typed = typed || ends_with(line_text, e);
@@ -131,25 +138,29 @@ bool dim_normal_form(CompilerState& st, Words& words, const std::string& line_te
     return true;
 }
 
-void clear_pending_dims(CompilerState& st) {
+void clear_pending_dims(CompilerState& st)
+{
     st.comp_dims.clear();
     if (!st.comp_second_pass) st.comp_dim_var_base = 0;
 }
 
-void add_pending_dim(CompilerState& st, const std::string& name, BasicType type) {
+void add_pending_dim(CompilerState& st, const std::string& name, BasicType type)
+{
     st.comp_dims.push_back({name, type, st.comp_scope, st.comp_cur_line});
 }
 
-void add_placeholder_dim(CompilerState& st) {
+void add_placeholder_dim(CompilerState& st)
+{
     st.comp_dims.push_back({"", BasicType::none, st.comp_scope, st.comp_cur_line});
 }
 
-bool scan_declarations(CompilerState& st) {
+bool scan_declarations(CompilerState& st)
+{
     Words w;
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
         SourceLine& line = st.line(n);
-        if (line.text.empty()) continue;  // blank or only a comment: declares nothing
+        if (line.text.empty()) continue;   // blank or only a comment: declares nothing
         if (word_count(line.text) > max_line_words) return compile_error(st, "Line too long.");
         // Only the first two words matter here, except on a Dim line.
         const std::string_view first = first_word(line.text);
@@ -169,7 +180,8 @@ bool scan_declarations(CompilerState& st) {
                                                             : std::string();
             continue;
         }
-        const bool second = first.size() + 1 < line.text.size() && line.text[first.size() + 1] != ' ';
+        const bool second =
+            first.size() + 1 < line.text.size() && line.text[first.size() + 1] != ' ';
         if (first == "Proc" && second) {
             if (!scan_procedure(st, line.text)) return false;
         } else if (first == "Function" && second) {
@@ -190,7 +202,8 @@ struct DeclarationWalk {
     bool closing = false;
 };
 
-void emit_output_header(CompilerState& st) {
+void emit_output_header(CompilerState& st)
+{
     emit_line(st, "; Compiled with: " + st.options.app_title + " v" + st.options.app_version);
     emit_line(st, "; Microprocessor model: Z80");
     emit_line(st, "; Clock frequency: " + st.options.clock_text);
@@ -198,7 +211,8 @@ void emit_output_header(CompilerState& st) {
 }
 
 // A line label after End opens a subroutine, which is left out when unused.
-bool open_subroutine(CompilerState& st, const SourceLine& line, long n, DeclarationWalk& walk) {
+bool open_subroutine(CompilerState& st, const SourceLine& line, long n, DeclarationWalk& walk)
+{
     if (!line.scope_open.empty() && !check_name_free(st, line.scope_open))
         return compile_error(st, "Incorrect line label name.");
     if (st.comp_scope != "global" || !st.comp_after_end || line.scope_open.empty()) return true;
@@ -213,7 +227,8 @@ bool open_subroutine(CompilerState& st, const SourceLine& line, long n, Declarat
 
 // Each name of "Dim a, b As Type" becomes a pending variable, or a placeholder
 // when it is left out, so the numbering stays the same in both passes.
-void declare_dims(CompilerState& st, const Words& w, long n, DeclarationWalk& walk) {
+void declare_dims(CompilerState& st, const Words& w, long n, DeclarationWalk& walk)
+{
     const std::vector<std::string> names = split_on(w[2], ", ");
     for (const std::string& name : names) {
         if (walk.left_out) {
@@ -231,7 +246,8 @@ void declare_dims(CompilerState& st, const Words& w, long n, DeclarationWalk& wa
 }
 
 // "Proc name(...)": the procedure's scope and its arguments as variables.
-bool open_procedure(CompilerState& st, const std::string& header, long n, DeclarationWalk& walk) {
+bool open_procedure(CompilerState& st, const std::string& header, long n, DeclarationWalk& walk)
+{
     const std::string name = header.substr(0, header.find('('));
     for (std::size_t i = 0; i < st.comp_procs.size(); ++i) {
         const Procedure& p = st.comp_procs[i];
@@ -251,7 +267,8 @@ bool open_procedure(CompilerState& st, const std::string& header, long n, Declar
 }
 
 // "Function name(...)": its result variable, its scope and its arguments.
-void open_function(CompilerState& st, const std::string& header, long n, DeclarationWalk& walk) {
+void open_function(CompilerState& st, const std::string& header, long n, DeclarationWalk& walk)
+{
     const std::string name = header.substr(0, header.find('('));
     for (std::size_t i = 0; i < st.comp_funcs.size(); ++i) {
         const Function& f = st.comp_funcs[i];
@@ -269,20 +286,22 @@ void open_function(CompilerState& st, const std::string& header, long n, Declara
     }
 }
 
-void close_block(CompilerState& st, DeclarationWalk& walk) {
+void close_block(CompilerState& st, DeclarationWalk& walk)
+{
     st.comp_scope = "global";
     walk.block = Block::none;
     walk.closing = true;
 }
 
 // The declaration a line makes, if any.
-bool declare_line(CompilerState& st, const Words& w, long n, DeclarationWalk& walk) {
+bool declare_line(CompilerState& st, const Words& w, long n, DeclarationWalk& walk)
+{
     if (w[1] == "Dim" && w[3] == "As" && type_code(w[4]) != BasicType::none && w[5].empty()) {
         declare_dims(st, w, n, walk);
     } else if (w[1] == "Const" && w[3] == "=" && !w[4].empty() && w[5].empty()) {
         if (!walk.left_out && !declare_constant(st, w[2], w[4])) return false;
-    } else if ((w[1] == "#define" || w[1] == "Define") && w[3] == "=" && !w[4].empty() &&
-               w[5].empty()) {
+    } else if ((w[1] == "#define" || w[1] == "Define") && w[3] == "=" && !w[4].empty()
+               && w[5].empty()) {
         // compiled where it stands, during code generation
     } else if (w[1] == "Return" && w[2].empty()) {
         close_block(st, walk);
@@ -300,7 +319,8 @@ bool declare_line(CompilerState& st, const Words& w, long n, DeclarationWalk& wa
 
 // Whether a line with that first word can declare anything (declare_line
 // and dim_normal_form pass over every other line).
-bool declares(std::string_view first) {
+bool declares(std::string_view first)
+{
     for (std::string_view word :
          {"Dim", "Const", "#define", "Define", "Return", "End", "Proc", "Function"})
         if (first == word) return true;
@@ -308,7 +328,8 @@ bool declares(std::string_view first) {
 }
 
 // A left-out line stays in the listing as a comment and compiles to nothing.
-void leave_out(SourceLine& line) {
+void leave_out(SourceLine& line)
+{
     line.source = "'NOT COMPILED: " + line.source;
     line.text.clear();
     line.label.clear();
@@ -316,21 +337,23 @@ void leave_out(SourceLine& line) {
     line.scope.clear();
 }
 
-bool check_blocks_closed(CompilerState& st, Block block) {
+bool check_blocks_closed(CompilerState& st, Block block)
+{
     st.comp_cur_line = st.comp_line_count() + 1;
     const char* missing = block == Block::subroutine  ? "Return statement is missing."
                           : block == Block::procedure ? "End Proc statement is missing."
                           : block == Block::function  ? "End Function statement is missing."
                                                       : nullptr;
     if (!missing) return true;
-    show_message(st, "Error in code compilation:" + std::string(crlf) +
-                         "Incorrect program structure. " + missing);
+    show_message(st, "Error in code compilation:" + std::string(crlf)
+                         + "Incorrect program structure. " + missing);
     return false;
 }
 
-}  // namespace
+}   // namespace
 
-bool compile_declarations(CompilerState& st) {
+bool compile_declarations(CompilerState& st)
+{
     clear_pending_dims(st);
     emit_output_header(st);
     st.comp_scope = "global";
@@ -354,4 +377,4 @@ bool compile_declarations(CompilerState& st) {
     return allocate_variables(st);
 }
 
-}  // namespace basic
+}   // namespace basic

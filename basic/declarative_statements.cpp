@@ -15,7 +15,8 @@ namespace {
 using core::asm_hex2;
 using core::asm_hex4;
 
-bool include_file(CompilerState& st, std::string arguments, bool assembler) {
+bool include_file(CompilerState& st, std::string arguments, bool assembler)
+{
     while (!arguments.empty()) {
         const std::string arg = next_argument(arguments);
         if (arg.size() < 3 || arg.front() != '"' || arg.back() != '"')
@@ -23,8 +24,7 @@ bool include_file(CompilerState& st, std::string arguments, bool assembler) {
         std::string name = arg.substr(1, arg.size() - 2);
         if (name.find('\\') == std::string::npos && name.find('/') == std::string::npos)
             name = st.options.last_path + name;
-        else
-            std::replace(name.begin(), name.end(), '\\', '/');
+        else std::replace(name.begin(), name.end(), '\\', '/');
         const std::string ext = name.size() >= 4 ? to_lower(name.substr(name.size() - 4)) : "";
         if (ext != (assembler ? ".asm" : ".bas"))
             return compile_error(st, assembler ? "Include file must have .ASM extension."
@@ -40,7 +40,8 @@ bool include_file(CompilerState& st, std::string arguments, bool assembler) {
 // Words of the Z80's own language: a BASIC name spelled like one of them is
 // never replaced in an ASM: line, so OUT (C),A keeps its register whatever the
 // program's variables are called.
-const std::set<std::string>& z80_words() {
+const std::set<std::string>& z80_words()
+{
     static const std::set<std::string> words = {
         "A",    "B",    "C",    "D",    "E",    "H",    "L",    "I",    "R",    "F",    "AF",
         "BC",   "DE",   "HL",   "SP",   "PC",   "IX",   "IY",   "IXH",  "IXL",  "IYH",  "IYL",
@@ -55,14 +56,16 @@ const std::set<std::string>& z80_words() {
     return words;
 }
 
-bool is_z80_word(const std::string& name) {
+bool is_z80_word(const std::string& name)
+{
     return z80_words().count(to_upper(name)) != 0;
 }
 
 // Replaces the first whole-word occurrence of name (any case) by value; false
 // when the name does not stand as a word in the line.
 bool replace_word(std::string& text, std::string& copy, const std::string& name,
-                  const std::function<std::optional<std::string>()>& value) {
+                  const std::function<std::optional<std::string>()>& value)
+{
     std::size_t p = find_ignore_case(copy, " " + name + " ");
     if (p == std::string::npos) return false;
     std::optional<std::string> v = value();
@@ -74,23 +77,27 @@ bool replace_word(std::string& text, std::string& copy, const std::string& name,
     return true;
 }
 
-std::string upper_first_word(const std::string& text) {
+std::string upper_first_word(const std::string& text)
+{
     std::size_t blank = text.find(' ');
     if (blank == std::string::npos) return to_upper(text);
     return to_upper(text.substr(0, blank)) + text.substr(blank);
 }
 
-}  // namespace
+}   // namespace
 
-bool include_bas(CompilerState& st, std::string arguments) {
+bool include_bas(CompilerState& st, std::string arguments)
+{
     return include_file(st, std::move(arguments), false);
 }
 
-bool include_asm(CompilerState& st, std::string arguments) {
+bool include_asm(CompilerState& st, std::string arguments)
+{
     return include_file(st, std::move(arguments), true);
 }
 
-void clear_variables(CompilerState& st) {
+void clear_variables(CompilerState& st)
+{
     st.comp_vars.clear();
     st.comp_var_index.clear();
     st.comp_var_indexed = 0;
@@ -99,7 +106,8 @@ void clear_variables(CompilerState& st) {
 }
 
 bool declare_variable(CompilerState& st, const std::string& name, BasicType type,
-                      const std::string& scope) {
+                      const std::string& scope)
+{
     std::string plain = name;
     std::string count_text;
     long count = 0;
@@ -134,14 +142,15 @@ bool declare_variable(CompilerState& st, const std::string& name, BasicType type
 
     std::string comment = ";       The address of '" + plain + "' ";
     if (array) comment += "(array " + count_text + ") ";
-    comment += "(" + to_lower(type_word(type)) + ") (" + v.scope + ") is " +
-               core::hex4_0x(st.comp_var_base + v.offset) + " (IX" + decimal(v.offset) + ")";
+    comment += "(" + to_lower(type_word(type)) + ") (" + v.scope + ") is "
+               + core::hex4_0x(st.comp_var_base + v.offset) + " (IX" + decimal(v.offset) + ")";
     add_var_comment(st, comment);
     add_user_variable_row(st);
     return true;
 }
 
-void init_declared_variable(CompilerState& st, const std::string& name, BasicType type) {
+void init_declared_variable(CompilerState& st, const std::string& name, BasicType type)
+{
     const int size = type_size(type);
     std::string operand = name;
     long bytes = size;
@@ -159,7 +168,8 @@ void init_declared_variable(CompilerState& st, const std::string& name, BasicTyp
     emit_zero_fill(st, ref, bytes);
 }
 
-void emit_zero_fill(CompilerState& st, long offset, long bytes) {
+void emit_zero_fill(CompilerState& st, long offset, long bytes)
+{
     if (!st.options.opt_init_variables) return;
     emit_instruction(st, "LD A,00H");
     if (offset >= -126 && (bytes == 1 || bytes == 2 || bytes == 4)) {
@@ -175,10 +185,10 @@ void emit_zero_fill(CompilerState& st, long offset, long bytes) {
     }
 }
 
-bool declare_constant(CompilerState& st, const std::string& name, std::string value) {
+bool declare_constant(CompilerState& st, const std::string& name, std::string value)
+{
     const bool free = check_name_free(st, name);
-    if (!free || !check_name_syntax(st, name))
-        return compile_error(st, "Incorrect constant name.");
+    if (!free || !check_name_syntax(st, name)) return compile_error(st, "Incorrect constant name.");
     bool is_text = false;
     if (resolve_literal(st, value) != 0) {
         is_text = true;
@@ -186,12 +196,13 @@ bool declare_constant(CompilerState& st, const std::string& name, std::string va
         return false;
     }
     st.comp_consts.push_back({name, value, st.comp_scope, is_text});
-    emit_line(st, ";       The value of '" + name + "' (" + st.comp_scope + ") is " +
-                      (is_text ? "\"" + value + "\"" : value));
+    emit_line(st, ";       The value of '" + name + "' (" + st.comp_scope + ") is "
+                      + (is_text ? "\"" + value + "\"" : value));
     return true;
 }
 
-bool define_parameter(CompilerState& st, const std::string& name, std::string value) {
+bool define_parameter(CompilerState& st, const std::string& name, std::string value)
+{
     if (variable_type(st, value) != BasicType::none)
         return compile_error(st, "Constant argument expected here: '" + value + "'.");
     if (!parse_long_const(st, value)) return false;
@@ -209,14 +220,16 @@ bool define_parameter(CompilerState& st, const std::string& name, std::string va
     return true;
 }
 
-std::string normalize_asm_line(const std::string& text) {
+std::string normalize_asm_line(const std::string& text)
+{
     std::string copy = text + " ";
     for (char& c : copy)
         if (c == '\t' || c == ',' || c == '+' || c == '-' || c == '(' || c == ')') c = ' ';
     return copy;
 }
 
-bool compile_asm_line(CompilerState& st, const std::string& line) {
+bool compile_asm_line(CompilerState& st, const std::string& line)
+{
     std::string text = restore_literals(st, line);
     text = text.size() > 4 ? text.substr(4) : std::string();
     std::string copy = normalize_asm_line(text);
@@ -259,4 +272,4 @@ bool compile_asm_line(CompilerState& st, const std::string& line) {
     return true;
 }
 
-}  // namespace basic
+}   // namespace basic

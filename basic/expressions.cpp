@@ -11,39 +11,47 @@ namespace {
 
 constexpr std::string_view builtin_functions[] = {"Sqr", "Sin", "Cos", "Tan", "Exp", "Ln", "Log"};
 
-std::string without_hash(const std::string& t) {
+std::string without_hash(const std::string& t)
+{
     return !t.empty() && t[0] == '#' ? t.substr(1) : t;
 }
 
-bool ends_with_call(const std::string& t) {
+bool ends_with_call(const std::string& t)
+{
     return t.size() >= 2 && t.compare(t.size() - 2, 2, "()") == 0;
 }
 
-std::string without_call(const std::string& t) {
+std::string without_call(const std::string& t)
+{
     return ends_with_call(t) ? t.substr(0, t.size() - 2) : t;
 }
 
 // The name part of a token, looked up without a copy.
-std::string_view name_of(std::string_view t, bool drop_call) {
+std::string_view name_of(std::string_view t, bool drop_call)
+{
     if (!t.empty() && t[0] == '#') t.remove_prefix(1);
     if (drop_call && t.size() >= 2 && t.substr(t.size() - 2) == "()") t.remove_suffix(2);
     return t;
 }
 
-bool is_variable_name(CompilerState& st, const std::string& token) {
+bool is_variable_name(CompilerState& st, const std::string& token)
+{
     return !variables_named(st, name_of(token, false)).empty();
 }
 
-bool is_array_name(CompilerState& st, const std::string& token) {
+bool is_array_name(CompilerState& st, const std::string& token)
+{
     const std::vector<long>& named = variables_named(st, name_of(token, true));
     return std::any_of(named.begin(), named.end(), [&](long i) { return st.var(i).length > 0; });
 }
 
-bool is_function_name(const CompilerState& st, const std::string& name) {
+bool is_function_name(const CompilerState& st, const std::string& name)
+{
     return last_named(st.comp_funcs, name) >= 0;
 }
 
-bool is_math_function_name(const CompilerState& st, const std::string& name) {
+bool is_math_function_name(const CompilerState& st, const std::string& name)
+{
     if (name.size() <= 3)
         for (std::string_view f : builtin_functions)
             if (name == f) return true;
@@ -52,21 +60,25 @@ bool is_math_function_name(const CompilerState& st, const std::string& name) {
     return plain != st.comp_scope && is_function_name(st, plain);
 }
 
-bool is_arithmetic(const std::string& t) {
+bool is_arithmetic(const std::string& t)
+{
     return t == "+" || t == "-" || t == "*" || t == "/" || t == "Mod";
 }
 
-bool is_operator(CompilerState& st, const std::string& t) {
+bool is_operator(CompilerState& st, const std::string& t)
+{
     return is_arithmetic(t) || (is_math_function_name(st, t) && !is_function_name(st, t));
 }
 
-int precedence(CompilerState& st, const std::string& t) {
+int precedence(CompilerState& st, const std::string& t)
+{
     if (t == "*" || t == "/" || t == "Mod") return 3;
     if (t == "+" || t == "-") return 2;
     return is_operator(st, t) ? 4 : 0;
 }
 
-std::string joined(const std::vector<std::string>& names) {
+std::string joined(const std::vector<std::string>& names)
+{
     std::string t;
     for (const std::string& n : names) t += (t.empty() ? "" : " ") + n;
     return t;
@@ -74,22 +86,24 @@ std::string joined(const std::vector<std::string>& names) {
 
 // What one expression compilation needs besides the text.
 struct Evaluation {
-    std::string text;          // the expression as shown in messages
-    std::string target;        // an assignment's target, empty for an expression
-    std::string target_scope;  // non-empty for an argument copy
-    std::string held;          // an element target's index holder
+    std::string text;           // the expression as shown in messages
+    std::string target;         // an assignment's target, empty for an expression
+    std::string target_scope;   // non-empty for an argument copy
+    std::string held;           // an element target's index holder
     BasicType hint = BasicType::none;
     std::vector<std::string> infix;
     std::vector<std::string> postfix;
-    std::vector<std::string> operands;  // the operand tokens met
+    std::vector<std::string> operands;   // the operand tokens met
     std::vector<std::string> trace;
 };
 
-bool bad(CompilerState& st, const std::string& what, const std::string& detail) {
+bool bad(CompilerState& st, const std::string& what, const std::string& detail)
+{
     return compile_error(st, "Bad expression: " + what + crlf + detail);
 }
 
-bool tokenize(CompilerState& st, Evaluation& e) {
+bool tokenize(CompilerState& st, Evaluation& e)
+{
     // The words between blanks, each parenthesis and comma a word of its own.
     e.infix.clear();
     std::size_t start = std::string::npos;
@@ -106,16 +120,16 @@ bool tokenize(CompilerState& st, Evaluation& e) {
     }
     if (count_occurrences(e.text, "(") != count_occurrences(e.text, ")"))
         return bad(st, "Improper use of parentheses.",
-                   std::string("Numbers of occurrences for '(' and ')' symbols must be equal.") +
-                       crlf + e.text);
+                   std::string("Numbers of occurrences for '(' and ')' symbols must be equal.")
+                       + crlf + e.text);
     for (std::size_t i = 0; i + 1 < e.infix.size(); ++i) {
         const std::string& tok = e.infix[i];
         if (e.infix[i + 1] != "(") continue;
         if (tok == st.comp_scope && is_function_name(st, tok))
             return bad(st, "Improper function call.",
                        std::string("Function name can be used as a variable only in its own "
-                                   "scope.") +
-                           crlf + "Function: " + tok);
+                                   "scope.")
+                           + crlf + "Function: " + tok);
         if (is_variable_name(st, tok) && !is_function_name(st, tok) && !is_array_name(st, tok))
             return bad(st, "Improper variable use.",
                        "Variable '" + without_hash(tok) + "' not declared as array.");
@@ -123,7 +137,8 @@ bool tokenize(CompilerState& st, Evaluation& e) {
     return true;
 }
 
-bool to_postfix(CompilerState& st, Evaluation& e) {
+bool to_postfix(CompilerState& st, Evaluation& e)
+{
     std::vector<std::string> stack;
     stack.reserve(e.infix.size());
     e.postfix.reserve(e.infix.size());
@@ -139,8 +154,8 @@ bool to_postfix(CompilerState& st, Evaluation& e) {
         } else if (next == "(" && is_array_name(st, t)) {
             stack.push_back(t + "()");
         } else if (is_operator(st, t)) {
-            while (!stack.empty() && is_operator(st, stack.back()) &&
-                   precedence(st, stack.back()) >= precedence(st, t)) {
+            while (!stack.empty() && is_operator(st, stack.back())
+                   && precedence(st, stack.back()) >= precedence(st, t)) {
                 e.postfix.push_back(stack.back());
                 stack.pop_back();
             }
@@ -155,8 +170,9 @@ bool to_postfix(CompilerState& st, Evaluation& e) {
                                 : bad(st, "Improper use of parentheses.", e.text);
             if (t == ")") {
                 stack.pop_back();
-                if (!stack.empty() &&
-                    (is_math_function_name(st, stack.back()) || is_array_name(st, stack.back()))) {
+                if (!stack.empty()
+                    && (is_math_function_name(st, stack.back())
+                        || is_array_name(st, stack.back()))) {
                     e.postfix.push_back(stack.back());
                     stack.pop_back();
                 }
@@ -175,7 +191,8 @@ bool to_postfix(CompilerState& st, Evaluation& e) {
 }
 
 // Type a step's result needs before widening: the widest operand rating.
-BasicType rate_word(CompilerState& st, std::string word) {
+BasicType rate_word(CompilerState& st, std::string word)
+{
     const BasicType vt = variable_type(st, word);
     if (vt != BasicType::none) return vt == BasicType::boolean ? BasicType::none : vt;
     const long c = find_constant(st, word);
@@ -192,24 +209,28 @@ BasicType rate_word(CompilerState& st, std::string word) {
     return BasicType::none;
 }
 
-std::string padded_step(const std::string& line, const std::vector<std::string>& stack) {
-    const std::size_t used = line.size() + 8;  // after the comment's prefix
+std::string padded_step(const std::string& line, const std::vector<std::string>& stack)
+{
+    const std::size_t used = line.size() + 8;   // after the comment's prefix
     const std::size_t blanks = used < 69 ? 79 - used : 10;
     return line + std::string(blanks, ' ') + "stack:" + joined(stack);
 }
 
-bool arguments_missing(CompilerState& st, const std::string& name) {
+bool arguments_missing(CompilerState& st, const std::string& name)
+{
     return bad(st, "Arguments missing.", "Function: " + name);
 }
 
 // The last declared Function of that name; the caller checked the name.
-const Function& last_function(const CompilerState& st, const std::string& name) {
+const Function& last_function(const CompilerState& st, const std::string& name)
+{
     return st.comp_funcs[static_cast<std::size_t>(last_named(st.comp_funcs, name))];
 }
 
 // The result of a call of f may stay in f's result variable unless a later
 // call of f would overwrite it before it is used.
-bool result_stays(const std::vector<std::string>& postfix, std::size_t j, const std::string& f) {
+bool result_stays(const std::vector<std::string>& postfix, std::size_t j, const std::string& f)
+{
     long later = 0;
     for (std::size_t k = j + 1; k < postfix.size(); ++k)
         if (without_call(postfix[k]) == f) ++later;
@@ -220,7 +241,8 @@ bool result_stays(const std::vector<std::string>& postfix, std::size_t j, const 
 
 // A call inside an expression compiles further assignments (the argument
 // copies); the expression's own temporaries state is kept across it.
-bool call_keeping_temporaries(CompilerState& st, const std::string& call) {
+bool call_keeping_temporaries(CompilerState& st, const std::string& call)
+{
     if (st.comp_temp_names.empty()) st.comp_temp_names.emplace_back();
     if (st.comp_temp_types.empty()) st.comp_temp_types.push_back(BasicType::none);
     const std::string entry_name = st.comp_temp_names[0];
@@ -240,20 +262,19 @@ bool call_keeping_temporaries(CompilerState& st, const std::string& call) {
 // target's index holder. A function body draws on the same temporaries.
 std::vector<std::size_t> waiting_temporaries(const CompilerState& st,
                                              const std::vector<std::string>& v,
-                                             const std::string& held) {
+                                             const std::string& held)
+{
     std::vector<std::size_t> waiting;
     auto note = [&](std::string_view name) {
         for (std::size_t i = 1; i < st.comp_temp_names.size(); ++i)
-            if (st.comp_temp_names[i] == name &&
-                std::find(waiting.begin(), waiting.end(), i) == waiting.end())
+            if (st.comp_temp_names[i] == name
+                && std::find(waiting.begin(), waiting.end(), i) == waiting.end())
                 waiting.push_back(i);
     };
     for (const std::string& name : v) {
         const std::size_t open = name.find('(');
-        if (open == std::string::npos || name.back() != ')')
-            note(name);
-        else
-            note(std::string_view(name).substr(open + 1, name.size() - open - 2));
+        if (open == std::string::npos || name.back() != ')') note(name);
+        else note(std::string_view(name).substr(open + 1, name.size() - open - 2));
     }
     if (!held.empty()) note(held);
     return waiting;
@@ -261,7 +282,8 @@ std::vector<std::size_t> waiting_temporaries(const CompilerState& st,
 
 // Each waiting temporary goes onto the stack before the call and comes back
 // after it, so a recursive call keeps its own values too.
-bool save_temporaries(CompilerState& st, const std::vector<std::size_t>& waiting) {
+bool save_temporaries(CompilerState& st, const std::vector<std::size_t>& waiting)
+{
     for (std::size_t i : waiting) {
         const std::string& name = st.comp_temp_names[i];
         const BasicType type = st.comp_temp_types[i];
@@ -280,7 +302,8 @@ bool save_temporaries(CompilerState& st, const std::vector<std::size_t>& waiting
     return true;
 }
 
-bool restore_temporaries(CompilerState& st, const std::vector<std::size_t>& waiting) {
+bool restore_temporaries(CompilerState& st, const std::vector<std::size_t>& waiting)
+{
     for (std::size_t k = waiting.size(); k-- > 0;) {
         const std::string& name = st.comp_temp_names[waiting[k]];
         const BasicType type = st.comp_temp_types[waiting[k]];
@@ -300,12 +323,14 @@ bool restore_temporaries(CompilerState& st, const std::vector<std::size_t>& wait
 }
 
 bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
-                            std::vector<std::string>& v) {
+                            std::vector<std::string>& v)
+{
     const std::string f = without_call(e.postfix[j]);
     const Function& function = last_function(st, f);
     const std::size_t n = static_cast<std::size_t>(function.arg_count);
     if (v.size() < n)
-        return j <= n ? arguments_missing(st, f) : bad(st, "Arguments missing somewhere...", e.text);
+        return j <= n ? arguments_missing(st, f)
+                      : bad(st, "Arguments missing somewhere...", e.text);
     std::string arguments;
     for (std::size_t k = v.size() - n; k < v.size(); ++k)
         arguments += (arguments.empty() ? "" : ", ") + v[k];
@@ -313,13 +338,11 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
     const BasicType result_type = function.type;
     std::string dest = f;
     if (!result_stays(e.postfix, j, f))
-        dest = get_temp_variable(st, result_type,
-                                 joined(v) + (e.held.empty() ? "" : " " + e.held));
+        dest = get_temp_variable(st, result_type, joined(v) + (e.held.empty() ? "" : " " + e.held));
     if (dest.empty()) return false;
     const std::vector<std::size_t> waiting = waiting_temporaries(st, v, e.held);
-    if (!save_temporaries(st, waiting) ||
-        !call_keeping_temporaries(st, f + "(" + arguments + ")") ||
-        !restore_temporaries(st, waiting))
+    if (!save_temporaries(st, waiting) || !call_keeping_temporaries(st, f + "(" + arguments + ")")
+        || !restore_temporaries(st, waiting))
         return false;
     if (dest != f && !compile_conversion(st, dest, f, "", "")) return false;
     v.push_back(dest);
@@ -336,18 +359,18 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
 }
 
 bool evaluate_math_function(CompilerState& st, Evaluation& e, std::size_t j,
-                            std::vector<std::string>& v) {
+                            std::vector<std::string>& v)
+{
     const std::string& t = e.postfix[j];
     if (v.empty())
-        return j <= 1 ? arguments_missing(st, t) : bad(st, "Arguments missing somewhere...", e.text);
+        return j <= 1 ? arguments_missing(st, t)
+                      : bad(st, "Arguments missing somewhere...", e.text);
     const std::string argument = v.back();
     v.pop_back();
     const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
     std::string dest;
-    if (!e.target.empty() && e.target_scope.empty() && j == e.postfix.size() - 1)
-        dest = e.target;
-    else
-        dest = get_temp_variable(st, BasicType::single, live);
+    if (!e.target.empty() && e.target_scope.empty() && j == e.postfix.size() - 1) dest = e.target;
+    else dest = get_temp_variable(st, BasicType::single, live);
     if (dest.empty()) return false;
     st.comp_temp_expr_names = live;
     const bool ok = compile_math_function(st, dest, t + "(" + argument + ")");
@@ -361,9 +384,10 @@ bool evaluate_math_function(CompilerState& st, Evaluation& e, std::size_t j,
 
 // The operation steps whose result is an array index. Under a Single target
 // their type is kept as the operands give it: a Single index names no element.
-std::vector<bool> index_steps(CompilerState& st, const std::vector<std::string>& postfix) {
+std::vector<bool> index_steps(CompilerState& st, const std::vector<std::string>& postfix)
+{
     std::vector<bool> marks(postfix.size(), false);
-    std::vector<long> producers;  // step position of each value, -1 for an operand
+    std::vector<long> producers;   // step position of each value, -1 for an operand
     for (std::size_t j = 0; j < postfix.size(); ++j) {
         const std::string& t = postfix[j];
         if (ends_with_call(t) && is_array_name(st, t) && !is_function_name(st, without_call(t))) {
@@ -391,7 +415,8 @@ std::vector<bool> index_steps(CompilerState& st, const std::vector<std::string>&
 
 // An index never goes to the target: an element target would make an element
 // indexed by an element.
-std::string index_temp(CompilerState& st, BasicType type, const std::string& live) {
+std::string index_temp(CompilerState& st, BasicType type, const std::string& live)
+{
     const long first = st.comp_temp_first_free;
     st.comp_temp_first_free = std::max(first, 1L);
     std::string name = get_temp_variable(st, type, live);
@@ -399,13 +424,15 @@ std::string index_temp(CompilerState& st, BasicType type, const std::string& liv
     return name;
 }
 
-bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
+bool evaluate(CompilerState& st, Evaluation& e, std::string& result)
+{
     const std::vector<bool> index_step = index_steps(st, e.postfix);
     // math_after[j]: a function call follows position j.
     std::vector<bool> math_after(e.postfix.size() + 1, false);
     for (std::size_t j = e.postfix.size(); j-- > 0;)
-        math_after[j] = math_after[j + 1] ||
-                        (j + 1 < e.postfix.size() && is_math_function_name(st, e.postfix[j + 1]));
+        math_after[j] =
+            math_after[j + 1]
+            || (j + 1 < e.postfix.size() && is_math_function_name(st, e.postfix[j + 1]));
     std::vector<std::string> v;
     v.reserve(e.postfix.size());
     const bool debug = st.options.dev_debug_comments;
@@ -443,20 +470,17 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
         BasicType type = std::max(rate_word(st, left), rate_word(st, right));
         if (type == BasicType::short_ && !st.options.allow_byte_temp_results)
             type = BasicType::integer;
-        if (e.hint >= BasicType::integer && !math_after[j] &&
-            !(index_step[j] && e.hint == BasicType::single) && type < e.hint)
+        if (e.hint >= BasicType::integer && !math_after[j]
+            && !(index_step[j] && e.hint == BasicType::single) && type < e.hint)
             type = e.hint;
         if (type == BasicType::none)
             return bad(st, "Incorrect argument(s) in the expression.",
                        left + " " + t + " " + right);
         const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
         std::string dest;
-        if (!e.target.empty() && e.target_scope.empty() && j == last)
-            dest = e.target;
-        else if (index_step[j])
-            dest = index_temp(st, type, live);
-        else
-            dest = get_temp_variable(st, type, live);
+        if (!e.target.empty() && e.target_scope.empty() && j == last) dest = e.target;
+        else if (index_step[j]) dest = index_temp(st, type, live);
+        else dest = get_temp_variable(st, type, live);
         if (dest.empty()) return false;
         st.comp_temp_expr_names = live;
         const bool ok = compile_arithmetic(st, dest, left, t, right);
@@ -470,7 +494,8 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result) {
     return true;
 }
 
-void reset_temp_entry(CompilerState& st) {
+void reset_temp_entry(CompilerState& st)
+{
     if (st.comp_temp_names.empty()) {
         st.comp_temp_names.emplace_back();
         st.comp_temp_types.push_back(BasicType::none);
@@ -480,7 +505,8 @@ void reset_temp_entry(CompilerState& st) {
     st.comp_temp_first_free = 1;
 }
 
-void emit_trace(CompilerState& st, const Evaluation& e, const std::string& original) {
+void emit_trace(CompilerState& st, const Evaluation& e, const std::string& original)
+{
     if (!st.options.dev_debug_comments) return;
     emit_line(st, ";       Original: " + original);
     if (!e.target_scope.empty()) emit_line(st, ";            xscopeleft = " + e.target_scope);
@@ -490,25 +516,27 @@ void emit_trace(CompilerState& st, const Evaluation& e, const std::string& origi
     for (const std::string& l : e.trace) emit_line(st, ";       " + l);
 }
 
-}  // namespace
+}   // namespace
 
-std::string get_temp_variable(CompilerState& st, BasicType type, const std::string& exclusion) {
+std::string get_temp_variable(CompilerState& st, BasicType type, const std::string& exclusion)
+{
     if (st.comp_temp_names.empty()) reset_temp_entry(st);
     const long count = static_cast<long>(st.comp_temp_names.size()) - 1;
     for (long i = st.comp_temp_first_free; i <= count; ++i) {
         const std::string& name = st.comp_temp_names[static_cast<std::size_t>(i)];
-        if (st.comp_temp_types[static_cast<std::size_t>(i)] == type && !name.empty() &&
-            exclusion.find(name) == std::string::npos &&
-            st.comp_temp_expr_names.find(name) == std::string::npos)
+        if (st.comp_temp_types[static_cast<std::size_t>(i)] == type && !name.empty()
+            && exclusion.find(name) == std::string::npos
+            && st.comp_temp_expr_names.find(name) == std::string::npos)
             return name;
     }
     return declare_temp_variable(st, type);
 }
 
-std::string declare_temp_variable(CompilerState& st, BasicType type) {
+std::string declare_temp_variable(CompilerState& st, BasicType type)
+{
     if (st.comp_temp_names.empty()) reset_temp_entry(st);
-    const std::string name = "quillmarn_temp_" + to_lower(type_word(type)) + "_" +
-                             decimal(static_cast<long long>(st.comp_temp_names.size()));
+    const std::string name = "quillmarn_temp_" + to_lower(type_word(type)) + "_"
+                             + decimal(static_cast<long long>(st.comp_temp_names.size()));
     if (!declare_variable(st, name, type, "global")) return {};
     st.comp_temp_names.push_back(name);
     st.comp_temp_types.push_back(type);
@@ -516,7 +544,8 @@ std::string declare_temp_variable(CompilerState& st, BasicType type) {
 }
 
 bool compile_expression(CompilerState& st, const std::string& text, std::string& result,
-                        BasicType hint) {
+                        BasicType hint)
+{
     Evaluation e;
     e.text = text;
     e.hint = hint;
@@ -529,7 +558,8 @@ bool compile_expression(CompilerState& st, const std::string& text, std::string&
 }
 
 bool compile_assignment(CompilerState& st, const std::string& statement,
-                        const std::string& target_scope) {
+                        const std::string& target_scope)
+{
     const std::size_t eq = statement.find(" = ");
     if (eq == std::string::npos) return compile_error(st, "Bad expression: '=' symbol missing.");
     Evaluation e;
@@ -544,8 +574,8 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
         if (is_math_function_name(st, array))
             return bad(st, "Improper function call.",
                        std::string("Function call can not be used as the result of the "
-                                   "expression.") +
-                           crlf + "Function: " + array);
+                                   "expression.")
+                           + crlf + "Function: " + array);
         if (is_variable_name(st, array) && !is_array_name(st, array))
             return bad(st, "Improper variable use.",
                        "Variable '" + array + "' not declared as array.");
@@ -556,11 +586,10 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
     const BasicType type = variable_type_ref(st, e.target, target_scope).first;
     if (type == BasicType::none)
         return compile_error(st, std::string("The result of complex math expression must be a "
-                                             "valid variable.") +
-                                     crlf + "Argument: " + e.target);
-    e.hint = type == BasicType::short_ && !st.options.allow_byte_temp_results
-                 ? BasicType::integer
-                 : type;
+                                             "valid variable.")
+                                     + crlf + "Argument: " + e.target);
+    e.hint = type == BasicType::short_ && !st.options.allow_byte_temp_results ? BasicType::integer
+                                                                              : type;
     reset_temp_entry(st);
     const bool reads_target = std::any_of(
         e.operands.begin(), e.operands.end(),
@@ -585,4 +614,4 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
     return true;
 }
 
-}  // namespace basic
+}   // namespace basic

@@ -35,4 +35,4 @@ void resend_basic_keywords(const KeywordTable& table, const KeywordSink& second_
 // The table as the editor's set-up leaves it.
 KeywordTable standard_keyword_table();
 
-}  // namespace basic
+}   // namespace basic

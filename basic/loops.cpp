@@ -7,7 +7,8 @@ namespace {
 
 // Signed value of a constant operand in a type; false (error shown) when it is
 // not a valid constant of that type.
-bool constant_value(CompilerState& st, BasicType type, std::string text, double& value) {
+bool constant_value(CompilerState& st, BasicType type, std::string text, double& value)
+{
     if (type == BasicType::single) {
         if (!parse_single_const_decl(st, text)) return false;
         value = leading_value(text);
@@ -28,11 +29,12 @@ bool constant_value(CompilerState& st, BasicType type, std::string text, double&
 // Whether the step can carry the running variable past the end of its type,
 // where it would wrap round and the loop would never end. Not for Single.
 bool may_pass_type_end(CompilerState& st, BasicType type, const std::string& limit,
-                       const std::string& magnitude, bool down, bool& guard) {
+                       const std::string& magnitude, bool down, bool& guard)
+{
     guard = false;
     if (type == BasicType::single) return true;
-    if (variable_type(st, limit) != BasicType::none ||
-        variable_type(st, magnitude) != BasicType::none) {
+    if (variable_type(st, limit) != BasicType::none
+        || variable_type(st, magnitude) != BasicType::none) {
         guard = true;
         return true;
     }
@@ -47,15 +49,17 @@ bool may_pass_type_end(CompilerState& st, BasicType type, const std::string& lim
     return true;
 }
 
-const std::vector<long>& lines_labelled(const CompilerState& st, const std::string& label) {
+const std::vector<long>& lines_labelled(const CompilerState& st, const std::string& label)
+{
     static const std::vector<long> none;
     const auto found = st.comp_label_lines.find(label);
     return found == st.comp_label_lines.end() ? none : found->second;
 }
 
-}  // namespace
+}   // namespace
 
-bool compile_goto(CompilerState& st, const std::string& target) {
+bool compile_goto(CompilerState& st, const std::string& target)
+{
     const std::vector<long>& lines = lines_labelled(st, target);
     long found = 0;
     for (long n : lines)
@@ -63,8 +67,8 @@ bool compile_goto(CompilerState& st, const std::string& target) {
     if (!found && !lines.empty() && target == st.comp_scope) found = lines.front();
     if (!found && !lines.empty()) {
         found = lines.front();
-        add_warning(st, "Line " + decimal(st.comp_cur_line) +
-                            ": Goto branch to a label with an incorrect scope: " + target + crlf);
+        add_warning(st, "Line " + decimal(st.comp_cur_line)
+                            + ": Goto branch to a label with an incorrect scope: " + target + crlf);
     }
     if (!found) return compile_error(st, "Incorrect line label name.");
     emit(st, {"JP " + st.line(found).label});
@@ -72,7 +76,8 @@ bool compile_goto(CompilerState& st, const std::string& target) {
 }
 
 bool compile_for(CompilerState& st, const std::string& variable, const std::string& start,
-                 const std::string& limit, const std::string& step_text) {
+                 const std::string& limit, const std::string& step_text)
+{
     const std::string step = step_text.empty() ? "1" : step_text;
     const bool down = step[0] == '-';
     const std::string magnitude = down ? step.substr(1) : step;
@@ -104,8 +109,8 @@ bool compile_for(CompilerState& st, const std::string& variable, const std::stri
         const std::string exit = level(st.comp_for_exit_labels, depth);
         emit_label_line(st, level(st.comp_for_loop_labels, depth), "");
         if (!use_routine(st, 3)) return false;
-        if (!emit_load_hl(st, type, variable, variable_ref(st, variable)) ||
-            !emit_load_de(st, variable_type(st, limit), limit, variable_ref(st, limit)))
+        if (!emit_load_hl(st, type, variable, variable_ref(st, variable))
+            || !emit_load_de(st, variable_type(st, limit), limit, variable_ref(st, limit)))
             return false;
         if (down) {
             emit(st, {"CALL C001", "JP C," + exit});
@@ -123,7 +128,8 @@ bool compile_for(CompilerState& st, const std::string& variable, const std::stri
     return true;
 }
 
-bool compile_next(CompilerState& st, const std::string& variable) {
+bool compile_next(CompilerState& st, const std::string& variable)
+{
     const long depth = st.comp_for_depth;
     if (depth == 0) return compile_error(st, "Next without For.");
     if (variable != level(st.comp_for_vars, depth))
@@ -148,12 +154,9 @@ bool compile_next(CompilerState& st, const std::string& variable) {
                               variable_ref(st, magnitude)))
                 return false;
             // ADC and SBC report a step past the end of the type as overflow.
-            if (guard)
-                emit(st, {"OR A", down ? "SBC HL,DE" : "ADC HL,DE"});
-            else if (down)
-                emit(st, {"OR A", "SBC HL,DE"});
-            else
-                emit(st, {"ADD HL,DE"});
+            if (guard) emit(st, {"OR A", down ? "SBC HL,DE" : "ADC HL,DE"});
+            else if (down) emit(st, {"OR A", "SBC HL,DE"});
+            else emit(st, {"ADD HL,DE"});
         }
         if (!emit_store_hl(st, type, ref)) return false;
         if (guard) emit(st, {"JP PE," + exit});
@@ -183,13 +186,15 @@ bool compile_next(CompilerState& st, const std::string& variable) {
     return true;
 }
 
-bool compile_exit_for(CompilerState& st) {
+bool compile_exit_for(CompilerState& st)
+{
     if (st.comp_for_depth == 0) return compile_error(st, "Exit For without For.");
     emit(st, {"JP " + level(st.comp_for_exit_labels, st.comp_for_depth)});
     return true;
 }
 
-bool compile_gosub(CompilerState& st, const std::string& target) {
+bool compile_gosub(CompilerState& st, const std::string& target)
+{
     for (std::size_t i = 0; i < st.comp_subs.size(); ++i) {
         if (st.comp_subs[i].scope != target) continue;
         emit(st, {"CALL " + st.comp_subs[i].label});
@@ -199,30 +204,32 @@ bool compile_gosub(CompilerState& st, const std::string& target) {
     const std::vector<long>& lines = lines_labelled(st, target);
     if (lines.empty()) return compile_error(st, "Incorrect subroutine name.");
     emit(st, {"CALL " + st.line(lines.front()).label});
-    add_warning(st, "Line " + decimal(st.comp_cur_line) +
-                        ": Gosub call to a label with an incorrect scope: " + target + crlf);
+    add_warning(st, "Line " + decimal(st.comp_cur_line)
+                        + ": Gosub call to a label with an incorrect scope: " + target + crlf);
     return true;
 }
 
-bool compile_return(CompilerState& st) {
+bool compile_return(CompilerState& st)
+{
     if (!st.comp_after_end)
         return compile_error(st, "Subroutines must be placed after END statement in program.");
     if (st.comp_in_proc)
-        return compile_error(st, std::string("Return statement can not be used in procedures.") +
-                                     crlf + "Use End Proc to mark the end of the procedure.");
+        return compile_error(st, std::string("Return statement can not be used in procedures.")
+                                     + crlf + "Use End Proc to mark the end of the procedure.");
     if (st.comp_in_function)
-        return compile_error(st, std::string("Return statement can not be used in functions.") +
-                                     crlf + "Use End Function to mark the end of the function.");
+        return compile_error(st, std::string("Return statement can not be used in functions.")
+                                     + crlf + "Use End Function to mark the end of the function.");
     emit(st, {"RET"});
     if (!st.comp_conditional_return) st.comp_scope = "global";
     return true;
 }
 
-bool compile_end(CompilerState& st) {
+bool compile_end(CompilerState& st)
+{
     if (st.comp_after_end) return compile_error(st, "Duplicate END statement.");
     st.comp_after_end = true;
     emit(st, {"HALT"});
     return true;
 }
 
-}  // namespace basic
+}   // namespace basic

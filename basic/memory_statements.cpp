@@ -12,44 +12,52 @@ struct Operand {
     long ref;
 };
 
-Operand operand(CompilerState& st, const std::string& text) {
+Operand operand(CompilerState& st, const std::string& text)
+{
     const BasicType type = variable_type(st, text);
     return {text, type, type == BasicType::none ? 0 : variable_ref(st, text)};
 }
 
 // The text between a prefix such as "Peek(" and the last character.
-std::string inner(const std::string& word, std::size_t prefix) {
+std::string inner(const std::string& word, std::size_t prefix)
+{
     return word.size() > prefix + 1 ? word.substr(prefix, word.size() - prefix - 1) : "";
 }
 
-std::string without_last(const std::string& word) {
+std::string without_last(const std::string& word)
+{
     return word.empty() ? word : word.substr(0, word.size() - 1);
 }
 
-bool refuse_argument(CompilerState& st, const std::string& text) {
+bool refuse_argument(CompilerState& st, const std::string& text)
+{
     return compile_error(st, "Incorrect argument: '" + text + "'.");
 }
 
 bool byte_number(CompilerState& st, std::string text, long low, long high, const char* message,
-                 bool integer, long& value) {
+                 bool integer, long& value)
+{
     if (!(integer ? parse_integer_const(st, text) : parse_short_const(st, text))) return false;
     value = whole_number(text);
     if (value < low || value > high) return compile_error(st, message);
     return true;
 }
 
-bool bit_number(CompilerState& st, const std::string& text, long& bit) {
+bool bit_number(CompilerState& st, const std::string& text, long& bit)
+{
     return byte_number(st, text, 0, 7, "Incorrect bit number.", false, bit);
 }
 
 // Short, Integer or Long variable, or a constant (type none) where allowed.
-bool is_address_type(BasicType type, bool constant_allowed) {
-    return type == BasicType::short_ || type == BasicType::integer || type == BasicType::long_ ||
-           (constant_allowed && type == BasicType::none);
+bool is_address_type(BasicType type, bool constant_allowed)
+{
+    return type == BasicType::short_ || type == BasicType::integer || type == BasicType::long_
+           || (constant_allowed && type == BasicType::none);
 }
 
 // The zero-extended byte in A stored into a Short, Integer or Long operand.
-void store_byte(CompilerState& st, const Operand& target) {
+void store_byte(CompilerState& st, const Operand& target)
+{
     if (target.type == BasicType::short_) {
         emit_store_a(st, target.type, target.ref);
     } else if (target.type == BasicType::integer) {
@@ -65,31 +73,35 @@ void store_byte(CompilerState& st, const Operand& target) {
     }
 }
 
-void sign_extend_a_to_de(CompilerState& st) {
+void sign_extend_a_to_de(CompilerState& st)
+{
     for (const char* i : {"LD E,A", "RLCA", "SBC A,A", "LD D,A"}) emit_instruction(st, i);
 }
 
 bool change_bit(CompilerState& st, const std::string& variable_word, const std::string& bit_text,
-                const char* statement, const char* op) {
+                const char* statement, const char* op)
+{
     long bit = 0;
     if (!bit_number(st, bit_text, bit)) return false;
     const Operand v = operand(st, without_last(variable_word));
     if (v.type != BasicType::short_)
-        return compile_error(st, std::string("The first argument of ") + statement +
-                                     " statement must be short data type variable.");
+        return compile_error(st, std::string("The first argument of ") + statement
+                                     + " statement must be short data type variable.");
     emit_load_a(st, v.type, v.text, v.ref);
     emit_instruction(st, std::string(op) + " " + decimal(bit) + ",A");
     emit_store_a(st, v.type, v.ref);
     return true;
 }
 
-}  // namespace
+}   // namespace
 
-bool port_number(CompilerState& st, const std::string& text, long& port) {
+bool port_number(CompilerState& st, const std::string& text, long& port)
+{
     return byte_number(st, text, 0, 255, "Incorrect port number.", true, port);
 }
 
-bool compile_peek(CompilerState& st, const std::string& target_text, const std::string& peek) {
+bool compile_peek(CompilerState& st, const std::string& target_text, const std::string& peek)
+{
     const Operand target = operand(st, target_text);
     if (!is_address_type(target.type, false)) return refuse_argument(st, target_text);
     const Operand address = operand(st, inner(peek, 5));
@@ -108,8 +120,8 @@ bool compile_peek(CompilerState& st, const std::string& target_text, const std::
     return true;
 }
 
-bool compile_poke(CompilerState& st, const std::string& address_word,
-                  const std::string& value_text) {
+bool compile_poke(CompilerState& st, const std::string& address_word, const std::string& value_text)
+{
     const Operand address = operand(st, without_last(address_word));
     const Operand value = operand(st, value_text);
     if (!is_address_type(address.type, true)) return refuse_argument(st, address.text);
@@ -139,7 +151,8 @@ bool compile_poke(CompilerState& st, const std::string& address_word,
     return true;
 }
 
-bool compile_get(CompilerState& st, const std::string& target_text, const std::string& get) {
+bool compile_get(CompilerState& st, const std::string& target_text, const std::string& get)
+{
     long port = 0;
     if (!port_number(st, inner(get, 4), port)) return false;
     emit_instruction(st, "IN A,(" + core::asm_hex2(port) + "H)");
@@ -153,7 +166,8 @@ bool compile_get(CompilerState& st, const std::string& target_text, const std::s
     return true;
 }
 
-bool compile_put(CompilerState& st, const std::string& port_word, const std::string& value_text) {
+bool compile_put(CompilerState& st, const std::string& port_word, const std::string& value_text)
+{
     long port = 0;
     if (!port_number(st, without_last(port_word), port)) return false;
     const Operand value = operand(st, value_text);
@@ -174,16 +188,19 @@ bool compile_put(CompilerState& st, const std::string& port_word, const std::str
     return true;
 }
 
-bool compile_setbit(CompilerState& st, const std::string& variable, const std::string& bit) {
+bool compile_setbit(CompilerState& st, const std::string& variable, const std::string& bit)
+{
     return change_bit(st, variable, bit, "SetBit", "SET");
 }
 
-bool compile_resetbit(CompilerState& st, const std::string& variable, const std::string& bit) {
+bool compile_resetbit(CompilerState& st, const std::string& variable, const std::string& bit)
+{
     return change_bit(st, variable, bit, "ResetBit", "RES");
 }
 
-bool compile_testbit(CompilerState& st, const std::string& target_text,
-                     const std::string& bit_word, const std::string& variable_word) {
+bool compile_testbit(CompilerState& st, const std::string& target_text, const std::string& bit_word,
+                     const std::string& variable_word)
+{
     long bit = 0;
     if (!bit_number(st, without_last(bit_word.substr(8)), bit)) return false;
     const Operand v = operand(st, without_last(variable_word));
@@ -206,8 +223,9 @@ bool compile_testbit(CompilerState& st, const std::string& target_text,
     return true;
 }
 
-bool compile_makebit(CompilerState& st, const std::string& target_text,
-                     const std::string& bit_word, const std::string& flag_word) {
+bool compile_makebit(CompilerState& st, const std::string& target_text, const std::string& bit_word,
+                     const std::string& flag_word)
+{
     long bit = 0;
     if (!bit_number(st, without_last(bit_word.substr(8)), bit)) return false;
     const Operand target = operand(st, target_text);
@@ -231,4 +249,4 @@ bool compile_makebit(CompilerState& st, const std::string& target_text,
     return true;
 }
 
-}  // namespace basic
+}   // namespace basic

@@ -12,7 +12,8 @@ using core::asm_hex2;
 using core::asm_hex4;
 
 // "(IX-" + asm_hex2(d) + "H)", built in place: the most written operand.
-std::string ix(long d) {
+std::string ix(long d)
+{
     constexpr char digits[] = "0123456789ABCDEF";
     const auto v = static_cast<std::uint32_t>(d);
     const char high = digits[(v >> 4) & 0xF];
@@ -23,51 +24,52 @@ std::string ix(long d) {
     s += "H)";
     return s;
 }
-std::string absolute(const CompilerState& st, long d) {
+std::string absolute(const CompilerState& st, long d)
+{
     return asm_hex4(st.comp_var_base - d) + "H";
 }
 
 // A decoded variable-index reference.
 struct Indexed {
-    long array;  // distance of element 0
-    long index;  // distance of the index variable
+    long array;   // distance of element 0
+    long index;   // distance of the index variable
     bool short_index;
 };
 
-Indexed decode(const CompilerState& st, long ref) {
+Indexed decode(const CompilerState& st, long ref)
+{
     Indexed r{ref / variable_index_ref, ref % variable_index_ref, false};
     r.short_index = type_at_offset(st, -r.index) == BasicType::short_;
     return r;
 }
 
-void index_to_hl(CompilerState& st, const Indexed& x) {
+void index_to_hl(CompilerState& st, const Indexed& x)
+{
     if (x.index <= max_ix_distance) {
         emit(st, {"LD L," + ix(x.index), x.short_index ? "LD H,00H" : "LD H," + ix(x.index - 1)});
     } else {
         emit(st, {"LD HL," + absolute(st, x.index), "LD E,(HL)"});
-        if (x.short_index)
-            emit(st, {"LD D,00H"});
-        else
-            emit(st, {"INC HL", "LD D,(HL)"});
+        if (x.short_index) emit(st, {"LD D,00H"});
+        else emit(st, {"INC HL", "LD D,(HL)"});
         emit(st, {"EX DE,HL"});
     }
 }
 
-void index_to_de(CompilerState& st, const Indexed& x) {
+void index_to_de(CompilerState& st, const Indexed& x)
+{
     if (x.index <= max_ix_distance) {
         emit(st, {"LD L," + ix(x.index), x.short_index ? "LD H,00H" : "LD H," + ix(x.index - 1),
                   "EX DE,HL"});
     } else {
         emit(st, {"LD HL," + absolute(st, x.index), "LD E,(HL)"});
-        if (x.short_index)
-            emit(st, {"LD D,00H"});
-        else
-            emit(st, {"INC HL", "LD D,(HL)"});
+        if (x.short_index) emit(st, {"LD D,00H"});
+        else emit(st, {"INC HL", "LD D,(HL)"});
     }
 }
 
 // Element address in HL, the scaled index having been left in HL.
-void element_address(CompilerState& st, const Indexed& x, int shifts) {
+void element_address(CompilerState& st, const Indexed& x, int shifts)
+{
     for (int i = 0; i < shifts; ++i) emit(st, {"ADD HL,HL"});
     emit(st, {"EX DE,HL", "LD HL," + absolute(st, x.array), "ADD HL,DE"});
 }
@@ -75,7 +77,8 @@ void element_address(CompilerState& st, const Indexed& x, int shifts) {
 // The byte-wide accesses share one shape: ix_form reaches the byte through IX,
 // hl_form through HL holding its address.
 bool byte_access(CompilerState& st, long ref, const std::string& ix_form,
-                 const std::string& hl_form) {
+                 const std::string& hl_form)
+{
     if (ref >= variable_index_ref) {
         Indexed x = decode(st, ref);
         index_to_de(st, x);
@@ -90,7 +93,8 @@ bool byte_access(CompilerState& st, long ref, const std::string& ix_form,
 
 // A byte operand, constant or variable, into register reg (A or L).
 bool load_byte(CompilerState& st, BasicType type, std::string text, long ref,
-               const std::string& reg) {
+               const std::string& reg)
+{
     if (type == BasicType::none) {
         if (!parse_short_const(st, text)) return false;
         emit(st, {"LD " + reg + "," + asm_hex2(whole_number(text)) + "H"});
@@ -99,21 +103,25 @@ bool load_byte(CompilerState& st, BasicType type, std::string text, long ref,
     return byte_access(st, ref, "LD " + reg + "," + ix(-ref), "LD " + reg + ",(HL)");
 }
 
-}  // namespace
+}   // namespace
 
-bool emit_load_a(CompilerState& st, BasicType type, std::string text, long ref) {
+bool emit_load_a(CompilerState& st, BasicType type, std::string text, long ref)
+{
     return load_byte(st, type, std::move(text), ref, "A");
 }
 
-bool emit_load_l(CompilerState& st, BasicType type, std::string text, long ref) {
+bool emit_load_l(CompilerState& st, BasicType type, std::string text, long ref)
+{
     return load_byte(st, type, std::move(text), ref, "L");
 }
 
-bool emit_store_a(CompilerState& st, BasicType, long ref) {
+bool emit_store_a(CompilerState& st, BasicType, long ref)
+{
     return byte_access(st, ref, "LD " + ix(-ref) + ",A", "LD (HL),A");
 }
 
-bool emit_load_hl(CompilerState& st, BasicType type, std::string text, long ref) {
+bool emit_load_hl(CompilerState& st, BasicType type, std::string text, long ref)
+{
     if (type == BasicType::none) {
         if (!parse_integer_const(st, text)) return false;
         emit(st, {"LD HL," + asm_hex4(whole_number(text)) + "H"});
@@ -130,7 +138,8 @@ bool emit_load_hl(CompilerState& st, BasicType type, std::string text, long ref)
     return true;
 }
 
-bool emit_load_de(CompilerState& st, BasicType type, std::string text, long ref) {
+bool emit_load_de(CompilerState& st, BasicType type, std::string text, long ref)
+{
     if (type == BasicType::none) {
         if (!parse_integer_const(st, text)) return false;
         emit(st, {"LD DE," + asm_hex4(whole_number(text)) + "H"});
@@ -149,7 +158,8 @@ bool emit_load_de(CompilerState& st, BasicType type, std::string text, long ref)
     return true;
 }
 
-bool emit_store_hl(CompilerState& st, BasicType, long ref) {
+bool emit_store_hl(CompilerState& st, BasicType, long ref)
+{
     if (ref >= variable_index_ref) {
         Indexed x = decode(st, ref);
         emit(st, {"LD B,H", "LD C,L"});
@@ -164,7 +174,8 @@ bool emit_store_hl(CompilerState& st, BasicType, long ref) {
     return true;
 }
 
-bool emit_load_long(CompilerState& st, BasicType type, std::string text, long ref) {
+bool emit_load_long(CompilerState& st, BasicType type, std::string text, long ref)
+{
     if (type == BasicType::none) {
         if (!parse_long_const(st, text)) return false;
         const long long v = whole_number(text);
@@ -186,7 +197,8 @@ bool emit_load_long(CompilerState& st, BasicType type, std::string text, long re
     return true;
 }
 
-bool emit_store_long(CompilerState& st, BasicType, long ref) {
+bool emit_store_long(CompilerState& st, BasicType, long ref)
+{
     if (ref >= variable_index_ref) {
         Indexed x = decode(st, ref);
         emit(st, {"PUSH DE"});
@@ -205,4 +217,4 @@ bool emit_store_long(CompilerState& st, BasicType, long ref) {
     return true;
 }
 
-}  // namespace basic
+}   // namespace basic

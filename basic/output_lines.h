@@ -25,11 +25,13 @@ public:
 
         const_iterator(const OutputLines* lines, std::size_t i) : m_lines(lines), m_i(i) {}
         std::string_view operator*() const { return (*m_lines)[m_i]; }
-        const_iterator& operator++() {
+        const_iterator& operator++()
+        {
             ++m_i;
             return *this;
         }
-        const_iterator operator++(int) {
+        const_iterator operator++(int)
+        {
             const_iterator was = *this;
             ++m_i;
             return was;
@@ -41,19 +43,22 @@ public:
         std::size_t m_i;
     };
 
-    void push_back(std::string_view line) {
+    void push_back(std::string_view line)
+    {
         m_starts.push_back(static_cast<std::uint32_t>(m_text.size()));
         m_text += line;
         m_text += "\r\n";
     }
     // Appends one line made of the pieces, in order.
-    void push_back(std::initializer_list<std::string_view> pieces) {
+    void push_back(std::initializer_list<std::string_view> pieces)
+    {
         m_starts.push_back(static_cast<std::uint32_t>(m_text.size()));
         for (std::string_view p : pieces) m_text += p;
         m_text += "\r\n";
     }
     // Line i becomes text; the lines after it move along.
-    void replace(std::size_t i, std::string_view text) {
+    void replace(std::size_t i, std::string_view text)
+    {
         const std::size_t old_size = (*this)[i].size();
         m_text.replace(m_starts[i], old_size, text);
         for (std::size_t k = i + 1; k < m_starts.size(); ++k)
@@ -61,19 +66,22 @@ public:
     }
     // Room for this many bytes of lines. Pages of a large block that are never
     // written cost nothing, so a generous guess is cheaper than growing.
-    void reserve(std::size_t bytes) {
+    void reserve(std::size_t bytes)
+    {
         m_text.reserve(bytes);
         m_starts.reserve(bytes / 8);
     }
     // Empties the lines and keeps the storage for the next pass.
-    void clear() {
+    void clear()
+    {
         m_text.clear();
         m_starts.clear();
     }
 
     std::size_t size() const { return m_starts.size(); }
     bool empty() const { return m_starts.empty(); }
-    std::string_view operator[](std::size_t i) const {
+    std::string_view operator[](std::size_t i) const
+    {
         const std::size_t end = i + 1 < m_starts.size() ? m_starts[i + 1] : m_text.size();
         return std::string_view(m_text).substr(m_starts[i], end - m_starts[i] - 2);
     }
@@ -84,7 +92,8 @@ public:
     // Every line, each followed by CR LF.
     const std::string& text() const { return m_text; }
     // The same text moved out, without a copy; no line is left.
-    std::string take_text() {
+    std::string take_text()
+    {
         std::string all = std::move(m_text);
         m_text.clear();
         m_starts.clear();
@@ -96,4 +105,4 @@ private:
     std::vector<std::uint32_t> m_starts;
 };
 
-}  // namespace basic
+}   // namespace basic

@@ -59,4 +59,4 @@ std::vector<RuntimeRoutine> conversion_routines();
 std::vector<RuntimeRoutine> print_routines();
 std::vector<RuntimeRoutine> math_routines();
 
-}  // namespace basic::runtime
+}   // namespace basic::runtime

@@ -45,4 +45,4 @@ std::vector<std::string> runtime_routine_text(int flag);
 // its markers. Flags that a routine needs are not added here; the compiler sets them.
 std::vector<std::string> runtime_library_text(const std::vector<bool>& used);
 
-}  // namespace basic
+}   // namespace basic

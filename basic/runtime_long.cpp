@@ -13,7 +13,10 @@ void long_byte_groups(RoutineText& t, const std::string& first_op, const std::st
         const std::string r(1, regs[i]);
         // "SUB E" takes no A operand; "ADD A,E", "ADC A,D" and "SBC A,D" do.
         const std::string& o = i == 0 ? first_op : carry_op;
-        t.op("EXX").op("LD A," + r).op("EXX").op(o + (o == "SUB" ? " " : " A,") + r)
+        t.op("EXX")
+            .op("LD A," + r)
+            .op("EXX")
+            .op(o + (o == "SUB" ? " " : " A,") + r)
             .op("LD " + r + ",A");
     }
 }
@@ -42,21 +45,46 @@ std::vector<RuntimeLine> long_multiplication()
     RoutineText t;
     // Multiplicand DE:DE', multiplier BC:BC', accumulator HL:HL' (high word in the
     // main set), alternate set active.
-    t.at("M101", "LD H,B").op("LD L,C").op("EX DE,HL").op("EX (SP),HL")
-        .op("EXX").op("POP DE").op("POP BC").op("EXX").op("POP BC").op("PUSH HL")
-        .op("LD HL,0000H").op("EXX").op("LD HL,0000H");
+    t.at("M101", "LD H,B")
+        .op("LD L,C")
+        .op("EX DE,HL")
+        .op("EX (SP),HL")
+        .op("EXX")
+        .op("POP DE")
+        .op("POP BC")
+        .op("EXX")
+        .op("POP BC")
+        .op("PUSH HL")
+        .op("LD HL,0000H")
+        .op("EXX")
+        .op("LD HL,0000H");
     // Byte 1 waits in C' because the byte step counts in B'.
-    t.op("LD A,C").op("LD C,B").op("CALL M102")
-        .op("LD A,C").op("CALL M102")
-        .op("EXX").op("LD A,C").op("EXX").op("CALL M102")
-        .op("EXX").op("LD A,B").op("EXX").op("CALL M102");
+    t.op("LD A,C")
+        .op("LD C,B")
+        .op("CALL M102")
+        .op("LD A,C")
+        .op("CALL M102")
+        .op("EXX")
+        .op("LD A,C")
+        .op("EXX")
+        .op("CALL M102")
+        .op("EXX")
+        .op("LD A,B")
+        .op("EXX")
+        .op("CALL M102");
     t.op("PUSH HL").op("EXX").op("POP DE").op("LD B,H").op("LD C,L").op("RET");
     t.at("M102", "LD B,08H");
-    t.at("M104", "SRL A").op("JR NC,M103")
-        .op("ADD HL,DE").op("EXX").op("ADC HL,DE").op("EXX");
-    t.at("M103", "EX DE,HL").op("ADD HL,HL").op("EX DE,HL")
-        .op("EXX").op("EX DE,HL").op("ADC HL,HL").op("EX DE,HL").op("EXX")
-        .op("DJNZ M104").op("RET");
+    t.at("M104", "SRL A").op("JR NC,M103").op("ADD HL,DE").op("EXX").op("ADC HL,DE").op("EXX");
+    t.at("M103", "EX DE,HL")
+        .op("ADD HL,HL")
+        .op("EX DE,HL")
+        .op("EXX")
+        .op("EX DE,HL")
+        .op("ADC HL,HL")
+        .op("EX DE,HL")
+        .op("EXX")
+        .op("DJNZ M104")
+        .op("RET");
     return t.take();
 }
 
@@ -64,33 +92,88 @@ std::vector<RuntimeLine> long_division()
 {
     RoutineText t;
     t.append(negate_long("D104"));
-    t.append(open_two_operands("D102")).op("PUSH HL").op("CALL D103").op("EXX")
-        .op("POP HL").op("RET");
+    t.append(open_two_operands("D102"))
+        .op("PUSH HL")
+        .op("CALL D103")
+        .op("EXX")
+        .op("POP HL")
+        .op("RET");
     t.append(open_two_operands("D101")).op("PUSH HL").op("CALL D103").op("POP HL").op("RET");
     // Signed division; the saved A holds the dividend's top byte (the remainder's sign).
-    t.at("D103", "EXX").op("LD A,B").op("EXX").op("XOR B")
-        .op("EXX").op("LD A,B").op("PUSH AF")
-        .op("BIT 7,B").op("CALL NZ,D104")
-        .op("EXX").op("BIT 7,B").op("CALL NZ,D104")
+    t.at("D103", "EXX")
+        .op("LD A,B")
+        .op("EXX")
+        .op("XOR B")
+        .op("EXX")
+        .op("LD A,B")
+        .op("PUSH AF")
+        .op("BIT 7,B")
+        .op("CALL NZ,D104")
+        .op("EXX")
+        .op("BIT 7,B")
+        .op("CALL NZ,D104")
         .op("CALL D105")
-        .op("POP AF").op("JP P,D106")
-        .op("LD L,A").op("CALL M,D104").op("LD A,L");
+        .op("POP AF")
+        .op("JP P,D106")
+        .op("LD L,A")
+        .op("CALL M,D104")
+        .op("LD A,L");
     t.at("D106", "OR A").op("RET P").op("EXX").op("CALL D104").op("EXX").op("RET");
     // Unsigned division: dividend BC:BC', divisor DE:DE', remainder HL:HL', the low
     // words in the set of the left operand.
-    t.at("D105", "EXX").op("PUSH BC").op("LD B,D").op("LD C,E").op("EXX")
-        .op("EX DE,HL").op("LD D,B").op("LD E,C").op("POP BC").op("PUSH HL")
-        .op("LD HL,0000H").op("EXX").op("POP DE").op("LD HL,0000H")
-        .op("LD A,20H").op("OR A");
-    t.at("D108", "RL C").op("RL B").op("EXX").op("RL C").op("RL B").op("EXX")
-        .op("ADC HL,HL").op("EXX").op("ADC HL,HL").op("EXX")
-        .op("SBC HL,DE").op("EXX").op("SBC HL,DE").op("EXX")
+    t.at("D105", "EXX")
+        .op("PUSH BC")
+        .op("LD B,D")
+        .op("LD C,E")
+        .op("EXX")
+        .op("EX DE,HL")
+        .op("LD D,B")
+        .op("LD E,C")
+        .op("POP BC")
+        .op("PUSH HL")
+        .op("LD HL,0000H")
+        .op("EXX")
+        .op("POP DE")
+        .op("LD HL,0000H")
+        .op("LD A,20H")
+        .op("OR A");
+    t.at("D108", "RL C")
+        .op("RL B")
+        .op("EXX")
+        .op("RL C")
+        .op("RL B")
+        .op("EXX")
+        .op("ADC HL,HL")
+        .op("EXX")
+        .op("ADC HL,HL")
+        .op("EXX")
+        .op("SBC HL,DE")
+        .op("EXX")
+        .op("SBC HL,DE")
+        .op("EXX")
         .op("JR NC,D107")
-        .op("ADD HL,DE").op("EXX").op("ADC HL,DE").op("EXX");
+        .op("ADD HL,DE")
+        .op("EXX")
+        .op("ADC HL,DE")
+        .op("EXX");
     t.at("D107", "CCF").op("DEC A").op("JR NZ,D108");
-    t.op("RL C").op("RL B").op("EXX").op("RL C").op("RL B").op("EXX")
-        .op("LD D,B").op("LD E,C").op("PUSH HL").op("EXX").op("POP DE").op("PUSH BC")
-        .op("LD B,H").op("LD C,L").op("EXX").op("POP BC").op("RET");
+    t.op("RL C")
+        .op("RL B")
+        .op("EXX")
+        .op("RL C")
+        .op("RL B")
+        .op("EXX")
+        .op("LD D,B")
+        .op("LD E,C")
+        .op("PUSH HL")
+        .op("EXX")
+        .op("POP DE")
+        .op("PUSH BC")
+        .op("LD B,H")
+        .op("LD C,L")
+        .op("EXX")
+        .op("POP BC")
+        .op("RET");
     return t.take();
 }
 
@@ -106,27 +189,37 @@ std::vector<RuntimeLine> long_comparison()
     t.op("JR C,C103").op("OR C").op("OR D").op("OR E").op("RET");
     t.at("C103", "RET NZ").op("INC A").op("RET");
     t.append(open_two_operands("C102"));
-    t.op("LD A,B").op("EXX").op("XOR B").op("JP M,C104")
-        .op("EXX").op("CALL C105").op("RET");
+    t.op("LD A,B").op("EXX").op("XOR B").op("JP M,C104").op("EXX").op("CALL C105").op("RET");
     t.at("C104", "XOR B").op("AND 80H").op("CP 7FH").op("RET");
     return t.take();
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<RuntimeRoutine> long_routines()
 {
     return {
         {4, "emit_long_addition", "; Long Addition Routine", {"A101"}, {}, long_addition()},
-        {5, "emit_long_subtraction", "; Long Subtraction Routine", {"S101"}, {},
+        {5,
+         "emit_long_subtraction",
+         "; Long Subtraction Routine",
+         {"S101"},
+         {},
          long_subtraction()},
-        {6, "emit_long_multiplication", "; Long Multiplication Routine", {"M101"}, {},
+        {6,
+         "emit_long_multiplication",
+         "; Long Multiplication Routine",
+         {"M101"},
+         {},
          long_multiplication()},
-        {7, "emit_long_division", "; Long Division Routine", {"D101", "D102"}, {},
-         long_division()},
-        {8, "emit_long_comparison", "; Long Comparison Routine", {"C101", "C102"}, {},
+        {7, "emit_long_division", "; Long Division Routine", {"D101", "D102"}, {}, long_division()},
+        {8,
+         "emit_long_comparison",
+         "; Long Comparison Routine",
+         {"C101", "C102"},
+         {},
          long_comparison()},
     };
 }
 
-}  // namespace basic::runtime
+}   // namespace basic::runtime

@@ -10,7 +10,8 @@ namespace basic {
 namespace {
 
 // Every line end (CR LF, a lone LF or a lone CR) becomes CR LF.
-std::string normalize_line_ends(const std::string& text) {
+std::string normalize_line_ends(const std::string& text)
+{
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -27,35 +28,40 @@ std::string normalize_line_ends(const std::string& text) {
     return out;
 }
 
-std::string banner(const std::string& path) {
+std::string banner(const std::string& path)
+{
     const std::string bar = "'" + std::string(50, '=') + crlf;
     return bar + "'INCLUDED FROM FILE: " + path + crlf + bar;
 }
 
-bool read_file(const std::string& path, std::string& text) {
+bool read_file(const std::string& path, std::string& text)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
-std::string token(std::size_t n) {
+std::string token(std::size_t n)
+{
     return "#[" + decimal(static_cast<long long>(n)) + "]";
 }
 
-}  // namespace
+}   // namespace
 
-void clear_source_lines(CompilerState& st) {
+void clear_source_lines(CompilerState& st)
+{
     st.comp_lines.clear();
 }
 
-std::string working_text(const std::string& source) {
+std::string working_text(const std::string& source)
+{
     bool quoted = false;
     std::size_t cut = 0;
     for (; cut < source.size(); ++cut) {
         const char c = source[cut];
-        if (!quoted &&
-            (c == '\'' || (c == '/' && cut + 1 < source.size() && source[cut + 1] == '/')))
+        if (!quoted
+            && (c == '\'' || (c == '/' && cut + 1 < source.size() && source[cut + 1] == '/')))
             break;
         if (c == '"') quoted = !quoted;
     }
@@ -69,7 +75,8 @@ std::string working_text(const std::string& source) {
     return kept;
 }
 
-void load_source_lines(CompilerState& st, std::string_view text) {
+void load_source_lines(CompilerState& st, std::string_view text)
+{
     // Line ends as normalize_line_ends makes them: CR LF, a lone LF or a lone
     // CR each end a line; a last line without an end still counts.
     std::size_t ends = 0;
@@ -106,13 +113,15 @@ void load_source_lines(CompilerState& st, std::string_view text) {
     }
 }
 
-void clear_includes(CompilerState& st) {
+void clear_includes(CompilerState& st)
+{
     st.comp_include_paths.clear();
     st.comp_include_texts.clear();
     st.comp_include_end_line.clear();
 }
 
-void load_includes(CompilerState& st) {
+void load_includes(CompilerState& st)
+{
     st.comp_include_end_line.assign(1, st.comp_line_count());
     for (const std::string& text : st.comp_include_texts) {
         load_source_lines(st, text);
@@ -120,7 +129,8 @@ void load_includes(CompilerState& st) {
     }
 }
 
-bool read_include_bas(CompilerState& st, const std::string& path) {
+bool read_include_bas(CompilerState& st, const std::string& path)
+{
     std::string text;
     if (!read_file(path, text)) return compile_error(st, "Include file not found.");
     st.comp_include_paths.push_back(path);
@@ -128,7 +138,8 @@ bool read_include_bas(CompilerState& st, const std::string& path) {
     return true;
 }
 
-bool read_include_asm(CompilerState& st, const std::string& path) {
+bool read_include_asm(CompilerState& st, const std::string& path)
+{
     std::string text;
     if (!read_file(path, text)) return compile_error(st, "Include file not found.");
     text = "ASM:" + replace_all(normalize_line_ends(text), crlf, std::string(crlf) + "ASM:");
@@ -137,7 +148,8 @@ bool read_include_asm(CompilerState& st, const std::string& path) {
     return true;
 }
 
-bool expand_includes(CompilerState& st) {
+bool expand_includes(CompilerState& st)
+{
     clear_includes(st);
     const long main_lines = st.comp_line_count();
     Words words;
@@ -162,7 +174,8 @@ bool expand_includes(CompilerState& st) {
     return true;
 }
 
-bool tokenize_literals(CompilerState& st, std::string& line) {
+bool tokenize_literals(CompilerState& st, std::string& line)
+{
     if (count_occurrences(line, "\"") % 2 != 0)
         return compile_error(st, "Bad expression: Improper use of double quotes.");
     struct Word {
@@ -171,8 +184,8 @@ bool tokenize_literals(CompilerState& st, std::string& line) {
     };
     static const Word words[] = {{"Qt", "\""}, {"CrLf", "\r\n"}, {"Cr", "\r"}, {"Lf", "\n"}};
     // Without a quote or a word to replace the line stays as it is.
-    if (line.find('"') == std::string::npos && line.find("Qt") == std::string::npos &&
-        line.find("Cr") == std::string::npos && line.find("Lf") == std::string::npos)
+    if (line.find('"') == std::string::npos && line.find("Qt") == std::string::npos
+        && line.find("Cr") == std::string::npos && line.find("Lf") == std::string::npos)
         return true;
     std::string result;
     bool in_literal = false;
@@ -217,7 +230,8 @@ bool tokenize_literals(CompilerState& st, std::string& line) {
     return true;
 }
 
-std::string restore_literals(const CompilerState& st, const std::string& text) {
+std::string restore_literals(const CompilerState& st, const std::string& text)
+{
     if (text.find("#[") == std::string::npos) return text;
     std::string out = text;
     for (std::size_t n = st.comp_literals.size(); n >= 1; --n) {
@@ -232,7 +246,8 @@ std::string restore_literals(const CompilerState& st, const std::string& text) {
     return out;
 }
 
-long resolve_literal(CompilerState& st, std::string& tok) {
+long resolve_literal(CompilerState& st, std::string& tok)
+{
     long c = find_constant(st, tok);
     if (c != 0 && st.comp_consts[static_cast<std::size_t>(c - 1)].is_text) {
         tok = st.comp_consts[static_cast<std::size_t>(c - 1)].value;
@@ -240,8 +255,8 @@ long resolve_literal(CompilerState& st, std::string& tok) {
     }
     if (tok.size() > 3 && tok.compare(0, 2, "#[") == 0 && tok.back() == ']') {
         const std::string digits = tok.substr(2, tok.size() - 3);
-        if (digits.find_first_not_of("0123456789") == std::string::npos && digits[0] != '0' &&
-            digits.size() < 10) {
+        if (digits.find_first_not_of("0123456789") == std::string::npos && digits[0] != '0'
+            && digits.size() < 10) {
             const long n = static_cast<long>(whole_number(digits));
             if (n >= 1 && n <= static_cast<long>(st.comp_literals.size())) {
                 tok = st.comp_literals[static_cast<std::size_t>(n - 1)];
@@ -252,4 +267,4 @@ long resolve_literal(CompilerState& st, std::string& tok) {
     return 0;
 }
 
-}  // namespace basic
+}   // namespace basic

@@ -9,7 +9,8 @@ namespace basic {
 
 namespace {
 
-bool is_plain_decimal(const std::string& t, long long k) {
+bool is_plain_decimal(const std::string& t, long long k)
+{
     return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos && t == decimal(k);
 }
 
@@ -18,7 +19,8 @@ struct Resolved {
     long ref = 0;
 };
 
-Resolved resolve_operand(CompilerState& st, const std::string& text) {
+Resolved resolve_operand(CompilerState& st, const std::string& text)
+{
     if (st.comp_vars.empty()) return {};
     if (text.find('(') == std::string::npos && text.find(')') == std::string::npos) {
         long i = find_variable(st, text);
@@ -48,9 +50,10 @@ Resolved resolve_operand(CompilerState& st, const std::string& text) {
     return {};
 }
 
-}  // namespace
+}   // namespace
 
-const std::vector<long>& variables_named(CompilerState& st, std::string_view name) {
+const std::vector<long>& variables_named(CompilerState& st, std::string_view name)
+{
     if (st.comp_var_indexed > st.comp_vars.size()) {
         st.comp_var_index.clear();
         st.comp_var_indexed = 0;
@@ -63,37 +66,42 @@ const std::vector<long>& variables_named(CompilerState& st, std::string_view nam
     return same_name == st.comp_var_index.end() ? none : same_name->second;
 }
 
-long find_variable(CompilerState& st, const std::string& name) {
+long find_variable(CompilerState& st, const std::string& name)
+{
     const std::vector<long>& same_name = variables_named(st, name);
     long found = 0;
     for (long i : same_name)
         if (!found && st.var(i).scope == st.comp_scope) found = i;
     for (long i : same_name)
         if (!found && st.var(i).scope == "global") found = i;
-    if (found && !st.comp_second_pass && found >= st.comp_var_first_new &&
-        found <= st.comp_var_last_new &&
-        found <= static_cast<long>(st.comp_var_use_counts.size())) {
+    if (found && !st.comp_second_pass && found >= st.comp_var_first_new
+        && found <= st.comp_var_last_new
+        && found <= static_cast<long>(st.comp_var_use_counts.size())) {
         std::uint8_t& count = st.comp_var_use_counts[static_cast<std::size_t>(found - 1)];
         if (count < 255) ++count;
     }
     return found;
 }
 
-BasicType variable_type(CompilerState& st, const std::string& text) {
+BasicType variable_type(CompilerState& st, const std::string& text)
+{
     return resolve_operand(st, text).type;
 }
 
-long variable_ref(CompilerState& st, const std::string& text) {
+long variable_ref(CompilerState& st, const std::string& text)
+{
     return resolve_operand(st, text).ref;
 }
 
-std::pair<BasicType, long> variable_type_ref(CompilerState& st, const std::string& text) {
+std::pair<BasicType, long> variable_type_ref(CompilerState& st, const std::string& text)
+{
     const Resolved r = resolve_operand(st, text);
     return {r.type, r.ref};
 }
 
 std::pair<BasicType, long> variable_type_ref(CompilerState& st, const std::string& text,
-                                             const std::string& scope) {
+                                             const std::string& scope)
+{
     if (scope.empty()) return variable_type_ref(st, text);
     const std::string saved = st.comp_scope;
     st.comp_scope = scope;
@@ -102,13 +110,15 @@ std::pair<BasicType, long> variable_type_ref(CompilerState& st, const std::strin
     return found;
 }
 
-BasicType type_at_offset(const CompilerState& st, long offset) {
+BasicType type_at_offset(const CompilerState& st, long offset)
+{
     for (const Variable& v : st.comp_vars)
         if (v.offset == offset) return v.type;
     return BasicType::none;
 }
 
-long find_constant(const CompilerState& st, const std::string& name) {
+long find_constant(const CompilerState& st, const std::string& name)
+{
     for (std::size_t i = 0; i < st.comp_consts.size(); ++i)
         if (st.comp_consts[i].scope == st.comp_scope && st.comp_consts[i].name == name)
             return static_cast<long>(i) + 1;
@@ -118,7 +128,8 @@ long find_constant(const CompilerState& st, const std::string& name) {
     return 0;
 }
 
-bool check_name_syntax(CompilerState& st, const std::string& name) {
+bool check_name_syntax(CompilerState& st, const std::string& name)
+{
     if (name.empty()) {
         compile_error(st, "Variable name missing...");
         return false;
@@ -132,13 +143,14 @@ bool check_name_syntax(CompilerState& st, const std::string& name) {
     return true;
 }
 
-bool check_name_free(CompilerState& st, const std::string& name) {
+bool check_name_free(CompilerState& st, const std::string& name)
+{
     if (name == st.comp_scope) return false;
     long k = find_basic_keyword(st.keywords, name);
     if (k != 0 && st.keywords.basic_keyword_reserved[static_cast<std::size_t>(k - 1)])
-        return compile_error(st, "Reserved system keyword '" +
-                                     st.keywords.basic_keywords[static_cast<std::size_t>(k - 1)] +
-                                     "' used for user element name.");
+        return compile_error(st, "Reserved system keyword '"
+                                     + st.keywords.basic_keywords[static_cast<std::size_t>(k - 1)]
+                                     + "' used for user element name.");
     for (const auto& [n, scope] : st.comp_user_names)
         if (n == name && scope == st.comp_scope)
             return compile_error(st, "User element name already used within the same scope.");
@@ -146,13 +158,15 @@ bool check_name_free(CompilerState& st, const std::string& name) {
     return true;
 }
 
-bool check_not_boolean(CompilerState& st, BasicType type, const std::string& text) {
+bool check_not_boolean(CompilerState& st, BasicType type, const std::string& text)
+{
     if (type != BasicType::boolean) return false;
     compile_error(st, "Boolean data type variable can not be used here: '" + text + "'.");
     return true;
 }
 
-bool check_not_call(CompilerState& st, const std::string& text) {
+bool check_not_call(CompilerState& st, const std::string& text)
+{
     const std::size_t open = text.find('(');
     if (open == std::string::npos || last_named(st.comp_funcs, text.substr(0, open)) < 0)
         return false;
@@ -160,16 +174,16 @@ bool check_not_call(CompilerState& st, const std::string& text) {
     return true;
 }
 
-bool check_variable_declared(CompilerState& st, BasicType type, const std::string& text) {
+bool check_variable_declared(CompilerState& st, BasicType type, const std::string& text)
+{
     if (type != BasicType::none) return false;
-    if (check_name_syntax(st, text))
-        compile_error(st, "Variable not declared: '" + text + "'.");
-    else
-        compile_error(st, "Variable argument expected here: '" + text + "'.");
+    if (check_name_syntax(st, text)) compile_error(st, "Variable not declared: '" + text + "'.");
+    else compile_error(st, "Variable argument expected here: '" + text + "'.");
     return true;
 }
 
-std::string new_label(CompilerState& st) {
+std::string new_label(CompilerState& st)
+{
     ++st.comp_label_counter;
     // Four digits at least; past L9999 every digit stays, so no label repeats.
     std::string digits = decimal(st.comp_label_counter);
@@ -177,7 +191,8 @@ std::string new_label(CompilerState& st) {
     return "L" + digits;
 }
 
-std::string next_argument(std::string& list) {
+std::string next_argument(std::string& list)
+{
     std::string masked = list;
     bool quoted = false;
     int depth = 0;
@@ -209,4 +224,4 @@ std::string next_argument(std::string& list) {
     return first;
 }
 
-}  // namespace basic
+}   // namespace basic

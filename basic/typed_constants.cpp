@@ -12,7 +12,8 @@ namespace {
 
 // A named constant becomes its value; a text literal or text constant becomes
 // its text in double quotes (the character notation of the literal parsers).
-void substitute(CompilerState& st, std::string& text, bool text_values) {
+void substitute(CompilerState& st, std::string& text, bool text_values)
+{
     long c = find_constant(st, text);
     if (c != 0) text = st.comp_consts[static_cast<std::size_t>(c - 1)].value;
     if (!text_values) return;
@@ -20,20 +21,23 @@ void substitute(CompilerState& st, std::string& text, bool text_values) {
     if (resolve_literal(st, t) != 0) text = "\"" + t + "\"";
 }
 
-bool refuse(CompilerState& st, const std::string& text, const std::string& ending) {
+bool refuse(CompilerState& st, const std::string& text, const std::string& ending)
+{
     return compile_error(st, "Argument '" + trim(text) + ending);
 }
 
 // Fixed-point text with the given number of decimals, "." as the point
 // whatever the process locale.
-std::string fixed_text(double v, int decimals) {
+std::string fixed_text(double v, int decimals)
+{
     char buf[400];   // room for any double in fixed form
     const auto [end, error] =
         std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
     return error == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
-std::string whole_text(double v) {
+std::string whole_text(double v)
+{
     // The constants checked here are whole numbers: their digits need no
     // floating-point formatting (a negative zero keeps its sign).
     if (v == std::floor(v) && std::fabs(v) < 9.0e15 && !std::signbit(v))
@@ -42,7 +46,8 @@ std::string whole_text(double v) {
 }
 
 bool integer_check(CompilerState& st, std::string& text, double low, double high, double wrap,
-                   bool wide, const char* ending) {
+                   bool wide, const char* ending)
+{
     substitute(st, text, true);
     double v = wide ? parse_signed_literal32(text) : parse_signed_literal16(text);
     if (v < low || v > high) return refuse(st, text, ending);
@@ -54,7 +59,8 @@ bool integer_check(CompilerState& st, std::string& text, double low, double high
 // Decimal text of a real as BASIC prints it: fifteen significant digits at
 // most (so 8765432.1 does not come out as 8765432.0999...), up to ten
 // decimals, no trailing zeros.
-std::string real_text(double v) {
+std::string real_text(double v)
+{
     const double magnitude = std::fabs(v);
     const int whole_digits =
         magnitude >= 1 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
@@ -68,9 +74,10 @@ std::string real_text(double v) {
     return t;
 }
 
-}  // namespace
+}   // namespace
 
-double parse_signed_literal16(const std::string& text) {
+double parse_signed_literal16(const std::string& text)
+{
     bool negative = !text.empty() && text[0] == '-';
     int v =
         text::parse_literal16(negative ? std::string_view(text).substr(1) : std::string_view(text));
@@ -78,7 +85,8 @@ double parse_signed_literal16(const std::string& text) {
     return negative ? -v : v;
 }
 
-double parse_signed_literal32(const std::string& text) {
+double parse_signed_literal32(const std::string& text)
+{
     bool negative = !text.empty() && text[0] == '-';
     double v =
         text::parse_literal32(negative ? std::string_view(text).substr(1) : std::string_view(text));
@@ -86,7 +94,8 @@ double parse_signed_literal32(const std::string& text) {
     return negative ? -v : v;
 }
 
-bool parse_boolean_const(CompilerState& st, std::string& text) {
+bool parse_boolean_const(CompilerState& st, std::string& text)
+{
     substitute(st, text, true);
     double v = parse_signed_literal16(text);
     if (to_upper(text) == "TRUE") v = 1;
@@ -96,21 +105,25 @@ bool parse_boolean_const(CompilerState& st, std::string& text) {
     return true;
 }
 
-bool parse_short_const(CompilerState& st, std::string& text) {
+bool parse_short_const(CompilerState& st, std::string& text)
+{
     return integer_check(st, text, -128, 255, 256, false, "' is not a valid Short type constant.");
 }
 
-bool parse_integer_const(CompilerState& st, std::string& text) {
+bool parse_integer_const(CompilerState& st, std::string& text)
+{
     return integer_check(st, text, -32768, 65535, 65536, false,
                          "' is not a valid Integer type constant.");
 }
 
-bool parse_long_const(CompilerState& st, std::string& text) {
+bool parse_long_const(CompilerState& st, std::string& text)
+{
     return integer_check(st, text, -2147483648.0, 4294967295.0, 4294967296.0, true,
                          "' is not a valid Long type constant.");
 }
 
-bool parse_single_const(CompilerState& st, std::string& text) {
+bool parse_single_const(CompilerState& st, std::string& text)
+{
     substitute(st, text, false);
     if (text.size() > 10)
         return refuse(st, text,
@@ -122,7 +135,8 @@ bool parse_single_const(CompilerState& st, std::string& text) {
     return true;
 }
 
-bool parse_single_const_decl(CompilerState& st, std::string& text) {
+bool parse_single_const_decl(CompilerState& st, std::string& text)
+{
     substitute(st, text, false);
     if (text.size() > 10)
         return refuse(st, text,
@@ -134,7 +148,8 @@ bool parse_single_const_decl(CompilerState& st, std::string& text) {
     return true;
 }
 
-void format_single(std::string& text) {
+void format_single(std::string& text)
+{
     if (text.find('.') == std::string::npos) return;
     std::string t = real_text(leading_value(text));
     if (t.find('.') != std::string::npos) {
@@ -144,4 +159,4 @@ void format_single(std::string& text) {
     text = t.substr(0, 10);
 }
 
-}  // namespace basic
+}   // namespace basic

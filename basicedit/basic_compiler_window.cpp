@@ -73,16 +73,20 @@ constexpr OptionItem option_items[] = {
      &BasicCompilerOptions::init_variables},
     {"menuoptimizevariables", "Optimize Variables Declaration", "Optimize Variables", 1,
      &BasicCompilerOptions::optimize_variables},
-    {"menuassistant", "Reference Manual Assistant", "Assistant", 1, &BasicCompilerOptions::assistant},
+    {"menuassistant", "Reference Manual Assistant", "Assistant", 1,
+     &BasicCompilerOptions::assistant},
     {"menucompileprogress", "Show Compile Progress", "Show Compile Progress", 1,
      &BasicCompilerOptions::compile_progress},
     {"menuautoselectasm", "Automatically Select Compiled ASM File",
      "Automatically Select Compiled ASM File", 1, &BasicCompilerOptions::auto_select_asm},
 };
 
-void place(QWidget* w, const Box& b) { w->setGeometry(b.x, b.y, b.w, b.h); }
+void place(QWidget* w, const Box& b)
+{
+    w->setGeometry(b.x, b.y, b.w, b.h);
+}
 
-}  // namespace
+}   // namespace
 
 BasicCompilerWindow::BasicCompilerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                          QWidget* parent)
@@ -158,12 +162,14 @@ void BasicCompilerWindow::build_menus()
     file->addSeparator();
     m_named.add_command(file, QStringLiteral("menuanothereditor"),
                         QStringLiteral("Open Another Editor &Window"), K(Qt::CTRL | Qt::Key_W),
-                        [this] { if (m_second) m_second->open_window(); });
+                        [this] {
+                            if (m_second) m_second->open_window();
+                        });
 
     // Items answered by other parts are made here, disabled until they join.
     auto later = [this](QMenu* m, const char* name, const char* caption, const K& key = {}) {
-        QAction* a = m_named.add_action(m, QString::fromLatin1(name), QString::fromLatin1(caption),
-                                        key);
+        QAction* a =
+            m_named.add_action(m, QString::fromLatin1(name), QString::fromLatin1(caption), key);
         a->setEnabled(false);
         return a;
     };
@@ -172,7 +178,8 @@ void BasicCompilerWindow::build_menus()
     later(edit, "menurunnext", "Run To Next BASIC Statement", K(Qt::Key_F4))->setVisible(false);
     later(edit, "menutracking", "Basic Program Tracking")->setCheckable(true);
     edit->addSeparator();
-    QMenu* bm = m_named.add_menu(QStringLiteral("menubookmarks"), QStringLiteral("Bookmarks"), edit);
+    QMenu* bm =
+        m_named.add_menu(QStringLiteral("menubookmarks"), QStringLiteral("Bookmarks"), edit);
     later(bm, "menutogglebookmark", "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B));
     later(bm, "menuclearbookmarks", "Clear All Bookmarks");
     later(bm, "menuprevbookmark", "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11));
@@ -204,20 +211,21 @@ void BasicCompilerWindow::build_menus()
     later(options, "menuuservariables", "User Variables");
     later(options, "menuinstructions", "Instructions Usage Statistics");
     options->addSeparator();
-    for (const OptionItem& o : option_items)
-        later(options, o.name, o.caption)->setCheckable(true);
+    for (const OptionItem& o : option_items) later(options, o.name, o.caption)->setCheckable(true);
     options->addSeparator();
-    m_named.add_command(options, QStringLiteral("menueditorsetup"), QStringLiteral("Editor Setup"),
-                        {}, [this] {
-                            if (m_ctx.services.dialogs_by_item.count(QStringLiteral("menueditorsetup")))
-                                m_ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")]();
-                        });
-    m_named.add_command(options, QStringLiteral("menuautosave"), QStringLiteral("Auto Save"), {},
-                        [this] { toggle_autosave(); })
+    m_named.add_command(
+        options, QStringLiteral("menueditorsetup"), QStringLiteral("Editor Setup"), {}, [this] {
+            if (m_ctx.services.dialogs_by_item.count(QStringLiteral("menueditorsetup")))
+                m_ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")]();
+        });
+    m_named
+        .add_command(options, QStringLiteral("menuautosave"), QStringLiteral("Auto Save"), {},
+                     [this] { toggle_autosave(); })
         ->setCheckable(true);
-    m_named.add_command(options, QStringLiteral("menufocusmousemove"),
-                        QStringLiteral("Focus With MouseMove"), {},
-                        [this] { toggle_focus_mousemove(); })
+    m_named
+        .add_command(options, QStringLiteral("menufocusmousemove"),
+                     QStringLiteral("Focus With MouseMove"), {},
+                     [this] { toggle_focus_mousemove(); })
         ->setCheckable(true);
     options->addSeparator();
     later(options, "menushowexplorer", "Show Source Explorer")->setCheckable(true);
@@ -228,7 +236,8 @@ void BasicCompilerWindow::build_menus()
     later(options, "menushowhelppanel", "Show Help Panel")->setCheckable(true);
     later(options, "menuenablebookmarks", "Enable Bookmarks")->setCheckable(true);
     later(options, "menuenablebreakpoints", "Enable Breakpoints")->setCheckable(true);
-    later(options, "menusavemarks", "Save Bookmarks And Breakpoints In BAS File")->setCheckable(true);
+    later(options, "menusavemarks", "Save Bookmarks And Breakpoints In BAS File")
+        ->setCheckable(true);
     later(options, "menumarksinfo", "Info On Bookmarks And Breakpoints");
 }
 
@@ -341,7 +350,10 @@ void BasicCompilerWindow::apply_marks_options()
     m_editor->set_marks_column_mode(m_bookmarks_enabled == 1 || m_breakpoints_enabled == 1 ? 3 : 0);
 }
 
-void BasicCompilerWindow::show_warnings_box(bool visible) { m_warnings->setVisible(visible); }
+void BasicCompilerWindow::show_warnings_box(bool visible)
+{
+    m_warnings->setVisible(visible);
+}
 
 void BasicCompilerWindow::lay_out_window()
 {
@@ -423,7 +435,10 @@ bool BasicCompilerWindow::eventFilter(QObject* o, QEvent* e)
 
 // ---- Files ----
 
-QString BasicCompilerWindow::dialog_folder() const { return m_ctx.options.last_path; }
+QString BasicCompilerWindow::dialog_folder() const
+{
+    return m_ctx.options.last_path;
+}
 
 void BasicCompilerWindow::remember_folder(const QString& folder)
 {
@@ -471,7 +486,8 @@ void BasicCompilerWindow::autostartload()
 
 void BasicCompilerWindow::read_autosave_settings()
 {
-    m_autosave_options = asmedit::read_autosave_options(m_ctx.settings, asmedit::basic_autosave_keys);
+    m_autosave_options =
+        asmedit::read_autosave_options(m_ctx.settings, asmedit::basic_autosave_keys);
     m_autosave = platform::AutosaveState{};
     action(QStringLiteral("menuautosave"))->setChecked(m_autosave_options.on == 1);
     if (m_autosave_options.on == 1) m_autosave_timer.start(m_autosave_tick_ms);
@@ -520,8 +536,9 @@ void BasicCompilerWindow::autosave_tick()
     if (!file) return;
     const QByteArray text = m_editor->editor_bytes();
     // A copy that can be written nowhere is left out: autosave never asks anything.
-    platform::write_autosave(shell::byte_path(autosave_folder()), data_autosave_folder(), *file,
-                             std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    platform::write_autosave(
+        shell::byte_path(autosave_folder()), data_autosave_folder(), *file,
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -70,11 +70,14 @@ public:
     void apply_focus_mousemove();
     void apply_marks_options();
     // The help panel's place; empty until the help panel joins.
-    void hpanel_hide() { if (hpanel_hide_hook) hpanel_hide_hook(); }
+    void hpanel_hide()
+    {
+        if (hpanel_hide_hook) hpanel_hide_hook();
+    }
     std::function<void()> hpanel_hide_hook;
     std::function<void(int rotation)> hpanel_wheel_hook;   // the wheel while over the panel
-    std::function<void()> explorer_refresh_hook;   // after every file change
-    std::function<void()> explorer_show_rows_hook;   // after every layout with the explorer
+    std::function<void()> explorer_refresh_hook;           // after every file change
+    std::function<void()> explorer_show_rows_hook;         // after every layout with the explorer
     // The grid rows that fill the explorer's height, as the last layout found them.
     int explorer_fill_rows() const { return m_explorer_fill_rows; }
     void show_warnings_box(bool visible);
@@ -141,4 +144,4 @@ private:
     int m_autosave_tick_ms = 15000;
 };
 
-}  // namespace basicedit
+}   // namespace basicedit

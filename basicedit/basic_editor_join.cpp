@@ -29,4 +29,4 @@ BasicCompilerWindow* install(shell::AppContext& ctx, shell::WindowRegistry& wind
     return compiler;
 }
 
-}  // namespace basicedit
+}   // namespace basicedit

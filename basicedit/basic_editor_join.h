@@ -1,6 +1,10 @@
 #pragma once
 
-namespace shell { struct AppContext; class MainWindow; class WindowRegistry; }
+namespace shell {
+struct AppContext;
+class MainWindow;
+class WindowRegistry;
+}   // namespace shell
 
 namespace basicedit {
 
@@ -13,4 +17,4 @@ class BasicCompilerWindow;
 BasicCompilerWindow* install(shell::AppContext& ctx, shell::WindowRegistry& windows,
                              shell::MainWindow& main);
 
-}  // namespace basicedit
+}   // namespace basicedit

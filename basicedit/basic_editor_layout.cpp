@@ -15,7 +15,7 @@ constexpr int button_width = 73, button_height = 19;
 constexpr int grid_top = 20;
 constexpr int tab_top = 4, tab_height = 17;
 
-}  // namespace
+}   // namespace
 
 BasicLayoutSettings read_layout_settings(const platform::SettingsStore& store)
 {
@@ -65,4 +65,4 @@ int explorer_wheel_top_row(int top_row, int row_count, int rotation)
     return top_row >= 4 ? top_row - 3 : 1;
 }
 
-}  // namespace basicedit
+}   // namespace basicedit

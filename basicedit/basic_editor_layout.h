@@ -2,7 +2,9 @@
 
 #include <array>
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 // Where the BASIC compiler window puts its parts for a client size: the editor, the
 // compile buttons and the warnings box over its top right corner, the source
@@ -20,10 +22,10 @@ struct Box {
 // The four settings the layout reads again at every resize: the commands that
 // change them only store the new value and lay the window out.
 struct BasicLayoutSettings {
-    int explorer_visible = 1;           // "Source Explorer Visible"
-    int explorer_width = 150;           // "Source Explorer Width Pixels"
-    int explorer_font_size = 7;         // "Source Explorer Font Size"
-    int compile_buttons_visible = 1;    // "Compile Buttons Visible"
+    int explorer_visible = 1;          // "Source Explorer Visible"
+    int explorer_width = 150;          // "Source Explorer Width Pixels"
+    int explorer_font_size = 7;        // "Source Explorer Font Size"
+    int compile_buttons_visible = 1;   // "Compile Buttons Visible"
 };
 BasicLayoutSettings read_layout_settings(const platform::SettingsStore& store);
 
@@ -34,10 +36,10 @@ struct BasicEditorLayout {
     Box warnings;                 // placed whether or not it is shown
     bool explorer_visible = false;
     Box grid;
-    std::array<Box, 5> tabs;      // "Var", "Sym", "Sub", "Proc", "Func"
+    std::array<Box, 5> tabs;   // "Var", "Sym", "Sub", "Proc", "Func"
     int grid_column_width = 0;
     int explorer_font_size = 7;
-    int min_width_twips = 0;      // outer: 10000 with the explorer's setting 1, else 5000
+    int min_width_twips = 0;   // outer: 10000 with the explorer's setting 1, else 5000
     int min_height_twips = 6000;
     bool operator==(const BasicEditorLayout&) const = default;
 };
@@ -52,4 +54,4 @@ int explorer_fill_rows(int grid_height, int row_height);
 // turn towards the user (negative rotation), never before row 1 or past the last.
 int explorer_wheel_top_row(int top_row, int row_count, int rotation);
 
-}  // namespace basicedit
+}   // namespace basicedit

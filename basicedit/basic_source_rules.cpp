@@ -10,4 +10,4 @@ std::string new_line_text(std::string_view previous_line)
     return asmedit::leading_tabs(previous_line);
 }
 
-}  // namespace basicedit
+}   // namespace basicedit

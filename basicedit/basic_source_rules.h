@@ -16,4 +16,4 @@ inline constexpr std::string_view basic_extension = ".bas";
 // with it (in that case), else the TABs the line before begins with.
 std::string new_line_text(std::string_view previous_line);
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -25,13 +25,25 @@
 namespace basicedit {
 namespace {
 
-QString folder_of(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
-QString name_of(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
-std::string bytes_of(const QString& t) { return t.toLatin1().toStdString(); }
+QString folder_of(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+QString name_of(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+std::string bytes_of(const QString& t)
+{
+    return t.toLatin1().toStdString();
+}
 
-QString source_filter() { return QStringLiteral("Basic BAS files (*.bas);;All files (*.*)"); }
+QString source_filter()
+{
+    return QStringLiteral("Basic BAS files (*.bas);;All files (*.*)");
+}
 
-}  // namespace
+}   // namespace
 
 BasicSourceWindow::BasicSourceWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                      shell::Form form, QWidget* parent)
@@ -45,7 +57,10 @@ BasicSourceWindow::BasicSourceWindow(shell::AppContext& ctx, shell::WindowRegist
     set_theme_table({{{this}, services::ThemeColor::back, std::nullopt}});
 }
 
-QString BasicSourceWindow::file_name() const { return untitled() ? QString() : name_of(m_path); }
+QString BasicSourceWindow::file_name() const
+{
+    return untitled() ? QString() : name_of(m_path);
+}
 
 void BasicSourceWindow::set_file(const QString& path)
 {
@@ -61,7 +76,8 @@ void BasicSourceWindow::set_up_editor(
     m_editor->clear_editor();
     m_editor->set_syntax_language(1);
     m_editor->finish_setup();
-    keywords([this](const std::string& w) { m_editor->keyword_add(QString::fromLatin1(w.c_str())); });
+    keywords(
+        [this](const std::string& w) { m_editor->keyword_add(QString::fromLatin1(w.c_str())); });
     m_editor->clear_editor();
     m_editor->setFocus();
 }
@@ -180,8 +196,8 @@ void BasicSourceWindow::open_source()
 {
     before_file_command();
     if (!may_discard_edits()) return;
-    const platform::FileChoice c = m_ctx.dialogs.open_file(
-        QStringLiteral("Open BASIC Source File"), dialog_folder(), source_filter(), 1);
+    const platform::FileChoice c = m_ctx.dialogs.open_file(QStringLiteral("Open BASIC Source File"),
+                                                           dialog_folder(), source_filter(), 1);
     if (c.path.isEmpty()) return;
     remember_folder(folder_of(c.path));
     if (load_path(c.path)) file_changed();
@@ -199,13 +215,14 @@ bool BasicSourceWindow::save_source()
 bool BasicSourceWindow::save_source_as()
 {
     before_file_command();
-    const platform::FileChoice c = m_ctx.dialogs.save_file(
-        QStringLiteral("Save BASIC Source As"), dialog_folder(), source_filter(), 1);
+    const platform::FileChoice c = m_ctx.dialogs.save_file(QStringLiteral("Save BASIC Source As"),
+                                                           dialog_folder(), source_filter(), 1);
     if (c.path.isEmpty()) return false;
     const QString folder = folder_of(c.path);
     remember_folder(folder);
     const QString path =
-        folder + platform::latin1(asmedit::save_as_name(bytes_of(name_of(c.path)), basic_extension));
+        folder
+        + platform::latin1(asmedit::save_as_name(bytes_of(name_of(c.path)), basic_extension));
     if (QFileInfo::exists(path)
         && m_ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
                                          + QDir::toNativeSeparators(path) + QLatin1Char('?'),
@@ -216,7 +233,8 @@ bool BasicSourceWindow::save_source_as()
     set_file(path);
     const QString saved =
         QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved.");
-    if (m_ctx.options.opt_confirmations) m_ctx.dialogs.message_box(saved, platform::MsgStyle::plain);
+    if (m_ctx.options.opt_confirmations)
+        m_ctx.dialogs.message_box(saved, platform::MsgStyle::plain);
     else m_ctx.dialogs.popup(this, saved);
     file_changed();
     return true;
@@ -240,20 +258,26 @@ void BasicSourceWindow::print_source()
 namespace {
 const QString foreign_text_refusal =
     QStringLiteral("Only Latin-1 characters can be searched for or replaced in a BASIC source.");
-}
+}   // namespace
 
 void BasicSourceWindow::find()
 {
     asmedit::find_command(m_ctx.dialogs, *m_editor, m_last_find_text, foreign_text_refusal);
 }
 
-void BasicSourceWindow::find_next() { m_editor->find_next(m_last_find_text); }
+void BasicSourceWindow::find_next()
+{
+    m_editor->find_next(m_last_find_text);
+}
 
 void BasicSourceWindow::replace_all()
 {
     asmedit::replace_all_command(m_ctx.dialogs, *m_editor, foreign_text_refusal);
 }
 
-void BasicSourceWindow::comment_uncomment() { asmedit::comment_command(*m_editor, '\''); }
+void BasicSourceWindow::comment_uncomment()
+{
+    asmedit::comment_command(*m_editor, '\'');
+}
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -12,7 +12,9 @@ class QAction;
 class QMenu;
 class QWheelEvent;
 
-namespace platform { class SourceEditor; }
+namespace platform {
+class SourceEditor;
+}   // namespace platform
 
 namespace basicedit {
 
@@ -95,4 +97,4 @@ private:
     bool write_source(const QString& path);
 };
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -12,7 +12,10 @@ namespace {
 constexpr const char* save_first = "Note: Maybe you should save your basic program first.";
 
 // Five lines, or ten once the entries do not fit on ten.
-int choice_lines(std::size_t entries) { return entries > 10 ? 10 : 5; }
+int choice_lines(std::size_t entries)
+{
+    return entries > 10 ? 10 : 5;
+}
 
 // The line as the compiler reads it: no NUL, no leading TAB.
 std::string quoted_line(std::string line)
@@ -23,7 +26,7 @@ std::string quoted_line(std::string line)
     return line;
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<HelpPanelFill> help_keyword_fill(std::string_view word, bool show_help_panel,
                                                const ExplorerLists& lists)
@@ -31,13 +34,14 @@ std::optional<HelpPanelFill> help_keyword_fill(std::string_view word, bool show_
     if (!show_help_panel) return std::nullopt;
     if (word == "Dim")
         return HelpPanelFill{{" As Boolean", " As Short", " As Integer", " As Long", " As Single"},
-                             6, HelpMode::choices};
+                             6,
+                             HelpMode::choices};
     if (word == "#define" || word == "Define")
         return HelpPanelFill{{"RAMEND = "}, 10, HelpMode::choices};
     if (word == "Gosub") {
         if (lists.explorer_subs.empty())
-            return HelpPanelFill{{"There are no defined subroutines in the code...", save_first},
-                                 3, HelpMode::note};
+            return HelpPanelFill{
+                {"There are no defined subroutines in the code...", save_first}, 3, HelpMode::note};
         return HelpPanelFill{lists.explorer_subs, choice_lines(lists.explorer_subs.size()),
                              HelpMode::choices};
     }
@@ -48,7 +52,8 @@ std::optional<HelpPanelFill> help_keyword_fill(std::string_view word, bool show_
                 fill.entries.push_back(e.substr(0, e.find(' ')) + "(");
         if (fill.entries.empty())
             return HelpPanelFill{
-                {"There are no declared procedures (or functions) in the code...", save_first}, 3,
+                {"There are no declared procedures (or functions) in the code...", save_first},
+                3,
                 HelpMode::note};
         fill.lines = choice_lines(fill.entries.size());
         return fill;
@@ -68,7 +73,8 @@ HelpPanelFill help_navigation_fill(MarkKind kind, std::string_view mark_list,
     if (mark_list.empty())
         return HelpPanelFill{{books ? "There are no defined bookmarks in the editor..."
                                     : "There are no defined breakpoints in the editor..."},
-                             2, HelpMode::note};
+                             2,
+                             HelpMode::note};
     const std::string prefix = books ? "bookmark line " : "breakpoint line ";
     HelpPanelFill fill;
     fill.mode = HelpMode::navigation;
@@ -99,10 +105,8 @@ HelpClick help_line_click(HelpMode mode, std::string_view caption)
 {
     HelpClick click;
     if (caption.empty()) return click;
-    if (mode == HelpMode::choices)
-        click.insert = HelpInsert{std::string(caption), caption.size()};
-    else if (mode == HelpMode::navigation)
-        click.goto_line = asmedit::navigation_line(caption);
+    if (mode == HelpMode::choices) click.insert = HelpInsert{std::string(caption), caption.size()};
+    else if (mode == HelpMode::navigation) click.goto_line = asmedit::navigation_line(caption);
     return click;
 }
 
@@ -135,4 +139,4 @@ std::string assistant_keyword(std::string_view word_at_caret)
     return word_at_caret == "define" ? std::string("#define") : std::string(word_at_caret);
 }
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -85,4 +85,4 @@ const char* help_tooltip(HelpMode mode);
 // The word the reference manual assistant looks up for the word at the caret.
 std::string assistant_keyword(std::string_view word_at_caret);
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -37,9 +37,8 @@ void SecondBasicEditorWindow::on_load()
 {
     show();
     m_ctx.pacer.yield();
-    set_up_editor([this](const basic::KeywordSink& sink) {
-        basic::resend_basic_keywords(m_keywords, sink);
-    });
+    set_up_editor(
+        [this](const basic::KeywordSink& sink) { basic::resend_basic_keywords(m_keywords, sink); });
     set_file({});
     m_editor->set_marks_column_mode(0);   // no bookmarks or breakpoints here
     m_editor->set_focus_with_mousemove(
@@ -55,7 +54,10 @@ void SecondBasicEditorWindow::remember_folder(const QString& folder)
     m_ctx.settings.save_setting("Last Path 2", shell::byte_path(folder));
 }
 
-void SecondBasicEditorWindow::clear_marks() { m_editor->clear_line_marks(); }
+void SecondBasicEditorWindow::clear_marks()
+{
+    m_editor->clear_line_marks();
+}
 
 void SecondBasicEditorWindow::resizeEvent(QResizeEvent* e)
 {
@@ -87,4 +89,4 @@ void SecondBasicEditorWindow::definition()
         m_editor->find_next(t);
 }
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -2,7 +2,9 @@
 
 #include "basicedit/basic_source_window.h"
 
-namespace basic { struct KeywordTable; }
+namespace basic {
+struct KeywordTable;
+}   // namespace basic
 
 namespace basicedit {
 
@@ -39,4 +41,4 @@ private:
     QString m_folder;
 };
 
-}  // namespace basicedit
+}   // namespace basicedit

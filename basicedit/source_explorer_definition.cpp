@@ -24,8 +24,8 @@ public:
     // To the start of the line of the selection (a search text holds no line end).
     void to_line_start()
     {
-        const std::size_t end = m_start == 0 ? std::string_view::npos
-                                             : m_text.find_last_of("\r\n", m_start - 1);
+        const std::size_t end =
+            m_start == 0 ? std::string_view::npos : m_text.find_last_of("\r\n", m_start - 1);
         m_start = m_caret = end == std::string_view::npos ? 0 : end + 1;
     }
 
@@ -35,8 +35,8 @@ public:
         const std::string_view before = m_text.substr(0, m_caret);
         int line = 1;
         for (std::size_t i = 0; i < before.size(); ++i)
-            if (before[i] == '\n' ||
-                (before[i] == '\r' && (i + 1 >= m_text.size() || m_text[i + 1] != '\n')))
+            if (before[i] == '\n'
+                || (before[i] == '\r' && (i + 1 >= m_text.size() || m_text[i + 1] != '\n')))
                 ++line;
         return {m_start, m_caret, line};
     }
@@ -54,7 +54,7 @@ std::string cat(std::initializer_list<std::string_view> parts)
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<DefinitionPlace> explorer_definition(std::string_view text, ExplorerTab tab,
                                                    std::string_view entry)
@@ -118,4 +118,4 @@ std::string explorer_insert_keyword(std::string_view entry)
     return std::string(keyword);
 }
 
-}  // namespace basicedit
+}   // namespace basicedit

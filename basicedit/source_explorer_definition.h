@@ -43,4 +43,4 @@ std::optional<DefinitionPlace> explorer_definition(std::string_view text, Explor
 // for an empty entry.
 std::string explorer_insert_keyword(std::string_view entry);
 
-}  // namespace basicedit
+}   // namespace basicedit

@@ -286,7 +286,7 @@ private:
     bool m_after_end = false;
 };
 
-}  // namespace
+}   // namespace
 
 ExplorerTab explorer_tab_from_setting(long stored)
 {
@@ -318,8 +318,7 @@ ExplorerLists explorer_build(std::string_view text, std::string_view last_path,
     if (!includes.text().empty()) {
         // The scope runs on from one included file into the next.
         Scanner included(out, nullptr);
-        for_each_line(includes.text(),
-                      [&included](std::string_view line) { included.line(line); });
+        for_each_line(includes.text(), [&included](std::string_view line) { included.line(line); });
     }
     return out;
 }
@@ -353,4 +352,4 @@ ExplorerShown explorer_select(const ExplorerLists& lists, ExplorerTab tab, bool 
     return shown;
 }
 
-}  // namespace basicedit
+}   // namespace basicedit

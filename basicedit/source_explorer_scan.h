@@ -67,4 +67,4 @@ ExplorerShown explorer_select(const ExplorerLists& lists, ExplorerTab tab, bool 
 
 const char* explorer_title_of(ExplorerTab tab);
 
-}  // namespace basicedit
+}   // namespace basicedit

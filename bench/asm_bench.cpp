@@ -28,26 +28,19 @@ std::string generate_source()
 {
     std::vector<const assembler::PatternEntry*> documented;
     for (const assembler::PatternEntry& e : assembler::pattern_table())
-        if (e.documented)
-            documented.push_back(&e);
+        if (e.documented) documented.push_back(&e);
     std::mt19937 rng(1234);
     std::uniform_int_distribution<std::size_t> any(0, documented.size() - 1);
     std::string s;
     for (int i = 0; i < 100000; ++i) {
         switch (i % 4) {
-        case 0:
-            s += "L" + std::to_string(i) + ":\n";
-            break;
+        case 0: s += "L" + std::to_string(i) + ":\n"; break;
         case 1:
             s += "\t" + asm_test::random_line(*documented[any(rng)], rng) + "\t; step "
                  + std::to_string(i) + "\n";
             break;
-        case 2:
-            s += "; comment line " + std::to_string(i) + "\n";
-            break;
-        default:
-            s += "\n";
-            break;
+        case 2: s += "; comment line " + std::to_string(i) + "\n"; break;
+        default: s += "\n"; break;
         }
     }
     return s;
@@ -77,8 +70,7 @@ void BM_Corvantis(benchmark::State& state)
         int mode = assembler::quiet_mode;
         assembler::Assembly a;
         assembler::assemble_file(g_dir, "bench.asm", mode, opt, {}, a);
-        if (mode != 0)
-            state.SkipWithError("our assembler reported errors");
+        if (mode != 0) state.SkipWithError("our assembler reported errors");
         benchmark::DoNotOptimize(a.obj.data());
     }
 }
@@ -91,8 +83,7 @@ void BM_GnuAs(benchmark::State& state)
     double child_cpu = 0;
     for (auto _ : state) {
         const double before = children_cpu_seconds();
-        if (std::system(cmd.c_str()) != 0)
-            state.SkipWithError("GNU as failed");
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("GNU as failed");
         child_cpu += children_cpu_seconds() - before;
     }
     // The work happens in a child process: its CPU time is kept apart so the
@@ -110,19 +101,18 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
-            if (r.iterations <= 0)
-                continue;
+            if (r.iterations <= 0) continue;
             seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
             const auto child = r.counters.find("cpu_ms");
-            cpu_seconds[r.benchmark_name()] =
-                child != r.counters.end() ? child->second.value * 1e-3
-                                          : r.cpu_accumulated_time / double(r.iterations);
+            cpu_seconds[r.benchmark_name()] = child != r.counters.end()
+                                                  ? child->second.value * 1e-3
+                                                  : r.cpu_accumulated_time / double(r.iterations);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

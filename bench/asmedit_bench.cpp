@@ -117,7 +117,7 @@ private:
     asmedit::AssemblerEditorWindow* m_editor = nullptr;
 };
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char* argv[])
 {
@@ -213,8 +213,9 @@ int main(int argc, char* argv[])
     }
     std::printf("Ultimate, assembler editor closed: %12.0f instructions/s (best of 3)\n",
                 closed_rate);
-    std::printf("Ultimate, editor open, tracking:   %12.0f instructions/s, %.2f of closed "
-                "(target 0.5)\n",
-                open_rate, open_rate / closed_rate);
+    std::printf(
+        "Ultimate, editor open, tracking:   %12.0f instructions/s, %.2f of closed "
+        "(target 0.5)\n",
+        open_rate, open_rate / closed_rate);
     return 0;
 }

@@ -43,8 +43,7 @@ bool compile_once()
 void BM_Compile(benchmark::State& state)
 {
     for (auto _ : state) {
-        if (!compile_once())
-            state.SkipWithError("the compiler reported an error");
+        if (!compile_once()) state.SkipWithError("the compiler reported an error");
     }
 }
 
@@ -59,8 +58,7 @@ void BM_Assemble(benchmark::State& state)
         int mode = assembler::quiet_mode;
         assembler::Assembly a;
         assembler::assemble_file(g_dir, "bench.asm", mode, opt, {}, a);
-        if (mode != 0 || a.error_count != 0)
-            state.SkipWithError("the assembler reported errors");
+        if (mode != 0 || a.error_count != 0) state.SkipWithError("the assembler reported errors");
         state.counters["bytes"] = double(a.last_address + 1);
         benchmark::DoNotOptimize(a.obj.data());
     }
@@ -69,7 +67,7 @@ void BM_Assemble(benchmark::State& state)
 BENCHMARK(BM_Compile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Assemble)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -78,12 +76,13 @@ int main(int argc, char** argv)
     const double compile = reporter.seconds_of("BM_Compile/real_time");
     const double assemble = reporter.seconds_of("BM_Assemble/real_time");
     std::ifstream written(g_dir / "bench.asm", std::ios::binary);
-    const auto asm_lines = std::count(std::istreambuf_iterator<char>(written),
-                                      std::istreambuf_iterator<char>(), '\n');
-    std::printf("\n%d BASIC lines compiled in %.1f ms to %ld assembler lines, assembled in %.1f ms"
-                " (compiler/assembler %.2f)\n",
-                bench::basic_program_lines, compile * 1e3, static_cast<long>(asm_lines),
-                assemble * 1e3, assemble > 0 ? compile / assemble : 0.0);
+    const auto asm_lines =
+        std::count(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>(), '\n');
+    std::printf(
+        "\n%d BASIC lines compiled in %.1f ms to %ld assembler lines, assembled in %.1f ms"
+        " (compiler/assembler %.2f)\n",
+        bench::basic_program_lines, compile * 1e3, static_cast<long>(asm_lines), assemble * 1e3,
+        assemble > 0 ? compile / assemble : 0.0);
     std::error_code ec;
     fs::remove_all(g_dir, ec);
     return 0;

@@ -63,4 +63,4 @@ inline std::string basic_program()
     return s;
 }
 
-}  // namespace bench
+}   // namespace bench

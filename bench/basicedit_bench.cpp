@@ -81,7 +81,7 @@ void BM_TypeCharacter(benchmark::State& state)
 }
 BENCHMARK(BM_TypeCharacter)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(300);
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -91,10 +91,12 @@ int main(int argc, char** argv)
     g_rig = &rig;
     bench::TimeReporter reporter;
     reporter.run(argc, argv, prepare);
-    std::printf("\n%d-line BASIC source opened in the BASIC compiler window in %.1f ms "
-                "(target under 500 ms); one typed character %.2f ms\n",
-                bench::basic_program_lines, reporter.seconds_of("BM_OpenSource/iterations:10/real_time") * 1e3,
-                reporter.seconds_of("BM_TypeCharacter/iterations:300/real_time") * 1e3);
+    std::printf(
+        "\n%d-line BASIC source opened in the BASIC compiler window in %.1f ms "
+        "(target under 500 ms); one typed character %.2f ms\n",
+        bench::basic_program_lines,
+        reporter.seconds_of("BM_OpenSource/iterations:10/real_time") * 1e3,
+        reporter.seconds_of("BM_TypeCharacter/iterations:300/real_time") * 1e3);
     rig.w.reset();
     return 0;
 }

@@ -34,8 +34,7 @@ struct Speed {
     // Of several repetitions the fastest counts: the others met other load.
     void keep(double s, double i, double t)
     {
-        if (seconds > 0 && t / s <= tstates / seconds)
-            return;
+        if (seconds > 0 && t / s <= tstates / seconds) return;
         seconds = s;
         instructions = i;
         tstates = t;
@@ -86,8 +85,7 @@ void BM_CoreZexdoc(benchmark::State& state)
         auto owner = zexdoc_machine(image);
         core::Machine* const m = owner.get();   // as the run loop holds it: in a register
         const auto start = std::chrono::steady_clock::now();
-        while (m->reg_pc != 0 && m->clock_cycles < limit)
-            core::execute_instruction(*m);
+        while (m->reg_pc != 0 && m->clock_cycles < limit) core::execute_instruction(*m);
         core_speed.keep(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
             static_cast<double>(m->instruction_count), static_cast<double>(m->clock_cycles));
@@ -158,9 +156,15 @@ void write_memory(Z80EX_CONTEXT*, Z80EX_WORD address, Z80EX_BYTE value, void*)
 {
     z80ex_memory[address] = value;
 }
-Z80EX_BYTE read_port(Z80EX_CONTEXT*, Z80EX_WORD, void*) { return 0xFF; }
+Z80EX_BYTE read_port(Z80EX_CONTEXT*, Z80EX_WORD, void*)
+{
+    return 0xFF;
+}
 void write_port(Z80EX_CONTEXT*, Z80EX_WORD, Z80EX_BYTE, void*) {}
-Z80EX_BYTE read_vector(Z80EX_CONTEXT*, void*) { return 0xFF; }
+Z80EX_BYTE read_vector(Z80EX_CONTEXT*, void*)
+{
+    return 0xFF;
+}
 
 void BM_Z80exZexdoc(benchmark::State& state)
 {
@@ -193,7 +197,7 @@ BENCHMARK(BM_BareExecutorZexdoc)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_BatchZexdoc)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Z80exZexdoc)->Iterations(1)->Unit(benchmark::kSecond);
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -207,12 +211,11 @@ int main(int argc, char** argv)
                     core_speed.instructions / core_speed.seconds / 1e6, core_rate / 1e6);
         std::printf("libz80ex: %.1f million instructions/s, %.1f million T-states/s\n",
                     z80ex_speed.instructions / z80ex_speed.seconds / 1e6, z80ex_rate / 1e6);
-        std::printf("ratio (core / libz80ex, T-states per second): %.2f\n",
-                    core_rate / z80ex_rate);
+        std::printf("ratio (core / libz80ex, T-states per second): %.2f\n", core_rate / z80ex_rate);
     }
     if (core_speed.seconds > 0 && bare_speed.seconds > 0) {
-        const double ratio = (core_speed.tstates / core_speed.seconds)
-                             / (bare_speed.tstates / bare_speed.seconds);
+        const double ratio =
+            (core_speed.tstates / core_speed.seconds) / (bare_speed.tstates / bare_speed.seconds);
         std::printf("bare executor: %.1f million T-states/s\n",
                     bare_speed.tstates / bare_speed.seconds / 1e6);
         std::printf("ratio (step with no obligations / bare executor): %.2f (at least 0.90)\n",

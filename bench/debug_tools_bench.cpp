@@ -29,8 +29,8 @@ constexpr int run_ms = 1500;
 double none_open_ips = 0;
 
 // loop: INC A / LD (4000H),A / LD HL,(4002H) / INC HL / LD (4002H),HL / JR loop
-const std::uint8_t program[] = {0x3C, 0x32, 0x00, 0x40, 0x2A, 0x02, 0x40, 0x23,
-                                0x22, 0x02, 0x40, 0x18, 0xF3};
+const std::uint8_t program[] = {0x3C, 0x32, 0x00, 0x40, 0x2A, 0x02, 0x40,
+                                0x23, 0x22, 0x02, 0x40, 0x18, 0xF3};
 
 long resident_kb()
 {
@@ -63,7 +63,6 @@ protected:
 };
 
 struct Program : bench::DesktopParts<TimedPacer> {
-
     Program()
     {
         store.save_setting_long("Tips", 1);
@@ -85,7 +84,7 @@ struct Program : bench::DesktopParts<TimedPacer> {
         window.load_program_file(obj);
     }
     void open_tools(std::initializer_list<const char*> items = {"menuwatch", "menubreak",
-                                                                 "menulogviewer"})
+                                                                "menulogviewer"})
     {
         for (const char* item : items) window.action(QString::fromLatin1(item))->trigger();
     }
@@ -105,7 +104,8 @@ struct Program : bench::DesktopParts<TimedPacer> {
         for (int i = 0; i < runs; ++i) {
             const Outcome o = run_for(run_ms);
             slowest_stop = std::max(slowest_stop, o.stop_ms);
-            if (o.instructions / o.seconds > best.instructions / std::max(best.seconds, 1e-9)) best = o;
+            if (o.instructions / o.seconds > best.instructions / std::max(best.seconds, 1e-9))
+                best = o;
         }
         best.slowest_stop_ms = slowest_stop;
         return best;
@@ -146,7 +146,8 @@ void BM_UltimateThreeToolsOpen(benchmark::State& state)
     Program::Outcome o;
     for (auto _ : state) o = p.best_run();
     state.counters["instructions/s"] = o.instructions / o.seconds;
-    if (none_open_ips > 0) state.counters["of_none_open"] = o.instructions / o.seconds / none_open_ips;
+    if (none_open_ips > 0)
+        state.counters["of_none_open"] = o.instructions / o.seconds / none_open_ips;
     state.counters["stop_ms"] = o.slowest_stop_ms;
     state.counters["events_share"] = o.events_share;
     if (auto* log =
@@ -164,7 +165,8 @@ void BM_UltimateBreakpointOnly(benchmark::State& state)
     Program::Outcome o;
     for (auto _ : state) o = p.best_run();
     state.counters["instructions/s"] = o.instructions / o.seconds;
-    if (none_open_ips > 0) state.counters["of_none_open"] = o.instructions / o.seconds / none_open_ips;
+    if (none_open_ips > 0)
+        state.counters["of_none_open"] = o.instructions / o.seconds / none_open_ips;
 }
 
 // Each window alone: 0 watch, 1 breakpoints manager, 2 log viewer.
@@ -176,7 +178,8 @@ void BM_UltimateOneToolOpen(benchmark::State& state)
     Program::Outcome o;
     for (auto _ : state) o = p.best_run();
     state.counters["instructions/s"] = o.instructions / o.seconds;
-    if (none_open_ips > 0) state.counters["of_none_open"] = o.instructions / o.seconds / none_open_ips;
+    if (none_open_ips > 0)
+        state.counters["of_none_open"] = o.instructions / o.seconds / none_open_ips;
     state.counters["events_share"] = o.events_share;
 }
 
@@ -192,7 +195,7 @@ void BM_LogViewerMemoryFor450000Records(benchmark::State& state)
     }
 }
 
-}  // namespace
+}   // namespace
 
 BENCHMARK(BM_UltimateNoToolsOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UltimateThreeToolsOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -200,4 +203,7 @@ BENCHMARK(BM_UltimateBreakpointOnly)->Iterations(1)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_UltimateOneToolOpen)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogViewerMemoryFor450000Records)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return bench::run_offscreen(argc, argv); }
+int main(int argc, char** argv)
+{
+    return bench::run_offscreen(argc, argv);
+}

@@ -16,8 +16,7 @@ disasm::Disassembler random_image(bool unofficial)
 {
     disasm::Disassembler d;
     std::mt19937 random(2026);
-    for (auto& b : d.dis_image)
-        b = static_cast<std::uint8_t>(random());
+    for (auto& b : d.dis_image) b = static_cast<std::uint8_t>(random());
     d.dis_size = 0x10000;
     d.opt_unofficial = unofficial;
     return d;
@@ -45,12 +44,11 @@ void instruction_text(benchmark::State& state)
 {
     std::mt19937 random(7);
     std::vector<int> bytes(4096 + 3);
-    for (int& b : bytes)
-        b = static_cast<int>(random() & 0xFF);
+    for (int& b : bytes) b = static_cast<int>(random() & 0xFF);
     std::size_t i = 0;
     for (auto _ : state) {
-        std::string t = disasm::decode_instruction_text(bytes[i], bytes[i + 1], bytes[i + 2],
-                                                        bytes[i + 3], 1);
+        std::string t =
+            disasm::decode_instruction_text(bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3], 1);
         benchmark::DoNotOptimize(t.data());
         i = (i + 1) & 4095;
     }
@@ -110,13 +108,14 @@ void window_listing(benchmark::State& state)
     state.counters["library_s"] = library_s;
     state.counters["longest_gap_ms"] = p.pacer.longest_gap_ns / 1e6;
     state.counters["yields_with_progress"] = p.pacer.shown;
-    std::printf("disassembler window, 64 KB: %.3f s (target under 1 s), library alone %.3f s, "
-                "longest time between two event dispatches %.1f ms\n",
-                window_s, library_s, p.pacer.longest_gap_ns / 1e6);
+    std::printf(
+        "disassembler window, 64 KB: %.3f s (target under 1 s), library alone %.3f s, "
+        "longest time between two event dispatches %.1f ms\n",
+        window_s, library_s, p.pacer.longest_gap_ns / 1e6);
 }
 BENCHMARK(window_listing)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

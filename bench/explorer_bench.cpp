@@ -73,7 +73,7 @@ void BM_ExplorerScan(benchmark::State& state)
 
 BENCHMARK(BM_ExplorerScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -81,11 +81,11 @@ int main(int argc, char** argv)
     reporter.run(argc, argv, prepare);
     const double scan = reporter.seconds_of("BM_ExplorerScan/real_time");
     const basicedit::ExplorerLists l = basicedit::explorer_build(g_text, g_dir.string() + "/");
-    std::printf("\n%d BASIC lines and two included files scanned in %.2f ms (target under 50 ms):"
-                " %zu variables, %zu symbols, %zu subroutines, %zu procedures, %zu functions\n",
-                bench::basic_program_lines, scan * 1e3, l.explorer_vars.size(),
-                l.explorer_symbols.size(), l.explorer_subs.size(), l.explorer_procs.size(),
-                l.explorer_funcs.size());
+    std::printf(
+        "\n%d BASIC lines and two included files scanned in %.2f ms (target under 50 ms):"
+        " %zu variables, %zu symbols, %zu subroutines, %zu procedures, %zu functions\n",
+        bench::basic_program_lines, scan * 1e3, l.explorer_vars.size(), l.explorer_symbols.size(),
+        l.explorer_subs.size(), l.explorer_procs.size(), l.explorer_funcs.size());
     std::error_code ec;
     fs::remove_all(g_dir, ec);
     return 0;

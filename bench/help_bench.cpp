@@ -46,7 +46,7 @@ void BM_OpenReferenceManual(benchmark::State& state)
 
 BENCHMARK(BM_OpenReferenceManual)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -55,10 +55,11 @@ int main(int argc, char** argv)
     bench::TimeReporter reporter;
     reporter.run(argc, argv, prepare);
     const double open = reporter.seconds_of("BM_OpenReferenceManual/real_time");
-    std::printf("\nThe reference manual (%zu lines, %zu grid rows) opened in the help viewer "
-                "in %.2f ms: read, parsed, filled, styled and painted (target under 200 ms)\n",
-                g_viewer->document().doc_lines.size(), g_viewer->document().topic_entries.size(),
-                open * 1e3);
+    std::printf(
+        "\nThe reference manual (%zu lines, %zu grid rows) opened in the help viewer "
+        "in %.2f ms: read, parsed, filled, styled and painted (target under 200 ms)\n",
+        g_viewer->document().doc_lines.size(), g_viewer->document().topic_entries.size(),
+        open * 1e3);
     g_viewer.reset();
     g_rig.reset();
     return 0;

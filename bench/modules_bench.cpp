@@ -23,8 +23,14 @@
 namespace {
 
 // A module that answers every call and does nothing.
-int32_t noop_get_id(corvantis_module*, const char*) { return 0; }
-int32_t noop_invoke(corvantis_module*, int32_t, int32_t*, int32_t) { return CORVANTIS_OK; }
+int32_t noop_get_id(corvantis_module*, const char*)
+{
+    return 0;
+}
+int32_t noop_invoke(corvantis_module*, int32_t, int32_t*, int32_t)
+{
+    return CORVANTIS_OK;
+}
 void noop_release(corvantis_module*) {}
 const corvantis_module_calls noop_calls = {CORVANTIS_MODULE_ABI, sizeof(corvantis_module_calls),
                                            noop_get_id, noop_invoke, noop_release};
@@ -82,27 +88,30 @@ protected:
         QDBusMessage call = QDBusMessage::createMethodCall(
             QLatin1String(views::DbusServer::service_name),
             QLatin1String(views::DbusServer::object_path),
-            QStringLiteral("org.z80corvantis.server"),
-            QStringLiteral("getmem"));
+            QStringLiteral("org.z80corvantis.server"), QStringLiteral("getmem"));
         call << 4660;
         c.call(call);   // the first call also asks the bus for the caller's user
         QElapsedTimer clock;
         clock.start();
         for (calls = 0; calls < 2000; ++calls)
-            if (c.call(call).type() != QDBusMessage::ReplyMessage) { ok = false; break; }
+            if (c.call(call).type() != QDBusMessage::ReplyMessage) {
+                ok = false;
+                break;
+            }
         mean_us = clock.nsecsElapsed() / 1e3 / std::max(calls, 1);
         QDBusConnection::disconnectFromBus(QStringLiteral("bench-client"));
     }
 };
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     constexpr int ms = 600;
     double none = 0, one = 0;
-    for (int round = 0; round < 5; ++round) {   // in turns, the best of five each: the machine is shared
+    for (int round = 0; round < 5;
+         ++round) {   // in turns, the best of five each: the machine is shared
         none = std::max(none, Program(false).ips(ms));
         one = std::max(one, Program(true).ips(ms));
     }
@@ -127,7 +136,6 @@ int main(int argc, char* argv[])
     if (client.ok)
         std::printf("D-Bus getmem round trip:            %12.1f us (mean of %d)\n", client.mean_us,
                     client.calls);
-    else
-        std::printf("D-Bus getmem round trip: a call failed\n");
+    else std::printf("D-Bus getmem round trip: a call failed\n");
     return 0;
 }

@@ -17,7 +17,8 @@
 namespace bench {
 
 template <typename Pacer = shell::QtPacer>
-struct ProgramParts : TestContext<Pacer> {};
+struct ProgramParts : TestContext<Pacer> {
+};
 
 // With the main window and what it needs.
 template <typename Pacer = shell::QtPacer>
@@ -38,4 +39,4 @@ inline int run_offscreen(int argc, char** argv)
     return 0;
 }
 
-}  // namespace bench
+}   // namespace bench

@@ -34,7 +34,6 @@ void load_endless_program(core::Machine& m)
 
 // The program's parts as main() builds them, with scripted boxes.
 struct Program : bench::DesktopParts<> {
-
     explicit Program(int unofficial)
     {
         store.save_setting_long("Tips", 1);
@@ -120,12 +119,11 @@ void BM_RunLoop(benchmark::State& state)
     if (rate >= 5 && bare_core_ips[unofficial] > 0)
         state.counters["of_bare_core"] = o.instructions / o.seconds / bare_core_ips[unofficial];
     if (rate >= 5 && batch_entry_ips[unofficial] > 0)
-        state.counters["of_batch_entry"] =
-            o.instructions / o.seconds / batch_entry_ips[unofficial];
+        state.counters["of_batch_entry"] = o.instructions / o.seconds / batch_entry_ips[unofficial];
     state.counters["stop_ms"] = o.stop_latency_ms;
 }
 
-}  // namespace
+}   // namespace
 
 // Argument: "Enable Unofficial Instructions".
 BENCHMARK(BM_BareCore)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -133,7 +131,16 @@ BENCHMARK(BM_BatchEntry)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillis
 // Arguments: the rate and "Enable Unofficial Instructions". 6 Ultimate, 5 Extremely
 // Fast (panel after every instruction), then the paced rates, where only stop_ms matters.
 BENCHMARK(BM_RunLoop)
-    ->Args({6, 0})->Args({6, 1})->Args({5, 0})->Args({4, 0})->Args({3, 0})->Args({2, 0})
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Args({6, 0})
+    ->Args({6, 1})
+    ->Args({5, 0})
+    ->Args({4, 0})
+    ->Args({3, 0})
+    ->Args({2, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return bench::run_offscreen(argc, argv); }
+int main(int argc, char** argv)
+{
+    return bench::run_offscreen(argc, argv);
+}

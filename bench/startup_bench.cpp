@@ -63,8 +63,7 @@ struct Started {
     shell::MainWindow window;
 
     explicit Started(Remembered& r)
-        : windows(r.ctx.window_open), run(r.ctx), wheel(r.store),
-          window(r.ctx, run, windows, wheel)
+        : windows(r.ctx.window_open), run(r.ctx), wheel(r.store), window(r.ctx, run, windows, wheel)
     {
         views::install(r.ctx, run, &window, windows, &wheel);
         asmedit::install(r.ctx, run, window, windows);
@@ -99,12 +98,18 @@ void start(benchmark::State& state, bool first)
     }
 }
 
-void BM_StartReopeningFourWindowsAndAProgram(benchmark::State& state) { start(state, false); }
-void BM_FirstStartEver(benchmark::State& state) { start(state, true); }
+void BM_StartReopeningFourWindowsAndAProgram(benchmark::State& state)
+{
+    start(state, false);
+}
+void BM_FirstStartEver(benchmark::State& state)
+{
+    start(state, true);
+}
 BENCHMARK(BM_StartReopeningFourWindowsAndAProgram)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FirstStartEver)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -114,9 +119,10 @@ int main(int argc, char** argv)
     reporter.run(argc, argv, [] {});
     const double s = reporter.seconds_of("BM_StartReopeningFourWindowsAndAProgram/iterations:10");
     const double first = reporter.seconds_of("BM_FirstStartEver/iterations:5");
-    std::printf("Start after the splash with four windows and a program: %.0f ms (target %.0f ms)"
-                "\nThe same as the very first start, every setting created: %.0f ms\n",
-                s * 1000, target_seconds * 1000, first * 1000);
+    std::printf(
+        "Start after the splash with four windows and a program: %.0f ms (target %.0f ms)"
+        "\nThe same as the very first start, every setting created: %.0f ms\n",
+        s * 1000, target_seconds * 1000, first * 1000);
     benchmark::Shutdown();
     return 0;
 }

@@ -87,11 +87,15 @@ struct Program : bench::DesktopParts<> {
 struct Figures {
     double ips = 0;
     std::vector<double> late;
-    double median() { std::sort(late.begin(), late.end()); return late[late.size() / 2]; }
+    double median()
+    {
+        std::sort(late.begin(), late.end());
+        return late[late.size() / 2];
+    }
     double worst() { return *std::max_element(late.begin(), late.end()); }
 };
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char* argv[])
 {

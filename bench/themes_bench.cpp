@@ -36,10 +36,10 @@ struct Program : bench::DesktopParts<> {
         views::install(ctx, run, &window, windows, &wheel);
         window.load();
         window.show();
-        for (const char* item : {"menueditor", "menueditor2", "menueditor3", "menuperipheral",
-                                 "menuassembler", "menudisassembler", "menuieee754",
-                                 "menulogviewer", "menuinteractive", "menuio", "menuexternal",
-                                 "menuwatch", "menucompiler"})
+        for (const char* item :
+             {"menueditor", "menueditor2", "menueditor3", "menuperipheral", "menuassembler",
+              "menudisassembler", "menuieee754", "menulogviewer", "menuinteractive", "menuio",
+              "menuexternal", "menuwatch", "menucompiler"})
             if (QAction* a = window.action(QString::fromLatin1(item))) a->trigger();
         QApplication::processEvents();
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -75,7 +75,7 @@ void BM_ThemeSwitchEveryWindowOpen(benchmark::State& state)
 }
 BENCHMARK(BM_ThemeSwitchEveryWindowOpen)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

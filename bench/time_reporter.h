@@ -42,4 +42,4 @@ private:
     std::map<std::string, double> m_seconds;
 };
 
-}  // namespace bench
+}   // namespace bench

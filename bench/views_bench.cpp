@@ -34,15 +34,15 @@ constexpr std::uint8_t endless[] = {0x3C, 0x47, 0x09, 0x77, 0xD3, 0x10, 0x18, 0x
 
 // 63 "x", CR, LF to port 01H, for ever: 65 bytes a line.
 constexpr std::uint8_t terminal_lines[] = {
-    0x06, 0x3F,         // 0000 LD B,63
-    0x3E, 0x78,         // 0002 LD A,'x'
-    0xD3, 0x01,         // 0004 OUT (01H),A
-    0x10, 0xFC,         // 0006 DJNZ 0004
-    0x3E, 0x0D,         // 0008 LD A,0DH
-    0xD3, 0x01,         // 000A OUT (01H),A
-    0x3E, 0x0A,         // 000C LD A,0AH
-    0xD3, 0x01,         // 000E OUT (01H),A
-    0x18, 0xEE,         // 0010 JR 0000
+    0x06, 0x3F,   // 0000 LD B,63
+    0x3E, 0x78,   // 0002 LD A,'x'
+    0xD3, 0x01,   // 0004 OUT (01H),A
+    0x10, 0xFC,   // 0006 DJNZ 0004
+    0x3E, 0x0D,   // 0008 LD A,0DH
+    0xD3, 0x01,   // 000A OUT (01H),A
+    0x3E, 0x0A,   // 000C LD A,0AH
+    0xD3, 0x01,   // 000E OUT (01H),A
+    0x18, 0xEE,   // 0010 JR 0000
 };
 
 struct Program : bench::DesktopParts<> {
@@ -149,7 +149,10 @@ void terminal_run(benchmark::State& state, Program& p, std::uint64_t bytes)
     p.join.devices().open_window();
     const shell::OutputTail& text = p.ctx.port_devices.outterm_text;
     views::TerminalPanelWidget& terminal = *p.join.devices().terminals();
-    struct Sample { qint64 ns; std::uint64_t bytes; };
+    struct Sample {
+        qint64 ns;
+        std::uint64_t bytes;
+    };
     std::vector<Sample> samples;
     double stop_ms = 0;
     const double rss_before = resident_mb();
@@ -221,14 +224,20 @@ void BM_OutputTerminalHundredMegabytesOfLines(benchmark::State& state)
     terminal_run(state, p, 100'000'000);
 }
 
-}  // namespace
+}   // namespace
 
 // Argument: 0 views closed, 1 open.
 BENCHMARK(BM_UltimateViews)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Argument: bytes already shown.
-BENCHMARK(BM_OutputTerminalPerByte)->Arg(10'000)->Arg(1'000'000)->Iterations(1)
+BENCHMARK(BM_OutputTerminalPerByte)
+    ->Arg(10'000)
+    ->Arg(1'000'000)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutputTerminalOneMegabyteLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutputTerminalHundredMegabytesOfLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return bench::run_offscreen(argc, argv); }
+int main(int argc, char** argv)
+{
+    return bench::run_offscreen(argc, argv);
+}

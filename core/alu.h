@@ -87,16 +87,16 @@ template <class M>
 [[gnu::always_inline]] inline void add_with(M& m, unsigned v, unsigned carry)
 {
     const unsigned a = m.reg_a, r = a + v + carry;
-    store_flags(m, sz53[r & 0xFF] | ((a ^ v ^ r) & flag::h)            // H from bit 4
-                       | (((a ^ ~v) & (a ^ r) & 0x80) >> 5)            // P/V overflow
-                       | (r >> 8));                                    // C
+    store_flags(m, sz53[r & 0xFF] | ((a ^ v ^ r) & flag::h)   // H from bit 4
+                       | (((a ^ ~v) & (a ^ r) & 0x80) >> 5)   // P/V overflow
+                       | (r >> 8));                           // C
     m.reg_a = static_cast<std::uint8_t>(r);
 }
 
 [[gnu::always_inline]] inline unsigned sub_flags(unsigned a, unsigned v, unsigned r)
 {
-    return ((a ^ v ^ r) & flag::h)                 // H: borrow from bit 4
-           | (((a ^ v) & (a ^ r) & 0x80) >> 5)     // P/V overflow
+    return ((a ^ v ^ r) & flag::h)               // H: borrow from bit 4
+           | (((a ^ v) & (a ^ r) & 0x80) >> 5)   // P/V overflow
            | ((r >> 8) & flag::c) | flag::n;
 }
 
@@ -109,14 +109,20 @@ template <class M>
 }
 
 template <class M>
-[[gnu::always_inline]] inline void alu_add(M& m, unsigned v) { add_with(m, v, 0); }
+[[gnu::always_inline]] inline void alu_add(M& m, unsigned v)
+{
+    add_with(m, v, 0);
+}
 template <class M>
 [[gnu::always_inline]] inline void alu_adc(M& m, unsigned v)
 {
     add_with(m, v, m.f & flag::c);
 }
 template <class M>
-[[gnu::always_inline]] inline void alu_sub(M& m, unsigned v) { sub_with(m, v, 0); }
+[[gnu::always_inline]] inline void alu_sub(M& m, unsigned v)
+{
+    sub_with(m, v, 0);
+}
 template <class M>
 [[gnu::always_inline]] inline void alu_sbc(M& m, unsigned v)
 {
@@ -149,8 +155,8 @@ template <class M>
 [[gnu::always_inline]] inline void alu_cp(M& m, unsigned v)
 {
     const unsigned a = m.reg_a, r = a - v;
-    store_flags(m, (sz53[r & 0xFF] & (flag::s | flag::z)) | (v & (flag::x | flag::y))
-                       | sub_flags(a, v, r));
+    store_flags(
+        m, (sz53[r & 0xFF] & (flag::s | flag::z)) | (v & (flag::x | flag::y)) | sub_flags(a, v, r));
 }
 
 template <class M>
@@ -193,8 +199,8 @@ template <class M>
 {
     const unsigned a = m.hl(), r = a + v + (m.f & flag::c);
     store_flags(m, ((r >> 8) & (flag::s | flag::x | flag::y)) | ((r & 0xFFFF) == 0 ? flag::z : 0)
-                       | (((a ^ v ^ r) >> 8) & flag::h)
-                       | (((a ^ ~v) & (a ^ r) & 0x8000) >> 13) | (r >> 16));
+                       | (((a ^ v ^ r) >> 8) & flag::h) | (((a ^ ~v) & (a ^ r) & 0x8000) >> 13)
+                       | (r >> 16));
     m.set_hl(r);
 }
 
@@ -237,4 +243,4 @@ template <class M>
     }
 }
 
-}  // namespace core
+}   // namespace core

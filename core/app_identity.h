@@ -8,4 +8,4 @@ namespace core {
 inline constexpr std::string_view app_title = "Z80 Corvantis";
 inline constexpr std::string_view app_version = "11.673";
 
-}  // namespace core
+}   // namespace core

@@ -83,9 +83,21 @@ struct BatchCpu {
     std::uint16_t bc() const { return static_cast<std::uint16_t>(reg_b << 8 | reg_c); }
     std::uint16_t de() const { return static_cast<std::uint16_t>(reg_d << 8 | reg_e); }
     std::uint16_t hl() const { return static_cast<std::uint16_t>(reg_h << 8 | reg_l); }
-    void set_bc(unsigned v) { reg_b = Machine::hi(v); reg_c = Machine::lo(v); }
-    void set_de(unsigned v) { reg_d = Machine::hi(v); reg_e = Machine::lo(v); }
-    void set_hl(unsigned v) { reg_h = Machine::hi(v); reg_l = Machine::lo(v); }
+    void set_bc(unsigned v)
+    {
+        reg_b = Machine::hi(v);
+        reg_c = Machine::lo(v);
+    }
+    void set_de(unsigned v)
+    {
+        reg_d = Machine::hi(v);
+        reg_e = Machine::lo(v);
+    }
+    void set_hl(unsigned v)
+    {
+        reg_h = Machine::hi(v);
+        reg_l = Machine::lo(v);
+    }
 };
 
 template <BatchForm F>
@@ -171,7 +183,7 @@ void load(BatchCpu<F>& c, Machine& m)
 
 // The four bytes from address on, wrapped at the top of memory, low byte first.
 [[gnu::always_inline]] inline std::uint32_t fetch4(const std::uint8_t* memory,
-                                                     std::uint16_t address)
+                                                   std::uint16_t address)
 {
     std::uint32_t bytes;
     if (address <= 0xFFFC) [[likely]] {
@@ -205,8 +217,7 @@ constexpr int most_step_tstates()
 {
     int most = 0;
     for (const OpTable* table : {&main_ops, &cb_ops, &ed_ops, &index_ops, &index_cb_ops})
-        for (const OpInfo& info : *table)
-            most = std::max({most, int{info.t}, int{info.t_taken}});
+        for (const OpInfo& info : *table) most = std::max({most, int{info.t}, int{info.t_taken}});
     return most;
 }
 
@@ -225,8 +236,7 @@ void finish(Machine& m, const BatchCpu<F>& c, std::int64_t count, std::int64_t t
     using namespace step_detail;
     const std::uint32_t head = record_head(m);
     keep_bytes(m.last, head | last_pc, bytes);
-    if (is_prefix(static_cast<std::uint8_t>(bytes)))
-        m.last.kind = c.last.kind;
+    if (is_prefix(static_cast<std::uint8_t>(bytes))) m.last.kind = c.last.kind;
     keep_bytes(m.next, head | m.reg_pc, fetch4(m.memory.data(), m.reg_pc));
 }
 
@@ -242,8 +252,7 @@ template <BatchForm F>
 std::int64_t run(Machine& m, const BatchLimits& limits)
 {
     const std::int64_t most = limits.instructions, most_tstates = limits.tstates;
-    if (most <= 0 || most_tstates <= 0)
-        return 0;
+    if (most <= 0 || most_tstates <= 0) return 0;
     // The port hooks are called by single steps: a batch ends before a port
     // instruction. Its bit is kept out of the batch's obligation word.
     const std::uint32_t port_bit = m.obligations & obligation::ports;
@@ -269,10 +278,10 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
     }
     // X and Y of F and F' hold one constant while these are off. Every step keeps
     // them but POP AF: EX AF,AF' swaps two values that both hold it.
-    const auto xy_rule = [&](unsigned op) __attribute__((always_inline)) {
+    const auto xy_rule = [&](unsigned op) __attribute__((always_inline))
+    {
         if constexpr (!F.unofficial) {
-            if (op == 0xF1)
-                c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
+            if (op == 0xF1) c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
         }
     };
 #define CORVANTIS_LABEL(n) &&op_##n,
@@ -288,13 +297,12 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
     for (;;) {
         c.run_steps = 1;
         if (c.obligations == 0 && !c.stop_request) {
-            c.run_steps = std::min(most - count, std::max<std::int64_t>(
-                                                     1, (most_tstates - tstates) / step_tstates));
+            c.run_steps = std::min(
+                most - count, std::max<std::int64_t>(1, (most_tstates - tstates) / step_tstates));
         }
         c.earlier = count;
         c.left = c.run_steps;
-        if (c.left == run_end)
-            goto last_step;
+        if (c.left == run_end) goto last_step;
     dispatch:
         pc = c.reg_pc;
         if constexpr (F.each_step) {
@@ -307,27 +315,24 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         } else {
             goto* handlers[c.memory[pc]];
         }
-#define CORVANTIS_HANDLER(n)                                                               \
-    op_##n:                                                                                \
-        execute_op<n>(c, pc);                                                              \
-        xy_rule(n);                                                                        \
-        tstates += c.tstates;                                                              \
-        if constexpr (F.each_step) {                                                       \
-            last_pc = static_cast<std::uint16_t>(pc);                                      \
-            bytes = next;                                                                  \
-        }                                                                                  \
-        if constexpr (n == 0xFB || n == 0x76) {                                            \
-            if (c.obligations != 0 || c.stop_request)                                      \
-                goto ended_by_step;                                                        \
-        }                                                                                  \
-        if constexpr (F.marks) {                                                           \
-            if ((at_pc[0][c.reg_pc] | at_pc[1][c.reg_pc] | at_pc[2][c.reg_pc]) != 0        \
-                || c.last_write_address.full)                                              \
-                goto ended_by_step;                                                        \
-        }                                                                                  \
-        if (--c.left != run_end)                                                           \
-            goto dispatch;                                                                 \
-        goto run_done;
+#define CORVANTIS_HANDLER(n)                                                    \
+    op_##n : execute_op<n>(c, pc);                                              \
+    xy_rule(n);                                                                 \
+    tstates += c.tstates;                                                       \
+    if constexpr (F.each_step) {                                                \
+        last_pc = static_cast<std::uint16_t>(pc);                               \
+        bytes = next;                                                           \
+    }                                                                           \
+    if constexpr (n == 0xFB || n == 0x76) {                                     \
+        if (c.obligations != 0 || c.stop_request) goto ended_by_step;           \
+    }                                                                           \
+    if constexpr (F.marks) {                                                    \
+        if ((at_pc[0][c.reg_pc] | at_pc[1][c.reg_pc] | at_pc[2][c.reg_pc]) != 0 \
+            || c.last_write_address.full)                                       \
+            goto ended_by_step;                                                 \
+    }                                                                           \
+    if (--c.left != run_end) goto dispatch;                                     \
+    goto run_done;
         CORVANTIS_EACH_OPCODE(CORVANTIS_HANDLER)
 #undef CORVANTIS_HANDLER
     ended_by_step:
@@ -358,8 +363,7 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
                 break;
         }
     }
-    if (count == 0)
-        return 0;   // a port instruction first: the machine is as it was
+    if (count == 0) return 0;   // a port instruction first: the machine is as it was
     finish(m, c, count, tstates, last_pc, bytes);
     m.obligations |= port_bit;
     return count;
@@ -404,9 +408,8 @@ std::int64_t run_with_calls(Machine& m, const BatchLimits& limits)
     const bool ports_hooked = (m.obligations & obligation::ports) != 0;
     const std::uint32_t head = record_head(Unofficial != 0);
     const std::int64_t most = limits.instructions;
-    const std::int64_t end_tstates = limits.tstates > INT64_MAX - m.clock_cycles
-                                         ? INT64_MAX
-                                         : m.clock_cycles + limits.tstates;
+    const std::int64_t end_tstates =
+        limits.tstates > INT64_MAX - m.clock_cycles ? INT64_MAX : m.clock_cycles + limits.tstates;
     constexpr std::uint8_t xy = flag::x | flag::y;
     std::int64_t count = 0;
     unsigned pc = 0;
@@ -416,44 +419,42 @@ std::int64_t run_with_calls(Machine& m, const BatchLimits& limits)
 #undef CORVANTIS_LABEL
     m.obligations |= obligation::in_step;
     // The next step up to its handler.
-#define CORVANTIS_NEXT_STEP                                                                \
-    if (count >= most || m.clock_cycles >= end_tstates)                                    \
-        goto done;                                                                         \
-    pc = m.reg_pc;                                                                         \
-    bytes = bytes_at(m, static_cast<std::uint16_t>(pc));                                   \
+#define CORVANTIS_NEXT_STEP                                        \
+    if (count >= most || m.clock_cycles >= end_tstates) goto done; \
+    pc = m.reg_pc;                                                 \
+    bytes = bytes_at(m, static_cast<std::uint16_t>(pc));           \
     goto* handlers[static_cast<std::uint8_t>(bytes)];
     CORVANTIS_NEXT_STEP
     // The step as step_body makes it, and the calls. Only the handlers of the
     // opcodes that begin an IN or OUT test for one.
-#define CORVANTIS_HANDLER(n)                                                               \
-    call_op_##n:                                                                           \
-        if constexpr (n == 0xDB || n == 0xD3 || n == 0xED) {                               \
-            if (ports_hooked && port_instruction(bytes))                                   \
-                goto done; /* left to a step that calls the port hooks */                 \
-        }                                                                                  \
-        keep_bytes(m.last, head | pc, bytes);                                              \
-        increment_r(m);                                                                    \
-        execute_op<n>(m, pc);                                                              \
-        if constexpr (Unofficial == 0) {                                                   \
-            const std::uint8_t value = m.opt_ff_defaults ? xy : 0;                         \
-            m.f = static_cast<std::uint8_t>((m.f & ~xy) | value);                          \
-            m.alt_f = static_cast<std::uint8_t>((m.alt_f & ~xy) | value);                  \
-        }                                                                                  \
-        ++m.instruction_count;                                                             \
-        m.clock_cycles += m.tstates;                                                       \
-        m.halted = n == 0x76;                                                              \
-        keep_bytes(m.next, head | m.reg_pc, bytes_at(m, m.reg_pc));                        \
-        ++count;                                                                           \
-        if constexpr (OneCall) {                                                           \
-            make_call(first);                                                              \
-        } else {                                                                           \
-            for (const ObjectCall& c : calls)                                              \
-                make_call(c);                                                              \
-        }                                                                                  \
-        if ((m.obligations & ~(obligation::ports | obligation::in_step)) != 0              \
-            || m.stop_request || (changes && *changes != at))                              \
-            goto done;                                                                     \
-        CORVANTIS_NEXT_STEP
+#define CORVANTIS_HANDLER(n)                                                                \
+    call_op_##n : if constexpr (n == 0xDB || n == 0xD3 || n == 0xED)                        \
+    {                                                                                       \
+        if (ports_hooked && port_instruction(bytes))                                        \
+            goto done; /* left to a step that calls the port hooks */                       \
+    }                                                                                       \
+    keep_bytes(m.last, head | pc, bytes);                                                   \
+    increment_r(m);                                                                         \
+    execute_op<n>(m, pc);                                                                   \
+    if constexpr (Unofficial == 0) {                                                        \
+        const std::uint8_t value = m.opt_ff_defaults ? xy : 0;                              \
+        m.f = static_cast<std::uint8_t>((m.f & ~xy) | value);                               \
+        m.alt_f = static_cast<std::uint8_t>((m.alt_f & ~xy) | value);                       \
+    }                                                                                       \
+    ++m.instruction_count;                                                                  \
+    m.clock_cycles += m.tstates;                                                            \
+    m.halted = n == 0x76;                                                                   \
+    keep_bytes(m.next, head | m.reg_pc, bytes_at(m, m.reg_pc));                             \
+    ++count;                                                                                \
+    if constexpr (OneCall) {                                                                \
+        make_call(first);                                                                   \
+    } else {                                                                                \
+        for (const ObjectCall& c : calls) make_call(c);                                     \
+    }                                                                                       \
+    if ((m.obligations & ~(obligation::ports | obligation::in_step)) != 0 || m.stop_request \
+        || (changes && *changes != at))                                                     \
+        goto done;                                                                          \
+    CORVANTIS_NEXT_STEP
     CORVANTIS_EACH_OPCODE(CORVANTIS_HANDLER)
 #undef CORVANTIS_HANDLER
 #undef CORVANTIS_NEXT_STEP
@@ -462,7 +463,7 @@ done:
     return count;
 }
 
-}  // namespace
+}   // namespace
 
 const AddressMarks no_address{};
 const AddressMarks every_address = [] {
@@ -473,11 +474,10 @@ const AddressMarks every_address = [] {
 
 std::int64_t run_batch(Machine& m, const BatchLimits& limits)
 {
-    if (limits.noted_writes)
-        limits.noted_writes->count = 0;
-    if ((m.obligations & ~obligation::ports) != 0)
-        return 0;
-    if ((m.obligations & obligation::ports) != 0 && port_instruction(fetch4(m.memory.data(), m.reg_pc)))
+    if (limits.noted_writes) limits.noted_writes->count = 0;
+    if ((m.obligations & ~obligation::ports) != 0) return 0;
+    if ((m.obligations & obligation::ports) != 0
+        && port_instruction(fetch4(m.memory.data(), m.reg_pc)))
         return 0;   // the usual case after a batch that ended before it
     if (!limits.after_each.calls.empty()) {
         const bool one = limits.after_each.calls.size() == 1;
@@ -493,4 +493,4 @@ std::int64_t run_batch(Machine& m, const BatchLimits& limits)
     return run_for_setting<plain_steps>(m, limits);
 }
 
-}  // namespace core
+}   // namespace core

@@ -52,4 +52,4 @@ extern const AddressMarks every_address;
 // them (after an edit of the registers or the settings).
 std::int64_t run_batch(Machine& m, const BatchLimits& limits);
 
-}  // namespace core
+}   // namespace core

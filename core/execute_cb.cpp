@@ -2,6 +2,9 @@
 
 namespace core {
 
-bool execute_cb(Machine& m) { return generic::execute_cb(m); }
+bool execute_cb(Machine& m)
+{
+    return generic::execute_cb(m);
+}
 
-}  // namespace core
+}   // namespace core

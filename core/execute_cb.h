@@ -14,8 +14,7 @@ template <class M>
 {
     const unsigned pc = m.reg_pc, op = read_byte(m, pc + 1);
     const OpInfo& info = cb_ops[op];
-    if ((info.kind & op::unofficial) != 0 && m.opt_unofficial == 0)
-        return false;   // SLL
+    if ((info.kind & op::unofficial) != 0 && m.opt_unofficial == 0) return false;   // SLL
     m.tstates = info.t;
     if ((op & 7) == 6) {
         const unsigned a = m.hl();
@@ -32,4 +31,4 @@ template <class M>
     return true;
 }
 
-}  // namespace core::generic
+}   // namespace core::generic

@@ -2,6 +2,9 @@
 
 namespace core {
 
-bool execute_ed(Machine& m) { return generic::execute_ed(m); }
+bool execute_ed(Machine& m)
+{
+    return generic::execute_ed(m);
+}
 
-}  // namespace core
+}   // namespace core

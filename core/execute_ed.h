@@ -85,7 +85,6 @@ template <class M>
     }
 }
 
-
 template <class M>
 [[gnu::always_inline]] inline bool execute_ed(M& m)
 {
@@ -107,8 +106,7 @@ template <class M>
     switch (op & 7) {
     case 0: {   // IN r,(C); IN (C) keeps the value nowhere
         const std::uint8_t v = io_read(m, m.reg_c);
-        if (row != 6)
-            reg8(m, row) = v;
+        if (row != 6) reg8(m, row) = v;
         store_flags(m, szxyp[v] | (m.f & flag::c));
         break;
     }
@@ -116,10 +114,8 @@ template <class M>
         io_write(m, m.reg_c, row == 6 ? 0 : reg8(m, row));
         break;
     case 2:
-        if ((row & 1) != 0)
-            alu_adc_hl(m, get_pair(m, row >> 1));
-        else
-            alu_sbc_hl(m, get_pair(m, row >> 1));
+        if ((row & 1) != 0) alu_adc_hl(m, get_pair(m, row >> 1));
+        else alu_sbc_hl(m, get_pair(m, row >> 1));
         break;
     case 3: {
         const unsigned nn = read_word(m, pc + 2);
@@ -134,10 +130,9 @@ template <class M>
     case 4: {   // NEG; X and Y keep their values (ng)
         const unsigned a = m.reg_a;
         m.reg_a = static_cast<std::uint8_t>(0 - a);
-        m.f = static_cast<std::uint8_t>((m.f & xy) | (sz53[m.reg_a] & (flag::s | flag::z))
-                                        | ((a & 0x0F) != 0 ? flag::h : 0)
-                                        | (a == 0x80 ? flag::pv : 0) | (a != 0 ? flag::c : 0)
-                                        | flag::n);
+        m.f = static_cast<std::uint8_t>(
+            (m.f & xy) | (sz53[m.reg_a] & (flag::s | flag::z)) | ((a & 0x0F) != 0 ? flag::h : 0)
+            | (a == 0x80 ? flag::pv : 0) | (a != 0 ? flag::c : 0) | flag::n);
         break;
     }
     case 5:   // RETN, RETI
@@ -145,8 +140,7 @@ template <class M>
         m.iff1 = m.iff2;
         if (op != 0x4D) {
             m.nmi_button_enabled = true;
-            if (m.iff1)
-                m.int_button_enabled = true;
+            if (m.iff1) m.int_button_enabled = true;
         }
         return true;
     case 6: {
@@ -185,4 +179,4 @@ template <class M>
     return true;
 }
 
-}  // namespace core::generic
+}   // namespace core::generic

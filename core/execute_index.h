@@ -12,7 +12,7 @@ namespace core::generic {
 // (IX+d) with d the signed byte at address, wrapped to 16 bits.
 template <class M>
 [[gnu::always_inline]] inline std::uint16_t indexed_address(const M& m, unsigned ix,
-                                                             unsigned address)
+                                                            unsigned address)
 {
     return static_cast<std::uint16_t>(ix + static_cast<std::int8_t>(read_byte(m, address)));
 }
@@ -60,16 +60,13 @@ template <class M>
     const std::uint16_t ea = indexed_address(m, ix, pc + 2);
     const OpInfo& info = index_cb_ops[op];
     const bool refused = (info.kind & op::unofficial) != 0 && m.opt_unofficial == 0;
-    const bool writes = (op & 0xC0) != 0x40;   // a BIT only tests its byte
-    if (refused || writes)
-        m.last_write_address = ea;   // a refused form records it too
-    if (refused)
-        return false;
+    const bool writes = (op & 0xC0) != 0x40;            // a BIT only tests its byte
+    if (refused || writes) m.last_write_address = ea;   // a refused form records it too
+    if (refused) return false;
     m.tstates = info.t;
     const std::uint8_t r = bit_group(m, op, read_byte(m, ea));
     if (writes) {
-        if ((op & 7) != 6)
-            reg8(m, op) = r;   // the register copy gets exactly the byte stored
+        if ((op & 7) != 6) reg8(m, op) = r;   // the register copy gets exactly the byte stored
         write_byte(m, ea, r);
     }
     m.reg_pc = static_cast<std::uint16_t>(pc + info.length);
@@ -80,15 +77,17 @@ template <class M>
 [[gnu::always_inline]] inline bool execute_index(M& m, std::uint16_t& ix)
 {
     const unsigned pc = m.reg_pc, op = read_byte(m, pc + 1);
-    if (op == 0xCB)
-        return generic::execute_index_cb(m, ix);
+    if (op == 0xCB) return generic::execute_index_cb(m, ix);
     const OpInfo& info = index_ops[op];
     if ((info.kind & op::valid) == 0
         || ((info.kind & op::unofficial) != 0 && m.opt_unofficial == 0))
         return false;
     m.tstates = info.t;
     switch (op) {
-    case 0x09: case 0x19: case 0x29: case 0x39: {   // ADD IX,rr with IX for HL
+    case 0x09:
+    case 0x19:
+    case 0x29:
+    case 0x39: {   // ADD IX,rr with IX for HL
         const unsigned v = op == 0x09 ? m.bc() : op == 0x19 ? m.de() : op == 0x29 ? ix : m.reg_sp;
         ix = add16(m, ix, v);
         break;
@@ -103,10 +102,14 @@ template <class M>
     case 0x2A: ix = read_word(m, read_word(m, pc + 2)); break;
     case 0x23: ++ix; break;
     case 0x2B: --ix; break;
-    case 0x24: case 0x2C: set_half(m, ix, op >> 3, alu_inc(m, get_half(m, ix, op >> 3))); break;
-    case 0x25: case 0x2D: set_half(m, ix, op >> 3, alu_dec(m, get_half(m, ix, op >> 3))); break;
-    case 0x26: case 0x2E: set_half(m, ix, op >> 3, read_byte(m, pc + 2)); break;
-    case 0x34: case 0x35: {
+    case 0x24:
+    case 0x2C: set_half(m, ix, op >> 3, alu_inc(m, get_half(m, ix, op >> 3))); break;
+    case 0x25:
+    case 0x2D: set_half(m, ix, op >> 3, alu_dec(m, get_half(m, ix, op >> 3))); break;
+    case 0x26:
+    case 0x2E: set_half(m, ix, op >> 3, read_byte(m, pc + 2)); break;
+    case 0x34:
+    case 0x35: {
         const std::uint16_t ea = indexed_address(m, ix, pc + 2);
         const std::uint8_t v = read_byte(m, ea);
         m.last_write_address = ea;
@@ -128,9 +131,7 @@ template <class M>
         break;
     }
     case 0xE5: push_word(m, ix); break;
-    case 0xE9:
-        m.reg_pc = ix;
-        return true;
+    case 0xE9: m.reg_pc = ix; return true;
     case 0xF9: m.reg_sp = ix; break;
     default:
         if (op >= 0x40 && op < 0x80) {
@@ -146,8 +147,8 @@ template <class M>
             }
         } else {   // 80-BF
             const unsigned s = op & 7;
-            alu_op(m, op, s == 6 ? read_byte(m, indexed_address(m, ix, pc + 2))
-                                 : get_half(m, ix, s));
+            alu_op(m, op,
+                   s == 6 ? read_byte(m, indexed_address(m, ix, pc + 2)) : get_half(m, ix, s));
         }
         break;
     }
@@ -176,4 +177,4 @@ template <class M>
     return execute_index_cb(m, m.reg_iy);
 }
 
-}  // namespace core::generic
+}   // namespace core::generic

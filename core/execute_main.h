@@ -23,8 +23,7 @@ template <class M>
 {
     const unsigned a = m.reg_a, low = a & 0x0F;
     unsigned correction = 0, carry = m.f & flag::c;
-    if ((m.f & flag::h) != 0 || low > 9)
-        correction = 0x06;
+    if ((m.f & flag::h) != 0 || low > 9) correction = 0x06;
     if (carry != 0 || a > 0x99) {
         correction |= 0x60;
         carry = flag::c;
@@ -89,12 +88,9 @@ template <unsigned op, class M>
 {
     constexpr unsigned d = (op >> 3) & 7, s = op & 7;
     advance<op>(m, pc);
-    if constexpr (s == 6)
-        reg8<d>(m) = read_byte(m, m.hl());
-    else if constexpr (d == 6)
-        write_byte(m, m.last_write_address = m.hl(), reg8<s>(m));
-    else
-        reg8<d>(m) = reg8<s>(m);
+    if constexpr (s == 6) reg8<d>(m) = read_byte(m, m.hl());
+    else if constexpr (d == 6) write_byte(m, m.last_write_address = m.hl(), reg8<s>(m));
+    else reg8<d>(m) = reg8<s>(m);
 }
 
 // ALU A,r (80-BF).
@@ -103,10 +99,8 @@ template <unsigned op, class M>
 {
     constexpr unsigned s = op & 7;
     advance<op>(m, pc);
-    if constexpr (s == 6)
-        alu_fixed<op>(m, read_byte(m, m.hl()));
-    else
-        alu_fixed<op>(m, reg8<s>(m));
+    if constexpr (s == 6) alu_fixed<op>(m, read_byte(m, m.hl()));
+    else alu_fixed<op>(m, reg8<s>(m));
 }
 
 // INC r and DEC r (04-3D, column 4 and 5, not (HL)).
@@ -123,7 +117,7 @@ template <class M>
     m.reg_pc = static_cast<std::uint16_t>(pc + 2 + static_cast<std::int8_t>(read_byte(m, pc + 1)));
 }
 
-}  // namespace detail
+}   // namespace detail
 
 // One unprefixed instruction, compiled for its opcode: a switch over the opcode
 // or a table of handlers calls the one it needs.
@@ -136,7 +130,7 @@ template <unsigned op, class M>
     constexpr bool load = op >= 0x40 && op < 0x80 && op != 0x76;
     constexpr bool alu = op >= 0x80 && op < 0xC0;
     constexpr unsigned rr = (op >> 4) & 3;   // the pair of 01, 03, 09, 0B and their rows
-    if constexpr (op == 0x00) {   // NOP
+    if constexpr (op == 0x00) {              // NOP
         advance<op>(m, pc);
     } else if constexpr ((op & 0xCF) == 0x01) {   // LD rr,nn
         set_pair<rr>(m, read_word(m, pc + 1));
@@ -234,12 +228,11 @@ template <unsigned op, class M>
         store_flags(m, (m.f & szp) | (m.reg_a & xy) | flag::c);
         advance<op>(m, pc);
     } else if constexpr (op == 0x3F) {   // CCF (sc)
-        store_flags(m, (m.f & szp) | (m.reg_a & xy) | ((m.f & flag::c) << 4)
-                           | ((m.f & flag::c) ^ flag::c));
+        store_flags(
+            m, (m.f & szp) | (m.reg_a & xy) | ((m.f & flag::c) << 4) | ((m.f & flag::c) ^ flag::c));
         advance<op>(m, pc);
     } else if constexpr (op == 0x76) {   // HALT: PC stays, the next step executes it again (ht)
-        if (m.opt_halt_stops)
-            m.stop_request = true;
+        if (m.opt_halt_stops) m.stop_request = true;
         advance<op>(m, pc);
     } else if constexpr (load) {
         load_block<op>(m, pc);
@@ -338,39 +331,67 @@ template <unsigned op, class M>
 }
 
 // Every opcode, for a switch or a table over all 256.
-#define CORVANTIS_EACH_OPCODE(f) \
-    f(0x00) f(0x01) f(0x02) f(0x03) f(0x04) f(0x05) f(0x06) f(0x07) \
-    f(0x08) f(0x09) f(0x0A) f(0x0B) f(0x0C) f(0x0D) f(0x0E) f(0x0F) \
-    f(0x10) f(0x11) f(0x12) f(0x13) f(0x14) f(0x15) f(0x16) f(0x17) \
-    f(0x18) f(0x19) f(0x1A) f(0x1B) f(0x1C) f(0x1D) f(0x1E) f(0x1F) \
-    f(0x20) f(0x21) f(0x22) f(0x23) f(0x24) f(0x25) f(0x26) f(0x27) \
-    f(0x28) f(0x29) f(0x2A) f(0x2B) f(0x2C) f(0x2D) f(0x2E) f(0x2F) \
-    f(0x30) f(0x31) f(0x32) f(0x33) f(0x34) f(0x35) f(0x36) f(0x37) \
-    f(0x38) f(0x39) f(0x3A) f(0x3B) f(0x3C) f(0x3D) f(0x3E) f(0x3F) \
-    f(0x40) f(0x41) f(0x42) f(0x43) f(0x44) f(0x45) f(0x46) f(0x47) \
-    f(0x48) f(0x49) f(0x4A) f(0x4B) f(0x4C) f(0x4D) f(0x4E) f(0x4F) \
-    f(0x50) f(0x51) f(0x52) f(0x53) f(0x54) f(0x55) f(0x56) f(0x57) \
-    f(0x58) f(0x59) f(0x5A) f(0x5B) f(0x5C) f(0x5D) f(0x5E) f(0x5F) \
-    f(0x60) f(0x61) f(0x62) f(0x63) f(0x64) f(0x65) f(0x66) f(0x67) \
-    f(0x68) f(0x69) f(0x6A) f(0x6B) f(0x6C) f(0x6D) f(0x6E) f(0x6F) \
-    f(0x70) f(0x71) f(0x72) f(0x73) f(0x74) f(0x75) f(0x76) f(0x77) \
-    f(0x78) f(0x79) f(0x7A) f(0x7B) f(0x7C) f(0x7D) f(0x7E) f(0x7F) \
-    f(0x80) f(0x81) f(0x82) f(0x83) f(0x84) f(0x85) f(0x86) f(0x87) \
-    f(0x88) f(0x89) f(0x8A) f(0x8B) f(0x8C) f(0x8D) f(0x8E) f(0x8F) \
-    f(0x90) f(0x91) f(0x92) f(0x93) f(0x94) f(0x95) f(0x96) f(0x97) \
-    f(0x98) f(0x99) f(0x9A) f(0x9B) f(0x9C) f(0x9D) f(0x9E) f(0x9F) \
-    f(0xA0) f(0xA1) f(0xA2) f(0xA3) f(0xA4) f(0xA5) f(0xA6) f(0xA7) \
-    f(0xA8) f(0xA9) f(0xAA) f(0xAB) f(0xAC) f(0xAD) f(0xAE) f(0xAF) \
-    f(0xB0) f(0xB1) f(0xB2) f(0xB3) f(0xB4) f(0xB5) f(0xB6) f(0xB7) \
-    f(0xB8) f(0xB9) f(0xBA) f(0xBB) f(0xBC) f(0xBD) f(0xBE) f(0xBF) \
-    f(0xC0) f(0xC1) f(0xC2) f(0xC3) f(0xC4) f(0xC5) f(0xC6) f(0xC7) \
-    f(0xC8) f(0xC9) f(0xCA) f(0xCB) f(0xCC) f(0xCD) f(0xCE) f(0xCF) \
-    f(0xD0) f(0xD1) f(0xD2) f(0xD3) f(0xD4) f(0xD5) f(0xD6) f(0xD7) \
-    f(0xD8) f(0xD9) f(0xDA) f(0xDB) f(0xDC) f(0xDD) f(0xDE) f(0xDF) \
-    f(0xE0) f(0xE1) f(0xE2) f(0xE3) f(0xE4) f(0xE5) f(0xE6) f(0xE7) \
-    f(0xE8) f(0xE9) f(0xEA) f(0xEB) f(0xEC) f(0xED) f(0xEE) f(0xEF) \
-    f(0xF0) f(0xF1) f(0xF2) f(0xF3) f(0xF4) f(0xF5) f(0xF6) f(0xF7) \
-    f(0xF8) f(0xF9) f(0xFA) f(0xFB) f(0xFC) f(0xFD) f(0xFE) f(0xFF)
+#define CORVANTIS_EACH_OPCODE(f)                                                                                                                                                                                                                                                                           \
+    f(0x00) f(0x01) f(0x02) f(0x03) f(0x04) f(0x05) f(0x06) f(0x07) f(0x08) f(0x09) f(0x0A)                                                                                                                                                                                                                \
+        f(0x0B) f(0x0C) f(0x0D) f(0x0E) f(0x0F) f(0x10) f(0x11) f(0x12) f(0x13) f(0x14) f(0x15)                                                                                                                                                                                                            \
+            f(0x16) f(0x17) f(0x18) f(0x19) f(0x1A) f(0x1B) f(0x1C) f(0x1D) f(0x1E) f(0x1F)                                                                                                                                                                                                                \
+                f(0x20) f(0x21) f(0x22) f(0x23) f(0x24) f(0x25) f(0x26) f(0x27) f(0x28) f(0x29)                                                                                                                                                                                                            \
+                    f(0x2A) f(0x2B) f(0x2C) f(0x2D) f(0x2E) f(0x2F) f(0x30) f(0x31) f(0x32)                                                                                                                                                                                                                \
+                        f(0x33) f(0x34) f(0x35) f(0x36) f(0x37) f(0x38) f(0x39) f(0x3A) f(0x3B)                                                                                                                                                                                                            \
+                            f(0x3C) f(0x3D) f(0x3E) f(0x3F) f(0x40) f(0x41) f(0x42) f(0x43)                                                                                                                                                                                                                \
+                                f(0x44) f(0x45) f(0x46) f(0x47) f(0x48) f(0x49) f(0x4A) f(0x4B)                                                                                                                                                                                                            \
+                                    f(0x4C) f(0x4D) f(0x4E) f(0x4F) f(0x50) f(0x51) f(0x52)                                                                                                                                                                                                                \
+                                        f(0x53) f(0x54) f(0x55) f(0x56) f(0x57) f(0x58) f(0x59)                                                                                                                                                                                                            \
+                                            f(0x5A) f(0x5B) f(0x5C) f(0x5D) f(0x5E) f(0x5F)                                                                                                                                                                                                                \
+                                                f(0x60) f(0x61) f(0x62) f(0x63) f(0x64) f(0x65)                                                                                                                                                                                                            \
+                                                    f(0x66) f(0x67) f(0x68) f(0x69) f(0x6A)                                                                                                                                                                                                                \
+                                                        f(0x6B) f(0x6C) f(0x6D) f(0x6E) f(0x6F)                                                                                                                                                                                                            \
+                                                            f(0x70) f(0x71) f(0x72) f(0x73)                                                                                                                                                                                                                \
+                                                                f(0x74) f(0x75) f(0x76) f(0x77)                                                                                                                                                                                                            \
+                                                                    f(0x78) f(0x79) f(0x7A)                                                                                                                                                                                                                \
+                                                                        f(0x7B) f(0x7C) f(0x7D)                                                                                                                                                                                                            \
+                                                                            f(0x7E) f(0x7F)                                                                                                                                                                                                                \
+                                                                                f(0x80) f(0x81) f(                                                                                                                                                                                                         \
+                                                                                    0x82) f(0x83)                                                                                                                                                                                                          \
+                                                                                    f(0x84) f(0x85) f(0x86) f(0x87) f(                                                                                                                                                                                     \
+                                                                                        0x88) f(0x89)                                                                                                                                                                                                      \
+                                                                                        f(                                                                                                                                                                                                                 \
+                                                                                            0x8A) f(0x8B)                                                                                                                                                                                                  \
+                                                                                            f(                                                                                                                                                                                                             \
+                                                                                                0x8C) f(0x8D)                                                                                                                                                                                              \
+                                                                                                f(                                                                                                                                                                                                         \
+                                                                                                    0x8E) f(0x8F)                                                                                                                                                                                          \
+                                                                                                    f(                                                                                                                                                                                                     \
+                                                                                                        0x90) f(0x91)                                                                                                                                                                                      \
+                                                                                                        f(                                                                                                                                                                                                 \
+                                                                                                            0x92) f(0x93)                                                                                                                                                                                  \
+                                                                                                            f(0x94)                                                                                                                                                                                        \
+                                                                                                                f(0x95) f(                                                                                                                                                                                 \
+                                                                                                                    0x96)                                                                                                                                                                                  \
+                                                                                                                    f(0x97)                                                                                                                                                                                \
+                                                                                                                        f(0x98)                                                                                                                                                                            \
+                                                                                                                            f(0x99) f(0x9A) f(0x9B) f(0x9C) f(0x9D) f(0x9E) f(0x9F) f(0xA0) f(0xA1) f(0xA2) f(0xA3) f(0xA4) f(0xA5) f(0xA6) f(0xA7) f(0xA8) f(0xA9) f(0xAA) f(0xAB) f(0xAC) f(             \
+                                                                                                                                0xAD) f(0xAE)                                                                                                                                                              \
+                                                                                                                                f(0xAF)                                                                                                                                                                    \
+                                                                                                                                    f(0xB0) f(                                                                                                                                                             \
+                                                                                                                                        0xB1)                                                                                                                                                              \
+                                                                                                                                        f(0xB2)                                                                                                                                                            \
+                                                                                                                                            f(0xB3)                                                                                                                                                        \
+                                                                                                                                                f(                                                                                                                                                         \
+                                                                                                                                                    0xB4) f(0xB5) f(0xB6) f(0xB7) f(0xB8) f(0xB9) f(0xBA) f(0xBB) f(0xBC) f(0xBD) f(0xBE) f(0xBF) f(0xC0) f(0xC1) f(0xC2) f(0xC3) f(0xC4)                  \
+                                                                                                                                                    f(0xC5)                                                                                                                                                \
+                                                                                                                                                        f(0xC6) f(0xC7) f(0xC8) f(0xC9) f(0xCA) f(0xCB) f(0xCC) f(0xCD) f(0xCE) f(0xCF) f(0xD0) f(0xD1)                                                    \
+                                                                                                                                                            f(                                                                                                                                             \
+                                                                                                                                                                0xD2) f(0xD3) f(0xD4) f(0xD5) f(0xD6) f(0xD7) f(0xD8)                                                                                      \
+                                                                                                                                                                f(                                                                                                                                         \
+                                                                                                                                                                    0xD9) f(0xDA) f(0xDB) f(0xDC) f(0xDD) f(0xDE) f(0xDF) f(0xE0) f(0xE1) f(0xE2) f(0xE3) f(0xE4) f(0xE5) f(0xE6) f(0xE7) f(0xE8)          \
+                                                                                                                                                                    f(0xE9) f(                                                                                                                             \
+                                                                                                                                                                        0xEA)                                                                                                                              \
+                                                                                                                                                                        f(0xEB) f(0xEC) f(0xED) f(0xEE) f(0xEF) f(0xF0) f(0xF1) f(0xF2) f(0xF3) f(0xF4) f(0xF5) f(0xF6) f(0xF7) f(0xF8) f(0xF9) f(0xFA) f( \
+                                                                                                                                                                            0xFB) f(0xFC)                                                                                                                  \
+                                                                                                                                                                            f(0xFD)                                                                                                                        \
+                                                                                                                                                                                f(0xFE)                                                                                                                    \
+                                                                                                                                                                                    f(0xFF)
 
 template <class M>
 [[gnu::always_inline]] inline void execute_main(M& m, std::uint8_t op, unsigned pc)
@@ -383,4 +404,4 @@ template <class M>
     }
 }
 
-}  // namespace core
+}   // namespace core

@@ -3,6 +3,9 @@
 namespace core {
 
 // The step's prefixed instructions run here out of line, each group inlined.
-void execute_prefixed(Machine& m, std::uint8_t prefix) { generic::execute_prefixed(m, prefix); }
+void execute_prefixed(Machine& m, std::uint8_t prefix)
+{
+    generic::execute_prefixed(m, prefix);
+}
 
-}  // namespace core
+}   // namespace core

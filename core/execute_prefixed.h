@@ -38,17 +38,13 @@ template <std::uint8_t prefix, class M>
 {
     increment_r(m);   // the second opcode fetch
     if constexpr (prefix == 0xDD) {
-        if (!generic::execute_dd(m))
-            prefix_alone(m, TextKind::dd_nop);
+        if (!generic::execute_dd(m)) prefix_alone(m, TextKind::dd_nop);
     } else if constexpr (prefix == 0xFD) {
-        if (!generic::execute_fd(m))
-            prefix_alone(m, TextKind::fd_nop);
+        if (!generic::execute_fd(m)) prefix_alone(m, TextKind::fd_nop);
     } else if constexpr (prefix == 0xED) {
-        if (!generic::execute_ed(m))
-            two_byte_nop(m, TextKind::ed_nop);
+        if (!generic::execute_ed(m)) two_byte_nop(m, TextKind::ed_nop);
     } else {
-        if (!generic::execute_cb(m))
-            two_byte_nop(m, TextKind::cb_nop);
+        if (!generic::execute_cb(m)) two_byte_nop(m, TextKind::cb_nop);
     }
 }
 
@@ -63,4 +59,4 @@ template <class M>
     }
 }
 
-}  // namespace core::generic
+}   // namespace core::generic

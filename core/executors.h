@@ -31,4 +31,4 @@ bool execute_fdcb(Machine& m);
 std::uint8_t io_read(Machine& m, std::uint8_t port);
 void io_write(Machine& m, std::uint8_t port, std::uint8_t value);
 
-}  // namespace core
+}   // namespace core

@@ -14,8 +14,8 @@ constexpr std::array<std::uint8_t, 256> make_sz53()
 {
     std::array<std::uint8_t, 256> t{};
     for (unsigned v = 0; v < 256; ++v)
-        t[v] = static_cast<std::uint8_t>((v & (flag::s | flag::y | flag::x))
-                                         | (v == 0 ? flag::z : 0));
+        t[v] =
+            static_cast<std::uint8_t>((v & (flag::s | flag::y | flag::x)) | (v == 0 ? flag::z : 0));
     return t;
 }
 
@@ -30,4 +30,4 @@ constexpr std::array<std::uint8_t, 256> make_szxyp()
 inline constexpr auto sz53 = make_sz53();     // S, Z, Y and X of a byte
 inline constexpr auto szxyp = make_szxyp();   // the same and P/V as its parity
 
-}  // namespace core
+}   // namespace core

@@ -30,4 +30,4 @@ void halfcarry_add16(Machine& m, int a, int b);
 void halfcarry_adc16(Machine& m, int a, int b);
 void halfborrow_sbc16(Machine& m, int a, int b);
 
-}  // namespace core
+}   // namespace core

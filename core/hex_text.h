@@ -37,4 +37,4 @@ inline constexpr std::string_view intel_hex_end_record = ":00000001FF\r\n";
 // out-of-range case is a programming error rather than something to show.
 int power_of_two(int n);
 
-}  // namespace core
+}   // namespace core

@@ -23,7 +23,7 @@ void keep_acceptance(Machine& m, TextKind kind)
     keep_next(m);
 }
 
-}  // namespace
+}   // namespace
 
 void keep_next(Machine& m)
 {
@@ -34,8 +34,7 @@ void keep_next(Machine& m)
 void take_pending_ei(Machine& m)
 {
     m.obligations &= ~obligation::ei_waiting;
-    if (!m.ei_pending)
-        return;
+    if (!m.ei_pending) return;
     m.ei_pending = false;
     apply_ei(m);
 }
@@ -99,4 +98,4 @@ void reset_cpu(Machine& m, std::uint16_t start_address)
     m.obligations &= ~obligation::ei_waiting;
 }
 
-}  // namespace core
+}   // namespace core

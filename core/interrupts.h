@@ -34,4 +34,4 @@ void reset_cpu(Machine& m, std::uint16_t start_address);
 // Keeps the record of the instruction now at PC as the next instruction.
 void keep_next(Machine& m);
 
-}  // namespace core
+}   // namespace core

@@ -9,26 +9,26 @@ namespace core {
 namespace flag {
 constexpr std::uint8_t s = 0x80, z = 0x40, y = 0x20, h = 0x10, x = 0x08, pv = 0x04, n = 0x02,
                        c = 0x01;
-}  // namespace flag
+}   // namespace flag
 
 // What the text of an executed or next instruction is made from. Texts are built
 // when somebody reads them (disasm/step_text.h), never while the core runs.
 enum class TextKind : std::uint8_t {
-    empty,         // after reset, and during a step until the instruction is known
-    decoded,       // the text of the four bytes kept in InstructionRecord
-    dd_nop,        // a DD prefix executed alone: "DD NOP"
-    fd_nop,        // "FD NOP"
-    ed_nop,        // "ED NOP NOP"
-    cb_nop,        // "CB NOP NOP"
-    unrecognized,  // "UNRECOGNIZED"
-    nmi,           // "NMI"
-    int_ack,       // "INT"
-    reset,         // "RESET"
+    empty,          // after reset, and during a step until the instruction is known
+    decoded,        // the text of the four bytes kept in InstructionRecord
+    dd_nop,         // a DD prefix executed alone: "DD NOP"
+    fd_nop,         // "FD NOP"
+    ed_nop,         // "ED NOP NOP"
+    cb_nop,         // "CB NOP NOP"
+    unrecognized,   // "UNRECOGNIZED"
+    nmi,            // "NMI"
+    int_ack,        // "INT"
+    reset,          // "RESET"
 };
 
 // The bytes an instruction text is made from, kept by the step.
 struct InstructionRecord {
-    std::uint16_t address = 0;             // address of the first byte
+    std::uint16_t address = 0;   // address of the first byte
     TextKind kind = TextKind::empty;
     std::uint8_t unofficial = 1;           // opt_unofficial (0 or 1) when the bytes were kept
     std::array<std::uint8_t, 4> bytes{};   // the bytes at address .. address + 3, wrapped
@@ -49,7 +49,7 @@ constexpr std::uint32_t ei_waiting = 1u << 3;
 // the program's commands, so no step starts while it is set, and an NMI, INT or
 // reset requested meanwhile is latched for after the instruction.
 constexpr std::uint32_t in_step = 1u << 4;
-}  // namespace obligation
+}   // namespace obligation
 
 // The state of the simulated Z80. One plain value: the program owns one, tests
 // make their own, and every subsystem reaches it through the program context.
@@ -122,9 +122,21 @@ struct Machine {
     std::uint16_t bc() const { return static_cast<std::uint16_t>(reg_b << 8 | reg_c); }
     std::uint16_t de() const { return static_cast<std::uint16_t>(reg_d << 8 | reg_e); }
     std::uint16_t hl() const { return static_cast<std::uint16_t>(reg_h << 8 | reg_l); }
-    void set_bc(unsigned v) { reg_b = hi(v); reg_c = lo(v); }
-    void set_de(unsigned v) { reg_d = hi(v); reg_e = lo(v); }
-    void set_hl(unsigned v) { reg_h = hi(v); reg_l = lo(v); }
+    void set_bc(unsigned v)
+    {
+        reg_b = hi(v);
+        reg_c = lo(v);
+    }
+    void set_de(unsigned v)
+    {
+        reg_d = hi(v);
+        reg_e = lo(v);
+    }
+    void set_hl(unsigned v)
+    {
+        reg_h = hi(v);
+        reg_l = lo(v);
+    }
 
     static std::uint8_t hi(unsigned v) { return static_cast<std::uint8_t>(v >> 8); }
     static std::uint8_t lo(unsigned v) { return static_cast<std::uint8_t>(v); }
@@ -137,4 +149,4 @@ inline void set_flags(Machine& m, std::uint8_t value, std::uint8_t affected)
     m.f = static_cast<std::uint8_t>((m.f & ~affected) | (value & affected));
 }
 
-}  // namespace core
+}   // namespace core

@@ -87,4 +87,4 @@ template <class M>
     m.int_button_enabled = true;
 }
 
-}  // namespace core
+}   // namespace core

@@ -33,7 +33,7 @@ namespace op {
 constexpr std::uint8_t valid = 1;        // an instruction of this space
 constexpr std::uint8_t unofficial = 2;   // runs only while opt_unofficial is on
 constexpr std::uint8_t flow = 4;         // may set PC other than by its length
-}  // namespace op
+}   // namespace op
 
 struct OpInfo {
     std::uint8_t length = 0;    // bytes PC advances, prefixes included (0 for HALT)
@@ -66,54 +66,51 @@ constexpr OpInfo undocumented(OpInfo i)
 
 // Unprefixed T-states, Zilog timing; branches list the not-taken time here.
 constexpr std::uint8_t main_t[256] = {
-    4, 10, 7, 6, 4, 4, 7, 4, 4, 11, 7, 6, 4, 4, 7, 4,    // 00
-    8, 10, 7, 6, 4, 4, 7, 4, 12, 11, 7, 6, 4, 4, 7, 4,   // 10
-    7, 10, 16, 6, 4, 4, 7, 4, 7, 11, 16, 6, 4, 4, 7, 4,  // 20
-    7, 10, 13, 6, 11, 11, 10, 4, 7, 11, 13, 6, 4, 4, 7, 4,  // 30
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,  // 40
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,  // 50
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,  // 60
-    7, 7, 7, 7, 7, 7, 4, 7, 4, 4, 4, 4, 4, 4, 7, 4,  // 70
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,  // 80
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,  // 90
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,  // A0
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,  // B0
-    5, 10, 10, 10, 10, 11, 7, 11, 5, 10, 10, 0, 10, 17, 7, 11,  // C0
-    5, 10, 10, 11, 10, 11, 7, 11, 5, 4, 10, 11, 10, 0, 7, 11,   // D0
-    5, 10, 10, 19, 10, 11, 7, 11, 5, 4, 10, 4, 10, 0, 7, 11,    // E0
-    5, 10, 10, 4, 10, 11, 7, 11, 5, 6, 10, 4, 10, 0, 7, 11,     // F0
+    4, 10, 7,  6,  4,  4,  7,  4,  4,  11, 7,  6,  4,  4,  7, 4,    // 00
+    8, 10, 7,  6,  4,  4,  7,  4,  12, 11, 7,  6,  4,  4,  7, 4,    // 10
+    7, 10, 16, 6,  4,  4,  7,  4,  7,  11, 16, 6,  4,  4,  7, 4,    // 20
+    7, 10, 13, 6,  11, 11, 10, 4,  7,  11, 13, 6,  4,  4,  7, 4,    // 30
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,    // 40
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,    // 50
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,    // 60
+    7, 7,  7,  7,  7,  7,  4,  7,  4,  4,  4,  4,  4,  4,  7, 4,    // 70
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,    // 80
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,    // 90
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,    // A0
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,    // B0
+    5, 10, 10, 10, 10, 11, 7,  11, 5,  10, 10, 0,  10, 17, 7, 11,   // C0
+    5, 10, 10, 11, 10, 11, 7,  11, 5,  4,  10, 11, 10, 0,  7, 11,   // D0
+    5, 10, 10, 19, 10, 11, 7,  11, 5,  4,  10, 4,  10, 0,  7, 11,   // E0
+    5, 10, 10, 4,  10, 11, 7,  11, 5,  6,  10, 4,  10, 0,  7, 11,   // F0
 };
 
 constexpr std::uint8_t main_length[256] = {
-    1, 3, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 2, 1,  // 00
-    2, 3, 1, 1, 1, 1, 2, 1, 2, 1, 1, 1, 1, 1, 2, 1,  // 10
-    2, 3, 3, 1, 1, 1, 2, 1, 2, 1, 3, 1, 1, 1, 2, 1,  // 20
-    2, 3, 3, 1, 1, 1, 2, 1, 2, 1, 3, 1, 1, 1, 2, 1,  // 30
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 40
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 50
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 60
-    1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 70: HALT keeps PC (ht)
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 80
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 90
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // A0
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // B0
-    1, 1, 3, 3, 3, 1, 2, 1, 1, 1, 3, 0, 3, 3, 2, 1,  // C0
-    1, 1, 3, 2, 3, 1, 2, 1, 1, 1, 3, 2, 3, 0, 2, 1,  // D0
-    1, 1, 3, 1, 3, 1, 2, 1, 1, 1, 3, 1, 3, 0, 2, 1,  // E0
-    1, 1, 3, 1, 3, 1, 2, 1, 1, 1, 3, 1, 3, 0, 2, 1,  // F0
+    1, 3, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 2, 1,   // 00
+    2, 3, 1, 1, 1, 1, 2, 1, 2, 1, 1, 1, 1, 1, 2, 1,   // 10
+    2, 3, 3, 1, 1, 1, 2, 1, 2, 1, 3, 1, 1, 1, 2, 1,   // 20
+    2, 3, 3, 1, 1, 1, 2, 1, 2, 1, 3, 1, 1, 1, 2, 1,   // 30
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,   // 40
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,   // 50
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,   // 60
+    1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1,   // 70: HALT keeps PC (ht)
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,   // 80
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,   // 90
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,   // A0
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,   // B0
+    1, 1, 3, 3, 3, 1, 2, 1, 1, 1, 3, 0, 3, 3, 2, 1,   // C0
+    1, 1, 3, 2, 3, 1, 2, 1, 1, 1, 3, 2, 3, 0, 2, 1,   // D0
+    1, 1, 3, 1, 3, 1, 2, 1, 1, 1, 3, 1, 3, 0, 2, 1,   // E0
+    1, 1, 3, 1, 3, 1, 2, 1, 1, 1, 3, 1, 3, 0, 2, 1,   // F0
 };
 
 constexpr OpTable make_main()
 {
     OpTable t{};
-    for (int o = 0; o < 256; ++o)
-        t[o] = plain(main_length[o], main_t[o]);
-    for (int o : {0xCB, 0xDD, 0xED, 0xFD})
-        t[o] = OpInfo{};
+    for (int o = 0; o < 256; ++o) t[o] = plain(main_length[o], main_t[o]);
+    for (int o : {0xCB, 0xDD, 0xED, 0xFD}) t[o] = OpInfo{};
     t[0x10] = branch(2, 8, 13);   // DJNZ
     t[0x18] = branch(2, 12, 12);
-    for (int o : {0x20, 0x28, 0x30, 0x38})
-        t[o] = branch(2, 7, 12);
+    for (int o : {0x20, 0x28, 0x30, 0x38}) t[o] = branch(2, 7, 12);
     t[0xC3] = branch(3, 10, 10);
     t[0xC9] = branch(1, 10, 10);
     t[0xCD] = branch(3, 17, 17);
@@ -133,8 +130,7 @@ constexpr OpTable make_cb()
     for (int o = 0; o < 256; ++o) {
         const bool memory = (o & 7) == 6;
         t[o] = plain(2, !memory ? 8 : (o & 0xC0) == 0x40 ? 12 : 15);
-        if (o >= 0x30 && o <= 0x37)
-            t[o] = undocumented(t[o]);   // SLL
+        if (o >= 0x30 && o <= 0x37) t[o] = undocumented(t[o]);   // SLL
     }
     return t;
 }
@@ -148,26 +144,22 @@ constexpr OpTable make_ed()
         case 0:   // IN r,(C); IN (C)
         case 1:   // OUT (C),r; OUT (C),0
             t[o] = plain(2, 12);
-            if (row == 6)
-                t[o] = undocumented(t[o]);
+            if (row == 6) t[o] = undocumented(t[o]);
             break;
-        case 2: t[o] = plain(2, 15); break;   // SBC/ADC HL,rr
-        case 3: t[o] = plain(4, 20); break;   // LD (nn),rr / LD rr,(nn)
-        case 4: t[o] = plain(2, 8); break;    // NEG
+        case 2: t[o] = plain(2, 15); break;        // SBC/ADC HL,rr
+        case 3: t[o] = plain(4, 20); break;        // LD (nn),rr / LD rr,(nn)
+        case 4: t[o] = plain(2, 8); break;         // NEG
         case 5: t[o] = branch(2, 14, 14); break;   // RETN, RETI
-        case 6: t[o] = plain(2, 8); break;    // IM
+        case 6: t[o] = plain(2, 8); break;         // IM
         case 7: t[o] = row < 4 ? plain(2, 9) : row < 6 ? plain(2, 18) : OpInfo{}; break;
         }
         // NEG, RETN and IM have undocumented duplicates beside their own bytes.
         const bool duplicate = (low == 4 && o != 0x44) || (low == 5 && o != 0x45 && o != 0x4D)
                                || (low == 6 && o != 0x46 && o != 0x56 && o != 0x5E);
-        if (duplicate)
-            t[o] = undocumented(t[o]);
+        if (duplicate) t[o] = undocumented(t[o]);
     }
-    for (int o : {0xA0, 0xA1, 0xA2, 0xA3, 0xA8, 0xA9, 0xAA, 0xAB})
-        t[o] = plain(2, 16);
-    for (int o : {0xB0, 0xB1, 0xB2, 0xB3, 0xB8, 0xB9, 0xBA, 0xBB})
-        t[o] = branch(2, 16, 21);
+    for (int o : {0xA0, 0xA1, 0xA2, 0xA3, 0xA8, 0xA9, 0xAA, 0xAB}) t[o] = plain(2, 16);
+    for (int o : {0xB0, 0xB1, 0xB2, 0xB3, 0xB8, 0xB9, 0xBA, 0xBB}) t[o] = branch(2, 16, 21);
     return t;
 }
 
@@ -193,14 +185,12 @@ constexpr OpTable make_index()
     t[0xE5] = plain(2, 15);
     t[0xE9] = branch(2, 8, 8);
     t[0xF9] = plain(2, 10);
-    for (int o : {0x24, 0x25, 0x2C, 0x2D})
-        t[o] = undocumented(plain(2, 8));
+    for (int o : {0x24, 0x25, 0x2C, 0x2D}) t[o] = undocumented(plain(2, 8));
     t[0x26] = t[0x2E] = undocumented(plain(3, 11));
     for (int d = 0; d < 8; ++d) {
         for (int s = 0; s < 8; ++s) {
             const bool uses_half = d == 4 || d == 5 || s == 4 || s == 5;
-            if (d != 6 && s != 6 && uses_half)
-                t[0x40 + 8 * d + s] = undocumented(plain(2, 8));
+            if (d != 6 && s != 6 && uses_half) t[0x40 + 8 * d + s] = undocumented(plain(2, 8));
         }
     }
     return t;
@@ -211,20 +201,19 @@ constexpr OpTable make_index_cb()
     OpTable t{};
     for (int o = 0; o < 256; ++o) {
         t[o] = plain(4, (o & 0xC0) == 0x40 ? 20 : 23);
-        if ((o & 7) != 6 || o == 0x36)
-            t[o] = undocumented(t[o]);
+        if ((o & 7) != 6 || o == 0x36) t[o] = undocumented(t[o]);
     }
     return t;
 }
 
-}  // namespace op_table_rules
+}   // namespace op_table_rules
 
 // Compile-time values, so that an executor specialised for one opcode reads its
 // length and T-states as constants.
-inline constexpr OpTable main_ops = op_table_rules::make_main();   // prefixes not valid
-inline constexpr OpTable cb_ops = op_table_rules::make_cb();         // CB xx
-inline constexpr OpTable ed_ops = op_table_rules::make_ed();         // ED xx
-inline constexpr OpTable index_ops = op_table_rules::make_index();   // DD xx, FD xx; not CB
+inline constexpr OpTable main_ops = op_table_rules::make_main();           // prefixes not valid
+inline constexpr OpTable cb_ops = op_table_rules::make_cb();               // CB xx
+inline constexpr OpTable ed_ops = op_table_rules::make_ed();               // ED xx
+inline constexpr OpTable index_ops = op_table_rules::make_index();         // DD xx, FD xx; not CB
 inline constexpr OpTable index_cb_ops = op_table_rules::make_index_cb();   // DD CB d xx
 
-}  // namespace core
+}   // namespace core

@@ -23,4 +23,4 @@ void io_write(Machine& m, std::uint8_t port, std::uint8_t value)
     m.io_ports[port] = value;
 }
 
-}  // namespace core
+}   // namespace core

@@ -45,4 +45,4 @@ template <class M>
     return ((m.f & bit[(cc >> 1) & 3]) != 0) == ((cc & 1) != 0);
 }
 
-}  // namespace core
+}   // namespace core

@@ -36,10 +36,9 @@ namespace step_detail {
 [[gnu::always_inline]] inline void keep_bytes(InstructionRecord& record, std::uint32_t head,
                                               std::uint32_t bytes)
 {
-    static_assert(offsetof(InstructionRecord, address) == 0
-                  && offsetof(InstructionRecord, kind) == 2
-                  && offsetof(InstructionRecord, unofficial) == 3
-                  && offsetof(InstructionRecord, bytes) == 4);
+    static_assert(
+        offsetof(InstructionRecord, address) == 0 && offsetof(InstructionRecord, kind) == 2
+        && offsetof(InstructionRecord, unofficial) == 3 && offsetof(InstructionRecord, bytes) == 4);
     std::memcpy(static_cast<void*>(&record), &head, 4);
     std::memcpy(record.bytes.data(), &bytes, 4);
 }
@@ -116,7 +115,7 @@ template <int unofficial>
         call_out(m, [&] { m.hooks->after_instruction(m); });
 }
 
-}  // namespace step_detail
+}   // namespace step_detail
 
 // One step: a pending EI, the instruction at PC, the counters, the HALT state,
 // the instruction records, and the hooks whose bits are set. With no bit set
@@ -143,4 +142,4 @@ template <int unofficial>
     step_with_obligations(m);
 }
 
-}  // namespace core
+}   // namespace core

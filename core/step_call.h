@@ -29,4 +29,4 @@ struct StepCall {
     std::uint64_t at = 0;
 };
 
-}  // namespace core
+}   // namespace core

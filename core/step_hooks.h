@@ -22,4 +22,4 @@ public:
     virtual void port_write(Machine& m, std::uint8_t port, std::uint8_t value) = 0;
 };
 
-}  // namespace core
+}   // namespace core

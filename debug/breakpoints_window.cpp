@@ -28,7 +28,7 @@ namespace {
 
 constexpr int tw = shell::twips_per_pixel;
 
-}  // namespace
+}   // namespace
 
 BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                      std::array<int, 10>& breakpoints, QWidget* parent)
@@ -114,11 +114,12 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
     });
     join_on_top(m_on_top);
     using services::ThemeColor;
-    set_theme_table(
-        {{{this}, ThemeColor::back, std::nullopt},
-         {slot_numbers, ThemeColor::frame_back, ThemeColor::frame_fore},
-         {{location_caption, m_on_top, m_hold_pc}, ThemeColor::control_back, ThemeColor::control_fore},
-         {{m_location}, ThemeColor::value_back, ThemeColor::value_fore}});
+    set_theme_table({{{this}, ThemeColor::back, std::nullopt},
+                     {slot_numbers, ThemeColor::frame_back, ThemeColor::frame_fore},
+                     {{location_caption, m_on_top, m_hold_pc},
+                      ThemeColor::control_back,
+                      ThemeColor::control_fore},
+                     {{m_location}, ThemeColor::value_back, ThemeColor::value_fore}});
     connect(m_hold_pc, &QCheckBox::toggled, this, [this](bool on) { m_hold = on; });
     connect(m_hold_pc, &QCheckBox::clicked, this, [this](bool on) {
         m_ctx.settings.save_setting("Hold PC In Focus", on ? "1" : "0");
@@ -272,7 +273,8 @@ void BreakpointsWindow::click_row(int row)
     const int line = m_scroll->value() + row;
     if (line > m_listing.listing_count()) return;
     const std::string& s = m_listing.lines[static_cast<std::size_t>(line - 1)];
-    const int address = instruction_row_address(std::string_view(s).substr(0, static_cast<std::size_t>(std::max(m_row_chars, 0))));
+    const int address = instruction_row_address(
+        std::string_view(s).substr(0, static_cast<std::size_t>(std::max(m_row_chars, 0))));
     if (address < 0) return;
     if (!toggle_breakpoint(m_breakpoints, address))
         m_ctx.notice(QStringLiteral("You can not define more than 10 breakpoints."),
@@ -296,7 +298,8 @@ void BreakpointsWindow::mouse_wheel(int, int rotation, int, int)
 
 void BreakpointsWindow::keyPressEvent(QKeyEvent* event)
 {
-    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const auto mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const int key = event->key();
     const bool active = run_active && run_active();
     QString command;
@@ -328,7 +331,8 @@ bool BreakpointsWindow::eventFilter(QObject* watched, QEvent* event)
 void BreakpointsWindow::update_row_chars()
 {
     const int cell = QFontMetrics(m_rows[0]->font()).horizontalAdvance(QLatin1Char('0'));
-    m_row_chars = std::max(static_cast<int>(std::lround(double(m_rows[0]->width()) / std::max(cell, 1))) - 1, 0);
+    m_row_chars = std::max(
+        static_cast<int>(std::lround(double(m_rows[0]->width()) / std::max(cell, 1))) - 1, 0);
 }
 
 void BreakpointsWindow::resizeEvent(QResizeEvent* event)
@@ -358,4 +362,4 @@ QString BreakpointsWindow::listing_location() const
     return m_location->text();
 }
 
-}  // namespace debug
+}   // namespace debug

@@ -67,8 +67,8 @@ private:
     bool m_listing_loaded = false;
     int m_row_chars = 60;
     int m_pc_row = -1;
-    int m_first = 1;            // the scroll bar's value, kept for the step
-    bool m_hold = false;        // "Hold PC In Focus"
+    int m_first = 1;       // the scroll bar's value, kept for the step
+    bool m_hold = false;   // "Hold PC In Focus"
     bool m_paint_pending = false;
     std::array<QLabel*, listing_rows_shown> m_rows{};
     std::array<QLabel*, listing_rows_shown> m_marks{};
@@ -82,4 +82,4 @@ private:
     QTimer m_paint;
 };
 
-}  // namespace debug
+}   // namespace debug

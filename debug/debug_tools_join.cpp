@@ -27,8 +27,7 @@ class DebugTools final : public QObject, public shell::StepCalls {
 public:
     DebugTools(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& windows,
                QWidget* main)
-        : QObject(main), m_ctx(ctx), m_run(run),
-          m_ieee(new Ieee754Window(ctx, windows, main)),
+        : QObject(main), m_ctx(ctx), m_run(run), m_ieee(new Ieee754Window(ctx, windows, main)),
           m_viewer(new TextViewerWindow(ctx, windows, main)),
           m_watch(new WatchWindow(ctx, windows, m_watch_list, main)),
           m_breakpoints(new BreakpointsWindow(ctx, windows, run.state.breakpoints, main)),
@@ -71,14 +70,14 @@ public:
             m_viewer->show_text(caption, text);
         };
         ctx.services.steps.debug = this;
-        if (ctx.services.add_tool)
-        {
+        if (ctx.services.add_tool) {
             ctx.services.add_tool(QStringLiteral("menuieee754"), [this] { m_ieee->open_window(); });
             ctx.services.add_tool(QStringLiteral("menuwatch"), [this] { m_watch->open_window(); });
             // The main window refuses the item while no program is loaded.
             ctx.services.add_tool(QStringLiteral("menubreak"),
                                   [this] { m_breakpoints->open_window(); });
-            ctx.services.add_tool(QStringLiteral("menulogviewer"), [this] { m_log->open_window(); });
+            ctx.services.add_tool(QStringLiteral("menulogviewer"),
+                                  [this] { m_log->open_window(); });
         }
         m_run.routes_changed();
     }
@@ -99,7 +98,8 @@ public:
     }
     void logadd_step(const core::Machine& m) override
     {
-        if (m_ctx.window_open[LogViewerWindow::form_number]) m_log->logadd(shell::trace_snapshot(m));
+        if (m_ctx.window_open[LogViewerWindow::form_number])
+            m_log->logadd(shell::trace_snapshot(m));
     }
     bool logadd_wanted() override { return m_log->takes_records(); }
 
@@ -142,7 +142,7 @@ private:
     LogViewerWindow* m_log;
 };
 
-}  // namespace
+}   // namespace
 
 void install(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& windows,
              QWidget* main)
@@ -150,4 +150,4 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegist
     new DebugTools(ctx, run, windows, main);   // owned by the main window
 }
 
-}  // namespace debug
+}   // namespace debug

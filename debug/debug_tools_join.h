@@ -2,7 +2,11 @@
 
 class QWidget;
 
-namespace shell { struct AppContext; class RunControl; class WindowRegistry; }
+namespace shell {
+struct AppContext;
+class RunControl;
+class WindowRegistry;
+}   // namespace shell
 
 namespace debug {
 
@@ -11,4 +15,4 @@ namespace debug {
 void install(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& windows,
              QWidget* main);
 
-}  // namespace debug
+}   // namespace debug

@@ -26,12 +26,12 @@ void fill_texts(Ieee754View& v, double x)
     }
     v.exact = general_number_text(v.value, 15, true);
     if (std::isinf(v.resolution))   // spacing beyond the single range: shown in double
-        v.resolution_text = general_number_text(std::ldexp(1.0, std::ilogb(std::fabs(x)) - 23), 7, true);
-    else
-        v.resolution_text = general_number_text(v.resolution, 7, true);
+        v.resolution_text =
+            general_number_text(std::ldexp(1.0, std::ilogb(std::fabs(x)) - 23), 7, true);
+    else v.resolution_text = general_number_text(v.resolution, 7, true);
 }
 
-}  // namespace
+}   // namespace
 
 double read_real_answer(std::string_view text)
 {
@@ -87,4 +87,4 @@ Ieee754View ieee754_convert(double x)
     return v;
 }
 
-}  // namespace debug
+}   // namespace debug

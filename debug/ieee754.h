@@ -14,8 +14,8 @@ inline constexpr std::string_view ieee_legend = "SEEEEEEE  EMMMMMMM  MMMMMMMM  M
 
 struct Ieee754View {
     std::uint32_t pattern = 0;
-    double value = 0;        // what the pattern stands for exactly
-    float resolution = 0;    // spacing of singles at that magnitude; 0 when exact
+    double value = 0;       // what the pattern stands for exactly
+    float resolution = 0;   // spacing of singles at that magnitude; 0 when exact
     // The five boxes of the window.
     std::string number, bits, bytes, exact, resolution_text;
 };
@@ -25,4 +25,4 @@ double read_real_answer(std::string_view text);
 
 Ieee754View ieee754_convert(double x);
 
-}  // namespace debug
+}   // namespace debug

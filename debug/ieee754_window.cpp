@@ -58,7 +58,8 @@ Ieee754Window::Ieee754Window(shell::AppContext& ctx, shell::WindowRegistry& wind
     using services::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {captions, ThemeColor::control_back, ThemeColor::control_fore},
-                     {{m_number, m_bits, m_bytes, m_exact, m_resolution}, ThemeColor::value_back,
+                     {{m_number, m_bits, m_bytes, m_exact, m_resolution},
+                      ThemeColor::value_back,
                       ThemeColor::value_fore}});
 }
 
@@ -77,8 +78,8 @@ void Ieee754Window::convert_click()
         QString());
     const Ieee754View v = ieee754_convert(read_real_answer(answer.toLatin1().toStdString()));
     m_number->setText(QString::fromStdString(v.number));
-    m_bits->setPlainText(QString::fromStdString(v.bits).replace(QStringLiteral("\r\n"),
-                                                                QStringLiteral("\n")));
+    m_bits->setPlainText(
+        QString::fromStdString(v.bits).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_bytes->setText(QString::fromStdString(v.bytes));
     m_exact->setText(QString::fromStdString(v.exact));
     m_resolution->setText(QString::fromStdString(v.resolution_text));
@@ -96,4 +97,4 @@ QString Ieee754Window::box_text(int box) const
     }
 }
 
-}  // namespace debug
+}   // namespace debug

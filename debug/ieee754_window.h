@@ -31,4 +31,4 @@ private:
     QPushButton* m_convert = nullptr;
 };
 
-}  // namespace debug
+}   // namespace debug

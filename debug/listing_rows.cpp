@@ -49,7 +49,8 @@ ListingLines read_listing_lines(std::string_view text)
             auto& n = l.rows_of_address[static_cast<std::size_t>(a)];
             if (n < 255) ++n;
         }
-        const int address = s.size() >= 11 ? core::hex4_value(std::string_view(s).substr(7, 4)) : -1;
+        const int address =
+            s.size() >= 11 ? core::hex4_value(std::string_view(s).substr(7, 4)) : -1;
         l.line_address.push_back(address);
         if (address >= 0 && l.first_line_of_address[static_cast<std::size_t>(address)] == 0)
             l.first_line_of_address[static_cast<std::size_t>(address)] = l.listing_count();
@@ -129,4 +130,4 @@ std::string disassembled_listing(const std::array<std::uint8_t, 0x10000>& memory
     return disasm::disassemble_listing(*d, disasm::ListingForm::listing);
 }
 
-}  // namespace debug
+}   // namespace debug

@@ -40,7 +40,10 @@ struct ListingLines {
 
     int listing_count() const { return static_cast<int>(lines.size()); }
     // The scroll bar's maximum: the first line of the last full page.
-    int scroll_max() const { return listing_count() > listing_rows_shown ? listing_count() - 19 : 1; }
+    int scroll_max() const
+    {
+        return listing_count() > listing_rows_shown ? listing_count() - 19 : 1;
+    }
 };
 
 inline int ListingLines::marker_row(int pc, int first) const
@@ -114,4 +117,4 @@ private:
 // disassembler for a program that came without one.
 std::string disassembled_listing(const std::array<std::uint8_t, 0x10000>& memory, int program_size);
 
-}  // namespace debug
+}   // namespace debug

@@ -9,17 +9,33 @@ namespace debug {
 
 LogColour log_column_colour(int column)
 {
-    struct Field { int last; LogColour colour; };
+    struct Field {
+        int last;
+        LogColour colour;
+    };
     using C = LogColour;
-    static constexpr Field fields[] = {
-        {7, C::red},          {13, C::light_red},      {29, C::orange},
-        {32, C::light_green}, {42, C::white},          {45, C::light_blue},
-        {48, C::light_magenta}, {51, C::light_blue},   {54, C::light_magenta},
-        {57, C::light_blue},  {60, C::light_magenta},  {65, C::light_blue},
-        {70, C::light_magenta}, {75, C::light_blue},   {78, C::light_green},
-        {88, C::white},       {91, C::light_blue},     {94, C::light_magenta},
-        {97, C::light_blue},  {100, C::light_magenta}, {103, C::light_blue},
-        {105, C::light_magenta}};
+    static constexpr Field fields[] = {{7, C::red},
+                                       {13, C::light_red},
+                                       {29, C::orange},
+                                       {32, C::light_green},
+                                       {42, C::white},
+                                       {45, C::light_blue},
+                                       {48, C::light_magenta},
+                                       {51, C::light_blue},
+                                       {54, C::light_magenta},
+                                       {57, C::light_blue},
+                                       {60, C::light_magenta},
+                                       {65, C::light_blue},
+                                       {70, C::light_magenta},
+                                       {75, C::light_blue},
+                                       {78, C::light_green},
+                                       {88, C::white},
+                                       {91, C::light_blue},
+                                       {94, C::light_magenta},
+                                       {97, C::light_blue},
+                                       {100, C::light_magenta},
+                                       {103, C::light_blue},
+                                       {105, C::light_magenta}};
     for (const Field& f : fields)
         if (column <= f.last) return f.colour;
     return C::white;
@@ -48,7 +64,7 @@ bool bit(const std::vector<std::uint64_t>& bits, int n)
     return (bits[static_cast<std::size_t>(n / 64)] >> (n % 64)) & 1;
 }
 
-}  // namespace
+}   // namespace
 
 char* LogRecords::next_slot(bool coloured, bool snapshot)
 {
@@ -100,7 +116,8 @@ void LogRecords::clear()
 std::string LogRecords::raw(int n) const
 {
     const char* at = slot(n);
-    if (!bit(m_snapshot_bits, n - 1)) return std::string(at, static_cast<std::size_t>(log_record_width));
+    if (!bit(m_snapshot_bits, n - 1))
+        return std::string(at, static_cast<std::size_t>(log_record_width));
     shell::TraceSnapshot s;
     std::memcpy(&s, at, sizeof s);
     const std::string line = shell::trace_line(s);
@@ -168,4 +185,4 @@ std::string log_save_name(std::string name)
     return name + ".log";
 }
 
-}  // namespace debug
+}   // namespace debug

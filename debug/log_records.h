@@ -24,7 +24,13 @@ inline constexpr int log_rows_shown = 15;
 inline constexpr int log_columns_shown = 60;
 
 enum class LogColour : std::uint8_t {
-    white, red, light_red, orange, light_green, light_blue, light_magenta
+    white,
+    red,
+    light_red,
+    orange,
+    light_green,
+    light_blue,
+    light_magenta
 };
 
 // The colour of column `column` (from 1) of a record.
@@ -83,4 +89,4 @@ std::string log_file_text(const LogRecords& records);
 // name gets ".log" appended.
 std::string log_save_name(std::string name);
 
-}  // namespace debug
+}   // namespace debug

@@ -38,7 +38,7 @@ QColor colour_of(LogColour c)
     }
 }
 
-}  // namespace
+}   // namespace
 
 // Paints the fifteen rows straight from the raw records.
 class LogRowsView : public QWidget {
@@ -85,10 +85,10 @@ LogViewerWindow::LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& 
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
     m_file_menu = bar->addMenu(QStringLiteral("&File"));
-    m_file_menu->addAction(QStringLiteral("&Open Log File"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
-                           &LogViewerWindow::open_log_file);
-    m_file_menu->addAction(QStringLiteral("&Save Log File"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
-                           &LogViewerWindow::save_log_file);
+    m_file_menu->addAction(QStringLiteral("&Open Log File"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                           this, &LogViewerWindow::open_log_file);
+    m_file_menu->addAction(QStringLiteral("&Save Log File"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                           this, &LogViewerWindow::save_log_file);
     m_file_menu->addAction(QStringLiteral("&Close Log File"), QKeySequence(Qt::CTRL | Qt::Key_C),
                            this, &LogViewerWindow::close_log_file);
     layout->setMenuBar(bar);
@@ -124,7 +124,8 @@ LogViewerWindow::LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& 
     join_on_top(m_on_top);
     using services::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
-                     {{m_on_top, m_keep_last, m_no_colors}, ThemeColor::control_back,
+                     {{m_on_top, m_keep_last, m_no_colors},
+                      ThemeColor::control_back,
                       ThemeColor::control_fore}});
     m_paint.setSingleShot(true);
     m_paint.setInterval(16);   // at most the screen's rate; every record is kept
@@ -212,7 +213,8 @@ QString LogViewerWindow::row_text(int row) const
 QColor LogViewerWindow::row_colour(int row, int column) const
 {
     const LogPage page = log_page(m_records.count(), m_vbar->value(), false);
-    if (row >= page.rows || m_no_colors->isChecked() || !m_records.coloured(page.first_record + row))
+    if (row >= page.rows || m_no_colors->isChecked()
+        || !m_records.coloured(page.first_record + row))
         return Qt::white;
     return colour_of(log_column_colour(m_hbar->value() + column));
 }
@@ -220,8 +222,8 @@ QColor LogViewerWindow::row_colour(int row, int column) const
 void LogViewerWindow::open_log_file()
 {
     close_log_file();
-    const platform::FileChoice c = m_ctx.dialogs.open_file(
-        QStringLiteral("Select Log File"), m_ctx.options.last_path, filter, 1);
+    const platform::FileChoice c = m_ctx.dialogs.open_file(QStringLiteral("Select Log File"),
+                                                           m_ctx.options.last_path, filter, 1);
     if (c.path.isEmpty()) return;
     const QFileInfo info(c.path);
     m_ctx.options.last_path = info.absolutePath() + QLatin1Char('/');
@@ -273,14 +275,14 @@ void LogViewerWindow::save_log_file()
                      platform::MsgStyle::information);
         return;
     }
-    const platform::FileChoice c = m_ctx.dialogs.save_file(
-        QStringLiteral("Save Log File As"), m_ctx.options.last_path, filter, 1);
+    const platform::FileChoice c = m_ctx.dialogs.save_file(QStringLiteral("Save Log File As"),
+                                                           m_ctx.options.last_path, filter, 1);
     if (c.path.isEmpty()) return;
     const QFileInfo info(c.path);
     m_ctx.options.last_path = info.absolutePath() + QLatin1Char('/');
     m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
-    const QString path = m_ctx.options.last_path
-                         + shell::qt_path(log_save_name(shell::byte_path(info.fileName())));
+    const QString path =
+        m_ctx.options.last_path + shell::qt_path(log_save_name(shell::byte_path(info.fileName())));
     if (QFileInfo::exists(path)
         && m_ctx.dialogs.message_box(
                QStringLiteral("Do you want to overwrite existing file ") + path + QLatin1Char('?'),
@@ -307,4 +309,4 @@ void LogViewerWindow::mouse_wheel(int, int rotation, int, int)
                                 m_vbar->maximum()));
 }
 
-}  // namespace debug
+}   // namespace debug

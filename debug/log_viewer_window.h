@@ -72,4 +72,4 @@ private:
     QTimer m_paint;
 };
 
-}  // namespace debug
+}   // namespace debug

@@ -24,4 +24,4 @@ std::string general_number_text(double value, int significant_digits, bool sign_
     return sign + t;
 }
 
-}  // namespace debug
+}   // namespace debug

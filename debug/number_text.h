@@ -12,4 +12,4 @@ namespace debug {
 // conversion tool's boxes do.
 std::string general_number_text(double value, int significant_digits, bool sign_place);
 
-}  // namespace debug
+}   // namespace debug

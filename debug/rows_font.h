@@ -14,4 +14,4 @@ inline QFont rows_font()
     return f;
 }
 
-}  // namespace debug
+}   // namespace debug

@@ -17,7 +17,7 @@ namespace debug {
 
 namespace {
 constexpr qint64 piece_bytes = 1 << 20;
-}
+}   // namespace
 
 TextViewerWindow::TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                    QWidget* parent)
@@ -56,8 +56,8 @@ TextViewerWindow::TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
 
 void TextViewerWindow::on_load()
 {
-    const QString name = QString::fromStdString(
-        m_ctx.settings.get_setting("Viewer Font Name", "Lucida Console"));
+    const QString name =
+        QString::fromStdString(m_ctx.settings.get_setting("Viewer Font Name", "Lucida Console"));
     const int size = m_ctx.settings.get_setting_long("Viewer Font Size", 10);
     QFont f(name);
     f.setStyleHint(QFont::Monospace);
@@ -138,4 +138,4 @@ void TextViewerWindow::print_text()
     if (print) print(windowTitle(), m_text->toPlainText());
 }
 
-}  // namespace debug
+}   // namespace debug

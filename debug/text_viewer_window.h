@@ -48,4 +48,4 @@ private:
     QTimer m_reader;
 };
 
-}  // namespace debug
+}   // namespace debug

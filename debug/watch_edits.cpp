@@ -22,7 +22,7 @@ NewValue refused(std::string text)
     return v;
 }
 
-}  // namespace
+}   // namespace
 
 NewVariable check_new_variable(std::string_view name_text, std::string_view type_text,
                                std::string_view address_text, const WatchList& list)
@@ -70,8 +70,11 @@ NewValue new_variable_value(basic::BasicType type, std::string_view hex_text,
         v = p = core::hex8_value(last_chars("0000000" + text::to_upper(hex_text), 8));
         if (v < 0) return refused("New variable value out of range.");
     }
-    struct Range { double low, high; };
-    constexpr Range ranges[] = {{0, 1}, {-128, 255}, {-32768, 65535}, {-2147483648.0, 4294967295.0}};
+    struct Range {
+        double low, high;
+    };
+    constexpr Range ranges[] = {
+        {0, 1}, {-128, 255}, {-32768, 65535}, {-2147483648.0, 4294967295.0}};
     const int n = basic::type_number(type);
     if (n >= 1 && n <= 4 && (v < ranges[n - 1].low || v > ranges[n - 1].high))
         return refused("New variable value out of range.");
@@ -84,4 +87,4 @@ NewValue new_variable_value(basic::BasicType type, std::string_view hex_text,
     return r;
 }
 
-}  // namespace debug
+}   // namespace debug

@@ -28,11 +28,11 @@ NewVariable check_new_variable(std::string_view name, std::string_view type_text
 struct NewValue {
     std::string message;   // "" when accepted
     std::array<std::uint8_t, 4> bytes{};
-    int size = 0;          // bytes to write, least significant first
+    int size = 0;   // bytes to write, least significant first
 };
 
 // The bytes of the value typed in one of the two boxes (the hex box when filled).
 NewValue new_variable_value(basic::BasicType type, std::string_view hex_text,
                             std::string_view dec_text);
 
-}  // namespace debug
+}   // namespace debug

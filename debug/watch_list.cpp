@@ -46,7 +46,7 @@ int whole(std::string_view text)
     return platform::rounded_int(platform::leading_number(text));
 }
 
-}  // namespace
+}   // namespace
 
 bool listing_is_current(std::string_view listing)
 {
@@ -147,9 +147,10 @@ void WatchList::watch_sort(int mode)
         return;
     }
     auto by = [&](auto key, bool descending) {
-        std::stable_sort(m_watch.begin(), m_watch.end(), [&](const WatchEntry& a, const WatchEntry& b) {
-            return descending ? key(b) < key(a) : key(a) < key(b);
-        });
+        std::stable_sort(m_watch.begin(), m_watch.end(),
+                         [&](const WatchEntry& a, const WatchEntry& b) {
+                             return descending ? key(b) < key(a) : key(a) < key(b);
+                         });
     };
     auto name = [](const WatchEntry& e) -> const std::string& { return e.name; };
     auto address = [](const WatchEntry& e) { return e.address; };
@@ -200,8 +201,8 @@ bool WatchList::watch_user_save() const
 {
     std::string line = "file1|" + shell::lower_case(program_file) + "|";
     for (const WatchEntry& e : m_user)
-        line += e.name + "," + std::to_string(basic::type_number(e.type)) + "," +
-                std::to_string(e.address) + "," + std::to_string(e.extra) + ",";
+        line += e.name + "," + std::to_string(basic::type_number(e.type)) + ","
+                + std::to_string(e.address) + "," + std::to_string(e.extra) + ",";
     line += "\r\n";
     return static_cast<bool>(shell::write_file_bytes(watch_path(), line));
 }
@@ -268,7 +269,6 @@ int WatchList::last_named(const std::string& name) const
         if (m_watch[i - 1].name == name) return static_cast<int>(i);
     return 0;
 }
-
 
 std::string format_single_value(double value)
 {
@@ -343,4 +343,4 @@ int next_sort_mode(int stored_mode, int ascending_mode)
     return stored_mode == ascending_mode ? ascending_mode + 1 : ascending_mode;
 }
 
-}  // namespace debug
+}   // namespace debug

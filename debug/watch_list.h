@@ -130,4 +130,4 @@ WatchLines format_watch_lines(const WatchList& list, int first,
 // The next sort mode of the four sort commands: a second use in a row reverses.
 int next_sort_mode(int stored_mode, int ascending_mode);
 
-}  // namespace debug
+}   // namespace debug

@@ -31,7 +31,7 @@ namespace {
 constexpr int tw = shell::twips_per_pixel;
 constexpr int delete_grow = 1050 / tw;
 
-}  // namespace
+}   // namespace
 
 WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, WatchList& list,
                          QWidget* parent)
@@ -83,7 +83,8 @@ WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setUndoRedoEnabled(false);
-    m_text->setTabStopDistance(QFontMetricsF(m_text->font()).horizontalAdvance(QLatin1Char(' ')) * 2);
+    m_text->setTabStopDistance(QFontMetricsF(m_text->font()).horizontalAdvance(QLatin1Char(' '))
+                               * 2);
     m_text->viewport()->installEventFilter(this);
     m_scroll = new QScrollBar(Qt::Vertical, this);
     m_scroll->setRange(1, 1);
@@ -115,8 +116,8 @@ WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
     connect(here, &QPushButton::clicked, this, &WatchWindow::end_delete_mode);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     // Close is this window's default and cancel button, as a dialog's would be.
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
-                                    QKeySequence(Qt::Key_Escape)})
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Escape)})
         connect(new QShortcut(key, this), &QShortcut::activated, m_close, &QPushButton::click);
     connect(m_scroll, &QScrollBar::valueChanged, this, [this] { refreshwatch(); });
     join_on_top(m_on_top);
@@ -406,11 +407,11 @@ void WatchWindow::copy_lines()
 
 void WatchWindow::sort_command(int ascending_mode)
 {
-    const int mode = next_sort_mode(m_ctx.settings.get_setting_long("Watch Variables Sort", 0),
-                                    ascending_mode);
+    const int mode =
+        next_sort_mode(m_ctx.settings.get_setting_long("Watch Variables Sort", 0), ascending_mode);
     m_ctx.settings.save_setting_long("Watch Variables Sort", mode);
     m_list.watch_sort(mode);
     refreshwatch();
 }
 
-}  // namespace debug
+}   // namespace debug

@@ -110,4 +110,4 @@ private:
     bool m_empty = true;
 };
 
-}  // namespace debug
+}   // namespace debug

@@ -60,8 +60,7 @@ std::vector<QWidget*> captions(QWidget* d, QGridLayout* grid, std::array<const c
     return labels;
 }
 
-shell::ThemeRows dialog_theme(QWidget* d, std::vector<QWidget*> labels,
-                              std::vector<QWidget*> boxes)
+shell::ThemeRows dialog_theme(QWidget* d, std::vector<QWidget*> labels, std::vector<QWidget*> boxes)
 {
     using services::ThemeColor;
     return {{{d}, ThemeColor::back, std::nullopt},
@@ -74,7 +73,7 @@ std::string bytes(const QString& s)
     return s.toLatin1().toStdString();
 }
 
-}  // namespace
+}   // namespace
 
 AddVariableDialog::AddVariableDialog(shell::AppContext& ctx, WatchList& list, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_list(list)
@@ -83,8 +82,7 @@ AddVariableDialog::AddVariableDialog(shell::AppContext& ctx, WatchList& list, QW
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     auto* grid = new QGridLayout(this);
-    std::vector<QWidget*> labels =
-        captions(this, grid, {"Variable Name", "Type", "Address (Hex)"});
+    std::vector<QWidget*> labels = captions(this, grid, {"Variable Name", "Type", "Address (Hex)"});
     m_name = new QLineEdit(this);
     m_type = new QComboBox(this);
     m_type->setEditable(true);
@@ -95,9 +93,11 @@ AddVariableDialog::AddVariableDialog(shell::AppContext& ctx, WatchList& list, QW
     grid->addWidget(m_name, 1, 0);
     grid->addWidget(m_type, 1, 1);
     grid->addWidget(m_address, 1, 2);
-    connect(buttons(this, grid, 2, "Add"), &QPushButton::clicked, this, &AddVariableDialog::add_click);
+    connect(buttons(this, grid, 2, "Add"), &QPushButton::clicked, this,
+            &AddVariableDialog::add_click);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    shell::dress_dialog(*this, ctx, dialog_theme(this, std::move(labels), {m_name, m_type, m_address}));
+    shell::dress_dialog(*this, ctx,
+                        dialog_theme(this, std::move(labels), {m_name, m_type, m_address}));
     place(this, ctx, form_number);
 }
 
@@ -148,7 +148,8 @@ ChangeValueDialog::ChangeValueDialog(shell::AppContext& ctx, WatchList& list, QW
 void ChangeValueDialog::open_dialog()
 {
     if (!isVisible())
-        shell::dress_dialog(*this, m_ctx, dialog_theme(this, m_captions, {m_variable, m_hex, m_dec}));
+        shell::dress_dialog(*this, m_ctx,
+                            dialog_theme(this, m_captions, {m_variable, m_hex, m_dec}));
     place(this, m_ctx, form_number);
     show();
     raise();
@@ -216,4 +217,4 @@ void ChangeValueDialog::done(int result)
     QDialog::done(result);
 }
 
-}  // namespace debug
+}   // namespace debug

@@ -10,7 +10,9 @@
 class QComboBox;
 class QLineEdit;
 
-namespace shell { struct AppContext; }
+namespace shell {
+struct AppContext;
+}   // namespace shell
 
 namespace debug {
 
@@ -76,4 +78,4 @@ private:
     bool m_in_message = false;
 };
 
-}  // namespace debug
+}   // namespace debug

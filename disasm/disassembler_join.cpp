@@ -10,9 +10,8 @@ namespace disasm {
 void install(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::MainWindow& main)
 {
     auto* w = new DisassemblerWindow(
-        ctx, windows,
-        [&main] { return shell::qt_path(main.program().program_file); }, &main);
+        ctx, windows, [&main] { return shell::qt_path(main.program().program_file); }, &main);
     ctx.services.add_tool(QStringLiteral("menudisassembler"), [w] { w->open_window(); });
 }
 
-}  // namespace disasm
+}   // namespace disasm

@@ -46,7 +46,7 @@ QString folder_of(const QString& path)
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-}  // namespace
+}   // namespace
 
 DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                        std::function<QString()> simulator_program, QWidget* parent)
@@ -107,7 +107,8 @@ DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegi
     using services::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {{caption, m_frame}, ThemeColor::control_back, ThemeColor::control_fore},
-                     {{m_path, m_path_short, m_progress1, m_progress2}, ThemeColor::value_back,
+                     {{m_path, m_path_short, m_progress1, m_progress2},
+                      ThemeColor::value_back,
                       ThemeColor::value_fore}});
 }
 
@@ -194,8 +195,8 @@ void DisassemblerWindow::on_load()
     const QString program = m_simulator_program ? m_simulator_program() : QString();
     if (!auto_load || program.isEmpty()) return;
     remember_folder(program);
-    const int index = shell::filter_index_for(
-        shell::byte_path(program), s.get_setting_long("File Load Filter Index", 1));
+    const int index = shell::filter_index_for(shell::byte_path(program),
+                                              s.get_setting_long("File Load Filter Index", 1));
     s.save_setting_long("File Load Filter Index", index);
     load_disassembler_file(program, index);
 }
@@ -204,9 +205,9 @@ void DisassemblerWindow::load_program_command()
 {
     if (m_busy) return;
     const platform::SettingsStore& s = m_ctx.settings;
-    const platform::FileChoice c = m_ctx.dialogs.open_file(
-        QStringLiteral("Select Program File"), m_ctx.options.last_path, open_filter,
-        s.get_setting_long("File Load Filter Index", 1));
+    const platform::FileChoice c =
+        m_ctx.dialogs.open_file(QStringLiteral("Select Program File"), m_ctx.options.last_path,
+                                open_filter, s.get_setting_long("File Load Filter Index", 1));
     if (c.path.isEmpty()) return;
     remember_folder(c.path);
     const int index = shell::filter_index_for(shell::byte_path(c.path), c.filter_index);
@@ -336,13 +337,12 @@ void DisassemblerWindow::save_listing_command()
     const QString ext = source ? QStringLiteral(".asm") : QStringLiteral(".lst");
     const platform::FileChoice c =
         source ? m_ctx.dialogs.save_file(
-                     QStringLiteral("Save Disassembler Listing As Assembler Source"),
-                     m_ctx.options.last_path,
-                     QStringLiteral("Assembler ASM files (*.asm);;All files (*.*)"), 1)
-               : m_ctx.dialogs.save_file(QStringLiteral("Save Disassembler Listing As"),
-                                         m_ctx.options.last_path,
-                                         QStringLiteral("Listing LST files (*.lst);;All files (*.*)"),
-                                         1);
+            QStringLiteral("Save Disassembler Listing As Assembler Source"),
+            m_ctx.options.last_path, QStringLiteral("Assembler ASM files (*.asm);;All files (*.*)"),
+            1)
+               : m_ctx.dialogs.save_file(
+                   QStringLiteral("Save Disassembler Listing As"), m_ctx.options.last_path,
+                   QStringLiteral("Listing LST files (*.lst);;All files (*.*)"), 1);
     if (c.path.isEmpty()) return;
     remember_folder(c.path);
     QString name = c.path.mid(m_ctx.options.last_path.size());
@@ -397,4 +397,4 @@ void DisassemblerWindow::resizeEvent(QResizeEvent* event)
     center_frame();
 }
 
-}  // namespace disasm
+}   // namespace disasm

@@ -16,7 +16,10 @@ class QMenu;
 class QPlainTextEdit;
 class QPrinter;
 
-namespace shell { struct AppContext; class MainWindow; }
+namespace shell {
+struct AppContext;
+class MainWindow;
+}   // namespace shell
 
 namespace disasm {
 
@@ -94,4 +97,4 @@ private:
     int m_yield_budget_ms = 16;
 };
 
-}  // namespace disasm
+}   // namespace disasm

@@ -21,15 +21,21 @@ constexpr std::array<const char*, 4> bit_op = {"", "BIT ", "RES ", "SET "};
 constexpr std::array<const char*, 8> bit_digit = {"0", "1", "2", "3", "4", "5", "6", "7"};
 
 // ED A0-BB, indexed by (y - 4) * 4 + z.
-constexpr std::array<const char*, 16> block_op = {
-    "LDI",  "CPI",  "INI",  "OUTI", "LDD",  "CPD",  "IND",  "OUTD",
-    "LDIR", "CPIR", "INIR", "OTIR", "LDDR", "CPDR", "INDR", "OTDR"};
+constexpr std::array<const char*, 16> block_op = {"LDI",  "CPI",  "INI",  "OUTI", "LDD",  "CPD",
+                                                  "IND",  "OUTD", "LDIR", "CPIR", "INIR", "OTIR",
+                                                  "LDDR", "CPDR", "INDR", "OTDR"};
 
 // Which mode ED 46+8y sets; the duplicates are undocumented.
 constexpr std::array<const char*, 8> im_mode = {"0", "0", "1", "2", "0", "0", "1", "2"};
 
-std::string byte_text(int n) { return core::asm_hex2(n) + "H"; }
-std::string word_text(int lo, int hi) { return core::asm_hex4(lo + 256 * hi) + "H"; }
+std::string byte_text(int n)
+{
+    return core::asm_hex2(n) + "H";
+}
+std::string word_text(int lo, int hi)
+{
+    return core::asm_hex4(lo + 256 * hi) + "H";
+}
 
 DecodedInstruction make(std::string text, int length)
 {
@@ -44,8 +50,8 @@ DecodedInstruction make_jump(const std::string& head, JumpKind kind, int target,
 {
     DecodedInstruction d;
     d.target_position = head.size();
-    d.text = head + (kind == JumpKind::absolute ? core::asm_hex4(target)
-                                                : relative_text(target)) + "H";
+    d.text =
+        head + (kind == JumpKind::absolute ? core::asm_hex4(target) : relative_text(target)) + "H";
     d.length = length;
     d.jump = kind;
     d.target = target;
@@ -55,10 +61,8 @@ DecodedInstruction make_jump(const std::string& head, JumpKind kind, int target,
 DecodedInstruction decode_main(int op, int b1, int b2)
 {
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
-    if (x == 1)
-        return make(op == 0x76 ? "HALT" : std::string("LD ") + reg8[y] + "," + reg8[z], 1);
-    if (x == 2)
-        return make(std::string(alu_op[y]) + reg8[z], 1);
+    if (x == 1) return make(op == 0x76 ? "HALT" : std::string("LD ") + reg8[y] + "," + reg8[z], 1);
+    if (x == 2) return make(std::string(alu_op[y]) + reg8[z], 1);
     if (x == 0) {
         switch (z) {
         case 0:
@@ -72,8 +76,7 @@ DecodedInstruction decode_main(int op, int b1, int b2)
                                  b1, 2);
             }
         case 1:
-            if (q == 0)
-                return make(std::string("LD ") + reg16[p] + "," + word_text(b1, b2), 3);
+            if (q == 0) return make(std::string("LD ") + reg16[p] + "," + word_text(b1, b2), 3);
             return make(std::string("ADD HL,") + reg16[p], 1);
         case 2:
             switch (y) {
@@ -101,8 +104,7 @@ DecodedInstruction decode_main(int op, int b1, int b2)
     switch (z) {
     case 0: return make(std::string("RET ") + condition[y], 1);
     case 1:
-        if (q == 0)
-            return make(std::string("POP ") + reg16_af[p], 1);
+        if (q == 0) return make(std::string("POP ") + reg16_af[p], 1);
         switch (p) {
         case 0: return make("RET", 1);
         case 1: return make("EXX", 1);
@@ -121,13 +123,10 @@ DecodedInstruction decode_main(int op, int b1, int b2)
         case 7: return make("EI", 1);
         default: return {};   // CB prefix, decoded by the caller
         }
-    case 4:
-        return make_jump(std::string("CALL ") + condition[y] + ",", JumpKind::absolute, nn, 3);
+    case 4: return make_jump(std::string("CALL ") + condition[y] + ",", JumpKind::absolute, nn, 3);
     case 5:
-        if (q == 0)
-            return make(std::string("PUSH ") + reg16_af[p], 1);
-        if (p == 0)
-            return make_jump("CALL ", JumpKind::absolute, nn, 3);
+        if (q == 0) return make(std::string("PUSH ") + reg16_af[p], 1);
+        if (p == 0) return make_jump("CALL ", JumpKind::absolute, nn, 3);
         return {};   // DD, ED and FD prefixes, decoded by the caller
     case 6: return make(std::string(alu_op[y]) + byte_text(b1), 2);
     default: return make("RST " + core::hex2(y * 8) + "H", 1);
@@ -138,8 +137,7 @@ DecodedInstruction decode_cb(int op, bool unofficial)
 {
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
     if (x == 0) {
-        if (y == 6 && !unofficial)
-            return {};
+        if (y == 6 && !unofficial) return {};
         return make(std::string(rot_op[y]) + reg8[z], 2);
     }
     return make(std::string(bit_op[x]) + bit_digit[y] + "," + reg8[z], 2);
@@ -148,29 +146,22 @@ DecodedInstruction decode_cb(int op, bool unofficial)
 DecodedInstruction decode_ed(int op, int lo, int hi, bool unofficial)
 {
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
-    if (x == 2 && y >= 4 && z <= 3)
-        return make(block_op[(y - 4) * 4 + z], 2);
-    if (x != 1)
-        return {};
+    if (x == 2 && y >= 4 && z <= 3) return make(block_op[(y - 4) * 4 + z], 2);
+    if (x != 1) return {};
     switch (z) {
     case 0:
-        if (y == 6)
-            return unofficial ? make("IN (C)", 2) : DecodedInstruction{};
+        if (y == 6) return unofficial ? make("IN (C)", 2) : DecodedInstruction{};
         return make(std::string("IN ") + reg8[y] + ",(C)", 2);
     case 1:
-        if (y == 6)
-            return unofficial ? make("OUT (C),0", 2) : DecodedInstruction{};
+        if (y == 6) return unofficial ? make("OUT (C),0", 2) : DecodedInstruction{};
         return make(std::string("OUT (C),") + reg8[y], 2);
     case 2: return make(std::string(q == 0 ? "SBC HL," : "ADC HL,") + reg16[p], 2);
     case 3:
-        if (q == 0)
-            return make("LD (" + word_text(lo, hi) + ")," + reg16[p], 4);
+        if (q == 0) return make("LD (" + word_text(lo, hi) + ")," + reg16[p], 4);
         return make(std::string("LD ") + reg16[p] + ",(" + word_text(lo, hi) + ")", 4);
-    case 4:
-        return (y == 0 || unofficial) ? make("NEG", 2) : DecodedInstruction{};
+    case 4: return (y == 0 || unofficial) ? make("NEG", 2) : DecodedInstruction{};
     case 5:
-        if (y == 1)
-            return make("RETI", 2);
+        if (y == 1) return make("RETI", 2);
         return (y == 0 || unofficial) ? make("RETN", 2) : DecodedInstruction{};
     case 6: {
         const bool documented = y == 0 || y == 2 || y == 3;
@@ -196,18 +187,15 @@ DecodedInstruction decode_index_cb(const std::string& index, int d, int op, bool
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
     const std::string mem = "(" + index + displacement_text(d) + "H)";
     const bool documented = z == 6 && !(x == 0 && y == 6);
-    if (!documented && !unofficial)
-        return {};
+    if (!documented && !unofficial) return {};
     // Off the (HL) column the chip also copies the result into register z; BIT has no result.
     const std::string copy = (z == 6 || x == 1) ? "" : std::string(",") + reg8[z];
-    if (x == 0)
-        return make(rot_op[y] + mem + copy, 4);
+    if (x == 0) return make(rot_op[y] + mem + copy, 4);
     return make(std::string(bit_op[x]) + bit_digit[y] + "," + mem + copy, 4);
 }
 
 // DD op ... and FD op ...: index is "IX" or "IY".
-DecodedInstruction decode_index(const std::string& index, int op, int b2, int b3,
-                                bool unofficial)
+DecodedInstruction decode_index(const std::string& index, int op, int b2, int b3, bool unofficial)
 {
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
     const std::string high = index + "h", low = index + "l";
@@ -218,21 +206,16 @@ DecodedInstruction decode_index(const std::string& index, int op, int b2, int b3
     };
 
     if (x == 1) {
-        if (op == 0x76)
-            return {};
-        if (z == 6)
-            return make(std::string("LD ") + reg8[y] + "," + mem(), 3);
-        if (y == 6)
-            return make("LD " + mem() + "," + reg8[z], 3);
+        if (op == 0x76) return {};
+        if (z == 6) return make(std::string("LD ") + reg8[y] + "," + mem(), 3);
+        if (y == 6) return make("LD " + mem() + "," + reg8[z], 3);
         if ((y == 4 || y == 5 || z == 4 || z == 5) && unofficial)
             return make("LD " + half(y) + "," + half(z), 2);
         return {};
     }
     if (x == 2) {
-        if (z == 6)
-            return make(alu_op[y] + mem(), 3);
-        if ((z == 4 || z == 5) && unofficial)
-            return make(alu_op[y] + half(z), 2);
+        if (z == 6) return make(alu_op[y] + mem(), 3);
+        if ((z == 4 || z == 5) && unofficial) return make(alu_op[y] + half(z), 2);
         return {};
     }
     if (x == 0) {
@@ -249,8 +232,7 @@ DecodedInstruction decode_index(const std::string& index, int op, int b2, int b3
         case 0x36: return make("LD " + mem() + "," + byte_text(b3), 4);
         default: break;
         }
-        if (!unofficial || (y != 4 && y != 5))
-            return {};
+        if (!unofficial || (y != 4 && y != 5)) return {};
         switch (z) {
         case 4: return make("INC " + half(y), 2);
         case 5: return make("DEC " + half(y), 2);
@@ -268,7 +250,7 @@ DecodedInstruction decode_index(const std::string& index, int op, int b2, int b3
     }
 }
 
-}  // namespace
+}   // namespace
 
 DecodedInstruction decode_instruction(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
                                       std::uint8_t b3, bool unofficial)
@@ -279,8 +261,7 @@ DecodedInstruction decode_instruction(std::uint8_t b0, std::uint8_t b1, std::uin
     case 0xDD:
     case 0xFD: {
         const std::string index = b0 == 0xDD ? "IX" : "IY";
-        if (b1 == 0xCB)
-            return decode_index_cb(index, b2, b3, unofficial);
+        if (b1 == 0xCB) return decode_index_cb(index, b2, b3, unofficial);
         return decode_index(index, b1, b2, b3, unofficial);
     }
     default: return decode_main(b0, b1, b2);
@@ -292,10 +273,8 @@ std::string decode_instruction_text(int b0, int b1, int b2, int b3, int opt_unof
     const auto byte = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
     const bool unofficial = opt_unofficial != 0;
     DecodedInstruction d = decode_instruction(byte(b0), byte(b1), byte(b2), byte(b3), unofficial);
-    if (!d.text.empty())
-        return std::move(d.text);
-    if (!unofficial)
-        return "UNRECOGNIZED";
+    if (!d.text.empty()) return std::move(d.text);
+    if (!unofficial) return "UNRECOGNIZED";
     switch (byte(b0)) {
     case 0xDD: return "DD NOP";
     case 0xFD: return "FD NOP";
@@ -304,4 +283,4 @@ std::string decode_instruction_text(int b0, int b1, int b2, int b3, int opt_unof
     }
 }
 
-}  // namespace disasm
+}   // namespace disasm

@@ -26,7 +26,7 @@ enum class JumpKind : std::uint8_t {
 // (an unknown prefixed opcode, or an undocumented one while those are off).
 struct DecodedInstruction {
     std::string text;
-    int length = 0;                    // bytes the instruction occupies, 1 to 4
+    int length = 0;   // bytes the instruction occupies, 1 to 4
     JumpKind jump = JumpKind::none;
     std::size_t target_position = 0;   // where the target's text starts in text
     int target = 0;                    // nn for absolute, e (0-255) for relative
@@ -35,4 +35,4 @@ struct DecodedInstruction {
 DecodedInstruction decode_instruction(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
                                       std::uint8_t b3, bool unofficial);
 
-}  // namespace disasm
+}   // namespace disasm

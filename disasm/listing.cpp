@@ -28,18 +28,17 @@ std::string make_row(const Disassembler& d, int row)
 {
     std::string bytes;
     for (int i = 0; i < d.dis_length; ++i) {
-        if (i > 0)
-            bytes += ' ';
+        if (i > 0) bytes += ' ';
         bytes += core::hex2(d.dis_image[static_cast<std::uint16_t>(d.dis_addr + i)]);
     }
     bytes.resize(12, ' ');
-    return row_number_text(row) + "   " + core::hex4(d.dis_addr) + " " + bytes
-           + std::string(8, ' ') + d.dis_text;
+    return row_number_text(row) + "   " + core::hex4(d.dis_addr) + " " + bytes + std::string(8, ' ')
+           + d.dis_text;
 }
 
 struct RankedLabel {
     int address;
-    std::string name;          // "L0007:"
+    std::string name;   // "L0007:"
     bool on_instruction = true;
 };
 
@@ -58,20 +57,16 @@ std::vector<RankedLabel> rank_labels(const Disassembler& d)
 
 // A label starting no row (inside an instruction, or outside the rows) is not on an
 // instruction; the source form defines it by an .EQU line instead.
-void mark_labels_inside_instructions(std::vector<RankedLabel>& labels,
-                                     const std::vector<Row>& rows)
+void mark_labels_inside_instructions(std::vector<RankedLabel>& labels, const std::vector<Row>& rows)
 {
     std::size_t k = 0;
     for (const Row& row : rows) {
         while (k < labels.size() && labels[k].address < row.address)
             labels[k++].on_instruction = false;
-        if (k < labels.size() && labels[k].address == row.address)
-            ++k;
-        if (k >= labels.size())
-            break;
+        if (k < labels.size() && labels[k].address == row.address) ++k;
+        if (k >= labels.size()) break;
     }
-    for (; k < labels.size(); ++k)
-        labels[k].on_instruction = false;
+    for (; k < labels.size(); ++k) labels[k].on_instruction = false;
 }
 
 void append_header(std::string& out, ListingForm form)
@@ -82,8 +77,8 @@ void append_header(std::string& out, ListingForm form)
                + "Line   Addr Opcodes     Label   Instruction" + eol + rule + eol + eol;
     } else {
         const std::string rule = ";" + std::string(49, '-');
-        out += rule + eol + ";Z80 DISASSEMBLER LISTING" + eol + ";Label  Instruction" + eol
-               + rule + eol + eol;
+        out += rule + eol + ";Z80 DISASSEMBLER LISTING" + eol + ";Label  Instruction" + eol + rule
+               + eol + eol;
     }
 }
 
@@ -95,21 +90,18 @@ void append_label_list(std::string& out, ListingForm form, const Disassembler& d
     out += eol + rule + eol + mark + "LIST OF LABELS" + eol + mark
            + "Sorted by address:      Sorted by name:" + eol + rule + eol + eol;
     for (std::size_t i = 0; i < labels.size(); ++i)
-        out += mark + labels[i].name + "  " + core::hex4(labels[i].address)
-               + std::string(12, ' ') + "L" + label_number_text(static_cast<int>(i) + 1) + ":  "
+        out += mark + labels[i].name + "  " + core::hex4(labels[i].address) + std::string(12, ' ')
+               + "L" + label_number_text(static_cast<int>(i) + 1) + ":  "
                + core::hex4(d.dis_label_addrs[i]) + eol;
 }
 
-}  // namespace
+}   // namespace
 
-std::string disassemble_listing(Disassembler& d, ListingForm form,
-                                const ListingProgress* progress)
+std::string disassemble_listing(Disassembler& d, ListingForm form, const ListingProgress* progress)
 {
     const auto report = [&](const std::string& line1, const std::string& line2) {
-        if (progress && progress->show)
-            progress->show(line1, line2);
-        if (progress && progress->yield)
-            progress->yield();
+        if (progress && progress->show) progress->show(line1, line2);
+        if (progress && progress->yield) progress->yield();
     };
     const int size = std::clamp(d.dis_size, 0, 0x10000);
     d.clear_labels();
@@ -119,18 +111,15 @@ std::string disassemble_listing(Disassembler& d, ListingForm form,
     d.dis_addr = 0;
     do {
         const int row = static_cast<int>(rows.size()) + 1;
-        if (progress)
-            report("Performing pass 1.", "Line  " + std::to_string(row));
+        if (progress) report("Performing pass 1.", "Line  " + std::to_string(row));
         disasm_instruction(d);
         rows.push_back({d.dis_addr, make_row(d, row)});
         d.dis_addr += d.dis_length;
     } while (d.dis_addr < size);
-    if (progress)
-        report("Preparing listing.", "");
+    if (progress) report("Preparing listing.", "");
 
     std::vector<RankedLabel> labels = rank_labels(d);
-    if (form == ListingForm::source)
-        mark_labels_inside_instructions(labels, rows);
+    if (form == ListingForm::source) mark_labels_inside_instructions(labels, rows);
 
     std::string out;
     out.reserve(rows.size() * 48 + labels.size() * 80 + 512);
@@ -142,25 +131,21 @@ std::string disassemble_listing(Disassembler& d, ListingForm form,
                 out += l.name + "  .EQU " + core::asm_hex4(l.address) + "H" + eol;
                 any = true;
             }
-        if (any)
-            out += eol;
+        if (any) out += eol;
     }
 
     // Pass 2: rows ascend, so one pointer walks the ranked labels.
     std::size_t k = 0;
     for (Row& row : rows) {
-        while (k + 1 < labels.size() && labels[k].address < row.address)
-            ++k;
+        while (k + 1 < labels.size() && labels[k].address < row.address) ++k;
         if (k < labels.size() && labels[k].address == row.address) {
             row.text.replace(label_column, labels[k].name.size(), labels[k].name);
-            if (k + 1 < labels.size())
-                ++k;
+            if (k + 1 < labels.size()) ++k;
         }
         out += (form == ListingForm::source ? row.text.substr(label_column) : row.text) + eol;
     }
-    if (!labels.empty())
-        append_label_list(out, form, d, labels);
+    if (!labels.empty()) append_label_list(out, form, d, labels);
     return out;
 }
 
-}  // namespace disasm
+}   // namespace disasm

@@ -33,4 +33,4 @@ struct ListingProgress {
 std::string disassemble_listing(Disassembler& d, ListingForm form,
                                 const ListingProgress* progress = nullptr);
 
-}  // namespace disasm
+}   // namespace disasm

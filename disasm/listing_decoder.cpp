@@ -14,16 +14,14 @@ void Disassembler::clear_labels()
 std::string label_number_text(int n)
 {
     std::string digits = std::to_string(n);
-    if (digits.size() < 4)
-        digits.insert(0, 4 - digits.size(), '0');
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
     return digits;
 }
 
 std::string disasm_label_ref(Disassembler& d, int address)
 {
     auto [it, added] = d.label_numbers.try_emplace(address, d.dis_label_count() + 1);
-    if (added)
-        d.dis_label_addrs.push_back(address);
+    if (added) d.dis_label_addrs.push_back(address);
     return label_number_text(it->second);
 }
 
@@ -39,12 +37,11 @@ void disasm_instruction(Disassembler& d)
         return d.dis_image[static_cast<std::uint16_t>(d.dis_addr + offset)];
     };
     const std::uint8_t b0 = byte_at(0), b1 = byte_at(1);
-    DecodedInstruction decoded = decode_instruction(b0, b1, byte_at(2), byte_at(3),
-                                                    d.opt_unofficial);
+    DecodedInstruction decoded =
+        decode_instruction(b0, b1, byte_at(2), byte_at(3), d.opt_unofficial);
     // The second encodings of LD (nn),HL and LD HL,(nn) are listed as data, so that the
     // source form assembles back to the same bytes.
-    if (b0 == 0xED && (b1 == 0x63 || b1 == 0x6B))
-        decoded.text.clear();
+    if (b0 == 0xED && (b1 == 0x63 || b1 == 0x6B)) decoded.text.clear();
 
     if (decoded.text.empty()) {
         const char* note = d.opt_unofficial ? (b0 == 0xDD   ? " ;DD NOP"
@@ -77,4 +74,4 @@ void disasm_instruction(Disassembler& d)
     }
 }
 
-}  // namespace disasm
+}   // namespace disasm

@@ -18,9 +18,9 @@ struct Disassembler {
     int dis_size = 0;
     bool opt_unofficial = true;   // decode the undocumented forms
 
-    int dis_addr = 0;             // start of the instruction to decode
-    std::string dis_text;         // decoded text
-    int dis_length = 0;           // its size in bytes, 1 to 4
+    int dis_addr = 0;       // start of the instruction to decode
+    std::string dis_text;   // decoded text
+    int dis_length = 0;     // its size in bytes, 1 to 4
 
     // Label n (from 1) targets dis_label_addrs[n - 1], in order of discovery.
     // Addresses are kept as computed: a relative jump near either end of the
@@ -46,4 +46,4 @@ std::string disasm_relative_label_ref(Disassembler& d, int e);
 // "0007" for 7: four digits with leading zeros, more only when needed.
 std::string label_number_text(int n);
 
-}  // namespace disasm
+}   // namespace disasm

@@ -5,7 +5,10 @@
 namespace disasm {
 namespace {
 
-int signed8(int v) { return (v & 0xFF) > 127 ? (v & 0xFF) - 256 : v & 0xFF; }
+int signed8(int v)
+{
+    return (v & 0xFF) > 127 ? (v & 0xFF) - 256 : v & 0xFF;
+}
 
 std::string signed_text(int s)
 {
@@ -14,9 +17,12 @@ std::string signed_text(int s)
     return text;
 }
 
-}  // namespace
+}   // namespace
 
-std::string displacement_text(int d) { return signed_text(signed8(d)); }
+std::string displacement_text(int d)
+{
+    return signed_text(signed8(d));
+}
 
 std::string relative_text(int e)
 {
@@ -25,4 +31,4 @@ std::string relative_text(int e)
     return text;
 }
 
-}  // namespace disasm
+}   // namespace disasm

@@ -8,4 +8,4 @@ namespace disasm {
 std::string displacement_text(int d);
 std::string relative_text(int e);
 
-}  // namespace disasm
+}   // namespace disasm

@@ -23,4 +23,4 @@ std::string instruction_text(const core::InstructionRecord& record)
     return decode_instruction_text(b[0], b[1], b[2], b[3], record.unofficial);
 }
 
-}  // namespace disasm
+}   // namespace disasm

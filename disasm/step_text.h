@@ -11,7 +11,13 @@ namespace disasm {
 
 std::string instruction_text(const core::InstructionRecord& record);
 
-inline std::string last_instruction(const core::Machine& m) { return instruction_text(m.last); }
-inline std::string next_instruction(const core::Machine& m) { return instruction_text(m.next); }
+inline std::string last_instruction(const core::Machine& m)
+{
+    return instruction_text(m.last);
+}
+inline std::string next_instruction(const core::Machine& m)
+{
+    return instruction_text(m.next);
+}
 
-}  // namespace disasm
+}   // namespace disasm

@@ -6,7 +6,7 @@
 namespace platform {
 namespace {
 const QString folder_name = QStringLiteral("z80corvantis");
-}
+}   // namespace
 
 QString settings_file_path()
 {
@@ -18,9 +18,8 @@ QString data_folder_path()
 {
     const QString path =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + '/' + folder_name;
-    if (!QDir().mkpath(path))
-        return {};
+    if (!QDir().mkpath(path)) return {};
     return path + '/';
 }
 
-}  // namespace platform
+}   // namespace platform

@@ -14,4 +14,4 @@ QString settings_file_path();
 // Empty when it cannot be created.
 QString data_folder_path();
 
-}  // namespace platform
+}   // namespace platform

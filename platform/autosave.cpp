@@ -8,8 +8,7 @@
 namespace platform {
 namespace {
 
-bool write_into(const std::filesystem::path& folder, const std::string& file,
-                std::string_view text)
+bool write_into(const std::filesystem::path& folder, const std::string& file, std::string_view text)
 {
     if (folder.empty()) return false;
     std::error_code ec;
@@ -17,7 +16,7 @@ bool write_into(const std::filesystem::path& folder, const std::string& file,
     return write_file_safely(folder / file, text);
 }
 
-}  // namespace
+}   // namespace
 
 std::string autosave_base(std::string_view file_name, std::string_view ext)
 {
@@ -50,8 +49,7 @@ std::filesystem::path autosave_folder(const std::filesystem::path& source,
 
 std::optional<std::filesystem::path> write_autosave(const std::filesystem::path& folder,
                                                     const std::filesystem::path& fallback,
-                                                    const std::string& file,
-                                                    std::string_view text)
+                                                    const std::string& file, std::string_view text)
 {
     // A base name with a folder part would leave the autosave folder.
     if (file.empty() || file.find('/') != std::string::npos) return std::nullopt;
@@ -60,4 +58,4 @@ std::optional<std::filesystem::path> write_autosave(const std::filesystem::path&
     return std::nullopt;
 }
 
-}  // namespace platform
+}   // namespace platform

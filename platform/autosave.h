@@ -13,9 +13,9 @@
 namespace platform {
 
 struct AutosaveState {
-    int ticks = 0;       // 15-second ticks since the last copy
-    int number = 0;      // the copy written last
-    std::string base;    // the base name `number` belongs to
+    int ticks = 0;      // 15-second ticks since the last copy
+    int number = 0;     // the copy written last
+    std::string base;   // the base name `number` belongs to
 };
 
 // The source's file name ("UNTITLED" for a text without a file) less a final
@@ -37,7 +37,6 @@ std::filesystem::path autosave_folder(const std::filesystem::path& source,
 // none when neither could be written.
 std::optional<std::filesystem::path> write_autosave(const std::filesystem::path& folder,
                                                     const std::filesystem::path& fallback,
-                                                    const std::string& file,
-                                                    std::string_view text);
+                                                    const std::string& file, std::string_view text);
 
-}  // namespace platform
+}   // namespace platform

@@ -30,10 +30,10 @@ public:
     virtual bool busy() const = 0;
     // The timed pop-up notice beside its owner; returns at once.
     virtual void popup(QWidget* owner, const QString& text) = 0;
-    virtual FileChoice open_file(const QString& title, const QString& folder,
-                                 const QString& filter, int filter_index) = 0;
-    virtual FileChoice save_file(const QString& title, const QString& folder,
-                                 const QString& filter, int filter_index) = 0;
+    virtual FileChoice open_file(const QString& title, const QString& folder, const QString& filter,
+                                 int filter_index) = 0;
+    virtual FileChoice save_file(const QString& title, const QString& folder, const QString& filter,
+                                 int filter_index) = 0;
 };
 
-}  // namespace platform
+}   // namespace platform

@@ -12,4 +12,4 @@ inline QString latin1(std::string_view bytes)
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-}  // namespace platform
+}   // namespace platform

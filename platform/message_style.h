@@ -14,4 +14,4 @@ enum class MsgStyle {
 // A message box's answer: refused when another box was already open.
 enum class Answer { refused, ok, yes, no, cancel };
 
-}  // namespace platform
+}   // namespace platform

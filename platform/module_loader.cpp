@@ -86,4 +86,4 @@ void* load_module_symbol(const QString& library, const char* symbol, QString* er
     return reinterpret_cast<void*>(f);
 }
 
-}  // namespace platform
+}   // namespace platform

@@ -33,4 +33,4 @@ std::optional<ModuleManifest> find_module_manifest(const QString& progid,
 // the loader refuses the file or the symbol is missing.
 void* load_module_symbol(const QString& library, const char* symbol, QString* error);
 
-}  // namespace platform
+}   // namespace platform

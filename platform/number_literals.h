@@ -28,4 +28,4 @@ double parse_real_bits(std::string_view text);   // single pattern of the value 
 std::uint32_t single_to_bits(double value);
 double bits_to_single(std::uint32_t pattern);
 
-}  // namespace text
+}   // namespace text

@@ -22,4 +22,4 @@ int rounded_int(double value);
 // The shortest decimal text that reads back as `value`: no blanks, "." as the point.
 std::string number_text(double value);
 
-}  // namespace platform
+}   // namespace platform

@@ -9,45 +9,37 @@ namespace text {
 std::string to_upper(std::string_view t)
 {
     std::string s(t);
-    for (char& c : s)
-        c = ascii_upper(c);
+    for (char& c : s) c = ascii_upper(c);
     return s;
 }
 
 std::string to_lower(std::string_view t)
 {
     std::string s(t);
-    for (char& c : s)
-        c = ascii_lower(c);
+    for (char& c : s) c = ascii_lower(c);
     return s;
 }
 
 bool equals_ignore_case(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i]))
-            return false;
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
     return true;
 }
 
 std::size_t find_ignore_case(std::string_view text, std::string_view part, std::size_t from)
 {
-    if (from > text.size() || part.size() > text.size() - from)
-        return std::string_view::npos;
+    if (from > text.size() || part.size() > text.size() - from) return std::string_view::npos;
     for (std::size_t p = from; p + part.size() <= text.size(); ++p)
-        if (equals_ignore_case(text.substr(p, part.size()), part))
-            return p;
+        if (equals_ignore_case(text.substr(p, part.size()), part)) return p;
     return std::string_view::npos;
 }
 
 std::string_view trim(std::string_view t)
 {
-    while (!t.empty() && t.front() == ' ')
-        t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ')
-        t.remove_suffix(1);
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
     return t;
 }
 
@@ -81,22 +73,16 @@ long long leading_power(std::string_view t)
     bool point = false;
     std::size_t i = 0;
     for (; i < t.size() && (is_digit(t[i]) || t[i] == '.'); ++i) {
-        if (t[i] == '.')
-            point = true;
-        else if (!seen && point)
-            --power;                // a zero after the point, or the first digit there
-        else if (seen && !point)
-            ++power;
-        if (is_digit(t[i]) && t[i] != '0')
-            seen = true;
+        if (t[i] == '.') point = true;
+        else if (!seen && point) --power;   // a zero after the point, or the first digit there
+        else if (seen && !point) ++power;
+        if (is_digit(t[i]) && t[i] != '0') seen = true;
     }
-    if (!seen)
-        return 0;
+    if (!seen) return 0;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         ++i;
         const bool negative = i < t.size() && t[i] == '-';
-        if (i < t.size() && (t[i] == '-' || t[i] == '+'))
-            ++i;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
         long long exponent = 0;
         for (; i < t.size() && is_digit(t[i]); ++i)
             exponent = std::min(exponent * 10 + (t[i] - '0'), 1'000'000'000LL);
@@ -105,23 +91,20 @@ long long leading_power(std::string_view t)
     return power;
 }
 
-}  // namespace
+}   // namespace
 
 double decimal_value(std::string_view t)
 {
     const bool negative = !t.empty() && t[0] == '-';
-    if (!t.empty() && (t[0] == '-' || t[0] == '+'))
-        t.remove_prefix(1);
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.remove_prefix(1);
     if (t.empty() || !(is_digit(t[0]) || t[0] == '.'))
         return 0;   // from_chars would take "inf" and "nan"
     double value = 0;
-    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value,
-                                              std::chars_format::general);
-    if (error == std::errc::result_out_of_range)
-        value = leading_power(t) >= 0 ? HUGE_VAL : 0.0;
-    else if (error != std::errc())
-        return 0;
+    const auto [end, error] =
+        std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) value = leading_power(t) >= 0 ? HUGE_VAL : 0.0;
+    else if (error != std::errc()) return 0;
     return negative ? -value : value;
 }
 
-}  // namespace text
+}   // namespace text

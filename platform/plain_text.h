@@ -9,15 +9,24 @@
 // a byte of a Latin-1 source never changes and "I" always meets "i".
 namespace text {
 
-constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr char ascii_upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+constexpr char ascii_lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+constexpr bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 // 0 to 15 for a hexadecimal digit in either case, -1 for any other character.
 constexpr int hex_digit_value(char c)
 {
-    return is_digit(c) ? c - '0'
+    return is_digit(c)                                      ? c - '0'
            : ascii_upper(c) >= 'A' && ascii_upper(c) <= 'F' ? ascii_upper(c) - 'A' + 10
-                                                           : -1;
+                                                            : -1;
 }
 
 std::string to_upper(std::string_view t);
@@ -40,4 +49,4 @@ std::vector<std::string> split_on(std::string_view text, std::string_view separa
 // sign of the exponent. A text not of that form gives 0.
 double decimal_value(std::string_view t);
 
-}  // namespace text
+}   // namespace text

@@ -82,4 +82,4 @@ std::vector<PrintPage> lay_out_print(const QString& title, const QString& text, 
     return pages;
 }
 
-}  // namespace platform
+}   // namespace platform

@@ -9,17 +9,17 @@
 namespace platform {
 
 struct PrintMetrics {
-    int page_width_mm = 0;        // printable width, whole millimetres
-    int page_height_mm = 0;       // printable height, whole millimetres
-    double line_height_mm = 0;    // one printed line of the font
+    int page_width_mm = 0;                                 // printable width, whole millimetres
+    int page_height_mm = 0;                                // printable height, whole millimetres
+    double line_height_mm = 0;                             // one printed line of the font
     std::function<double(const QString&)> text_width_mm;   // printed width of a line
 };
 
 // One printed page: its lines from the top margin down, the header line and the
 // two empty lines under it included.
 struct PrintPage {
-    int copy = 1;       // 1-based
-    int number = 1;     // page number within its copy, from 1
+    int copy = 1;     // 1-based
+    int number = 1;   // page number within its copy, from 1
     std::vector<QString> lines;
 };
 
@@ -41,4 +41,4 @@ std::vector<QString> split_print_lines(const QString& text);
 std::vector<PrintPage> lay_out_print(const QString& title, const QString& text, int copies,
                                      const PrintMetrics& m);
 
-}  // namespace platform
+}   // namespace platform

@@ -66,4 +66,4 @@ bool print_text_with_dialog(QWidget* parent, const SettingsStore& settings, cons
     return true;
 }
 
-}  // namespace platform
+}   // namespace platform

@@ -25,7 +25,7 @@ QFont printer_font(const SettingsStore& settings);
 // The print command of a window: asks for the printer in the print dialog, then
 // prints in the printer font. False when the dialog was cancelled; printer
 // failures are not reported.
-bool print_text_with_dialog(QWidget* parent, const SettingsStore& settings,
-                            const QString& title, const QString& text);
+bool print_text_with_dialog(QWidget* parent, const SettingsStore& settings, const QString& title,
+                            const QString& text);
 
-}  // namespace platform
+}   // namespace platform

@@ -15,10 +15,8 @@ bool write_all(int fd, std::string_view bytes)
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
@@ -27,21 +25,19 @@ bool write_all(int fd, std::string_view bytes)
 std::filesystem::path final_target(const std::filesystem::path& target)
 {
     std::error_code ec;
-    if (!std::filesystem::is_symlink(target, ec))
-        return target;
+    if (!std::filesystem::is_symlink(target, ec)) return target;
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
     return ec ? target : resolved;
 }
 
-}  // namespace
+}   // namespace
 
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes)
 {
     const std::filesystem::path path = final_target(target);
     std::string name = path.string() + ".XXXXXX";
     const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     // mkstemp makes 0600: a replaced file keeps its own mode, a new one gets
     // the usual mode under the umask.
     struct stat old {};
@@ -59,11 +55,10 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
     std::error_code ec;
     if (written && closed) {
         std::filesystem::rename(name, path, ec);
-        if (!ec)
-            return true;
+        if (!ec) return true;
     }
     std::filesystem::remove(name, ec);
     return false;
 }
 
-}  // namespace platform
+}   // namespace platform

@@ -12,4 +12,4 @@ namespace platform {
 // names is replaced and the link is kept.
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes);
 
-}  // namespace platform
+}   // namespace platform

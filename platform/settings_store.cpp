@@ -19,8 +19,7 @@ namespace {
 // name can be.
 QString escaped(std::string_view name)
 {
-    if (name.empty())
-        return QStringLiteral("%");
+    if (name.empty()) return QStringLiteral("%");
     QString out;
     for (char c : name) {
         switch (c) {
@@ -35,8 +34,7 @@ QString escaped(std::string_view name)
 
 std::string unescaped(const QString& key)
 {
-    if (key == QStringLiteral("%"))
-        return {};
+    if (key == QStringLiteral("%")) return {};
     const std::string s = key.toLatin1().toStdString();
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -78,12 +76,11 @@ std::optional<std::int32_t> stored_number(const QVariant& v)
     const std::string s = stored_text(v);
     std::int32_t n = 0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (error != std::errc() || end != s.data() + s.size() || s.empty())
-        return std::nullopt;
+    if (error != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
     return n;
 }
 
-}  // namespace
+}   // namespace
 
 SettingsStore::SettingsStore() : SettingsStore(settings_file_path()) {}
 
@@ -94,8 +91,7 @@ std::string SettingsStore::get_setting(std::string_view name, std::string_view d
     QSettings settings(m_file_path, QSettings::IniFormat);
     const QString key = escaped(name);
     const QVariant v = settings.value(key);
-    if (v.isValid())
-        return stored_text(v);
+    if (v.isValid()) return stored_text(v);
     settings.setValue(key, latin1(default_text));
     return std::string(default_text);
 }
@@ -105,8 +101,7 @@ std::int32_t SettingsStore::get_setting_long(std::string_view name,
 {
     QSettings settings(m_file_path, QSettings::IniFormat);
     const QString key = number_key(name);
-    if (const auto n = stored_number(settings.value(key)))
-        return *n;
+    if (const auto n = stored_number(settings.value(key))) return *n;
     settings.setValue(key, default_value);
     return default_value;
 }
@@ -137,8 +132,7 @@ std::string SettingsStore::list_settings() const
 
 int SettingsStore::delete_settings() const
 {
-    if (!QFileInfo::exists(m_file_path))
-        return 2;
+    if (!QFileInfo::exists(m_file_path)) return 2;
     {
         // Empties what this process holds of the file too, before the file goes.
         QSettings settings(m_file_path, QSettings::IniFormat);
@@ -148,4 +142,4 @@ int SettingsStore::delete_settings() const
     return QFile::remove(m_file_path) ? 0 : 2;
 }
 
-}  // namespace platform
+}   // namespace platform

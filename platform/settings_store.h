@@ -13,8 +13,8 @@ namespace platform {
 
 class SettingsStore {
 public:
-    SettingsStore();                                    // the user's settings file
-    explicit SettingsStore(QString file_path);          // a file of the caller's (tests)
+    SettingsStore();                             // the user's settings file
+    explicit SettingsStore(QString file_path);   // a file of the caller's (tests)
 
     // A missing or unreadable value is written with the default, which is returned.
     std::string get_setting(std::string_view name, std::string_view default_text) const;
@@ -36,4 +36,4 @@ private:
     QString m_file_path;
 };
 
-}  // namespace platform
+}   // namespace platform

@@ -28,4 +28,4 @@ QString SingleInstance::default_lock_path()
     return dir + QStringLiteral("/z80corvantis.lock");
 }
 
-}  // namespace platform
+}   // namespace platform

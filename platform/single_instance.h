@@ -21,4 +21,4 @@ private:
     QLockFile m_lock;
 };
 
-}  // namespace platform
+}   // namespace platform

@@ -28,4 +28,4 @@ struct EditorPaneSettings {
     std::optional<int> asm_color;
 };
 
-}  // namespace platform
+}   // namespace platform

@@ -21,7 +21,8 @@ class SourceLexer : public QsciLexerCustom {
 public:
     SourceLexer(QObject* parent, bool basic)
         : QsciLexerCustom(parent), keywords(!basic), m_basic(basic)
-    {}
+    {
+    }
 
     const char* language() const override { return m_basic ? "BASIC" : "Assembler"; }
     QString description(int style) const override
@@ -98,8 +99,7 @@ private:
 
     void forget_plain_from(long pos)
     {
-        for (auto& r : m_plain)
-            r.second = std::min(r.second, pos);
+        for (auto& r : m_plain) r.second = std::min(r.second, pos);
         std::erase_if(m_plain, [](const auto& r) { return r.second <= r.first; });
     }
 
@@ -116,8 +116,7 @@ private:
         std::size_t at = 0;
         while (at < text.size()) {
             std::size_t e = at;
-            while (e < text.size() && text[e] != '\r' && text[e] != '\n')
-                ++e;
+            while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
             if (m_basic) style_basic_line(text.substr(at, e - at), keywords, m_runs);
             else style_asm_line(text.substr(at, e - at), keywords, m_runs);
             for (const StyledRun& r : m_runs)
@@ -178,7 +177,7 @@ const QColor number_colour(0, 128, 128);
 const QColor asm_line_colour(128, 0, 128);
 constexpr int last_style = 5;
 
-}  // namespace
+}   // namespace
 
 SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
 {
@@ -358,7 +357,10 @@ void SourceEditor::set_editing_enabled(bool on)
     apply_read_only();
 }
 
-void SourceEditor::apply_read_only() { setReadOnly(m_read_only || !m_editing_enabled); }
+void SourceEditor::apply_read_only()
+{
+    setReadOnly(m_read_only || !m_editing_enabled);
+}
 
 void SourceEditor::set_syntax_language(int language)
 {
@@ -412,10 +414,8 @@ void SourceEditor::load_file_view(std::string_view file, bool marks)
     apply_undo_collection();
     markerDeleteAll();
     if (split.marks) {
-        for (int line : split.marks->bookmarks)
-            add_marker(line, bookmark);
-        for (int line : split.marks->breakpoints)
-            add_marker(line, breakpoint);
+        for (int line : split.marks->bookmarks) add_marker(line, bookmark);
+        for (int line : split.marks->breakpoints) add_marker(line, breakpoint);
     }
     setCursorPosition(0, 0);
     setModified(false);
@@ -443,10 +443,8 @@ void SourceEditor::put_marks(const SourceMarks& marks)
 {
     markerDeleteAll(bookmark);
     markerDeleteAll(breakpoint);
-    for (int line : marks.bookmarks)
-        add_marker(line, bookmark);
-    for (int line : marks.breakpoints)
-        add_marker(line, breakpoint);
+    for (int line : marks.bookmarks) add_marker(line, bookmark);
+    for (int line : marks.breakpoints) add_marker(line, breakpoint);
 }
 
 void SourceEditor::keeping_marks(long from, long to, const std::function<void()>& change)
@@ -487,13 +485,14 @@ void SourceEditor::container_step(int token, int modification)
 {
     const auto step = static_cast<std::size_t>(token / 2);
     if (token < 0 || step >= m_mark_steps.size()) return;
-    if ((modification & SC_PERFORMED_UNDO) && token % 2 == 0)
-        put_marks(m_mark_steps[step].first);
-    if ((modification & SC_PERFORMED_REDO) && token % 2 == 1)
-        put_marks(m_mark_steps[step].second);
+    if ((modification & SC_PERFORMED_UNDO) && token % 2 == 0) put_marks(m_mark_steps[step].first);
+    if ((modification & SC_PERFORMED_REDO) && token % 2 == 1) put_marks(m_mark_steps[step].second);
 }
 
-void SourceEditor::forget_mark_steps() { m_mark_steps.clear(); }
+void SourceEditor::forget_mark_steps()
+{
+    m_mark_steps.clear();
+}
 
 void SourceEditor::goto_next_marker(Marker m)
 {
@@ -565,7 +564,7 @@ private:
     SourceEditor* m_pane;
 };
 
-}  // namespace
+}   // namespace
 
 void SourceEditor::place_navigate_button()
 {
@@ -787,8 +786,10 @@ void SourceEditor::word_ended()
     }
     if (from == end) return;
     QByteArray word;
-    for (long p = from; p < end; ++p) word.append(static_cast<char>(SendScintilla(SCI_GETCHARAT, p)));
-    if (m_lexer->keywords.contains(word.toStdString())) emit keyword_typed(QString::fromLatin1(word));
+    for (long p = from; p < end; ++p)
+        word.append(static_cast<char>(SendScintilla(SCI_GETCHARAT, p)));
+    if (m_lexer->keywords.contains(word.toStdString()))
+        emit keyword_typed(QString::fromLatin1(word));
 }
 
 void SourceEditor::format_text()
@@ -802,7 +803,10 @@ void SourceEditor::format_text()
     recolor(static_cast<int>(from), static_cast<int>(to));
 }
 
-QString SourceEditor::previous_line_text() const { return line_text(caret_line() - 1); }
+QString SourceEditor::previous_line_text() const
+{
+    return line_text(caret_line() - 1);
+}
 
 void SourceEditor::wheel_scroll_down()
 {
@@ -866,4 +870,4 @@ void SourceEditor::contextMenuEvent(QContextMenuEvent* e)
     e->accept();   // the owner window opens its own menu on the right button
 }
 
-}  // namespace platform
+}   // namespace platform

@@ -22,8 +22,12 @@ class SourceEditor : public QsciScintilla {
 public:
     // Marker numbers; the marks column shows the first two and the tracking arrow.
     enum Marker : int {
-        bookmark = 0, breakpoint = 1, error_line = 2, current_instruction = 3,
-        next_instruction = 4, hit = 5,
+        bookmark = 0,
+        breakpoint = 1,
+        error_line = 2,
+        current_instruction = 3,
+        next_instruction = 4,
+        hit = 5,
     };
 
     explicit SourceEditor(QWidget* parent = nullptr);
@@ -61,8 +65,8 @@ public:
     QByteArray file_bytes(bool marks) const;
     void load_file_bytes(const QByteArray& file, bool marks)
     {
-        load_file_view(
-            std::string_view(file.constData(), static_cast<std::size_t>(file.size())), marks);
+        load_file_view(std::string_view(file.constData(), static_cast<std::size_t>(file.size())),
+                       marks);
     }
     void load_file_view(std::string_view file, bool marks);
     void mark_saved() { setModified(false); }
@@ -72,7 +76,7 @@ public:
     void toggle_breakpoint(int line) { toggle_marker(line, breakpoint); }
     void remove_all_bookmarks() { markerDeleteAll(bookmark); }
     void remove_all_breakpoints() { markerDeleteAll(breakpoint); }
-    int next_marker_line(int from_line, Marker m) const;       // wraps; 0 for none
+    int next_marker_line(int from_line, Marker m) const;   // wraps; 0 for none
     int previous_marker_line(int from_line, Marker m) const;
     // Moves the caret to the next or previous line with the mark, round the end;
     // with no such mark nothing moves.
@@ -197,4 +201,4 @@ private:
     bool m_focus_with_mousemove = false;
 };
 
-}  // namespace platform
+}   // namespace platform

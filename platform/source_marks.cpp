@@ -64,4 +64,4 @@ SplitSource split_marks_line(std::string_view file)
     return {file.substr(0, end), std::move(marks)};
 }
 
-}  // namespace platform
+}   // namespace platform

@@ -9,11 +9,10 @@
 namespace platform {
 
 // The last line of a saved source that carries its marks begins with this.
-inline constexpr std::string_view marks_line_prefix =
-    "'quillmarn_bookmarks_and_breakpoints_info:";
+inline constexpr std::string_view marks_line_prefix = "'quillmarn_bookmarks_and_breakpoints_info:";
 
 struct SourceMarks {
-    std::vector<int> bookmarks;     // 1-based line numbers, ascending
+    std::vector<int> bookmarks;   // 1-based line numbers, ascending
     std::vector<int> breakpoints;
     bool operator==(const SourceMarks&) const = default;
 };
@@ -34,4 +33,4 @@ struct SplitSource {
 // Takes a marks line (and the line end before it) off the end of a file.
 SplitSource split_marks_line(std::string_view file);
 
-}  // namespace platform
+}   // namespace platform

@@ -5,14 +5,23 @@
 namespace platform {
 namespace {
 
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_hex(char c) { return text::hex_digit_value(c) >= 0; }
+bool is_alpha(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_hex(char c)
+{
+    return text::hex_digit_value(c) >= 0;
+}
 bool is_word(char c)
 {
     return is_alpha(c) || text::is_digit(c) || c == '_' || c == '.' || c == '#';
 }
 
-bool is_number_char(char c) { return is_alpha(c) || text::is_digit(c) || c == '$' || c == '.'; }
+bool is_number_char(char c)
+{
+    return is_alpha(c) || text::is_digit(c) || c == '$' || c == '.';
+}
 
 // 12, 0FFH, $FF, %101, &HFF, #0FFH; a lone $ is the location counter and #DEFINE a word.
 bool starts_number(char c, char next)
@@ -45,16 +54,18 @@ bool starts_basic_number(char c, char next)
     return false;
 }
 
-bool is_basic_word(char c) { return is_alpha(c) || text::is_digit(c) || c == '_'; }
+bool is_basic_word(char c)
+{
+    return is_alpha(c) || text::is_digit(c) || c == '_';
+}
 
-}  // namespace
+}   // namespace
 
 void KeywordSet::add(std::string_view word)
 {
     std::string u(word);
     if (m_ignore_case)
-        for (char& c : u)
-            c = text::ascii_upper(c);
+        for (char& c : u) c = text::ascii_upper(c);
     m_words.insert(std::move(u));
 }
 
@@ -82,17 +93,14 @@ void style_asm_line(std::string_view line, const KeywordSet& keywords, std::vect
             j = n;
             s = AsmStyle::comment;
         } else if (c == '\'' || c == '"') {
-            while (j < n && line[static_cast<std::size_t>(j)] != c)
-                ++j;
+            while (j < n && line[static_cast<std::size_t>(j)] != c) ++j;
             if (j < n) ++j;
             s = AsmStyle::string;
         } else if (starts_number(c, next)) {
-            while (j < n && is_number_char(line[static_cast<std::size_t>(j)]))
-                ++j;
+            while (j < n && is_number_char(line[static_cast<std::size_t>(j)])) ++j;
             s = AsmStyle::number;
         } else if (is_alpha(c) || c == '_' || c == '.' || c == '#') {
-            while (j < n && is_word(line[static_cast<std::size_t>(j)]))
-                ++j;
+            while (j < n && is_word(line[static_cast<std::size_t>(j)])) ++j;
             if (keywords.contains(
                     line.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(j - i))))
                 s = AsmStyle::keyword;
@@ -115,8 +123,7 @@ void style_basic_line(std::string_view line, const KeywordSet& keywords,
     const int n = static_cast<int>(line.size());
     auto at = [&line, n](int k) { return k < n ? line[static_cast<std::size_t>(k)] : '\0'; };
     int i = 0;
-    while (at(i) == '\t' || at(i) == ' ')
-        ++i;
+    while (at(i) == '\t' || at(i) == ' ') ++i;
     push_run(runs, 0, i, AsmStyle::text);
     if (line.substr(static_cast<std::size_t>(i)).starts_with("ASM:")) {
         push_run(runs, i, n, AsmStyle::embedded_asm);
@@ -130,17 +137,14 @@ void style_basic_line(std::string_view line, const KeywordSet& keywords,
             j = n;
             s = AsmStyle::comment;
         } else if (c == '"') {
-            while (j < n && at(j) != '"')
-                ++j;
+            while (j < n && at(j) != '"') ++j;
             if (j < n) ++j;
             s = AsmStyle::string;
         } else if (starts_basic_number(c, at(i + 1))) {
-            while (j < n && (is_basic_word(at(j)) || at(j) == '.'))
-                ++j;
+            while (j < n && (is_basic_word(at(j)) || at(j) == '.')) ++j;
             s = AsmStyle::number;
         } else if (is_alpha(c) || c == '_' || c == '#') {
-            while (j < n && is_basic_word(at(j)))
-                ++j;
+            while (j < n && is_basic_word(at(j))) ++j;
             if (keywords.contains(
                     line.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(j - i))))
                 s = AsmStyle::keyword;
@@ -150,4 +154,4 @@ void style_basic_line(std::string_view line, const KeywordSet& keywords,
     }
 }
 
-}  // namespace platform
+}   // namespace platform

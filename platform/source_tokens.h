@@ -10,12 +10,16 @@
 namespace platform {
 
 enum class AsmStyle : int {
-    text = 0, keyword = 1, comment = 2, number = 3, string = 4,
+    text = 0,
+    keyword = 1,
+    comment = 2,
+    number = 3,
+    string = 4,
     embedded_asm = 5,   // a BASIC "ASM:" line
 };
 
 struct StyledRun {
-    int start = 0;    // byte offset in the line
+    int start = 0;   // byte offset in the line
     int length = 0;
     AsmStyle style = AsmStyle::text;
     bool operator==(const StyledRun&) const = default;
@@ -46,4 +50,4 @@ void style_asm_line(std::string_view line, const KeywordSet& keywords,
 void style_basic_line(std::string_view line, const KeywordSet& keywords,
                       std::vector<StyledRun>& runs);
 
-}  // namespace platform
+}   // namespace platform

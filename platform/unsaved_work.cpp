@@ -15,4 +15,4 @@ bool may_drop_unsaved(DialogService& dialogs, bool modified, const QString& ques
     }
 }
 
-}  // namespace platform
+}   // namespace platform

@@ -15,4 +15,4 @@ class DialogService;
 bool may_drop_unsaved(DialogService& dialogs, bool modified, const QString& question,
                       const std::function<bool()>& save);
 
-}  // namespace platform
+}   // namespace platform

@@ -11,7 +11,8 @@ using shell::Form;
 constexpr std::nullopt_t no_window = std::nullopt;
 
 const std::array<AutoStartOption, auto_start_count> auto_start_options = {{
-    {AutoStart::program, "Auto Start Program", "0", "Memory Editor", Form::memory_editor, "menueditor"},
+    {AutoStart::program, "Auto Start Program", "0", "Memory Editor", Form::memory_editor,
+     "menueditor"},
     {AutoStart::devices, "Auto Start Devices", "0", "Peripheral Devices", Form::devices,
      "menuperipheral"},
     {AutoStart::ports, "Auto Start Ports", "0", "I/O Ports Editor", Form::ports_editor, "menuio"},
@@ -26,21 +27,27 @@ const std::array<AutoStartOption, auto_start_count> auto_start_options = {{
     {AutoStart::inter, "Auto Start Inter", "0", "Interactive Assembler Editor",
      Form::interactive_editor, "menuinteractive"},
     {AutoStart::watch, "Auto Start Watch", "0", "Watch Variables", Form::watch, "menuwatch"},
-    {AutoStart::hex, "Auto Start Hex", "1", "Last OBJ/HEX file loaded in the simulator", no_window, ""},
-    {AutoStart::bas, "Auto Start Bas", "1", "Last BAS file loaded in the basic compiler", no_window, ""},
-    {AutoStart::asm_source, "Auto Start Asm", "1", "Last ASM file loaded in the assembler", no_window, ""},
+    {AutoStart::hex, "Auto Start Hex", "1", "Last OBJ/HEX file loaded in the simulator", no_window,
+     ""},
+    {AutoStart::bas, "Auto Start Bas", "1", "Last BAS file loaded in the basic compiler", no_window,
+     ""},
+    {AutoStart::asm_source, "Auto Start Asm", "1", "Last ASM file loaded in the assembler",
+     no_window, ""},
     {AutoStart::remember, "Auto Start Remember", "1", "Remember Last Session", no_window, ""},
 }};
 
 namespace {
-const AutoStartOption& option(AutoStart a) { return auto_start_options[static_cast<std::size_t>(a)]; }
+const AutoStartOption& option(AutoStart a)
+{
+    return auto_start_options[static_cast<std::size_t>(a)];
+}
 
 int stored_value(const platform::SettingsStore& store, const AutoStartOption& o)
 {
     return platform::rounded_int(
         platform::leading_number(store.get_setting(o.setting, o.default_text)));
 }
-}  // namespace
+}   // namespace
 
 AutoStartOptions load_auto_start_settings(const platform::SettingsStore& store)
 {
@@ -75,8 +82,7 @@ void auto_start_windows(const platform::SettingsStore& store, AutoStartOptions& 
 }
 
 void remember_open_windows(const platform::SettingsStore& store, AutoStartOptions& options,
-                           const shell::WindowOpen& window_open,
-                           std::string_view program_file)
+                           const shell::WindowOpen& window_open, std::string_view program_file)
 {
     if (options[AutoStart::remember] == 0) return;
     for (const AutoStartOption& a : auto_start_options)
@@ -85,4 +91,4 @@ void remember_open_windows(const platform::SettingsStore& store, AutoStartOption
     store.save_setting("Auto Start Hex File", program_file);
 }
 
-}  // namespace services
+}   // namespace services

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string_view>
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 // Auto start: at start-up the chosen tool windows open and the last program reloads;
 // at exit the open windows can be remembered.
@@ -18,18 +20,29 @@ namespace platform { class SettingsStore; }
 namespace services {
 
 enum class AutoStart {
-    program, devices, ports, program2, program3, assembler, compiler, inter, watch,
-    hex, bas, asm_source, remember,
+    program,
+    devices,
+    ports,
+    program2,
+    program3,
+    assembler,
+    compiler,
+    inter,
+    watch,
+    hex,
+    bas,
+    asm_source,
+    remember,
 };
 inline constexpr std::size_t auto_start_count = 13;
 
 struct AutoStartOption {
     AutoStart id;
-    std::string_view setting;        // "Auto Start Program" ...
-    std::string_view default_text;   // "0" or "1"
-    std::string_view caption;        // its check box in "Auto Start Options"
-    std::optional<shell::Form> form; // the window; none for the file options
-    std::string_view tool_item;      // the Tools item that opens the window; "" for files
+    std::string_view setting;          // "Auto Start Program" ...
+    std::string_view default_text;     // "0" or "1"
+    std::string_view caption;          // its check box in "Auto Start Options"
+    std::optional<shell::Form> form;   // the window; none for the file options
+    std::string_view tool_item;        // the Tools item that opens the window; "" for files
 };
 
 // In the order the settings are read, written and shown.
@@ -74,7 +87,6 @@ void auto_start_windows(const platform::SettingsStore& store, AutoStartOptions& 
 // With "Remember Last Session" on: the nine window options follow the windows open
 // now, all thirteen are saved, and "Auto Start Hex File" names the loaded program.
 void remember_open_windows(const platform::SettingsStore& store, AutoStartOptions& options,
-                           const shell::WindowOpen& window_open,
-                           std::string_view program_file);
+                           const shell::WindowOpen& window_open, std::string_view program_file);
 
-}  // namespace services
+}   // namespace services

@@ -16,9 +16,9 @@ namespace services {
 namespace {
 // The design in pixels of 15 twips.
 constexpr int design_width = 241, design_height = 281;
-constexpr int check_tops[auto_start_count] = {28, 44, 60, 76, 92, 108, 124, 140, 156,
-                                              200, 216, 232, 260};
-}  // namespace
+constexpr int check_tops[auto_start_count] = {28,  44,  60,  76,  92,  108, 124,
+                                              140, 156, 200, 216, 232, 260};
+}   // namespace
 
 AutoStartDialog::AutoStartDialog(const platform::SettingsStore& store, AutoStartOptions& options,
                                  QWidget* parent)
@@ -38,9 +38,8 @@ AutoStartDialog::AutoStartDialog(const platform::SettingsStore& store, AutoStart
     }
     for (std::size_t i = 0; i < auto_start_count; ++i) {
         const AutoStartOption& o = auto_start_options[i];
-        auto* box = new QCheckBox(QString::fromLatin1(o.caption.data(),
-                                                      static_cast<qsizetype>(o.caption.size())),
-                                  this);
+        auto* box = new QCheckBox(
+            QString::fromLatin1(o.caption.data(), static_cast<qsizetype>(o.caption.size())), this);
         design.push_back({box, {8, check_tops[i], o.id == AutoStart::remember ? 141 : 225, 15}});
         m_boxes[i] = box;
     }
@@ -82,4 +81,4 @@ void AutoStartDialog::showEvent(QShowEvent* e)
     shell::centre_window(this);   // no place of its own is kept
 }
 
-}  // namespace services
+}   // namespace services

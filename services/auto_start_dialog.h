@@ -8,7 +8,9 @@
 class QCheckBox;
 class QPushButton;
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 namespace services {
 
@@ -39,4 +41,4 @@ private:
     QPushButton* m_close = nullptr;
 };
 
-}  // namespace services
+}   // namespace services

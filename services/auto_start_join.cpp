@@ -18,8 +18,8 @@ public:
     void show_main() override { m_main.show(); }
     void show_tool(std::string_view item) override
     {
-        QAction* a = m_main.action(QString::fromLatin1(item.data(),
-                                                       static_cast<qsizetype>(item.size())));
+        QAction* a =
+            m_main.action(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
         if (a && a->isVisible() && a->isEnabled()) a->trigger();
     }
     void reload_program() override { m_main.autostartload(); }
@@ -29,7 +29,7 @@ private:
     shell::AppContext& m_ctx;
     shell::MainWindow& m_main;
 };
-}  // namespace
+}   // namespace
 
 AutoStarter::AutoStarter(shell::AppContext& ctx, shell::MainWindow& main)
     : QObject(&main), m_ctx(ctx), m_main(main)
@@ -65,4 +65,4 @@ AutoStarter* install_auto_start(shell::AppContext& ctx, shell::MainWindow& main)
     return starter;
 }
 
-}  // namespace services
+}   // namespace services

@@ -4,7 +4,10 @@
 
 #include <QObject>
 
-namespace shell { struct AppContext; class MainWindow; }
+namespace shell {
+struct AppContext;
+class MainWindow;
+}   // namespace shell
 
 namespace services {
 
@@ -30,4 +33,4 @@ private:
 
 AutoStarter* install_auto_start(shell::AppContext& ctx, shell::MainWindow& main);
 
-}  // namespace services
+}   // namespace services

@@ -34,7 +34,7 @@ QString package_name()
     return shell::app_title.left(blank + 1) + QStringLiteral("Corvantis");
 }
 
-}  // namespace
+}   // namespace
 
 BugReport::BugReport(NetConfig config, QString system_report, QObject* parent)
     : QObject(parent), m_config(std::move(config)), m_system_report(std::move(system_report))
@@ -146,4 +146,4 @@ void BugReport::set_status(const QString& status)
     emit changed();
 }
 
-}  // namespace services
+}   // namespace services

@@ -81,4 +81,4 @@ private:
     bool m_report_sent = false;
 };
 
-}  // namespace services
+}   // namespace services

@@ -19,7 +19,10 @@ bool is_element(const xmlNode* n, const char* tag)
     return n->type == XML_ELEMENT_NODE && xmlStrcasecmp(n->name, BAD_CAST tag) == 0;
 }
 
-bool has_attr(xmlNode* n, const char* name) { return xmlHasProp(n, BAD_CAST name) != nullptr; }
+bool has_attr(xmlNode* n, const char* name)
+{
+    return xmlHasProp(n, BAD_CAST name) != nullptr;
+}
 
 QString from_xml(xmlChar* t)
 {
@@ -29,7 +32,10 @@ QString from_xml(xmlChar* t)
     return s;
 }
 
-QString attr(xmlNode* n, const char* name) { return from_xml(xmlGetProp(n, BAD_CAST name)); }
+QString attr(xmlNode* n, const char* name)
+{
+    return from_xml(xmlGetProp(n, BAD_CAST name));
+}
 
 // The next node in document order below `root`, without recursion.
 xmlNode* next_node(xmlNode* n, const xmlNode* root)
@@ -44,8 +50,8 @@ xmlNode* next_node(xmlNode* n, const xmlNode* root)
 
 Doc read_page(const QByteArray& page, const QUrl& url, const QByteArray& charset)
 {
-    constexpr int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
-                            | HTML_PARSE_NONET;
+    constexpr int options =
+        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
     const QByteArray address = url.toEncoded();
     const auto read = [&](const char* encoding) {
         return Doc(htmlReadMemory(page.constData(), static_cast<int>(page.size()),
@@ -61,16 +67,16 @@ Doc read_page(const QByteArray& page, const QUrl& url, const QByteArray& charset
 // One control of the form: what a submission carries of it.
 struct Control {
     QString name, id;
-    QStringList values;   // none for an unchecked box; several for a multiple select
+    QStringList values;      // none for an unchecked box; several for a multiple select
     bool settable = false;   // a text field or a text area, whose value the report sets
 };
 
 bool text_input(const QString& type)
 {
-    static const QStringList not_text = {
-        QStringLiteral("checkbox"), QStringLiteral("radio"), QStringLiteral("submit"),
-        QStringLiteral("image"),    QStringLiteral("reset"), QStringLiteral("button"),
-        QStringLiteral("file")};
+    static const QStringList not_text = {QStringLiteral("checkbox"), QStringLiteral("radio"),
+                                         QStringLiteral("submit"),   QStringLiteral("image"),
+                                         QStringLiteral("reset"),    QStringLiteral("button"),
+                                         QStringLiteral("file")};
     return !not_text.contains(type);
 }
 
@@ -81,8 +87,8 @@ QStringList selected_options(xmlNode* select)
     bool any = false;
     for (xmlNode* n = select->children; n; n = next_node(n, select)) {
         if (!is_element(n, "option")) continue;
-        const QString value = has_attr(n, "value") ? attr(n, "value")
-                                                   : from_xml(xmlNodeGetContent(n)).simplified();
+        const QString value =
+            has_attr(n, "value") ? attr(n, "value") : from_xml(xmlNodeGetContent(n)).simplified();
         if (!any) first = value;
         any = true;
         if (has_attr(n, "selected")) chosen << value;
@@ -158,8 +164,8 @@ QByteArray percent_encoded(const QByteArray& bytes)
     QByteArray out;
     for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '*' || c == '-' || c == '.' || c == '_') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*'
+            || c == '-' || c == '.' || c == '_') {
             out += ch;
         } else if (c == ' ') {
             out += '+';
@@ -184,7 +190,7 @@ shell::Result<FormSubmission> refused(const QString& why)
                                                shell::MsgKind::box);
 }
 
-}  // namespace
+}   // namespace
 
 shell::Result<FormSubmission> fill_report_form(const QByteArray& page, const QUrl& page_url,
                                                const QByteArray& charset,
@@ -202,8 +208,8 @@ shell::Result<FormSubmission> fill_report_form(const QByteArray& page, const QUr
     s.action.setFragment(QString());
     if (!same_https_origin(s.action, page_url))
         return refused(QStringLiteral("The form would send the report to ")
-                       + s.action.toDisplayString() + QStringLiteral(", not to ")
-                       + page_url.host() + QStringLiteral(" over HTTPS."));
+                       + s.action.toDisplayString() + QStringLiteral(", not to ") + page_url.host()
+                       + QStringLiteral(" over HTTPS."));
     s.method = attr(form, "method").trimmed().toLower() == QStringLiteral("post") ? "POST" : "GET";
     const QString enctype = attr(form, "enctype").trimmed().toLower();
     s.enctype =
@@ -270,4 +276,4 @@ FormRequest encode_form(const FormSubmission& form, const QByteArray& boundary)
     return r;
 }
 
-}  // namespace services
+}   // namespace services

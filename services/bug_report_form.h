@@ -18,9 +18,9 @@ struct FormField {
 
 // The form as it is to be submitted.
 struct FormSubmission {
-    QUrl action;          // resolved against the page's address
-    QByteArray method;    // "GET" or "POST"
-    QByteArray enctype;   // application/x-www-form-urlencoded, multipart/form-data, text/plain
+    QUrl action;               // resolved against the page's address
+    QByteArray method;         // "GET" or "POST"
+    QByteArray enctype;        // application/x-www-form-urlencoded, multipart/form-data, text/plain
     QList<FormField> fields;   // the controls a submission carries, in page order
 };
 
@@ -51,4 +51,4 @@ FormRequest encode_form(const FormSubmission& form, const QByteArray& boundary);
 // application/x-www-form-urlencoded: name=value pairs joined by "&".
 QByteArray url_encoded(const QList<FormField>& fields);
 
-}  // namespace services
+}   // namespace services

@@ -45,7 +45,7 @@ std::string listed_settings(const platform::SettingsStore& settings)
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<ReportFile> report_files(const platform::SettingsStore& settings)
 {
@@ -104,4 +104,4 @@ QString report_message(const QString& user_text, const QString& system_report)
            + system_report;
 }
 
-}  // namespace services
+}   // namespace services

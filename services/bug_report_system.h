@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 // What the bug report sends besides the user's own words: every setting and the
 // last used program, BASIC and assembler files, built as text the user sees
@@ -14,8 +16,7 @@ namespace platform { class SettingsStore; }
 namespace services {
 
 // Settings the report never lists: they unlock parts of the program.
-inline constexpr std::array<std::string_view, 1> secret_settings = {
-    "Developer Panel Access Code"};
+inline constexpr std::array<std::string_view, 1> secret_settings = {"Developer Panel Access Code"};
 
 struct ReportFile {
     std::string label;   // "The last used HEX file: " ...
@@ -40,4 +41,4 @@ bool report_fields_ok(const QString& name, const QString& email, const QString& 
 // supplement's heading and the system report.
 QString report_message(const QString& user_text, const QString& system_report);
 
-}  // namespace services
+}   // namespace services

@@ -13,7 +13,8 @@ namespace {
 class Join : public QObject {
 public:
     Join(shell::AppContext& ctx, shell::MainWindow& main) : QObject(&main), m_ctx(ctx), m_main(main)
-    {}
+    {
+    }
     DeveloperPanelWindow& window()
     {
         if (!m_window)
@@ -27,7 +28,7 @@ private:
     shell::MainWindow& m_main;
     std::unique_ptr<DeveloperPanelWindow> m_window;
 };
-}  // namespace
+}   // namespace
 
 void install_developer_panel(shell::AppContext& ctx, shell::MainWindow& main)
 {
@@ -37,4 +38,4 @@ void install_developer_panel(shell::AppContext& ctx, shell::MainWindow& main)
     };
 }
 
-}  // namespace services
+}   // namespace services

@@ -1,6 +1,9 @@
 #pragma once
 
-namespace shell { struct AppContext; class MainWindow; }
+namespace shell {
+struct AppContext;
+class MainWindow;
+}   // namespace shell
 
 namespace services {
 
@@ -10,4 +13,4 @@ class DeveloperPanelWindow;
 // and the access code): created once, at its first opening.
 void install_developer_panel(shell::AppContext& ctx, shell::MainWindow& main);
 
-}  // namespace services
+}   // namespace services

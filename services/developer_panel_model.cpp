@@ -14,8 +14,7 @@ namespace services {
 using Switches = shell::DeveloperSwitches;
 
 const std::array<DeveloperSwitch, 6> developer_switches = {{
-    {"check_configbits_clip", "Enable Config Bits Clipboard Copy",
-     &Switches::dev_config_bits_clip},
+    {"check_configbits_clip", "Enable Config Bits Clipboard Copy", &Switches::dev_config_bits_clip},
     {"check_pinfunctions_clip", "Enable Pin Functions Clipboard Copy",
      &Switches::dev_pin_functions_clip},
     {"check_print_append", "Print Append Code Lines in Compiler Listing",
@@ -63,9 +62,9 @@ LogSaveOutcome save_load_log(const QString& data_folder, std::string_view shown_
     if (shown_log_name.empty() || text.isEmpty())
         return {QStringLiteral("Nothing to save..."), platform::MsgStyle::information};
     const QString folder = data_folder + QStringLiteral("#load_logs");
-    const QString path = folder + QStringLiteral("/z80")
-                         + QString::fromLatin1(shown_log_name.data(),
-                                               static_cast<qsizetype>(shown_log_name.size()));
+    const QString path =
+        folder + QStringLiteral("/z80")
+        + QString::fromLatin1(shown_log_name.data(), static_cast<qsizetype>(shown_log_name.size()));
     QString body = text;
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (body.endsWith(QLatin1Char('\n'))) body.chop(1);
@@ -73,14 +72,14 @@ LogSaveOutcome save_load_log(const QString& data_folder, std::string_view shown_
     body += QStringLiteral("\r\n");
     const QByteArray bytes = body.toLatin1();
     if (!QDir().mkpath(folder)
-        || !platform::write_file_safely(shell::byte_path(path),
-                                        std::string_view(bytes.constData(),
-                                                         static_cast<std::size_t>(bytes.size()))))
-        return {QStringLiteral("The log file could not be saved:\r\n")
-                    + QDir::toNativeSeparators(path),
-                platform::MsgStyle::error};
+        || !platform::write_file_safely(
+            shell::byte_path(path),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return {
+            QStringLiteral("The log file could not be saved:\r\n") + QDir::toNativeSeparators(path),
+            platform::MsgStyle::error};
     return {QStringLiteral("File saved:\r\n") + QDir::toNativeSeparators(path),
             platform::MsgStyle::plain};
 }
 
-}  // namespace services
+}   // namespace services

@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace basic { struct CompileOptions; }
+namespace basic {
+struct CompileOptions;
+}   // namespace basic
 
 // The developer panel's rules: its six switches, which keyword list's load log it
 // shows, and the saving of a shown log into the data folder's "#load_logs".
@@ -50,4 +52,4 @@ struct LogSaveOutcome {
 LogSaveOutcome save_load_log(const QString& data_folder, std::string_view shown_log_name,
                              const QString& text);
 
-}  // namespace services
+}   // namespace services

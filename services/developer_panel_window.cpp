@@ -30,7 +30,7 @@ QString view_text(const std::string& log)
     return QString::fromLatin1(log.data(), static_cast<qsizetype>(log.size()))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
-}  // namespace
+}   // namespace
 
 DeveloperPanelWindow::DeveloperPanelWindow(shell::AppContext& ctx,
                                            std::function<void()> hide_button)
@@ -56,17 +56,40 @@ DeveloperPanelWindow::DeveloperPanelWindow(shell::AppContext& ctx,
         std::function<void()> click;
     };
     const Command commands[] = {
-        {"lab_hide", "Hide QM Panel button", {4, 4, 301, 21}, green,
-         [this] { if (m_hide_button) m_hide_button(); }},
-        {"lab_on", "All On", {4, 28, 69, 21}, red,
-         [this] { set_all_switches(m_ctx.developer, true); sync_boxes(); }},
-        {"lab_off", "All Off", {76, 28, 69, 21}, red,
-         [this] { set_all_switches(m_ctx.developer, false); sync_boxes(); }},
+        {"lab_hide",
+         "Hide QM Panel button",
+         {4, 4, 301, 21},
+         green,
+         [this] {
+             if (m_hide_button) m_hide_button();
+         }},
+        {"lab_on",
+         "All On",
+         {4, 28, 69, 21},
+         red,
+         [this] {
+             set_all_switches(m_ctx.developer, true);
+             sync_boxes();
+         }},
+        {"lab_off",
+         "All Off",
+         {76, 28, 69, 21},
+         red,
+         [this] {
+             set_all_switches(m_ctx.developer, false);
+             sync_boxes();
+         }},
         {"lab_save", "Save Log File", {620, 4, 177, 21}, yellow, [this] { save_log(); }},
         {"lab_cfgloadlog", "Show CFG Load Log", {620, 28, 177, 21}, grey, [] {}},
-        {"lab_asmloadlog", "Show ASM Load Log", {620, 52, 177, 21}, orange,
+        {"lab_asmloadlog",
+         "Show ASM Load Log",
+         {620, 52, 177, 21},
+         orange,
          [this] { show_log(KeywordLog::asm_list); }},
-        {"lab_comploadlog", "Show COMP Load Log", {620, 76, 177, 21}, orange,
+        {"lab_comploadlog",
+         "Show COMP Load Log",
+         {620, 76, 177, 21},
+         orange,
          [this] { show_log(KeywordLog::basic_list); }},
     };
     for (const Command& c : commands) {
@@ -78,13 +101,12 @@ DeveloperPanelWindow::DeveloperPanelWindow(shell::AppContext& ctx,
     }
     for (std::size_t i = 0; i < developer_switches.size(); ++i) {
         const DeveloperSwitch& s = developer_switches[i];
-        auto* box = new QCheckBox(QString::fromLatin1(s.caption.data(),
-                                                      static_cast<qsizetype>(s.caption.size())),
-                                  this);
-        box->setObjectName(QString::fromLatin1(s.control.data(),
-                                               static_cast<qsizetype>(s.control.size())));
-        box->setStyleSheet(QStringLiteral("QCheckBox { background: %1; }")
-                               .arg(box_colours[i].name()));
+        auto* box = new QCheckBox(
+            QString::fromLatin1(s.caption.data(), static_cast<qsizetype>(s.caption.size())), this);
+        box->setObjectName(
+            QString::fromLatin1(s.control.data(), static_cast<qsizetype>(s.control.size())));
+        box->setStyleSheet(
+            QStringLiteral("QCheckBox { background: %1; }").arg(box_colours[i].name()));
         design.push_back({box, box_places[i]});
         connect(box, &QCheckBox::clicked, this,
                 [this, &s](bool on) { m_ctx.developer.*s.member = on; });
@@ -156,4 +178,4 @@ void DeveloperPanelWindow::showEvent(QShowEvent* e)
     shell::centre_window(this);   // no place of its own is kept
 }
 
-}  // namespace services
+}   // namespace services

@@ -12,7 +12,9 @@ class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 
-namespace shell { struct AppContext; }
+namespace shell {
+struct AppContext;
+}   // namespace shell
 
 namespace services {
 
@@ -48,4 +50,4 @@ private:
     std::string m_shown_log_name;
 };
 
-}  // namespace services
+}   // namespace services

@@ -15,21 +15,19 @@ constexpr std::array<HelpDocumentFile, 3> documents = {{
     {DocKind::modules, "External Modules Manual", "externalmodulesmanual.txt"},
 }};
 
-}  // namespace
+}   // namespace
 
 const HelpDocumentFile& help_document_file(DocKind kind)
 {
     for (const HelpDocumentFile& d : documents)
-        if (d.kind == kind)
-            return d;
+        if (d.kind == kind) return d;
     return documents.front();
 }
 
 std::string shipped_help_text(DocKind kind)
 {
     QFile file(":/help/" + QString::fromLatin1(help_document_file(kind).file_name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll().toStdString();
 }
 
@@ -44,10 +42,10 @@ shell::Result<std::string> read_help_document(const std::string& data_folder, Do
             found = shell::find_file(pattern);
     }
     if (found.empty()) {
-        return shell::Result<std::string>::fail(
-            "The help file " + file_name + " is missing from the folder " + data_folder +
-                " and could not be put there.",
-            platform::MsgStyle::error, shell::MsgKind::box);
+        return shell::Result<std::string>::fail("The help file " + file_name
+                                                    + " is missing from the folder " + data_folder
+                                                    + " and could not be put there.",
+                                                platform::MsgStyle::error, shell::MsgKind::box);
     }
     shell::Result<std::string> read = shell::read_file_bytes(data_folder + found);
     if (!read) {
@@ -58,4 +56,4 @@ shell::Result<std::string> read_help_document(const std::string& data_folder, Do
     return read;
 }
 
-}  // namespace services
+}   // namespace services

@@ -30,4 +30,4 @@ std::string shipped_help_text(DocKind kind);
 // still missing, or that cannot be read, gives a message naming file and folder.
 shell::Result<std::string> read_help_document(const std::string& data_folder, DocKind kind);
 
-}  // namespace services
+}   // namespace services

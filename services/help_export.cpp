@@ -24,10 +24,8 @@ std::string html_escaped(std::string_view text)
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
         default:
-            if (c < 128)
-                out += ch;
-            else
-                out += "&#" + std::to_string(c) + ";";
+            if (c < 128) out += ch;
+            else out += "&#" + std::to_string(c) + ";";
         }
     }
     return out;
@@ -62,27 +60,23 @@ std::string html_colour(StyleRgb c)
 std::string body_line(const DocLine& line)
 {
     std::string e = html_escaped(line.text);
-    if (e.empty())
-        e = "&nbsp;";
+    if (e.empty()) e = "&nbsp;";
     const std::string colour = html_colour(style_colour(line.style));
     switch (line.style) {
-    case LineStyle::plain:
-        return "<br>" + e;
+    case LineStyle::plain: return "<br>" + e;
     case LineStyle::topic:
         return "<br><font color='" + colour + "'><b>&#9679; <u>" + e + "</u></b></font>";
     case LineStyle::subtopic:
-    case LineStyle::highlight:
-        return "<br><font color='" + colour + "'>" + e + "</font>";
+    case LineStyle::highlight: return "<br><font color='" + colour + "'>" + e + "</font>";
     case LineStyle::code:
-        return "<br><font face='" + std::string(code_font) + "' color='" + colour +
-               "'>&nbsp;&nbsp;&nbsp;" + code_blanks(e) + "</font>";
+        return "<br><font face='" + std::string(code_font) + "' color='" + colour
+               + "'>&nbsp;&nbsp;&nbsp;" + code_blanks(e) + "</font>";
     case LineStyle::term: {
         const std::string_view term = term_of(line.text);
         std::string t = html_escaped(term);
-        if (t.empty() && line.text.empty())
-            t = "&nbsp;";
-        return "<br><font color='" + colour + "'><u>" + t + "</u></font>" +
-               html_escaped(std::string_view(line.text).substr(term.size()));
+        if (t.empty() && line.text.empty()) t = "&nbsp;";
+        return "<br><font color='" + colour + "'><u>" + t + "</u></font>"
+               + html_escaped(std::string_view(line.text).substr(term.size()));
     }
     }
     return "<br>" + e;
@@ -126,10 +120,8 @@ int rtf_colour_index(LineStyle s)
 
 std::string rtf_run(std::string_view text, std::string_view format)
 {
-    if (text.empty())
-        return {};
-    if (format.empty())
-        return rtf_escaped(text);
+    if (text.empty()) return {};
+    if (format.empty()) return rtf_escaped(text);
     return "{" + std::string(format) + " " + rtf_escaped(text) + "}";
 }
 
@@ -145,14 +137,14 @@ std::string rtf_line(const DocLine& line, std::size_t from, std::size_t to)
     case LineStyle::code: return rtf_run(text, "\\f1" + colour);
     case LineStyle::term: {
         const std::size_t term_end = std::clamp(term_of(line.text).size(), from, to);
-        return rtf_run(text.substr(0, term_end - from), colour + "\\ul") +
-               rtf_run(text.substr(term_end - from), "");
+        return rtf_run(text.substr(0, term_end - from), colour + "\\ul")
+               + rtf_run(text.substr(term_end - from), "");
     }
     }
     return rtf_run(text, "");
 }
 
-}  // namespace
+}   // namespace
 
 std::string export_html(const HelpDocument& doc, std::string_view app_title,
                         std::string_view caption, bool body_only)
@@ -176,9 +168,9 @@ std::string export_html(const HelpDocument& doc, std::string_view app_title,
     add(out, "<font face='Microsoft Sans Serif' size=+2><b>");
     add(out, "<br>" + title);
     add(out, "<br>" + heading);
-    for (const char* l : {"</b></font>", "</p>", "", "<p align='left'>",
-                          "<font face='Microsoft Sans Serif' size=-1>",
-                          "<br><b>Table Of Contents:</b>"})
+    for (const char* l :
+         {"</b></font>", "</p>", "", "<p align='left'>",
+          "<font face='Microsoft Sans Serif' size=-1>", "<br><b>Table Of Contents:</b>"})
         add(out, l);
 
     const std::string topic_colour = html_colour(style_colour(LineStyle::topic));
@@ -188,17 +180,17 @@ std::string export_html(const HelpDocument& doc, std::string_view app_title,
         const std::string href = "<a href='#" + std::to_string(e.line) + "'>";
         const std::string t = html_escaped(strip_leading_dash(e.text));
         if (e.kind == EntryKind::topic) {
-            add(out, "<br><br>" + href + "<font color='" + topic_colour + "'><b>" + t +
-                         "</b></font></a>");
+            add(out, "<br><br>" + href + "<font color='" + topic_colour + "'><b>" + t
+                         + "</b></font></a>");
             first_after_topic = true;
         } else {
-            add(out, std::string(first_after_topic ? "<br>" : "") + href + "<font color='" +
-                         subtopic_colour + "'>" + t + "</font></a>,");
+            add(out, std::string(first_after_topic ? "<br>" : "") + href + "<font color='"
+                         + subtopic_colour + "'>" + t + "</font></a>,");
             first_after_topic = false;
         }
     }
-    for (const char* l : {"</font>", "</p>", "", "<p align='left'>",
-                          "<font face='Microsoft Sans Serif' size=-1>"})
+    for (const char* l :
+         {"</font>", "</p>", "", "<p align='left'>", "<font face='Microsoft Sans Serif' size=-1>"})
         add(out, l);
 
     std::vector<bool> anchored(doc.doc_lines.size(), false);
@@ -206,8 +198,7 @@ std::string export_html(const HelpDocument& doc, std::string_view app_title,
         if (e.line >= 0 && static_cast<std::size_t>(e.line) < anchored.size())
             anchored[static_cast<std::size_t>(e.line)] = true;
     for (std::size_t d = 0; d < doc.doc_lines.size(); ++d) {
-        if (anchored[d])
-            add(out, "<a name='" + std::to_string(d) + "'></a>");
+        if (anchored[d]) add(out, "<a name='" + std::to_string(d) + "'></a>");
         add(out, body_line(doc.doc_lines[d]));
     }
     add(out, "</font>");
@@ -221,19 +212,18 @@ std::string export_html(const HelpDocument& doc, std::string_view app_title,
 
 std::string export_rtf(const HelpDocument& doc, int from, int to, const RtfFont& font)
 {
-    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil " +
-                      rtf_escaped(font.name) + ";}{\\f1\\fmodern " + std::string(code_font) +
-                      ";}}\r\n{\\colortbl ;";
+    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil "
+                      + rtf_escaped(font.name) + ";}{\\f1\\fmodern " + std::string(code_font)
+                      + ";}}\r\n{\\colortbl ;";
     for (const LineStyle s : {LineStyle::topic, LineStyle::subtopic, LineStyle::code,
                               LineStyle::highlight, LineStyle::term}) {
         const StyleRgb c = style_colour(s);
-        out += "\\red" + std::to_string(c.red) + "\\green" + std::to_string(c.green) +
-               "\\blue" + std::to_string(c.blue) + ";";
+        out += "\\red" + std::to_string(c.red) + "\\green" + std::to_string(c.green) + "\\blue"
+               + std::to_string(c.blue) + ";";
     }
     out += "}\r\n\\f0\\fs" + std::to_string(font.points * 2) + "\r\n";
     std::string tabs;
-    for (const int t : tab_stops_twips)
-        tabs += "\\tx" + std::to_string(t);
+    for (const int t : tab_stops_twips) tabs += "\\tx" + std::to_string(t);
     const std::size_t count = doc.doc_lines.size();
     for (std::size_t d = 0; d < count; ++d) {
         const DocLine& line = doc.doc_lines[d];
@@ -242,17 +232,14 @@ std::string export_rtf(const HelpDocument& doc, int from, int to, const RtfFont&
         const int a = std::clamp(from - line.start, 0, length);
         const int b = std::clamp(to - line.start, 0, length);
         const bool line_break = d + 1 < count && to > end && from < end + 2;
-        if (a >= b && !line_break)
-            continue;
+        if (a >= b && !line_break) continue;
         out += "\\pard" + tabs;
-        if (line.style == LineStyle::code)
-            out += "\\li" + std::to_string(code_indent_twips);
+        if (line.style == LineStyle::code) out += "\\li" + std::to_string(code_indent_twips);
         out += " " + rtf_line(line, static_cast<std::size_t>(a), static_cast<std::size_t>(b));
-        if (line_break)
-            out += "\\par\r\n";
+        if (line_break) out += "\\par\r\n";
     }
     out += "}";
     return out;
 }
 
-}  // namespace services
+}   // namespace services

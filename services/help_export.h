@@ -18,12 +18,12 @@ std::string export_html(const HelpDocument& doc, std::string_view app_title,
                         std::string_view caption, bool body_only);
 
 struct RtfFont {
-    std::string name;    // the main font
-    int points = 8;      // "Help Font Size"
+    std::string name;   // the main font
+    int points = 8;     // "Help Font Size"
 };
 
 // The characters from..to (offsets of the shown text, a line break counting two)
 // as rich text, in the viewer's colours, fonts, indent and tab stops.
 std::string export_rtf(const HelpDocument& doc, int from, int to, const RtfFont& font);
 
-}  // namespace services
+}   // namespace services

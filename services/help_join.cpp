@@ -27,7 +27,7 @@ private:
     shell::AppContext& m_ctx;
 };
 
-}  // namespace
+}   // namespace
 
 HelpViewerWindow* install_help(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                QWidget* main, shell::WheelHook* wheel)
@@ -51,4 +51,4 @@ HelpViewerWindow* install_help(shell::AppContext& ctx, shell::WindowRegistry& wi
     return w;
 }
 
-}  // namespace services
+}   // namespace services

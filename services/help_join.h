@@ -2,7 +2,11 @@
 
 class QWidget;
 
-namespace shell { struct AppContext; class WheelHook; class WindowRegistry; }
+namespace shell {
+struct AppContext;
+class WheelHook;
+class WindowRegistry;
+}   // namespace shell
 
 namespace services {
 
@@ -13,4 +17,4 @@ class HelpViewerWindow;
 HelpViewerWindow* install_help(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                QWidget* main, shell::WheelHook* wheel);
 
-}  // namespace services
+}   // namespace services

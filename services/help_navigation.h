@@ -46,4 +46,4 @@ int help_font_decrease(int size);
 int scroll_topics_down(const std::vector<bool>& visible, int top_row);
 int scroll_topics_up(const std::vector<bool>& visible, int top_row);
 
-}  // namespace services
+}   // namespace services

@@ -31,4 +31,4 @@ inline constexpr std::string_view code_font = "Lucida Console";
 inline constexpr int code_indent_twips = 200;
 inline constexpr std::array<int, 5> tab_stops_twips = {400, 600, 800, 1000, 1200};
 
-}  // namespace services
+}   // namespace services

@@ -11,7 +11,17 @@ namespace {
 constexpr std::string_view line_break = "\r\n";
 constexpr std::string_view entry_indent = "    ";
 
-enum class Tag { topic, subtopic, keywords_above, keywords_below, alias, code, highlight, term, none };
+enum class Tag {
+    topic,
+    subtopic,
+    keywords_above,
+    keywords_below,
+    alias,
+    code,
+    highlight,
+    term,
+    none
+};
 
 struct TagText {
     std::string_view text;
@@ -47,13 +57,12 @@ std::string indented(std::string_view item)
     return std::string(entry_indent) + std::string(item);
 }
 
-}  // namespace
+}   // namespace
 
 HelpDocument parse_help_text(std::string_view text)
 {
     HelpDocument doc;
-    if (text.empty())
-        return doc;
+    if (text.empty()) return doc;
     int shown_length = 0;
     std::size_t from = 0;
     for (;;) {
@@ -105,17 +114,14 @@ HelpDocument parse_help_text(std::string_view text)
             doc.doc_lines.push_back({std::string(rest), shown_length, style});
             shown_length += static_cast<int>(rest.size() + line_break.size());
         }
-        if (end == std::string_view::npos)
-            break;
+        if (end == std::string_view::npos) break;
         from = end + line_break.size();
     }
     // A <keywords2> line with no kept line after it points at the last line.
     const int last_line = std::max(static_cast<int>(doc.doc_lines.size()) - 1, 0);
-    for (TopicEntry& e : doc.topic_entries)
-        e.line = std::min(e.line, last_line);
+    for (TopicEntry& e : doc.topic_entries) e.line = std::min(e.line, last_line);
     for (std::size_t i = 0; i < doc.doc_lines.size(); ++i) {
-        if (i > 0)
-            doc.shown_text += line_break;
+        if (i > 0) doc.shown_text += line_break;
         doc.shown_text += doc.doc_lines[i].text;
     }
     return doc;
@@ -124,17 +130,15 @@ HelpDocument parse_help_text(std::string_view text)
 std::string_view term_of(std::string_view line)
 {
     std::size_t at = line.find(" - ");
-    if (at == std::string_view::npos)
-        at = line.find(": ");
+    if (at == std::string_view::npos) at = line.find(": ");
     return line.substr(0, at);
 }
 
 std::string strip_leading_dash(std::string_view text)
 {
     std::string_view t = text::trim(text);
-    if (t.starts_with('-'))
-        t.remove_prefix(1);
+    if (t.starts_with('-')) t.remove_prefix(1);
     return std::string(text::trim(t));
 }
 
-}  // namespace services
+}   // namespace services

@@ -13,8 +13,7 @@
 // Lines end with CR LF; a bare LF stays inside its line.
 namespace services {
 
-enum class LineStyle { plain = 0, topic = 1, subtopic = 2, code = 3, highlight = 4,
-                       term = 5 };
+enum class LineStyle { plain = 0, topic = 1, subtopic = 2, code = 3, highlight = 4, term = 5 };
 
 // A subtopic and a keyword are the same kind of entry everywhere.
 enum class EntryKind { topic = 1, subtopic = 2 };
@@ -40,7 +39,7 @@ struct HelpDocument {
     std::vector<DocLine> doc_lines;
     std::vector<TopicEntry> topic_entries;   // entry n is topic_entries[n - 1]
     std::vector<TopicAlias> topic_aliases;
-    std::string shown_text;                  // the kept lines joined with CR LF
+    std::string shown_text;   // the kept lines joined with CR LF
 };
 
 // Every entry's line lies in doc_lines (line 0 when the document has no lines):
@@ -56,4 +55,4 @@ std::string_view term_of(std::string_view line);
 // trimmed again.
 std::string strip_leading_dash(std::string_view text);
 
-}  // namespace services
+}   // namespace services

@@ -70,13 +70,13 @@ int to_pixels(double twips)
     return static_cast<int>(std::lround(twips / tw));
 }
 
-}  // namespace
+}   // namespace
 
 HelpViewerWindow::HelpViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                    QWidget* parent)
-    : ToolWindowOf(ctx, windows, form_number, parent,
-                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                       | Qt::WindowCloseButtonHint)
+    : ToolWindowOf(
+        ctx, windows, form_number, parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Viewer"));
     // The window keeps its own grey and takes no theme colours.
@@ -118,7 +118,8 @@ HelpViewerWindow::HelpViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     m_text->viewport()->setMouseTracking(true);
     QTextOption option = m_text->document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;
-    for (const int t : tab_stops_twips) tabs.append(QTextOption::Tab(double(t) / tw, QTextOption::LeftTab));
+    for (const int t : tab_stops_twips)
+        tabs.append(QTextOption::Tab(double(t) / tw, QTextOption::LeftTab));
     option.setTabs(tabs);
     option.setTabStopDistance(720.0 / tw);
     m_text->document()->setDefaultTextOption(option);
@@ -144,9 +145,9 @@ HelpViewerWindow::HelpViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     add(m_text_menu, "menufontincrease", "Font Increase", &HelpViewerWindow::font_increase);
     add(m_text_menu, "menufontdecrease", "Font Decrease", &HelpViewerWindow::font_decrease);
     add(m_text_menu, "menufontreset", "Font Reset", &HelpViewerWindow::font_reset);
-    QAction* on_top = m_named.add_command(m_text_menu, QStringLiteral("menualwaysontop"),
-                                          QStringLiteral("Always On Top"), {},
-                                          [this] { m_on_top->click(); });
+    QAction* on_top =
+        m_named.add_command(m_text_menu, QStringLiteral("menualwaysontop"),
+                            QStringLiteral("Always On Top"), {}, [this] { m_on_top->click(); });
     on_top->setCheckable(true);
     on_top->setChecked(true);
     connect(m_on_top, &QCheckBox::toggled, on_top, &QAction::setChecked);
@@ -154,20 +155,18 @@ HelpViewerWindow::HelpViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     add(m_grid_menu, "menushowall", "Show All Subtopics", &HelpViewerWindow::show_all_subtopics);
     add(m_grid_menu, "menuhideall", "Hide All Subtopics", &HelpViewerWindow::hide_all_subtopics);
 
-    connect(m_text, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        m_text_menu->popup(m_text->viewport()->mapToGlobal(p));
-    });
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        m_grid_menu->popup(m_grid->viewport()->mapToGlobal(p));
-    });
+    connect(m_text, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { m_text_menu->popup(m_text->viewport()->mapToGlobal(p)); });
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { m_grid_menu->popup(m_grid->viewport()->mapToGlobal(p)); });
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { click_row(row); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { double_click_row(row); });
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
         const QTableWidgetItem* item = row >= 0 ? m_grid->item(row, 0) : nullptr;
-        m_grid->setToolTip(item ? platform::latin1(strip_leading_dash(
-                                      item->text().toLatin1().toStdString()))
-                                : QString());
+        m_grid->setToolTip(
+            item ? platform::latin1(strip_leading_dash(item->text().toLatin1().toStdString()))
+                 : QString());
     });
     for (QObject* o : {static_cast<QObject*>(m_splitter), static_cast<QObject*>(m_text),
                        static_cast<QObject*>(m_grid), static_cast<QObject*>(m_text->viewport()),
@@ -401,9 +400,8 @@ std::pair<int, int> HelpViewerWindow::selection_or_all() const
         const QTextBlock block = m_text->document()->findBlock(position);
         const int n = block.blockNumber();
         if (n < 0 || n >= static_cast<int>(m_doc.doc_lines.size())) return all;
-        return std::min(m_doc.doc_lines[static_cast<std::size_t>(n)].start + position
-                            - block.position(),
-                        all);
+        return std::min(
+            m_doc.doc_lines[static_cast<std::size_t>(n)].start + position - block.position(), all);
     };
     return {offset(c.selectionStart()), offset(c.selectionEnd())};
 }
@@ -414,8 +412,8 @@ void HelpViewerWindow::copy_text()
     QClipboard* clip = QApplication::clipboard();
     clip->clear();
     clip->setText(platform::latin1(
-        std::string_view(m_doc.shown_text).substr(static_cast<std::size_t>(from),
-                                                  static_cast<std::size_t>(to - from))));
+        std::string_view(m_doc.shown_text)
+            .substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))));
 }
 
 void HelpViewerWindow::copy_rtf()
@@ -423,8 +421,8 @@ void HelpViewerWindow::copy_rtf()
     const auto [from, to] = selection_or_all();
     RtfFont font;
     font.name = m_ctx.settings.get_setting("Main Font", "Tahoma");
-    font.points = std::clamp(m_ctx.settings.get_setting_long(font_size_key, help_font_size_default),
-                             1, 400);
+    font.points =
+        std::clamp(m_ctx.settings.get_setting_long(font_size_key, help_font_size_default), 1, 400);
     const std::string rtf = export_rtf(m_doc, from, to, font);
     auto* data = new QMimeData;
     const QByteArray bytes(rtf.data(), static_cast<qsizetype>(rtf.size()));
@@ -437,8 +435,8 @@ void HelpViewerWindow::copy_rtf()
 
 void HelpViewerWindow::exporthtml(bool bodyonly)
 {
-    const std::string html = export_html(m_doc, core::app_title,
-                                         windowTitle().toLatin1().toStdString(), bodyonly);
+    const std::string html =
+        export_html(m_doc, core::app_title, windowTitle().toLatin1().toStdString(), bodyonly);
     QClipboard* clip = QApplication::clipboard();
     clip->clear();
     clip->setText(platform::latin1(html));
@@ -509,4 +507,4 @@ bool HelpViewerWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace services
+}   // namespace services

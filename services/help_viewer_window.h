@@ -103,4 +103,4 @@ private:
     shell::NamedActions m_named{nullptr};
 };
 
-}  // namespace services
+}   // namespace services

@@ -19,10 +19,9 @@ namespace services {
 namespace {
 constexpr std::array<ScaleGroup, 4> groups = {ScaleGroup::main, ScaleGroup::windows,
                                               ScaleGroup::dialogs, ScaleGroup::resize_dialog};
-}  // namespace
+}   // namespace
 
-ResizeWindowsDialog::ResizeWindowsDialog(shell::AppContext& ctx, Targets targets,
-                                         QWidget* parent)
+ResizeWindowsDialog::ResizeWindowsDialog(shell::AppContext& ctx, Targets targets, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_targets(std::move(targets)), m_look(*this, ctx)
 {
     setWindowTitle(QStringLiteral("Resize Windows"));
@@ -31,8 +30,9 @@ ResizeWindowsDialog::ResizeWindowsDialog(shell::AppContext& ctx, Targets targets
     const char* captions[] = {"Main Simulator Window", "Memory Editor Window",
                               "Info Message Frames", "Me"};
     const char* tips[] = {
-        "", "Including windows: Memory Editor 2, Memory Editor 3, I/O Ports Editor, Peripheral "
-            "Devices, HEX Value Entry Dialog, ASCII Keyboard, IN Instruction Entry Dialog...",
+        "",
+        "Including windows: Memory Editor 2, Memory Editor 3, I/O Ports Editor, Peripheral "
+        "Devices, HEX Value Entry Dialog, ASCII Keyboard, IN Instruction Entry Dialog...",
         "Including: Pop-up Info Message Boxes, Input Boxes...", "This window..."};
     auto* grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetFixedSize);
@@ -73,16 +73,16 @@ ResizeWindowsDialog::ResizeWindowsDialog(shell::AppContext& ctx, Targets targets
     const QFontMetrics fm(nine);
     for (QLabel* v : m_values) v->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("200%")) + 8);
     for (std::size_t i = 0; i < 3; ++i)
-        m_captions[i]->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("Main Simulator Window")));
+        m_captions[i]->setMinimumWidth(
+            fm.horizontalAdvance(QStringLiteral("Main Simulator Window")));
     connect(m_apply, &QPushButton::clicked, this, &ResizeWindowsDialog::apply);
     connect(m_ok, &QPushButton::clicked, this, &ResizeWindowsDialog::ok);
 
     using services::ThemeColor;
-    m_look.set_theme({{{this}, ThemeColor::back, std::nullopt},
-                      {{m_captions.begin(), m_captions.end()}, ThemeColor::title_back,
-                       ThemeColor::title_fore},
-                      {{m_values.begin(), m_values.end()}, ThemeColor::value_back,
-                       ThemeColor::value_fore}});
+    m_look.set_theme(
+        {{{this}, ThemeColor::back, std::nullopt},
+         {{m_captions.begin(), m_captions.end()}, ThemeColor::title_back, ThemeColor::title_fore},
+         {{m_values.begin(), m_values.end()}, ThemeColor::value_back, ThemeColor::value_fore}});
     m_look.set_scale(ScaleGroup::resize_dialog, ScaleMode::small_caption);
     m_look.apply_main_font();
     m_look.apply_scale();
@@ -163,4 +163,4 @@ void ResizeWindowsDialog::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-}  // namespace services
+}   // namespace services

@@ -10,7 +10,9 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
-namespace shell { struct AppContext; }
+namespace shell {
+struct AppContext;
+}   // namespace shell
 
 namespace services {
 
@@ -60,4 +62,4 @@ private:
     QPushButton* m_ok = nullptr;
 };
 
-}  // namespace services
+}   // namespace services

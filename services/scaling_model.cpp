@@ -75,4 +75,4 @@ ScaledGeometry scale_apply(const ScaleDesign& design, double factor, ScaleMode m
     return g;
 }
 
-}  // namespace services
+}   // namespace services

@@ -2,7 +2,9 @@
 
 #include <optional>
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 // Window scaling: four groups of windows, each enlarged by its own percentage
 // (100-200) from the size it has at 100 %. A window lays itself out from its font,
@@ -44,17 +46,17 @@ int slider_percent(int value);
 // How a window scales: the main window's fonts grow a tenth faster than its size
 // and it is never held inside the screen; the other windows are.
 enum class ScaleMode {
-    main_window = 0,   // band: caption and menu bar
-    caption = 1,       // band: a normal caption
-    small_caption = 2, // band: a tool window's small caption
+    main_window = 0,     // band: caption and menu bar
+    caption = 1,         // band: a normal caption
+    small_caption = 2,   // band: a tool window's small caption
 };
 
 // A window at 100 %: its outer size in pixels (frame included) and its font.
 struct ScaleDesign {
     int width = 0;
     int height = 0;
-    int band = 0;            // the height at the top that keeps its size (caption, menu bar)
-    double font_size = 0;    // points
+    int band = 0;           // the height at the top that keeps its size (caption, menu bar)
+    double font_size = 0;   // points
 };
 
 struct ScreenSize {
@@ -63,9 +65,9 @@ struct ScreenSize {
 };
 
 struct ScaledGeometry {
-    int width = 0;           // outer size in pixels
+    int width = 0;   // outer size in pixels
     int height = 0;
-    double font_size = 0;    // points
+    double font_size = 0;         // points
     double scale_applied = 1.0;   // the factor used, after the screen limit
 };
 
@@ -79,4 +81,4 @@ double scale_font_factor(double factor, ScaleMode mode);
 ScaledGeometry scale_apply(const ScaleDesign& design, double factor, ScaleMode mode,
                            std::optional<ScreenSize> screen);
 
-}  // namespace services
+}   // namespace services

@@ -122,7 +122,7 @@ void write_slots(const platform::SettingsStore& store, const ShortcutSlots& pane
     if (!stored || stored->shortcut_lines != panel.shortcut_lines)
         store.save_setting_long(lines_setting, panel.shortcut_lines);
 }
-}  // namespace
+}   // namespace
 
 ShortcutSlots shortcuts_load(const platform::SettingsStore& store, int command_count)
 {
@@ -137,9 +137,9 @@ ShortcutSlots shortcuts_load(const platform::SettingsStore& store, int command_c
         }
     }
     read.shortcut_lines = store.get_setting_long(lines_setting, 0);
-    s.shortcut_lines =
-        read.shortcut_lines < 0 || read.shortcut_lines > shortcut_line_count ? 0
-                                                                            : read.shortcut_lines;
+    s.shortcut_lines = read.shortcut_lines < 0 || read.shortcut_lines > shortcut_line_count
+                           ? 0
+                           : read.shortcut_lines;
     // The stored values are always the cleaned and compacted ones.
     shortcuts_compact(s);
     write_slots(store, s, &read);
@@ -179,4 +179,4 @@ void shortcuts_drop_empty_lines(ShortcutSlots& panel)
     if (!panel.line_used(0) && panel.shortcut_lines == 1) panel.shortcut_lines = 0;
 }
 
-}  // namespace services
+}   // namespace services

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 // The shortcuts panel of the main window: the table of the commands a button can
 // run, the 27 panel that say which command sits where, and their settings.
@@ -73,4 +75,4 @@ void shortcuts_compact(ShortcutSlots& panel);
 // Moves lines up over empty ones and lowers the line count past empty lines.
 void shortcuts_drop_empty_lines(ShortcutSlots& panel);
 
-}  // namespace services
+}   // namespace services

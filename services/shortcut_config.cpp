@@ -109,9 +109,15 @@ void ShortcutConfig::update_main()
     save_and_layout();
 }
 
-void ShortcutConfig::close() { update_main(); }
+void ShortcutConfig::close()
+{
+    update_main();
+}
 
-void ShortcutConfig::set_scroll(int value) { m_scroll = std::clamp(value, 1, m_scroll_max); }
+void ShortcutConfig::set_scroll(int value)
+{
+    m_scroll = std::clamp(value, 1, m_scroll_max);
+}
 
 void ShortcutConfig::wheel(int rotation)
 {
@@ -129,4 +135,4 @@ std::array<std::string, ShortcutConfig::list_rows> ShortcutConfig::visible_rows(
     return rows;
 }
 
-}  // namespace services
+}   // namespace services

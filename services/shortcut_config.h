@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 // The rules of the "Shortcuts Panel Configuration" dialog: adding commands to a line,
 // deleting buttons, the line count and the command list. Every change is saved at
@@ -26,12 +28,12 @@ public:
     // A click on the dialog's background or on the status line: cancels a pending
     // add or delete.
     void status_reset();
-    void set_lines(int lines);                 // "OFF", "1 Lines" ... "3 Lines"
-    void add_check(int line);                  // "Add Line 1 Shortcut" ... (1 to 3)
-    void row_click(int row);                   // list row 0 to 11
-    void delete_mode();                        // "Delete Shortcut"
-    void preview_click(int line, int slot);    // line 1 to 3, slot 0 to 8
-    void delete_all();                         // "Delete All Shortcuts"
+    void set_lines(int lines);                // "OFF", "1 Lines" ... "3 Lines"
+    void add_check(int line);                 // "Add Line 1 Shortcut" ... (1 to 3)
+    void row_click(int row);                  // list row 0 to 11
+    void delete_mode();                       // "Delete Shortcut"
+    void preview_click(int line, int slot);   // line 1 to 3, slot 0 to 8
+    void delete_all();                        // "Delete All Shortcuts"
     // "Update Main Window" and the close: empty lines dropped, saved; the caller lays
     // the main window's panel out afterwards.
     void update_main();
@@ -73,4 +75,4 @@ private:
     int m_scroll_max = 1;
 };
 
-}  // namespace services
+}   // namespace services

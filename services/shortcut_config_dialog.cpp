@@ -18,13 +18,13 @@ const QColor green(192, 255, 192), red(255, 192, 192), grey(192, 192, 192);
 const QColor dialog_back(224, 224, 224);
 const char* const longest_status =
     "Select menu item shortcut from the list for line 1! Or click here to cancel action...";
-}  // namespace
+}   // namespace
 
 ShortcutConfigDialog::ShortcutConfigDialog(const platform::SettingsStore& store,
                                            std::function<void()> update_main, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_store(store), m_update_main(std::move(update_main)), 
+      m_store(store), m_update_main(std::move(update_main)),
       m_scale(
           [this, &store] {
               shell::apply_main_font(this, store);
@@ -190,4 +190,4 @@ void ShortcutConfigDialog::showEvent(QShowEvent* e)
     shell::centre_window(this);   // no place of its own is kept
 }
 
-}  // namespace services
+}   // namespace services

@@ -12,7 +12,9 @@
 class QLabel;
 class QScrollBar;
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 namespace services {
 
@@ -58,4 +60,4 @@ private:
     std::map<QWidget*, QRect> m_design;   // each control's place below the preview
 };
 
-}  // namespace services
+}   // namespace services

@@ -10,8 +10,11 @@ namespace {
 constexpr int line_heights[] = {0, 21, 37, 53};
 constexpr double button_height = 17, button_padding = 21, first_top = 2, line_pitch = 16;
 
-int px(double v) { return static_cast<int>(std::lround(v)); }
-}  // namespace
+int px(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+}   // namespace
 
 int shortcut_panel_height(int lines, double unit)
 {
@@ -37,11 +40,12 @@ ShortcutPanelLayout shortcuts_layout(const ShortcutSlots& panel, const ShortcutT
             const bool empty = b.caption == empty_caption;
             if (!empty) b.tooltip = table.text(index);
             b.height = px(button_height * u);
-            b.width = (metrics.text_width ? metrics.text_width(b.caption) : 0)
-                      + px(button_padding * u);
+            b.width =
+                (metrics.text_width ? metrics.text_width(b.caption) : 0) + px(button_padding * u);
             // Neighbours share their one-pixel border; the first stands one in.
-            b.left = i == 0 ? 1 : buttons[static_cast<std::size_t>(i - 1)].left
-                                      + buttons[static_cast<std::size_t>(i - 1)].width - 1;
+            b.left = i == 0 ? 1
+                            : buttons[static_cast<std::size_t>(i - 1)].left
+                                  + buttons[static_cast<std::size_t>(i - 1)].width - 1;
             b.top = px((first_top + line_pitch * line) * u);
             b.visible = line < panel.shortcut_lines && (preview || !empty);
         }
@@ -59,4 +63,4 @@ ShortcutPanelLayout shortcuts_layout(const ShortcutSlots& panel, const ShortcutT
     return out;
 }
 
-}  // namespace services
+}   // namespace services

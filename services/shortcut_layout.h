@@ -46,4 +46,4 @@ int shortcut_panel_height(int lines, double unit);
 ShortcutPanelLayout shortcuts_layout(const ShortcutSlots& panel, const ShortcutTable& table,
                                      const PanelMetrics& metrics, ShortcutPanelKind kind);
 
-}  // namespace services
+}   // namespace services

@@ -49,7 +49,8 @@ bool ShortcutPanel::run_shortcut(int index)
 void ShortcutPanel::configure()
 {
     {
-        ShortcutConfigDialog dialog(m_ctx.settings, [this] { shortcuts_layout_main(); }, &m_main);
+        ShortcutConfigDialog dialog(
+            m_ctx.settings, [this] { shortcuts_layout_main(); }, &m_main);
         dialog.exec();
     }
     shortcuts_layout_main();
@@ -59,10 +60,8 @@ ShortcutPanel* install_shortcuts_panel(shell::AppContext& ctx, shell::MainWindow
 {
     auto* panel = new ShortcutPanel(ctx, main);
     ctx.services.shortcuts_layout_main = [panel] { panel->shortcuts_layout_main(); };
-    ctx.services.dialogs_by_item[QStringLiteral("menushortcuts")] = [panel] {
-        panel->configure();
-    };
+    ctx.services.dialogs_by_item[QStringLiteral("menushortcuts")] = [panel] { panel->configure(); };
     return panel;
 }
 
-}  // namespace services
+}   // namespace services

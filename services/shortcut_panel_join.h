@@ -4,7 +4,10 @@
 
 #include <QObject>
 
-namespace shell { struct AppContext; class MainWindow; }
+namespace shell {
+struct AppContext;
+class MainWindow;
+}   // namespace shell
 
 namespace services {
 
@@ -42,4 +45,4 @@ private:
 
 ShortcutPanel* install_shortcuts_panel(shell::AppContext& ctx, shell::MainWindow& main);
 
-}  // namespace services
+}   // namespace services

@@ -11,7 +11,7 @@ const QColor panel_back(64, 64, 64);
 // The design's buttons fit a caption 13 pixels high in 17; a taller font gets taller
 // buttons.
 constexpr double design_text_height = 13.0;
-}  // namespace
+}   // namespace
 
 CommandLabel::CommandLabel(const QString& text, QWidget* parent, std::function<void()> click)
     : QLabel(text, parent), m_click(std::move(click))
@@ -40,8 +40,7 @@ void CommandLabel::mouseReleaseEvent(QMouseEvent* e)
     if (click && m_click) m_click();
 }
 
-void set_command_look(QLabel* label, const QColor& back, const QColor& fore,
-                      const QColor& border)
+void set_command_look(QLabel* label, const QColor& back, const QColor& fore, const QColor& border)
 {
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(
@@ -56,8 +55,7 @@ DesignScale::DesignScale(const QFont& font, double design_text_height)
 
 void DesignScale::fit(int needed, int design_width)
 {
-    if (design_width > 0)
-        m_across = std::max(m_across, static_cast<double>(needed) / design_width);
+    if (design_width > 0) m_across = std::max(m_across, static_cast<double>(needed) / design_width);
 }
 
 void DesignScale::fit(const QWidget* control, int design_width)
@@ -81,8 +79,7 @@ void DesignScale::place(QWidget* w, const QRect& design, int below) const
                    down(design.height()));
 }
 
-ShortcutPanelWidget::ShortcutPanelWidget(ShortcutPanelKind kind, QWidget* parent)
-    : QFrame(parent)
+ShortcutPanelWidget::ShortcutPanelWidget(ShortcutPanelKind kind, QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("shortframe"));
     setAutoFillBackground(true);
@@ -135,4 +132,4 @@ void ShortcutPanelWidget::mouseReleaseEvent(QMouseEvent* e)
     QFrame::mouseReleaseEvent(e);
 }
 
-}  // namespace services
+}   // namespace services

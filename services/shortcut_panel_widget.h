@@ -73,4 +73,4 @@ private:
     std::array<std::array<QLabel*, shortcut_slot_count>, shortcut_line_count> m_buttons{};
 };
 
-}  // namespace services
+}   // namespace services

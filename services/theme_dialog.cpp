@@ -29,8 +29,8 @@ ThemeDialog::ThemeDialog(shell::AppContext& ctx, std::function<void()> settheme_
     const QFontMetrics fm(font());
     int widest = 0;
     for (const Theme& t : themes)
-        widest = std::max(widest, fm.horizontalAdvance(QString::fromUtf8(t.name.data(),
-                                                                          t.name.size())));
+        widest =
+            std::max(widest, fm.horizontalAdvance(QString::fromUtf8(t.name.data(), t.name.size())));
     for (std::size_t i = 0; i < themes.size(); ++i) {
         auto* l = new QLabel(QString::fromUtf8(themes[i].name.data(), themes[i].name.size()), this);
         l->setAlignment(Qt::AlignCenter);
@@ -137,4 +137,4 @@ bool ThemeDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-}  // namespace services
+}   // namespace services

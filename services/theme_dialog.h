@@ -11,7 +11,9 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace shell { struct AppContext; }
+namespace shell {
+struct AppContext;
+}   // namespace shell
 
 namespace services {
 
@@ -54,4 +56,4 @@ private:
     QPushButton* m_cancel = nullptr;
 };
 
-}  // namespace services
+}   // namespace services

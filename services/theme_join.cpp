@@ -33,7 +33,8 @@ void ThemeJoin::settheme_all()
 
 void ThemeJoin::change_color_theme()
 {
-    ThemeDialog d(m_ctx, [this] { settheme_all(); }, &m_main);
+    ThemeDialog d(
+        m_ctx, [this] { settheme_all(); }, &m_main);
     d.exec();
 }
 
@@ -44,7 +45,8 @@ void ThemeJoin::change_main_font()
                                              "Previously, the default font was Microsoft Sans "
                                              "Serif..."),
                               platform::MsgStyle::plain);
-    const QString preset = QString::fromStdString(m_ctx.settings.get_setting("Main Font", "Tahoma"));
+    const QString preset =
+        QString::fromStdString(m_ctx.settings.get_setting("Main Font", "Tahoma"));
     // A cancelled dialog gives the preset back, which is stored and applied again.
     const QString name = choose_font(preset).value_or(preset).trimmed();
     if (name.isEmpty()) return;
@@ -81,4 +83,4 @@ ThemeJoin* install_theme_items(shell::AppContext& ctx, shell::WindowRegistry& wi
     return join;
 }
 
-}  // namespace services
+}   // namespace services

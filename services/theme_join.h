@@ -9,7 +9,7 @@ namespace shell {
 struct AppContext;
 class MainWindow;
 class WindowRegistry;
-}  // namespace shell
+}   // namespace shell
 
 namespace services {
 
@@ -40,4 +40,4 @@ private:
 ThemeJoin* install_theme_items(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                shell::MainWindow& main);
 
-}  // namespace services
+}   // namespace services

@@ -11,9 +11,9 @@ ThemeState load_color_theme(const platform::SettingsStore& store)
     s.theme_name = current_theme_name(store.get_setting("Color Theme", default_theme_name));
     // A border style other than none or single draws nothing sensible: any number
     // but 0 counts as a border, and a text without a number as none.
-    s.theme_border =
-        platform::rounded_int(platform::leading_number(store.get_setting("Color Theme Border", "1")))
-        != 0;
+    s.theme_border = platform::rounded_int(
+                         platform::leading_number(store.get_setting("Color Theme Border", "1")))
+                     != 0;
     // An empty name would otherwise leave every colour black, text on background.
     if (const Theme* t = find_theme(s.theme_name)) s.theme = t;
     return s;
@@ -29,4 +29,4 @@ void save_theme_border(const platform::SettingsStore& store, bool border)
     store.save_setting("Color Theme Border", border ? "1" : "0");
 }
 
-}  // namespace services
+}   // namespace services

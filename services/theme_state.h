@@ -4,7 +4,9 @@
 
 #include <string>
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 // The current colour theme: what every window paints itself from. It is read from
 // "Color Theme" and "Color Theme Border" and changed only by the theme dialog,
@@ -34,4 +36,4 @@ ThemeState load_color_theme(const platform::SettingsStore& store);
 void save_theme_name(const platform::SettingsStore& store, const std::string& name);
 void save_theme_border(const platform::SettingsStore& store, bool border);
 
-}  // namespace services
+}   // namespace services

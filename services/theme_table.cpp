@@ -164,4 +164,4 @@ std::string_view current_theme_name(std::string_view stored_name)
     return stored_name;
 }
 
-}  // namespace services
+}   // namespace services

@@ -14,13 +14,20 @@ using Rgb = std::uint32_t;
 
 enum class ThemeColor : std::uint8_t {
     back = 0,
-    frame_back = 1, frame_fore = 2,       // frames, their titles and what they group
-    option_back = 3, option_fore = 4,     // the selected entry of a pick list
-    control_back = 5, control_fore = 6,   // check boxes and name labels
-    value_back = 7, value_fore = 8,       // value displays and entry fields
-    marker_back = 11, marker_fore = 12,   // highlighted items
-    pointer_back = 13, pointer_fore = 14, // special markers
-    title_back = 15, title_fore = 16,     // titles and captions of dialogs
+    frame_back = 1,
+    frame_fore = 2,   // frames, their titles and what they group
+    option_back = 3,
+    option_fore = 4,   // the selected entry of a pick list
+    control_back = 5,
+    control_fore = 6,   // check boxes and name labels
+    value_back = 7,
+    value_fore = 8,   // value displays and entry fields
+    marker_back = 11,
+    marker_fore = 12,   // highlighted items
+    pointer_back = 13,
+    pointer_fore = 14,   // special markers
+    title_back = 15,
+    title_fore = 16,   // titles and captions of dialogs
 };
 
 inline constexpr std::size_t theme_color_count = 15;
@@ -53,4 +60,4 @@ const Theme* find_theme(std::string_view name);
 // name is returned as it is.
 std::string_view current_theme_name(std::string_view stored_name);
 
-}  // namespace services
+}   // namespace services

@@ -114,8 +114,7 @@ void UpdateCheck::conclude(const HttpReply& reply)
     }
     drop_connection();
     m_view.status = QStringLiteral("Response from Quillmarn completed (")
-                    + QString::number(m_bytes_received)
-                    + QStringLiteral(" bytes received total).");
+                    + QString::number(m_bytes_received) + QStringLiteral(" bytes received total).");
     const UpdateResult r = update_result(reply, shell::app_title, shell::app_version);
     m_view.log = r.text;
     m_view.verdict = r.verdict;
@@ -176,4 +175,4 @@ void SilentUpdateCheck::tick()
     emit ended();
 }
 
-}  // namespace services
+}   // namespace services

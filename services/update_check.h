@@ -12,7 +12,9 @@
 #include <functional>
 #include <optional>
 
-namespace platform { class DialogService; }
+namespace platform {
+class DialogService;
+}   // namespace platform
 
 // The update check: "Go Online!" sends the fixed request to the update host,
 // follows the answer in the status line and turns the page into the version log
@@ -114,4 +116,4 @@ private:
     int m_tick_count = 0;
 };
 
-}  // namespace services
+}   // namespace services

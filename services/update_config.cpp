@@ -14,7 +14,7 @@ QUrl https_url(const NetConfig& config, const QString& path)
     return url;
 }
 
-}  // namespace
+}   // namespace
 
 NetConfig built_net_config()
 {
@@ -34,4 +34,4 @@ QUrl bug_report_page_url(const NetConfig& config)
     return https_url(config, QStringLiteral("/bugreport.html"));
 }
 
-}  // namespace services
+}   // namespace services

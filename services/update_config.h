@@ -10,10 +10,10 @@
 namespace services {
 
 struct NetConfig {
-    QString update_host;     // the version page, the download page, the bug report page
-    QString site_name;       // shown in the bug report's status texts
-    quint16 http_port = 80;      // the update check's plain request
-    quint16 https_port = 443;    // the download page and the bug report
+    QString update_host;        // the version page, the download page, the bug report page
+    QString site_name;          // shown in the bug report's status texts
+    quint16 http_port = 80;     // the update check's plain request
+    quint16 https_port = 443;   // the download page and the bug report
 };
 
 // The values the program was built with.
@@ -24,4 +24,4 @@ QUrl download_page_url(const NetConfig& config);
 // https://<update_host>/bugreport.html
 QUrl bug_report_page_url(const NetConfig& config);
 
-}  // namespace services
+}   // namespace services

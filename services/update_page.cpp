@@ -107,7 +107,7 @@ UpdateResult no_verdict(const QString& why)
             Verdict::none, QString()};
 }
 
-}  // namespace
+}   // namespace
 
 QString crlf_line_breaks(QString text)
 {
@@ -172,7 +172,10 @@ HttpReply read_http_reply(const QByteArray& raw, bool closed)
         switch (join_chunks(raw, body_at, r.body)) {
         case Decoded::done: r.state = ReplyState::complete; return r;
         case Decoded::more: r.body.clear(); return need_more();
-        case Decoded::bad: r.body.clear(); r.state = ReplyState::malformed; return r;
+        case Decoded::bad:
+            r.body.clear();
+            r.state = ReplyState::malformed;
+            return r;
         }
     }
     if (length >= 0) {
@@ -253,4 +256,4 @@ UpdateResult update_result(const HttpReply& reply, const QString& title, const Q
     return r;
 }
 
-}  // namespace services
+}   // namespace services

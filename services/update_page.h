@@ -19,17 +19,17 @@ QByteArray update_request(const QString& path, const QString& host);
 enum class ReplyState {
     incomplete,   // more is to come
     complete,
-    truncated,    // the connection ended before the declared end of the body
-    malformed,    // no HTTP answer: no blank line after the headers, a bad status
-                  // line, a bad length or a bad chunk
+    truncated,   // the connection ended before the declared end of the body
+    malformed,   // no HTTP answer: no blank line after the headers, a bad status
+                 // line, a bad length or a bad chunk
 };
 
 struct HttpReply {
     ReplyState state = ReplyState::incomplete;
     int status = 0;
     QByteArray status_line;
-    QByteArray body;    // chunks joined
-    bool utf8 = false;  // the page declares UTF-8; otherwise it is read as Latin-1
+    QByteArray body;     // chunks joined
+    bool utf8 = false;   // the page declares UTF-8; otherwise it is read as Latin-1
 };
 
 // What the bytes received so far make. `closed`: the server has closed the
@@ -48,14 +48,13 @@ VersionLog parse_version_history(QString page);
 enum class Verdict { none, new_release, up_to_date };
 
 struct UpdateResult {
-    QString text;            // the log box
+    QString text;   // the log box
     Verdict verdict = Verdict::none;
     QString found_version;   // the latest version when it differs from the running one
 };
 
 // Only a whole 200 answer with a version in it is a version page; anything else
 // (an error page, a redirect, an empty page, no HTTP at all) gives no verdict.
-UpdateResult update_result(const HttpReply& reply, const QString& title,
-                           const QString& version);
+UpdateResult update_result(const HttpReply& reply, const QString& title, const QString& version);
 
-}  // namespace services
+}   // namespace services

@@ -19,4 +19,4 @@ void AppContext::show_message(const std::string& message, platform::MsgStyle sty
     else dialogs.message_box(text, style);
 }
 
-}  // namespace shell
+}   // namespace shell

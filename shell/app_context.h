@@ -16,8 +16,14 @@
 
 class QWidget;
 
-namespace core { struct Machine; struct InstructionRecord; }
-namespace platform { class DialogService; class SettingsStore; }
+namespace core {
+struct Machine;
+struct InstructionRecord;
+}   // namespace core
+namespace platform {
+class DialogService;
+class SettingsStore;
+}   // namespace platform
 
 namespace shell {
 
@@ -31,10 +37,10 @@ struct Services {
     std::function<void()> log_viewer_clean;
     std::function<void(const QString& path)> show_text_file;   // the text viewer
     std::function<void(const QString& caption, const QString& text)> show_text;
-    std::function<void()> watch_clear;             // the watch list, at every clear_memory
-    std::function<void()> watch_build;             // the watch list, after every load
-    std::function<void()> watch_reset_tracking;    // the watch window's write colours, at clean
-    std::function<void(bool running)> run_state_changed;       // editors' run-time menus
+    std::function<void()> watch_clear;            // the watch list, at every clear_memory
+    std::function<void()> watch_build;            // the watch list, after every load
+    std::function<void()> watch_reset_tracking;   // the watch window's write colours, at clean
+    std::function<void(bool running)> run_state_changed;   // editors' run-time menus
     std::function<void()> modules_init;
     // objectterm on every external module, then their release: the program ends or
     // its settings are cleared.
@@ -103,12 +109,12 @@ struct AppContext {
     platform::SettingsStore& settings;
     platform::DialogService& dialogs;
     Pacer& pacer;
-    QString data_folder;                 // ends in "/"
+    QString data_folder;   // ends in "/"
     WindowOpen window_open{};
-    PortDevices port_devices{};            // shared with the peripheral devices window
+    PortDevices port_devices{};   // shared with the peripheral devices window
     Services services{};
     DeveloperSwitches developer{};
-    QWidget* main_window = nullptr;      // owner of the pop-up notices
+    QWidget* main_window = nullptr;   // owner of the pop-up notices
     // The colour theme every window paints itself from: loaded by the main window's
     // load, changed only by the theme dialog.
     services::ThemeState theme{};
@@ -126,4 +132,4 @@ struct AppContext {
                       QWidget* owner = nullptr) const;
 };
 
-}  // namespace shell
+}   // namespace shell

@@ -16,8 +16,8 @@ QString wrap_long_words(const QString& text)
             if (w.size() <= 55) continue;
             const QString head = w.left(55);
             // A path breaks after its last separator, "\\" or the "/" of Linux paths.
-            int b = std::max(head.lastIndexOf(QLatin1Char('\\')),
-                             head.lastIndexOf(QLatin1Char('/')));
+            int b =
+                std::max(head.lastIndexOf(QLatin1Char('\\')), head.lastIndexOf(QLatin1Char('/')));
             if (b < 0) b = head.lastIndexOf(QLatin1Char('_'));
             if (b >= 0) w = w.left(b + 1) + QStringLiteral("\r\n") + w.mid(b + 1);
         }
@@ -26,4 +26,4 @@ QString wrap_long_words(const QString& text)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-}  // namespace shell
+}   // namespace shell

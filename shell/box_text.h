@@ -15,4 +15,4 @@ inline const QString app_version = platform::latin1(core::app_version);
 // CR LF is dropped first.
 QString wrap_long_words(const QString& text);
 
-}  // namespace shell
+}   // namespace shell

@@ -12,4 +12,4 @@ std::string on_top_key(Form form)
     return "On Top " + std::to_string(static_cast<int>(form));
 }
 
-}  // namespace shell
+}   // namespace shell

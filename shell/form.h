@@ -56,4 +56,4 @@ private:
     std::array<bool, 101> m_open{};
 };
 
-}  // namespace shell
+}   // namespace shell

@@ -11,4 +11,4 @@ std::string clock_text(float clock_mhz);
 // The text of the About box, lines ended by CR LF.
 std::string about_text();
 
-}  // namespace shell
+}   // namespace shell

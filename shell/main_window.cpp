@@ -50,10 +50,9 @@ protected:
                    fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()));
     }
 };
-}  // namespace
+}   // namespace
 
-MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows,
-                       WheelHook& wheel)
+MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows, WheelHook& wheel)
     : m_ctx(ctx), m_run(run), m_windows(windows), m_wheel(wheel), m_look(*this, ctx)
 {
     m_ctx.main_window = this;
@@ -82,8 +81,9 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     }
     m_developer = new QPushButton(QStringLiteral("QM"), central);
     m_developer->setToolTip(QStringLiteral("Click to open Quillmarn Panel..."));
-    m_developer->setStyleSheet(QStringLiteral(
-        "QPushButton { background: rgb(255, 192, 192); border: 1px solid black; padding: 2px 6px; }"));
+    m_developer->setStyleSheet(
+        QStringLiteral("QPushButton { background: rgb(255, 192, 192); border: 1px solid black; "
+                       "padding: 2px 6px; }"));
     m_developer->hide();
     connect(m_developer, &QPushButton::clicked, this, [this] {
         if (const auto open = joined_dialog(QStringLiteral("cmd_quillmarn_panel"))) open();
@@ -94,17 +94,14 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     setCentralWidget(m_body->parentWidget());
     build_menus();
 
-    select_option = [this](OptionChoice& c) {
-        SelectOptionDialog::select_option(c, this, &m_ctx);
-    };
+    select_option = [this](OptionChoice& c) { SelectOptionDialog::select_option(c, this, &m_ctx); };
     end_program_now = [] { std::_Exit(0); };
     connect(m_panel, &RegisterPanelWidget::value_clicked, this, [this](const QString& label) {
         if (m_run.state.sim_running && m_run.state.sim_rate == SimRate::step_by_step)
             m_panel->open_edit_box(label);
         else m_panel->close_edit_box();
     });
-    connect(m_panel, &RegisterPanelWidget::edit_committed, this,
-            &MainWindow::commit_register_edit);
+    connect(m_panel, &RegisterPanelWidget::edit_committed, this, &MainWindow::commit_register_edit);
     auto* f12 = new QAction(this);
     QList<QKeySequence> keys;
     // F12 whatever the shift state.
@@ -190,10 +187,9 @@ void MainWindow::build_menus()
             &QAction::triggered, &m_run, &RunControl::run_to_next_basic_statement);
 
     QMenu* rate = m_named.add_menu(QStringLiteral("menurate"), QStringLiteral("&Rate"));
-    const char* rates[] = {"&1 Step By Step", "&2 Slow", "&3 Normal", "&4 Fast",
-                           "&5 Extremely Fast", "&6 Ultimate"};
-    const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3,
-                            Qt::Key_F4, Qt::Key_F5, Qt::Key_F6};
+    const char* rates[] = {"&1 Step By Step", "&2 Slow",           "&3 Normal",
+                           "&4 Fast",         "&5 Extremely Fast", "&6 Ultimate"};
+    const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6};
     for (int i = 0; i < 6; ++i) {
         QAction* a =
             m_named.add_action(rate, QStringLiteral("menuspeed%1").arg(i + 1),
@@ -276,13 +272,13 @@ void MainWindow::build_help_menu()
             &QAction::triggered, this, &MainWindow::show_tips);
     add_joined_dialog(help, "menuupdates", "Check For Updates");
     add_joined_dialog(help, "menubugreport", "Bug Report Interface");
-    connect(m_named.add_action(help, QStringLiteral("menuabout"),
-                               QStringLiteral("About ") + app_title),
-            &QAction::triggered, this, [this] {
-                show_splash(QDate::currentDate().day());
-                m_ctx.dialogs.message_box(QString::fromStdString(about_text()),
-                                          platform::MsgStyle::plain);
-            });
+    connect(
+        m_named.add_action(help, QStringLiteral("menuabout"), QStringLiteral("About ") + app_title),
+        &QAction::triggered, this, [this] {
+            show_splash(QDate::currentDate().day());
+            m_ctx.dialogs.message_box(QString::fromStdString(about_text()),
+                                      platform::MsgStyle::plain);
+        });
 }
 
 QAction* MainWindow::add_command(QMenu* menu, const char* name, const char* caption,
@@ -309,10 +305,10 @@ std::function<void()> MainWindow::joined_dialog(const QString& item) const
 
 void MainWindow::show_joined_items()
 {
-    for (const char* name : {"menuresize", "menushortcuts", "menuautostart", "menueditorsetup",
-                             "menucolors", "menumainfont", "menuhelptopics",
-                             "menubasiccompilerreferencemanual", "menuexternalmodulesmanual",
-                             "menuupdates", "menubugreport"}) {
+    for (const char* name :
+         {"menuresize", "menushortcuts", "menuautostart", "menueditorsetup", "menucolors",
+          "menumainfont", "menuhelptopics", "menubasiccompilerreferencemanual",
+          "menuexternalmodulesmanual", "menuupdates", "menubugreport"}) {
         action(QString::fromLatin1(name))
             ->setVisible(static_cast<bool>(joined_dialog(QString::fromLatin1(name))));
     }
@@ -396,8 +392,8 @@ void MainWindow::load()
     reset_window_positions(s);
     m_ctx.theme = services::load_color_theme(s);
     settheme();
-    const int rate = load_main_settings(s, m_ctx.data_folder, m_ctx.options, m_ctx.machine,
-                                        m_checks);
+    const int rate =
+        load_main_settings(s, m_ctx.data_folder, m_ctx.options, m_ctx.machine, m_checks);
     for (std::size_t i = 0; i < switch_options.size(); ++i)
         action(QString::fromLatin1(switch_options[i].control))->setChecked(m_checks[i]);
     m_run.clean();
@@ -450,7 +446,8 @@ void MainWindow::show_tips()
                         "application is to follow the 'Getting Started' presentation available "
                         "from the application program group. Please be sure to take a look at "
                         "least."),
-         nullptr, {}},
+         nullptr,
+         {}},
         {QStringLiteral("Tip 2/4\r\n\r\nBy using the Change Color Theme command from the Options "
                         "menu, a dialog with the rich list of available fancy color themes will "
                         "be opened, and you will be able to customize the visual appearance of "
@@ -468,7 +465,8 @@ void MainWindow::show_tips()
         {QStringLiteral("Tip 4/4\r\n\r\nPay attention to the Resize Windows command available "
                         "in the Options menu. It is a good way to further personalize your "
                         "application experience."),
-         nullptr, {}}};
+         nullptr,
+         {}}};
     for (const Tip& tip : tips) {
         // A tip offers its dialog only once that dialog is part of the program.
         const std::function<void()> dialog =
@@ -489,10 +487,12 @@ bool MainWindow::run_shortcut(const QString& caption)
     show_joined_items();
     // Items with no shortcut caption; one item's caption differs from its text.
     static const QStringList excluded = {
-        QStringLiteral("Reload"), QStringLiteral("Show ASCII Characters"),
+        QStringLiteral("Reload"),
+        QStringLiteral("Show ASCII Characters"),
         QStringLiteral("Configure Info Message Frames"),
         QStringLiteral("Run To Next BASIC Statement Simulation Rate"),
-        QStringLiteral("Change Main Font"), QStringLiteral("Clear App Registry Settings"),
+        QStringLiteral("Change Main Font"),
+        QStringLiteral("Clear App Registry Settings"),
         QStringLiteral("Show Tips")};
     for (const auto& [name, a] : m_named.actions()) {
         QString text = a->text().remove(QLatin1Char('&'));
@@ -634,9 +634,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         reload_command();
         return true;
     }
-    if (watched == m_body && event->type() == QEvent::MouseButtonPress)
-        m_panel->close_edit_box();
+    if (watched == m_body && event->type() == QEvent::MouseButtonPress) m_panel->close_edit_box();
     return QMainWindow::eventFilter(watched, event);
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -164,4 +164,4 @@ private:
     WindowLook m_look;
 };
 
-}  // namespace shell
+}   // namespace shell

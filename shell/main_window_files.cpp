@@ -17,14 +17,14 @@
 namespace shell {
 
 namespace {
-const QString file_filter = QStringLiteral(
-    "Binary OBJ files (*.obj);;Intel HEX files (*.hex);;All files (*.*)");
+const QString file_filter =
+    QStringLiteral("Binary OBJ files (*.obj);;Intel HEX files (*.hex);;All files (*.*)");
 
 QString folder_of(const QString& path)
 {
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
-}  // namespace
+}   // namespace
 
 bool MainWindow::refuse_while_running()
 {
@@ -59,8 +59,7 @@ void MainWindow::set_program_label(const QString& path)
         m_program2->setText(QStringLiteral("... ") + path.right(55));
         m_program2->show();
     }
-    if (!path.isEmpty())
-        m_ctx.settings.save_setting("Auto Start Hex File", byte_path(path));
+    if (!path.isEmpty()) m_ctx.settings.save_setting("Auto Start Hex File", byte_path(path));
 }
 
 void MainWindow::clear_memory()
@@ -111,9 +110,9 @@ void MainWindow::load_program_command()
 {
     if (refuse_while_running()) return;
     m_filter_index = m_ctx.settings.get_setting_long("File Load Filter Index", 1);
-    const platform::FileChoice c = m_ctx.dialogs.open_file(
-        QStringLiteral("Select Program File"), m_ctx.options.last_path, file_filter,
-        m_filter_index);
+    const platform::FileChoice c =
+        m_ctx.dialogs.open_file(QStringLiteral("Select Program File"), m_ctx.options.last_path,
+                                file_filter, m_filter_index);
     if (c.path.isEmpty()) return;
     m_ctx.options.last_path = folder_of(c.path);
     m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
@@ -174,8 +173,8 @@ void MainWindow::save_memory_command()
     const std::string chosen = byte_path(c.path.mid(m_ctx.options.last_path.size()));
     m_filter_index = filter_index_for(chosen, c.filter_index);
     m_ctx.settings.save_setting_long("File Load Filter Index", m_filter_index);
-    const QString path = m_ctx.options.last_path
-                         + QString::fromStdString(save_file_name(chosen, m_filter_index));
+    const QString path =
+        m_ctx.options.last_path + QString::fromStdString(save_file_name(chosen, m_filter_index));
     if (QFileInfo::exists(path)) {
         const platform::Answer answer =
             m_ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
@@ -191,4 +190,4 @@ void MainWindow::save_memory_command()
     enable_main_menus();
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -16,8 +16,11 @@
 namespace shell {
 
 namespace {
-std::string decimal(int v) { return std::to_string(v); }
-}  // namespace
+std::string decimal(int v)
+{
+    return std::to_string(v);
+}
+}   // namespace
 
 void MainWindow::switch_clicked(const SwitchOption& item, bool checked)
 {
@@ -47,9 +50,9 @@ void MainWindow::tracking_changed()
 void MainWindow::change_clock()
 {
     if (refuse_while_running()) return;
-    const QString answer = m_ctx.dialogs.input_box(
-        QStringLiteral("Enter new clock frequency [0.01-120MHz]:"),
-        QString::fromStdString(clock_text(m_ctx.machine.clock_mhz)));
+    const QString answer =
+        m_ctx.dialogs.input_box(QStringLiteral("Enter new clock frequency [0.01-120MHz]:"),
+                                QString::fromStdString(clock_text(m_ctx.machine.clock_mhz)));
     if (m_ctx.dialogs.input_cancelled()) return;
     const std::optional<float> f = clock_answer(answer);
     if (!f) {
@@ -73,9 +76,9 @@ std::optional<int> MainWindow::ask_address(const QString& prompt, int current)
 void MainWindow::change_starting_address()
 {
     if (refuse_while_running()) return;
-    const std::optional<int> v = ask_address(
-        QStringLiteral("Enter new starting address for the simulation [0000-FFFF]:"),
-        m_ctx.options.start_address);
+    const std::optional<int> v =
+        ask_address(QStringLiteral("Enter new starting address for the simulation [0000-FFFF]:"),
+                    m_ctx.options.start_address);
     if (!v) return;
     m_ctx.options.start_address = *v;
     m_ctx.settings.save_setting("Starting Address", decimal(*v));
@@ -84,9 +87,9 @@ void MainWindow::change_starting_address()
 
 void MainWindow::change_obj_offset()
 {
-    const std::optional<int> v = ask_address(
-        QStringLiteral("Enter new offset address for OBJ files loading [0000-FFFF]:"),
-        m_ctx.options.obj_load_offset);
+    const std::optional<int> v =
+        ask_address(QStringLiteral("Enter new offset address for OBJ files loading [0000-FFFF]:"),
+                    m_ctx.options.obj_load_offset);
     if (!v) return;
     m_ctx.options.obj_load_offset = *v;
     m_ctx.settings.save_setting_long("Offset Address For OBJ Files Loading", *v);
@@ -115,11 +118,11 @@ void MainWindow::configure_message_frames()
         QString::number(d)));
     if (b == 0) return;
     m_ctx.settings.save_setting_long("Messages Duration", std::clamp(b, 1, 10));
-    const int c = typed_whole_number(m_ctx.dialogs.input_box(
-        QStringLiteral("Enter new info message display mode [1-2].\r\n"
-                       "1 - Original 'centered below' mode\r\n"
-                       "2 - New 'docked in the corner' mode"),
-        QString::number(m)));
+    const int c = typed_whole_number(
+        m_ctx.dialogs.input_box(QStringLiteral("Enter new info message display mode [1-2].\r\n"
+                                               "1 - Original 'centered below' mode\r\n"
+                                               "2 - New 'docked in the corner' mode"),
+                                QString::number(m)));
     if (c != 0) m_ctx.settings.save_setting_long("Messages Mode", std::clamp(c, 1, 2));
 }
 
@@ -137,8 +140,7 @@ void MainWindow::choose_next_basic_rate()
     for (const char* t : next_basic_rate_texts) choice.texts.push_back(QString::fromLatin1(t));
     choice.index = m_ctx.options.next_basic_rate;
     select_option(choice);
-    if (choice.index < 0 || choice.index >= static_cast<int>(next_basic_rate_texts.size()))
-        return;
+    if (choice.index < 0 || choice.index >= static_cast<int>(next_basic_rate_texts.size())) return;
     m_ctx.options.next_basic_rate = choice.index;
     m_ctx.settings.save_setting_long("Run To Next BASIC Statement Simulation Rate", choice.index);
 }
@@ -162,4 +164,4 @@ void MainWindow::clear_registry_settings()
     end_program_now();
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -83,28 +83,28 @@ bool read_switch(const SwitchOption& item, const platform::SettingsStore& s, Opt
     }
     return false;
 }
-}  // namespace
+}   // namespace
 
-int load_main_settings(const platform::SettingsStore& s, const QString& data_folder,
-                       Options& o, core::Machine& m, OptionChecks& checks)
+int load_main_settings(const platform::SettingsStore& s, const QString& data_folder, Options& o,
+                       core::Machine& m, OptionChecks& checks)
 {
-    o.last_path = QString::fromLatin1(
-        s.get_setting("Last Path", data_folder.toLatin1().toStdString()));
+    o.last_path =
+        QString::fromLatin1(s.get_setting("Last Path", data_folder.toLatin1().toStdString()));
     for (std::size_t i = 0; i < switch_options.size(); ++i)
         checks[i] = read_switch(switch_options[i], s, o, m);
-    o.next_basic_rate = s.get_setting_long("Run To Next BASIC Statement Simulation Rate",
-                                           next_basic_rate_default);
+    o.next_basic_rate =
+        s.get_setting_long("Run To Next BASIC Statement Simulation Rate", next_basic_rate_default);
     if (o.next_basic_rate < 0 || o.next_basic_rate >= int(next_basic_rate_texts.size()))
         o.next_basic_rate = next_basic_rate_default;
-    m.clock_mhz = static_cast<float>(
-        platform::leading_number(s.get_setting("Clock Frequency", "4")));
+    m.clock_mhz =
+        static_cast<float>(platform::leading_number(s.get_setting("Clock Frequency", "4")));
     o.start_address = rounded_text_setting(s, "Starting Address", "0");
     o.obj_load_offset = s.get_setting_long("Offset Address For OBJ Files Loading", 0);
     return rounded_text_setting(s, "Simulation Rate", "4");
 }
 
-void set_switch(const SwitchOption& item, bool on, const platform::SettingsStore& store,
-                Options& o, core::Machine& m)
+void set_switch(const SwitchOption& item, bool on, const platform::SettingsStore& store, Options& o,
+                core::Machine& m)
 {
     item.set_mirror(o, m, on ? 1 : 0);
     switch (item.kind) {
@@ -159,4 +159,4 @@ int arrange_mode(const platform::SettingsStore& store)
     return mode == 1 ? 1 : 0;
 }
 
-}  // namespace shell
+}   // namespace shell

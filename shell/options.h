@@ -7,8 +7,12 @@
 #include <optional>
 #include <string>
 
-namespace core { struct Machine; }
-namespace platform { class SettingsStore; }
+namespace core {
+struct Machine;
+}   // namespace core
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 namespace shell {
 
@@ -33,15 +37,15 @@ struct Options {
 
 // How an on/off setting is stored.
 enum class SwitchKind {
-    on_off_text,    // "ON" / "OFF"
+    on_off_text,   // "ON" / "OFF"
     one_zero_number,
-    one_zero_text,  // "1" / "0"
+    one_zero_text,   // "1" / "0"
 };
 
 // One on/off Options item: its menu item, its setting and its mirror. The item is
 // checked for "ON" or 1; any other stored value leaves it unchecked.
 struct SwitchOption {
-    const char* control;            // the menu item's name
+    const char* control;   // the menu item's name
     const char* caption;
     const char* setting;
     SwitchKind kind;
@@ -81,9 +85,9 @@ inline constexpr std::array<SimRate, 4> next_basic_rates = {
 inline constexpr int next_basic_rate_default = 2;
 
 // Typed answers of the Options prompts; none when the answer is out of range or wrong.
-std::optional<float> clock_answer(const QString& answer);           // 0.01 - 120 MHz
-std::optional<int> address_answer(const QString& answer);           // hex 0000 - FFFF
-std::optional<int> refresh_interval_answer(const QString& answer);  // 1 - 2000 ms
+std::optional<float> clock_answer(const QString& answer);            // 0.01 - 120 MHz
+std::optional<int> address_answer(const QString& answer);            // hex 0000 - FFFF
+std::optional<int> refresh_interval_answer(const QString& answer);   // 1 - 2000 ms
 // The rounded value of a typed number (0 for none).
 int typed_whole_number(const QString& answer);
 // "Clock Frequency" as stored: seven significant digits at most, no 0 before the
@@ -93,4 +97,4 @@ std::string clock_setting_text(float mhz);
 // "Arrange Mode": 1 for two registers a row, 0 (also for any other value) for one.
 int arrange_mode(const platform::SettingsStore& store);
 
-}  // namespace shell
+}   // namespace shell

@@ -17,14 +17,22 @@ struct ByteRegister {
     std::uint8_t core::Machine::*reg;
 };
 constexpr std::array<ByteRegister, 16> byte_registers = {{
-    {"qa", &core::Machine::reg_a},  {"qb", &core::Machine::reg_b},
-    {"qc", &core::Machine::reg_c},  {"qd", &core::Machine::reg_d},
-    {"qe", &core::Machine::reg_e},  {"qh", &core::Machine::reg_h},
-    {"ql", &core::Machine::reg_l},  {"qqa", &core::Machine::alt_a},
-    {"qqb", &core::Machine::alt_b}, {"qqc", &core::Machine::alt_c},
-    {"qqd", &core::Machine::alt_d}, {"qqe", &core::Machine::alt_e},
-    {"qqh", &core::Machine::alt_h}, {"qql", &core::Machine::alt_l},
-    {"qi", &core::Machine::reg_i},  {"qr", &core::Machine::reg_r},
+    {"qa", &core::Machine::reg_a},
+    {"qb", &core::Machine::reg_b},
+    {"qc", &core::Machine::reg_c},
+    {"qd", &core::Machine::reg_d},
+    {"qe", &core::Machine::reg_e},
+    {"qh", &core::Machine::reg_h},
+    {"ql", &core::Machine::reg_l},
+    {"qqa", &core::Machine::alt_a},
+    {"qqb", &core::Machine::alt_b},
+    {"qqc", &core::Machine::alt_c},
+    {"qqd", &core::Machine::alt_d},
+    {"qqe", &core::Machine::alt_e},
+    {"qqh", &core::Machine::alt_h},
+    {"qql", &core::Machine::alt_l},
+    {"qi", &core::Machine::reg_i},
+    {"qr", &core::Machine::reg_r},
 }};
 
 struct WordRegister {
@@ -58,7 +66,7 @@ std::string padded_upper(std::string_view text, std::size_t digits)
     return text::to_upper(std::string_view(t).substr(t.size() - digits));
 }
 
-}  // namespace
+}   // namespace
 
 int register_edit_length(std::string_view label)
 {
@@ -111,4 +119,4 @@ bool commit_register_edit(core::Machine& m, std::string_view label, std::string_
     return true;
 }
 
-}  // namespace shell
+}   // namespace shell

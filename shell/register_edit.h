@@ -2,7 +2,9 @@
 
 #include <string_view>
 
-namespace core { struct Machine; }
+namespace core {
+struct Machine;
+}   // namespace core
 
 namespace shell {
 
@@ -17,4 +19,4 @@ int register_edit_length(std::string_view label);
 // invalid text changes nothing. True when the value was written.
 bool commit_register_edit(core::Machine& m, std::string_view label, std::string_view text);
 
-}  // namespace shell
+}   // namespace shell

@@ -19,9 +19,15 @@
 namespace shell {
 
 namespace {
-QString hex2(int v) { return QString::fromStdString(core::hex2(v)); }
-QString hex4(int v) { return QString::fromStdString(core::hex4(v)); }
-}  // namespace
+QString hex2(int v)
+{
+    return QString::fromStdString(core::hex2(v));
+}
+QString hex4(int v)
+{
+    return QString::fromStdString(core::hex4(v));
+}
+}   // namespace
 
 namespace {
 // How many characters a value label holds; its size follows its font.
@@ -33,7 +39,7 @@ void fit_value(QLabel* label)
     const int chars = label->property(value_chars).toInt();
     label->setFixedSize(fm.horizontalAdvance(QString(chars, '0')) + 12, fm.height() + 6);
 }
-}  // namespace
+}   // namespace
 
 QLabel* RegisterPanelWidget::add_value(const QString& name, int width_chars)
 {
@@ -150,8 +156,8 @@ bool RegisterPanelWidget::eventFilter(QObject* watched, QEvent* event)
             close_edit_box();   // the edit is dropped
         } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            const bool separator = key->key() == Qt::Key_Comma
-                                   && key->modifiers().testFlag(Qt::KeypadModifier);
+            const bool separator =
+                key->key() == Qt::Key_Comma && key->modifiers().testFlag(Qt::KeypadModifier);
             if (key->key() == Qt::Key_Escape) {
                 close_edit_box();
                 return true;
@@ -228,20 +234,19 @@ RegisterPanelWidget::RegisterPanelWidget(QWidget* parent) : QWidget(parent)
                       0, Qt::AlignTop);
     frames->addWidget(flag_frame(QStringLiteral(" Main F register "), QStringLiteral("qf"), false),
                       0, Qt::AlignTop);
-    frames->addWidget(register_frame(QStringLiteral(" Alternate registers "),
-                                     {"A'", "B'", "C'", "D'", "E'", "H'", "L'"},
-                                     {"qqa", "qqb", "qqc", "qqd", "qqe", "qqh", "qql"}, 2,
-                                     &m_alternate),
-                      0, Qt::AlignTop);
     frames->addWidget(
-        flag_frame(QStringLiteral(" Alternate F reg. "), QStringLiteral("qqf"), true), 0,
-        Qt::AlignTop);
+        register_frame(QStringLiteral(" Alternate registers "),
+                       {"A'", "B'", "C'", "D'", "E'", "H'", "L'"},
+                       {"qqa", "qqb", "qqc", "qqd", "qqe", "qqh", "qql"}, 2, &m_alternate),
+        0, Qt::AlignTop);
+    frames->addWidget(flag_frame(QStringLiteral(" Alternate F reg. "), QStringLiteral("qqf"), true),
+                      0, Qt::AlignTop);
 
     auto* right = new QVBoxLayout;
     right->addWidget(register_frame(QStringLiteral(" 16-bit registers "), {"IX", "IY", "SP", "PC"},
                                     {"qix", "qiy", "qsp", "qpc"}, 4));
-    right->addWidget(register_frame(QStringLiteral(" Special registers "), {"I", "R"},
-                                    {"qi", "qr"}, 2));
+    right->addWidget(
+        register_frame(QStringLiteral(" Special registers "), {"I", "R"}, {"qi", "qr"}, 2));
     auto* interrupts = new QGroupBox(QStringLiteral(" Interrupt control "), this);
     m_frames.push_back(interrupts);
     auto* ig = new QGridLayout(interrupts);
@@ -279,16 +284,16 @@ ThemeRows RegisterPanelWidget::theme_rows() const
     using services::ThemeColor;
     std::vector<QWidget*> values;
     for (const auto& [key, label] : m_values) values.push_back(label);
-    const std::vector<QWidget*> xy_values = {value(QStringLiteral("qfy")),
-                                             value(QStringLiteral("qfx")),
-                                             value(QStringLiteral("qqfy")),
-                                             value(QStringLiteral("qqfx"))};
+    const std::vector<QWidget*> xy_values = {
+        value(QStringLiteral("qfy")), value(QStringLiteral("qfx")), value(QStringLiteral("qqfy")),
+        value(QStringLiteral("qqfx"))};
     return {
         {{m_frames.begin(), m_frames.end()}, ThemeColor::frame_back, ThemeColor::frame_fore},
         {{m_bits.begin(), m_bits.end()}, ThemeColor::frame_back, ThemeColor::frame_fore},
         {{m_names.begin(), m_names.end()}, ThemeColor::control_back, ThemeColor::control_fore},
         {values, ThemeColor::value_back, ThemeColor::value_fore},
-        {{m_xy_names.begin(), m_xy_names.end()}, ThemeColor::pointer_back,
+        {{m_xy_names.begin(), m_xy_names.end()},
+         ThemeColor::pointer_back,
          ThemeColor::pointer_fore},
         {xy_values, ThemeColor::marker_back, ThemeColor::marker_fore},
     };
@@ -302,10 +307,8 @@ void RegisterPanelWidget::set_frame_borders(bool on)
 void AnyMouseButton::forward_as_left(QMouseEvent* e, Qt::MouseButton button)
 {
     Qt::MouseButtons held = e->buttons();
-    if (m_holding != Qt::NoButton)
-        held = (held & ~m_holding) | Qt::LeftButton;
-    if (e->type() == QEvent::MouseButtonRelease)
-        held &= ~Qt::LeftButton;
+    if (m_holding != Qt::NoButton) held = (held & ~m_holding) | Qt::LeftButton;
+    if (e->type() == QEvent::MouseButtonRelease) held &= ~Qt::LeftButton;
     QMouseEvent left(e->type(), e->position(), e->scenePosition(), e->globalPosition(), button,
                      held, e->modifiers());
     switch (e->type()) {
@@ -372,4 +375,4 @@ void RegisterPanelWidget::show_machine(const core::Machine& m)
     set("qimode", QString::number(m.int_mode, 16).toUpper());
 }
 
-}  // namespace shell
+}   // namespace shell

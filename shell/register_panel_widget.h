@@ -13,7 +13,9 @@ class QLineEdit;
 class QGroupBox;
 class QMouseEvent;
 
-namespace core { struct Machine; }
+namespace core {
+struct Machine;
+}   // namespace core
 
 namespace shell {
 
@@ -108,4 +110,4 @@ private:
     QString m_edited;
 };
 
-}  // namespace shell
+}   // namespace shell

@@ -43,4 +43,4 @@ struct Result {
     explicit operator bool() const { return value.has_value(); }
 };
 
-}  // namespace shell
+}   // namespace shell

@@ -26,9 +26,9 @@ void show_splash(int day_of_month)
     small.setPointSize(11);
     small.setBold(false);
     p.setFont(small);
-    p.drawText(picture.rect().adjusted(0, 120, 0, 0), Qt::AlignCenter,
-               QStringLiteral("Z80 development and simulation environment\nversion ")
-                   + app_version);
+    p.drawText(
+        picture.rect().adjusted(0, 120, 0, 0), Qt::AlignCenter,
+        QStringLiteral("Z80 development and simulation environment\nversion ") + app_version);
     p.end();
     QSplashScreen splash(picture);
     splash.show();
@@ -37,4 +37,4 @@ void show_splash(int day_of_month)
     splash.close();
 }
 
-}  // namespace shell
+}   // namespace shell

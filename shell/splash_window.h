@@ -8,4 +8,4 @@ namespace shell {
 // second on an odd one.
 void show_splash(int day_of_month);
 
-}  // namespace shell
+}   // namespace shell

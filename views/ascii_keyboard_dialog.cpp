@@ -21,13 +21,14 @@ constexpr int key_px = 25;   // 375 twips
 
 QString key_style(QColor back)
 {
-    return QStringLiteral("QPushButton { background: %1; color: black; border: 1px solid black;"
-                          " font-family: Arial, 'DejaVu Sans'; font-size: 12pt;"
-                          " font-weight: bold; }")
+    return QStringLiteral(
+               "QPushButton { background: %1; color: black; border: 1px solid black;"
+               " font-family: Arial, 'DejaVu Sans'; font-size: 12pt;"
+               " font-weight: bold; }")
         .arg(back.name());
 }
 
-}  // namespace
+}   // namespace
 
 AsciiKeyboardDialog::AsciiKeyboardDialog(const platform::SettingsStore& store, int preset,
                                          QWidget* parent)
@@ -115,4 +116,4 @@ int AsciiKeyboardDialog::pick(const shell::AppContext& ctx, int preset, QWidget*
     return d.result_code();
 }
 
-}  // namespace views
+}   // namespace views

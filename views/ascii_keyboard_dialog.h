@@ -8,8 +8,12 @@
 class QCheckBox;
 class QPushButton;
 
-namespace platform { class SettingsStore; }
-namespace shell { struct AppContext; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
+namespace shell {
+struct AppContext;
+}   // namespace shell
 
 namespace views {
 
@@ -40,4 +44,4 @@ private:
     QCheckBox* m_small;
 };
 
-}  // namespace views
+}   // namespace views

@@ -32,16 +32,16 @@ bool DbusServer::set_enabled(bool on)
         m_error = QStringLiteral("There is no D-Bus session bus to serve on.");
         return false;
     }
-    if (!m_bus.registerObject(QLatin1String(object_path), this,
-                              QDBusConnection::ExportAllSlots)) {
-        m_error = QStringLiteral("The object %1 is served already.")
-                      .arg(QLatin1String(object_path));
+    if (!m_bus.registerObject(QLatin1String(object_path), this, QDBusConnection::ExportAllSlots)) {
+        m_error =
+            QStringLiteral("The object %1 is served already.").arg(QLatin1String(object_path));
         return false;
     }
     if (!m_bus.registerService(QLatin1String(service_name))) {
         m_bus.unregisterObject(QLatin1String(object_path));
-        m_error = QStringLiteral("Another program holds the name %1 on the session bus "
-                                 "(another Z80 Corvantis, perhaps).")
+        m_error = QStringLiteral(
+                      "Another program holds the name %1 on the session bus "
+                      "(another Z80 Corvantis, perhaps).")
                       .arg(QLatin1String(service_name));
         return false;
     }
@@ -70,12 +70,30 @@ bool DbusServer::caller_allowed()
     return allowed;
 }
 
-int DbusServer::getmem(int address) { return caller_allowed() ? m_server.getmem(address) : -1; }
-void DbusServer::setmem(int address, int vl) { if (caller_allowed()) m_server.setmem(address, vl); }
-int DbusServer::getio(int address) { return caller_allowed() ? m_server.getio(address) : -1; }
-void DbusServer::setio(int address, int vl) { if (caller_allowed()) m_server.setio(address, vl); }
-void DbusServer::z80nmi() { if (caller_allowed()) m_server.z80nmi(); }
-void DbusServer::z80int() { if (caller_allowed()) post_int(); }
+int DbusServer::getmem(int address)
+{
+    return caller_allowed() ? m_server.getmem(address) : -1;
+}
+void DbusServer::setmem(int address, int vl)
+{
+    if (caller_allowed()) m_server.setmem(address, vl);
+}
+int DbusServer::getio(int address)
+{
+    return caller_allowed() ? m_server.getio(address) : -1;
+}
+void DbusServer::setio(int address, int vl)
+{
+    if (caller_allowed()) m_server.setio(address, vl);
+}
+void DbusServer::z80nmi()
+{
+    if (caller_allowed()) m_server.z80nmi();
+}
+void DbusServer::z80int()
+{
+    if (caller_allowed()) post_int();
+}
 
 void DbusServer::post_int()
 {
@@ -83,8 +101,14 @@ void DbusServer::post_int()
     // from the message loop, so the caller is answered at once.
     QTimer::singleShot(0, this, [this] { m_server.z80int(); });
 }
-void DbusServer::z80reset() { if (caller_allowed()) m_server.z80reset(); }
-int DbusServer::gethalt() { return caller_allowed() ? m_server.gethalt() : 0; }
+void DbusServer::z80reset()
+{
+    if (caller_allowed()) m_server.z80reset();
+}
+int DbusServer::gethalt()
+{
+    return caller_allowed() ? m_server.gethalt() : 0;
+}
 QString DbusServer::getinst()
 {
     return caller_allowed() ? QString::fromStdString(m_server.getinst()) : QString();
@@ -93,30 +117,102 @@ QString DbusServer::getcrystal()
 {
     return caller_allowed() ? QString::fromStdString(m_server.getcrystal()) : QString();
 }
-int DbusServer::getclockcycles() { return caller_allowed() ? m_server.getclockcycles() : 0; }
-int DbusServer::reg(int method) { return caller_allowed() ? m_server.get_register(method) : 0; }
-int DbusServer::geta() { return reg(11); }
-int DbusServer::getf() { return reg(12); }
-int DbusServer::getb() { return reg(13); }
-int DbusServer::getc() { return reg(14); }
-int DbusServer::getd() { return reg(15); }
-int DbusServer::gete() { return reg(16); }
-int DbusServer::geth() { return reg(17); }
-int DbusServer::getl() { return reg(18); }
-int DbusServer::getix() { return reg(19); }
-int DbusServer::getiy() { return reg(20); }
-int DbusServer::getsp() { return reg(21); }
-int DbusServer::getpc() { return reg(22); }
-int DbusServer::geti() { return reg(23); }
-int DbusServer::getr() { return reg(24); }
-int DbusServer::geta1() { return reg(25); }
-int DbusServer::getf1() { return reg(26); }
-int DbusServer::getb1() { return reg(27); }
-int DbusServer::getc1() { return reg(28); }
-int DbusServer::getd1() { return reg(29); }
-int DbusServer::gete1() { return reg(30); }
-int DbusServer::geth1() { return reg(31); }
-int DbusServer::getl1() { return reg(32); }
+int DbusServer::getclockcycles()
+{
+    return caller_allowed() ? m_server.getclockcycles() : 0;
+}
+int DbusServer::reg(int method)
+{
+    return caller_allowed() ? m_server.get_register(method) : 0;
+}
+int DbusServer::geta()
+{
+    return reg(11);
+}
+int DbusServer::getf()
+{
+    return reg(12);
+}
+int DbusServer::getb()
+{
+    return reg(13);
+}
+int DbusServer::getc()
+{
+    return reg(14);
+}
+int DbusServer::getd()
+{
+    return reg(15);
+}
+int DbusServer::gete()
+{
+    return reg(16);
+}
+int DbusServer::geth()
+{
+    return reg(17);
+}
+int DbusServer::getl()
+{
+    return reg(18);
+}
+int DbusServer::getix()
+{
+    return reg(19);
+}
+int DbusServer::getiy()
+{
+    return reg(20);
+}
+int DbusServer::getsp()
+{
+    return reg(21);
+}
+int DbusServer::getpc()
+{
+    return reg(22);
+}
+int DbusServer::geti()
+{
+    return reg(23);
+}
+int DbusServer::getr()
+{
+    return reg(24);
+}
+int DbusServer::geta1()
+{
+    return reg(25);
+}
+int DbusServer::getf1()
+{
+    return reg(26);
+}
+int DbusServer::getb1()
+{
+    return reg(27);
+}
+int DbusServer::getc1()
+{
+    return reg(28);
+}
+int DbusServer::getd1()
+{
+    return reg(29);
+}
+int DbusServer::gete1()
+{
+    return reg(30);
+}
+int DbusServer::geth1()
+{
+    return reg(31);
+}
+int DbusServer::getl1()
+{
+    return reg(32);
+}
 
 QDBusVariant DbusServer::dispatch(int id, const QList<int>& args)
 {
@@ -140,4 +236,4 @@ QDBusVariant DbusServer::dispatch(int id, const QList<int>& args)
     }
 }
 
-}  // namespace views
+}   // namespace views

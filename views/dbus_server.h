@@ -83,4 +83,4 @@ private:
     QHash<QString, bool> m_callers;   // unique bus names are never reused
 };
 
-}  // namespace views
+}   // namespace views

@@ -27,7 +27,7 @@ void cancel_oneshots(shell::PortDevices& d)
     for (shell::LedDevice& dev : d.devices) dev.oneshot = -1;
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<int> stored_port(std::string_view text)
 {
@@ -64,8 +64,7 @@ void load_device_settings(const platform::SettingsStore& store, shell::PortDevic
 void save_device_settings(const platform::SettingsStore& store, shell::PortDevices& d)
 {
     auto on_off = [](bool on) { return on ? "ON" : "OFF"; };
-    for (int n = 1; n <= 4; ++n)
-        store.save_setting(device_name(n), on_off(led(d, n).on));
+    for (int n = 1; n <= 4; ++n) store.save_setting(device_name(n), on_off(led(d, n).on));
     store.save_setting(device_name(5), on_off(d.outterm_on));
     store.save_setting(device_name(6), on_off(d.interm_on));
     for (int n = 1; n <= 4; ++n)
@@ -117,4 +116,4 @@ void set_device_mode(shell::PortDevices& d, int n, bool input,
     else dev.oneshot = -1;
 }
 
-}  // namespace views
+}   // namespace views

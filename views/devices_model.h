@@ -6,8 +6,12 @@
 #include <string>
 #include <string_view>
 
-namespace platform { class SettingsStore; }
-namespace shell { struct PortDevices; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
+namespace shell {
+struct PortDevices;
+}   // namespace shell
 
 // The four LED port devices and the two terminals as the devices window keeps
 // them: their stored set-up, their captions and the lamp row.
@@ -42,4 +46,4 @@ void switch_device_off(shell::PortDevices& d, int n);
 void set_device_mode(shell::PortDevices& d, int n, bool input,
                      const std::array<std::uint8_t, 256>& io_ports);
 
-}  // namespace views
+}   // namespace views

@@ -66,7 +66,7 @@ protected:
     }
 };
 
-}  // namespace
+}   // namespace
 
 struct DevicesWindow::DeviceControls {
     QPushButton* button;
@@ -147,12 +147,30 @@ DevicesWindow::~DevicesWindow()
     for (DeviceControls* c : m_devices) delete c;
 }
 
-QPushButton* DevicesWindow::switch_button(int n) const { return m_devices[n - 1]->button; }
-QGroupBox* DevicesWindow::frame(int n) const { return m_devices[n - 1]->frame; }
-QRadioButton* DevicesWindow::in_option(int n) const { return m_devices[n - 1]->in; }
-QRadioButton* DevicesWindow::out_option(int n) const { return m_devices[n - 1]->out; }
-QLabel* DevicesWindow::value_label(int n) const { return m_devices[n - 1]->value; }
-QLabel* DevicesWindow::oneshot_box(int n) const { return m_devices[n - 1]->oneshot; }
+QPushButton* DevicesWindow::switch_button(int n) const
+{
+    return m_devices[n - 1]->button;
+}
+QGroupBox* DevicesWindow::frame(int n) const
+{
+    return m_devices[n - 1]->frame;
+}
+QRadioButton* DevicesWindow::in_option(int n) const
+{
+    return m_devices[n - 1]->in;
+}
+QRadioButton* DevicesWindow::out_option(int n) const
+{
+    return m_devices[n - 1]->out;
+}
+QLabel* DevicesWindow::value_label(int n) const
+{
+    return m_devices[n - 1]->value;
+}
+QLabel* DevicesWindow::oneshot_box(int n) const
+{
+    return m_devices[n - 1]->oneshot;
+}
 
 bool DevicesWindow::lamp_lit(int n, int bit) const
 {
@@ -333,4 +351,4 @@ bool DevicesWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace views
+}   // namespace views

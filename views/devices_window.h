@@ -15,7 +15,7 @@ class QRadioButton;
 namespace shell {
 struct AppContext;
 class RunControl;
-}  // namespace shell
+}   // namespace shell
 
 namespace views {
 
@@ -81,4 +81,4 @@ private:
     bool m_devices_pending = false;
 };
 
-}  // namespace views
+}   // namespace views

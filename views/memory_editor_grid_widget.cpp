@@ -14,8 +14,8 @@ namespace views {
 QFont grid_font()
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"),
-                   f.family()});
+    f.setFamilies(
+        {QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"), f.family()});
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
     f.setPointSizeF(9);
@@ -58,8 +58,9 @@ ByteGridWidget::ByteGridWidget(QWidget* parent, int text_columns)
     m_entry->setFont(font());
     m_entry->setTextMargins(0, 0, 0, 0);
     m_entry->setContentsMargins(0, 0, 0, 0);
-    m_entry->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFE0; color: black;"
-                                          " border: 1px solid black; padding: 0px; }"));
+    m_entry->setStyleSheet(
+        QStringLiteral("QLineEdit { background: #FFFFE0; color: black;"
+                       " border: 1px solid black; padding: 0px; }"));
     m_entry->resize(m_geometry.cell_width, m_geometry.row_height + 2);
     m_entry->hide();
     m_entry->installEventFilter(this);
@@ -249,12 +250,9 @@ bool ByteGridWidget::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    case QEvent::FocusOut:
-        hide_entry();
-        return false;
-    default:
-        return false;
+    case QEvent::FocusOut: hide_entry(); return false;
+    default: return false;
     }
 }
 
-}  // namespace views
+}   // namespace views

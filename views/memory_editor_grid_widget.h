@@ -94,4 +94,4 @@ private:
     QTimer m_frame;
 };
 
-}  // namespace views
+}   // namespace views

@@ -7,8 +7,8 @@
 
 namespace views {
 
-MemorySnapshot take_memory_snapshot(const std::array<std::uint8_t, 0x10000>& memory,
-                                    int top_row, std::uint16_t sp)
+MemorySnapshot take_memory_snapshot(const std::array<std::uint8_t, 0x10000>& memory, int top_row,
+                                    std::uint16_t sp)
 {
     MemorySnapshot s;
     s.top_row = std::clamp(top_row, 0, max_top_row);
@@ -27,8 +27,7 @@ std::string memory_grid_line(std::uint16_t address, std::span<const std::uint8_t
     }
     if (show_ascii) {
         line += ' ';
-        for (std::uint8_t b : bytes)
-            line += static_cast<char>(b < 32 ? control_char_shown : b);
+        for (std::uint8_t b : bytes) line += static_cast<char>(b < 32 ? control_char_shown : b);
     }
     return line;
 }
@@ -39,8 +38,8 @@ std::string memory_grid_text(const MemorySnapshot& s, bool show_ascii)
     for (int r = 0; r < grid_lines; ++r) {
         if (r > 0) text += "\r\n";
         const auto line = std::span<const std::uint8_t, 16>(s.bytes.data() + r * 16, 16);
-        text += memory_grid_line(static_cast<std::uint16_t>((s.top_row + r) * 16), line,
-                                 show_ascii);
+        text +=
+            memory_grid_line(static_cast<std::uint16_t>((s.top_row + r) * 16), line, show_ascii);
     }
     return text;
 }
@@ -121,4 +120,4 @@ int entry_value(std::string_view text)
     return core::hex2_value(t);
 }
 
-}  // namespace views
+}   // namespace views

@@ -29,8 +29,8 @@ struct MemorySnapshot {
     std::uint16_t sp = 0;
 };
 
-MemorySnapshot take_memory_snapshot(const std::array<std::uint8_t, 0x10000>& memory,
-                                    int top_row, std::uint16_t sp);
+MemorySnapshot take_memory_snapshot(const std::array<std::uint8_t, 0x10000>& memory, int top_row,
+                                    std::uint16_t sp);
 
 // One grid line: "ADDR: " and 16 times two digits and a blank; with the character
 // column one more blank and 16 characters (bytes below 32 as the middle dot).
@@ -83,4 +83,4 @@ EntryPlace advance_entry(EntryPlace p, int max_top);
 // either case; -1 when it is not a byte.
 int entry_value(std::string_view text);
 
-}  // namespace views
+}   // namespace views

@@ -74,7 +74,9 @@ MemoryEditorWindow::MemoryEditorWindow(shell::AppContext& ctx, shell::WindowRegi
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {{m_on_top}, ThemeColor::control_back, ThemeColor::control_fore},
                      {{m_header}, ThemeColor::value_back, ThemeColor::value_fore},
-                     {{m_grid}, ThemeColor::pointer_back, ThemeColor::pointer_fore,
+                     {{m_grid},
+                      ThemeColor::pointer_back,
+                      ThemeColor::pointer_fore,
                       shell::ThemeRoles{QPalette::Highlight, QPalette::HighlightedText}},
                      {{m_focus_sp}, ThemeColor::marker_back, ThemeColor::marker_fore}});
     set_scale_group(services::ScaleGroup::windows, services::ScaleMode::caption);
@@ -109,8 +111,8 @@ void MemoryEditorWindow::on_unload()
 
 void MemoryEditorWindow::memorijaprint()
 {
-    m_snapshot = take_memory_snapshot(m_ctx.machine.memory, m_scroll->value(),
-                                      m_ctx.machine.reg_sp);
+    m_snapshot =
+        take_memory_snapshot(m_ctx.machine.memory, m_scroll->value(), m_ctx.machine.reg_sp);
     m_grid->invalidate(paint_every_redraw(m_run));
 }
 
@@ -119,8 +121,8 @@ void MemoryEditorWindow::fill_grid(ByteGridWidget& grid) const
     const std::optional<Cell> sp = sp_cell(m_snapshot.top_row, m_snapshot.sp);
     QString marker;
     if (sp)
-        marker = QString::fromStdString(core::hex2(
-            m_snapshot.bytes[static_cast<std::size_t>(sp->row * 16 + sp->column)]));
+        marker = QString::fromStdString(
+            core::hex2(m_snapshot.bytes[static_cast<std::size_t>(sp->row * 16 + sp->column)]));
     grid.set_marker(sp, marker);
     grid.set_lines(memory_grid_text(m_snapshot, m_ctx.options.opt_show_ascii));
 }
@@ -189,4 +191,4 @@ bool MemoryEditorWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace views
+}   // namespace views

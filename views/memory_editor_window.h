@@ -10,12 +10,14 @@ class QCheckBox;
 class QLabel;
 class QScrollBar;
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 namespace shell {
 struct AppContext;
 class RunControl;
-}  // namespace shell
+}   // namespace shell
 
 namespace views {
 
@@ -74,4 +76,4 @@ private:
     EntryPlace m_place;
 };
 
-}  // namespace views
+}   // namespace views

@@ -38,16 +38,16 @@ extern "C" {
    getclockcycles gives the low 32 bits of the T-states since the last reset: it wraps
    past 2147483647, and the difference of two answers, taken modulo 2^32, is right. */
 typedef struct corvantis_server {
-    uint32_t abi;    /* CORVANTIS_MODULE_ABI */
-    uint32_t size;   /* sizeof(corvantis_server) as the host knows it */
-    void* host;      /* pass as the first argument of every call */
+    uint32_t abi;  /* CORVANTIS_MODULE_ABI */
+    uint32_t size; /* sizeof(corvantis_server) as the host knows it */
+    void* host;    /* pass as the first argument of every call */
 
     /* Late binding: the dispatch id of a method name (case-insensitive), or -1. */
     int32_t (*get_id)(void* host, const char* name);
     /* Calls a method by dispatch id with nargs input integers. An integer result goes to
        *result; a text result to buf as above, with its length in *result. */
-    int32_t (*invoke)(void* host, int32_t id, const int32_t* args, int32_t nargs,
-                      int32_t* result, char* buf, int32_t size);
+    int32_t (*invoke)(void* host, int32_t id, const int32_t* args, int32_t nargs, int32_t* result,
+                      char* buf, int32_t size);
 
     /* The 33 methods in dispatch-id order. */
     int32_t (*getmem)(void* host, int32_t address);
@@ -92,8 +92,8 @@ typedef struct corvantis_module corvantis_module;
    port and args[1] the data, both by reference: readio answers by storing a byte
    0..255 in args[1], or leaves a negative value. The others get none. */
 typedef struct corvantis_module_calls {
-    uint32_t abi;    /* CORVANTIS_MODULE_ABI */
-    uint32_t size;   /* sizeof(corvantis_module_calls) */
+    uint32_t abi;  /* CORVANTIS_MODULE_ABI */
+    uint32_t size; /* sizeof(corvantis_module_calls) */
     /* The id of a call name, or -1 when the object does not implement it. */
     int32_t (*get_id)(corvantis_module* self, const char* name);
     /* Runs a call; returns CORVANTIS_OK or an error status, which the simulator ignores. */

@@ -7,8 +7,8 @@
 namespace views {
 namespace {
 
-constexpr const char* call_names[ModuleObject::call_count] = {
-    "objectinit", "objectrefresh", "readio", "writeio", "objectterm"};
+constexpr const char* call_names[ModuleObject::call_count] = {"objectinit", "objectrefresh",
+                                                              "readio", "writeio", "objectterm"};
 
 bool filled(const QString& progid)
 {
@@ -27,7 +27,7 @@ std::string loading_setting(int slot)
     return progid_setting(slot) + " Loading";
 }
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<ModuleObject> ModuleObject::adopt(corvantis_module* object)
 {
@@ -97,9 +97,8 @@ ModuleFactory library_module_factory(QStringList folders, const corvantis_server
     };
 }
 
-ModuleSlots::ModuleSlots(const platform::SettingsStore& settings,
-                         platform::DialogService& dialogs, ModuleFactory factory,
-                         std::function<bool()> running)
+ModuleSlots::ModuleSlots(const platform::SettingsStore& settings, platform::DialogService& dialogs,
+                         ModuleFactory factory, std::function<bool()> running)
     : m_settings(settings), m_dialogs(dialogs), m_factory(std::move(factory)),
       m_running(std::move(running))
 {
@@ -147,8 +146,8 @@ void ModuleSlots::kreirajobjekte()
     for (int slot = 1; slot <= 5; ++slot) {
         const auto i = static_cast<std::size_t>(slot - 1);
         const QString before = m_progids[i];
-        assign_progid(slot, QString::fromStdString(m_settings.get_setting(progid_setting(slot),
-                                                                          "OFF")));
+        assign_progid(slot,
+                      QString::fromStdString(m_settings.get_setting(progid_setting(slot), "OFF")));
         if (!m_present[i]) {
             retire(std::move(m_objects[i]));
             continue;
@@ -244,9 +243,8 @@ std::int64_t ModuleSlots::objectrefresh_batch(core::Machine& m, core::BatchLimit
     // a change ends the batch after its step.
     if (m_refreshed_at != m_changes) list_refreshed();
     if (m_refreshed_count == 0) return core::run_batch(m, limits);   // nothing to call
-    limits.after_each = {{m_refreshed.data(), static_cast<std::size_t>(m_refreshed_count)},
-                         &m_changes,
-                         m_changes};
+    limits.after_each = {
+        {m_refreshed.data(), static_cast<std::size_t>(m_refreshed_count)}, &m_changes, m_changes};
     // The objects called stay alive for the whole batch: one replaced meanwhile ends
     // when it returns, as after a single step's call.
     ++m_depth;
@@ -271,4 +269,4 @@ void ModuleSlots::writeio(int slot, int& port, int& data)
     data = args[1];
 }
 
-}  // namespace views
+}   // namespace views

@@ -11,7 +11,10 @@
 #include <memory>
 #include <vector>
 
-namespace platform { class DialogService; class SettingsStore; }
+namespace platform {
+class DialogService;
+class SettingsStore;
+}   // namespace platform
 
 namespace views {
 
@@ -121,4 +124,4 @@ private:
     int m_depth = 0;
 };
 
-}  // namespace views
+}   // namespace views

@@ -22,8 +22,7 @@ class ModulesHost : public QObject {
 public:
     ModulesHost(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& windows,
                 shell::MainWindow& main)
-        : QObject(&main), m_ctx(ctx), m_server(ctx, run),
-          m_table(make_server_table(m_server)),
+        : QObject(&main), m_ctx(ctx), m_server(ctx, run), m_table(make_server_table(m_server)),
           m_slots(ctx.settings, ctx.dialogs,
                   library_module_factory(platform::module_folders(), &m_table),
                   [&run] { return run.state.sim_running; }),
@@ -70,12 +69,12 @@ private:
     ExternalModulesWindow* m_window = nullptr;
 };
 
-}  // namespace
+}   // namespace
 
-void install_modules(shell::AppContext& ctx, shell::RunControl& run,
-                     shell::WindowRegistry& windows, shell::MainWindow& main)
+void install_modules(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& windows,
+                     shell::MainWindow& main)
 {
     new ModulesHost(ctx, run, windows, main);
 }
 
-}  // namespace views
+}   // namespace views

@@ -53,9 +53,10 @@ ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx, shell::Wind
     grid->setSizeConstraint(QLayout::SetFixedSize);   // fixed size, nothing to maximise
     names.push_back(m_server);
     using services::ThemeColor;
-    set_theme_table({{{this}, ThemeColor::back, std::nullopt},
-                     {names, ThemeColor::control_back, ThemeColor::control_fore},
-                     {{m_obj.begin(), m_obj.end()}, ThemeColor::value_back, ThemeColor::value_fore}});
+    set_theme_table(
+        {{{this}, ThemeColor::back, std::nullopt},
+         {names, ThemeColor::control_back, ThemeColor::control_fore},
+         {{m_obj.begin(), m_obj.end()}, ThemeColor::value_back, ThemeColor::value_fore}});
 }
 
 void ExternalModulesWindow::show_module_slots()
@@ -113,10 +114,10 @@ void ExternalModulesWindow::server_toggled(bool on)
     if (!done) {
         const QSignalBlocker quiet(m_server);
         m_server->setChecked(m_dbus->enabled());
-        m_ctx.dialogs.message_box(QStringLiteral("Could not serve other programs on D-Bus.\r\n")
-                                      + m_dbus->last_error(),
-                                  platform::MsgStyle::error);
+        m_ctx.dialogs.message_box(
+            QStringLiteral("Could not serve other programs on D-Bus.\r\n") + m_dbus->last_error(),
+            platform::MsgStyle::error);
     }
 }
 
-}  // namespace views
+}   // namespace views

@@ -10,7 +10,12 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace shell { struct AppContext; class RunControl; class WindowRegistry; class MainWindow; }
+namespace shell {
+struct AppContext;
+class RunControl;
+class WindowRegistry;
+class MainWindow;
+}   // namespace shell
 
 namespace views {
 
@@ -59,4 +64,4 @@ private:
     QCheckBox* m_server = nullptr;
 };
 
-}  // namespace views
+}   // namespace views

@@ -19,9 +19,8 @@ std::string ports_grid_text(const std::array<std::uint8_t, 256>& ports)
     return text;
 }
 
-std::vector<int> enter_port_value(std::array<std::uint8_t, 256>& ports,
-                                  shell::PortDevices& devices, std::uint8_t port,
-                                  std::uint8_t value)
+std::vector<int> enter_port_value(std::array<std::uint8_t, 256>& ports, shell::PortDevices& devices,
+                                  std::uint8_t port, std::uint8_t value)
 {
     ports[port] = value;
     std::vector<int> changed;
@@ -35,4 +34,4 @@ std::vector<int> enter_port_value(std::array<std::uint8_t, 256>& ports,
     return changed;
 }
 
-}  // namespace views
+}   // namespace views

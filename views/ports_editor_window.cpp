@@ -79,9 +79,9 @@ void PortsEditorWindow::entered(const QString& text)
         m_grid->hide_entry();
         return;
     }
-    const std::vector<int> changed =
-        enter_port_value(m_ctx.machine.io_ports, m_ctx.port_devices,
-                         static_cast<std::uint8_t>(m_place.address()), static_cast<std::uint8_t>(v));
+    const std::vector<int> changed = enter_port_value(m_ctx.machine.io_ports, m_ctx.port_devices,
+                                                      static_cast<std::uint8_t>(m_place.address()),
+                                                      static_cast<std::uint8_t>(v));
     ioprint();
     for (int n : changed)
         if (refresh_device && m_ctx.window_open[shell::Form::devices]) refresh_device(n);
@@ -94,4 +94,4 @@ void PortsEditorWindow::on_unload()
     m_grid->hide_entry();
 }
 
-}  // namespace views
+}   // namespace views

@@ -14,7 +14,7 @@ class QLabel;
 namespace shell {
 struct AppContext;
 class RunControl;
-}  // namespace shell
+}   // namespace shell
 
 namespace views {
 
@@ -60,4 +60,4 @@ private:
     EntryPlace m_place;
 };
 
-}  // namespace views
+}   // namespace views

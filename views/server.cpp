@@ -16,10 +16,39 @@ namespace views {
 namespace {
 
 enum Method : int {
-    m_getmem, m_setmem, m_getio, m_setio, m_z80nmi, m_z80int, m_z80reset, m_gethalt,
-    m_getinst, m_getcrystal, m_getclockcycles, m_geta, m_getf, m_getb, m_getc, m_getd,
-    m_gete, m_geth, m_getl, m_getix, m_getiy, m_getsp, m_getpc, m_geti, m_getr,
-    m_geta1, m_getf1, m_getb1, m_getc1, m_getd1, m_gete1, m_geth1, m_getl1,
+    m_getmem,
+    m_setmem,
+    m_getio,
+    m_setio,
+    m_z80nmi,
+    m_z80int,
+    m_z80reset,
+    m_gethalt,
+    m_getinst,
+    m_getcrystal,
+    m_getclockcycles,
+    m_geta,
+    m_getf,
+    m_getb,
+    m_getc,
+    m_getd,
+    m_gete,
+    m_geth,
+    m_getl,
+    m_getix,
+    m_getiy,
+    m_getsp,
+    m_getpc,
+    m_geti,
+    m_getr,
+    m_geta1,
+    m_getf1,
+    m_getb1,
+    m_getc1,
+    m_getd1,
+    m_gete1,
+    m_geth1,
+    m_getl1,
 };
 
 bool same_ascii_ignoring_case(std::string_view a, std::string_view b)
@@ -33,13 +62,15 @@ bool same_ascii_ignoring_case(std::string_view a, std::string_view b)
 int argument_count(int method)
 {
     switch (method) {
-    case m_getmem: case m_getio: return 1;
-    case m_setmem: case m_setio: return 2;
+    case m_getmem:
+    case m_getio: return 1;
+    case m_setmem:
+    case m_setio: return 2;
     default: return 0;
     }
 }
 
-}  // namespace
+}   // namespace
 
 int server_dispid(std::string_view name)
 {
@@ -199,4 +230,4 @@ ServerAnswer Server::invoke(int dispid, std::span<const std::int32_t> args)
     }
 }
 
-}  // namespace views
+}   // namespace views

@@ -9,7 +9,10 @@
 #include <string>
 #include <string_view>
 
-namespace shell { struct AppContext; class RunControl; }
+namespace shell {
+struct AppContext;
+class RunControl;
+}   // namespace shell
 
 // The automation class `server`: 33 methods that read and drive the one simulated
 // machine. In-process modules reach it through the C host table, other programs
@@ -20,10 +23,11 @@ inline constexpr int server_dispid_base = CORVANTIS_SERVER_DISPID_BASE;
 
 // The method names in dispatch-id order: method k has the id server_dispid_base + k.
 inline constexpr std::array<std::string_view, CORVANTIS_SERVER_METHODS> server_method_names{
-    "getmem", "setmem", "getio", "setio", "z80nmi", "z80int", "z80reset", "gethalt",
-    "getinst", "getcrystal", "getclockcycles", "geta", "getf", "getb", "getc", "getd",
-    "gete", "geth", "getl", "getix", "getiy", "getsp", "getpc", "geti", "getr",
-    "geta1", "getf1", "getb1", "getc1", "getd1", "gete1", "geth1", "getl1"};
+    "getmem",  "setmem",  "getio",      "setio",          "z80nmi", "z80int", "z80reset",
+    "gethalt", "getinst", "getcrystal", "getclockcycles", "geta",   "getf",   "getb",
+    "getc",    "getd",    "gete",       "geth",           "getl",   "getix",  "getiy",
+    "getsp",   "getpc",   "geti",       "getr",           "geta1",  "getf1",  "getb1",
+    "getc1",   "getd1",   "gete1",      "geth1",          "getl1"};
 
 // The dispatch id of a method name (ASCII case ignored), or -1.
 int server_dispid(std::string_view name);
@@ -71,4 +75,4 @@ private:
     bool m_reset_posted = false;
 };
 
-}  // namespace views
+}   // namespace views

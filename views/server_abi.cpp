@@ -38,7 +38,7 @@ int32_t reg(void* host)
     return self(host).get_register(Method);
 }
 
-}  // namespace
+}   // namespace
 
 corvantis_server make_server_table(Server& server)
 {
@@ -46,9 +46,7 @@ corvantis_server make_server_table(Server& server)
     t.abi = CORVANTIS_MODULE_ABI;
     t.size = sizeof(corvantis_server);
     t.host = &server;
-    t.get_id = [](void*, const char* name) -> int32_t {
-        return name ? server_dispid(name) : -1;
-    };
+    t.get_id = [](void*, const char* name) -> int32_t { return name ? server_dispid(name) : -1; };
     t.invoke = [](void* host, int32_t id, const int32_t* args, int32_t nargs, int32_t* result,
                   char* buf, int32_t size) -> int32_t {
         if (nargs < 0 || (nargs > 0 && !args)) return CORVANTIS_BAD_ARGUMENTS;
@@ -86,13 +84,29 @@ corvantis_server make_server_table(Server& server)
         return copy_text(text, b, n);
     };
     t.getclockcycles = [](void* h) -> int32_t { return self(h).getclockcycles(); };
-    t.geta = reg<11>;  t.getf = reg<12>;  t.getb = reg<13>;  t.getc = reg<14>;
-    t.getd = reg<15>;  t.gete = reg<16>;  t.geth = reg<17>;  t.getl = reg<18>;
-    t.getix = reg<19>; t.getiy = reg<20>; t.getsp = reg<21>; t.getpc = reg<22>;
-    t.geti = reg<23>;  t.getr = reg<24>;  t.geta1 = reg<25>; t.getf1 = reg<26>;
-    t.getb1 = reg<27>; t.getc1 = reg<28>; t.getd1 = reg<29>; t.gete1 = reg<30>;
-    t.geth1 = reg<31>; t.getl1 = reg<32>;
+    t.geta = reg<11>;
+    t.getf = reg<12>;
+    t.getb = reg<13>;
+    t.getc = reg<14>;
+    t.getd = reg<15>;
+    t.gete = reg<16>;
+    t.geth = reg<17>;
+    t.getl = reg<18>;
+    t.getix = reg<19>;
+    t.getiy = reg<20>;
+    t.getsp = reg<21>;
+    t.getpc = reg<22>;
+    t.geti = reg<23>;
+    t.getr = reg<24>;
+    t.geta1 = reg<25>;
+    t.getf1 = reg<26>;
+    t.getb1 = reg<27>;
+    t.getc1 = reg<28>;
+    t.getd1 = reg<29>;
+    t.gete1 = reg<30>;
+    t.geth1 = reg<31>;
+    t.getl1 = reg<32>;
     return t;
 }
 
-}  // namespace views
+}   // namespace views

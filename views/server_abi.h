@@ -9,4 +9,4 @@ class Server;
 // The host table handed to in-process modules; valid while server lives.
 corvantis_server make_server_table(Server& server);
 
-}  // namespace views
+}   // namespace views

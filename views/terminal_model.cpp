@@ -34,7 +34,7 @@ std::optional<std::vector<std::string>> split_items(std::string_view answer)
     return items;
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<std::string> parse_hex_bytes(std::string_view answer)
 {
@@ -135,4 +135,4 @@ void switch_input_off(shell::PortDevices& d)
     d.interm_kinds.clear();
 }
 
-}  // namespace views
+}   // namespace views

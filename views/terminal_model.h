@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace shell { struct PortDevices; }
+namespace shell {
+struct PortDevices;
+}   // namespace shell
 
 // The output and input terminals of the devices window: what the send commands
 // accept, how the input queue reads on screen, how output bytes become text.
@@ -14,7 +16,7 @@ namespace views {
 // How a queued byte was typed (one character of this code per byte in interm_kinds).
 namespace queued {
 constexpr char text = 0, hex = 1, dec = 2;
-}
+}   // namespace queued
 
 // "Send Hex Bytes": comma-separated items of one or two hex digits, blanks ignored,
 // one leading and one trailing comma dropped. None when any item is wrong.
@@ -48,4 +50,4 @@ QString output_text(std::string_view bytes, OutputLine& line, int columns);
 void switch_output_off(shell::PortDevices& d);
 void switch_input_off(shell::PortDevices& d);
 
-}  // namespace views
+}   // namespace views

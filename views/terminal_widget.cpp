@@ -43,7 +43,7 @@ QPushButton* switch_button(QWidget* parent)
     return b;
 }
 
-}  // namespace
+}   // namespace
 
 TerminalPanelWidget::TerminalPanelWidget(shell::AppContext& ctx, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_out_port(new QLabel(this)), m_out_switch(switch_button(this)),
@@ -146,12 +146,12 @@ void TerminalPanelWidget::append_output()
         restart_output();
         add_dropped_note();
     }
-    const auto fresh = static_cast<std::size_t>(
-        std::min<std::uint64_t>(tail.total() - m_shown, tail.size()));
+    const auto fresh =
+        static_cast<std::size_t>(std::min<std::uint64_t>(tail.total() - m_shown, tail.size()));
     QTextCursor c(m_output->document());
     c.movePosition(QTextCursor::End);
-    c.insertText(output_text(std::string_view(tail.text()).substr(tail.size() - fresh), m_line,
-                             m_columns));
+    c.insertText(
+        output_text(std::string_view(tail.text()).substr(tail.size() - fresh), m_line, m_columns));
     m_shown = tail.total();
     trim_output();
     m_output->verticalScrollBar()->setValue(m_output->verticalScrollBar()->maximum());
@@ -252,7 +252,8 @@ void TerminalPanelWidget::send_bytes(const char* kind_line, std::string& last, b
                                 platform::latin1(last));
     if (answer.isEmpty()) return;
     last = answer.toLatin1().toStdString();
-    const std::optional<std::string> bytes = decimal ? parse_dec_bytes(last) : parse_hex_bytes(last);
+    const std::optional<std::string> bytes =
+        decimal ? parse_dec_bytes(last) : parse_hex_bytes(last);
     if (bytes) queue_bytes(m_ctx.port_devices, *bytes, decimal ? queued::dec : queued::hex);
     else m_ctx.notice(QStringLiteral("Incorrect input!"), platform::MsgStyle::information);
     refresh6();
@@ -287,11 +288,13 @@ bool TerminalPanelWidget::eventFilter(QObject* watched, QEvent* event)
 shell::ThemeRows TerminalPanelWidget::theme_rows() const
 {
     using services::ThemeColor;
-    return {{{m_captions[0], m_captions[1], m_out_port, m_in_port}, ThemeColor::value_back,
+    return {{{m_captions[0], m_captions[1], m_out_port, m_in_port},
+             ThemeColor::value_back,
              ThemeColor::value_fore},
             {{m_queue}, ThemeColor::title_back, ThemeColor::title_fore},
-            {{m_send_string, m_send_hex, m_send_dec}, ThemeColor::marker_back,
+            {{m_send_string, m_send_hex, m_send_dec},
+             ThemeColor::marker_back,
              ThemeColor::marker_fore}};
 }
 
-}  // namespace views
+}   // namespace views

@@ -18,7 +18,7 @@ class QPushButton;
 namespace shell {
 struct AppContext;
 struct PortDevices;
-}  // namespace shell
+}   // namespace shell
 
 namespace views {
 
@@ -85,4 +85,4 @@ private:
     std::string m_last_hex_sent, m_last_dec_sent;
 };
 
-}  // namespace views
+}   // namespace views

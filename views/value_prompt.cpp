@@ -10,4 +10,4 @@ int prompt_value(std::string_view text)
     return entry_value(text);
 }
 
-}  // namespace views
+}   // namespace views

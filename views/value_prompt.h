@@ -8,4 +8,4 @@ namespace views {
 // taken with a leading 0; -1 for anything else, the empty text included.
 int prompt_value(std::string_view text);
 
-}  // namespace views
+}   // namespace views

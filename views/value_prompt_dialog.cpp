@@ -19,8 +19,8 @@
 namespace views {
 namespace {
 
-constexpr Qt::WindowFlags prompt_flags = Qt::Dialog | Qt::CustomizeWindowHint
-                                         | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
+constexpr Qt::WindowFlags prompt_flags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
 
 QLabel* value_label(const QString& text, QWidget* parent)
 {
@@ -39,10 +39,10 @@ QString hex2_text(int v)
     return QString::fromStdString(core::hex2(v));
 }
 
-}  // namespace
+}   // namespace
 
-InPromptDialog::InPromptDialog(shell::AppContext& ctx, const QString& label1,
-                               const QString& label2, QWidget* parent)
+InPromptDialog::InPromptDialog(shell::AppContext& ctx, const QString& label1, const QString& label2,
+                               QWidget* parent)
     : QDialog(parent, prompt_flags), m_ctx(ctx), m_label1(value_label(label1, this)),
       m_label2(value_label(label2, this)), m_input(new QLineEdit(this)),
       m_keyboard(new QPushButton(QStringLiteral("Keyboard"), this)),
@@ -62,12 +62,12 @@ InPromptDialog::InPromptDialog(shell::AppContext& ctx, const QString& label1,
     m_enter->setAutoDefault(true);
     m_keyboard->setAutoDefault(false);
     using services::ThemeColor;
-    shell::dress_dialog(*this, ctx,
-                        {{{this}, ThemeColor::back, std::nullopt},
-                         {{m_step}, ThemeColor::control_back, ThemeColor::control_fore},
-                         {{m_label1, m_label2, m_input}, ThemeColor::value_back,
-                          ThemeColor::value_fore}},
-                        services::ScaleGroup::windows, services::ScaleMode::caption);
+    shell::dress_dialog(
+        *this, ctx,
+        {{{this}, ThemeColor::back, std::nullopt},
+         {{m_step}, ThemeColor::control_back, ThemeColor::control_fore},
+         {{m_label1, m_label2, m_input}, ThemeColor::value_back, ThemeColor::value_fore}},
+        services::ScaleGroup::windows, services::ScaleMode::caption);
     connect(m_enter, &QPushButton::clicked, this, &InPromptDialog::enter_clicked);
     connect(m_keyboard, &QPushButton::clicked, this, [this] {
         const int code = AsciiKeyboardDialog::pick(m_ctx, 0, this);
@@ -159,4 +159,4 @@ int HexPromptDialog::ask(shell::AppContext& ctx, QWidget* parent)
     return d.value();
 }
 
-}  // namespace views
+}   // namespace views

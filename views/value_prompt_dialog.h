@@ -12,7 +12,7 @@ class QPushButton;
 namespace shell {
 struct AppContext;
 class RunControl;
-}  // namespace shell
+}   // namespace shell
 
 namespace views {
 
@@ -87,4 +87,4 @@ private:
     int m_value = -1;
 };
 
-}  // namespace views
+}   // namespace views

@@ -8,4 +8,4 @@ ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, QWidget* main
     return *new ViewsJoin(ctx, run, main, registry, wheel);
 }
 
-}  // namespace views
+}   // namespace views

@@ -152,12 +152,11 @@ private:
     shell::WindowRegistry& m_registry;
     shell::WheelHook* m_wheel;
     QTimer m_frame;
-    bool m_following = false;   // the last frame took a snapshot at Ultimate
+    bool m_following = false;                         // the last frame took a snapshot at Ultimate
     std::array<MemoryEditorWindow*, 3> m_editors{};   // owned by the main window, if any
     PortsEditorWindow* m_ports = nullptr;
     DevicesWindow* m_devices = nullptr;
 };
-
 
 // Joins the machine views and devices to the program: their Tools items, their
 // places in the step and port routes, their redraws. The registry closes the open
@@ -165,4 +164,4 @@ private:
 ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, QWidget* main,
                    shell::WindowRegistry& registry, shell::WheelHook* wheel = nullptr);
 
-}  // namespace views
+}   // namespace views

@@ -32,7 +32,7 @@ int filter_index_of(const QString& filters, const QString& chosen, int fallback)
     const int i = static_cast<int>(list.indexOf(chosen));
     return i < 0 ? fallback : i + 1;
 }
-}  // namespace
+}   // namespace
 
 WidgetDialogService::WidgetDialogService(NumberSettings settings)
     : m_popup(std::make_unique<PopupWindow>(std::move(settings), *this))
@@ -77,7 +77,8 @@ platform::FileChoice WidgetDialogService::open_file(const QString& title, const 
 {
     const QStringList list = filter.split(QStringLiteral(";;"));
     QString selected = list.value(filter_index - 1, list.value(0));
-    const QString path = QFileDialog::getOpenFileName(asking_window(m_main), title, folder, filter, &selected);
+    const QString path =
+        QFileDialog::getOpenFileName(asking_window(m_main), title, folder, filter, &selected);
     return {path, filter_index_of(filter, selected, filter_index)};
 }
 
@@ -87,9 +88,9 @@ platform::FileChoice WidgetDialogService::save_file(const QString& title, const 
     const QStringList list = filter.split(QStringLiteral(";;"));
     QString selected = list.value(filter_index - 1, list.value(0));
     // The caller asks its own overwrite question.
-    const QString path = QFileDialog::getSaveFileName(asking_window(m_main), title, folder, filter, &selected,
-                                                      QFileDialog::DontConfirmOverwrite);
+    const QString path = QFileDialog::getSaveFileName(asking_window(m_main), title, folder, filter,
+                                                      &selected, QFileDialog::DontConfirmOverwrite);
     return {path, filter_index_of(filter, selected, filter_index)};
 }
 
-}  // namespace shell
+}   // namespace shell

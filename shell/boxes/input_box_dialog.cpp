@@ -15,12 +15,12 @@ constexpr int prompt_left = 8, prompt_top = 8, prompt_width = 297;
 constexpr int entry_left = 12, entry_width = 289, row_height = 21;
 constexpr int ok_left = 244, cancel_left = 184, button_width = 57;
 constexpr int client_width = 313;
-}  // namespace
+}   // namespace
 
-InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& default_text,
-                               QWidget* parent, const AppContext* look)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowStaysOnTopHint)
+InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& default_text, QWidget* parent,
+                               const AppContext* look)
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(app_title);
     setModal(true);
@@ -78,4 +78,4 @@ void InputBoxDialog::reject()
     QDialog::reject();
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -40,4 +40,4 @@ private:
     bool m_cancelled = true;
 };
 
-}  // namespace shell
+}   // namespace shell

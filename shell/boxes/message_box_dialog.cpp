@@ -21,7 +21,7 @@ constexpr int button_width = 57, button_height = 21;
 constexpr int client_width = 441;
 constexpr int first_left = 380, no_left = 320;
 constexpr int bottom_gap = 25;   // client height below the buttons' top
-}  // namespace
+}   // namespace
 
 MessageBoxDialog::MessageBoxDialog(const QString& text, platform::MsgStyle style, QWidget* parent,
                                    const AppContext* look)
@@ -171,4 +171,4 @@ void MessageBoxDialog::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -53,4 +53,4 @@ private:
     QPushButton* m_cancel = nullptr;
 };
 
-}  // namespace shell
+}   // namespace shell

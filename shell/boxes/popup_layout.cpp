@@ -5,8 +5,11 @@
 namespace shell {
 
 namespace {
-int rounded(double v) { return static_cast<int>(std::lround(v)); }
-}  // namespace
+int rounded(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+}   // namespace
 
 PopupLayout popup_layout(int mode, const PopupOwner& owner, int text_width, int text_height,
                          int screen_height, double scale)
@@ -37,4 +40,4 @@ PopupLayout popup_layout(int mode, const PopupOwner& owner, int text_width, int 
     return p;
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -35,7 +35,7 @@ int rounded_number(const QString& text)
     const double v = platform::leading_number(text.toLatin1().toStdString());
     return platform::rounded_int(v);
 }
-}  // namespace
+}   // namespace
 
 PopupWindow::PopupWindow(NumberSettings settings, platform::DialogService& dialogs)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
@@ -55,8 +55,9 @@ PopupWindow::PopupWindow(NumberSettings settings, platform::DialogService& dialo
     tp.setColor(QPalette::Window, QColor(64, 64, 64));
     tp.setColor(QPalette::WindowText, QColor(255, 255, 255));
     m_text->setPalette(tp);
-    m_text->setToolTip(QStringLiteral("Left-click to change info message display duration... "
-                                      "Right-click to change info message display mode..."));
+    m_text->setToolTip(
+        QStringLiteral("Left-click to change info message display duration... "
+                       "Right-click to change info message display mode..."));
     m_text->installEventFilter(this);
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &PopupWindow::tick);
@@ -77,7 +78,8 @@ void PopupWindow::showmessage(QWidget* owner, const QString& text)
     double scale = 1.0;
     if (m_look) {
         apply_main_font(this, m_look->settings);
-        scale = services::read_scale_factors(m_look->settings).factor(services::ScaleGroup::dialogs);
+        scale =
+            services::read_scale_factors(m_look->settings).factor(services::ScaleGroup::dialogs);
     }
     QFont f = font();
     f.setPointSizeF(8 * scale);
@@ -132,11 +134,11 @@ void PopupWindow::ask_duration()
 void PopupWindow::ask_mode()
 {
     m_timer.stop();
-    const QString answer = m_dialogs.input_box(
-        QStringLiteral("Enter new info message display mode [1-2].\r\n"
-                       "1 - Original 'centered below' mode\r\n"
-                       "2 - New 'docked in the corner' mode"),
-        QString::number(m_mode));
+    const QString answer =
+        m_dialogs.input_box(QStringLiteral("Enter new info message display mode [1-2].\r\n"
+                                           "1 - Original 'centered below' mode\r\n"
+                                           "2 - New 'docked in the corner' mode"),
+                            QString::number(m_mode));
     m_timer.start();
     const int v = rounded_number(answer);
     if (v == 0) return;
@@ -155,4 +157,4 @@ bool PopupWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace shell
+}   // namespace shell

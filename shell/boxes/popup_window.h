@@ -8,7 +8,9 @@
 
 class QLabel;
 
-namespace platform { class DialogService; }
+namespace platform {
+class DialogService;
+}   // namespace platform
 
 namespace shell {
 
@@ -63,4 +65,4 @@ private:
 // Screen rectangle of a widget's frame in twips.
 TwipRect frame_twips(const QWidget* w);
 
-}  // namespace shell
+}   // namespace shell

@@ -180,4 +180,4 @@ void SelectOptionDialog::select_option(OptionChoice& choice, QWidget* parent,
     dialog.exec();
 }
 
-}  // namespace shell
+}   // namespace shell

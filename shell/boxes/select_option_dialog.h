@@ -18,10 +18,10 @@ struct AppContext;
 // What the caller hands the select-option dialog and reads back from it.
 struct OptionChoice {
     QString title1;
-    QString title2;                  // empty hides the second title line
-    std::vector<QString> texts;      // options 0 .. last (at most 21)
-    int index = -1;                  // in: preselected option; out: chosen one, -1 cancelled
-    QString text;                    // out: the chosen option's text, empty when cancelled
+    QString title2;               // empty hides the second title line
+    std::vector<QString> texts;   // options 0 .. last (at most 21)
+    int index = -1;               // in: preselected option; out: chosen one, -1 cancelled
+    QString text;                 // out: the chosen option's text, empty when cancelled
 };
 
 // A short list of options under two title lines: a click chooses, a double click
@@ -72,4 +72,4 @@ private:
     QPushButton* m_cancel = nullptr;
 };
 
-}  // namespace shell
+}   // namespace shell

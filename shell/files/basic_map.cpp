@@ -37,45 +37,40 @@ void add_entry(BasicMap& map, int address, int line)
     }
 }
 
-}  // namespace
+}   // namespace
 
 int BasicMap::entry_at(int pc) const
 {
     // The addresses ascend: the step looks up every PC here.
     const auto it = std::lower_bound(basic_map_addrs.begin(), basic_map_addrs.end(), pc);
-    return it == basic_map_addrs.end() || *it != pc ? -1
-                                                    : static_cast<int>(it - basic_map_addrs.begin());
+    return it == basic_map_addrs.end() || *it != pc
+               ? -1
+               : static_cast<int>(it - basic_map_addrs.begin());
 }
 
 BasicMap build_basic_map(const std::string& program_file, const std::string& open_bas_path)
 {
     BasicMap map;
     map.program_file = program_file;
-    if (program_file.size() < 4)
-        return map;
+    if (program_file.size() < 4) return map;
     const std::string ext = program_file.substr(program_file.size() - 4);
-    if (ext != ".obj" && ext != ".hex")
-        return map;
+    if (ext != ".obj" && ext != ".hex") return map;
     const std::string base = program_file.substr(0, program_file.size() - 4);
     if (find_file(base + ".bas").empty() || find_file(base + ".asm").empty()
         || find_file(base + ".lst").empty())
         return map;
     const Result<std::string> listing = read_file_bytes(base + ".lst");
-    if (!listing)
-        return map;
+    if (!listing) return map;
 
     int expected = 1;
     for (const std::string_view line : split_lines(*listing.value)) {
         const std::string_view rest = line.size() > 24 ? line.substr(24) : std::string_view();
-        if (rest == "; Library code" || rest == "; End of user code")
-            break;
+        if (rest == "; Library code" || rest == "; End of user code") break;
         const std::string marker = "; " + std::to_string(expected) + ":";
-        if (!rest.starts_with(marker))
-            continue;
+        if (!rest.starts_with(marker)) continue;
         // A marker without a valid address gives no entry but keeps the sequence.
         const int address = core::hex4_value(line.substr(7, 4));
-        if (address >= 0)
-            add_entry(map, address, expected);
+        if (address >= 0) add_entry(map, address, expected);
         ++expected;
     }
     if (map.basic_map_count() > 0 && lower_case(open_bas_path) == lower_case(base + ".bas"))
@@ -83,4 +78,4 @@ BasicMap build_basic_map(const std::string& program_file, const std::string& ope
     return map;
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -25,4 +25,4 @@ struct BasicMap {
 // "<base>.bas" in any letter case. Anything missing gives an empty map.
 BasicMap build_basic_map(const std::string& program_file, const std::string& open_bas_path);
 
-}  // namespace shell
+}   // namespace shell

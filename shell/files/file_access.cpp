@@ -51,4 +51,4 @@ Result<bool> write_file_bytes(const std::string& path, std::string_view bytes)
     return Result<bool>::ok(true);
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -25,4 +25,4 @@ Result<std::string> read_file_bytes(const std::string& path);
 // so a failed write leaves the old file whole. The value is true on success.
 Result<bool> write_file_bytes(const std::string& path, std::string_view bytes);
 
-}  // namespace shell
+}   // namespace shell

@@ -27,8 +27,7 @@ bool wildcard_match(std::string_view pattern, std::string_view name)
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
+    while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
 }
 
@@ -37,15 +36,14 @@ bool is_regular_file(const std::string& path)
     return QFileInfo(qt_path(path)).isFile();
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<std::string> find_files(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (pattern.empty())
-        return {};
+    if (pattern.empty()) return {};
     if (pattern.find_first_of("*?") == std::string::npos)
         return is_regular_file(path) ? std::vector<std::string>{pattern}
                                      : std::vector<std::string>{};
@@ -54,8 +52,7 @@ std::vector<std::string> find_files(const std::string& path)
     const QStringList names = QDir(qt_path(folder)).entryList(QDir::Files, QDir::Name);
     for (const QString& name : names) {
         const std::string bytes = byte_path(name);
-        if (pattern == "*.*" || wildcard_match(pattern, bytes))
-            matches.push_back(bytes);
+        if (pattern == "*.*" || wildcard_match(pattern, bytes)) matches.push_back(bytes);
     }
     return matches;
 }
@@ -69,8 +66,7 @@ std::string find_file(const std::string& path)
 void delete_file(const std::string& path)
 {
     const QString p = qt_path(path);
-    if (!QFileInfo(p).isDir())
-        QFile::remove(p);
+    if (!QFileInfo(p).isDir()) QFile::remove(p);
 }
 
 std::string lf_orig_name(const std::string& path)
@@ -79,38 +75,32 @@ std::string lf_orig_name(const std::string& path)
     const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t dot = path.rfind('.');
     // A dot that begins the name (a dot file) is no extension.
-    if (dot == std::string::npos || dot <= name_at)
-        return path + "_lf_orig";
+    if (dot == std::string::npos || dot <= name_at) return path + "_lf_orig";
     return path.substr(0, dot) + "_lf_orig" + path.substr(dot);
 }
 
 Result<bool> fix_line_endings(const std::string& path)
 {
-    if (!is_regular_file(path))
-        return Result<bool>::ok(false);
+    if (!is_regular_file(path)) return Result<bool>::ok(false);
     const Result<std::string> read = read_file_bytes(path);
-    if (!read)
-        return Result<bool>::fail(read.message, read.style, read.kind);
+    if (!read) return Result<bool>::fail(read.message, read.style, read.kind);
     const std::string& old_text = *read.value;
     std::string new_text;
     new_text.reserve(old_text.size() + old_text.size() / 16);
     for (std::size_t i = 0; i < old_text.size(); ++i) {
         const char c = old_text[i];
         if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < old_text.size() && old_text[i + 1] == '\n')
-                ++i;
+            if (c == '\r' && i + 1 < old_text.size() && old_text[i + 1] == '\n') ++i;
             new_text += "\r\n";
         } else {
             new_text += c;
         }
     }
-    if (new_text == old_text)
-        return Result<bool>::ok(false);
+    if (new_text == old_text) return Result<bool>::ok(false);
     const std::string copy = lf_orig_name(path);
     delete_file(copy);
-    if (Result<bool> saved = write_file_bytes(copy, old_text); !saved)
-        return saved;
+    if (Result<bool> saved = write_file_bytes(copy, old_text); !saved) return saved;
     return write_file_bytes(path, new_text);
 }
 
-}  // namespace shell
+}   // namespace shell

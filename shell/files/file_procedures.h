@@ -29,4 +29,4 @@ std::string lf_orig_name(const std::string& path);
 // already in that form, and a missing file, are left alone (value false).
 Result<bool> fix_line_endings(const std::string& path);
 
-}  // namespace shell
+}   // namespace shell

@@ -49,4 +49,4 @@ int assemble_generated_source(const platform::SettingsStore& store, const QStrin
     return mode;
 }
 
-}  // namespace shell
+}   // namespace shell

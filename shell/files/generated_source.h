@@ -5,7 +5,9 @@
 #include <QString>
 #include <string>
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 namespace shell {
 
@@ -27,4 +29,4 @@ int assemble_generated_source(const platform::SettingsStore& store, const QStrin
                               const QString& base, bool unofficial,
                               std::string* error_list = nullptr);
 
-}  // namespace shell
+}   // namespace shell

@@ -48,8 +48,7 @@ std::string halve_line_feed_runs(const std::string& s)
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         out += s[i];
-        if (s[i] == '\n' && i + 1 < s.size() && s[i + 1] == '\n')
-            ++i;
+        if (s[i] == '\n' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
     }
     return out;
 }
@@ -83,18 +82,13 @@ struct Reader {
     // Reads one line; returns the fault it meets, if any.
     std::optional<Fault> read_line(std::string line)
     {
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        if (line.empty() || line[0] == ';')
-            return std::nullopt;
-        if (line[0] != ':')
-            return Fault::no_colon;
-        if (line.size() < 11)
-            return Fault::too_short;
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (line.empty() || line[0] == ';') return std::nullopt;
+        if (line[0] != ':') return Fault::no_colon;
+        if (line.size() < 11) return Fault::too_short;
         const std::string_view r = std::string_view(line).substr(1);
         const std::string_view body = r.substr(0, r.size() - 2);
-        if (r.substr(r.size() - 2) != hex_checksum(body))
-            return Fault::checksum;
+        if (r.substr(r.size() - 2) != hex_checksum(body)) return Fault::checksum;
         const int count = core::hex2_value(r.substr(0, 2));
         const int address = core::hex4_value(r.substr(2, 4));
         const int type = core::hex2_value(r.substr(6, 2));
@@ -113,8 +107,7 @@ struct Reader {
         case 0x05: return std::nullopt;
         case 0x04: {
             const int value = core::hex4_value(data);
-            if (data.size() != 4 || value < 0 || address != 0)
-                return Fault::type_04;
+            if (data.size() != 4 || value < 0 || address != 0) return Fault::type_04;
             linear = value;
             return std::nullopt;
         }
@@ -124,21 +117,15 @@ struct Reader {
 
     std::optional<Fault> read_data(int count, int address, std::string_view data)
     {
-        if (data.empty())
-            return std::nullopt;
-        if (count < 0)
-            return Fault::byte_count;
-        if (address < 0)
-            return Fault::address;
-        if (data.size() != 2 * static_cast<std::size_t>(count))
-            return Fault::data_length;
+        if (data.empty()) return std::nullopt;
+        if (count < 0) return Fault::byte_count;
+        if (address < 0) return Fault::address;
+        if (data.size() != 2 * static_cast<std::size_t>(count)) return Fault::data_length;
         long load = linear * 0x10000 + segment * 16 + address;
         for (int i = 0; i < count; ++i) {
-            if (load > 0xFFFF)
-                return Fault::out_of_range;
+            if (load > 0xFFFF) return Fault::out_of_range;
             const int byte = core::hex2_value(data.substr(2 * static_cast<std::size_t>(i), 2));
-            if (byte < 0)
-                return Fault::data_byte;
+            if (byte < 0) return Fault::data_byte;
             image.hex_image[static_cast<std::size_t>(load)] = static_cast<std::uint8_t>(byte);
             ++load;
             image.size = std::max(image.size, static_cast<int>(load));
@@ -147,7 +134,7 @@ struct Reader {
     }
 };
 
-}  // namespace
+}   // namespace
 
 Result<HexImage> read_intel_hex(std::string_view text)
 {
@@ -170,8 +157,7 @@ Result<HexImage> read_intel_hex(std::string_view text)
 Result<HexImage> load_intel_hex(const std::string& path)
 {
     Result<std::string> bytes = read_file_bytes(path);
-    if (!bytes)
-        return Result<HexImage>::fail(bytes.message, bytes.style, bytes.kind);
+    if (!bytes) return Result<HexImage>::fail(bytes.message, bytes.style, bytes.kind);
     return read_intel_hex(*bytes.value);
 }
 
@@ -180,14 +166,13 @@ std::string intel_hex_text(const std::uint8_t* memory, int last)
     std::string out;
     for (int i = 0; i <= last; i += 16) {
         const int end = std::min(i + 15, last);
-        const bool all_zero = std::all_of(memory + i, memory + end + 1,
-                                          [](std::uint8_t b) { return b == 0; });
-        if (all_zero && end != last)
-            continue;
+        const bool all_zero =
+            std::all_of(memory + i, memory + end + 1, [](std::uint8_t b) { return b == 0; });
+        if (all_zero && end != last) continue;
         out += core::intel_hex_record(i, memory + i, end - i + 1);
     }
     out += core::intel_hex_end_record;
     return out;
 }
 
-}  // namespace shell
+}   // namespace shell

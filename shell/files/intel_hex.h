@@ -30,4 +30,4 @@ Result<HexImage> load_intel_hex(const std::string& path);
 // end record; CR LF after every line.
 std::string intel_hex_text(const std::uint8_t* memory, int last);
 
-}  // namespace shell
+}   // namespace shell

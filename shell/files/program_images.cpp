@@ -29,8 +29,7 @@ Result<int> load_raw(core::Machine& machine, LoadedProgram& program, const std::
                      int offset)
 {
     const Result<std::string> bytes = read_raw_image(path, offset);
-    if (!bytes)
-        return Result<int>::fail(bytes.message, bytes.style, bytes.kind);
+    if (!bytes) return Result<int>::fail(bytes.message, bytes.style, bytes.kind);
     const std::string& data = *bytes.value;
     std::copy(data.begin(), data.end(), machine.memory.begin() + offset);
     program.program_size = static_cast<int>(data.size());
@@ -41,8 +40,7 @@ Result<int> load_raw(core::Machine& machine, LoadedProgram& program, const std::
 Result<int> load_hex(core::Machine& machine, LoadedProgram& program, const std::string& path)
 {
     const Result<HexImage> read = load_intel_hex(path);
-    if (!read)
-        return Result<int>::fail(read.message, read.style, read.kind);
+    if (!read) return Result<int>::fail(read.message, read.style, read.kind);
     const int n = read.value->size;
     std::copy_n(read.value->hex_image.begin(), n, machine.memory.begin());
     program.program_size = n;
@@ -50,7 +48,7 @@ Result<int> load_hex(core::Machine& machine, LoadedProgram& program, const std::
     return Result<int>::ok(n, size_report(n, false));
 }
 
-}  // namespace
+}   // namespace
 
 Result<std::string> read_raw_image(const std::string& path, int offset)
 {
@@ -100,11 +98,10 @@ std::string kilobyte_figure(int program_size)
 {
     // A plain decimal without a 0 before the point, cut to four characters.
     char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer,
-                                            program_size / 1024.0, std::chars_format::fixed);
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, program_size / 1024.0,
+                                            std::chars_format::fixed);
     std::string k = error == std::errc() ? std::string(buffer, end) : std::string("0");
-    if (k.rfind("0.", 0) == 0)
-        k.erase(0, 1);
+    if (k.rfind("0.", 0) == 0) k.erase(0, 1);
     return k.substr(0, 4);
 }
 
@@ -117,17 +114,14 @@ std::string size_report(int program_size, bool saved)
 int last_nonzero_address(const core::Machine& machine)
 {
     for (int a = 0xFFFF; a >= 0; --a)
-        if (machine.memory[static_cast<std::size_t>(a)] != 0)
-            return a;
+        if (machine.memory[static_cast<std::size_t>(a)] != 0) return a;
     return -1;
 }
 
 int filter_index_for(const std::string& name, int chosen_index)
 {
-    if (ends_with_lower(name, ".obj"))
-        return 1;
-    if (ends_with_lower(name, ".hex"))
-        return 2;
+    if (ends_with_lower(name, ".obj")) return 1;
+    if (ends_with_lower(name, ".hex")) return 2;
     return chosen_index;
 }
 
@@ -153,4 +147,4 @@ Result<int> save_memory(const core::Machine& machine, LoadedProgram& program,
     return Result<int>::ok(program.program_size, size_report(program.program_size, true));
 }
 
-}  // namespace shell
+}   // namespace shell

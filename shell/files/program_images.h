@@ -11,8 +11,8 @@ namespace shell {
 
 // What describes the loaded program.
 struct LoadedProgram {
-    int program_size = 0;        // bytes of the program last loaded or saved; 0 = none
-    std::string program_file;    // full path of that program; "" = none
+    int program_size = 0;       // bytes of the program last loaded or saved; 0 = none
+    std::string program_file;   // full path of that program; "" = none
 };
 
 // Empties memory and the description of the loaded program.
@@ -55,4 +55,4 @@ std::string save_file_name(const std::string& name, int filter_index);
 Result<int> save_memory(const core::Machine& machine, LoadedProgram& program,
                         const std::string& path, bool intel_hex);
 
-}  // namespace shell
+}   // namespace shell

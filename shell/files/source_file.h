@@ -22,4 +22,4 @@ struct SourceFile {
     QString folder() const { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
 };
 
-}  // namespace shell
+}   // namespace shell

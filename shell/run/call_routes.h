@@ -18,7 +18,7 @@ struct StepRoutes {
 };
 
 struct PortRoutes {
-    PortCalls* devices = nullptr;        // LED devices, terminals and the IN prompt
+    PortCalls* devices = nullptr;   // LED devices, terminals and the IN prompt
     PortCalls* modules = nullptr;
     PortCalls* ports_editor = nullptr;
     bool any() const { return devices || modules || ports_editor; }
@@ -31,7 +31,10 @@ public:
     StepRouter(const StepRoutes& routes, StepCalls& run) : m_routes(routes), m_run(run) {}
 
     bool asm_tracking_valid() override { return asm_editor().asm_tracking_valid(); }
-    int asm_line_of_address(std::uint16_t a) override { return asm_editor().asm_line_of_address(a); }
+    int asm_line_of_address(std::uint16_t a) override
+    {
+        return asm_editor().asm_line_of_address(a);
+    }
     int asm_row_of_address(std::uint16_t a) override { return asm_editor().asm_row_of_address(a); }
     std::span<const int> asm_break_addrs() override { return asm_editor().asm_break_addrs(); }
     void marks_set(std::uint16_t a) override { asm_editor().marks_set(a); }
@@ -143,4 +146,4 @@ private:
     PortCalls m_none;
 };
 
-}  // namespace shell
+}   // namespace shell

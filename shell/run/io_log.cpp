@@ -49,10 +49,9 @@ std::string io_log_stamp()
 void append_io_line(const QString& path, std::string_view line)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     file.write(line.data(), static_cast<qint64>(line.size()));
     file.write("\r\n", 2);
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -26,4 +26,4 @@ std::string io_log_stamp();
 // and closes it again. A file that cannot be written is passed over.
 void append_io_line(const QString& path, std::string_view line);
 
-}  // namespace shell
+}   // namespace shell

@@ -44,4 +44,4 @@ private:
     std::uint64_t m_total = 0;
 };
 
-}  // namespace shell
+}   // namespace shell

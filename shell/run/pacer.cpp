@@ -35,4 +35,4 @@ double QtPacer::seconds_since_midnight()
     return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }
 
-}  // namespace shell
+}   // namespace shell

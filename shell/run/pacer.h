@@ -69,4 +69,4 @@ private:
     qint64 m_last_dispatch = 0;
 };
 
-}  // namespace shell
+}   // namespace shell

@@ -19,7 +19,7 @@ void ignoring_errors(Call&& call)
     }
 }
 
-}  // namespace
+}   // namespace
 
 std::string PortCalls::log_stamp()
 {
@@ -30,8 +30,7 @@ int PortIo::ask_modules(std::uint8_t port)
 {
     int data = -1;
     for (int slot = 1; slot <= 5; ++slot) {
-        if (!m_calls.module_present(slot))
-            continue;
+        if (!m_calls.module_present(slot)) continue;
         int port_copy = port;   // what a module does to it changes nothing here
         ignoring_errors([&] { m_calls.readio(slot, port_copy, data); });
     }
@@ -40,8 +39,7 @@ int PortIo::ask_modules(std::uint8_t port)
 
 void PortIo::log(const std::string& data)
 {
-    if (!m_options.opt_log_io)
-        return;
+    if (!m_options.opt_log_io) return;
     ignoring_errors([&] {
         append_io_line(m_io_log_path, io_log_line(m_calls.log_stamp(), m_m.reg_pc,
                                                   disasm::last_instruction(m_m), data));
@@ -66,13 +64,11 @@ std::uint8_t PortIo::io_read(std::uint8_t port)
         const bool devices_open = m_window_open[Form::devices];
         bool oneshot_taken = false;
         for (LedDevice& d : m_devices.devices) {
-            if (!d.on || !d.input || d.port != port)
-                continue;
+            if (!d.on || !d.input || d.port != port) continue;
             if (d.oneshot >= 0) {
                 result = d.oneshot & 0xFF;
                 d.oneshot = -1;
-                if (devices_open)
-                    ignoring_errors([&] { m_calls.refresh_oneshot(); });
+                if (devices_open) ignoring_errors([&] { m_calls.refresh_oneshot(); });
                 oneshot_taken = true;
                 break;
             }
@@ -83,10 +79,8 @@ std::uint8_t PortIo::io_read(std::uint8_t port)
             if (!t.interm_queue.empty() && t.interm_on && t.interm_port == port) {
                 result = static_cast<unsigned char>(t.interm_queue.front());
                 t.interm_queue.erase(0, 1);
-                if (!t.interm_kinds.empty())
-                    t.interm_kinds.erase(0, 1);
-                if (devices_open)
-                    ignoring_errors([&] { m_calls.refresh_input_queue(); });
+                if (!t.interm_kinds.empty()) t.interm_kinds.erase(0, 1);
+                if (devices_open) ignoring_errors([&] { m_calls.refresh_input_queue(); });
             } else if (m_options.opt_prompt_in) {
                 const std::string label1 =
                     core::hex4(m_m.reg_pc) + "H: " + disasm::last_instruction(m_m);
@@ -110,16 +104,13 @@ void PortIo::io_write(std::uint8_t port, std::uint8_t value)
     const bool devices_open = m_window_open[Form::devices];
     for (int n = 0; n < 4; ++n) {
         LedDevice& d = m_devices.devices[static_cast<std::size_t>(n)];
-        if (!d.on || d.input || d.port != port)
-            continue;
+        if (!d.on || d.input || d.port != port) continue;
         d.value = value;
-        if (devices_open)
-            ignoring_errors([&] { m_calls.refresh_device(n + 1); });
+        if (devices_open) ignoring_errors([&] { m_calls.refresh_device(n + 1); });
     }
     if (m_devices.outterm_on && m_devices.outterm_port == port) {
         m_devices.outterm_text.push_back(static_cast<char>(value));
-        if (devices_open)
-            ignoring_errors([&] { m_calls.refresh_output_terminal(); });
+        if (devices_open) ignoring_errors([&] { m_calls.refresh_output_terminal(); });
     }
     m_m.io_ports[port] = value;
     redraw_ports_editor();
@@ -127,10 +118,9 @@ void PortIo::io_write(std::uint8_t port, std::uint8_t value)
     // left in them.
     int port_copy = port, value_copy = value;
     for (int slot = 1; slot <= 5; ++slot) {
-        if (!m_calls.module_present(slot))
-            continue;
+        if (!m_calls.module_present(slot)) continue;
         ignoring_errors([&] { m_calls.writeio(slot, port_copy, value_copy); });
     }
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -9,7 +9,9 @@
 #include <string>
 #include <utility>
 
-namespace core { struct Machine; }
+namespace core {
+struct Machine;
+}   // namespace core
 
 // Port input and output of the IN and OUT instructions: the external modules, the
 // port array, the LED port devices, the two terminals, the IN prompt, the port
@@ -23,7 +25,7 @@ struct LedDevice {
     bool input = false;   // an IN device supplies `value`; an OUT device receives it
     int port = 0;
     int value = 0;
-    int oneshot = -1;     // a byte for the next IN only, -1 for none
+    int oneshot = -1;   // a byte for the next IN only, -1 for none
 };
 
 // The state of the peripheral devices window, shared with it.
@@ -47,11 +49,11 @@ public:
     virtual bool module_present(int /*slot*/) { return false; }
     virtual void readio(int /*slot*/, int& /*port*/, int& /*data*/) {}
     virtual void writeio(int /*slot*/, int& /*port*/, int& /*value*/) {}
-    virtual void refresh_oneshot() {}         // the devices window's one-shot displays
-    virtual void refresh_device(int /*n*/) {} // device 1 to 4
+    virtual void refresh_oneshot() {}           // the devices window's one-shot displays
+    virtual void refresh_device(int /*n*/) {}   // device 1 to 4
     virtual void refresh_output_terminal() {}
     virtual void refresh_input_queue() {}
-    virtual void ioprint() {}                 // the I/O ports editor
+    virtual void ioprint() {}   // the I/O ports editor
     // The modal IN prompt with its two labels; returns the entered byte (0 when
     // it was closed without a valid entry), or -1 where there is no prompt: the
     // port then keeps its value.
@@ -59,7 +61,7 @@ public:
     {
         return -1;
     }
-    virtual std::string log_stamp();          // date and time of an io.txt line
+    virtual std::string log_stamp();   // date and time of an io.txt line
 };
 
 class PortIo {
@@ -92,4 +94,4 @@ private:
     bool& m_io_log_written;
 };
 
-}  // namespace shell
+}   // namespace shell

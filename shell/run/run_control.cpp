@@ -20,9 +20,7 @@
 namespace shell {
 
 RunControl::RunControl(AppContext& ctx)
-    : m_ctx(ctx),
-      m_steps(ctx.services.steps, *this),
-      m_ports(ctx.services.ports),
+    : m_ctx(ctx), m_steps(ctx.services.steps, *this), m_ports(ctx.services.ports),
       m_sequence(ctx.machine, ctx.options, ctx.window_open,
                  StepRunState{state.sim_rate, state.ultimate_refresh, state.step_after_in,
                               state.run_to_next_basic, state.breakpoints},
@@ -40,7 +38,8 @@ RunControl::~RunControl()
 {
     if (m_ctx.machine.hooks == this) {
         m_ctx.machine.hooks = nullptr;
-        m_ctx.machine.obligations &= ~(core::obligation::after_step | core::obligation::before_step);
+        m_ctx.machine.obligations &=
+            ~(core::obligation::after_step | core::obligation::before_step);
     }
 }
 
@@ -468,4 +467,4 @@ const BasicMap* RunControl::basic_map()
     return m_ctx.services.basic_map ? m_ctx.services.basic_map() : nullptr;
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -136,7 +136,7 @@ private:
     PortIo m_port_io;   // built once; reads the routes at each IN and OUT
     QTimer m_ultimate;
     bool m_in_loop = false;
-    bool m_accepting = false;   // an NMI or INT acceptance outside the loop is under way
+    bool m_accepting = false;       // an NMI or INT acceptance outside the loop is under way
     bool m_asking_int = false;      // the INT prompt is open
     bool m_nmi_after_int = false;   // an NMI asked for meanwhile
     // Only the external modules follow each step: the loop's batches call them itself,
@@ -147,5 +147,4 @@ private:
     bool m_in_module_batch = false;
 };
 
-
-}  // namespace shell
+}   // namespace shell

@@ -62,9 +62,9 @@ void RunControl::end_acceptance(bool was_accepting)
 
 int RunControl::ask_int_vector()
 {
-    const QString prompt =
-        QStringLiteral("Enter the 8-bit vector supplied by the peripheral device:\r\n"
-                       "(it must be an even value in the range [00-FF])");
+    const QString prompt = QStringLiteral(
+        "Enter the 8-bit vector supplied by the peripheral device:\r\n"
+        "(it must be an even value in the range [00-FF])");
     QString wrong;
     for (;;) {
         // A refused or cancelled prompt ends the request instead of asking for ever.
@@ -89,8 +89,8 @@ int RunControl::ask_restart()
         if (m_ctx.dialogs.busy()) return -1;
         const QString answer = m_ctx.dialogs.input_box(wrong + prompt, QString());
         if (m_ctx.dialogs.input_cancelled()) return -1;
-        const double n = platform::round_half_even(
-            platform::leading_number(answer.toLatin1().toStdString()));
+        const double n =
+            platform::round_half_even(platform::leading_number(answer.toLatin1().toStdString()));
         if (n >= 1 && n <= 8) return static_cast<int>(n);
         wrong = QStringLiteral("Wrong entry.\r\n");
     }
@@ -193,4 +193,4 @@ void RunControl::clickreset()
     reset_completion();
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -17,9 +17,9 @@ double elapsed_seconds(double start, double now);
 
 // The three lines of the end-of-run report, joined by CR LF.
 // `clock` is the clock frequency as text ("4.0MHz").
-QString run_report(std::int64_t instructions, double elapsed, std::int64_t cycles,
-                   float clock_mhz, const QString& clock);
+QString run_report(std::int64_t instructions, double elapsed, std::int64_t cycles, float clock_mhz,
+                   const QString& clock);
 // "Real-time duration of the simulation is ... at 4.0MHz."
 QString duration_line(std::int64_t cycles, float clock_mhz, const QString& clock);
 
-}  // namespace shell
+}   // namespace shell

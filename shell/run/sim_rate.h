@@ -16,4 +16,4 @@ constexpr SimRate rate_of(int number)
     return static_cast<SimRate>(number);
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -18,12 +18,11 @@ namespace {
 bool holds(std::span<const int> addresses, std::uint16_t pc)
 {
     for (int a : addresses)
-        if (a == pc)
-            return true;
+        if (a == pc) return true;
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 void StepCalls::logadd_step(const core::Machine& m)
 {
@@ -42,14 +41,12 @@ const std::uint8_t* StepCalls::watch_write_marks()
 
 void StepSequence::before_instruction()
 {
-    if (open(Form::assembler_editor))
-        editor_marks_before(m_m.reg_pc);
+    if (open(Form::assembler_editor)) editor_marks_before(m_m.reg_pc);
 }
 
 void StepSequence::editor_marks_before(std::uint16_t pc)
 {
-    if (m_calls.asm_tracking_valid())
-        m_calls.marks_set(pc);
+    if (m_calls.asm_tracking_valid()) m_calls.marks_set(pc);
     if (!m_calls.asm_break_addrs().empty() && m_calls.hit_line(1) > 0) {
         m_calls.clear_hit_line(1);
         m_calls.clear_hit_line(2);
@@ -99,14 +96,12 @@ void StepSequence::trace()
 {
     const bool viewer = open(Form::log_viewer) && m_calls.logadd_wanted();
     if (!m_options.opt_logging) {
-        if (viewer)
-            m_calls.logadd_step(m_m);
+        if (viewer) m_calls.logadd_step(m_m);
         return;   // the text is made only when somebody reads it
     }
     const std::string record = trace_line(m_m);
     m_calls.log_write(record);
-    if (viewer)
-        m_calls.logadd(record);
+    if (viewer) m_calls.logadd(record);
 }
 
 void StepSequence::check_breaks()
@@ -125,8 +120,7 @@ void StepSequence::check_breaks()
                      | ((b[4] == pc) | (b[5] == pc)) | ((b[6] == pc) | (b[7] == pc))
                      | ((b[8] == pc) | (b[9] == pc));
 #endif
-    if (hit)
-        m_calls.switch_to_step_by_step();
+    if (hit) m_calls.switch_to_step_by_step();
     if (m_run.step_after_in) {
         m_run.step_after_in = false;
         m_calls.switch_to_step_by_step();
@@ -194,10 +188,8 @@ void StepSequence::views_trace_and_breaks()
     refresh_views();
     trace();
     // NMI first; a DI of this step does not cancel an INT latched while it was allowed.
-    if (m_m.nmi_pending)
-        m_calls.accept_nmi();
-    if (m_m.int_pending)
-        m_calls.accept_int();
+    if (m_m.nmi_pending) m_calls.accept_nmi();
+    if (m_m.int_pending) m_calls.accept_int();
     check_breaks();
 }
 
@@ -212,15 +204,15 @@ bool StepSequence::tools_only() const
     return m_run.sim_rate == SimRate::ultimate && !m_run.ultimate_refresh && !m_run.step_after_in
            && !m_run.run_to_next_basic && !m_options.opt_logging && !m_m.nmi_pending
            && !m_m.int_pending && (!open(Form::assembler_editor) || editor) && !views
-           && (m_m.obligations & ~served & (core::obligation::before_step | core::obligation::in_step))
+           && (m_m.obligations & ~served
+               & (core::obligation::before_step | core::obligation::in_step))
                   == 0
            && !m_calls.any_module_present();
 }
 
 std::int64_t StepSequence::run_tool_steps(std::int64_t most)
 {
-    if (needs_single_steps())
-        return step_tools_singly(most);
+    if (needs_single_steps()) return step_tools_singly(most);
     if (!open(Form::watch)) return batch_tool_steps(most);
     // The watch window is given a batch's writes, not the address after each step:
     // a first step alone brings it to the address the machine holds.
@@ -272,7 +264,8 @@ const std::uint8_t* StepSequence::breakpoint_marks()
 const std::uint8_t* StepSequence::statement_marks(const BasicMap& map)
 {
     const std::uint8_t* breaks = breakpoint_marks();
-    if (!m_statement_marks) m_statement_marks = std::make_unique<std::array<std::uint8_t, 0x10000>>();
+    if (!m_statement_marks)
+        m_statement_marks = std::make_unique<std::array<std::uint8_t, 0x10000>>();
     if (m_statements_stale || m_marked_statements != map.basic_map_addrs) {
         auto& marks = *m_statement_marks;
         std::copy_n(breaks, marks.size(), marks.begin());
@@ -284,8 +277,7 @@ const std::uint8_t* StepSequence::statement_marks(const BasicMap& map)
     return m_statement_marks->data();
 }
 
-std::int64_t StepSequence::steps_to_statement(const core::BatchLimits& limits,
-                                              const BasicMap& map)
+std::int64_t StepSequence::steps_to_statement(const core::BatchLimits& limits, const BasicMap& map)
 {
     const std::uint16_t pc = m_m.reg_pc;
     if (m_m.stop_request || (m_m.obligations & ~core::obligation::ports) != 0
@@ -348,8 +340,7 @@ std::int64_t StepSequence::batch_tool_steps(std::int64_t most)
     // colours, given here, and the marks, which the last step's calls set: no
     // breakpoint, no marked PC and no scroll among them.
     m_m.obligations |= in_step;
-    if (editor && steps > 1)
-        editor_marks_before(m_m.last.address);
+    if (editor && steps > 1) editor_marks_before(m_m.last.address);
     if (noted.count > 0)
         m_calls.watch_writes({m_noted_writes.data(), static_cast<std::size_t>(noted.count)});
     tool_steps_after();
@@ -375,8 +366,7 @@ std::int64_t StepSequence::step_tools_singly(std::int64_t most, bool editor_befo
         m_m.obligations |= had_before_step;
         ++steps;
         // A port call that set the hook's bit again has had the step call the hook.
-        if ((m_m.obligations & after_step) != 0)
-            return steps;
+        if ((m_m.obligations & after_step) != 0) return steps;
         // Only the port calls can change what tools_only reads during a step.
         const bool changed = (m_m.obligations & ports) != 0 && !tools_only();
         m_m.obligations |= in_step;
@@ -399,11 +389,9 @@ void StepSequence::after_instruction()
     views_trace_and_breaks();
     mark_basic_line();
     editor_marks_after();
-    if (!m_calls.any_module_present())
-        return;
+    if (!m_calls.any_module_present()) return;
     for (int slot = 1; slot <= 5; ++slot) {
-        if (!m_calls.module_present(slot))
-            continue;
+        if (!m_calls.module_present(slot)) continue;
         try {   // a module that fails leaves the step as it is
             m_calls.objectrefresh(slot);
         } catch (...) {
@@ -411,4 +399,4 @@ void StepSequence::after_instruction()
     }
 }
 
-}  // namespace shell
+}   // namespace shell

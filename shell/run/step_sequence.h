@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace core { struct Machine; struct BatchLimits; }
+namespace core {
+struct Machine;
+struct BatchLimits;
+}   // namespace core
 
 // What one instruction step does around the instruction itself: the assembler
 // marks before it, and after it the redraws, the trace record, the latched NMI
@@ -53,10 +56,10 @@ public:
     virtual void assembler_breakpoints() {}
 
     // Views that follow the simulation.
-    virtual void drawlines() {}                   // breakpoints manager
+    virtual void drawlines() {}                    // breakpoints manager
     virtual void memorijaprint(Form /*form*/) {}   // one of the memory editors
-    virtual void ioprint() {}                     // I/O ports editor
-    virtual void ekran() {}                       // main window's register panel
+    virtual void ioprint() {}                      // I/O ports editor
+    virtual void ekran() {}                        // main window's register panel
     virtual void refreshwatch() {}
     virtual void watchvariableswriteaccess() {}
     // For runs of steps at Ultimate, tables of 65536 bytes: nonzero at each address
@@ -205,4 +208,4 @@ private:
     bool m_statements_stale = true;
 };
 
-}  // namespace shell
+}   // namespace shell

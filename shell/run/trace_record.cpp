@@ -21,8 +21,16 @@ public:
         for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
             *m_at++ = digit[(value >> shift) & 0xF];
     }
-    void byte(std::uint8_t v) { hex(v, 2); *m_at++ = ' '; }
-    void word(std::uint16_t v) { hex(v, 4); *m_at++ = ' '; }
+    void byte(std::uint8_t v)
+    {
+        hex(v, 2);
+        *m_at++ = ' ';
+    }
+    void word(std::uint16_t v)
+    {
+        hex(v, 4);
+        *m_at++ = ' ';
+    }
     void blanks(std::size_t n) { m_at = std::fill_n(m_at, n, ' '); }
     void flags(std::uint8_t f)
     {
@@ -54,7 +62,7 @@ private:
     char* m_at;
 };
 
-}  // namespace
+}   // namespace
 
 TraceSnapshot trace_snapshot(const core::Machine& m)
 {
@@ -93,14 +101,11 @@ std::string trace_line(const TraceSnapshot& s, std::string_view text)
     w.padded(text, 16);
     w.byte(s.a);
     w.flags(s.f);
-    for (std::uint8_t r : {s.b, s.c, s.d, s.e, s.h, s.l})
-        w.byte(r);
-    for (std::uint16_t r : {s.ix, s.iy, s.sp})
-        w.word(r);
+    for (std::uint8_t r : {s.b, s.c, s.d, s.e, s.h, s.l}) w.byte(r);
+    for (std::uint16_t r : {s.ix, s.iy, s.sp}) w.word(r);
     w.byte(s.alt_a);
     w.flags(s.alt_f);
-    for (std::uint8_t r : {s.alt_b, s.alt_c, s.alt_d, s.alt_e, s.alt_h})
-        w.byte(r);
+    for (std::uint8_t r : {s.alt_b, s.alt_c, s.alt_d, s.alt_e, s.alt_h}) w.byte(r);
     w.hex(s.alt_l, 2);
     out.resize(static_cast<std::size_t>(w.at() - out.data()));
     return out;
@@ -121,4 +126,4 @@ std::string trace_line(const core::Machine& m)
     return trace_line(trace_snapshot(m));
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -44,4 +44,4 @@ std::string trace_line(const core::Machine& m, std::string_view text);
 // The same with last_instruction as the text.
 std::string trace_line(const core::Machine& m);
 
-}  // namespace shell
+}   // namespace shell

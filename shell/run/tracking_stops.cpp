@@ -10,11 +10,10 @@ bool same_lines(std::span<const std::int32_t> a, std::span<const std::int32_t> b
     return a.data() == b.data() && a.size() == b.size();
 }
 
-}  // namespace
+}   // namespace
 
 const std::uint8_t* TrackingStops::table(std::span<const Pane> panes,
-                                         std::span<const int> break_addresses,
-                                         bool keep_in_focus)
+                                         std::span<const int> break_addresses, bool keep_in_focus)
 {
     bool same = m_valid && keep_in_focus == m_keep_in_focus && panes.size() == m_panes.size()
                 && std::ranges::equal(break_addresses, m_break_addresses);
@@ -104,4 +103,4 @@ void TrackingStops::add_lines(const PaneIndex& index, int from, int to, int by)
     }
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -41,8 +41,8 @@ private:
         std::span<const std::int32_t> line_of_address;
         int lines = 0;
         int first_visible = 1, lines_in_view = 0;
-        std::vector<int> first_of_line;        // into addresses, by line; lines + 2 entries
-        std::vector<std::uint16_t> addresses;  // grouped by line
+        std::vector<int> first_of_line;         // into addresses, by line; lines + 2 entries
+        std::vector<std::uint16_t> addresses;   // grouped by line
     };
 
     void rebuild(std::span<const Pane> panes, std::span<const int> break_addresses,
@@ -58,4 +58,4 @@ private:
     std::array<std::uint8_t, 0x10000> m_counts{};
 };
 
-}  // namespace shell
+}   // namespace shell

@@ -42,4 +42,4 @@ QMenu* NamedActions::menu(const QString& name) const
     return it == m_menus.end() ? nullptr : it->second;
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -40,4 +40,4 @@ private:
     std::map<QString, QAction*> m_actions;
 };
 
-}  // namespace shell
+}   // namespace shell

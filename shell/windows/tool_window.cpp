@@ -11,7 +11,8 @@ namespace shell {
 
 ToolWindow::ToolWindow(AppContext& ctx, WindowRegistry& windows, Form form, QWidget& self)
     : m_ctx(ctx), m_windows(windows), m_self(self), m_form(form), m_look(self, ctx)
-{}
+{
+}
 
 ToolWindow::~ToolWindow()
 {
@@ -124,4 +125,4 @@ void ToolWindow::apply_scale()
     lay_out();
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -11,7 +11,9 @@
 
 class QCheckBox;
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 namespace shell {
 
@@ -119,7 +121,8 @@ public:
     ToolWindowOf(AppContext& ctx, WindowRegistry& windows, Form form, QWidget* parent,
                  Qt::WindowFlags flags = Qt::Window)
         : Base(parent, flags), ToolWindow(ctx, windows, form, *this)
-    {}
+    {
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override { close_event(event); }
@@ -130,4 +133,4 @@ protected:
     }
 };
 
-}  // namespace shell
+}   // namespace shell

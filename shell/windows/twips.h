@@ -14,4 +14,4 @@ struct TwipRect {
     bool operator==(const TwipRect&) const = default;
 };
 
-}  // namespace shell
+}   // namespace shell

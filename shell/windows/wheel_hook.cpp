@@ -65,4 +65,4 @@ bool WheelHook::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-}  // namespace shell
+}   // namespace shell

@@ -8,7 +8,9 @@
 
 class QWidget;
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 namespace shell {
 
@@ -48,4 +50,4 @@ private:
     std::optional<Turn> m_last;
 };
 
-}  // namespace shell
+}   // namespace shell

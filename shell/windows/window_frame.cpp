@@ -38,14 +38,12 @@ QPoint on_a_screen(const QWidget* w, QPoint place, QSize outer)
     const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!s) return place;
     const QRect r = s->availableGeometry();
-    return r.topLeft()
-           + QPoint((r.width() - outer.width()) / 2, (r.height() - outer.height()) / 2);
+    return r.topLeft() + QPoint((r.width() - outer.width()) / 2, (r.height() - outer.height()) / 2);
 }
 
-}  // namespace
+}   // namespace
 
-void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted,
-                 std::optional<QSize> outer)
+void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted, std::optional<QSize> outer)
 {
     const auto frame_place = [w, wanted](QSize frame) {
         return on_a_screen(w, wanted(frame), frame);
@@ -112,7 +110,7 @@ int stored_size(const platform::SettingsStore& store, Form form, const char* wha
         store.get_setting(window_key(form, what), std::to_string(current * twips_per_pixel));
     return platform::rounded_int(platform::leading_number(text)) / twips_per_pixel;
 }
-}  // namespace
+}   // namespace
 
 void centre_window(QWidget* w)
 {
@@ -177,11 +175,11 @@ void save_window_place(const QWidget* w, const platform::SettingsStore& store, F
     // The normal-state place, also while minimised or maximised.
     const QRect r = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
     const QRect frame = w->frameGeometry();
-    const int left = w->isMaximized() || w->isMinimized() ? r.x() - (w->geometry().x() - frame.x())
-                                                          : frame.x();
-    const int top = w->isMaximized() || w->isMinimized() ? r.y() - (w->geometry().y() - frame.y())
-                                                         : frame.y();
+    const int left =
+        w->isMaximized() || w->isMinimized() ? r.x() - (w->geometry().x() - frame.x()) : frame.x();
+    const int top =
+        w->isMaximized() || w->isMinimized() ? r.y() - (w->geometry().y() - frame.y()) : frame.y();
     save_place(store, form, {left * twips_per_pixel, top * twips_per_pixel});
 }
 
-}  // namespace shell
+}   // namespace shell

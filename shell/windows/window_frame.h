@@ -10,7 +10,9 @@
 
 class QWidget;
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 namespace shell {
 
@@ -50,4 +52,4 @@ void restore_window_frame(QWidget* w, const platform::SettingsStore& store, Form
 void save_window_frame(const QWidget* w, const platform::SettingsStore& store, Form form,
                        KeptSize size);
 
-}  // namespace shell
+}   // namespace shell

@@ -21,7 +21,10 @@ namespace shell {
 
 namespace {
 
-QColor to_color(services::Rgb rgb) { return QColor::fromRgb(rgb); }
+QColor to_color(services::Rgb rgb)
+{
+    return QColor::fromRgb(rgb);
+}
 
 // The point size a control had at 100 %, kept on the control itself so that a
 // control made after the window was first scaled is recorded at its first scaling.
@@ -50,7 +53,7 @@ QSize natural_size(QWidget& w, QSize otherwise)
     return w.sizeHint();
 }
 
-}  // namespace
+}   // namespace
 
 std::pair<QPalette::ColorRole, QPalette::ColorRole> theme_roles(const QWidget* control)
 {
@@ -123,7 +126,7 @@ std::optional<services::ScreenSize> screen_of(const QWidget& w)
     if (!s) return std::nullopt;
     return services::ScreenSize{s->availableGeometry().width(), s->availableGeometry().height()};
 }
-}  // namespace
+}   // namespace
 
 void WindowLook::scale_fonts(double factor)
 {
@@ -144,11 +147,11 @@ double WindowLook::apply_scale()
         const auto* main = qobject_cast<const QMainWindow*>(&m_window);
         const int menu = main && main->menuBar() ? main->menuBar()->sizeHint().height() : 0;
         m_design = services::ScaleDesign{m_window.width() + frame.width(),
-                                         m_window.height() + frame.height(),
-                                         frame.height() + menu, m_window.font().pointSizeF()};
+                                         m_window.height() + frame.height(), frame.height() + menu,
+                                         m_window.font().pointSizeF()};
     }
-    const services::ScaledGeometry g = services::scale_apply(
-        *m_design, factors.factor(*m_group), m_mode, screen_of(m_window));
+    const services::ScaledGeometry g =
+        services::scale_apply(*m_design, factors.factor(*m_group), m_mode, screen_of(m_window));
     m_applied = g.scale_applied;
     scale_fonts(m_applied);
     // A window laid out from its fonts takes the size its content asks at the new
@@ -165,9 +168,8 @@ double WindowLook::apply_font_scale(QSize design_size)
     const services::ScaleDesign design{design_size.width() + frame.width(),
                                        design_size.height() + frame.height(), frame.height(),
                                        m_window.font().pointSizeF()};
-    m_applied =
-        services::scale_apply(design, factors.factor(*m_group), m_mode, screen_of(m_window))
-            .scale_applied;
+    m_applied = services::scale_apply(design, factors.factor(*m_group), m_mode, screen_of(m_window))
+                    .scale_applied;
     scale_fonts(m_applied);
     return m_applied;
 }
@@ -187,4 +189,4 @@ void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows,
     dress_dialog(dialog, ctx, std::move(rows));
 }
 
-}  // namespace shell
+}   // namespace shell

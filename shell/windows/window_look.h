@@ -11,7 +11,9 @@
 
 class QWidget;
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 namespace shell {
 
@@ -96,4 +98,4 @@ void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows);
 void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows,
                   services::ScaleGroup group, services::ScaleMode mode);
 
-}  // namespace shell
+}   // namespace shell

@@ -10,7 +10,7 @@ int number_of(const std::string& text)
 {
     return platform::rounded_int(platform::leading_number(text));
 }
-}  // namespace
+}   // namespace
 
 void reset_window_positions(const platform::SettingsStore& store)
 {
@@ -36,4 +36,4 @@ void save_place(const platform::SettingsStore& store, Form form, TwipPoint place
     store.save_setting(window_key(form, "Top"), std::to_string(place.top));
 }
 
-}  // namespace shell
+}   // namespace shell

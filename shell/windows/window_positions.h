@@ -5,7 +5,9 @@
 
 #include <array>
 
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}   // namespace platform
 
 namespace shell {
 
@@ -27,4 +29,4 @@ void reset_window_positions(const platform::SettingsStore& store);
 TwipPoint stored_place(const platform::SettingsStore& store, Form form, TwipPoint current);
 void save_place(const platform::SettingsStore& store, Form form, TwipPoint place);
 
-}  // namespace shell
+}   // namespace shell

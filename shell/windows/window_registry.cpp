@@ -92,4 +92,4 @@ void WindowRegistry::clear_topmost_and_restore(QWidget* w)
     }
 }
 
-}  // namespace shell
+}   // namespace shell

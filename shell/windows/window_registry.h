@@ -57,4 +57,4 @@ private:
     std::array<QPointer<QWidget>, 101> m_windows{};
 };
 
-}  // namespace shell
+}   // namespace shell

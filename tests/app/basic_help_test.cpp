@@ -12,8 +12,7 @@ namespace {
 // F1 of the BASIC window reaches the help viewer joined after it, as main() joins them.
 struct BasicHelp : EveryWindow {
     services::HelpViewerWindow* viewer = services::install_help(ctx, windows, window.get(), &wheel);
-    basicedit::BasicCompilerWindow* basic =
-        window->findChild<basicedit::BasicCompilerWindow*>();
+    basicedit::BasicCompilerWindow* basic = window->findChild<basicedit::BasicCompilerWindow*>();
 };
 
 TEST_F(BasicHelp, F1OpensTheReferenceManualInTheHelpViewer)
@@ -28,4 +27,4 @@ TEST_F(BasicHelp, F1OpensTheReferenceManualInTheHelpViewer)
     EXPECT_EQ(viewer->doc_kind(), services::DocKind::reference);
 }
 
-}  // namespace
+}   // namespace

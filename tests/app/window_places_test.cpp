@@ -9,14 +9,23 @@ namespace {
 TEST_F(EveryWindow, AStoredPlaceBeyondTheScreenOpensOnAScreen)
 {
     using shell::Form;
-    struct Case { const char* action; Form form; };
+    struct Case {
+        const char* action;
+        Form form;
+    };
     const Case cases[] = {
-        {"menueditor", Form::memory_editor},     {"menueditor2", Form::memory_editor_2},
-        {"menueditor3", Form::memory_editor_3},  {"menuperipheral", Form::devices},
-        {"menuassembler", Form::assembler_editor}, {"menudisassembler", Form::disassembler},
-        {"menuieee754", Form::ieee754},          {"menulogviewer", Form::log_viewer},
-        {"menuinteractive", Form::interactive_editor}, {"menuio", Form::ports_editor},
-        {"menuexternal", Form::modules},         {"menuwatch", Form::watch},
+        {"menueditor", Form::memory_editor},
+        {"menueditor2", Form::memory_editor_2},
+        {"menueditor3", Form::memory_editor_3},
+        {"menuperipheral", Form::devices},
+        {"menuassembler", Form::assembler_editor},
+        {"menudisassembler", Form::disassembler},
+        {"menuieee754", Form::ieee754},
+        {"menulogviewer", Form::log_viewer},
+        {"menuinteractive", Form::interactive_editor},
+        {"menuio", Form::ports_editor},
+        {"menuexternal", Form::modules},
+        {"menuwatch", Form::watch},
     };
     // 60000 twips: 4000 pixels right of and below the origin, beyond the screen.
     store.save_setting(shell::window_key(Form::main, "Left"), "60000");
@@ -36,9 +45,9 @@ TEST_F(EveryWindow, AStoredPlaceBeyondTheScreenOpensOnAScreen)
         const QWidget* w = windows.window(c.form);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
-        EXPECT_TRUE(on_a_screen(w)) << "frame at " << w->frameGeometry().x() << ","
-                                    << w->frameGeometry().y();
+        EXPECT_TRUE(on_a_screen(w))
+            << "frame at " << w->frameGeometry().x() << "," << w->frameGeometry().y();
     }
 }
 
-}  // namespace
+}   // namespace

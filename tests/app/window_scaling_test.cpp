@@ -70,4 +70,4 @@ TEST_F(EveryWindow, WindowsGroupAt150AndBackKeepsPlaceAndContent)
     }
 }
 
-}  // namespace
+}   // namespace

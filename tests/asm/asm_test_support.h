@@ -12,8 +12,7 @@ namespace asm_test {
 inline std::string source(const std::vector<std::string>& lines)
 {
     std::string s;
-    for (const std::string& l : lines)
-        s += l + "\r\n";
+    for (const std::string& l : lines) s += l + "\r\n";
     return s;
 }
 
@@ -28,11 +27,9 @@ inline assembler::Assembly assemble(const std::vector<std::string>& lines, bool 
 inline std::string bytes_of(const std::string& instruction, bool unofficial = true)
 {
     const assembler::Assembly a = assemble({"\tORG 100h", "\t" + instruction}, unofficial);
-    if (a.error_count != 0)
-        return "-";
+    if (a.error_count != 0) return "-";
     std::string t = a.lines[1].opcodes;
-    while (!t.empty() && t.back() == ' ')
-        t.pop_back();
+    while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;
 }
 
@@ -42,4 +39,4 @@ inline std::string error_of(const assembler::Assembly& a, int line)
     return a.lines[static_cast<std::size_t>(line - 1)].error;
 }
 
-}  // namespace asm_test
+}   // namespace asm_test

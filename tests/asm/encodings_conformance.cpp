@@ -20,13 +20,11 @@ std::vector<Row> read_tsv(const std::string& name)
     std::vector<Row> rows;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         Row r;
         std::stringstream ss(line);
         std::string cell;
-        while (std::getline(ss, cell, '\t'))
-            r.cells.push_back(cell);
+        while (std::getline(ss, cell, '\t')) r.cells.push_back(cell);
         rows.push_back(r);
     }
     return rows;
@@ -48,16 +46,14 @@ TEST(EncodingTable, EveryPatternMatchesGnuAssembler)
         EXPECT_EQ(e->documented, r.cells[2] == "doc");
     }
     std::set<std::string> our_keys;
-    for (const assembler::PatternEntry& e : assembler::pattern_table())
-        our_keys.insert(e.key);
+    for (const assembler::PatternEntry& e : assembler::pattern_table()) our_keys.insert(e.key);
     EXPECT_EQ(our_keys, reference_keys);
 }
 
 TEST(EncodingTable, UndocumentedPatternsNeedTheOption)
 {
     for (const Row& r : read_tsv("encodings.tsv")) {
-        if (r.cells[2] == "doc")
-            continue;
+        if (r.cells[2] == "doc") continue;
         SCOPED_TRACE(r.cells[1]);
         const assembler::Assembly a = asm_test::assemble({"\t" + r.cells[1]}, false);
         EXPECT_EQ(a.error_count, 1);
@@ -78,12 +74,11 @@ TEST(EncodingTable, RangeEdgesAssembleLikeGnu)
 TEST(EncodingTable, OnePastTheRangeEdgesIsRefused)
 {
     const char* lines[] = {
-        "JR $-127",           "JR $+130",          "DJNZ $+130",        "JR NC,$-127",
-        "LD (IX+128),0FFh",   "LD (IX-129),0",     "LD (IY+0),-129",    "LD (IY+0),256",
-        "LD A,-129",          "LD A,256",          "LD BC,-32769",      "LD HL,65536",
-        "LD A,(0FFFFh+1)",    "LD A,(-1)",         "SUB -129",          "CP 100h",
-        "BIT 7,(IY-129)",     "SET 0,(IX+80h),A",  "RST 1",             "RST 40h",
-        "OUT (100h),A",       "IN A,(-129)",       "JP 10000h",         "CALL NZ,-1",
+        "JR $-127",      "JR $+130",       "DJNZ $+130",       "JR NC,$-127", "LD (IX+128),0FFh",
+        "LD (IX-129),0", "LD (IY+0),-129", "LD (IY+0),256",    "LD A,-129",   "LD A,256",
+        "LD BC,-32769",  "LD HL,65536",    "LD A,(0FFFFh+1)",  "LD A,(-1)",   "SUB -129",
+        "CP 100h",       "BIT 7,(IY-129)", "SET 0,(IX+80h),A", "RST 1",       "RST 40h",
+        "OUT (100h),A",  "IN A,(-129)",    "JP 10000h",        "CALL NZ,-1",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);
@@ -94,4 +89,4 @@ TEST(EncodingTable, OnePastTheRangeEdgesIsRefused)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -16,15 +16,18 @@ struct Table {
     Table()
     {
         symbols.append("LABEL", 1, 100);
-        symbols.append("A-B", 2, 7);          // a name holding an operator is found whole
+        symbols.append("A-B", 2, 7);   // a name holding an operator is found whole
         symbols.append("UNDEF", 3, invalid_number);
-        symbols.append("PC", 4, 4660);        // a label named PC wins over the counter
+        symbols.append("PC", 4, 4660);   // a label named PC wins over the counter
     }
 };
 
 TEST(Expressions, OperatorsPrecedenceAndNotations)
 {
-    struct Case { const char* text; std::int32_t value; };
+    struct Case {
+        const char* text;
+        std::int32_t value;
+    };
     const Case cases[] = {
         {"5-3-1", 1},
         {"10-2+3", 11},
@@ -102,8 +105,7 @@ TEST(Expressions, OperandWithoutOperatorIsTheLiteral)
         const int n = std::uniform_int_distribution<int>(1, 13)(rng);
         for (int k = 0; k < n; ++k)
             t += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
-        if (i % 2 == 0)
-            t[0] = static_cast<char>('0' + i % 10);
+        if (i % 2 == 0) t[0] = static_cast<char>('0' + i % 10);
         const double literal = text::parse_literal32(t);
         SCOPED_TRACE(t);
         ASSERT_EQ(assembler::eval_expression(t, symbols, 0),
@@ -125,11 +127,9 @@ TEST(Expressions, VeryLongChainIsRefusedWithoutCrashing)
 {
     Table t;
     std::string chain = "1";
-    for (int i = 0; i < 200; ++i)
-        chain += "+1";
+    for (int i = 0; i < 200; ++i) chain += "+1";
     EXPECT_EQ(assembler::eval_expression(chain, t.symbols, 0), 201);
-    for (int i = 0; i < 200000; ++i)
-        chain += "*1";
+    for (int i = 0; i < 200000; ++i) chain += "*1";
     EXPECT_EQ(assembler::eval_expression(chain, t.symbols, 0), invalid_number);
 }
 
@@ -139,13 +139,16 @@ TEST(Expressions, HexWithHAndListCounts)
     EXPECT_EQ(assembler::hex_with_h(-200), "-C8h");
     EXPECT_EQ(assembler::hex_with_h(0), "0h");
     EXPECT_EQ(assembler::hex_with_h(-2147483648LL), "-80000000h");
-    struct Case { const char* list; int items; };
-    const Case cases[] = {{"", 1}, {"1,2,'A'", 3}, {"','", 1}, {"',',1", 2},
-                          {"\"a,b\",1", 2}, {"'I','t',''','s'", 3}};
+    struct Case {
+        const char* list;
+        int items;
+    };
+    const Case cases[] = {{"", 1},      {"1,2,'A'", 3},   {"','", 1},
+                          {"',',1", 2}, {"\"a,b\",1", 2}, {"'I','t',''','s'", 3}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.list);
         EXPECT_EQ(assembler::count_list_items(k.list), k.items);
     }
 }
 
-}  // namespace
+}   // namespace

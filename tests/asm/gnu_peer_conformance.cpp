@@ -27,14 +27,13 @@ TEST(GnuPeer, RandomDocumentedSourceGivesTheSameImage)
 {
     std::vector<const assembler::PatternEntry*> documented;
     for (const assembler::PatternEntry& e : assembler::pattern_table())
-        if (e.documented)
-            documented.push_back(&e);
+        if (e.documented) documented.push_back(&e);
     std::mt19937 rng(20261212);
     std::vector<std::string> lines;
     std::string gnu_source;
     for (int i = 0; i < 4000; ++i) {
-        const auto* e = documented[std::uniform_int_distribution<std::size_t>(
-            0, documented.size() - 1)(rng)];
+        const auto* e =
+            documented[std::uniform_int_distribution<std::size_t>(0, documented.size() - 1)(rng)];
         lines.push_back("\t" + asm_test::random_line(*e, rng));
         gnu_source += lines.back() + "\n";
     }
@@ -61,4 +60,4 @@ TEST(GnuPeer, RandomDocumentedSourceGivesTheSameImage)
         }
 }
 
-}  // namespace
+}   // namespace

@@ -219,4 +219,4 @@ TEST(Outputs, ErrorListShowsTheFirstTen)
     EXPECT_EQ(assembler::assembler_error_list(asm_test::assemble({"\tNOP"})), "");
 }
 
-}  // namespace
+}   // namespace

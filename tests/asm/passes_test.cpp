@@ -12,16 +12,14 @@ namespace {
 std::string opcodes_of(const assembler::Assembly& a, int line)
 {
     std::string t = a.lines[static_cast<std::size_t>(line - 1)].opcodes;
-    while (!t.empty() && t.back() == ' ')
-        t.pop_back();
+    while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;
 }
 
 std::int32_t symbol(const assembler::Assembly& a, const std::string& name)
 {
     for (const assembler::Symbol& s : a.symbols)
-        if (s.name == name)
-            return s.value;
+        if (s.name == name) return s.value;
     return -1;
 }
 
@@ -61,8 +59,7 @@ TEST(Passes, LabelFieldRules)
         {"semicolon in quotes", {"\tLD A,';' ; load"}, 1, "3E 3B", ""},
         {"AF' opens no string", {"\tEX AF,AF' ; swap"}, 1, "08", ""},
     };
-    for (const LineCase& k : cases)
-        check(k);
+    for (const LineCase& k : cases) check(k);
 }
 
 TEST(Passes, LabelValuesAndForwardReferences)
@@ -70,10 +67,10 @@ TEST(Passes, LabelValuesAndForwardReferences)
     const assembler::Assembly a =
         assemble({"START ORG 100h", "\tLD A,X", "X EQU LATER+1-100h", "\tLD A,X", "LATER NOP",
                   "HERE EQU $", "\tJR START+100h"});
-    EXPECT_EQ(symbol(a, "START"), 0);           // the address before the ORG
+    EXPECT_EQ(symbol(a, "START"), 0);   // the address before the ORG
     EXPECT_EQ(symbol(a, "LATER"), 0x104);
     EXPECT_EQ(symbol(a, "X"), 5);
-    EXPECT_EQ(symbol(a, "HERE"), 0x105);        // $ of the EQU line
+    EXPECT_EQ(symbol(a, "HERE"), 0x105);   // $ of the EQU line
     EXPECT_EQ(error_of(a, 2), "Invalid argument of the instruction. 'X'");
     EXPECT_EQ(opcodes_of(a, 4), "3E 05");
     EXPECT_EQ(opcodes_of(a, 7), "18 F9");
@@ -85,10 +82,8 @@ TEST(Passes, LabelValuesAndForwardReferences)
 TEST(Passes, SymbolTableGrowsAndKeepsNamesUnique)
 {
     std::vector<std::string> lines;
-    for (int i = 0; i < 300; ++i)
-        lines.push_back("_L" + std::to_string(i) + ": NOP");
-    for (int i = 0; i < 300; i += 7)
-        lines.push_back("\tJP _l" + std::to_string(i));
+    for (int i = 0; i < 300; ++i) lines.push_back("_L" + std::to_string(i) + ": NOP");
+    for (int i = 0; i < 300; i += 7) lines.push_back("\tJP _l" + std::to_string(i));
     lines.push_back("_L5 NOP");
     lines.push_back("\tLD A,PRE");
     lines.push_back("PRE NOP");
@@ -131,11 +126,7 @@ TEST(Passes, DirectivesAndTheirErrors)
          "Invalid argument of the DS directive. '-1' (0-FFFFh value expected)"},
         {"DS moves the counter", {"\tDS 3", "\tJP $"}, 2, "C3 03 00", ""},
         {"END does not end", {"\tEND", "\tNOP"}, 2, "00", ""},
-        {"END with operand",
-         {"\tEND START"},
-         1,
-         "",
-         "Unrecognized instruction. 'END " + num + "'"},
+        {"END with operand", {"\tEND START"}, 1, "", "Unrecognized instruction. 'END " + num + "'"},
         {"DS with two operands",
          {"\tDS 10,0"},
          1,
@@ -180,8 +171,7 @@ TEST(Passes, DirectivesAndTheirErrors)
          "Invalid argument of the DW directive. '65536' (-8000-FFFFh (-32768-65535) value "
          "expected)"},
     };
-    for (const LineCase& k : cases)
-        check(k);
+    for (const LineCase& k : cases) check(k);
 }
 
 TEST(Passes, InstructionChecksAndPatterns)
@@ -276,8 +266,7 @@ TEST(Passes, InstructionChecksAndPatterns)
         {"division by zero", {"\tLD A,1/0"}, 1, "", bad + "1/0'"},
         {"first undefined named", {"\tLD (IX+U1),U2"}, 1, "", bad + "+U1'"},
     };
-    for (const LineCase& k : cases)
-        check(k);
+    for (const LineCase& k : cases) check(k);
 }
 
 TEST(Passes, RelativeJumpDistances)
@@ -287,11 +276,7 @@ TEST(Passes, RelativeJumpDistances)
         {"to itself", {"\tORG 1000h", "\tJR 1000h"}, 2, "18 FE", ""},
         {"129 ahead", {"\tORG 1000h", "\tJR 1081h"}, 2, "18 7F", ""},
         {"126 back", {"\tORG 1000h", "\tDJNZ 0F82h"}, 2, "10 80", ""},
-        {"130 ahead",
-         {"\tORG 1000h", "\tJR 1082h"},
-         2,
-         "",
-         bad + "130' (-126-129 value expected)"},
+        {"130 ahead", {"\tORG 1000h", "\tJR 1082h"}, 2, "", bad + "130' (-126-129 value expected)"},
         {"127 back",
          {"\tORG 1000h", "\tJR NC,$-127"},
          2,
@@ -304,8 +289,7 @@ TEST(Passes, RelativeJumpDistances)
          "",
          bad + "-4096' (-126-129 value expected)"},
     };
-    for (const LineCase& k : cases)
-        check(k);
+    for (const LineCase& k : cases) check(k);
     const assembler::Assembly a = assemble({"\tORG 1000h", "\tJR 10000h"});
     EXPECT_EQ(a.error_count, 2);
     const assembler::Assembly low = assemble({"\tJR -1"});
@@ -344,12 +328,10 @@ TEST(Passes, MarkerLineIsDroppedOnlyAtTheEnd)
 TEST(Passes, HostileLinesAreReportedNotFatal)
 {
     std::string binary;
-    for (int c = 0; c < 256; ++c)
-        binary += static_cast<char>(c == '\r' || c == '\n' ? ' ' : c);
+    for (int c = 0; c < 256; ++c) binary += static_cast<char>(c == '\r' || c == '\n' ? ' ' : c);
     const std::string huge(1 << 20, 'A');
     std::string chain = "\tLD A,1";
-    for (int i = 0; i < 100000; ++i)
-        chain += "+1";
+    for (int i = 0; i < 100000; ++i) chain += "+1";
     const assembler::Assembly a = assemble(
         {"\t" + binary, huge, "\t" + huge, chain, "\tDB " + std::string(5000, ','), "\tNOP"});
     EXPECT_EQ(a.lines.size(), 6u);
@@ -364,8 +346,7 @@ TEST(Passes, HostileLinesAreReportedNotFatal)
 TEST(Passes, ExpressionOverTheOperatorLimitIsTooLong)
 {
     std::string at_limit = "0", over = "0";
-    for (int i = 0; i < 256; ++i)
-        at_limit += "+0";
+    for (int i = 0; i < 256; ++i) at_limit += "+0";
     over = at_limit + "+0";
     const std::string too_long = "The expression is too long (more than 256 operators).";
     const assembler::Assembly a =
@@ -407,11 +388,11 @@ TEST(Passes, ProgressTextsOnlyWhenInteractive)
     EXPECT_GT(quiet_yields, 0);
     assembler::assemble_text(src, {}, progress, true);
     const std::vector<std::string> expected = {
-        "Loading source file.|",     "Performing pass 1.|Line  1", "Performing pass 1.|Line  2",
+        "Loading source file.|",      "Performing pass 1.|Line  1", "Performing pass 1.|Line  2",
         "Performing pass 2.|Line  1", "Performing pass 2.|Line  2", "Writing LST file.|",
         "Writing OBJ file.|"};
     EXPECT_EQ(shown, expected);
     EXPECT_GT(yields - quiet_yields, quiet_yields + 3);
 }
 
-}  // namespace
+}   // namespace

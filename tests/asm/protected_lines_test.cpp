@@ -28,8 +28,7 @@ TEST(ProtectedLines, PlainLinesPassUnchangedAndKeepThePosition)
 TEST(ProtectedLines, ReadBackNeedsTheSameOrder)
 {
     Scrambler writer;
-    const std::string first = "\tLD\tA,(IX+5)\t; tab kept",
-                      second = std::string("\xFF\x00\xFE", 3);
+    const std::string first = "\tLD\tA,(IX+5)\t; tab kept", second = std::string("\xFF\x00\xFE", 3);
     const std::string p1 = writer.crypt_line(first), p2 = writer.crypt_line(second);
     Scrambler reader;
     EXPECT_EQ(reader.decrypt_line(p1), first);
@@ -55,8 +54,7 @@ std::vector<unsigned> key_table()
     Scrambler s;
     const std::string p = s.crypt_line(std::string(31, 'A'));
     std::vector<unsigned> keys;
-    for (char c : p.substr(11))
-        keys.push_back(static_cast<unsigned char>(c) - 'A');
+    for (char c : p.substr(11)) keys.push_back(static_cast<unsigned char>(c) - 'A');
     return keys;
 }
 
@@ -75,8 +73,7 @@ TEST(ProtectedLines, EveryByteAtEveryKeyPositionReadsBack)
 {
     for (int pos = 0; pos < 31; ++pos) {
         for (int b = 0; b < 256; ++b) {
-            if (b == '\n' || b == '\r')
-                continue;
+            if (b == '\n' || b == '\r') continue;
             SCOPED_TRACE(testing::Message() << "position " << pos << " byte " << b);
             const std::string plain(1, static_cast<char>(b));
             Scrambler writer = at_position(pos);
@@ -102,8 +99,7 @@ TEST(ProtectedLines, LinesOfThePlainAdditionStillReadBack)
         for (int b = 0; b < 256; ++b) {
             const unsigned code = b == '\t' ? 0x0E : static_cast<unsigned>(b);
             const unsigned x = (code + keys[static_cast<std::size_t>(pos)]) & 0xFF;
-            if (b == '\n' || b == '\r' || b == 0x0E || x == '\n' || x == '\r')
-                continue;
+            if (b == '\n' || b == '\r' || b == 0x0E || x == '\n' || x == '\r') continue;
             SCOPED_TRACE(testing::Message() << "position " << pos << " byte " << b);
             Scrambler reader = at_position(pos);
             EXPECT_EQ(reader.decrypt_line(";protected:" + std::string(1, static_cast<char>(x))),
@@ -121,10 +117,10 @@ TEST(ProtectedLines, AssemblerReadsProtectedLines)
     const std::string bad = writer.crypt_line("\tFOO");
     const assembler::Assembly a = asm_test::assemble({"\tNOP", code, bad});
     EXPECT_EQ(a.lines[1].opcodes, "3E 05       ");
-    EXPECT_NE(a.listing.find(code), std::string::npos);        // the listing shows it as read
+    EXPECT_NE(a.listing.find(code), std::string::npos);   // the listing shows it as read
     EXPECT_EQ(a.listing.find("LD A,5"), std::string::npos);
     ASSERT_EQ(a.error_list.size(), 1u);
     EXPECT_EQ(a.error_list[0].text.substr(0, 16), "Line 3:     FOO ");
 }
 
-}  // namespace
+}   // namespace

@@ -21,8 +21,7 @@ inline std::string hex_number(int v, int digits)
 // field of the encoding, operand 2 is always a byte (m).
 inline assembler::Field operand_field(const assembler::PatternEntry& e, int star)
 {
-    if (star == 1)
-        return assembler::Field::m;
+    if (star == 1) return assembler::Field::m;
     for (int i = 0; i < e.size; ++i)
         if (e.fields[static_cast<std::size_t>(i)].kind != assembler::Field::fixed)
             return e.fields[static_cast<std::size_t>(i)].kind;
@@ -46,24 +45,18 @@ inline std::string random_line(const assembler::PatternEntry& e, std::mt19937& r
             out += (d < 0 ? "-" : "+") + std::to_string(d < 0 ? -d : d);
             break;
         }
-        case assembler::Field::rst:
-            out += hex_number(8 * pick(0, 7), 2);
-            break;
+        case assembler::Field::rst: out += hex_number(8 * pick(0, 7), 2); break;
         case assembler::Field::e: {
             const int k = pick(-126, 129);
             out += k < 0 ? "$-" + std::to_string(-k) : "$+" + std::to_string(k);
             break;
         }
         case assembler::Field::word_lo:
-        case assembler::Field::addr_lo:
-            out += hex_number(pick(0, 65535), 4);
-            break;
-        default:
-            out += hex_number(pick(0, 255), 2);
-            break;
+        case assembler::Field::addr_lo: out += hex_number(pick(0, 65535), 4); break;
+        default: out += hex_number(pick(0, 255), 2); break;
         }
     }
     return out;
 }
 
-}  // namespace asm_test
+}   // namespace asm_test

@@ -6,7 +6,10 @@ namespace {
 
 TEST(SourceText, StripCommentKeepsSemicolonsInsideStrings)
 {
-    struct Case { const char* line; const char* stripped; };
+    struct Case {
+        const char* line;
+        const char* stripped;
+    };
     const Case cases[] = {
         {"\tLD A,';' ; load", " LD A,';'"},
         {"\tEX AF,AF' ; swap", " EX AF,AF'"},
@@ -26,7 +29,10 @@ TEST(SourceText, StripCommentKeepsSemicolonsInsideStrings)
 
 TEST(SourceText, BlankStringsHidesQuotedCommas)
 {
-    struct Case { const char* line; const char* blanked; };
+    struct Case {
+        const char* line;
+        const char* blanked;
+    };
     const Case cases[] = {
         {"1,2", "1,2"},
         {"',',1", "  ',1"},
@@ -40,4 +46,4 @@ TEST(SourceText, BlankStringsHidesQuotedCommas)
     EXPECT_EQ(assembler::collapse_blanks("\t LD  A,\t5  "), "LD A, 5");
 }
 
-}  // namespace
+}   // namespace

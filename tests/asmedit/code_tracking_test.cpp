@@ -8,10 +8,14 @@ using asmedit::MarksColumnModes;
 
 TEST(CodeTracking, MarksColumnModesFollowTheTable)
 {
-    struct Case { bool marks, tracking; int mode; std::optional<MarksColumnModes> want; };
+    struct Case {
+        bool marks, tracking;
+        int mode;
+        std::optional<MarksColumnModes> want;
+    };
     const Case cases[] = {
         {true, true, 0, MarksColumnModes{4, 2}},  {true, true, 3, MarksColumnModes{4, 2}},
-        {true, true, 9, MarksColumnModes{4, 2}},  // the mode is not consulted
+        {true, true, 9, MarksColumnModes{4, 2}},   // the mode is not consulted
         {true, false, 2, MarksColumnModes{3, 0}}, {false, true, 0, MarksColumnModes{1, 0}},
         {false, true, 1, MarksColumnModes{1, 1}}, {false, true, 2, MarksColumnModes{2, 0}},
         {false, true, 3, MarksColumnModes{2, 2}}, {false, false, 1, MarksColumnModes{0, 0}},
@@ -31,7 +35,10 @@ TEST(CodeTracking, BreakLinesArmTheNextCodeInSourceOrder)
     table[0x8000] = 2;
     table[0x8001] = 4;
     table[0x0100] = 7;
-    struct Case { int line; std::vector<int> want; };
+    struct Case {
+        int line;
+        std::vector<int> want;
+    };
     const Case cases[] = {
         {2, {0x8000}},   // a line with code
         {3, {0x8001}},   // a comment between two instructions: the one after it
@@ -44,7 +51,8 @@ TEST(CodeTracking, BreakLinesArmTheNextCodeInSourceOrder)
         const int lines[] = {c.line};
         EXPECT_EQ(asmedit::break_addresses(lines, table), c.want);
     }
-    EXPECT_TRUE(asmedit::break_addresses(std::vector<int>{2}, std::vector<std::int32_t>{0}).empty());
+    EXPECT_TRUE(
+        asmedit::break_addresses(std::vector<int>{2}, std::vector<std::int32_t>{0}).empty());
 }
 
 TEST(HelpPanel, NavigationEntriesQuoteThirtyCharactersAndNameTheirLine)
@@ -60,10 +68,14 @@ TEST(HelpPanel, NavigationEntriesQuoteThirtyCharactersAndNameTheirLine)
 
 TEST(HelpPanel, ListShowsUpToTenLinesAndScrolls)
 {
-    struct Case { int entries, lines, shown, first_max; bool below; };
+    struct Case {
+        int entries, lines, shown, first_max;
+        bool below;
+    };
     const Case cases[] = {
-        {1, 2, 2, 1, false},     // the note: two lines, the second empty
-        {3, 4, 4, 1, false},     {9, 10, 10, 1, false},
+        {1, 2, 2, 1, false},   // the note: two lines, the second empty
+        {3, 4, 4, 1, false},
+        {9, 10, 10, 1, false},
         {12, 10, 10, 3, true},   // more than fit: ">" shows
     };
     for (const Case& c : cases) {
@@ -88,4 +100,4 @@ TEST(HelpPanel, ListShowsUpToTenLinesAndScrolls)
     EXPECT_EQ(p.first, 3);   // held at the last first entry
 }
 
-}  // namespace
+}   // namespace

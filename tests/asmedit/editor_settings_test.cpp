@@ -8,7 +8,10 @@ namespace {
 
 using namespace asmedit;
 
-constexpr int rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+constexpr int rgb(int r, int g, int b)
+{
+    return r + 256 * g + 65536 * b;
+}
 
 struct SettingsFixture : testing::Test {
     QTemporaryDir dir;
@@ -35,8 +38,7 @@ TEST_F(SettingsFixture, FirstLoadWritesTheStoredDefaultsAndGivesTheFactoryValues
         {"A Tab Size", "8"},
         {"A Undo Levels Number", "10"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(store.get_setting(c.name, "missing"), c.stored) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(store.get_setting(c.name, "missing"), c.stored) << c.name;
     // The factory colours are C scheme 1 and A scheme 3.
     EditorSettings schemes = factory;
     editor_scheme_c(schemes, 1);
@@ -60,14 +62,12 @@ TEST_F(SettingsFixture, StoredTextsReadAsTheirLeadingNumber)
         {"A Text Color", "blue", &EditorSettings::a_text_color, 0},
         {"A Undo Levels Number", "1e20", &EditorSettings::a_undo_levels, 2147483647},
     };
-    for (const Case& c : cases)
-        store.save_setting(c.name, c.stored);
+    for (const Case& c : cases) store.save_setting(c.name, c.stored);
     store.save_setting("A Coloring Enabled", "True");   // a word is no number: false
     store.save_setting("C Line Numbers Enabled", "2");
     EditorSettings s;
     editor_settings_load(s, store);
-    for (const Case& c : cases)
-        EXPECT_EQ(s.*c.number, c.value) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(s.*c.number, c.value) << c.name;
     EXPECT_FALSE(s.a_coloring);
     EXPECT_TRUE(s.c_line_numbers);
     EXPECT_EQ(store.get_setting("A Tab Size", ""), "4.5");   // reading never rewrites a value
@@ -129,4 +129,4 @@ TEST(EditorSchemes, PaneOfTheAssemblerGroupGetsItsFourteenValues)
     EXPECT_EQ(c_pane_settings(s).string_color, rgb(150, 0, 0));
 }
 
-}  // namespace
+}   // namespace

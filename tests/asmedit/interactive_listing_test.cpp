@@ -39,7 +39,7 @@ TEST(InteractiveListing, AppendFillsTheLineAfterTheLastInstruction)
     EXPECT_EQ(l.line_count(), 30);
     EXPECT_EQ(l.line(2).instruction, "HALT");
     l.update_line(30, "RET");
-    EXPECT_TRUE(l.append("EI"));     // the last line is taken: a new line at the end
+    EXPECT_TRUE(l.append("EI"));   // the last line is taken: a new line at the end
     ASSERT_EQ(l.line_count(), 31);
     EXPECT_EQ(l.line(31).label, "L031");
     EXPECT_EQ(l.line(31).instruction, "EI");
@@ -172,4 +172,4 @@ TEST(InteractiveListing, SavedListingAssemblesAndRuns)
     EXPECT_EQ(instructions(l)[6], "HALT");
 }
 
-}  // namespace
+}   // namespace

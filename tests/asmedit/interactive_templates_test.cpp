@@ -83,8 +83,8 @@ TEST(InteractiveTemplates, EveryTemplateFilledFromItsPickersAssembles)
     for (const std::string& instruction : instructions) {
         SCOPED_TRACE(instruction);
         // One instruction at a time: the relative jumps reach L001 and their own distances.
-        const assembler::Assembly a = interactive_test::assemble(
-            "\t.ORG 0100H\r\nL001:\tNOP\r\n\t" + instruction + "\r\n\t.END\r\n");
+        const assembler::Assembly a = interactive_test::assemble("\t.ORG 0100H\r\nL001:\tNOP\r\n\t"
+                                                                 + instruction + "\r\n\t.END\r\n");
         EXPECT_EQ(a.error_count, 0) << interactive_test::errors_of(a);
         EXPECT_TRUE(first_placeholder(instruction).empty());
     }
@@ -93,8 +93,8 @@ TEST(InteractiveTemplates, EveryTemplateFilledFromItsPickersAssembles)
 TEST(InteractiveTemplates, PlaceholdersAreFilledInOrder)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"LD (IX+d), n", "d"}, {"JR NZ, e", "e"}, {"LD  (nn), A", "nn"}, {"LD B, q", "q"},
-        {"EX AF, AF'", ""},    {"IM 1", ""},      {"ADD A, s", "s"},     {"LD dd, (nn)", "dd"},
+        {"LD (IX+d), n", "d"}, {"JR NZ, e", "e"},  {"LD  (nn), A", "nn"}, {"LD B, q", "q"},
+        {"EX AF, AF'", ""},    {"IM 1", ""},       {"ADD A, s", "s"},     {"LD dd, (nn)", "dd"},
         {"RST p", "p"},        {"LD A, (BC)", ""},
     };
     for (const auto& [text, placeholder] : cases) {
@@ -162,32 +162,19 @@ TEST(InteractiveTemplates, KeypadEntriesAreCheckedAgainstTheirPlaceholder)
         const char* text;    // null: refused
         const char* after;   // the entry left on the keypad
     } cases[] = {
-        {"n", {hex, "A"}, "0AH", "0A"},
-        {"n", {hex, "-"}, nullptr, "0-"},
-        {"n", {dec, "255"}, "255", "255"},
-        {"n", {dec, "256"}, nullptr, "256"},
-        {"n", {dec, "007"}, nullptr, "007"},
-        {"n", {lab, "L001"}, nullptr, "L001"},
-        {"nn", {hex, "ABC"}, "0ABCH", "0ABC"},
-        {"nn", {hex, "FFFF"}, "0FFFFH", "FFFF"},
-        {"nn", {dec, "65536"}, nullptr, "65536"},
-        {"d", {hex, "80"}, nullptr, "80"},
-        {"d", {hex, "-8"}, "-08H", "-08"},
-        {"d", {hex, "-81"}, nullptr, "-81"},
-        {"d", {dec, "-128"}, "-128", "-128"},
-        {"d", {dec, "0128"}, nullptr, "0128"},
-        {"d", {dec, "-0"}, nullptr, "-0"},
-        {"d", {lab, "L001"}, nullptr, "L001"},
-        {"e", {hex, "81"}, "$+81H", "81"},
-        {"e", {hex, "82"}, nullptr, "82"},
-        {"e", {hex, "-7E"}, "$-7EH", "-7E"},
-        {"e", {hex, "-7F"}, nullptr, "-7F"},
-        {"e", {dec, "129"}, "$+129", "129"},
-        {"e", {dec, "130"}, nullptr, "130"},
-        {"e", {dec, "-126"}, "$-126", "-126"},
-        {"e", {dec, "-127"}, nullptr, "-127"},
-        {"e", {lab, "L999"}, nullptr, "L999"},
-        {"nn", {lab, "L5"}, nullptr, "L5"},
+        {"n", {hex, "A"}, "0AH", "0A"},           {"n", {hex, "-"}, nullptr, "0-"},
+        {"n", {dec, "255"}, "255", "255"},        {"n", {dec, "256"}, nullptr, "256"},
+        {"n", {dec, "007"}, nullptr, "007"},      {"n", {lab, "L001"}, nullptr, "L001"},
+        {"nn", {hex, "ABC"}, "0ABCH", "0ABC"},    {"nn", {hex, "FFFF"}, "0FFFFH", "FFFF"},
+        {"nn", {dec, "65536"}, nullptr, "65536"}, {"d", {hex, "80"}, nullptr, "80"},
+        {"d", {hex, "-8"}, "-08H", "-08"},        {"d", {hex, "-81"}, nullptr, "-81"},
+        {"d", {dec, "-128"}, "-128", "-128"},     {"d", {dec, "0128"}, nullptr, "0128"},
+        {"d", {dec, "-0"}, nullptr, "-0"},        {"d", {lab, "L001"}, nullptr, "L001"},
+        {"e", {hex, "81"}, "$+81H", "81"},        {"e", {hex, "82"}, nullptr, "82"},
+        {"e", {hex, "-7E"}, "$-7EH", "-7E"},      {"e", {hex, "-7F"}, nullptr, "-7F"},
+        {"e", {dec, "129"}, "$+129", "129"},      {"e", {dec, "130"}, nullptr, "130"},
+        {"e", {dec, "-126"}, "$-126", "-126"},    {"e", {dec, "-127"}, nullptr, "-127"},
+        {"e", {lab, "L999"}, nullptr, "L999"},    {"nn", {lab, "L5"}, nullptr, "L5"},
         {"nn", {lab, "L030"}, "L030", "L030"},
     };
     const std::vector<std::string> labels = fresh_labels();
@@ -211,14 +198,14 @@ TEST(InteractiveTemplates, KeypadKeysEditTheEntryAndMode)
         std::vector<int> keys;
         Entry after;
     } cases[] = {
-        {{lab, "L12"}, {10}, {hex, "12A"}},             // a letter drops the "L"
+        {{lab, "L12"}, {10}, {hex, "12A"}},   // a letter drops the "L"
         {{hex, "12"}, {key::label}, {lab, "L12"}},
         {{lab, "L12"}, {key::label}, {hex, "12"}},
-        {{hex, "L12"}, {key::minus}, {hex, "L12"}},     // "-" leaves a label alone
-        {{hex, "-12"}, {key::label}, {hex, "-12"}},     // "L" leaves a negative alone
+        {{hex, "L12"}, {key::minus}, {hex, "L12"}},   // "-" leaves a label alone
+        {{hex, "-12"}, {key::label}, {hex, "-12"}},   // "L" leaves a negative alone
         {{dec, "-12"}, {key::minus}, {dec, "12"}},
         {{dec, "12"}, {key::minus}, {dec, "-12"}},
-        {{dec, "12345"}, {6, 15}, {hex, "12345"}},      // five characters at most
+        {{dec, "12345"}, {6, 15}, {hex, "12345"}},   // five characters at most
         {{dec, "12"}, {key::hex, key::lab}, {lab, "12"}},
         {{hex, "12"}, {key::clear, 3}, {hex, "3"}},
     };
@@ -241,9 +228,9 @@ TEST(InteractiveTemplates, RelativeJumpDistanceAssemblesToTheIntendedTarget)
         Entry entry;
         std::uint8_t opcode, displacement;
     } cases[] = {
-        {"JR e", {hex, "05"}, 0x18, 0x03},   {"JR e", {hex, "81"}, 0x18, 0x7F},
-        {"JR e", {hex, "-7E"}, 0x18, 0x80},  {"JR e", {dec, "2"}, 0x18, 0x00},
-        {"DJNZ e", {dec, "0"}, 0x10, 0xFE},  {"DJNZ e", {dec, "-126"}, 0x10, 0x80},
+        {"JR e", {hex, "05"}, 0x18, 0x03},  {"JR e", {hex, "81"}, 0x18, 0x7F},
+        {"JR e", {hex, "-7E"}, 0x18, 0x80}, {"JR e", {dec, "2"}, 0x18, 0x00},
+        {"DJNZ e", {dec, "0"}, 0x10, 0xFE}, {"DJNZ e", {dec, "-126"}, 0x10, 0x80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.templ) + " " + c.entry.text);
@@ -268,10 +255,10 @@ TEST(InteractiveTemplates, EmptyPickerCellsAndWrongStepsChangeNothing)
     EXPECT_FALSE(b.accept({}));   // a picker placeholder takes no keypad entry
     b.start("LD r, n");
     ASSERT_TRUE(b.pick("A"));
-    EXPECT_FALSE(b.pick("B"));    // "n" comes from the keypad
+    EXPECT_FALSE(b.pick("B"));   // "n" comes from the keypad
     b.keypad = {"", KeypadMode::hex};
     EXPECT_FALSE(b.accept({}));   // an empty entry is no answer
     EXPECT_EQ(b.lininst, "LD A, n");
 }
 
-}  // namespace
+}   // namespace

@@ -33,4 +33,4 @@ inline bool run_to_halt(const assembler::Assembly& a, core::Machine& m, int limi
     return m.halted;
 }
 
-}  // namespace interactive_test
+}   // namespace interactive_test

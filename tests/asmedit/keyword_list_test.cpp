@@ -26,8 +26,7 @@ TEST_F(KeywordFixture, BuildKeepsOneSetAndLogsItsRefusal)
     EXPECT_EQ(pane, list.asm_keywords());
 
     std::string expected;
-    for (const std::string& w : list.asm_keywords())
-        expected += "keyword (main): " + w + "\r\n";
+    for (const std::string& w : list.asm_keywords()) expected += "keyword (main): " + w + "\r\n";
     expected += "\r\nkeyword blocked (main): SET\r\n";
     EXPECT_EQ(list.asm_load_log, expected);
     EXPECT_EQ(list.asm_load_log_part, "");
@@ -67,4 +66,4 @@ TEST_F(KeywordFixture, SecondBuildStartsFromEmptyLogsAndEmptiesThePredefinedLabe
     EXPECT_TRUE(list.predefined_labels.empty());
 }
 
-}  // namespace
+}   // namespace

@@ -19,9 +19,13 @@ QString stub()
 
 TEST(OutsideAssembler, CleanAndFailedRunsBringTheirOutputsBack)
 {
-    struct Case { const char* options; bool listing; int errors; };
-    const Case cases[] = {{"-80 -b clean", true, 0}, {"-80 -b errors", true, 2},
-                          {"  -80   nolisting ", false, 0}};
+    struct Case {
+        const char* options;
+        bool listing;
+        int errors;
+    };
+    const Case cases[] = {
+        {"-80 -b clean", true, 0}, {"-80 -b errors", true, 2}, {"  -80   nolisting ", false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
         const OutsideRun r =
@@ -71,9 +75,14 @@ TEST(OutsideAssembler, ListingTextAndErrorCount)
                                    "/t/00000000.asm", "/src/prog.lst"),
               "a /src/prog.lst\r\nb /T/00000000.ASM\r\nc\r\nlast\r\n");
     EXPECT_EQ(asmedit::fix_listing("", "/t/00000000.asm", "/x.lst"), "");
-    struct Case { const char* text; int n; };
-    const Case cases[] = {{"a = 1\nNumber of errors = 0\n", 0}, {"x=5\nerrors =  2 \r\n", 2},
-                          {"7 lines", 7}, {"a=b", 0}};
+    struct Case {
+        const char* text;
+        int n;
+    };
+    const Case cases[] = {{"a = 1\nNumber of errors = 0\n", 0},
+                          {"x=5\nerrors =  2 \r\n", 2},
+                          {"7 lines", 7},
+                          {"a=b", 0}};
     for (const Case& c : cases) EXPECT_EQ(asmedit::listing_error_count(c.text), c.n) << c.text;
 }
 
@@ -96,7 +105,7 @@ TEST(OutsideOutputs, AreKeptOnlyWhenBothExistAndTheListingHasNoErrors)
     struct Case {
         const char* what;
         OutsideRun run;
-        bool kept;                      // prog.obj and prog.lst remain
+        bool kept;   // prog.obj and prog.lst remain
         std::optional<std::string> shown;
         std::vector<std::string> messages;
     };
@@ -104,11 +113,20 @@ TEST(OutsideOutputs, AreKeptOnlyWhenBothExistAndTheListingHasNoErrors)
     const QString folder = dir.path() + QLatin1Char('/');
     const std::string lst = (folder + QStringLiteral("prog.lst")).toStdString();
     const Case cases[] = {
-        {"clean", finished("\x3E\x05", clean), true,
-         "1 0000 " + lst + "\r\nNumber of errors = 0\r\n", {}},
-        {"errors", finished("\x3E\x05", two), false, "1 0000 x\r\nNumber of errors = 2\r\n",
+        {"clean",
+         finished("\x3E\x05", clean),
+         true,
+         "1 0000 " + lst + "\r\nNumber of errors = 0\r\n",
+         {}},
+        {"errors",
+         finished("\x3E\x05", two),
+         false,
+         "1 0000 x\r\nNumber of errors = 2\r\n",
          {"Assembly was not successful.\r\nYour assembler source contains 2 errors."}},
-        {"no listing", finished("\x3E\x05", std::nullopt), false, std::nullopt,
+        {"no listing",
+         finished("\x3E\x05", std::nullopt),
+         false,
+         std::nullopt,
          {"Assembly was not successful.\r\nTASM.EXE failed to generate the expected files "
           "prog.lst and prog.obj!"}},
     };
@@ -138,7 +156,11 @@ TEST(OutsideOutputs, ARunThatDidNotEndOrStartOnlyReports)
     missing.message = QStringLiteral("No such program.");
     OutsideRun hung;
     hung.state = OutsideRun::State::timed_out;
-    struct Case { const OutsideRun& run; const char* text; MsgStyle style; };
+    struct Case {
+        const OutsideRun& run;
+        const char* text;
+        MsgStyle style;
+    };
     const Case cases[] = {
         {missing, "TASM could not be started.\r\nNo such program.", MsgStyle::error},
         {hung, "Error: Time-out while waiting TASM to complete the process.",
@@ -162,9 +184,10 @@ TEST(OutsideOutputs, AFolderThatCannotBeWrittenIsReported)
     const asmedit::OutsideOutcome out = asmedit::keep_outside_outputs(
         finished("\x3E\x05", "errors = 0\n"), folder, QStringLiteral("prog"));
     ASSERT_EQ(out.messages.size(), 2u);
-    EXPECT_EQ(out.messages[0].text, QStringLiteral("The outputs could not be written in ") + folder);
+    EXPECT_EQ(out.messages[0].text,
+              QStringLiteral("The outputs could not be written in ") + folder);
     EXPECT_EQ(out.messages[0].style, MsgStyle::error);
     EXPECT_FALSE(out.listing.has_value());
 }
 
-}  // namespace
+}   // namespace

@@ -22,8 +22,7 @@ TEST(SourceCommands, CommentGoesAfterTheTabsAndComesOffWhenEveryLineHasIt)
         {"\r\n\t", "\r\n\t"},       // empty lines come back unchanged
         {";a\r\nb", ";;a\r\n;b"},   // one line without ";" comments them all
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(toggle_comment(c.in), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(toggle_comment(c.in), c.out) << c.in;
 }
 
 TEST(SourceCommands, NameRules)
@@ -38,7 +37,8 @@ TEST(SourceCommands, NameRules)
     EXPECT_TRUE(shell::SourceFile{}.untitled());
     EXPECT_TRUE(shell::SourceFile{QStringLiteral("/a/MYUNTITLED")}.untitled());
     EXPECT_FALSE(shell::SourceFile{QStringLiteral("/a/untitled")}.untitled());
-    EXPECT_EQ(shell::SourceFile{QStringLiteral("/a/b/prog.asm")}.name(), QStringLiteral("prog.asm"));
+    EXPECT_EQ(shell::SourceFile{QStringLiteral("/a/b/prog.asm")}.name(),
+              QStringLiteral("prog.asm"));
     EXPECT_EQ(shell::SourceFile{QStringLiteral("/a/b/prog.asm")}.folder(), QStringLiteral("/a/b/"));
     EXPECT_EQ(shell::SourceFile{}.name(), QStringLiteral("UNTITLED"));
     EXPECT_EQ(listing_title("prog.ASM"), "prog.lst");
@@ -72,4 +72,4 @@ TEST(SourceCommands, OptionAnswers)
     EXPECT_EQ(start_address_answer("-1"), std::nullopt);
 }
 
-}  // namespace
+}   // namespace

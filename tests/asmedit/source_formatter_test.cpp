@@ -10,15 +10,17 @@
 
 namespace {
 
-using asmedit::FormatOptions;
 using asmedit::format_asm_code;
+using asmedit::FormatOptions;
 
 const std::string tab = "\t";
 
 TEST(SourceFormatter, WorkedExamplesWithDefaults)
 {
     const FormatOptions d;
-    struct Case { std::string in, out; };
+    struct Case {
+        std::string in, out;
+    };
     const Case cases[] = {
         {"START:  ld  a, 5 ;set A", "START:" + tab + "ld a,5" + std::string(16, ' ') + ";  set A"},
         {";comment at the left", tab + std::string(22, ' ') + ";  comment at the left"},
@@ -27,7 +29,7 @@ TEST(SourceFormatter, WorkedExamplesWithDefaults)
         {"  NOP", tab + "NOP"},
         {"NOP", "NOP"},   // first column: taken for a label
         {"\tDB 1,2, 3", tab + "DB 1,2,3"},
-        {"\tDB ',',0", tab + "DB ',',0"},          // a quoted comma: arguments untouched
+        {"\tDB ',',0", tab + "DB ',',0"},   // a quoted comma: arguments untouched
         {"\tLD A,';' ; semi", tab + "LD A,';'" + std::string(14, ' ') + ";  semi"},
         {"\tEX AF,AF' ;x", tab + "EX AF,AF'" + std::string(13, ' ') + ";  x"},
         {"\tLD HL,0123456789ABCDEF0123 ;c", tab + "LD HL,0123456789ABCDEF0123   ;  c"},
@@ -41,12 +43,21 @@ TEST(SourceFormatter, WorkedExamplesWithDefaults)
 
 TEST(SourceFormatter, OptionsChangeTheFields)
 {
-    struct Case { std::string in, out; FormatOptions o; };
-    FormatOptions colon;  colon.label_add_colon = 1;
-    FormatOptions width;  width.label_tabs = 0;  width.label_width = 8;
-    FormatOptions comma;  comma.argument_space_after_comma = 1;
-    FormatOptions ctabs;  ctabs.comment_tabs = 2;
-    FormatOptions atabs;  atabs.argument_tabs = 1;
+    struct Case {
+        std::string in, out;
+        FormatOptions o;
+    };
+    FormatOptions colon;
+    colon.label_add_colon = 1;
+    FormatOptions width;
+    width.label_tabs = 0;
+    width.label_width = 8;
+    FormatOptions comma;
+    comma.argument_space_after_comma = 1;
+    FormatOptions ctabs;
+    ctabs.comment_tabs = 2;
+    FormatOptions atabs;
+    atabs.argument_tabs = 1;
     const Case cases[] = {
         {"NOP", "NOP:", colon},
         {"LOOP: NOP", "LOOP:" + tab + "NOP", colon},
@@ -81,11 +92,12 @@ TEST(SourceFormatter, TextInQuotesAndProtectedLinesStayAsTheyAre)
 
 TEST(SourceFormatter, FormattedSourceAssemblesToTheSameBytes)
 {
-    const std::string source = "START:  ld  a, 5 ;set A\r\n"
-                               "   DB   'A  B', \"x;  y\"  ,  3\r\n"
-                               "\tEX AF,AF'   ; swap\r\n"
-                               "msg:  DB ' , '\r\n"
-                               "\tjr   START\r\n";
+    const std::string source =
+        "START:  ld  a, 5 ;set A\r\n"
+        "   DB   'A  B', \"x;  y\"  ,  3\r\n"
+        "\tEX AF,AF'   ; swap\r\n"
+        "msg:  DB ' , '\r\n"
+        "\tjr   START\r\n";
     const assembler::AssembleOptions o;
     const assembler::Assembly before = assembler::assemble_text(source, o);
     for (int comma = 0; comma <= 1; ++comma) {
@@ -124,4 +136,4 @@ TEST(SourceFormatter, TextRoutines)
     EXPECT_TRUE(asmedit::inside_quotes("DB \"it's, x\"", ','));
 }
 
-}  // namespace
+}   // namespace

@@ -9,7 +9,8 @@ namespace {
 using testing::CompileFolder;
 using testing::crlf_lines;
 
-TEST(CompilerDriver, CommentOnlySourceGivesTheBareFile) {
+TEST(CompilerDriver, CommentOnlySourceGivesTheBareFile)
+{
     CompileFolder f;
     const std::string result = f.compile("' just a comment");
     EXPECT_EQ(f.state.compile_error_line, 0);
@@ -20,11 +21,12 @@ TEST(CompilerDriver, CommentOnlySourceGivesTheBareFile) {
                           "\tHALT", "; End of listing", "\t.END"}));
     EXPECT_EQ(result,
               "The compilation process was successful.\r\nTotal 14 lines of assembler "
-              "source generated.\r\nOutput saved as " +
-                  f.path() + "prog.asm");
+              "source generated.\r\nOutput saved as "
+                  + f.path() + "prog.asm");
 }
 
-TEST(CompilerDriver, OutputNameDropsOnlyABasExtension) {
+TEST(CompilerDriver, OutputNameDropsOnlyABasExtension)
+{
     const std::pair<const char*, const char*> cases[] = {
         {"Prog.BAS", "Prog.asm"}, {"Prog", "Prog.asm"}, {"prog.txt", "prog.txt.asm"}};
     for (const auto& [source, output] : cases) {
@@ -36,7 +38,8 @@ TEST(CompilerDriver, OutputNameDropsOnlyABasExtension) {
     }
 }
 
-TEST(CompilerDriver, ProgressReachesEveryPhaseOfBothPasses) {
+TEST(CompilerDriver, ProgressReachesEveryPhaseOfBothPasses)
+{
     CompileFolder f;
     std::vector<std::string> shown;
     f.host.compile_status = [&](const std::string& t) { shown.push_back(t.substr(27)); };
@@ -46,7 +49,8 @@ TEST(CompilerDriver, ProgressReachesEveryPhaseOfBothPasses) {
 }
 
 // Variables below address 0000H would wrap round onto the program.
-TEST(CompilerDriver, VariablesLargerThanTheMemoryAreRefused) {
+TEST(CompilerDriver, VariablesLargerThanTheMemoryAreRefused)
+{
     CompileFolder f;
     f.write("prog.asm", "old");
     EXPECT_EQ(f.compile("Dim a(40000) As Integer\nPoke VarAddr(a(1)), 1\n"), "");
@@ -65,5 +69,5 @@ TEST(CompilerDriver, VariablesLargerThanTheMemoryAreRefused) {
               "memory below the variable base 0FF00H holds.");
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

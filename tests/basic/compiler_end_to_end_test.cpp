@@ -7,13 +7,14 @@
 namespace basic {
 namespace {
 
+using testing::address_of;
+using testing::assemble_and_run;
+using testing::assembled_end;
 using testing::CompileFolder;
 using testing::ProgramRun;
-using testing::assemble_and_run;
-using testing::address_of;
-using testing::assembled_end;
 
-TEST(CompilerEndToEnd, MemoryPortAndBitStatementsLeaveTheExpectedBytes) {
+TEST(CompilerEndToEnd, MemoryPortAndBitStatementsLeaveTheExpectedBytes)
+{
     CompileFolder f;
     f.host.code_end = assembled_end;
     f.compile(R"(Dim s As Short
@@ -40,7 +41,7 @@ Poke VarAddr(pad(3)), 99
 )");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
     ProgramRun r = assemble_and_run(f, [](core::Machine& m) {
-        m.memory[0x4000] = 0x85;  // negative as a Short: Peek(s) reads FF85H
+        m.memory[0x4000] = 0x85;   // negative as a Short: Peek(s) reads FF85H
         m.memory[0xFF85] = 0x42;
         m.memory[0x4002] = 0xE7;
         m.io_ports[10] = 0xC3;
@@ -49,7 +50,7 @@ Poke VarAddr(pad(3)), 99
     const auto& mem = r.machine.memory;
     EXPECT_EQ(mem[0x4001], 0x42);
     EXPECT_EQ(r.machine.io_ports[11], 0xC3);
-    EXPECT_EQ(mem[address_of(f.state, "s")], 0x17);  // 85 -> 87 -> 07, bit 4 made from t
+    EXPECT_EQ(mem[address_of(f.state, "s")], 0x17);   // 85 -> 87 -> 07, bit 4 made from t
     EXPECT_EQ(mem[0x4003], 0x17);
     EXPECT_EQ(mem[address_of(f.state, "t")], 0xFF);
     EXPECT_EQ(mem[address_of(f.state, "i")], 0x42);
@@ -61,7 +62,8 @@ Poke VarAddr(pad(3)), 99
     EXPECT_EQ(mem[address_of(f.state, "pad") + 3], 99);
 }
 
-TEST(CompilerEndToEnd, ArrayElementsByVariableAndConstantIndexMeet) {
+TEST(CompilerEndToEnd, ArrayElementsByVariableAndConstantIndexMeet)
+{
     CompileFolder f;
     f.compile(R"(Dim k As Short
 Dim w As Integer
@@ -93,7 +95,8 @@ Poke 4011H, k
 // With "Initialize Variables" on, a Dim clears exactly its own variables: an
 // array's declared count must not pick the element past its end, which is
 // where the variable declared before it lives.
-TEST(CompilerEndToEnd, InitializedArrayClearsItselfAndNotItsNeighbour) {
+TEST(CompilerEndToEnd, InitializedArrayClearsItselfAndNotItsNeighbour)
+{
     CompileFolder f;
     f.options.opt_init_variables = true;
     f.compile(R"(Dim x As Long
@@ -113,7 +116,8 @@ Poke 4008H, b(1)
     EXPECT_EQ(r.machine.memory[address_of(f.state, "b")], 0x00);
 }
 
-TEST(CompilerEndToEnd, DefineRamendMovesVariablesAndStack) {
+TEST(CompilerEndToEnd, DefineRamendMovesVariablesAndStack)
+{
     CompileFolder f;
     f.compile("Define RAMEND = 32767\nDim s As Short\ns = Get(3)\n");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
@@ -126,14 +130,15 @@ TEST(CompilerEndToEnd, DefineRamendMovesVariablesAndStack) {
 
 // A program whose code would run into its variables and stack is refused
 // instead of overwriting itself when it runs.
-TEST(CompilerEndToEnd, CodeReachingTheVariablesIsRefused) {
+TEST(CompilerEndToEnd, CodeReachingTheVariablesIsRefused)
+{
     CompileFolder f;
     f.host.code_end = assembled_end;
     std::string source = "Define RAMEND = 1023\nDim s As Short\n";
     for (int i = 0; i < 100; ++i) source += "Poke 4000H, 1\n";
     f.write("prog.asm", "old");
     EXPECT_EQ(f.compile(source), "");
-    EXPECT_EQ(f.state.compile_error_line, 102);  // the last line of the program
+    EXPECT_EQ(f.state.compile_error_line, 102);   // the last line of the program
     EXPECT_NE(f.last_message().find("leaves no room for the stack"), std::string::npos)
         << f.last_message();
     EXPECT_EQ(f.asm_text(), "old");
@@ -143,5 +148,5 @@ TEST(CompilerEndToEnd, CodeReachingTheVariablesIsRefused) {
     EXPECT_EQ(f.state.compile_error_line, 0) << f.last_message();
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

@@ -11,7 +11,8 @@ namespace {
 
 using testing::CompileFolder;
 
-TEST(CompileErrors, MessageNamesTheLineAndQuotesItAsWritten) {
+TEST(CompileErrors, MessageNamesTheLineAndQuotesItAsWritten)
+{
     struct Case {
         const char* source;
         long line;
@@ -53,8 +54,8 @@ TEST(CompileErrors, MessageNamesTheLineAndQuotesItAsWritten) {
          "Error in 'VarAddr'. The index of an array element must be a constant: 'a(k)'."},
         {": Poke 1, 1", 1, "Label name missing."},
         {"1x: Poke 1, 1", 1, "Incorrect line label name."},
-        {"Proc p(a As Integer, b As Long, c As Long, d As Long, e As Long, f As Long)\nEnd Proc",
-         1, "Too many arguments of the procedure (5 max)."},
+        {"Proc p(a As Integer, b As Long, c As Long, d As Long, e As Long, f As Long)\nEnd Proc", 1,
+         "Too many arguments of the procedure (5 max)."},
         {"Proc p(a As Integer,b As Long)\nEnd Proc", 1, "Incorrect argument name: ''."},
         {"Proc p(a As Byte)\nEnd Proc", 1, "Incorrect argument declaration: 'As Byte'."},
         {"Function f(a As Integer)\nEnd Function", 1, "Incorrect function declaration: ''."},
@@ -106,7 +107,8 @@ TEST(CompileErrors, MessageNamesTheLineAndQuotesItAsWritten) {
     }
 }
 
-TEST(CompileErrors, UnclosedBlocksAreStructureErrorsWithoutLinePrefix) {
+TEST(CompileErrors, UnclosedBlocksAreStructureErrorsWithoutLinePrefix)
+{
     struct Case {
         const char* source;
         const char* message;
@@ -122,14 +124,15 @@ TEST(CompileErrors, UnclosedBlocksAreStructureErrorsWithoutLinePrefix) {
         f.compile(c.source);
         EXPECT_EQ(f.state.compile_error_line, 1);
         EXPECT_EQ(f.last_message(), std::string("Error in code compilation:\r\nIncorrect program "
-                                                "structure. ") +
-                                        c.message);
+                                                "structure. ")
+                                        + c.message);
     }
 }
 
 // A Return after Then does not close a subroutine, and neither does a
 // comment after a Return: the line must hold Return alone.
-TEST(CompileErrors, OnlyALoneReturnClosesASubroutine) {
+TEST(CompileErrors, OnlyALoneReturnClosesASubroutine)
+{
     CompileFolder f;
     f.compile("End\nsub1:\nIf 1 = 1 Then Return\n");
     EXPECT_EQ(f.last_message(),
@@ -137,7 +140,8 @@ TEST(CompileErrors, OnlyALoneReturnClosesASubroutine) {
               "missing.");
 }
 
-TEST(CompileErrors, ReservedNameShowsBothMessages) {
+TEST(CompileErrors, ReservedNameShowsBothMessages)
+{
     CompileFolder f;
     f.compile("Dim dim As Short");
     ASSERT_EQ(f.state.shown_messages.size(), 2u);
@@ -146,12 +150,13 @@ TEST(CompileErrors, ReservedNameShowsBothMessages) {
               "user element name.");
 }
 
-TEST(CompileErrors, FailedCompilationKeepsTheEarlierFileAndDropsWarnings) {
+TEST(CompileErrors, FailedCompilationKeepsTheEarlierFileAndDropsWarnings)
+{
     CompileFolder f;
     std::vector<bool> box;
     f.host.show_warnings_box = [&](bool visible) { box.push_back(visible); };
     ASSERT_NE(f.compile("Dim x As Short\n"), "");
-    ASSERT_FALSE(f.state.compile_warnings.empty());  // x is never used
+    ASSERT_FALSE(f.state.compile_warnings.empty());   // x is never used
     const std::string before = f.asm_text();
     f.compile("Dim x As Short\n\n\n\n\n\n\n\n\n\n\nPoke 1, \"ab\"\n");
     EXPECT_EQ(f.state.compile_error_line, 12);
@@ -162,7 +167,8 @@ TEST(CompileErrors, FailedCompilationKeepsTheEarlierFileAndDropsWarnings) {
 
 // The final write of the .asm fails (the disk fills up): the earlier file stays
 // whole, nothing is left beside it and the failure is reported, not success.
-TEST(CompileErrors, FailedFinalWriteKeepsTheEarlierFileAndReports) {
+TEST(CompileErrors, FailedFinalWriteKeepsTheEarlierFileAndReports)
+{
     CompileFolder f;
     ASSERT_NE(f.compile("Poke 1, 2\n"), "");
     const std::string before = f.asm_text();
@@ -180,5 +186,5 @@ TEST(CompileErrors, FailedFinalWriteKeepsTheEarlierFileAndReports) {
               1);
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

@@ -17,25 +17,30 @@ using testing::value_of;
 struct Program {
     CompileFolder folder;
     ProgramRun run;
-    std::int64_t integer(const char* name) {
+    std::int64_t integer(const char* name)
+    {
         return static_cast<std::int16_t>(value_of(run, folder.state, name, 2));
     }
-    std::int64_t small(const char* name) {
+    std::int64_t small(const char* name)
+    {
         return static_cast<std::int8_t>(value_of(run, folder.state, name, 1));
     }
-    std::int64_t wide(const char* name) {
+    std::int64_t wide(const char* name)
+    {
         return static_cast<std::int32_t>(value_of(run, folder.state, name, 4));
     }
 };
 
-void compile_and_run(Program& r, const std::string& source, long max_steps = 2000000) {
+void compile_and_run(Program& r, const std::string& source, long max_steps = 2000000)
+{
     r.folder.compile(source);
     ASSERT_EQ(r.folder.state.compile_error_line, 0) << r.folder.last_message();
     r.run = assemble_and_run(r.folder, {}, max_steps);
     ASSERT_TRUE(r.run.halted) << "the program did not reach HALT";
 }
 
-TEST(CompiledFlow, ForLoopsInEveryTypeWithAndWithoutStep) {
+TEST(CompiledFlow, ForLoopsInEveryTypeWithAndWithoutStep)
+{
     Program r;
     compile_and_run(r, R"(Dim i, sum, down, none, wide, lim, k, stepped, exited As Integer
 Dim n, shorts, sexit As Short
@@ -80,7 +85,7 @@ Next g
     EXPECT_EQ(r.integer("sum"), 55);
     EXPECT_EQ(r.integer("down"), 10 + 7 + 4 + 1);
     EXPECT_EQ(r.integer("none"), 0);
-    EXPECT_EQ(r.integer("wide"), 0);  // 40000 is -25536 to the signed comparison
+    EXPECT_EQ(r.integer("wide"), 0);   // 40000 is -25536 to the signed comparison
     EXPECT_EQ(r.integer("stepped"), 4);
     EXPECT_EQ(r.integer("exited"), 7);
     EXPECT_EQ(r.small("shorts"), 3);
@@ -91,7 +96,8 @@ Next g
 
 // A loop whose end value is the last value of its type runs to it and stops,
 // instead of wrapping round and running for ever.
-TEST(CompiledFlow, ForLoopsEndAtTheLimitsOfTheirType) {
+TEST(CompiledFlow, ForLoopsEndAtTheLimitsOfTheirType)
+{
     Program r;
     compile_and_run(r, R"(Dim i, lim, one, c1, c2, c3, c4, c5, c6, c7, c8, c9 As Integer
 Dim n As Short
@@ -138,7 +144,8 @@ Next l
     EXPECT_EQ(r.integer("c9"), 3);
 }
 
-TEST(CompiledFlow, WhileLoopsAndConditionsTakeEachBranch) {
+TEST(CompiledFlow, WhileLoopsAndConditionsTakeEachBranch)
+{
     Program r;
     compile_and_run(r, R"(Dim x, w1, w2, w3 As Integer
 Dim f, t As Boolean
@@ -193,7 +200,8 @@ If t = False Then s = 5
 }
 
 // A Boolean holding 80H is true to If, but not equal to True (0FFH).
-TEST(CompiledFlow, ABooleanIsTestedByItsTopBit) {
+TEST(CompiledFlow, ABooleanIsTestedByItsTopBit)
+{
     CompileFolder f;
     f.compile(
         "Dim half As Boolean\nDim s, t As Short\nASM: ld a,80h\nASM: ld (half),a\n"
@@ -205,7 +213,8 @@ TEST(CompiledFlow, ABooleanIsTestedByItsTopBit) {
     EXPECT_EQ(value_of(r, f.state, "t", 1), 0u);
 }
 
-TEST(CompiledFlow, GotoGosubAndReturn) {
+TEST(CompiledFlow, GotoGosubAndReturn)
+{
     Program r;
     compile_and_run(r, R"(Dim n, calls, skipped, early As Integer
 Dim f As Boolean
@@ -231,5 +240,5 @@ Return
     EXPECT_EQ(r.run.machine.reg_sp, r.folder.state.comp_var_base - r.folder.state.comp_var_bytes);
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

@@ -10,19 +10,20 @@ namespace {
 
 using testing::CompileFolder;
 
-TEST(CompilerGolden, GeneratedFilesMatchToTheByte) {
+TEST(CompilerGolden, GeneratedFilesMatchToTheByte)
+{
     struct Case {
         const char* name;
         bool init_variables;
     };
     const Case cases[] = {
-        {"declarations", true},        // Const, Dim with clearing, Define RAMEND
-        {"asm_lines", false},          // names, constants and VarAddr in ASM: lines
-        {"memory_statements", false},  // Peek, Poke, Get, Put and the bit statements
-        {"expressions", false},        // typed operations, conversions, temporaries, logic
-        {"flow", false},               // For, While, If forms, comparisons, Goto, Gosub
-        {"print", false},              // Print of literals and of every type's value
-        {"procedures", false},         // headers, calls, argument copies, function results
+        {"declarations", true},         // Const, Dim with clearing, Define RAMEND
+        {"asm_lines", false},           // names, constants and VarAddr in ASM: lines
+        {"memory_statements", false},   // Peek, Poke, Get, Put and the bit statements
+        {"expressions", false},         // typed operations, conversions, temporaries, logic
+        {"flow", false},                // For, While, If forms, comparisons, Goto, Gosub
+        {"print", false},               // Print of literals and of every type's value
+        {"procedures", false},          // headers, calls, argument copies, function results
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -32,7 +33,8 @@ TEST(CompilerGolden, GeneratedFilesMatchToTheByte) {
 
 // BASIC names spelled like a register, a condition or a mnemonic stay as
 // written in ASM: lines; other names become addresses and values.
-TEST(CompilerGolden, AsmLinesNeverReplaceZ80Words) {
+TEST(CompilerGolden, AsmLinesNeverReplaceZ80Words)
+{
     CompileFolder f;
     f.compile(
         "Dim C As Short\nDim nz As Short\nDim Djnz As Short\nDim hl As Integer\n"
@@ -45,7 +47,8 @@ TEST(CompilerGolden, AsmLinesNeverReplaceZ80Words) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
-TEST(CompilerGolden, DebugTablesAreWrittenOnRequest) {
+TEST(CompilerGolden, DebugTablesAreWrittenOnRequest)
+{
     CompileFolder f;
     f.options.dev_debug_files = true;
     f.compile("lbl: Poke 1, 2\n");
@@ -61,16 +64,17 @@ TEST(CompilerGolden, DebugTablesAreWrittenOnRequest) {
 
 // Flagged routines follow the user code in flag order, each once, and the
 // marker pair after them vanishes when the lines are joined.
-TEST(CompilerGolden, FlaggedRoutinesAreAppendedInFlagOrder) {
+TEST(CompilerGolden, FlaggedRoutinesAreAppendedInFlagOrder)
+{
     CompilerState st;
     st.comp_routine_used[7] = true;
     st.comp_routine_used[1] = true;
     emit_runtime_routines(st);
     ASSERT_GE(st.comp_out_lines.size(), 4u);
     EXPECT_EQ(st.comp_out_lines.front(), "; Integer Multiplication Routine");
-    EXPECT_EQ(std::count(st.comp_out_lines.begin(), st.comp_out_lines.end(),
-                         "; Long Division Routine"),
-              1);
+    EXPECT_EQ(
+        std::count(st.comp_out_lines.begin(), st.comp_out_lines.end(), "; Long Division Routine"),
+        1);
     EXPECT_EQ(std::count_if(st.comp_out_lines.begin(), st.comp_out_lines.end(),
                             [](std::string_view l) { return l.front() == ';'; }),
               4);   // two titles and the two markers
@@ -80,7 +84,8 @@ TEST(CompilerGolden, FlaggedRoutinesAreAppendedInFlagOrder) {
 
 // With the developer's debug comments on, an assignment shows its conversions
 // and then its trace, each step with the value stack from column 80.
-TEST(CompilerGolden, DebugCommentsTraceAnAssignment) {
+TEST(CompilerGolden, DebugCommentsTraceAnAssignment)
+{
     CompileFolder f;
     f.options.dev_debug_comments = true;
     f.compile("Dim x As Integer\nDim s As Short\nx = x * 2 + s\n");
@@ -109,11 +114,13 @@ TEST(CompilerGolden, DebugCommentsTraceAnAssignment) {
 
 // A math function names its holders and result; a user function's call and
 // the copy of its result into a temporary are steps of the trace.
-TEST(CompilerGolden, DebugTraceShowsFunctionSteps) {
+TEST(CompilerGolden, DebugTraceShowsFunctionSteps)
+{
     CompileFolder f;
     f.options.dev_debug_comments = true;
-    f.compile("Dim i As Integer\nDim g As Single\ni = f(g) + f(i) + Ln(i)\nEnd\n"
-              "Function f(a As Single) As Integer\nEnd Function\n");
+    f.compile(
+        "Dim i As Integer\nDim g As Single\ni = f(g) + f(i) + Ln(i)\nEnd\n"
+        "Function f(a As Single) As Integer\nEnd Function\n");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
     const std::string text = f.asm_text();
     for (const std::string line : {
@@ -125,10 +132,11 @@ TEST(CompilerGolden, DebugTraceShowsFunctionSteps) {
          })
         EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line;
     const std::string copy = ";       quillmarn_temp_integer_1 = f";
-    EXPECT_NE(text.find(copy + std::string(79 - copy.size(), ' ') + "stack:quillmarn_temp_integer_1"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(copy + std::string(79 - copy.size(), ' ') + "stack:quillmarn_temp_integer_1"),
+        std::string::npos)
         << text;
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

@@ -14,7 +14,8 @@ using testing::CompileFolder;
 
 // A constant used where an Integer is expected once read back as
 // "5,0000000000" and was refused.
-TEST(CompilerLocale, ConstantsReadBackUnderADecimalComma) {
+TEST(CompilerLocale, ConstantsReadBackUnderADecimalComma)
+{
     const corvantis_test::CommaLocale comma;
     ASSERT_TRUE(comma.active()) << comma.missing_text();
     CompileFolder f;
@@ -27,7 +28,8 @@ TEST(CompilerLocale, ConstantsReadBackUnderADecimalComma) {
     EXPECT_EQ(text.find("2,5"), std::string::npos);
 }
 
-TEST(CompilerLocale, GeneratedFilesAreTheSameUnderADecimalComma) {
+TEST(CompilerLocale, GeneratedFilesAreTheSameUnderADecimalComma)
+{
     const corvantis_test::CommaLocale comma;
     ASSERT_TRUE(comma.active()) << comma.missing_text();
     for (const char* name : {"declarations", "asm_lines", "memory_statements"}) {
@@ -36,5 +38,5 @@ TEST(CompilerLocale, GeneratedFilesAreTheSameUnderADecimalComma) {
     }
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

@@ -10,13 +10,14 @@
 namespace basic {
 namespace {
 
-using testing::CompileFolder;
-using testing::ProgramRun;
 using testing::assemble_and_run;
+using testing::CompileFolder;
 using testing::error_word;
+using testing::ProgramRun;
 using testing::value_of;
 
-TEST(MathFunctions, ListedValuesComeBackBitForBit) {
+TEST(MathFunctions, ListedValuesComeBackBitForBit)
+{
     CompileFolder f;
     f.compile(R"(Dim a, b, c, d, e, g, h, k, m As Single
 Dim i As Integer
@@ -46,8 +47,7 @@ m = Log(s) + Cos(3.1415927)
     const Case cases[] = {{"a", 0x3FB504F3}, {"b", 0x3F0A5140}, {"c", 0x402DF855},
                           {"d", 0x40135D8E}, {"e", 0x40000000}, {"g", 0x3FC75923},
                           {"h", 0x3F800000}, {"k", 0x402DF855}, {"m", 0x00000000}};
-    for (const Case& c : cases)
-        EXPECT_EQ(value_of(r, f.state, c.name, 4), c.bits) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(value_of(r, f.state, c.name, 4), c.bits) << c.name;
     EXPECT_EQ(value_of(r, f.state, "i", 2), 11u);
     EXPECT_EQ(error_word(r), 0);
     // Every call leaves IX as the variable base and SP where the program set it.
@@ -55,7 +55,8 @@ m = Log(s) + Cos(3.1415927)
     EXPECT_EQ(r.machine.reg_sp, 0xFF00 - f.state.comp_var_bytes);
 }
 
-TEST(MathFunctions, FailuresSetTheErrorWordAndGiveTheirResult) {
+TEST(MathFunctions, FailuresSetTheErrorWordAndGiveTheirResult)
+{
     struct Case {
         const char* call;
         std::uint32_t bits;
@@ -79,7 +80,8 @@ TEST(MathFunctions, FailuresSetTheErrorWordAndGiveTheirResult) {
 
 // The argument goes to the routine as a Single and the result comes back
 // through a Single holder: the exact call sequence and its conversions.
-TEST(MathFunctions, CallSequenceConvertsOperandAndResult) {
+TEST(MathFunctions, CallSequenceConvertsOperandAndResult)
+{
     CompileFolder f;
     f.compile("Dim i As Integer\nDim g As Single\ni = Ln(i)\ng = Sqr(g)\n");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
@@ -101,5 +103,5 @@ TEST(MathFunctions, CallSequenceConvertsOperandAndResult) {
     for (int flag : {14, 18, 20}) EXPECT_TRUE(f.state.comp_routine_used[flag]) << flag;
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

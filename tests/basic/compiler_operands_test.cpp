@@ -12,47 +12,51 @@ enum class Emitter { load_a, load_l, store_a, load_hl, load_de, store_hl, load_l
 struct Case {
     const char* what;
     Emitter emitter;
-    int type;  // the type's number; 0: the text is a constant
+    int type;   // the type's number; 0: the text is a constant
     const char* text;
     long ref;
-    const char* code;  // instructions separated by " / "
+    const char* code;   // instructions separated by " / "
 };
 
 // Index variables the variable-index cases refer to, by distance.
-CompilerState state_with_index_variables() {
+CompilerState state_with_index_variables()
+{
     CompilerState st;
     const BasicType s = BasicType::short_;
     const BasicType i = BasicType::integer;
-    st.comp_vars.push_back({"k", s, -3, 0, "global"});      // Short index, reached through IX
-    st.comp_vars.push_back({"j", i, -5, 0, "global"});      // Integer index, through IX
-    st.comp_vars.push_back({"far", i, -150, 0, "global"});  // Integer index, absolute
-    st.comp_vars.push_back({"kf", s, -160, 0, "global"});   // Short index, absolute
+    st.comp_vars.push_back({"k", s, -3, 0, "global"});       // Short index, reached through IX
+    st.comp_vars.push_back({"j", i, -5, 0, "global"});       // Integer index, through IX
+    st.comp_vars.push_back({"far", i, -150, 0, "global"});   // Integer index, absolute
+    st.comp_vars.push_back({"kf", s, -160, 0, "global"});    // Short index, absolute
     return st;
 }
 
-std::string emitted(const CompilerState& st) {
+std::string emitted(const CompilerState& st)
+{
     std::string t;
     for (std::string_view l : st.comp_out_lines)
         t += (t.empty() ? "" : " / ") + std::string(l.substr(1));
     return t;
 }
 
-bool run(CompilerState& st, const Case& c) {
+bool run(CompilerState& st, const Case& c)
+{
     const BasicType type = basic_type(c.type);
     switch (c.emitter) {
-        case Emitter::load_a: return emit_load_a(st, type, c.text, c.ref);
-        case Emitter::load_l: return emit_load_l(st, type, c.text, c.ref);
-        case Emitter::store_a: return emit_store_a(st, type, c.ref);
-        case Emitter::load_hl: return emit_load_hl(st, type, c.text, c.ref);
-        case Emitter::load_de: return emit_load_de(st, type, c.text, c.ref);
-        case Emitter::store_hl: return emit_store_hl(st, type, c.ref);
-        case Emitter::load_long: return emit_load_long(st, type, c.text, c.ref);
-        case Emitter::store_long: return emit_store_long(st, type, c.ref);
+    case Emitter::load_a: return emit_load_a(st, type, c.text, c.ref);
+    case Emitter::load_l: return emit_load_l(st, type, c.text, c.ref);
+    case Emitter::store_a: return emit_store_a(st, type, c.ref);
+    case Emitter::load_hl: return emit_load_hl(st, type, c.text, c.ref);
+    case Emitter::load_de: return emit_load_de(st, type, c.text, c.ref);
+    case Emitter::store_hl: return emit_store_hl(st, type, c.ref);
+    case Emitter::load_long: return emit_load_long(st, type, c.text, c.ref);
+    case Emitter::store_long: return emit_store_long(st, type, c.ref);
     }
     return false;
 }
 
-TEST(OperandEmitters, SequencesFollowTheOperandForm) {
+TEST(OperandEmitters, SequencesFollowTheOperandForm)
+{
     using E = Emitter;
     const Case cases[] = {
         {"byte at the IX limit", E::load_a, 2, "", -126, "LD A,(IX-7EH)"},
@@ -129,7 +133,8 @@ TEST(OperandEmitters, SequencesFollowTheOperandForm) {
     }
 }
 
-TEST(OperandEmitters, SingleConstantLoadsAsItsBitPattern) {
+TEST(OperandEmitters, SingleConstantLoadsAsItsBitPattern)
+{
     CompilerState st;
     std::string text = "1.5";
     ASSERT_TRUE(parse_single_const(st, text));
@@ -137,7 +142,8 @@ TEST(OperandEmitters, SingleConstantLoadsAsItsBitPattern) {
     EXPECT_EQ(emitted(st), "LD BC,3FC0H / LD DE,0000H");
 }
 
-TEST(OperandEmitters, RefusedConstantEmitsNothing) {
+TEST(OperandEmitters, RefusedConstantEmitsNothing)
+{
     const Case cases[] = {
         {"Short too big", Emitter::load_a, 0, "256", 0, "Short"},
         {"Short too small", Emitter::load_l, 0, "-129", 0, "Short"},
@@ -150,12 +156,12 @@ TEST(OperandEmitters, RefusedConstantEmitsNothing) {
         EXPECT_FALSE(run(st, c));
         EXPECT_TRUE(st.comp_out_lines.empty());
         ASSERT_EQ(st.shown_messages.size(), 1u);
-        EXPECT_NE(st.shown_messages[0].find(std::string("Argument '") + c.text +
-                                            "' is not a valid " + c.code + " type constant."),
+        EXPECT_NE(st.shown_messages[0].find(std::string("Argument '") + c.text + "' is not a valid "
+                                            + c.code + " type constant."),
                   std::string::npos)
             << st.shown_messages[0];
     }
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

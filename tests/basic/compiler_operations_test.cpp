@@ -21,15 +21,18 @@ using testing::value_of;
 
 enum Type { Short = 2, Integer = 3, Long = 4, Single = 5 };
 
-const char* type_name(int t) {
+const char* type_name(int t)
+{
     static const char* names[] = {"", "", "Short", "Integer", "Long", "Single"};
     return names[t];
 }
-const char* prefix(int t) {
+const char* prefix(int t)
+{
     static const char* names[] = {"", "", "s", "i", "l", "f"};
     return names[t];
 }
-int bytes(int t) {
+int bytes(int t)
+{
     return t == Short ? 1 : t == Integer ? 2 : 4;
 }
 
@@ -40,21 +43,24 @@ struct Value {
     std::uint32_t bits = 0;
 };
 
-std::uint32_t float_bits(float f) {
+std::uint32_t float_bits(float f)
+{
     std::uint32_t b;
     std::memcpy(&b, &f, 4);
     return b;
 }
 
-std::int64_t wrap(std::int64_t v, int type) {
+std::int64_t wrap(std::int64_t v, int type)
+{
     switch (type) {
-        case Short: return static_cast<std::int8_t>(v);
-        case Integer: return static_cast<std::int16_t>(v);
-        default: return static_cast<std::int32_t>(v);
+    case Short: return static_cast<std::int8_t>(v);
+    case Integer: return static_cast<std::int16_t>(v);
+    default: return static_cast<std::int32_t>(v);
     }
 }
 
-Value convert(const Value& v, int to) {
+Value convert(const Value& v, int to)
+{
     if (v.type == to) return v;
     if (to == Single) return {to, 0, float_bits(static_cast<float>(v.whole))};
     std::int64_t whole = v.whole;
@@ -68,7 +74,8 @@ Value convert(const Value& v, int to) {
 
 // Division as the run-time routines define it: by zero every quotient bit is
 // 1 (so -1, or 1 for a negative dividend) and the remainder is the dividend.
-Value operate(const Value& a, const std::string& op, const Value& b) {
+Value operate(const Value& a, const std::string& op, const Value& b)
+{
     const int t = a.type;
     if (t == Single) {
         single_model::Result r = op == "+"   ? single_model::add(a.bits, b.bits)
@@ -86,7 +93,8 @@ Value operate(const Value& a, const std::string& op, const Value& b) {
     return {t, wrap(v, t), 0};
 }
 
-std::uint32_t raw(const Value& v) {
+std::uint32_t raw(const Value& v)
+{
     if (v.type == Single) return v.bits;
     const int n = bytes(v.type) * 8;
     return static_cast<std::uint32_t>(v.whole) & (n == 32 ? 0xFFFFFFFFu : (1u << n) - 1);
@@ -99,14 +107,17 @@ struct ValueSet {
     Value values[6][2];
 };
 
-Value whole(int t, std::int64_t v) {
+Value whole(int t, std::int64_t v)
+{
     return {t, v, 0};
 }
-Value real(float f) {
+Value real(float f)
+{
     return {Single, 0, float_bits(f)};
 }
 
-TEST(CompiledOperations, EveryOperatorInEveryTypeAndTypePairMatchesTheTypingRules) {
+TEST(CompiledOperations, EveryOperatorInEveryTypeAndTypePairMatchesTheTypingRules)
+{
     const ValueSet sets[] = {
         {"ordinary values and narrowing conversions",
          {{}, {}, {"-7", "2"}, {"-1234", "25"}, {"100000", "-7"}, {"7.5", "-2"}},
@@ -176,7 +187,8 @@ TEST(CompiledOperations, EveryOperatorInEveryTypeAndTypePairMatchesTheTypingRule
 
 // Longer expressions: precedence, left association, parentheses, results kept
 // in the target or in temporaries, and the widening of steps to the target.
-TEST(CompiledOperations, ExpressionsFollowPrecedenceAndTheTargetType) {
+TEST(CompiledOperations, ExpressionsFollowPrecedenceAndTheTargetType)
+{
     CompileFolder f;
     f.compile(R"(Dim a, b, c, x, y, z, w, q As Integer
 Dim s1, s2, s3 As Short
@@ -215,13 +227,13 @@ brr(1) = arr(a - 6) * 2
     EXPECT_EQ(integer("z"), 36);
     EXPECT_EQ(integer("w"), 21);
     EXPECT_EQ(integer("q"), 35 + 21 - 0);
-    EXPECT_EQ(static_cast<std::int32_t>(value_of(r, f.state, "l", 4)), 301);  // in Long: no wrap
-    EXPECT_EQ(static_cast<std::int8_t>(value_of(r, f.state, "s3", 1)), 45);   // 301 in a byte
+    EXPECT_EQ(static_cast<std::int32_t>(value_of(r, f.state, "l", 4)), 301);   // in Long: no wrap
+    EXPECT_EQ(static_cast<std::int8_t>(value_of(r, f.state, "s3", 1)), 45);    // 301 in a byte
     EXPECT_EQ(value_of(r, f.state, "g", 4), float_bits(1.9f));
     const std::size_t arr = testing::address_of(f.state, "arr");
     auto element = [&](int k) {
-        return static_cast<std::int16_t>(r.machine.memory[arr + 2 * k] |
-                                         r.machine.memory[arr + 2 * k + 1] << 8);
+        return static_cast<std::int16_t>(r.machine.memory[arr + 2 * k]
+                                         | r.machine.memory[arr + 2 * k + 1] << 8);
     };
     EXPECT_EQ(element(2), 38);
     EXPECT_EQ(element(1), 37);
@@ -234,7 +246,8 @@ brr(1) = arr(a - 6) * 2
 
 // Under an Integer or Long target an index step runs in the target's type
 // like every other step: 20 * 20 must not wrap at the Shorts' width.
-TEST(CompiledOperations, AnIndexOfShortsIsWidenedToAnIntegerOrLongTarget) {
+TEST(CompiledOperations, AnIndexOfShortsIsWidenedToAnIntegerOrLongTarget)
+{
     CompileFolder f;
     f.compile(R"(Dim s1, s2 As Short
 Dim x As Integer
@@ -256,7 +269,8 @@ y = a(s1 * s2)
 
 // The typing rule at work: the operation runs in the target's type, so an
 // Integer target of two Longs divides their low words.
-TEST(CompiledOperations, AnIntegerTargetDividesLongsInItsOwnWidth) {
+TEST(CompiledOperations, AnIntegerTargetDividesLongsInItsOwnWidth)
+{
     CompileFolder f;
     f.compile("Dim l1, l2 As Long\nDim i As Integer\nl1 = 100000\nl2 = 10\ni = l1 / l2\n");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
@@ -267,7 +281,8 @@ TEST(CompiledOperations, AnIntegerTargetDividesLongsInItsOwnWidth) {
 
 // The conversion edges: sign extension, the low bytes kept, Single cut toward
 // zero, and a Long too wide for a Single rounded with a tie away from zero.
-TEST(CompiledOperations, ConversionEdges) {
+TEST(CompiledOperations, ConversionEdges)
+{
     CompileFolder f;
     f.compile(R"(Dim i As Integer
 Dim s As Short
@@ -305,7 +320,8 @@ tie = big
 }
 
 // Not and the logic operations on Booleans and on Shorts, constants included.
-TEST(CompiledOperations, LogicOperationsOnBooleansAndShorts) {
+TEST(CompiledOperations, LogicOperationsOnBooleansAndShorts)
+{
     CompileFolder f;
     f.compile(R"(Dim t, u, b1, b2, b3, b4, b5, b6, b7 As Boolean
 Dim s, s1, s2, s3, s4, s5, s6, s7 As Short
@@ -338,5 +354,5 @@ s7 = s Nxor 12
     for (const auto& [name, want] : cases) EXPECT_EQ(value_of(r, f.state, name, 1), want) << name;
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

@@ -9,31 +9,32 @@
 namespace basic {
 namespace {
 
-using testing::CompileFolder;
-using testing::ProgramRun;
 using testing::assemble_and_run;
+using testing::CompileFolder;
 using testing::expect_compile_error;
 using testing::PrintRun;
+using testing::ProgramRun;
 
 constexpr std::uint8_t print_port = 1;
 
 // Compiles and runs source; what it printed, or a failure naming the message.
-PrintRun print_run(CompileFolder& f, const std::string& source) {
+PrintRun print_run(CompileFolder& f, const std::string& source)
+{
     return testing::print_run(f, source, print_port, 3000000);
 }
 
 // One program printing each value of a type after an assignment, each
 // followed by "|"; the texts sent, in order.
 std::vector<std::string> printed_values(const std::string& type,
-                                        const std::vector<std::string>& values) {
+                                        const std::vector<std::string>& values)
+{
     std::string source = "Dim v As " + type + "\n";
     for (const std::string& value : values) source += "v = " + value + "\nPrint 1, v, \"|\"\n";
     CompileFolder f;
     const std::string sent = print_run(f, source).sent;
     std::vector<std::string> texts;
     std::size_t start = 0;
-    for (std::size_t bar = sent.find('|'); bar != std::string::npos;
-         bar = sent.find('|', start)) {
+    for (std::size_t bar = sent.find('|'); bar != std::string::npos; bar = sent.find('|', start)) {
         texts.push_back(sent.substr(start, bar - start));
         start = bar + 1;
     }
@@ -41,7 +42,8 @@ std::vector<std::string> printed_values(const std::string& type,
 }
 
 void expect_prints(const std::string& type,
-                   const std::vector<std::pair<std::string, std::string>>& cases) {
+                   const std::vector<std::pair<std::string, std::string>>& cases)
+{
     std::vector<std::string> values;
     for (const auto& c : cases) values.push_back(c.first);
     const std::vector<std::string> texts = printed_values(type, values);
@@ -50,7 +52,8 @@ void expect_prints(const std::string& type,
         EXPECT_EQ(texts[i], cases[i].second) << type << " " << cases[i].first;
 }
 
-TEST(PrintStatement, EveryTypePrintsItsDigitsMostNegativeIncluded) {
+TEST(PrintStatement, EveryTypePrintsItsDigitsMostNegativeIncluded)
+{
     expect_prints("Integer", {{"0", "0"},
                               {"-1", "-1"},
                               {"305", "305"},
@@ -73,39 +76,31 @@ TEST(PrintStatement, EveryTypePrintsItsDigitsMostNegativeIncluded) {
     expect_prints("Boolean", {{"False", "0"}, {"True", "1"}});
 }
 
-TEST(PrintStatement, SinglesPrintSevenDigitsOrE) {
-    expect_prints("Single", {{"1.0", "1.000000"},
-                             {"-1.0", "-1.000000"},
-                             {"0.5", "0.500000"},
-                             {"0.05", "0.050000"},
-                             {"3.1415927", "3.141592"},
-                             {"123.456", "123.4560"},
-                             {"100.0", "100.0000"},
-                             {"65536.0", "65536.00"},
-                             {"123456.7", "123456.7"},
-                             {"1000000.5", "1000000"},
-                             {"1234567.0", "1234567"},
-                             {"8388607.0", "8388607"},
-                             {"9.99999", "9.999990"},
-                             {"0.000123", "0.000123"},
-                             {"0.000001", "0.000001"},
-                             {"0.00000095", "E"},
-                             {"8388608.0", "E"},
-                             {"10000000.0", "E"},
-                             {"-3.75", "-3.750000"},
-                             {"0.0", "0.000000"}});
+TEST(PrintStatement, SinglesPrintSevenDigitsOrE)
+{
+    expect_prints("Single",
+                  {{"1.0", "1.000000"},      {"-1.0", "-1.000000"},     {"0.5", "0.500000"},
+                   {"0.05", "0.050000"},     {"3.1415927", "3.141592"}, {"123.456", "123.4560"},
+                   {"100.0", "100.0000"},    {"65536.0", "65536.00"},   {"123456.7", "123456.7"},
+                   {"1000000.5", "1000000"}, {"1234567.0", "1234567"},  {"8388607.0", "8388607"},
+                   {"9.99999", "9.999990"},  {"0.000123", "0.000123"},  {"0.000001", "0.000001"},
+                   {"0.00000095", "E"},      {"8388608.0", "E"},        {"10000000.0", "E"},
+                   {"-3.75", "-3.750000"},   {"0.0", "0.000000"}});
 }
 
 // Bit 7 decides what a Boolean prints; the two values a program cannot
 // assign are poked into the variable.
-TEST(PrintStatement, BooleanPrintsByBitSeven) {
+TEST(PrintStatement, BooleanPrintsByBitSeven)
+{
     CompileFolder f;
-    const PrintRun p = print_run(f, "Dim b As Boolean\nPoke VarAddr(b), 128\nPrint 1, b\n"
-                                    "Poke VarAddr(b), 127\nPrint 1, b\n");
+    const PrintRun p = print_run(f,
+                                 "Dim b As Boolean\nPoke VarAddr(b), 128\nPrint 1, b\n"
+                                 "Poke VarAddr(b), 127\nPrint 1, b\n");
     EXPECT_EQ(p.sent, "10");
 }
 
-TEST(PrintStatement, LiteralsAndValuesFollowEachOtherWithNothingBetween) {
+TEST(PrintStatement, LiteralsAndValuesFollowEachOtherWithNothingBetween)
+{
     CompileFolder f;
     const PrintRun p = print_run(f, R"(Const Greeting = "Hey"
 Dim a As Integer
@@ -126,7 +121,8 @@ Print 1, shorts(k), ints(k)
     EXPECT_EQ(p.sent, "Hi12-3Hey\r\n21\"-7300");
 }
 
-TEST(PrintStatement, WorkedExampleEmitsTheGivenLinesAndFlags) {
+TEST(PrintStatement, WorkedExampleEmitsTheGivenLinesAndFlags)
+{
     CompileFolder f;
     f.compile("Dim x As Integer\nPrint 1, \"Hi\", x\nPrint 255, CrLf\n");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
@@ -142,7 +138,8 @@ TEST(PrintStatement, WorkedExampleEmitsTheGivenLinesAndFlags) {
         EXPECT_EQ(used[static_cast<std::size_t>(flag)], flag == 2 || flag == 22) << flag;
 }
 
-TEST(PrintStatement, EachTypeSetsItsRoutineAndTheRoutinesItCalls) {
+TEST(PrintStatement, EachTypeSetsItsRoutineAndTheRoutinesItCalls)
+{
     struct Case {
         const char* type;
         std::vector<int> flags;
@@ -167,7 +164,8 @@ TEST(PrintStatement, EachTypeSetsItsRoutineAndTheRoutinesItCalls) {
 // With the default memory map the port cell of the Long and Single prints is
 // the high byte of the error word at 0FF00H: after a print the word must still
 // read 0 without an error and the library's own code after one.
-TEST(PrintStatement, ErrorWordShowsOnlyRealErrorsAfterPrinting) {
+TEST(PrintStatement, ErrorWordShowsOnlyRealErrorsAfterPrinting)
+{
     struct Case {
         const char* source;
         std::uint16_t word;
@@ -188,7 +186,8 @@ TEST(PrintStatement, ErrorWordShowsOnlyRealErrorsAfterPrinting) {
     }
 }
 
-TEST(PrintStatement, BadPortsAndItemsStopWithTheirLine) {
+TEST(PrintStatement, BadPortsAndItemsStopWithTheirLine)
+{
     struct Case {
         const char* source;
         long line;
@@ -209,5 +208,5 @@ TEST(PrintStatement, BadPortsAndItemsStopWithTheirLine) {
     }
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

@@ -14,12 +14,14 @@ using testing::CompileFolder;
 using testing::expect_compile_error;
 
 // Compiles and runs source; what it sent to port 1.
-std::string printed(const std::string& source) {
+std::string printed(const std::string& source)
+{
     CompileFolder f;
     return testing::print_run(f, source, 1, 2000000).sent;
 }
 
-TEST(Procedures, ByValByRefAndByRefOutCopyInAndOutAsDeclared) {
+TEST(Procedures, ByValByRefAndByRefOutCopyInAndOutAsDeclared)
+{
     // b takes y + 1; a goes in and back out; o only comes out, so the callee
     // first sees what o held after the previous call (0, then 31).
     EXPECT_EQ(printed(R"(Dim x, y As Integer
@@ -48,7 +50,8 @@ End Proc
               "13 0:31 31:41");
 }
 
-TEST(Procedures, MissingArgumentsKeepTheirLastValues) {
+TEST(Procedures, MissingArgumentsKeepTheirLastValues)
+{
     EXPECT_EQ(printed(R"(Call two(1, 2)
 Call two(3)
 Call two()
@@ -62,7 +65,8 @@ End Proc
               "1,2 3,2 3,2 4,5 4,5 ");
 }
 
-TEST(Procedures, FunctionsInsideExpressionsAndNestedCalls) {
+TEST(Procedures, FunctionsInsideExpressionsAndNestedCalls)
+{
     EXPECT_EQ(printed(R"(Dim x As Integer
 Dim g As Single
 x = sq(3) + 1
@@ -109,7 +113,8 @@ End Proc
 
 // Arguments are variables of the procedure, one set for every activation: a
 // procedure that calls itself finds them changed when the inner call returns.
-TEST(Procedures, RecursionSharesTheArgumentVariables) {
+TEST(Procedures, RecursionSharesTheArgumentVariables)
+{
     EXPECT_EQ(printed(R"(Call down(3)
 End
 Proc down(n As Integer)
@@ -125,7 +130,8 @@ End Proc
 // A function body computes in the same temporaries as its caller: what the
 // caller still holds when it calls, in every type and in an index, must come
 // back unchanged. Each function's second product goes to a temporary.
-TEST(Procedures, ACallInsideAnExpressionKeepsWhatTheCallerHolds) {
+TEST(Procedures, ACallInsideAnExpressionKeepsWhatTheCallerHolds)
+{
     const std::string head = R"(Dim a, b, c, d, x As Integer
 Dim s1, s2 As Short
 Dim l1, l2 As Long
@@ -170,16 +176,16 @@ End Proc
         const char* expected;
     };
     const Case cases[] = {
-        {"Print 1, a * b + f(c)", "37"},                          // Print item
-        {"x = g(a, b) + g(c, d) + x\nPrint 1, x", "59"},           // two calls, target read
-        {"Print 1, s1 * s2 + fs(s1)", "27"},                      // Short
-        {"Print 1, l1 * l2 + fl(l1)", "27"},                      // Long
-        {"Print 1, h1 * h2 + fg(h1)", "10.50000"},                // Single
-        {"Print 1, arr(a * b - 10 + f(0))", "77"},                // an index waiting
+        {"Print 1, a * b + f(c)", "37"},                   // Print item
+        {"x = g(a, b) + g(c, d) + x\nPrint 1, x", "59"},   // two calls, target read
+        {"Print 1, s1 * s2 + fs(s1)", "27"},               // Short
+        {"Print 1, l1 * l2 + fl(l1)", "27"},               // Long
+        {"Print 1, h1 * h2 + fg(h1)", "10.50000"},         // Single
+        {"Print 1, arr(a * b - 10 + f(0))", "77"},         // an index waiting
         {"If a < b Then Print 1, a * b + f(c) Else Print 1, b", "37"},
         {"If a > b Then Print 1, b Else x = a * b + f(c) + x\nPrint 1, x", "38"},
-        {"Call show(a * b + f(c))", "37"},                        // procedure argument
-        {"x = a * b + g(c * d + f(a), 1)\nPrint 1, x", "147"},     // function argument
+        {"Call show(a * b + f(c))", "37"},                       // procedure argument
+        {"x = a * b + g(c * d + f(a), 1)\nPrint 1, x", "147"},   // function argument
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.statements);
@@ -189,7 +195,8 @@ End Proc
 
 // The index of an element target is held until the element is stored; a
 // function result must not take its place.
-TEST(Procedures, AnElementTargetKeepsItsIndexAcrossFunctionResults) {
+TEST(Procedures, AnElementTargetKeepsItsIndexAcrossFunctionResults)
+{
     CompileFolder f;
     const std::string sent = testing::print_run(f, R"(Dim i As Integer
 Dim a(3) As Integer
@@ -200,17 +207,21 @@ End
 Function f(n As Integer) As Integer
 f = n
 End Function
-)", 1, 100000).sent;
+)",
+                                                1, 100000)
+                                 .sent;
     EXPECT_EQ(sent, "5,0");
 }
 
 // Conditions and For bounds take a variable or a constant; a function call
 // written there is refused rather than read as an element beside its result.
-TEST(Procedures, ACallWhereOnlyAVariableIsTakenIsRefused) {
+TEST(Procedures, ACallWhereOnlyAVariableIsTakenIsRefused)
+{
     const std::string head = "Dim i, x As Integer\nDim g As Single\n";
-    const std::string tail = "\nEnd\nFunction f(n As Integer) As Integer\nf = n\nEnd Function\n"
-                             "Function ok(n As Integer) As Boolean\nEnd Function\n"
-                             "Function fg(n As Single) As Single\nEnd Function\n";
+    const std::string tail =
+        "\nEnd\nFunction f(n As Integer) As Integer\nf = n\nEnd Function\n"
+        "Function ok(n As Integer) As Boolean\nEnd Function\n"
+        "Function fg(n As Single) As Single\nEnd Function\n";
     struct Case {
         const char* statement;
         const char* operand;
@@ -234,15 +245,17 @@ TEST(Procedures, ACallWhereOnlyAVariableIsTakenIsRefused) {
     }
 }
 
-TEST(Procedures, HeaderBodyAndCallErrorsNameTheirLine) {
+TEST(Procedures, HeaderBodyAndCallErrorsNameTheirLine)
+{
     struct Case {
         const char* source;
         long line;
         std::string message;
     };
-    const std::string tail = "End\nProc p(ByRef a As Integer, b As Integer)\nEnd Proc\n"
-                             "Function f(n As Integer) As Integer\nf = n\nEnd Function\n"
-                             "Function f2(m As Integer, k As Integer) As Integer\nEnd Function\n";
+    const std::string tail =
+        "End\nProc p(ByRef a As Integer, b As Integer)\nEnd Proc\n"
+        "Function f(n As Integer) As Integer\nf = n\nEnd Function\n"
+        "Function f2(m As Integer, k As Integer) As Integer\nEnd Function\n";
     const Case cases[] = {
         {"Dim x, y As Integer\nCall p(y + 1, x)\n", 2, "Incorrect argument: 'y + 1'."},
         {"Call p(1, 2, 3)\n", 1, "Too many arguments (2 max)."},
@@ -267,7 +280,8 @@ TEST(Procedures, HeaderBodyAndCallErrorsNameTheirLine) {
     }
 }
 
-TEST(Procedures, MisplacedHeadersAndReturnsNameTheirLine) {
+TEST(Procedures, MisplacedHeadersAndReturnsNameTheirLine)
+{
     struct Case {
         const char* source;
         long line;
@@ -278,8 +292,7 @@ TEST(Procedures, MisplacedHeadersAndReturnsNameTheirLine) {
          "Procedures must be placed after END statement in program."},
         {"Function f(a As Integer) As Integer\nEnd Function\nEnd\n", 1,
          "Functions must be placed after END statement in program."},
-        {"End\nProc p(a As Integer)\nProc q(b As Integer)\nEnd Proc\n", 3,
-         "End Proc is missing."},
+        {"End\nProc p(a As Integer)\nProc q(b As Integer)\nEnd Proc\n", 3, "End Proc is missing."},
         {"End\nFunction f(a As Integer) As Integer\nProc q(b As Integer)\nEnd Proc\n", 3,
          "End Function is missing."},
         {"End\nProc p(a As Integer)\nReturn\nEnd Proc\n", 3,
@@ -302,7 +315,8 @@ TEST(Procedures, MisplacedHeadersAndReturnsNameTheirLine) {
 // A call copies each argument in, calls the label, copies ByRef arguments
 // back; a function's result stays in its variable unless a later call of the
 // same function would overwrite it first.
-TEST(Procedures, CallsEmitCopiesCallAndCopiesBack) {
+TEST(Procedures, CallsEmitCopiesCallAndCopiesBack)
+{
     CompileFolder f;
     f.compile(R"(Dim x, y As Integer
 Call p(x, y)
@@ -314,18 +328,20 @@ Function f(n As Integer) As Integer
 End Function
 )");
     ASSERT_EQ(f.state.compile_error_line, 0) << f.last_message();
-    EXPECT_EQ(f.state.compile_warnings, "");  // both are called
+    EXPECT_EQ(f.state.compile_warnings, "");   // both are called
     const std::string text = f.asm_text();
-    const std::string call = text.substr(text.find("; 2: "), text.find("; 3: ") - text.find("; 2: "));
+    const std::string call =
+        text.substr(text.find("; 2: "), text.find("; 3: ") - text.find("; 2: "));
     EXPECT_EQ(call,
               "; 2: Call p(x, y)\r\n"
               "\tLD L,(IX-02H)\r\n\tLD H,(IX-01H)\r\n\tLD (IX-06H),L\r\n\tLD (IX-05H),H\r\n"
               "\tCALL L0001\r\n"
               "\tLD L,(IX-06H)\r\n\tLD H,(IX-05H)\r\n\tLD (IX-02H),L\r\n\tLD (IX-01H),H\r\n"
               "\tLD L,(IX-08H)\r\n\tLD H,(IX-07H)\r\n\tLD (IX-04H),L\r\n\tLD (IX-03H),H\r\n");
-    EXPECT_NE(text.find("\tCALL L0002\r\n\tLD L,(IX-0AH)\r\n\tLD H,(IX-09H)\r\n"), std::string::npos)
+    EXPECT_NE(text.find("\tCALL L0002\r\n\tLD L,(IX-0AH)\r\n\tLD H,(IX-09H)\r\n"),
+              std::string::npos)
         << text;
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

@@ -11,13 +11,15 @@ namespace {
 
 using testing::CompileFolder;
 
-long offset_of(const CompilerState& st, const std::string& name) {
+long offset_of(const CompilerState& st, const std::string& name)
+{
     for (const Variable& v : st.comp_vars)
         if (v.name == name) return v.offset;
     return 0;
 }
 
-TEST(Warnings, UnusedDeclarationIsWarnedAndOptionallyLeftOut) {
+TEST(Warnings, UnusedDeclarationIsWarnedAndOptionallyLeftOut)
+{
     const std::string source =
         "Dim used As Short\nDim a, b As Integer\n\n\n\n\nDim x As Integer\nPoke 1, used\n";
     for (bool skip : {false, true}) {
@@ -25,9 +27,9 @@ TEST(Warnings, UnusedDeclarationIsWarnedAndOptionallyLeftOut) {
         CompileFolder f;
         f.options.opt_skip_unused = skip;
         ASSERT_NE(f.compile(source), "") << f.last_message();
-        EXPECT_EQ(f.state.compile_warnings, std::string("Line 7: Unused declaration") +
-                                                (skip ? ". Not compiled: " : ": ") +
-                                                "Dim x As Integer\r\n");
+        EXPECT_EQ(f.state.compile_warnings, std::string("Line 7: Unused declaration")
+                                                + (skip ? ". Not compiled: " : ": ")
+                                                + "Dim x As Integer\r\n");
         const std::string text = f.asm_text();
         EXPECT_EQ(text.find("The address of 'x'") == std::string::npos, skip);
         EXPECT_EQ(text.find("; 7: 'NOT COMPILED: Dim x As Integer") != std::string::npos, skip);
@@ -36,7 +38,8 @@ TEST(Warnings, UnusedDeclarationIsWarnedAndOptionallyLeftOut) {
 
 // Subroutines, procedures and functions are warned about like variables,
 // each with its own word, in pass 2 only and only when pass 1 never used them.
-TEST(Warnings, UnusedBlocksAreNamedByKind) {
+TEST(Warnings, UnusedBlocksAreNamedByKind)
+{
     struct Case {
         bool (*warn)(CompilerState&, bool, long);
         const char* word;
@@ -51,37 +54,38 @@ TEST(Warnings, UnusedBlocksAreNamedByKind) {
             st.options.opt_skip_unused = skip;
             st.comp_lines.resize(3);
             st.line(3).source = "body";
-            EXPECT_TRUE(c.warn(st, false, 3));  // pass 1
+            EXPECT_TRUE(c.warn(st, false, 3));   // pass 1
             st.comp_second_pass = true;
             EXPECT_TRUE(c.warn(st, true, 3));
             EXPECT_TRUE(st.compile_warnings.empty());
             EXPECT_EQ(c.warn(st, false, 3), !skip);
-            EXPECT_EQ(st.compile_warnings, "Line 3: Unused " + std::string(c.word) +
-                                               (skip ? ". Not compiled: " : ": ") + "body\r\n");
+            EXPECT_EQ(st.compile_warnings, "Line 3: Unused " + std::string(c.word)
+                                               + (skip ? ". Not compiled: " : ": ") + "body\r\n");
         }
     }
 }
 
 // A left-out declaration keeps its place in the list, so the declarations
 // after it still find their own use counts from the first pass.
-TEST(Warnings, LeftOutDeclarationKeepsTheOthersInOrder) {
+TEST(Warnings, LeftOutDeclarationKeepsTheOthersInOrder)
+{
     CompileFolder f;
     f.options.opt_skip_unused = true;
     f.options.opt_optimize_variables = true;
     f.compile("Dim u As Short\nDim p As Long\nDim q As Short\nPoke 1, q\nPoke 2, p\n");
     const std::string text = f.asm_text();
     const std::size_t p = text.find(";       The address of 'p' (long) (global) is 0xFEFB (IX-5)");
-    const std::size_t q =
-        text.find(";       The address of 'q' (short) (global) is 0xFEFF (IX-1)");
+    const std::size_t q = text.find(";       The address of 'q' (short) (global) is 0xFEFF (IX-1)");
     EXPECT_NE(p, std::string::npos);
     EXPECT_NE(q, std::string::npos);
     EXPECT_LT(p, q);
     EXPECT_EQ(text.find("'u'"), std::string::npos);
 }
 
-TEST(Allocation, OptimisationPutsBusyAndSmallVariablesNearestIx) {
+TEST(Allocation, OptimisationPutsBusyAndSmallVariablesNearestIx)
+{
     std::string source = "Dim s As Short\nDim l As Long\nDim t As Short\n";
-    for (int i = 0; i < 20; ++i) source += "Poke l, 1\n";  // two look-ups each: 40 uses
+    for (int i = 0; i < 20; ++i) source += "Poke l, 1\n";   // two look-ups each: 40 uses
     source += "Poke s, 1\nPoke t, 1\n";
     for (bool optimize : {false, true}) {
         SCOPED_TRACE(optimize);
@@ -97,7 +101,8 @@ TEST(Allocation, OptimisationPutsBusyAndSmallVariablesNearestIx) {
     }
 }
 
-TEST(Reports, UserVariablesTableLinesUpItsColumns) {
+TEST(Reports, UserVariablesTableLinesUpItsColumns)
+{
     CompileFolder f;
     f.compile("Define RAMEND = 32767\nDim s As Short\nDim averyverylongname As Integer\n");
     EXPECT_EQ(user_variables_text(f.state), "Name      Type      Address   Scope\r\n" +
@@ -108,7 +113,8 @@ TEST(Reports, UserVariablesTableLinesUpItsColumns) {
               std::string::npos);
 }
 
-TEST(Reports, InstructionStatisticsListUsedMnemonicsFirst) {
+TEST(Reports, InstructionStatisticsListUsedMnemonicsFirst)
+{
     CompileFolder f;
     const std::string before = instruction_usage_text(f.state);
     EXPECT_EQ(before.substr(0, 28), "Total: 0 instructions used.\r");
@@ -121,9 +127,9 @@ TEST(Reports, InstructionStatisticsListUsedMnemonicsFirst) {
                              "\r\nHALT           1\r\nIN             1\r\nLD             5\r\n"
                              "LDIR           1\r\nSET            1\r\nADC            0\r\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
-    EXPECT_NE(text.find("\r\nLDI            0\r\n"), std::string::npos);  // LDIR is not LDI
+    EXPECT_NE(text.find("\r\nLDI            0\r\n"), std::string::npos);   // LDIR is not LDI
     EXPECT_EQ(count_occurrences(text, "\r\n"), 4 + 67);
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

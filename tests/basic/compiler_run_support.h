@@ -20,7 +20,8 @@ struct ProgramRun {
     bool halted = false;
 };
 
-inline std::optional<long> assembled_end(const std::string& text) {
+inline std::optional<long> assembled_end(const std::string& text)
+{
     assembler::Assembly a = assembler::assemble_text(text, {});
     if (a.error_count != 0) return std::nullopt;
     return a.last_address + 1;
@@ -30,7 +31,8 @@ inline std::optional<long> assembled_end(const std::string& text) {
 // caller and runs it until HALT or until max_steps instructions have run.
 inline ProgramRun assemble_and_run(CompileFolder& f,
                                    const std::function<void(core::Machine&)>& prepare = {},
-                                   long max_steps = 100000) {
+                                   long max_steps = 100000)
+{
     ProgramRun r;
     assembler::Assembly a = assembler::assemble_text(f.asm_text(), {});
     EXPECT_EQ(a.error_count, 0) << assembler::assembler_error_list(a);
@@ -52,7 +54,8 @@ struct PrintRun {
 // Compiles and runs source with the port recorded; a failure names the compile
 // message, a program that never halts or one that sends to another port.
 inline PrintRun print_run(CompileFolder& f, const std::string& source, std::uint8_t port,
-                          long max_steps) {
+                          long max_steps)
+{
     PrintRun p;
     f.compile(source);
     EXPECT_EQ(f.state.compile_error_line, 0) << f.last_message();
@@ -73,12 +76,14 @@ inline PrintRun print_run(CompileFolder& f, const std::string& source, std::uint
 }
 
 // The run-time library's error word at 0FF00H (the default memory map) after the run.
-inline std::uint16_t error_word(const ProgramRun& r) {
+inline std::uint16_t error_word(const ProgramRun& r)
+{
     return static_cast<std::uint16_t>(r.machine.memory[0xFF00] | r.machine.memory[0xFF01] << 8);
 }
 
 // Address of a variable of the last compilation.
-inline std::size_t address_of(const CompilerState& st, const std::string& name) {
+inline std::size_t address_of(const CompilerState& st, const std::string& name)
+{
     for (const Variable& v : st.comp_vars)
         if (v.name == name) return static_cast<std::size_t>(st.comp_var_base + v.offset);
     ADD_FAILURE() << "no variable " << name;
@@ -87,7 +92,8 @@ inline std::size_t address_of(const CompilerState& st, const std::string& name) 
 
 // The little-endian value of `bytes` bytes of a variable after the run.
 inline std::uint32_t value_of(const ProgramRun& r, const CompilerState& st, const std::string& name,
-                              int bytes) {
+                              int bytes)
+{
     const std::size_t a = address_of(st, name);
     std::uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i)
@@ -95,4 +101,4 @@ inline std::uint32_t value_of(const ProgramRun& r, const CompilerState& st, cons
     return v;
 }
 
-}  // namespace basic::testing
+}   // namespace basic::testing

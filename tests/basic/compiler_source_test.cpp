@@ -11,13 +11,14 @@ namespace {
 
 using testing::CompileFolder;
 
-TEST(SourceLines, WorkingTextDropsCommentsOutsideQuotes) {
+TEST(SourceLines, WorkingTextDropsCommentsOutsideQuotes)
+{
     struct Case {
         const char* source;
         const char* text;
     };
     const Case cases[] = {
-        {"Poke 1, 2 ' note \"", "Poke 1, 2"},  // a quote inside the comment does not count
+        {"Poke 1, 2 ' note \"", "Poke 1, 2"},   // a quote inside the comment does not count
         {"Poke 1, 2 // note", "Poke 1, 2"},
         {"Print 1, \"it's // here\" ' gone", "Print 1, \"it's // here\""},
         {"\tPoke\t1, 2  ", "Poke 1, 2"},
@@ -29,7 +30,8 @@ TEST(SourceLines, WorkingTextDropsCommentsOutsideQuotes) {
     }
 }
 
-TEST(SourceLines, LiteralsBecomePoolTokensAndComeBack) {
+TEST(SourceLines, LiteralsBecomePoolTokensAndComeBack)
+{
     struct Case {
         const char* line;
         const char* tokenised;
@@ -58,7 +60,8 @@ TEST(SourceLines, LiteralsBecomePoolTokensAndComeBack) {
     EXPECT_EQ(restore_literals(st, line), "Print 1, \"a b\", Qt");
 }
 
-TEST(SourceLines, LineEndsOfEveryKindSplitTheText) {
+TEST(SourceLines, LineEndsOfEveryKindSplitTheText)
+{
     for (const char* text : {"Poke 1, 1\r\nPoke 2, 2\r\n", "Poke 1, 1\nPoke 2, 2\n",
                              "Poke 1, 1\rPoke 2, 2\r", "Poke 1, 1\nPoke 2, 2"}) {
         CompilerState st;
@@ -68,13 +71,15 @@ TEST(SourceLines, LineEndsOfEveryKindSplitTheText) {
     }
 }
 
-TEST(SourceLines, WordsInsideALiteralStillCountTowardsTheLineLimit) {
+TEST(SourceLines, WordsInsideALiteralStillCountTowardsTheLineLimit)
+{
     CompileFolder f;
     f.compile("Print 1, \"" + std::string(299, ' ') + "\"");
     EXPECT_NE(f.last_message().find("Line too long."), std::string::npos);
 }
 
-TEST(SourceLines, LowerCaseIncludeIsNotAnInclude) {
+TEST(SourceLines, LowerCaseIncludeIsNotAnInclude)
+{
     CompileFolder f;
     f.write("a.bas", "Poke 1, 1\r\n");
     f.compile("include \"a.bas\"");
@@ -83,7 +88,8 @@ TEST(SourceLines, LowerCaseIncludeIsNotAnInclude) {
 
 // The main text includes a CR LF file, an LF file and a CR assembler file.
 struct IncludeFolder : CompileFolder {
-    IncludeFolder(const std::string& two, const std::string& code) {
+    IncludeFolder(const std::string& two, const std::string& code)
+    {
         write("one.bas", "Poke 1, 1\r\nPoke 2, 2\r\n");
         write("TWO.BAS", two);
         write("code.asm", code);
@@ -92,7 +98,8 @@ struct IncludeFolder : CompileFolder {
             shown_line = line;
         };
     }
-    std::string compile_main() {
+    std::string compile_main()
+    {
         return compile(
             "Dim s As Short\nInclude \"one.bas\", \"TWO.BAS\"\nIncludeASM \"code.asm\"\n");
     }
@@ -100,7 +107,8 @@ struct IncludeFolder : CompileFolder {
     long shown_line = 0;
 };
 
-TEST(Includes, FilesFollowTheMainTextWithBanners) {
+TEST(Includes, FilesFollowTheMainTextWithBanners)
+{
     IncludeFolder f("Poke 3, 3\nPoke 4, 4\n", "\tld a,1\r\tnop\r");
     ASSERT_NE(f.compile_main(), "") << f.last_message();
     const std::string text = f.asm_text();
@@ -114,28 +122,31 @@ TEST(Includes, FilesFollowTheMainTextWithBanners) {
     }
 }
 
-TEST(Includes, ErrorInAnIncludedBasicFileNamesItsOwnLine) {
+TEST(Includes, ErrorInAnIncludedBasicFileNamesItsOwnLine)
+{
     IncludeFolder f("Poke 3, 3\nPoke 4, 4\nPoke 5,5\n", "\tnop\r\n");
     f.compile_main();
-    EXPECT_EQ(f.state.compile_error_line, 14);  // 3 main lines, 5 + 3 + 3
+    EXPECT_EQ(f.state.compile_error_line, 14);   // 3 main lines, 5 + 3 + 3
     EXPECT_EQ(f.state.compile_error_include_line, 3);
     EXPECT_EQ(f.shown_file, f.path() + "TWO.BAS");
     EXPECT_EQ(f.shown_line, 3);
     EXPECT_EQ(f.last_message(), "Error in line 14:\r\nPoke 5,5\r\nSyntax error.");
 }
 
-TEST(Includes, ErrorInAnIncludedAssemblerFileIsNamedInASecondBox) {
+TEST(Includes, ErrorInAnIncludedAssemblerFileIsNamedInASecondBox)
+{
     IncludeFolder f("Poke 3, 3\r\n", "\tnop\r\n\tld a,\"x\r\n");
     f.compile_main();
     EXPECT_EQ(f.state.compile_error_include_line, 2);
     EXPECT_EQ(f.shown_line, 0);
     EXPECT_EQ(f.last_message(),
               "The syntax error is in the included file with assembler "
-              "code:\r\n" +
-                  f.path() + "code.asm\r\nin the line number 2!");
+              "code:\r\n"
+                  + f.path() + "code.asm\r\nin the line number 2!");
 }
 
-TEST(Includes, OnlyARegularFileIsReadAndASlashSeparatesFolders) {
+TEST(Includes, OnlyARegularFileIsReadAndASlashSeparatesFolders)
+{
     CompileFolder f;
     std::filesystem::create_directories(f.path() + "sub");
     f.write("sub/inc.bas", "Poke 3, 3\r\n");
@@ -151,9 +162,10 @@ TEST(Includes, OnlyARegularFileIsReadAndASlashSeparatesFolders) {
         SCOPED_TRACE(c.name);
         const std::string result = f.compile("Include \"" + c.name + "\"\r\nEnd\r\n");
         EXPECT_EQ(!result.empty(), c.compiles) << f.last_message();
-        if (!c.compiles) EXPECT_NE(f.last_message().find("Include file not found."), std::string::npos);
+        if (!c.compiles)
+            EXPECT_NE(f.last_message().find("Include file not found."), std::string::npos);
     }
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

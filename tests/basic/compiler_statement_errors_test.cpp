@@ -15,9 +15,10 @@ const char* const declarations =
     "Dim f, p As Boolean\nDim arr(3) As Integer\n";
 constexpr long declaration_lines = 6;
 
-TEST(StatementErrors, EachMessageNamesItsLine) {
+TEST(StatementErrors, EachMessageNamesItsLine)
+{
     struct Case {
-        const char* body;  // after the declarations; the last line is the faulty one
+        const char* body;   // after the declarations; the last line is the faulty one
         const char* message;
     };
     const Case cases[] = {
@@ -106,7 +107,8 @@ TEST(StatementErrors, EachMessageNamesItsLine) {
     }
 }
 
-TEST(StatementErrors, OpenBlocksAreReportedAtTheEnd) {
+TEST(StatementErrors, OpenBlocksAreReportedAtTheEnd)
+{
     const std::pair<const char*, const char*> cases[] = {
         {"Dim f As Boolean\nWhile f", "Wend is missing."},
         {"Dim i As Integer\nFor i = 1 To 2", "Next is missing."},
@@ -124,7 +126,8 @@ TEST(StatementErrors, OpenBlocksAreReportedAtTheEnd) {
 
 // Errors no statement of the language reaches: the operations refuse them all
 // the same.
-TEST(StatementErrors, OperationsRefuseWhatTheirCallersNeverPass) {
+TEST(StatementErrors, OperationsRefuseWhatTheirCallersNeverPass)
+{
     CompilerState st;
     EXPECT_FALSE(compile_conversion(st, "nothing", "1", "", ""));
     EXPECT_FALSE(compile_assignment(st, "x", ""));
@@ -143,7 +146,8 @@ TEST(StatementErrors, OperationsRefuseWhatTheirCallersNeverPass) {
               "available.");
 }
 
-TEST(StatementWarnings, JumpsOutOfTheirScopeCompileWithAWarning) {
+TEST(StatementWarnings, JumpsOutOfTheirScopeCompileWithAWarning)
+{
     CompileFolder f;
     f.compile(
         "Dim s As Short\nhere: s = 1\nGosub here\nGosub sub1\nEnd\nsub1: s = 2\n"
@@ -161,7 +165,8 @@ TEST(StatementWarnings, JumpsOutOfTheirScopeCompileWithAWarning) {
 // With "Complex Expressions - Allow Byte Temp Results" at 0 no step result is
 // held in a Short: the products go to Integer temporaries, and only the last
 // step, done in the Short target, converts one of them into a Short holder.
-TEST(StatementTemporaries, ByteTemporariesFollowTheSetting) {
+TEST(StatementTemporaries, ByteTemporariesFollowTheSetting)
+{
     const std::string source = "Dim x, a, b, c As Short\nx = (a * b) + (c * a)\n";
     for (long allow : {1L, 0L}) {
         SCOPED_TRACE(allow);
@@ -172,8 +177,7 @@ TEST(StatementTemporaries, ByteTemporariesFollowTheSetting) {
         std::vector<std::string> temps;
         for (const Variable& v : f.state.comp_vars)
             if (v.name.rfind("quillmarn_temp_", 0) == 0) temps.push_back(v.name);
-        if (allow)
-            EXPECT_EQ(temps, std::vector<std::string>{"quillmarn_temp_short_1"});
+        if (allow) EXPECT_EQ(temps, std::vector<std::string>{"quillmarn_temp_short_1"});
         else
             EXPECT_EQ(temps, (std::vector<std::string>{
                                  "quillmarn_temp_integer_1", "quillmarn_temp_integer_2",
@@ -181,5 +185,5 @@ TEST(StatementTemporaries, ByteTemporariesFollowTheSetting) {
     }
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

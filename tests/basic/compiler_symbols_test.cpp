@@ -10,23 +10,25 @@ namespace {
 
 enum class Check { boolean, short_, integer, long_, single, single_decl };
 
-bool run_check(CompilerState& st, Check c, std::string& text) {
+bool run_check(CompilerState& st, Check c, std::string& text)
+{
     switch (c) {
-        case Check::boolean: return parse_boolean_const(st, text);
-        case Check::short_: return parse_short_const(st, text);
-        case Check::integer: return parse_integer_const(st, text);
-        case Check::long_: return parse_long_const(st, text);
-        case Check::single: return parse_single_const(st, text);
-        case Check::single_decl: return parse_single_const_decl(st, text);
+    case Check::boolean: return parse_boolean_const(st, text);
+    case Check::short_: return parse_short_const(st, text);
+    case Check::integer: return parse_integer_const(st, text);
+    case Check::long_: return parse_long_const(st, text);
+    case Check::single: return parse_single_const(st, text);
+    case Check::single_decl: return parse_single_const_decl(st, text);
     }
     return false;
 }
 
-TEST(TypedConstants, AcceptAndNormaliseOrRefuseWithTheirMessage) {
+TEST(TypedConstants, AcceptAndNormaliseOrRefuseWithTheirMessage)
+{
     struct Case {
         Check check;
         const char* in;
-        const char* out;  // normalised text, or the message ending of a refusal
+        const char* out;   // normalised text, or the message ending of a refusal
     };
     const Case cases[] = {
         {Check::short_, "-128", "128"},
@@ -60,7 +62,7 @@ TEST(TypedConstants, AcceptAndNormaliseOrRefuseWithTheirMessage) {
         {Check::single_decl, "-.5", "-0.5"},
         {Check::single_decl, "2.50", "2.5"},
         {Check::single_decl, "12", "12"},
-        {Check::single_decl, "8765432.1", "8765432.1"},  // not 8765432.09 from 8765432.0999...
+        {Check::single_decl, "8765432.1", "8765432.1"},   // not 8765432.09 from 8765432.0999...
         {Check::single_decl, "0.0000001", "0.0000001"},
         {Check::single_decl, "&H10", "' is not a valid Single type constant."},
     };
@@ -81,7 +83,8 @@ TEST(TypedConstants, AcceptAndNormaliseOrRefuseWithTheirMessage) {
     }
 }
 
-TEST(TypedConstants, NamedAndTextConstantsStandForTheirValues) {
+TEST(TypedConstants, NamedAndTextConstantsStandForTheirValues)
+{
     CompilerState st;
     st.comp_scope = "global";
     st.comp_consts.push_back({"N", "12", "global", 0});
@@ -94,7 +97,8 @@ TEST(TypedConstants, NamedAndTextConstantsStandForTheirValues) {
     EXPECT_EQ(literal, "65");
 }
 
-TEST(OperandResolution, TypesAndReferencesByForm) {
+TEST(OperandResolution, TypesAndReferencesByForm)
+{
     CompilerState st;
     using T = BasicType;
     st.comp_vars = {{"a", T::integer, -20, 10, "global"}, {"i", T::short_, -1, 0, "global"},
@@ -107,23 +111,32 @@ TEST(OperandResolution, TypesAndReferencesByForm) {
         long ref;
     };
     const Case cases[] = {
-        {"a(3)", 3, -14}, {"a", 3, -20},   {"a(i)", 3, 20 * 100000 + 1},
-        {"a(03)", 0, 0},  {"a(+3)", 0, 0}, {"a(&H3)", 0, 0},
-        {"a(300)", 0, 0}, {"a(bo)", 0, 0}, {"a(sg)", 0, 0},
-        {"a(3", 0, 0},    {"y", 0, 0},     {"x", 4, -50},
-        {"a(5000000000000000000)", 0, 0},  // far past the base, not wrapped back below it
+        {"a(3)", 3, -14},
+        {"a", 3, -20},
+        {"a(i)", 3, 20 * 100000 + 1},
+        {"a(03)", 0, 0},
+        {"a(+3)", 0, 0},
+        {"a(&H3)", 0, 0},
+        {"a(300)", 0, 0},
+        {"a(bo)", 0, 0},
+        {"a(sg)", 0, 0},
+        {"a(3", 0, 0},
+        {"y", 0, 0},
+        {"x", 4, -50},
+        {"a(5000000000000000000)", 0, 0},   // far past the base, not wrapped back below it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(type_number(variable_type(st, c.text)), c.type);
         EXPECT_EQ(variable_ref(st, c.text), c.ref);
     }
-    st.comp_scope = "p";  // the procedure's own variable hides the global one
+    st.comp_scope = "p";   // the procedure's own variable hides the global one
     EXPECT_EQ(variable_ref(st, "x"), -51);
     EXPECT_EQ(variable_ref(st, "i"), -1);
 }
 
-TEST(Names, SyntaxAndFreedomChecks) {
+TEST(Names, SyntaxAndFreedomChecks)
+{
     CompilerState st;
     st.comp_scope = "global";
     EXPECT_TRUE(check_name_syntax(st, "_a1"));
@@ -148,10 +161,11 @@ TEST(Names, SyntaxAndFreedomChecks) {
               std::string::npos);
     st.comp_scope = "p";
     EXPECT_TRUE(check_name_free(st, "Count"));
-    EXPECT_FALSE(check_name_free(st, "p"));  // the scope's own name, refused silently
+    EXPECT_FALSE(check_name_free(st, "p"));   // the scope's own name, refused silently
 }
 
-TEST(Names, OperandChecksReportWhatIsWrong) {
+TEST(Names, OperandChecksReportWhatIsWrong)
+{
     CompilerState st;
     EXPECT_FALSE(check_not_boolean(st, BasicType::short_, "s"));
     EXPECT_FALSE(check_variable_declared(st, BasicType::integer, "i"));
@@ -173,7 +187,8 @@ TEST(Names, OperandChecksReportWhatIsWrong) {
 
 // Past L9999 the labels keep every digit, so a long program never defines
 // one twice.
-TEST(Names, GeneratedLabelsKeepAllDigitsPastNineThousandNineHundredNinetyNine) {
+TEST(Names, GeneratedLabelsKeepAllDigitsPastNineThousandNineHundredNinetyNine)
+{
     CompilerState st;
     EXPECT_EQ(new_label(st), "L0001");
     st.comp_label_counter = 9998;
@@ -182,7 +197,8 @@ TEST(Names, GeneratedLabelsKeepAllDigitsPastNineThousandNineHundredNinetyNine) {
     EXPECT_EQ(new_label(st), "L10001");
 }
 
-TEST(Names, NextArgumentKeepsParenthesesAndQuotesWhole) {
+TEST(Names, NextArgumentKeepsParenthesesAndQuotesWhole)
+{
     std::string list = "x, f(a, g(b, c)), \"p, q\"";
     EXPECT_EQ(next_argument(list), "x");
     EXPECT_EQ(next_argument(list), "f(a, g(b, c))");
@@ -191,7 +207,8 @@ TEST(Names, NextArgumentKeepsParenthesesAndQuotesWhole) {
     EXPECT_EQ(next_argument(list), "");
 }
 
-TEST(KeywordTable, BuiltTableAndItsLoadLog) {
+TEST(KeywordTable, BuiltTableAndItsLoadLog)
+{
     KeywordTable table = standard_keyword_table();
     EXPECT_EQ(table.basic_keyword_count(), 66);
     EXPECT_EQ(table.basic_keyword_block_start, 66);
@@ -207,7 +224,7 @@ TEST(KeywordTable, BuiltTableAndItsLoadLog) {
 
     std::vector<std::string> coloured;
     build_basic_keywords(table, [&](const std::string& w) { coloured.push_back(w); });
-    add_basic_keyword(table, {}, "iNCLUDE", true);  // a duplicate in another case
+    add_basic_keyword(table, {}, "iNCLUDE", true);   // a duplicate in another case
     close_basic_keyword_set(table, true);
     EXPECT_EQ(coloured.size(), 66u);
     EXPECT_EQ(table.basic_keyword_count(), 66);
@@ -216,5 +233,5 @@ TEST(KeywordTable, BuiltTableAndItsLoadLog) {
     EXPECT_EQ(table.comp_load_log.substr(table.comp_load_log.size() - tail.size()), tail);
 }
 
-}  // namespace
-}  // namespace basic
+}   // namespace
+}   // namespace basic

@@ -19,24 +19,28 @@ namespace basic::testing {
 
 class CompileFolder {
 public:
-    CompileFolder() {
+    CompileFolder()
+    {
         static std::atomic<int> counter{0};
         m_dir =
-            std::filesystem::temp_directory_path() /
-            ("corvantis_basic_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+            std::filesystem::temp_directory_path()
+            / ("corvantis_basic_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::create_directories(m_dir);
         options.last_path = m_dir.string() + "/";
         options.opt_optimize_variables = false;
     }
-    ~CompileFolder() {
+    ~CompileFolder()
+    {
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
     }
 
-    void write(const std::string& name, const std::string& bytes) const {
+    void write(const std::string& name, const std::string& bytes) const
+    {
         std::ofstream(m_dir / name, std::ios::binary) << bytes;
     }
-    std::string read(const std::string& name) const {
+    std::string read(const std::string& name) const
+    {
         std::ifstream in(m_dir / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
@@ -44,7 +48,8 @@ public:
     std::string path() const { return m_dir.string() + "/"; }
 
     // One compilation of source as prog.bas; the state stays for inspection.
-    std::string compile(const std::string& source, const std::string& name = "prog.bas") {
+    std::string compile(const std::string& source, const std::string& name = "prog.bas")
+    {
         state = CompilerState{};
         state.options = options;
         state.host = host;
@@ -53,7 +58,8 @@ public:
         return result;
     }
     std::string asm_text(const std::string& name = "prog.asm") const { return read(name); }
-    std::string last_message() const {
+    std::string last_message() const
+    {
         return state.shown_messages.empty() ? std::string() : state.shown_messages.back();
     }
 
@@ -66,7 +72,8 @@ private:
 };
 
 // The text of a file of the compiler fixtures; a missing one fails naming its path.
-inline std::string compiler_fixture(const std::string& name) {
+inline std::string compiler_fixture(const std::string& name)
+{
     const std::string path = std::string(CORVANTIS_FIXTURES) + "/compiler/" + name;
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << "fixture not found: " << path;
@@ -74,7 +81,8 @@ inline std::string compiler_fixture(const std::string& name) {
 }
 
 // Compiles the fixture name.bas and expects name.asm to the byte.
-inline void expect_golden_output(const std::string& name, bool init_variables) {
+inline void expect_golden_output(const std::string& name, bool init_variables)
+{
     CompileFolder f;
     f.options.opt_init_variables = init_variables;
     f.compile(compiler_fixture(name + ".bas"));
@@ -83,7 +91,8 @@ inline void expect_golden_output(const std::string& name, bool init_variables) {
 }
 
 // Lines joined with CR LF, as the compiler writes them (each line ended).
-inline std::string crlf_lines(const std::vector<std::string>& lines) {
+inline std::string crlf_lines(const std::vector<std::string>& lines)
+{
     std::string t;
     for (const std::string& l : lines) t += l + "\r\n";
     return t;
@@ -91,8 +100,8 @@ inline std::string crlf_lines(const std::vector<std::string>& lines) {
 
 // Compiles source and expects it to stop at `line` with the whole box text:
 // the line prefix, that source line and the message; no file is written.
-inline void expect_compile_error(const std::string& source, long line,
-                                 const std::string& message) {
+inline void expect_compile_error(const std::string& source, long line, const std::string& message)
+{
     CompileFolder f;
     EXPECT_EQ(f.compile(source), "");
     EXPECT_EQ(f.state.compile_error_line, line);
@@ -108,4 +117,4 @@ inline void expect_compile_error(const std::string& source, long line,
     EXPECT_FALSE(f.exists("prog.asm"));
 }
 
-}  // namespace basic::testing
+}   // namespace basic::testing

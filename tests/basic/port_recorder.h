@@ -16,9 +16,10 @@ struct PortRecorder : core::StepHooks {
     void before_instruction(core::Machine&) override {}
     void after_instruction(core::Machine&) override {}
     std::uint8_t port_read(core::Machine&, std::uint8_t) override { return 0; }
-    void port_write(core::Machine&, std::uint8_t p, std::uint8_t value) override {
+    void port_write(core::Machine&, std::uint8_t p, std::uint8_t value) override
+    {
         (p == port ? sent : elsewhere).push_back(static_cast<char>(value));
     }
 };
 
-}  // namespace basic::testing
+}   // namespace basic::testing

@@ -44,8 +44,7 @@ CallResult call_bcde(RuntimeDriver& driver, const std::string& label, std::uint3
 std::uint32_t single_to_long_model(std::uint32_t p)
 {
     const single_model::Unpacked u = single_model::unpack(p);
-    if (u.exponent < 127 || u.exponent > 158)
-        return 0;
+    if (u.exponent < 127 || u.exponent > 158) return 0;
     const std::uint32_t magnitude = u.mantissa >> (158 - u.exponent);
     return u.negative ? 0u - magnitude : magnitude;
 }
@@ -53,8 +52,8 @@ std::uint32_t single_to_long_model(std::uint32_t p)
 std::uint32_t long_to_single_model(std::int32_t v)
 {
     const bool negative = v < 0;
-    const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(v)
-                                             : static_cast<std::uint32_t>(v);
+    const std::uint32_t magnitude =
+        negative ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
     return single_model::pack({negative, 158, magnitude});
 }
 
@@ -67,11 +66,22 @@ TEST(ConversionRoutines, SingleToLongTruncatesAndWrapsLikeTheRule)
         std::int64_t result;
     };
     const Case cases[] = {
-        {2.5f, 2}, {-2.5f, -2}, {2.9999f, 2}, {0.5f, 0}, {-0.999f, 0}, {0.0f, 0}, {-0.0f, 0},
-        {1.0f, 1}, {-1.0f, -1}, {4294967296.0f, 0}, {1e20f, 0},
-        {2147483648.0f, -2147483648LL},      // its bit pattern
-        {3e9f, 3000000000LL - 4294967296LL}, {-3e9f, 4294967296LL - 3000000000LL},
-        {16777216.0f, 16777216}, {-2147483520.0f, -2147483520LL},
+        {2.5f, 2},
+        {-2.5f, -2},
+        {2.9999f, 2},
+        {0.5f, 0},
+        {-0.999f, 0},
+        {0.0f, 0},
+        {-0.0f, 0},
+        {1.0f, 1},
+        {-1.0f, -1},
+        {4294967296.0f, 0},
+        {1e20f, 0},
+        {2147483648.0f, -2147483648LL},   // its bit pattern
+        {3e9f, 3000000000LL - 4294967296LL},
+        {-3e9f, 4294967296LL - 3000000000LL},
+        {16777216.0f, 16777216},
+        {-2147483520.0f, -2147483520LL},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.value);
@@ -81,8 +91,8 @@ TEST(ConversionRoutines, SingleToLongTruncatesAndWrapsLikeTheRule)
     }
     Random rnd(181);
     for (int i = 0; i < 3000; ++i) {
-        const std::uint32_t p = i % 2 ? rnd.next()
-                                      : (rnd.next() & 0x807FFFFF) | (120 + rnd.next() % 45) << 23;
+        const std::uint32_t p =
+            i % 2 ? rnd.next() : (rnd.next() & 0x807FFFFF) | (120 + rnd.next() % 45) << 23;
         const CallResult r = call_bcde(driver, "X001", p);
         ASSERT_EQ(r.regs.bcde(), single_to_long_model(p)) << std::hex << p;
         const float f = single_model::to_float(p);
@@ -102,7 +112,9 @@ TEST(ConversionRoutines, LongToSingleIsExactTo2To24AndRoundsHalfAwayBeyond)
         std::uint32_t result;
     };
     const Case cases[] = {
-        {0, 0}, {1, 0x3F800000}, {-1, 0xBF800000},
+        {0, 0},
+        {1, 0x3F800000},
+        {-1, 0xBF800000},
         {-(16777216 + 1), bits(-16777218.0f)},
         {16777216 + 3, bits(16777220.0f)},
         {16777216 + 1, bits(16777218.0f)},   // a tie goes away from zero
@@ -160,4 +172,4 @@ TEST(ConversionRoutines, EveryIntegerAndShortConvertsExactly)
     EXPECT_EQ(r.regs.bcde(), 0xC7000000u);
 }
 
-}  // namespace
+}   // namespace

@@ -52,14 +52,14 @@ struct Regs {
 };
 
 struct CallResult {
-    bool returned = false;        // came back within the step limit, stack as before the call
-    Regs regs;                    // the main set after the return
-    Regs alt;                     // the alternate set after the return
-    std::uint8_t f = 0;           // flags after the return
-    std::uint16_t sp = 0;         // stack pointer after the return
-    std::uint16_t lowest_sp = 0;  // lowest stack pointer seen during the call
-    std::uint16_t error = 0;      // the error word at 0FF00H
-    std::uint16_t ix = 0, iy = 0; // index registers after the return
+    bool returned = false;          // came back within the step limit, stack as before the call
+    Regs regs;                      // the main set after the return
+    Regs alt;                       // the alternate set after the return
+    std::uint8_t f = 0;             // flags after the return
+    std::uint16_t sp = 0;           // stack pointer after the return
+    std::uint16_t lowest_sp = 0;    // lowest stack pointer seen during the call
+    std::uint16_t error = 0;        // the error word at 0FF00H
+    std::uint16_t ix = 0, iy = 0;   // index registers after the return
     std::uint8_t alt_a = 0, alt_f = 0;
     long steps = 0;
     bool flag_s() const { return (f & core::flag::s) != 0; }
@@ -74,11 +74,9 @@ public:
         : m_machine(std::make_unique<core::Machine>())
     {
         std::vector<bool> used(basic::runtime_flag_count + 1, false);
-        for (int f : flags)
-            used[static_cast<std::size_t>(f)] = true;
+        for (int f : flags) used[static_cast<std::size_t>(f)] = true;
         m_source = "\tORG 0100H\r\n";
-        for (const std::string& line : basic::runtime_library_text(used))
-            m_source += line + "\r\n";
+        for (const std::string& line : basic::runtime_library_text(used)) m_source += line + "\r\n";
         m_source += "\tEND\r\n";
         assembler::AssembleOptions options;
         m_assembly = assembler::assemble_text(m_source, options);
@@ -92,8 +90,7 @@ public:
     std::int32_t address_of(const std::string& label) const
     {
         for (const assembler::Symbol& s : m_assembly.symbols) {
-            if (s.name == label)
-                return s.value;
+            if (s.name == label) return s.value;
         }
         return -1;
     }
@@ -111,17 +108,28 @@ public:
             ADD_FAILURE() << "no label " << label;
             return r;
         }
-        m.reg_a = in.a; m.reg_b = in.b; m.reg_c = in.c; m.reg_d = in.d;
-        m.reg_e = in.e; m.reg_h = in.h; m.reg_l = in.l;
+        m.reg_a = in.a;
+        m.reg_b = in.b;
+        m.reg_c = in.c;
+        m.reg_d = in.d;
+        m.reg_e = in.e;
+        m.reg_h = in.h;
+        m.reg_l = in.l;
         m.f = 0xFF;
-        m.alt_a = 0x11; m.alt_f = 0x22; m.alt_b = 0x33; m.alt_c = 0x44;
-        m.alt_d = 0x55; m.alt_e = 0x66; m.alt_h = 0x77; m.alt_l = 0x88;
-        m.reg_ix = 0xFF00; m.reg_iy = 0x1234;
+        m.alt_a = 0x11;
+        m.alt_f = 0x22;
+        m.alt_b = 0x33;
+        m.alt_c = 0x44;
+        m.alt_d = 0x55;
+        m.alt_e = 0x66;
+        m.alt_h = 0x77;
+        m.alt_l = 0x88;
+        m.reg_ix = 0xFF00;
+        m.reg_iy = 0x1234;
         m.halted = false;
         m.memory[error_word] = error_sentinel & 0xFF;
         m.memory[error_word + 1] = error_sentinel >> 8;
-        for (const auto& [address, value] : m_pokes)
-            m.memory[address] = value;
+        for (const auto& [address, value] : m_pokes) m.memory[address] = value;
         m_pokes.clear();
         m.reg_sp = stack_top;
         if (left) {
@@ -144,8 +152,10 @@ public:
         r.f = m.f;
         r.sp = m.reg_sp;
         r.error = static_cast<std::uint16_t>(m.memory[error_word] | m.memory[error_word + 1] << 8);
-        r.ix = m.reg_ix; r.iy = m.reg_iy;
-        r.alt_a = m.alt_a; r.alt_f = m.alt_f;
+        r.ix = m.reg_ix;
+        r.iy = m.reg_iy;
+        r.alt_a = m.alt_a;
+        r.alt_f = m.alt_f;
         return r;
     }
 
@@ -197,4 +207,4 @@ private:
     std::uint64_t m_state;
 };
 
-}  // namespace runtime_test
+}   // namespace runtime_test

@@ -15,16 +15,16 @@ using runtime_test::RuntimeDriver;
 // Flags a comparison leaves: -1 less, 0 equal, 1 greater, read from C and Z.
 int signed_order(const CallResult& r)
 {
-    if (r.flag_z() && !r.flag_c())
-        return 0;
-    if (r.flag_c() && !r.flag_z())
-        return -1;
-    if (!r.flag_c() && !r.flag_z())
-        return 1;
+    if (r.flag_z() && !r.flag_c()) return 0;
+    if (r.flag_c() && !r.flag_z()) return -1;
+    if (!r.flag_c() && !r.flag_z()) return 1;
     return 99;   // C and Z together: no answer
 }
 
-int order_of(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int order_of(int a, int b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 // The Integer and Short routines use no alternate register, IX or IY, and at most
 // 8 bytes of stack.
@@ -52,8 +52,7 @@ template <typename T>
 std::pair<T, T> divide(T dividend, T divisor)
 {
     using Wide = std::int64_t;
-    if (divisor == 0)
-        return {static_cast<T>(dividend < 0 ? 1 : -1), dividend};
+    if (divisor == 0) return {static_cast<T>(dividend < 0 ? 1 : -1), dividend};
     const Wide q = static_cast<Wide>(dividend) / divisor;
     const Wide r = static_cast<Wide>(dividend) % divisor;
     return {static_cast<T>(q), static_cast<T>(r)};
@@ -69,7 +68,10 @@ TEST(ShortRoutines, MultiplicationOfEveryPairKeepsTheLowByte)
             in.a = static_cast<std::uint8_t>(a);
             in.l = static_cast<std::uint8_t>(l);
             in.h = static_cast<std::uint8_t>(a ^ 0xA5);   // the old H must not reach L
-            in.b = 0xB1; in.c = 0xC1; in.d = 0xD1; in.e = 0xE1;
+            in.b = 0xB1;
+            in.c = 0xC1;
+            in.d = 0xD1;
+            in.e = 0xE1;
             const CallResult r = driver.call("M01", in);
             if (r.regs.l != static_cast<std::uint8_t>(a * l) || r.regs.a != a
                 || r.regs.bc() != 0xB1C1 || r.regs.de() != 0xD1E1 || !r.returned) {
@@ -79,7 +81,8 @@ TEST(ShortRoutines, MultiplicationOfEveryPairKeepsTheLowByte)
         }
     }
     Regs in;
-    in.a = 0xFE; in.l = 3;   // -2 x 3
+    in.a = 0xFE;
+    in.l = 3;   // -2 x 3
     const CallResult r = driver.call("M01", in);
     expect_only_main_set(r);
     EXPECT_EQ(static_cast<std::int8_t>(r.regs.l), -6);
@@ -94,10 +97,13 @@ TEST(ShortRoutines, DivisionOfEveryPairTruncatesTowardZero)
             Regs in;
             in.a = static_cast<std::uint8_t>(divisor);
             in.l = static_cast<std::uint8_t>(dividend);
-            in.b = 0xB2; in.c = 0xC2; in.d = 0xD2; in.e = 0xE2;
+            in.b = 0xB2;
+            in.c = 0xC2;
+            in.d = 0xD2;
+            in.e = 0xE2;
             const CallResult r = driver.call("D01", in);
             const auto [q, rem] = divide<std::int8_t>(static_cast<std::int8_t>(dividend),
-                                                     static_cast<std::int8_t>(divisor));
+                                                      static_cast<std::int8_t>(divisor));
             if (static_cast<std::int8_t>(r.regs.a) != q || static_cast<std::int8_t>(r.regs.h) != q
                 || static_cast<std::int8_t>(r.regs.l) != rem || r.regs.bc() != 0xB2C2
                 || r.regs.de() != 0xD2E2 || !r.returned) {
@@ -108,7 +114,8 @@ TEST(ShortRoutines, DivisionOfEveryPairTruncatesTowardZero)
         }
     }
     Regs in;
-    in.a = 0; in.l = 5;
+    in.a = 0;
+    in.l = 5;
     const CallResult r = driver.call("D01", in);
     expect_only_main_set(r);
     EXPECT_EQ(r.regs.a, 0xFF);
@@ -124,7 +131,10 @@ TEST(ShortRoutines, ComparisonOfEveryPairIsTheSignedOrder)
             Regs in;
             in.a = static_cast<std::uint8_t>(left);
             in.l = static_cast<std::uint8_t>(right);
-            in.b = 0xB3; in.c = 0xC3; in.d = 0xD3; in.e = 0xE3;
+            in.b = 0xB3;
+            in.c = 0xC3;
+            in.d = 0xD3;
+            in.e = 0xE3;
             const CallResult r = driver.call("C01", in);
             if (signed_order(r) != order_of(left, right) || r.regs.l != in.l
                 || r.regs.bc() != 0xB3C3 || r.regs.de() != 0xD3E3 || !r.returned) {
@@ -134,18 +144,18 @@ TEST(ShortRoutines, ComparisonOfEveryPairIsTheSignedOrder)
         }
     }
     Regs in;
-    in.a = 0x80; in.l = 0x7F;
+    in.a = 0x80;
+    in.l = 0x7F;
     expect_only_main_set(driver.call("C01", in));
 }
 
 // Edge values of the Integer routines, crossed with each other and with random values.
 std::vector<std::int16_t> integer_operands()
 {
-    std::vector<std::int16_t> v = {0, 1, -1, 2, -2, 7, -7, 255, 256, 300, -300, 32767, -32768,
-                                   -32767, 16384, 100, -100};
+    std::vector<std::int16_t> v = {0,   1,    -1,    2,      -2,     7,     -7,  255, 256,
+                                   300, -300, 32767, -32768, -32767, 16384, 100, -100};
     Random rnd(0x1234);
-    for (int i = 0; i < 60; ++i)
-        v.push_back(static_cast<std::int16_t>(rnd.next()));
+    for (int i = 0; i < 60; ++i) v.push_back(static_cast<std::int16_t>(rnd.next()));
     for (int i = 0; i < 20; ++i)
         v.push_back(static_cast<std::int16_t>(static_cast<std::int8_t>(rnd.next())));
     return v;
@@ -161,7 +171,8 @@ TEST(IntegerRoutines, MultiplicationKeepsTheLow16BitsAndBC)
             Regs in;
             in.set_hl(static_cast<std::uint16_t>(x));
             in.set_de(static_cast<std::uint16_t>(y));
-            in.b = 0xB4; in.c = 0xC4;
+            in.b = 0xB4;
+            in.c = 0xC4;
             const CallResult r = driver.call("M001", in);
             const auto want = static_cast<std::uint16_t>(static_cast<std::uint32_t>(x) * y);
             ASSERT_EQ(r.regs.hl(), want) << x << " * " << y;
@@ -188,7 +199,8 @@ TEST(IntegerRoutines, DivisionGivesTruncatedQuotientAndRemainder)
             Regs in;
             in.set_hl(static_cast<std::uint16_t>(x));
             in.set_de(static_cast<std::uint16_t>(y));
-            in.b = 0xB5; in.c = 0xC5;
+            in.b = 0xB5;
+            in.c = 0xC5;
             const CallResult r = driver.call("D001", in);
             const auto [q, rem] = divide<std::int16_t>(x, y);
             ASSERT_EQ(static_cast<std::int16_t>(r.regs.hl()), q) << x << " / " << y;
@@ -215,7 +227,8 @@ TEST(IntegerRoutines, ComparisonIsTheSignedOrderAndKeepsBCAndDE)
             Regs in;
             in.set_hl(static_cast<std::uint16_t>(x));
             in.set_de(static_cast<std::uint16_t>(y));
-            in.b = 0xB6; in.c = 0xC6;
+            in.b = 0xB6;
+            in.c = 0xC6;
             const CallResult r = driver.call("C001", in);
             ASSERT_EQ(signed_order(r), order_of(x, y)) << x << " against " << y;
             ASSERT_EQ(r.regs.bc(), 0xB6C6);
@@ -234,4 +247,4 @@ TEST(IntegerRoutines, ComparisonIsTheSignedOrderAndKeepsBCAndDE)
     EXPECT_EQ(signed_order(r), -1);
 }
 
-}  // namespace
+}   // namespace

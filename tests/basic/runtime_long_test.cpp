@@ -16,14 +16,26 @@ using runtime_test::RuntimeDriver;
 // Edge values crossed with each other, then random pairs of mixed sizes.
 std::vector<std::pair<std::int32_t, std::int32_t>> long_pairs()
 {
-    const std::int32_t edges[] = {0, 1, -1, 2, -2, 7, -7, 10, 255, 256, 65535, 65536, -65536,
-                                  1000000000, std::numeric_limits<std::int32_t>::max(),
+    const std::int32_t edges[] = {0,
+                                  1,
+                                  -1,
+                                  2,
+                                  -2,
+                                  7,
+                                  -7,
+                                  10,
+                                  255,
+                                  256,
+                                  65535,
+                                  65536,
+                                  -65536,
+                                  1000000000,
+                                  std::numeric_limits<std::int32_t>::max(),
                                   std::numeric_limits<std::int32_t>::min(),
                                   std::numeric_limits<std::int32_t>::min() + 1};
     std::vector<std::pair<std::int32_t, std::int32_t>> v;
     for (std::int32_t x : edges) {
-        for (std::int32_t y : edges)
-            v.emplace_back(x, y);
+        for (std::int32_t y : edges) v.emplace_back(x, y);
     }
     Random rnd(0xC0FFEE);
     for (int i = 0; i < 3000; ++i) {
@@ -57,7 +69,10 @@ void expect_conventions(const CallResult& r)
     EXPECT_EQ(r.error, runtime_test::error_sentinel);
 }
 
-std::uint32_t u(std::int64_t v) { return static_cast<std::uint32_t>(v); }
+std::uint32_t u(std::int64_t v)
+{
+    return static_cast<std::uint32_t>(v);
+}
 
 TEST(LongRoutines, AdditionAndSubtractionWrapModulo2To32AndKeepHL)
 {
@@ -149,4 +164,4 @@ TEST(LongRoutines, ComparisonGivesEqualityAndSignedOrderInTheFlags)
     expect_conventions(call_two(driver, "C102", -2147483647 - 1, 2147483647));
 }
 
-}  // namespace
+}   // namespace

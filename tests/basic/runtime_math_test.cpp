@@ -144,4 +144,4 @@ TEST_F(MathFunctions, CosineOfAnAngleWhoseQuotientRoundsToFourIsNearOne)
     EXPECT_NEAR(r.value(), std::cos(4800.353515625), 1e-3);
 }
 
-}  // namespace
+}   // namespace

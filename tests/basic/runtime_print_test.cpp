@@ -85,19 +85,17 @@ TEST_F(PrintRoutines, AssembleWithTheRoutinesTheyCall)
 
 TEST_F(PrintRoutines, IntegerAndShortPrintEveryValueAsItsNumber)
 {
-    for (int v = -32768; v <= 32767; v += 7)
-        ASSERT_EQ(integer(v), std::to_string(v));
+    for (int v = -32768; v <= 32767; v += 7) ASSERT_EQ(integer(v), std::to_string(v));
     for (int v : {0, -1, 305, 10000, 32767, -32767, -32768})
         EXPECT_EQ(integer(v), std::to_string(v));
-    for (int v = -128; v <= 127; ++v)
-        ASSERT_EQ(byte_value("P201", v), std::to_string(v));
+    for (int v = -128; v <= 127; ++v) ASSERT_EQ(byte_value("P201", v), std::to_string(v));
 }
 
 TEST_F(PrintRoutines, BooleanPrintsBitSeven)
 {
-    const std::pair<int, const char*> cases[] = {{0x00, "0"}, {0xFF, "1"}, {0x80, "1"}, {0x7F, "0"}};
-    for (const auto& [v, want] : cases)
-        EXPECT_EQ(byte_value("P101", v), want) << v;
+    const std::pair<int, const char*> cases[] = {
+        {0x00, "0"}, {0xFF, "1"}, {0x80, "1"}, {0x7F, "0"}};
+    for (const auto& [v, want] : cases) EXPECT_EQ(byte_value("P101", v), want) << v;
 }
 
 TEST_F(PrintRoutines, LongPrintsItsNumberUpToTheMostNegative)
@@ -115,18 +113,35 @@ TEST_F(PrintRoutines, LongPrintsItsNumberUpToTheMostNegative)
 TEST_F(PrintRoutines, SingleShowsSevenDigitsCutNotRounded)
 {
     const std::pair<float, const char*> cases[] = {
-        {1.0f, "1.000000"},      {-1.0f, "-1.000000"},     {0.5f, "0.500000"},
-        {0.05f, "0.050000"},     {3.1415927f, "3.141592"}, {123.456f, "123.4560"},
-        {100.0f, "100.0000"},    {65536.0f, "65536.00"},   {123456.7f, "123456.7"},
-        {1000000.5f, "1000000"}, {1234567.0f, "1234567"},  {8388607.0f, "8388607"},
-        {9.99999f, "9.999990"},  {0.000123f, "0.000123"},  {1.0e-6f, "0.000001"},
-        {9.5e-7f, "E"},          {8388608.0f, "E"},        {1.0e7f, "E"},
-        {-3.75f, "-3.750000"},   {-1.0e30f, "-E"},   {3.75f, "3.750000"}, {-0.75f, "-0.750000"}, {-1.5f, "-1.500000"},
+        {1.0f, "1.000000"},
+        {-1.0f, "-1.000000"},
+        {0.5f, "0.500000"},
+        {0.05f, "0.050000"},
+        {3.1415927f, "3.141592"},
+        {123.456f, "123.4560"},
+        {100.0f, "100.0000"},
+        {65536.0f, "65536.00"},
+        {123456.7f, "123456.7"},
+        {1000000.5f, "1000000"},
+        {1234567.0f, "1234567"},
+        {8388607.0f, "8388607"},
+        {9.99999f, "9.999990"},
+        {0.000123f, "0.000123"},
+        {1.0e-6f, "0.000001"},
+        {9.5e-7f, "E"},
+        {8388608.0f, "E"},
+        {1.0e7f, "E"},
+        {-3.75f, "-3.750000"},
+        {-1.0e30f, "-E"},
+        {3.75f, "3.750000"},
+        {-0.75f, "-0.750000"},
+        {-1.5f, "-1.500000"},
         // Zero takes the digit path.
-        {0.0f, "0.000000"},      {-0.0f, "-0.000000"},
+        {0.0f, "0.000000"},
+        {-0.0f, "-0.000000"},
     };
     for (const auto& [v, want] : cases)
         EXPECT_EQ(single_bits(std::bit_cast<std::uint32_t>(v)), want) << v;
 }
 
-}  // namespace
+}   // namespace

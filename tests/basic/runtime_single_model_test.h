@@ -13,19 +13,18 @@ namespace single_model {
 
 struct Unpacked {
     bool negative = false;
-    std::uint8_t exponent = 0;   // biased, 0 to 255
-    std::uint32_t mantissa = 0;  // leading one in bit 31, guard byte in bits 7-0
+    std::uint8_t exponent = 0;    // biased, 0 to 255
+    std::uint32_t mantissa = 0;   // leading one in bit 31, guard byte in bits 7-0
 };
 
 struct Result {
     std::uint32_t bits = 0;
-    int error = 0;               // 0: the error word is not written
+    int error = 0;   // 0: the error word is not written
 };
 
 inline Unpacked unpack(std::uint32_t p)
 {
-    return {(p >> 31) != 0, static_cast<std::uint8_t>(p >> 23),
-            0x80000000u | (p & 0x7FFFFF) << 8};
+    return {(p >> 31) != 0, static_cast<std::uint8_t>(p >> 23), 0x80000000u | (p & 0x7FFFFF) << 8};
 }
 
 // Normalise, round and pack. A result whose exponent is 0 on entry or runs down to 0
@@ -34,17 +33,14 @@ inline std::uint32_t pack(Unpacked u)
 {
     std::uint8_t c = u.exponent;
     std::uint32_t m = u.mantissa;
-    if (c == 0)
-        return 0;
+    if (c == 0) return 0;
     while ((m & 0x80000000u) == 0) {
-        if (c == 0)
-            return 0;
+        if (c == 0) return 0;
         --c;
         m <<= 1;
     }
     std::uint32_t m24 = m >> 8;
-    if ((m & 0xFF) >= 0x80)
-        ++m24;
+    if ((m & 0xFF) >= 0x80) ++m24;
     if (m24 == 0x1000000) {   // all ones rounded up: the next power of two
         c = static_cast<std::uint8_t>(c + 1);
         m24 = 0;
@@ -52,7 +48,10 @@ inline std::uint32_t pack(Unpacked u)
     return (u.negative ? 0x80000000u : 0) | std::uint32_t{c} << 23 | (m24 & 0x7FFFFF);
 }
 
-inline std::uint32_t shift_right(std::uint32_t m, unsigned n) { return n >= 32 ? 0 : m >> n; }
+inline std::uint32_t shift_right(std::uint32_t m, unsigned n)
+{
+    return n >= 32 ? 0 : m >> n;
+}
 
 // The aligned sum or difference of left and right, before packing.
 inline Unpacked add_unpacked(std::uint32_t left, std::uint32_t right)
@@ -103,8 +102,7 @@ inline Result subtract(std::uint32_t left, std::uint32_t right)
 inline Result multiply(std::uint32_t left, std::uint32_t right)
 {
     const Unpacked l = unpack(left), r = unpack(right);
-    if (l.exponent == 0 || r.exponent == 0)
-        return {0, 0};
+    if (l.exponent == 0 || r.exponent == 0) return {0, 0};
     const bool negative = l.negative != r.negative;
     // The unbiased exponents summed in 8 bits, a field of 255 reading as -128.
     const auto a = static_cast<std::uint8_t>(l.exponent - 127);
@@ -130,13 +128,10 @@ inline std::uint32_t divide_mantissas(std::uint32_t dividend, std::uint32_t divi
     std::uint32_t rem = dividend, quotient = 0;
     for (int step = 0; step < 32; ++step) {
         const bool bit = rem >= divisor;
-        if (bit)
-            rem -= divisor;
+        if (bit) rem -= divisor;
         quotient = quotient << 1 | (bit ? 1 : 0);
-        if (rem & 0x80000000u)
-            divisor >>= 1;
-        else
-            rem <<= 1;
+        if (rem & 0x80000000u) divisor >>= 1;
+        else rem <<= 1;
     }
     return quotient;
 }
@@ -146,15 +141,12 @@ inline std::uint32_t divide_mantissas(std::uint32_t dividend, std::uint32_t divi
 inline Result divide(std::uint32_t left, std::uint32_t right, bool unmended = false)
 {
     const Unpacked l = unpack(left), r = unpack(right);
-    if (l.exponent == 0)
-        return {0, 0};
-    if (r.exponent == 0)
-        return {0, 1};
+    if (l.exponent == 0) return {0, 0};
+    if (r.exponent == 0) return {0, 1};
     const auto a = static_cast<std::uint8_t>(l.exponent - 127);
     const auto c = static_cast<std::uint8_t>(r.exponent - 127);
     const int diff = static_cast<std::int8_t>(a) - static_cast<std::int8_t>(c);
-    if (diff < -128 || diff > 127 || (diff == -128 && !unmended))
-        return {0, 2};
+    if (diff < -128 || diff > 127 || (diff == -128 && !unmended)) return {0, 2};
     Unpacked out{l.negative != r.negative, static_cast<std::uint8_t>(diff + 127),
                  divide_mantissas(l.mantissa, r.mantissa)};
     return {pack(out), 0};
@@ -171,8 +163,7 @@ inline int compare(std::uint32_t left, std::uint32_t right)
             --d.exponent;
             d.mantissa <<= 1;
         }
-        if (d.mantissa & 0x80000000u)
-            return sign_answer;
+        if (d.mantissa & 0x80000000u) return sign_answer;
     }
     return (d.mantissa & 0x7FFFFFFF) == 0 ? 0 : sign_answer;
 }
@@ -182,8 +173,7 @@ inline int compare(std::uint32_t left, std::uint32_t right)
 inline int compare_unmended(std::uint32_t left, std::uint32_t right)
 {
     const std::uint32_t p = pack(add_unpacked(left, right ^ 0x80000000u));
-    if ((p >> 24) == 0)
-        return 0;
+    if ((p >> 24) == 0) return 0;
     return (p >> 31) ? -1 : 1;
 }
 
@@ -204,8 +194,7 @@ inline bool equal_unmended(std::uint32_t left, std::uint32_t right)
 // other pattern (1 + fraction) x 2^(exponent - 127), exponent fields 0 and 255 alike.
 inline double value(std::uint32_t p)
 {
-    if ((p & 0x7FFFFFFF) == 0)
-        return 0.0;
+    if ((p & 0x7FFFFFFF) == 0) return 0.0;
     const double m = 1.0 + static_cast<double>(p & 0x7FFFFF) / 8388608.0;
     const double v = std::ldexp(m, static_cast<int>((p >> 23) & 0xFF) - 127);
     return (p >> 31) ? -v : v;
@@ -225,4 +214,4 @@ inline float to_float(std::uint32_t b)
     return f;
 }
 
-}  // namespace single_model
+}   // namespace single_model

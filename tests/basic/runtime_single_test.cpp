@@ -44,8 +44,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> single_pairs(std::uint64_t 
                                      0x7F800000, 0x7FFFFFFF, 0xFFFFFFFF, 0x3F800000,
                                      0xBF800000, 0x3F7FFFFF, 0x33800000, 0x4B800000};
     for (std::uint32_t x : special) {
-        for (std::uint32_t y : special)
-            v.emplace_back(x, y);
+        for (std::uint32_t y : special) v.emplace_back(x, y);
     }
     for (int i = 0; i < 1500; ++i) {
         const std::uint32_t x = rnd.next(), y = rnd.next();
@@ -57,7 +56,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> single_pairs(std::uint64_t 
             v.emplace_back(pattern(x & 1, e, x), pattern(y & 1, f, y));
             break;
         }
-        case 2:     // near-equal magnitudes, either sign
+        case 2:   // near-equal magnitudes, either sign
             v.emplace_back(x, (x + (y % 5) - 2) ^ (y & 0x80000000u));
             break;
         case 3: {   // the smallest exponents
@@ -65,7 +64,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> single_pairs(std::uint64_t 
                            pattern(y & 1, static_cast<int>(rnd.next() % 4), y));
             break;
         }
-        default: {  // the largest exponents
+        default: {   // the largest exponents
             v.emplace_back(pattern(x & 1, 252 + static_cast<int>(rnd.next() % 4), x),
                            pattern(y & 1, 120 + static_cast<int>(rnd.next() % 136), y));
             break;
@@ -146,8 +145,7 @@ TEST(SingleRoutines, ArithmeticIsWithinOneUlpOfFloat)
             const std::uint32_t x = pattern(rnd.next() & 1, 64 + rnd.next() % 128, rnd.next());
             const std::uint32_t y = pattern(rnd.next() & 1, 64 + rnd.next() % 128, rnd.next());
             const float f = op.c_float(single_model::to_float(x), single_model::to_float(y));
-            if (!std::isnormal(f))
-                continue;
+            if (!std::isnormal(f)) continue;
             const CallResult r = call_two(driver, op.label, x, y);
             const auto got = static_cast<std::int64_t>(r.regs.bcde());
             const auto want = static_cast<std::int64_t>(bits(f));
@@ -226,8 +224,7 @@ TEST(SingleRoutines, DivisionUnderflowAtExponentDifferenceMinus128)
     EXPECT_EQ(r.error, runtime_test::error_sentinel);
     // A dividend of exponent field 255 over one of 127 reads the same 8-bit difference;
     // it is an exponent difference of 128 and overflows like every other one.
-    const CallResult big =
-        call_two(driver, "D201", pattern(false, 255, 0), pattern(false, 127, 0));
+    const CallResult big = call_two(driver, "D201", pattern(false, 255, 0), pattern(false, 127, 0));
     EXPECT_EQ(big.regs.bcde(), 0u);
     EXPECT_EQ(big.error, 2);
     const CallResult other =
@@ -238,8 +235,7 @@ TEST(SingleRoutines, DivisionUnderflowAtExponentDifferenceMinus128)
 
 int order(const CallResult& r)
 {
-    if (r.flag_z())
-        return r.flag_s() ? 99 : 0;
+    if (r.flag_z()) return r.flag_s() ? 99 : 0;
     return r.flag_s() ? -1 : 1;
 }
 
@@ -330,12 +326,10 @@ TEST(SingleRoutines, EdgeCasesOfTheComparisons)
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.label << std::hex << " " << k.left << " " << k.right);
         const CallResult r = call_two(driver, k.label, k.left, k.right);
-        if (k.label == std::string("C201"))
-            EXPECT_EQ(r.flag_z() ? 0 : 1, k.want);
-        else
-            EXPECT_EQ(order(r), k.want);
+        if (k.label == std::string("C201")) EXPECT_EQ(r.flag_z() ? 0 : 1, k.want);
+        else EXPECT_EQ(order(r), k.want);
         expect_conventions(r);
     }
 }
 
-}  // namespace
+}   // namespace

@@ -17,8 +17,7 @@ std::vector<std::string> words(const std::string& text)
 {
     std::istringstream in(text);
     std::vector<std::string> out;
-    for (std::string w; in >> w;)
-        out.push_back(w);
+    for (std::string w; in >> w;) out.push_back(w);
     return out;
 }
 
@@ -55,8 +54,7 @@ const Expected expected[] = {
      "C202 C203 C206 C205 C211 C207 C210 C209 C208 C201 C212 C213 C204 C216 C214 C215 C217"},
     // One line less than its first form: at Exp's limit itself the value counts as
     // beyond it, so the jump that computed it there is gone.
-    {14, "; Single Precision Mathematical Functions", "F001 F002 F003 F004 F005 F006 F007",
-     1439,
+    {14, "; Single Precision Mathematical Functions", "F001 F002 F003 F004 F005 F006 F007", 1439,
      "F064 F071 F054 F072 F008 F009 F018 F012 F011 F017 F013 F016 F015 F014 F078 F070 F065 "
      "F019 F020 F053 F021 F022 F024 F023 F026 F025 F027 F050 F029 F028 F030 F031 F032 F036 "
      "F033 F034 F035 F051 F040 F037 F041 F039 F038 F086 F043 F044 F052 F045 F010 F048 F046 "
@@ -81,15 +79,14 @@ const Expected expected[] = {
     {23, "; Boolean Print Routine", "P101", 9, "P101 P102 P103"},
     {24, "; Short Print Routine", "P201", 29, "P201 P202 P203 P204 P205", "16"},
     {25, "; Long Print Routine", "P301", 106, "P301 P302 P303 P304 P305 P306", "7"},
-    {26, "; Single Print Routine", "P401", 170,
-     "P401 P402 P403 P404 P410 P405 P406 P407 P408 P409", "7 10 11 18 19"},
+    {26, "; Single Print Routine", "P401", 170, "P401 P402 P403 P404 P410 P405 P406 P407 P408 P409",
+     "7 10 11 18 19"},
 };
 
 std::vector<int> flags_of(const char* text)
 {
     std::vector<int> out;
-    for (const std::string& w : words(text))
-        out.push_back(std::stoi(w));
+    for (const std::string& w : words(text)) out.push_back(std::stoi(w));
     return out;
 }
 
@@ -105,8 +102,7 @@ TEST(RuntimeText, EachRoutineHasItsTitleEntriesLineCountAndLabelOrder)
         EXPECT_EQ(r->lines.size(), x.lines);
         std::vector<std::string> labels;
         for (const basic::RuntimeLine& line : r->lines) {
-            if (!line.label.empty())
-                labels.push_back(line.label);
+            if (!line.label.empty()) labels.push_back(line.label);
         }
         EXPECT_EQ(labels, words(x.labels));
         EXPECT_EQ(r->needs, flags_of(x.needs));
@@ -124,9 +120,9 @@ TEST(RuntimeText, FlagsWithoutARoutineOfThisLibraryGiveNothing)
 
 TEST(RuntimeText, LookupByEntryLabelFindsTheRoutine)
 {
-    const std::pair<const char*, int> cases[] = {
-        {"M001", 1}, {"D102", 7}, {"D101", 7}, {"C201", 13}, {"C202", 13}, {"M01", 15},
-        {"X301", 21}, {"P401", 26}, {"F003", 14}};
+    const std::pair<const char*, int> cases[] = {{"M001", 1},  {"D102", 7},  {"D101", 7},
+                                                 {"C201", 13}, {"C202", 13}, {"M01", 15},
+                                                 {"X301", 21}, {"P401", 26}, {"F003", 14}};
     for (const auto& [label, flag] : cases) {
         SCOPED_TRACE(label);
         const basic::RuntimeRoutine* r = basic::runtime_routine_for_label(label);
@@ -153,8 +149,7 @@ TEST(RuntimeText, InstructionsFollowTheTextRules)
         ASSERT_NE(r, nullptr);
         std::set<std::string> own;
         for (const basic::RuntimeLine& line : r->lines) {
-            if (line.label.empty())
-                continue;
+            if (line.label.empty()) continue;
             EXPECT_TRUE(std::regex_match(line.label, label)) << line.label;
             EXPECT_TRUE(own.insert(line.label).second) << "twice: " << line.label;
             EXPECT_TRUE(defined_in.emplace(line.label, x.flag).second)
@@ -168,8 +163,7 @@ TEST(RuntimeText, InstructionsFollowTheTextRules)
                 continue;
             }
             EXPECT_EQ(ins.find(", "), std::string::npos);
-            for (char ch : ins)
-                EXPECT_FALSE(ch >= 'a' && ch <= 'z');
+            for (char ch : ins) EXPECT_FALSE(ch >= 'a' && ch <= 'z');
             for (std::sregex_iterator it(ins.begin(), ins.end(), number), end; it != end; ++it)
                 EXPECT_TRUE(std::regex_match((*it)[2].str(), good_number)) << (*it)[2];
             // Jumps and calls name labels of the same routine,
@@ -177,13 +171,13 @@ TEST(RuntimeText, InstructionsFollowTheTextRules)
             const std::string& op = w[0];
             if (op == "JR" || op == "JP" || op == "CALL" || op == "DJNZ") {
                 const std::string& arg = w[1];
-                const std::string target = arg.substr(arg.find(',') == std::string::npos
-                                                          ? 0 : arg.find(',') + 1);
+                const std::string target =
+                    arg.substr(arg.find(',') == std::string::npos ? 0 : arg.find(',') + 1);
                 // or of a routine it needs, whose flag the compiler sets with its own.
                 const std::vector<int> needs = flags_of(x.needs);
-                const bool needed = defined_in.count(target)
-                                    && std::find(needs.begin(), needs.end(),
-                                                 defined_in[target]) != needs.end();
+                const bool needed =
+                    defined_in.count(target)
+                    && std::find(needs.begin(), needs.end(), defined_in[target]) != needs.end();
                 if (target != "(HL)") {
                     EXPECT_TRUE(own.count(target) || needed) << "target " << target;
                 }
@@ -195,9 +189,16 @@ TEST(RuntimeText, InstructionsFollowTheTextRules)
 TEST(RuntimeText, OutputLinesAreTheTitleThenTabbedInstructions)
 {
     const std::vector<std::string> text = basic::runtime_routine_text(3);
-    const std::vector<std::string> want = {
-        "; Integer Comparison Routine", "C001:\tLD A,H", "\tXOR D", "\tJP P,C002", "\tXOR H",
-        "\tAND 80H", "\tCP 7FH", "\tRET", "C002:\tSBC HL,DE", "\tRET"};
+    const std::vector<std::string> want = {"; Integer Comparison Routine",
+                                           "C001:\tLD A,H",
+                                           "\tXOR D",
+                                           "\tJP P,C002",
+                                           "\tXOR H",
+                                           "\tAND 80H",
+                                           "\tCP 7FH",
+                                           "\tRET",
+                                           "C002:\tSBC HL,DE",
+                                           "\tRET"};
     EXPECT_EQ(text, want);
 }
 
@@ -209,14 +210,12 @@ TEST(RuntimeText, TheLibraryTextHasTheFlaggedRoutinesOnceInFlagOrder)
     std::size_t count = 0;
     for (const std::string& line : basic::runtime_library_text(used)) {
         ++count;
-        if (line.rfind("; ", 0) == 0)
-            titles.push_back(line);
+        if (line.rfind("; ", 0) == 0) titles.push_back(line);
     }
-    const std::vector<std::string> want = {"; Integer Multiplication Routine",
-                                           "; Long Division Routine",
-                                           "; Single Precision Comparison Routine",
-                                           "; Single Precision Mathematical Functions",
-                                           "; Long Print Routine"};
+    const std::vector<std::string> want = {
+        "; Integer Multiplication Routine", "; Long Division Routine",
+        "; Single Precision Comparison Routine", "; Single Precision Mathematical Functions",
+        "; Long Print Routine"};
     EXPECT_EQ(titles, want);
     EXPECT_EQ(count, 5 + 27u + 113u + 206u + 1439u + 106u);
     EXPECT_TRUE(basic::runtime_library_text({}).empty());
@@ -229,8 +228,7 @@ TEST(RuntimeText, TheWholeLibraryIsTheReviewedListing)
     std::ifstream in(std::string(CORVANTIS_FIXTURES) + "/runtime/library.asm");
     ASSERT_TRUE(in);
     std::vector<std::string> want;
-    for (std::string line; std::getline(in, line);)
-        want.push_back(line);
+    for (std::string line; std::getline(in, line);) want.push_back(line);
     const std::vector<std::string> got =
         basic::runtime_library_text(std::vector<bool>(basic::runtime_flag_count + 1, true));
     for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
@@ -241,8 +239,7 @@ TEST(RuntimeText, TheWholeLibraryIsTheReviewedListing)
 TEST(RuntimeText, AllRoutinesAssembleTogether)
 {
     std::vector<int> flags;
-    for (const Expected& x : expected)
-        flags.push_back(x.flag);
+    for (const Expected& x : expected) flags.push_back(x.flag);
     runtime_test::RuntimeDriver driver(flags);
     EXPECT_TRUE(driver.assembled()) << assembler::assembler_error_list(driver.assembly());
     for (const Expected& x : expected) {
@@ -251,4 +248,4 @@ TEST(RuntimeText, AllRoutinesAssembleTogether)
     }
 }
 
-}  // namespace
+}   // namespace

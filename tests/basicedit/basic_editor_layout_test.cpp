@@ -55,9 +55,9 @@ TEST(BasicEditorLayout, ExplorerWheelMovesThreeRowsAndStopsAtRowOneAndTheLast)
     struct Case {
         int top, rows, rotation, expected;
     };
-    const Case cases[] = {{1, 50, -120, 4},  {47, 50, -120, 49}, {49, 50, -120, 49},
-                          {2, 50, 120, 1},   {3, 50, 120, 1},    {4, 50, 120, 1},
-                          {10, 50, 120, 7},  {1, 2, -120, 1}};
+    const Case cases[] = {{1, 50, -120, 4}, {47, 50, -120, 49}, {49, 50, -120, 49},
+                          {2, 50, 120, 1},  {3, 50, 120, 1},    {4, 50, 120, 1},
+                          {10, 50, 120, 7}, {1, 2, -120, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.top << " " << c.rotation);
         EXPECT_EQ(explorer_wheel_top_row(c.top, c.rows, c.rotation), c.expected);

@@ -32,7 +32,7 @@ asmedit::HelpPanelList panel_after(const char* word, const ExplorerLists& lists)
 const Lines type_choices = {" As Boolean", " As Short", " As Integer", " As Long", " As Single"};
 const std::string save_note = "Note: Maybe you should save your basic program first.";
 
-}  // namespace
+}   // namespace
 
 TEST(HelpKeywordTable, TypedKeywordChoosesTheEntriesLinesAndMode)
 {
@@ -62,14 +62,15 @@ TEST(HelpKeywordTable, TypedKeywordChoosesTheEntriesLinesAndMode)
         {"Gosub", subs10, HelpPanelFill{subs10.explorer_subs, 5, HelpMode::choices}},
         {"Gosub", subs12, HelpPanelFill{subs12.explorer_subs, 10, HelpMode::choices}},
         {"Gosub", none,
-         HelpPanelFill{{"There are no defined subroutines in the code...", save_note}, 3,
-                       HelpMode::note}},
+         HelpPanelFill{
+             {"There are no defined subroutines in the code...", save_note}, 3, HelpMode::note}},
         {"Call", calls, HelpPanelFill{{"P(", "(", "Q(", "F("}, 5, HelpMode::choices}},
         {"Call", funcs_only, HelpPanelFill{{"G("}, 5, HelpMode::choices}},
         {"Call", none,
-         HelpPanelFill{{"There are no declared procedures (or functions) in the code...",
-                        save_note},
-                       3, HelpMode::note}},
+         HelpPanelFill{
+             {"There are no declared procedures (or functions) in the code...", save_note},
+             3,
+             HelpMode::note}},
         // Words are compared exactly; others leave the panel as it is.
         {"dim", none, std::nullopt},
         {"GOSUB", subs8, std::nullopt},
@@ -132,7 +133,7 @@ TEST(HelpKeywordTable, TwelveSubroutinesShowOnTenLinesAndScrollByTwo)
 
 TEST(HelpWheel, StepIsATenthOfTheEntriesAtMostFourPlusOne)
 {
-    const std::pair<std::size_t, int> cases[] = {{0, 1}, {9, 1}, {10, 2}, {19, 2},
+    const std::pair<std::size_t, int> cases[] = {{0, 1},  {9, 1},  {10, 2},  {19, 2},
                                                  {39, 4}, {40, 5}, {1000, 5}};
     for (const auto& [entries, step] : cases) {
         SCOPED_TRACE(entries);
@@ -145,8 +146,8 @@ TEST(HelpNavigation, MarksListQuotesEachLineAsTheCompilerReadsIt)
     const std::map<int, std::string> lines = {
         {2, "\t\tDim a As Integer"},
         {5, std::string("Print \"a\0b\"", 11)},
-        {7, "123456789012345678901234567890"},     // exactly 30: quoted whole
-        {120, "1234567890123456789012345678901"},  // 31: cut
+        {7, "123456789012345678901234567890"},      // exactly 30: quoted whole
+        {120, "1234567890123456789012345678901"},   // 31: cut
     };
     const auto line_text = [&lines](int n) {
         const auto it = lines.find(n);
@@ -180,12 +181,12 @@ TEST(HelpNavigation, LinesAreMarksPlusOneUpToTenAndAnEmptyListIsANote)
         EXPECT_EQ(fill.entries.size(), static_cast<std::size_t>(c.marks));
         EXPECT_EQ(fill.entries.front(), "bookmark line 3:   ");
     }
-    EXPECT_EQ(help_navigation_fill(MarkKind::bookmarks, "", blank),
-              (HelpPanelFill{{"There are no defined bookmarks in the editor..."}, 2,
-                             HelpMode::note}));
-    EXPECT_EQ(help_navigation_fill(MarkKind::breakpoints, "", blank),
-              (HelpPanelFill{{"There are no defined breakpoints in the editor..."}, 2,
-                             HelpMode::note}));
+    EXPECT_EQ(
+        help_navigation_fill(MarkKind::bookmarks, "", blank),
+        (HelpPanelFill{{"There are no defined bookmarks in the editor..."}, 2, HelpMode::note}));
+    EXPECT_EQ(
+        help_navigation_fill(MarkKind::breakpoints, "", blank),
+        (HelpPanelFill{{"There are no defined breakpoints in the editor..."}, 2, HelpMode::note}));
 }
 
 TEST(HelpPanel, OnlyTheNavigationListShowsWhileThePanelIsSwitchedOff)

@@ -8,25 +8,25 @@ namespace {
 
 // Every kind of declaration, with look-alikes placed before the real ones.
 const std::string program =
-    "Dim a As Integer\r\n"                       // 1: found although it opens the text
-    "Dim q, r As Long\r\n"                       // 2
-    "Dim buf(10) As Short\r\n"                   // 3
-    "Const MAX = 100\r\n"                        // 4
-    "Symbol LED = 1\r\n"                         // 5
-    "x As Long = 1\r\n"                          // 6: before the owner, never chosen
-    "End\r\n"                                    // 7
-    "sub1:\r\n"                                  // 8
-    "\tDim c As Long\r\n"                        // 9
-    "Return\r\n"                                 // 10
-    "Proc P(ByVal x As Short, y As Long)\r\n"    // 11
-    "Dim t As Boolean\r\n"                       // 12
-    "End Proc\r\n"                               // 13
-    "Function F(n As Integer) As Single\r\n"     // 14
-    "Const LIM = 5\r\n"                          // 15
-    "End Function\r\n"                           // 16
-    "On Interrupt\r\n"                           // 17
-    "Dim i As Short\r\n"                         // 18
-    "Resume\r\n";                                // 19
+    "Dim a As Integer\r\n"                      // 1: found although it opens the text
+    "Dim q, r As Long\r\n"                      // 2
+    "Dim buf(10) As Short\r\n"                  // 3
+    "Const MAX = 100\r\n"                       // 4
+    "Symbol LED = 1\r\n"                        // 5
+    "x As Long = 1\r\n"                         // 6: before the owner, never chosen
+    "End\r\n"                                   // 7
+    "sub1:\r\n"                                 // 8
+    "\tDim c As Long\r\n"                       // 9
+    "Return\r\n"                                // 10
+    "Proc P(ByVal x As Short, y As Long)\r\n"   // 11
+    "Dim t As Boolean\r\n"                      // 12
+    "End Proc\r\n"                              // 13
+    "Function F(n As Integer) As Single\r\n"    // 14
+    "Const LIM = 5\r\n"                         // 15
+    "End Function\r\n"                          // 16
+    "On Interrupt\r\n"                          // 17
+    "Dim i As Short\r\n"                        // 18
+    "Resume\r\n";                               // 19
 
 struct Case {
     ExplorerTab tab;
@@ -47,7 +47,7 @@ void expect_places(const Case (&cases)[N])
     }
 }
 
-}  // namespace
+}   // namespace
 
 TEST(ExplorerDefinition, DoubleClickSelectsTheDeclarationOfEachTab)
 {
@@ -90,8 +90,8 @@ TEST(ExplorerDefinition, SearchThatFindsNothingLeavesTheCaretWhereTheChainStoppe
 
 TEST(ExplorerDefinition, EmptyNamelessAndIncludedEntriesDoNothing)
 {
-    for (const char* entry : {"", "   (long) (P)", "g   (short) (global) (included)",
-                              "helper (included)"}) {
+    for (const char* entry :
+         {"", "   (long) (P)", "g   (short) (global) (included)", "helper (included)"}) {
         SCOPED_TRACE(entry);
         EXPECT_FALSE(explorer_definition(program, ExplorerTab::variables, entry));
         EXPECT_FALSE(explorer_definition(program, ExplorerTab::subroutines, entry));

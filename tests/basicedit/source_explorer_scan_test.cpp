@@ -49,7 +49,7 @@ void write_file(const std::filesystem::path& p, const std::string& bytes)
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(ExplorerScan, WrittenProgramGivesEveryListInTextOrder)
 {
@@ -67,10 +67,9 @@ TEST(ExplorerScan, WrittenProgramGivesEveryListInTextOrder)
         "End Proc",
         "Function F(n As Integer) As Single",
     }));
-    EXPECT_EQ(l.explorer_vars,
-              (Lines{"a   (integer) (global)", "b   (integer) (global)", "c   (long) (sub1)",
-                     "x   (short) (P)", "y   (long) (P)", "t   (boolean) (P)",
-                     "n   (integer) (F)"}));
+    EXPECT_EQ(l.explorer_vars, (Lines{"a   (integer) (global)", "b   (integer) (global)",
+                                      "c   (long) (sub1)", "x   (short) (P)", "y   (long) (P)",
+                                      "t   (boolean) (P)", "n   (integer) (F)"}));
     EXPECT_EQ(l.explorer_symbols, (Lines{"MAX   (const 100) (global)", "LED   (global)"}));
     EXPECT_EQ(l.explorer_subs, (Lines{"sub1"}));
     EXPECT_EQ(l.explorer_procs, (Lines{"P   (x short, y long)"}));
@@ -89,31 +88,35 @@ TEST(ExplorerScan, LinesOfUnusualShapeAddShortenedEntriesOrNothing)
         {"quoted constant keeps its quotes and blanks",
          {"Const T = \"a b\""},
          {.explorer_symbols = {"T   (const \"a b\") (global)"}}},
-        {"constant without blanks round =", {"Const MAX=100"},
+        {"constant without blanks round =",
+         {"Const MAX=100"},
          {.explorer_symbols = {"MAX=100 (global)"}}},
-        {"bare Const takes s less two characters as its value", {"Const"},
+        {"bare Const takes s less two characters as its value",
+         {"Const"},
          {.explorer_symbols = {"   (const nst) (global)"}}},
         {"unknown type has no suffix", {"Dim x As Byte"}, {.explorer_vars = {"x (global)"}}},
-        {"array keeps its bounds", {"Dim buf(10) As Integer"},
+        {"array keeps its bounds",
+         {"Dim buf(10) As Integer"},
          {.explorer_vars = {"buf(10)   (integer) (global)"}}},
         {"Dim without As", {"Dim x"}, {}},
         {"lower-case dim", {"dim x As Integer"}, {}},
         {"lower-case as", {"Dim x as Integer"}, {}},
-        {"leading TABs are removed", {"\t\tDim k As Long"},
+        {"leading TABs are removed",
+         {"\t\tDim k As Long"},
          {.explorer_vars = {"k   (long) (global)"}}},
         {"TAB then comment", {"\t'Dim x As Integer"}, {}},
         {"comment after a statement", {"x = 1 ' Dim y As Long"}, {}},
         {"blank before the TAB keeps the TAB", {" \tDim x As Integer"}, {}},
         {"ASM: line is no label", {"End", "ASM: loop:"}, {}},
-        {"label with Return after End", {"End", "loop: Return", "Dim z As Long"},
+        {"label with Return after End",
+         {"End", "loop: Return", "Dim z As Long"},
          {.explorer_vars = {"z   (long) (global)"}, .explorer_subs = {"loop"}}},
-        {"label with End sets the after-end flag", {"stop: End", "s2:"},
-         {.explorer_subs = {"s2"}}},
-        {"label inside a subroutine adds nothing", {"End", "s1:", "inner:", "Return"},
+        {"label with End sets the after-end flag", {"stop: End", "s2:"}, {.explorer_subs = {"s2"}}},
+        {"label inside a subroutine adds nothing",
+         {"End", "s1:", "inner:", "Return"},
          {.explorer_subs = {"s1"}}},
         {"Proc without parentheses", {"Proc Q"}, {.explorer_procs = {""}}},
-        {"Proc without closing parenthesis", {"Proc Q(a As Integer"},
-         {.explorer_procs = {"Q"}}},
+        {"Proc without closing parenthesis", {"Proc Q(a As Integer"}, {.explorer_procs = {"Q"}}},
         {"Function without parentheses", {"Function G"}, {.explorer_funcs = {""}}},
         {"argument without a blank after the comma loses a character",
          {"Proc P(a As Integer,b As Long)"},
@@ -126,10 +129,12 @@ TEST(ExplorerScan, LinesOfUnusualShapeAddShortenedEntriesOrNothing)
          {"Proc R(ByRef a As Long, ByRefOut b As Single)"},
          {.explorer_vars = {"a   (long) (R)", "b   (single) (R)"},
           .explorer_procs = {"R   (a long, b single)"}}},
-        {"On adds interrupt and scopes what follows", {"End", "On Interrupt", "Dim i As Short"},
+        {"On adds interrupt and scopes what follows",
+         {"End", "On Interrupt", "Dim i As Short"},
          {.explorer_vars = {"i   (short) (interrupt)"}, .explorer_subs = {"interrupt"}}},
         {"End Proc returns to global without ending the program",
-         {"Proc P()", "End Proc", "s:"}, {.explorer_procs = {"P   ()"}}},
+         {"Proc P()", "End Proc", "s:"},
+         {.explorer_procs = {"P   ()"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,8 +153,7 @@ TEST(ExplorerScan, TextWithoutLineEndIsOneLine)
 TEST(ExplorerScan, LoneLineFeedOrCarriageReturnEndsALine)
 {
     for (const char* text : {"Dim a As Long\nDim b As Short\n", "Dim a As Long\rDim b As Short"}) {
-        EXPECT_EQ(scan(text).explorer_vars,
-                  (Lines{"a   (long) (global)", "b   (short) (global)"}));
+        EXPECT_EQ(scan(text).explorer_vars, (Lines{"a   (long) (global)", "b   (short) (global)"}));
     }
 }
 
@@ -229,10 +233,10 @@ TEST(ExplorerScan, FileIncludedTwiceIsReadOnceAndCountsTwice)
 {
     FakeFiles f;
     f.files["/src/inc.bas"] = "Dim g As Short";
-    const ExplorerLists l = explorer_build(
-        crlf_text({"Include \"inc.bas\"", "Include \"inc.bas\"", "Include \"gone.bas\"",
-                   "Include \"gone.bas\""}),
-        "/src/", f.reader());
+    const ExplorerLists l =
+        explorer_build(crlf_text({"Include \"inc.bas\"", "Include \"inc.bas\"",
+                                  "Include \"gone.bas\"", "Include \"gone.bas\""}),
+                       "/src/", f.reader());
     EXPECT_EQ(l.explorer_vars,
               (Lines{"g   (short) (global) (included)", "g   (short) (global) (included)"}));
     EXPECT_EQ(f.reads, (std::map<std::string, int>{{"/src/inc.bas", 1}, {"/src/gone.bas", 1}}));
@@ -257,9 +261,9 @@ TEST(ExplorerScan, FilesOnDiskAreReadOnlyWhenRegular)
                                                "Include \"" + backslashed + "\"",
                                            }),
                                            folder);
-    EXPECT_EQ(l.explorer_vars, (Lines{"a   (long) (global) (included)",
-                                      "b   (short) (global) (included)",
-                                      "c   (single) (global) (included)"}));
+    EXPECT_EQ(l.explorer_vars,
+              (Lines{"a   (long) (global) (included)", "b   (short) (global) (included)",
+                     "c   (single) (global) (included)"}));
 }
 
 // The scan finds an included file exactly where the compiler does.
@@ -272,9 +276,8 @@ TEST(ExplorerScan, IncludedFileIsFoundWhereTheCompilerFindsIt)
     write_file(dir.path() / "inc.bas", "Dim g As Short\r\n");
     std::string backslashed = folder + "sub/inc.bas";
     std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
-    for (const std::string& name :
-         {std::string("inc.bas"), folder + "sub/inc.bas", backslashed, std::string("sub/inc.bas"),
-          std::string("missing.bas")}) {
+    for (const std::string& name : {std::string("inc.bas"), folder + "sub/inc.bas", backslashed,
+                                    std::string("sub/inc.bas"), std::string("missing.bas")}) {
         SCOPED_TRACE(name);
         const std::string text = "Include \"" + name + "\"\r\ng = 1\r\nEnd\r\n";
         basic::CompilerState st;
@@ -290,8 +293,8 @@ TEST(ExplorerScan, IncludedFileIsFoundWhereTheCompilerFindsIt)
 TEST(ExplorerSelect, ShownListHasItsHeaderAndSortsOnlyTheCopy)
 {
     ExplorerLists l;
-    l.explorer_vars = {"b (global)", "ab (global)", "a   (integer) (global)", "B (global)",
-                       "a (global)", "b (global)"};
+    l.explorer_vars = {"b (global)", "ab (global)", "a   (integer) (global)",
+                       "B (global)", "a (global)",  "b (global)"};
     l.explorer_symbols = {"S   (global)"};
     l.explorer_funcs = {"F   () long "};
     const ExplorerLists before = l;
@@ -330,10 +333,9 @@ TEST(ExplorerSelect, LatinOneLettersSortAfterAscii)
 TEST(ExplorerSelect, StoredSelectionOutsideOneToFiveIsTheFirstTab)
 {
     const std::pair<long, ExplorerTab> cases[] = {
-        {1, ExplorerTab::variables},   {2, ExplorerTab::symbols},
-        {3, ExplorerTab::subroutines}, {4, ExplorerTab::procedures},
-        {5, ExplorerTab::functions},   {0, ExplorerTab::variables},
-        {6, ExplorerTab::variables},   {-1, ExplorerTab::variables},
+        {1, ExplorerTab::variables},  {2, ExplorerTab::symbols},    {3, ExplorerTab::subroutines},
+        {4, ExplorerTab::procedures}, {5, ExplorerTab::functions},  {0, ExplorerTab::variables},
+        {6, ExplorerTab::variables},  {-1, ExplorerTab::variables},
     };
     for (const auto& [stored, tab] : cases) {
         SCOPED_TRACE(stored);

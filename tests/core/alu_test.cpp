@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint8_t s = flag::s, z = flag::z, h = flag::h, pv = flag::pv, n = flag::n,
                        c = flag::c, x = flag::x, y = flag::y;
 
-}  // namespace
+}   // namespace
 
 TEST(FlagTables, AgreeWithTheSingleFlagRulesForEveryByte)
 {
@@ -34,20 +34,23 @@ TEST(FlagTables, AgreeWithTheSingleFlagRulesForEveryByte)
 TEST(Alu, AccumulatorOperationsSetResultAndFlags)
 {
     enum class Op { add, adc, sub, sbc, and_, or_, xor_, cp };
-    struct Case { Op op; int a, v, carry, result, flags; };
+    struct Case {
+        Op op;
+        int a, v, carry, result, flags;
+    };
     const Case cases[] = {
-        {Op::add, 0x7F, 0x01, 0, 0x80, s | h | pv},          // signed overflow
-        {Op::add, 0xFF, 0x01, 0, 0x00, z | h | c},           // carry out, zero
-        {Op::add, 0x80, 0x80, 0, 0x00, z | pv | c},          // two negatives
-        {Op::adc, 0x0F, 0x00, 1, 0x10, h},                   // carry in makes the half carry
+        {Op::add, 0x7F, 0x01, 0, 0x80, s | h | pv},   // signed overflow
+        {Op::add, 0xFF, 0x01, 0, 0x00, z | h | c},    // carry out, zero
+        {Op::add, 0x80, 0x80, 0, 0x00, z | pv | c},   // two negatives
+        {Op::adc, 0x0F, 0x00, 1, 0x10, h},            // carry in makes the half carry
         {Op::adc, 0x7F, 0x00, 1, 0x80, s | h | pv},
         {Op::sub, 0x80, 0x01, 0, 0x7F, h | pv | n},
         {Op::sub, 0x00, 0x01, 0, 0xFF, s | h | n | c},
         {Op::sbc, 0x00, 0x00, 1, 0xFF, s | h | n | c},
-        {Op::and_, 0xF0, 0x0F, 1, 0x00, z | h | pv},         // H set, C cleared
+        {Op::and_, 0xF0, 0x0F, 1, 0x00, z | h | pv},   // H set, C cleared
         {Op::or_, 0x80, 0x01, 1, 0x81, s | pv},
         {Op::xor_, 0x5A, 0x5A, 0, 0x00, z | pv},
-        {Op::cp, 0x00, 0x28, 0, 0x00, s | h | n | c},        // A kept
+        {Op::cp, 0x00, 0x28, 0, 0x00, s | h | n | c},   // A kept
         {Op::cp, 0x42, 0x42, 1, 0x42, z | n},
     };
     for (const Case& k : cases) {
@@ -104,9 +107,12 @@ TEST(Alu, CarryingOperationsMatchTheSingleFlagRulesForEveryOperand)
 
 TEST(Alu, IncrementAndDecrementKeepCarry)
 {
-    struct Case { bool inc; int v, result, flags; };
+    struct Case {
+        bool inc;
+        int v, result, flags;
+    };
     const Case cases[] = {
-        {true, 0xFF, 0x00, z | h | c},   {true, 0x7F, 0x80, s | h | pv | c},
+        {true, 0xFF, 0x00, z | h | c},       {true, 0x7F, 0x80, s | h | pv | c},
         {false, 0x80, 0x7F, h | pv | n | c}, {false, 0x00, 0xFF, s | h | n | c},
         {false, 0x01, 0x00, z | n | c},
     };
@@ -123,12 +129,15 @@ TEST(Alu, IncrementAndDecrementKeepCarry)
 TEST(Alu, RotatesAndShiftsMoveTheRightBitIntoCarry)
 {
     using Fn = std::uint8_t (*)(Machine&, unsigned);
-    struct Case { Fn fn; int v, carry_in, result, flags; };
+    struct Case {
+        Fn fn;
+        int v, carry_in, result, flags;
+    };
     const Case cases[] = {
-        {alu_rlc, 0x80, 0, 0x01, c},          {alu_rrc, 0x01, 0, 0x80, s | c},
-        {alu_rl, 0x80, 1, 0x01, c},           {alu_rr, 0x01, 0, 0x00, z | pv | c},
-        {alu_sla, 0x81, 0, 0x02, c},          {alu_sra, 0x81, 0, 0xC0, s | pv | c},
-        {alu_sll, 0x80, 0, 0x01, c},          {alu_srl, 0x01, 1, 0x00, z | pv | c},
+        {alu_rlc, 0x80, 0, 0x01, c},    {alu_rrc, 0x01, 0, 0x80, s | c},
+        {alu_rl, 0x80, 1, 0x01, c},     {alu_rr, 0x01, 0, 0x00, z | pv | c},
+        {alu_sla, 0x81, 0, 0x02, c},    {alu_sra, 0x81, 0, 0xC0, s | pv | c},
+        {alu_sll, 0x80, 0, 0x01, c},    {alu_srl, 0x01, 1, 0x00, z | pv | c},
         {alu_rr, 0x01, 1, 0x80, s | c},
     };
     for (const Case& k : cases) {
@@ -142,10 +151,12 @@ TEST(Alu, RotatesAndShiftsMoveTheRightBitIntoCarry)
 
 TEST(Alu, BitTakesSignXAndYFromTheTestedBitOnly)
 {
-    struct Case { int v, bit, flags; };
+    struct Case {
+        int v, bit, flags;
+    };
     const Case cases[] = {
-        {0xFF, 7, s | h},   {0xFF, 5, h | y},        {0xFF, 3, h | x},
-        {0xFF, 0, h},       {0x00, 7, z | h | pv},   {0x00, 3, z | h | pv},
+        {0xFF, 7, s | h}, {0xFF, 5, h | y},      {0xFF, 3, h | x},
+        {0xFF, 0, h},     {0x00, 7, z | h | pv}, {0x00, 3, z | h | pv},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.v << " bit " << k.bit);
@@ -159,7 +170,10 @@ TEST(Alu, BitTakesSignXAndYFromTheTestedBitOnly)
 TEST(Alu, SixteenBitArithmetic)
 {
     enum class Op { add, adc, sbc };
-    struct Case { Op op; int hl, v, carry, result, flags; };
+    struct Case {
+        Op op;
+        int hl, v, carry, result, flags;
+    };
     const Case cases[] = {
         {Op::add, 0x0FFF, 0x0001, 0, 0x1000, s | z | pv | h},   // S, Z, P/V kept
         {Op::add, 0xFFFF, 0x0001, 0, 0x0000, s | z | pv | h | c},

@@ -24,13 +24,12 @@ namespace {
 std::int64_t batch_or_step(Machine& m, const core::BatchLimits& limits)
 {
     const std::int64_t ran = core::run_batch(m, limits);
-    if (ran > 0)
-        return ran;
+    if (ran > 0) return ran;
     core::execute_instruction(m);
     return 1;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Batch, LeavesTheMachineAsTheSameNumberOfSingleStepsOnRandomPrograms)
 {
@@ -46,8 +45,7 @@ TEST(Batch, LeavesTheMachineAsTheSameNumberOfSingleStepsOnRandomPrograms)
             const core::BatchLimits limits{size(rng), coin(rng) != 0 ? tstates(rng) : INT64_MAX};
             const std::int64_t ran = batch_or_step(*batched, limits);
             ASSERT_LE(ran, limits.instructions);
-            for (std::int64_t i = 0; i < ran; ++i)
-                core::execute_instruction(*stepped);
+            for (std::int64_t i = 0; i < ran; ++i) core::execute_instruction(*stepped);
             ASSERT_EQ(first_difference(*batched, *stepped), "");
             if (batched->stop_request && coin(rng) != 0)   // as a new start would
                 batched->stop_request = stepped->stop_request = false;
@@ -87,9 +85,15 @@ TEST(Batch, EndsAfterOneStepWhenAStopWasRequestedBefore)
 {
     const auto marks = std::make_unique<core::AddressMarks>();
     marks->fill(0);
-    struct Case { const char* what; bool ports; bool tables; };
-    const Case cases[] = {{"plain", false, false}, {"port hooks", true, false},
-                          {"tables", false, true}, {"both", true, true}};
+    struct Case {
+        const char* what;
+        bool ports;
+        bool tables;
+    };
+    const Case cases[] = {{"plain", false, false},
+                          {"port hooks", true, false},
+                          {"tables", false, true},
+                          {"both", true, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         auto m = core_test::machine_with({0x00, 0x00, 0x00, 0x00});
@@ -140,9 +144,11 @@ TEST(Batch, EndsAtAMarkedPcAndNotesMarkedWritesOnRandomPrograms)
         for (int batch = 0; batch < 30; ++batch) {
             SCOPED_TRACE(testing::Message() << "program " << program << ", batch " << batch);
             core::NotedWrites notes{list.data(), room(rng), 99};
-            const core::BatchLimits limits{
-                size(rng), INT64_MAX, {pc->data(), coin(rng) != 0 ? pc_too->data() : nullptr},
-                writes->data(), &notes};
+            const core::BatchLimits limits{size(rng),
+                                           INT64_MAX,
+                                           {pc->data(), coin(rng) != 0 ? pc_too->data() : nullptr},
+                                           writes->data(),
+                                           &notes};
             std::int64_t ran = core::run_batch(*batched, limits);
             const bool alone = ran == 0;   // a single step, which notes nothing
             if (alone) {
@@ -221,7 +227,7 @@ private:
     int m_next = 1;
 };
 
-}  // namespace
+}   // namespace
 
 // With the port hooks on, a batch stops before each IN and OUT, which a single
 // step executes through the hooks: the hooks see every port instruction as
@@ -253,8 +259,7 @@ TEST(Batch, LeavesEachPortInstructionToASingleStepOnRandomPrograms)
             const core::BatchLimits limits{size(rng), coin(rng) != 0 ? 2000 : INT64_MAX};
             const std::int64_t ran = batch_or_step(*batched, limits);
             batched_steps += ran > 1 ? ran : 0;
-            for (std::int64_t i = 0; i < ran; ++i)
-                core::execute_instruction(*stepped);
+            for (std::int64_t i = 0; i < ran; ++i) core::execute_instruction(*stepped);
             ASSERT_EQ(first_difference(*batched, *stepped), "");
             ASSERT_EQ(batched_ports.calls, stepped_ports.calls);
             if (batched->stop_request && coin(rng) != 0)
@@ -297,8 +302,7 @@ struct StepNotes {
             notes.machine->obligations |= core::obligation::after_step;
         return 0;
     }
-    static std::int32_t second(corvantis_module* self, std::int32_t id, std::int32_t*,
-                               std::int32_t)
+    static std::int32_t second(corvantis_module* self, std::int32_t id, std::int32_t*, std::int32_t)
     {
         auto& notes = of(self);
         notes.calls.push_back("second " + std::to_string(id));
@@ -321,7 +325,7 @@ struct StepNotes {
     }
 };
 
-}  // namespace
+}   // namespace
 
 // With calls after each step the batch makes them in order after every step it
 // runs, the machine as single steps leave it, the step marked active; a port

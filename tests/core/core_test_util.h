@@ -15,8 +15,7 @@ inline std::unique_ptr<core::Machine> machine_with(std::initializer_list<int> pr
 {
     auto m = std::make_unique<core::Machine>();
     std::uint16_t address = at;
-    for (int b : program)
-        m->memory[address++] = static_cast<std::uint8_t>(b);
+    for (int b : program) m->memory[address++] = static_cast<std::uint8_t>(b);
     m->reg_pc = at;
     m->reg_sp = 0x8000;
     return m;
@@ -28,4 +27,4 @@ inline std::uint8_t documented_flags(const core::Machine& m)
     return static_cast<std::uint8_t>(m.f & ~(core::flag::x | core::flag::y));
 }
 
-}  // namespace core_test
+}   // namespace core_test

@@ -103,18 +103,17 @@ inline const FlagMask flag_masks[] = {
      "BIT n,r and BIT n,(HL) take X and Y from the tested bit alone; the chip copies bits "
      "3 and 5 of r, or of its internal address latch for (HL)"},
     {"dd cb __ 4x,dd cb __ 5x,dd cb __ 6x,dd cb __ 7x,fd cb __ 4x,fd cb __ 5x,fd cb __ 6x,"
-     "fd cb __ 7x", xy,
+     "fd cb __ 7x",
+     xy,
      "BIT n,(IX+d) takes X and Y from the tested bit; the chip takes them from the high "
      "byte of IX+d"},
 };
 
 inline bool key_matches(std::string_view pattern, std::string_view key)
 {
-    if (pattern.size() != key.size())
-        return false;
+    if (pattern.size() != key.size()) return false;
     for (std::size_t i = 0; i < key.size(); ++i) {
-        if (pattern[i] != key[i] && !(pattern[i] == 'x' && std::isxdigit(key[i])))
-            return false;
+        if (pattern[i] != key[i] && !(pattern[i] == 'x' && std::isxdigit(key[i]))) return false;
     }
     return true;
 }
@@ -130,8 +129,7 @@ inline std::uint8_t ignored_flags(std::string_view key, std::string* reasons = n
             const std::string_view one = list.substr(0, comma);
             if (key_matches(one, key)) {
                 ignored |= mask.ignored;
-                if (reasons != nullptr)
-                    *reasons += std::string(mask.reason) + "\n";
+                if (reasons != nullptr) *reasons += std::string(mask.reason) + "\n";
                 break;
             }
             list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
@@ -147,8 +145,7 @@ inline std::string differences(const Snapshot& want, const Snapshot& got, std::u
     std::ostringstream out;
     out << std::hex;
     auto field = [&](const char* name, long long w, long long g) {
-        if (w != g)
-            out << name << " expected " << w << " got " << g << "\n";
+        if (w != g) out << name << " expected " << w << " got " << g << "\n";
     };
     const unsigned keep = 0xFF00u | static_cast<std::uint8_t>(~ignored);
     field("AF", want.af & keep, got.af & keep);
@@ -173,4 +170,4 @@ inline std::string differences(const Snapshot& want, const Snapshot& got, std::u
     return out.str();
 }
 
-}  // namespace core_conformance
+}   // namespace core_conformance

@@ -29,30 +29,36 @@ void run_cases(const std::vector<Case>& cases)
         SCOPED_TRACE(k.name);
         auto m = std::make_unique<Machine>();
         std::uint16_t address = k.at;
-        for (int b : k.program)
-            m->memory[address++] = static_cast<std::uint8_t>(b);
+        for (int b : k.program) m->memory[address++] = static_cast<std::uint8_t>(b);
         m->reg_pc = k.at;
         m->reg_sp = 0x8000;
         k.setup(*m);
-        for (int i = 0; i < k.steps; ++i)
-            execute_instruction(*m);
+        for (int i = 0; i < k.steps; ++i) execute_instruction(*m);
         k.check(*m);
     }
 }
 
-std::string text(const Machine& m) { return disasm::last_instruction(m); }
+std::string text(const Machine& m)
+{
+    return disasm::last_instruction(m);
+}
 
-}  // namespace
+}   // namespace
 
 TEST(Unprefixed, OperandsAreReadOnceBeforeTheInstructionWrites)
 {
     run_cases({
-        {"LD (HL),H and LD (HL),L", {0x74, 0x75},
+        {"LD (HL),H and LD (HL),L",
+         {0x74, 0x75},
          [](Machine& m) { m.set_hl(0x1234); },
-         [](const Machine& m) { EXPECT_EQ(m.memory[0x1234], 0x34); }, 2},
-        {"LD (HL),H", {0x74}, [](Machine& m) { m.set_hl(0x1234); },
+         [](const Machine& m) { EXPECT_EQ(m.memory[0x1234], 0x34); },
+         2},
+        {"LD (HL),H",
+         {0x74},
+         [](Machine& m) { m.set_hl(0x1234); },
          [](const Machine& m) { EXPECT_EQ(m.memory[0x1234], 0x12); }},
-        {"EX (SP),HL across the top of memory", {0xE3},
+        {"EX (SP),HL across the top of memory",
+         {0xE3},
          [](Machine& m) {
              m.reg_sp = 0xFFFF;
              m.set_hl(0x1234);
@@ -65,69 +71,95 @@ TEST(Unprefixed, OperandsAreReadOnceBeforeTheInstructionWrites)
              EXPECT_EQ(m.memory[0x0000], 0x12);
              EXPECT_EQ(m.last_write_address, 0xFFFF);
          }},
-        {"CALL at FFFEh pushes 0001h", {0xCD, 0x00, 0x20}, [](Machine&) {},
+        {"CALL at FFFEh pushes 0001h",
+         {0xCD, 0x00, 0x20},
+         [](Machine&) {},
          [](const Machine& m) {
              EXPECT_EQ(m.reg_pc, 0x2000);
              EXPECT_EQ(m.memory[0x7FFF], 0x00);
              EXPECT_EQ(m.memory[0x7FFE], 0x01);
-         }, 1, 0xFFFE},
-        {"RST 38h at FFFFh pushes 0000h", {0xFF}, [](Machine&) {},
+         },
+         1,
+         0xFFFE},
+        {"RST 38h at FFFFh pushes 0000h",
+         {0xFF},
+         [](Machine&) {},
          [](const Machine& m) {
              EXPECT_EQ(m.reg_pc, 0x0038);
              EXPECT_EQ(m.memory[0x7FFF], 0x00);
              EXPECT_EQ(m.memory[0x7FFE], 0x00);
-         }, 1, 0xFFFF},
-        {"CALL overwriting its own operand", {0xCD, 0x34, 0x12},
+         },
+         1,
+         0xFFFF},
+        {"CALL overwriting its own operand",
+         {0xCD, 0x34, 0x12},
          [](Machine& m) { m.reg_sp = 0x1003; },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_pc, 0x1234);
              EXPECT_EQ(text(m), "CALL 1234H");
              EXPECT_EQ(m.memory[0x1001], 0x03);   // the return address is there now
          }},
-        {"LD (nn),A into its own operand", {0x32, 0x01, 0x10},
+        {"LD (nn),A into its own operand",
+         {0x32, 0x01, 0x10},
          [](Machine& m) { m.reg_a = 0x99; },
          [](const Machine& m) {
              EXPECT_EQ(m.memory[0x1001], 0x99);
              EXPECT_EQ(m.last_write_address, 0x1001);
              EXPECT_EQ(text(m), "LD (1001H),A");
          }},
-        {"JR to itself", {0x18, 0xFE}, [](Machine&) {},
+        {"JR to itself",
+         {0x18, 0xFE},
+         [](Machine&) {},
          [](const Machine& m) {
              EXPECT_EQ(m.reg_pc, 0x1000);
              EXPECT_EQ(text(m), "JR $+00H");
          }},
-        {"DJNZ falls through at B = 1", {0x10, 0x10}, [](Machine& m) { m.reg_b = 1; },
+        {"DJNZ falls through at B = 1",
+         {0x10, 0x10},
+         [](Machine& m) { m.reg_b = 1; },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_b, 0);
              EXPECT_EQ(m.tstates, 8);
              EXPECT_EQ(m.reg_pc, 0x1002);
          }},
-        {"DJNZ loops at B = 0", {0x10, 0x10}, [](Machine& m) { m.reg_b = 0; },
+        {"DJNZ loops at B = 0",
+         {0x10, 0x10},
+         [](Machine& m) { m.reg_b = 0; },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_b, 0xFF);
              EXPECT_EQ(m.tstates, 13);
              EXPECT_EQ(m.reg_pc, 0x1012);
          }},
-        {"POP AF of 00FFh", {0xF1},
-         [](Machine& m) { m.memory[0x8000] = 0xFF; m.reg_a = 0x55; },
+        {"POP AF of 00FFh",
+         {0xF1},
+         [](Machine& m) {
+             m.memory[0x8000] = 0xFF;
+             m.reg_a = 0x55;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_a, 0x00);
              EXPECT_EQ(m.f, 0xFF);
          }},
-        {"CCF with C set", {0x3F}, [](Machine& m) { m.f = c | n; },
+        {"CCF with C set",
+         {0x3F},
+         [](Machine& m) { m.f = c | n; },
          [](const Machine& m) { EXPECT_EQ(documented_flags(m), h); }},
-        {"SCF", {0x37}, [](Machine& m) { m.f = h | n; },
+        {"SCF",
+         {0x37},
+         [](Machine& m) { m.f = h | n; },
          [](const Machine& m) { EXPECT_EQ(documented_flags(m), c); }},
     });
 }
 
 TEST(Unprefixed, DaaFollowsTheChip)
 {
-    struct DaaCase { int a, f, result, flags; };
+    struct DaaCase {
+        int a, f, result, flags;
+    };
     constexpr DaaCase cases[] = {
-        {0x12, h, 0x18, pv},            // after 09h + 09h
-        {0x20, c, 0x80, s | c},         // after 90h + 90h
-        {0x0F, h | n, 0x09, pv | n},    // after 10h - 01h
+        {0x12, h, 0x18, pv},           // after 09h + 09h
+        {0x20, c, 0x80, s | c},        // after 90h + 90h
+        {0x0F, h | n, 0x09, pv | n},   // after 10h - 01h
         {0x9A, 0, 0x00, z | h | pv | c},
         {0x99, 0, 0x99, s | pv},
         {0x00, c | n, 0xA0, s | pv | n | c},
@@ -148,8 +180,12 @@ TEST(Unprefixed, DaaFollowsTheChip)
 TEST(CbGroup, MemoryOperandsBitAndUnofficialShift)
 {
     run_cases({
-        {"RLC (HL)", {0xCB, 0x06},
-         [](Machine& m) { m.set_hl(0x1234); m.memory[0x1234] = 0x80; },
+        {"RLC (HL)",
+         {0xCB, 0x06},
+         [](Machine& m) {
+             m.set_hl(0x1234);
+             m.memory[0x1234] = 0x80;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.memory[0x1234], 0x01);
              EXPECT_EQ(documented_flags(m), c);
@@ -157,28 +193,45 @@ TEST(CbGroup, MemoryOperandsBitAndUnofficialShift)
              EXPECT_EQ(m.last_write_address, 0x1234);
              EXPECT_EQ(m.reg_pc, 0x1002);
          }},
-        {"BIT 0,(HL) writes nothing", {0xCB, 0x46},
-         [](Machine& m) { m.set_hl(0x1234); m.memory[0x1234] = 0xFE; m.last_write_address = 7; },
+        {"BIT 0,(HL) writes nothing",
+         {0xCB, 0x46},
+         [](Machine& m) {
+             m.set_hl(0x1234);
+             m.memory[0x1234] = 0xFE;
+             m.last_write_address = 7;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.tstates, 12);
              EXPECT_EQ(m.memory[0x1234], 0xFE);
              EXPECT_EQ(m.last_write_address, 7);
              EXPECT_EQ(documented_flags(m), z | h | pv);
          }},
-        {"BIT 7,H", {0xCB, 0x7C}, [](Machine& m) { m.reg_h = 0x80; m.f = c; },
+        {"BIT 7,H",
+         {0xCB, 0x7C},
+         [](Machine& m) {
+             m.reg_h = 0x80;
+             m.f = c;
+         },
          [](const Machine& m) { EXPECT_EQ(documented_flags(m), s | h | c); }},
-        {"BIT 3,A takes X from the bit", {0xCB, 0x5F}, [](Machine& m) { m.reg_a = 0x08; },
+        {"BIT 3,A takes X from the bit",
+         {0xCB, 0x5F},
+         [](Machine& m) { m.reg_a = 0x08; },
          [](const Machine& m) { EXPECT_EQ(m.f, h | x); }},
-        {"BIT 3,A of F7h", {0xCB, 0x5F}, [](Machine& m) { m.reg_a = 0xF7; },
+        {"BIT 3,A of F7h",
+         {0xCB, 0x5F},
+         [](Machine& m) { m.reg_a = 0xF7; },
          [](const Machine& m) { EXPECT_EQ(m.f, z | h | pv); }},
-        {"SLL A", {0xCB, 0x37}, [](Machine& m) { m.reg_a = 0x80; },
+        {"SLL A",
+         {0xCB, 0x37},
+         [](Machine& m) { m.reg_a = 0x80; },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_a, 0x01);
              EXPECT_EQ(documented_flags(m), c);
              EXPECT_EQ(text(m), "SLL A");
              EXPECT_EQ(m.tstates, 8);
          }},
-        {"SLL (HL) refused", {0xCB, 0x36},
+        {"SLL (HL) refused",
+         {0xCB, 0x36},
          [](Machine& m) {
              m.opt_unofficial = 0;
              m.set_hl(0x2000);
@@ -190,21 +243,35 @@ TEST(CbGroup, MemoryOperandsBitAndUnofficialShift)
              EXPECT_EQ(m.last_write_address, 7);
              EXPECT_EQ(text(m), "UNRECOGNIZED");
          }},
-        {"SET 7,(HL)", {0xCB, 0xFE},
-         [](Machine& m) { m.set_hl(0x2000); m.f = z | c; },
+        {"SET 7,(HL)",
+         {0xCB, 0xFE},
+         [](Machine& m) {
+             m.set_hl(0x2000);
+             m.f = z | c;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.memory[0x2000], 0x80);
              EXPECT_EQ(m.tstates, 15);
              EXPECT_EQ(m.f, z | c);
              EXPECT_EQ(m.last_write_address, 0x2000);
          }},
-        {"RES 0,(HL) changes no flag", {0xCB, 0x86},
-         [](Machine& m) { m.set_hl(0x2000); m.memory[0x2000] = 0x01; m.f = 0; },
+        {"RES 0,(HL) changes no flag",
+         {0xCB, 0x86},
+         [](Machine& m) {
+             m.set_hl(0x2000);
+             m.memory[0x2000] = 0x01;
+             m.f = 0;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.memory[0x2000], 0x00);
              EXPECT_EQ(m.f, 0);
          }},
-        {"RR B", {0xCB, 0x18}, [](Machine& m) { m.reg_b = 0x01; m.f = c; },
+        {"RR B",
+         {0xCB, 0x18},
+         [](Machine& m) {
+             m.reg_b = 0x01;
+             m.f = c;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_b, 0x80);
              EXPECT_EQ(documented_flags(m), s | c);
@@ -215,7 +282,8 @@ TEST(CbGroup, MemoryOperandsBitAndUnofficialShift)
 TEST(EdGroup, BlockInstructions)
 {
     run_cases({
-        {"LDIR, one byte per step", {0xED, 0xB0},
+        {"LDIR, one byte per step",
+         {0xED, 0xB0},
          [](Machine& m) {
              m.set_hl(0x2000);
              m.set_de(0x3000);
@@ -230,22 +298,34 @@ TEST(EdGroup, BlockInstructions)
              EXPECT_EQ(m.flag_pv(), 1);
              EXPECT_EQ(m.memory[0x3001], 2);
              EXPECT_EQ(m.last_write_address, 0x3001);
-         }, 2},
-        {"LDIR, last step", {0xED, 0xB0},
-         [](Machine& m) { m.set_hl(0x2000); m.set_de(0x3000); m.set_bc(3); },
+         },
+         2},
+        {"LDIR, last step",
+         {0xED, 0xB0},
+         [](Machine& m) {
+             m.set_hl(0x2000);
+             m.set_de(0x3000);
+             m.set_bc(3);
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.bc(), 0);
              EXPECT_EQ(m.flag_pv(), 0);
              EXPECT_EQ(m.tstates, 16);
              EXPECT_EQ(m.reg_pc, 0x1002);
-         }, 3},
-        {"LDI keeps S, Z and C", {0xED, 0xA0},
-         [](Machine& m) { m.set_bc(1); m.f = s | z | h | n | c; },
+         },
+         3},
+        {"LDI keeps S, Z and C",
+         {0xED, 0xA0},
+         [](Machine& m) {
+             m.set_bc(1);
+             m.f = s | z | h | n | c;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.bc(), 0);
              EXPECT_EQ(documented_flags(m), s | z | c);
          }},
-        {"CPIR stops at the match", {0xED, 0xB1},
+        {"CPIR stops at the match",
+         {0xED, 0xB1},
          [](Machine& m) {
              m.reg_a = 0x42;
              m.set_hl(0x2000);
@@ -260,11 +340,18 @@ TEST(EdGroup, BlockInstructions)
              EXPECT_EQ(m.bc(), 0x0E);
              EXPECT_EQ(m.hl(), 0x2002);
              EXPECT_EQ(documented_flags(m), z | pv | n | c);
-         }, 2},
-        {"CPI borrows from bit 4", {0xED, 0xA1},
-         [](Machine& m) { m.reg_a = 0x10; m.set_hl(0x2000); m.memory[0x2000] = 0x01; },
+         },
+         2},
+        {"CPI borrows from bit 4",
+         {0xED, 0xA1},
+         [](Machine& m) {
+             m.reg_a = 0x10;
+             m.set_hl(0x2000);
+             m.memory[0x2000] = 0x01;
+         },
          [](const Machine& m) { EXPECT_EQ(documented_flags(m) & (s | z | h | n), h | n); }},
-        {"INIR with B = 1", {0xED, 0xB2},
+        {"INIR with B = 1",
+         {0xED, 0xB2},
          [](Machine& m) {
              m.reg_b = 1;
              m.reg_c = 0x10;
@@ -279,10 +366,16 @@ TEST(EdGroup, BlockInstructions)
              EXPECT_EQ(m.reg_pc, 0x1002);
              EXPECT_EQ(m.memory[0x2000], 0x80);
          }},
-        {"INI takes the port from C alone", {0xED, 0xA2},
-         [](Machine& m) { m.set_bc(0x1234); m.io_ports[0x34] = 0x5A; m.set_hl(0x2000); },
+        {"INI takes the port from C alone",
+         {0xED, 0xA2},
+         [](Machine& m) {
+             m.set_bc(0x1234);
+             m.io_ports[0x34] = 0x5A;
+             m.set_hl(0x2000);
+         },
          [](const Machine& m) { EXPECT_EQ(m.memory[0x2000], 0x5A); }},
-        {"OUTI takes N from the next byte", {0xED, 0xA3},
+        {"OUTI takes N from the next byte",
+         {0xED, 0xA3},
          [](Machine& m) {
              m.set_hl(0x4000);
              m.memory[0x4001] = 0x80;
@@ -300,78 +393,127 @@ TEST(EdGroup, BlockInstructions)
 TEST(EdGroup, PortsInterruptsAndTransfers)
 {
     run_cases({
-        {"IN (C) sets flags only", {0xED, 0x70},
-         [](Machine& m) { m.reg_c = 0x10; m.io_ports[0x10] = 0x00; m.reg_a = 0x55; },
+        {"IN (C) sets flags only",
+         {0xED, 0x70},
+         [](Machine& m) {
+             m.reg_c = 0x10;
+             m.io_ports[0x10] = 0x00;
+             m.reg_a = 0x55;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_a, 0x55);
              EXPECT_EQ(documented_flags(m), z | pv);
          }},
-        {"IN (C) refused", {0xED, 0x70},
-         [](Machine& m) { m.opt_unofficial = 0; m.f = 0; },
+        {"IN (C) refused",
+         {0xED, 0x70},
+         [](Machine& m) {
+             m.opt_unofficial = 0;
+             m.f = 0;
+         },
          [](const Machine& m) {
              EXPECT_EQ(text(m), "UNRECOGNIZED");
              EXPECT_EQ(m.f, x | y);   // the constant the step forces
              EXPECT_EQ(m.reg_pc, 0x1001);
          }},
-        {"OUT (C),0 sends 0", {0xED, 0x71},
-         [](Machine& m) { m.reg_a = 0x55; m.reg_c = 0x20; m.io_ports[0x20] = 0xEE; },
+        {"OUT (C),0 sends 0",
+         {0xED, 0x71},
+         [](Machine& m) {
+             m.reg_a = 0x55;
+             m.reg_c = 0x20;
+             m.io_ports[0x20] = 0xEE;
+         },
          [](const Machine& m) { EXPECT_EQ(m.io_ports[0x20], 0x00); }},
-        {"NEG of 80h", {0xED, 0x44}, [](Machine& m) { m.reg_a = 0x80; },
+        {"NEG of 80h",
+         {0xED, 0x44},
+         [](Machine& m) { m.reg_a = 0x80; },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_a, 0x80);
              EXPECT_EQ(documented_flags(m), s | pv | n | c);
          }},
-        {"NEG of 00h", {0xED, 0x44}, [](Machine& m) { m.reg_a = 0x00; },
+        {"NEG of 00h",
+         {0xED, 0x44},
+         [](Machine& m) { m.reg_a = 0x00; },
          [](const Machine& m) { EXPECT_EQ(documented_flags(m), z | n); }},
-        {"NEG of 01h", {0xED, 0x44}, [](Machine& m) { m.reg_a = 0x01; },
+        {"NEG of 01h",
+         {0xED, 0x44},
+         [](Machine& m) { m.reg_a = 0x01; },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_a, 0xFF);
              EXPECT_EQ(documented_flags(m), s | h | n | c);
          }},
-        {"LD A,I reports IFF2", {0xED, 0x57},
-         [](Machine& m) { m.iff2 = true; m.reg_i = 0; m.f = c | h | n; },
+        {"LD A,I reports IFF2",
+         {0xED, 0x57},
+         [](Machine& m) {
+             m.iff2 = true;
+             m.reg_i = 0;
+             m.f = c | h | n;
+         },
          [](const Machine& m) { EXPECT_EQ(documented_flags(m), z | pv | c); }},
-        {"RETN restores IFF1 and enables both buttons", {0xED, 0x45},
-         [](Machine& m) { m.iff2 = true; m.memory[0x8000] = 0x34; m.memory[0x8001] = 0x12; },
+        {"RETN restores IFF1 and enables both buttons",
+         {0xED, 0x45},
+         [](Machine& m) {
+             m.iff2 = true;
+             m.memory[0x8000] = 0x34;
+             m.memory[0x8001] = 0x12;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_pc, 0x1234);
              EXPECT_TRUE(m.iff1);
              EXPECT_TRUE(m.nmi_button_enabled);
              EXPECT_TRUE(m.int_button_enabled);
          }},
-        {"RETN with IFF2 clear leaves INT off", {0xED, 0x45}, [](Machine&) {},
+        {"RETN with IFF2 clear leaves INT off",
+         {0xED, 0x45},
+         [](Machine&) {},
          [](const Machine& m) {
              EXPECT_TRUE(m.nmi_button_enabled);
              EXPECT_FALSE(m.int_button_enabled);
          }},
-        {"RETI touches no button", {0xED, 0x4D}, [](Machine& m) { m.iff2 = true; },
+        {"RETI touches no button",
+         {0xED, 0x4D},
+         [](Machine& m) { m.iff2 = true; },
          [](const Machine& m) {
              EXPECT_TRUE(m.iff1);
              EXPECT_FALSE(m.nmi_button_enabled);
              EXPECT_FALSE(m.int_button_enabled);
          }},
-        {"LD (FFFFh),BC and back", {0xED, 0x43, 0xFF, 0xFF, 0xED, 0x5B, 0xFF, 0xFF},
+        {"LD (FFFFh),BC and back",
+         {0xED, 0x43, 0xFF, 0xFF, 0xED, 0x5B, 0xFF, 0xFF},
          [](Machine& m) { m.set_bc(0x1234); },
          [](const Machine& m) {
              EXPECT_EQ(m.memory[0xFFFF], 0x34);
              EXPECT_EQ(m.memory[0x0000], 0x12);
              EXPECT_EQ(m.de(), 0x1234);
-         }, 2},
-        {"LD (nn),SP", {0xED, 0x73, 0x00, 0x20}, [](Machine& m) { m.reg_sp = 0x1234; },
+         },
+         2},
+        {"LD (nn),SP",
+         {0xED, 0x73, 0x00, 0x20},
+         [](Machine& m) { m.reg_sp = 0x1234; },
          [](const Machine& m) {
              EXPECT_EQ(m.memory[0x2000], 0x34);
              EXPECT_EQ(m.memory[0x2001], 0x12);
              EXPECT_EQ(m.last_write_address, 0x2000);
          }},
-        {"RLD", {0xED, 0x6F},
-         [](Machine& m) { m.reg_a = 0x12; m.set_hl(0x2000); m.memory[0x2000] = 0x34; m.f = c; },
+        {"RLD",
+         {0xED, 0x6F},
+         [](Machine& m) {
+             m.reg_a = 0x12;
+             m.set_hl(0x2000);
+             m.memory[0x2000] = 0x34;
+             m.f = c;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_a, 0x13);
              EXPECT_EQ(m.memory[0x2000], 0x42);
              EXPECT_EQ(documented_flags(m), c);   // 13h has odd parity
          }},
-        {"RRD", {0xED, 0x67},
-         [](Machine& m) { m.reg_a = 0x12; m.set_hl(0x2000); m.memory[0x2000] = 0x34; },
+        {"RRD",
+         {0xED, 0x67},
+         [](Machine& m) {
+             m.reg_a = 0x12;
+             m.set_hl(0x2000);
+             m.memory[0x2000] = 0x34;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_a, 0x14);
              EXPECT_EQ(m.memory[0x2000], 0x23);
@@ -383,52 +525,83 @@ TEST(EdGroup, PortsInterruptsAndTransfers)
 TEST(IndexGroup, HalvesDisplacementsAndWrap)
 {
     run_cases({
-        {"LD B,IXh refused", {0xDD, 0x44},
-         [](Machine& m) { m.opt_unofficial = 0; m.reg_ix = 0x1234; },
+        {"LD B,IXh refused",
+         {0xDD, 0x44},
+         [](Machine& m) {
+             m.opt_unofficial = 0;
+             m.reg_ix = 0x1234;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_b, 0);
              EXPECT_EQ(m.reg_pc, 0x1001);
          }},
-        {"LD B,IYh", {0xFD, 0x44}, [](Machine& m) { m.reg_iy = 0xAB12; },
+        {"LD B,IYh",
+         {0xFD, 0x44},
+         [](Machine& m) { m.reg_iy = 0xAB12; },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_b, 0xAB);
              EXPECT_EQ(text(m), "LD B,IYh");
              EXPECT_EQ(m.tstates, 8);
          }},
-        {"displacement 80h", {0xDD, 0x7E, 0x80},
-         [](Machine& m) { m.reg_ix = 0x2080; m.memory[0x2000] = 0x77; },
+        {"displacement 80h",
+         {0xDD, 0x7E, 0x80},
+         [](Machine& m) {
+             m.reg_ix = 0x2080;
+             m.memory[0x2000] = 0x77;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_a, 0x77);
              EXPECT_EQ(text(m), "LD A,(IX-80H)");
          }},
-        {"IX + d past FFFFh", {0xDD, 0x77, 0x20},
-         [](Machine& m) { m.reg_ix = 0xFFF0; m.reg_a = 0x42; },
+        {"IX + d past FFFFh",
+         {0xDD, 0x77, 0x20},
+         [](Machine& m) {
+             m.reg_ix = 0xFFF0;
+             m.reg_a = 0x42;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.memory[0x0010], 0x42);
              EXPECT_EQ(m.last_write_address, 0x0010);
          }},
-        {"INC IX wraps, no flags", {0xDD, 0x23}, [](Machine& m) { m.reg_ix = 0xFFFF; m.f = 0; },
+        {"INC IX wraps, no flags",
+         {0xDD, 0x23},
+         [](Machine& m) {
+             m.reg_ix = 0xFFFF;
+             m.f = 0;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_ix, 0);
              EXPECT_EQ(m.f, 0);
          }},
-        {"LD IXh,IXl", {0xDD, 0x65}, [](Machine& m) { m.reg_ix = 0x1234; },
+        {"LD IXh,IXl",
+         {0xDD, 0x65},
+         [](Machine& m) { m.reg_ix = 0x1234; },
          [](const Machine& m) { EXPECT_EQ(m.reg_ix, 0x3434); }},
-        {"LD IXl,IXh", {0xDD, 0x6C}, [](Machine& m) { m.reg_ix = 0x1234; },
+        {"LD IXl,IXh",
+         {0xDD, 0x6C},
+         [](Machine& m) { m.reg_ix = 0x1234; },
          [](const Machine& m) { EXPECT_EQ(m.reg_ix, 0x1212); }},
-        {"LD (FFFFh),IX", {0xDD, 0x22, 0xFF, 0xFF}, [](Machine& m) { m.reg_ix = 0x1234; },
+        {"LD (FFFFh),IX",
+         {0xDD, 0x22, 0xFF, 0xFF},
+         [](Machine& m) { m.reg_ix = 0x1234; },
          [](const Machine& m) {
              EXPECT_EQ(m.memory[0xFFFF], 0x34);
              EXPECT_EQ(m.memory[0x0000], 0x12);
              EXPECT_EQ(m.last_write_address, 0xFFFF);
          }},
-        {"EX (SP),IX at FFFFh", {0xDD, 0xE3},
-         [](Machine& m) { m.reg_sp = 0xFFFF; m.reg_ix = 0x1234; m.memory[0x0000] = 0xAB; },
+        {"EX (SP),IX at FFFFh",
+         {0xDD, 0xE3},
+         [](Machine& m) {
+             m.reg_sp = 0xFFFF;
+             m.reg_ix = 0x1234;
+             m.memory[0x0000] = 0xAB;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.memory[0x0000], 0x12);
              EXPECT_EQ(m.reg_ix >> 8, 0xAB);
          }},
-        {"LD (IX+d),n shows its old bytes", {0xDD, 0x36, 0x02, 0x55},
+        {"LD (IX+d),n shows its old bytes",
+         {0xDD, 0x36, 0x02, 0x55},
          [](Machine& m) { m.reg_ix = 0x1001; },
          [](const Machine& m) {
              EXPECT_EQ(m.memory[0x1003], 0x55);
@@ -440,22 +613,35 @@ TEST(IndexGroup, HalvesDisplacementsAndWrap)
 TEST(IndexBitGroup, CopiesGatingAndAddresses)
 {
     run_cases({
-        {"RLC (IX+05H)", {0xDD, 0xCB, 0x05, 0x06},
-         [](Machine& m) { m.reg_ix = 0x1000; m.memory[0x1005] = 0x81; },
+        {"RLC (IX+05H)",
+         {0xDD, 0xCB, 0x05, 0x06},
+         [](Machine& m) {
+             m.reg_ix = 0x1000;
+             m.memory[0x1005] = 0x81;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.memory[0x1005], 0x03);
              EXPECT_EQ(documented_flags(m), pv | c);
              EXPECT_EQ(m.tstates, 23);
              EXPECT_EQ(m.reg_pc, 0x3004);
              EXPECT_EQ(m.last_write_address, 0x1005);
-         }, 1, 0x3000},
-        {"RLC (IX+05H),B", {0xDD, 0xCB, 0x05, 0x00},
-         [](Machine& m) { m.reg_ix = 0x1000; m.memory[0x1005] = 0x81; },
+         },
+         1,
+         0x3000},
+        {"RLC (IX+05H),B",
+         {0xDD, 0xCB, 0x05, 0x00},
+         [](Machine& m) {
+             m.reg_ix = 0x1000;
+             m.memory[0x1005] = 0x81;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_b, 0x03);
              EXPECT_EQ(text(m), "RLC (IX+05H),B");
-         }, 1, 0x3000},
-        {"RLC (IX+05H),B refused", {0xDD, 0xCB, 0x05, 0x00},
+         },
+         1,
+         0x3000},
+        {"RLC (IX+05H),B refused",
+         {0xDD, 0xCB, 0x05, 0x00},
          [](Machine& m) {
              m.opt_unofficial = 0;
              m.reg_ix = 0x1000;
@@ -469,48 +655,88 @@ TEST(IndexBitGroup, CopiesGatingAndAddresses)
              EXPECT_EQ(m.last_write_address, 0x1005);   // set before the gate
              EXPECT_EQ(text(m), "UNRECOGNIZED");
              EXPECT_EQ(m.reg_pc, 0x3001);
-         }, 1, 0x3000},
+         },
+         1,
+         0x3000},
         // A BIT only tests: the watch window must not see its byte as written.
-        {"BIT 0 runs whatever the setting and writes nothing", {0xDD, 0xCB, 0x05, 0x46},
-         [](Machine& m) { m.opt_unofficial = 0; m.reg_ix = 0x1000; m.last_write_address = 7; },
+        {"BIT 0 runs whatever the setting and writes nothing",
+         {0xDD, 0xCB, 0x05, 0x46},
+         [](Machine& m) {
+             m.opt_unofficial = 0;
+             m.reg_ix = 0x1000;
+             m.last_write_address = 7;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.tstates, 20);
              EXPECT_EQ(m.last_write_address, 7);
              EXPECT_EQ(text(m), "BIT 0,(IX+05H)");
-         }, 1, 0x3000},
-        {"BIT 7,(IY+10H) writes nothing", {0xFD, 0xCB, 0x10, 0x7E},
-         [](Machine& m) { m.reg_iy = 0x2000; m.memory[0x2010] = 0x80; m.last_write_address = 7; },
+         },
+         1,
+         0x3000},
+        {"BIT 7,(IY+10H) writes nothing",
+         {0xFD, 0xCB, 0x10, 0x7E},
+         [](Machine& m) {
+             m.reg_iy = 0x2000;
+             m.memory[0x2010] = 0x80;
+             m.last_write_address = 7;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.last_write_address, 7);
              EXPECT_EQ(m.memory[0x2010], 0x80);
              EXPECT_EQ(text(m), "BIT 7,(IY+10H)");
-         }, 1, 0x3000},
-        {"BIT duplicate leaves B alone", {0xDD, 0xCB, 0x05, 0x40},
-         [](Machine& m) { m.reg_ix = 0x1000; m.reg_b = 0x77; },
+         },
+         1,
+         0x3000},
+        {"BIT duplicate leaves B alone",
+         {0xDD, 0xCB, 0x05, 0x40},
+         [](Machine& m) {
+             m.reg_ix = 0x1000;
+             m.reg_b = 0x77;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.reg_b, 0x77);
              EXPECT_EQ(text(m), "BIT 0,(IX+05H)");
-         }, 1, 0x3000},
-        {"BIT 5 sets Y from the bit, not the address", {0xFD, 0xCB, 0x7F, 0x6E},
-         [](Machine& m) { m.reg_iy = 0x2828; m.memory[0x28A7] = 0x20; },
-         [](const Machine& m) { EXPECT_EQ(m.f, h | y); }, 1, 0x3000},
-        {"negative displacement text", {0xDD, 0xCB, 0xFF, 0x46},
+         },
+         1,
+         0x3000},
+        {"BIT 5 sets Y from the bit, not the address",
+         {0xFD, 0xCB, 0x7F, 0x6E},
+         [](Machine& m) {
+             m.reg_iy = 0x2828;
+             m.memory[0x28A7] = 0x20;
+         },
+         [](const Machine& m) { EXPECT_EQ(m.f, h | y); },
+         1,
+         0x3000},
+        {"negative displacement text",
+         {0xDD, 0xCB, 0xFF, 0x46},
          [](Machine&) {},
-         [](const Machine& m) { EXPECT_EQ(text(m), "BIT 0,(IX-01H)"); }, 1, 0x3000},
-        {"IX = FFFFh, d = 01h", {0xDD, 0xCB, 0x01, 0xC6},
+         [](const Machine& m) { EXPECT_EQ(text(m), "BIT 0,(IX-01H)"); },
+         1,
+         0x3000},
+        {"IX = FFFFh, d = 01h",
+         {0xDD, 0xCB, 0x01, 0xC6},
          [](Machine& m) { m.reg_ix = 0xFFFF; },
          [](const Machine& m) {
              EXPECT_EQ(m.memory[0x0000], 0x01);
              EXPECT_EQ(m.last_write_address, 0x0000);
-         }, 1, 0x3000},
-        {"SET 7,(IY-80H),A on IY", {0xFD, 0xCB, 0x80, 0xFF},
-         [](Machine& m) { m.reg_iy = 0x2080; m.reg_ix = 0x5555; },
+         },
+         1,
+         0x3000},
+        {"SET 7,(IY-80H),A on IY",
+         {0xFD, 0xCB, 0x80, 0xFF},
+         [](Machine& m) {
+             m.reg_iy = 0x2080;
+             m.reg_ix = 0x5555;
+         },
          [](const Machine& m) {
              EXPECT_EQ(m.memory[0x2000], 0x80);
              EXPECT_EQ(m.reg_a, 0x80);
              EXPECT_EQ(m.reg_ix, 0x5555);
              EXPECT_EQ(text(m), "SET 7,(IY-80H),A");
-         }, 1, 0x3000},
+         },
+         1,
+         0x3000},
     });
 }
 
@@ -531,7 +757,13 @@ TEST(OwnFlagRules, UndocumentedFlagsAndBlockInputOutput)
         {"CCF", {0x3F}, 0x08, 0, 0, 0, y | c, x | h},
         {"NEG keeps X and Y", {0xED, 0x44}, 0x28, 0, 0, 0, y, s | y | h | n | c},
         {"LDI keeps X and Y", {0xED, 0xA0}, 0x00, 0, 0x28, 0, 0, pv},
-        {"LDD keeps them set", {0xED, 0xA8}, 0x00, 0, 0x00, 0, x | y | s | z | h | n | c,
+        {"LDD keeps them set",
+         {0xED, 0xA8},
+         0x00,
+         0,
+         0x00,
+         0,
+         x | y | s | z | h | n | c,
          x | y | s | z | pv | c},
         {"CPI keeps X and Y", {0xED, 0xA1}, 0x00, 0, 0x00, 0, x, x | z | pv | n},
         {"CPD", {0xED, 0xA9}, 0x2A, 0, 0x01, 0, y | c, y | pv | n | c},
@@ -568,7 +800,11 @@ TEST(OwnFlagRules, UndocumentedFlagsAndBlockInputOutput)
 TEST(LastWriteAddress, DataWritesOfEveryGroup)
 {
     constexpr int unchanged = -1;
-    struct Case { const char* name; std::vector<int> program; int address; };
+    struct Case {
+        const char* name;
+        std::vector<int> program;
+        int address;
+    };
     const Case cases[] = {
         {"LD (HL),B", {0x70}, 0x2000},
         {"LD (HL),n", {0x36, 0x12}, 0x2000},

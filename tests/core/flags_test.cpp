@@ -8,7 +8,9 @@ using namespace core;
 
 TEST(Stack, PushAndPopWrapAtBothEnds)
 {
-    struct Case { int sp, value, high_at, low_at, sp_after; };
+    struct Case {
+        int sp, value, high_at, low_at, sp_after;
+    };
     constexpr Case cases[] = {
         {0x0000, 0x1234, 0xFFFF, 0xFFFE, 0xFFFE},
         {0x0001, 0x1234, 0x0000, 0xFFFF, 0xFFFF},

@@ -38,10 +38,8 @@ void read_memory(std::istream& in, FuseCase& c, bool until_blank)
 {
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() ? until_blank : line == "-1")
-            break;
-        if (line.empty())
-            continue;
+        if (line.empty() ? until_blank : line == "-1") break;
+        if (line.empty()) continue;
         std::istringstream fields(line);
         std::string word;
         fields >> word;
@@ -59,12 +57,10 @@ std::vector<FuseCase> read_inputs(const std::string& path)
     std::vector<FuseCase> cases;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty())
-            continue;
+        if (line.empty()) continue;
         FuseCase c;
         c.name = line;
-        if (!read_registers(in, c.state))
-            break;
+        if (!read_registers(in, c.state)) break;
         std::getline(in, line);   // rest of the register line
         read_memory(in, c, false);
         cases.push_back(std::move(c));
@@ -78,14 +74,12 @@ std::map<std::string, FuseCase> read_expected(const std::string& path)
     std::map<std::string, FuseCase> cases;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty())
-            continue;
+        if (line.empty()) continue;
         FuseCase c;
         c.name = line;
         while (in.peek() == ' ' || in.peek() == '\t')
             std::getline(in, line);   // bus events: a non-contended core has no use for them
-        if (!read_registers(in, c.state))
-            break;
+        if (!read_registers(in, c.state)) break;
         std::getline(in, line);
         read_memory(in, c, true);
         cases.emplace(c.name, std::move(c));
@@ -115,16 +109,14 @@ std::string opcode_key(const std::string& name)
     const std::string hex = name.substr(0, name.find('_'));
     std::string key;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        if (!key.empty())
-            key += ' ';
+        if (!key.empty()) key += ' ';
         key += hex.substr(i, 2);
-        if ((hex.rfind("ddcb", 0) == 0 || hex.rfind("fdcb", 0) == 0) && i == 2)
-            key += " __";
+        if ((hex.rfind("ddcb", 0) == 0 || hex.rfind("fdcb", 0) == 0) && i == 2) key += " __";
     }
     return key;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Fuse, RegistersMemoryAndTStatesMatchEveryCase)
 {
@@ -147,8 +139,7 @@ TEST(Fuse, RegistersMemoryAndTStatesMatchEveryCase)
         for (const auto& [address, bytes] : want->second.memory)
             for (std::size_t i = 0; i < bytes.size(); ++i)
                 memory_want[(address + i) & 0xFFFF] = static_cast<std::uint8_t>(bytes[i]);
-        while (m->clock_cycles < c.state.tstates)
-            execute_instruction(*m);
+        while (m->clock_cycles < c.state.tstates) execute_instruction(*m);
         if (m->ei_pending)
             apply_ei(*m);   // EI sets IFF1 and IFF2 at the start of the next step here
 

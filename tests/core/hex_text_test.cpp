@@ -19,10 +19,13 @@ TEST(HexText, WritersKeepLowDigitsAndPadWithZeros)
 
 TEST(HexText, AsmFormsPutZeroBeforeLeadingLetter)
 {
-    struct Case { std::int64_t v; const char* two; const char* four; };
-    constexpr Case cases[] = {{9, "09", "0009"},      {10, "0A", "000A"},
-                              {159, "9F", "009F"},    {160, "0A0", "00A0"},
-                              {255, "0FF", "00FF"},   {40959, "0FF", "9FFF"},
+    struct Case {
+        std::int64_t v;
+        const char* two;
+        const char* four;
+    };
+    constexpr Case cases[] = {{9, "09", "0009"},      {10, "0A", "000A"},    {159, "9F", "009F"},
+                              {160, "0A0", "00A0"},   {255, "0FF", "00FF"},  {40959, "0FF", "9FFF"},
                               {40960, "00", "0A000"}, {49152, "00", "0C000"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.v);
@@ -33,17 +36,21 @@ TEST(HexText, AsmFormsPutZeroBeforeLeadingLetter)
 
 TEST(HexText, ParsersAcceptOnlyExactUpperCaseDigits)
 {
-    struct Case { const char* text; int v2; int v4; };
-    constexpr Case cases[] = {{"0A", 10, -1},  {"0a", -1, -1},  {"A", -1, -1},  {" A", -1, -1},
-                              {"", -1, -1},    {"FF", 255, -1}, {"0FFH", -1, -1},
-                              {"00FF", -1, 255}, {"FFFF", -1, 65535}, {"+0FF", -1, -1},
-                              {"0G", -1, -1}};
+    struct Case {
+        const char* text;
+        int v2;
+        int v4;
+    };
+    constexpr Case cases[] = {{"0A", 10, -1},   {"0a", -1, -1},    {"A", -1, -1},
+                              {" A", -1, -1},   {"", -1, -1},      {"FF", 255, -1},
+                              {"0FFH", -1, -1}, {"00FF", -1, 255}, {"FFFF", -1, 65535},
+                              {"+0FF", -1, -1}, {"0G", -1, -1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
         EXPECT_EQ(hex2_value(k.text), k.v2);
         EXPECT_EQ(hex4_value(k.text), k.v4);
     }
-    EXPECT_EQ(hex4_value("0FFH"), -1);  // its second half "FH" is no byte
+    EXPECT_EQ(hex4_value("0FFH"), -1);   // its second half "FH" is no byte
     EXPECT_EQ(hex8_value("FFFFFFFF"), 4294967295.0);
     EXPECT_EQ(hex8_value("FFFFFFF"), -1);
     EXPECT_EQ(hex8_value("0000000g"), -1);

@@ -25,18 +25,14 @@ public:
     void after_instruction(Machine& m) override
     {
         active_seen.push_back(m.step_active());
-        if (nested_step)
-            execute_instruction(m);
-        if (m.nmi_pending)
-            accept_nmi(m);
-        if (m.int_pending)
-            accept_int(m, 0);
+        if (nested_step) execute_instruction(m);
+        if (m.nmi_pending) accept_nmi(m);
+        if (m.int_pending) accept_int(m, 0);
     }
     std::uint8_t port_read(Machine& m, std::uint8_t) override
     {
         active_seen.push_back(m.step_active());
-        if (nested_step)
-            execute_instruction(m);
+        if (nested_step) execute_instruction(m);
         if (request_on_read) {   // latched, as the run control does inside a step
             (m.int_mode == 1 ? m.int_pending : m.nmi_pending) = true;
             m.obligations |= obligation::after_step;
@@ -49,8 +45,7 @@ public:
 struct Served {
     std::unique_ptr<Machine> m;
     ServingHooks hooks;
-    explicit Served(std::initializer_list<int> program)
-        : m(machine_with(program))
+    explicit Served(std::initializer_list<int> program) : m(machine_with(program))
     {
         m->hooks = &hooks;
         m->obligations = obligation::before_step | obligation::after_step | obligation::ports;
@@ -58,11 +53,15 @@ struct Served {
     }
 };
 
-}  // namespace
+}   // namespace
 
 TEST(Interrupts, PendingEiTakesEffectBeforeTheAcceptance)
 {
-    struct Case { bool nmi; std::uint16_t routine; bool iff1, iff2; };
+    struct Case {
+        bool nmi;
+        std::uint16_t routine;
+        bool iff1, iff2;
+    };
     const Case cases[] = {{true, 0x0066, false, true}, {false, 0x0038, false, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.nmi ? "NMI" : "INT");
@@ -140,10 +139,13 @@ TEST(Interrupts, ResetDropsWhatWasPendingBeforeIt)
 
 TEST(Interrupts, RequestDuringAnInstructionIsServedAfterIt)
 {
-    struct Case { int mode; std::uint16_t routine; };
+    struct Case {
+        int mode;
+        std::uint16_t routine;
+    };
     for (const Case k : {Case{0, 0x0066}, Case{1, 0x0038}}) {   // NMI, INT in mode 1
         SCOPED_TRACE(k.routine);
-        Served s({0xDB, 0x10, 0x00});   // IN A,(10H); NOP
+        Served s({0xDB, 0x10, 0x00});           // IN A,(10H); NOP
         s.m->obligations = obligation::ports;   // nothing after the step until the request
         s.m->int_mode = static_cast<std::uint8_t>(k.mode);
         s.hooks.request_on_read = true;

@@ -41,10 +41,27 @@ void expect_unchanged(const Machine& before, const Machine& after, int unofficia
     EXPECT_EQ(after.f & flags, before.f & flags);
     EXPECT_EQ(after.alt_f & flags, before.alt_f & flags);
     const auto registers = [](const Machine& m) {
-        return std::array<int, 22>{m.reg_a, m.reg_b, m.reg_c, m.reg_d, m.reg_e, m.reg_h,
-                                   m.reg_l, m.alt_a, m.alt_b, m.alt_c, m.alt_d, m.alt_e,
-                                   m.alt_h, m.alt_l, m.reg_i, m.reg_ix, m.reg_iy, m.reg_sp,
-                                   m.iff1 + 2 * m.iff2, m.int_mode, m.ei_pending,
+        return std::array<int, 22>{m.reg_a,
+                                   m.reg_b,
+                                   m.reg_c,
+                                   m.reg_d,
+                                   m.reg_e,
+                                   m.reg_h,
+                                   m.reg_l,
+                                   m.alt_a,
+                                   m.alt_b,
+                                   m.alt_c,
+                                   m.alt_d,
+                                   m.alt_e,
+                                   m.alt_h,
+                                   m.alt_l,
+                                   m.reg_i,
+                                   m.reg_ix,
+                                   m.reg_iy,
+                                   m.reg_sp,
+                                   m.iff1 + 2 * m.iff2,
+                                   m.int_mode,
+                                   m.ei_pending,
                                    m.nmi_button_enabled + 2 * m.int_button_enabled};
     };
     EXPECT_EQ(registers(after), registers(before));
@@ -64,8 +81,7 @@ void check_space(const Space& space, int unofficial)
         std::array<std::uint8_t, 4> bytes{0x05, 0x34, 0x12, 0x00};
         std::size_t at = 0;
         for (int p : space.prefix)
-            if (p >= 0)
-                bytes[at++] = static_cast<std::uint8_t>(p);
+            if (p >= 0) bytes[at++] = static_cast<std::uint8_t>(p);
         if (space.prefix[2] >= 0) {   // DD CB d op
             bytes[2] = 0x05;
             bytes[3] = static_cast<std::uint8_t>(op);
@@ -89,17 +105,17 @@ void check_space(const Space& space, int unofficial)
         const auto before = std::make_unique<Machine>(*m);
         execute_instruction(*m);
 
-        SCOPED_TRACE(testing::Message() << space.name << " " << std::hex << op << " unofficial "
-                                        << unofficial);
-        EXPECT_EQ(disasm::last_instruction(*m),
-                  disasm::decode_instruction_text(bytes[0], bytes[1], bytes[2], bytes[3],
-                                                  unofficial));
+        SCOPED_TRACE(testing::Message()
+                     << space.name << " " << std::hex << op << " unofficial " << unofficial);
+        EXPECT_EQ(
+            disasm::last_instruction(*m),
+            disasm::decode_instruction_text(bytes[0], bytes[1], bytes[2], bytes[3], unofficial));
         EXPECT_EQ(m->instruction_count, 1);
         EXPECT_EQ(m->clock_cycles, m->tstates);
 
         const OpInfo& info = (*space.table)[static_cast<std::size_t>(op)];
-        const bool runs = (info.kind & op::valid) != 0
-                          && ((info.kind & op::unofficial) == 0 || unofficial != 0);
+        const bool runs =
+            (info.kind & op::valid) != 0 && ((info.kind & op::unofficial) == 0 || unofficial != 0);
         const bool prefixed = space.prefix[0] >= 0;
         if (runs) {
             const unsigned after = static_cast<std::uint16_t>(origin + info.length);
@@ -123,17 +139,19 @@ void check_space(const Space& space, int unofficial)
     }
 }
 
-}  // namespace
+}   // namespace
 
 TEST(OpcodeTable, EveryOpcodeTextLengthAndTStatesAgree)
 {
     const Space spaces[] = {
-        {"main", {-1, -1, -1}, &main_ops},    {"CB", {0xCB, -1, -1}, &cb_ops},
-        {"ED", {0xED, -1, -1}, &ed_ops},      {"DD", {0xDD, -1, -1}, &index_ops},
-        {"FD", {0xFD, -1, -1}, &index_ops},   {"DD CB", {0xDD, 0xCB, 0x05}, &index_cb_ops},
+        {"main", {-1, -1, -1}, &main_ops},
+        {"CB", {0xCB, -1, -1}, &cb_ops},
+        {"ED", {0xED, -1, -1}, &ed_ops},
+        {"DD", {0xDD, -1, -1}, &index_ops},
+        {"FD", {0xFD, -1, -1}, &index_ops},
+        {"DD CB", {0xDD, 0xCB, 0x05}, &index_cb_ops},
         {"FD CB", {0xFD, 0xCB, 0x05}, &index_cb_ops},
     };
     for (const Space& space : spaces)
-        for (int unofficial : {0, 1})
-            check_space(space, unofficial);
+        for (int unofficial : {0, 1}) check_space(space, unofficial);
 }

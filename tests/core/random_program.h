@@ -23,27 +23,54 @@ struct Field {
 inline long long record_value(const core::InstructionRecord& r)
 {
     return static_cast<long long>(r.address) | static_cast<long long>(r.kind) << 16
-           | static_cast<long long>(r.unofficial) << 24
-           | static_cast<long long>(r.bytes[0]) << 32 | static_cast<long long>(r.bytes[1]) << 40
-           | static_cast<long long>(r.bytes[2]) << 48 | static_cast<long long>(r.bytes[3]) << 56;
+           | static_cast<long long>(r.unofficial) << 24 | static_cast<long long>(r.bytes[0]) << 32
+           | static_cast<long long>(r.bytes[1]) << 40 | static_cast<long long>(r.bytes[2]) << 48
+           | static_cast<long long>(r.bytes[3]) << 56;
 }
 
-#define CORVANTIS_FIELD(expr) {#expr, [](const Machine& m) -> long long { return (expr); }}
+#define CORVANTIS_FIELD(expr)                                       \
+    {                                                               \
+#expr, [](const Machine& m) -> long long { return (expr); } \
+    }
 inline const Field fields[] = {
-    CORVANTIS_FIELD(m.reg_a), CORVANTIS_FIELD(m.f), CORVANTIS_FIELD(m.reg_b),
-    CORVANTIS_FIELD(m.reg_c), CORVANTIS_FIELD(m.reg_d), CORVANTIS_FIELD(m.reg_e),
-    CORVANTIS_FIELD(m.reg_h), CORVANTIS_FIELD(m.reg_l), CORVANTIS_FIELD(m.reg_i),
-    CORVANTIS_FIELD(m.reg_r), CORVANTIS_FIELD(m.reg_ix), CORVANTIS_FIELD(m.reg_iy),
-    CORVANTIS_FIELD(m.reg_sp), CORVANTIS_FIELD(m.reg_pc), CORVANTIS_FIELD(m.alt_a),
-    CORVANTIS_FIELD(m.alt_f), CORVANTIS_FIELD(m.alt_b), CORVANTIS_FIELD(m.alt_c),
-    CORVANTIS_FIELD(m.alt_d), CORVANTIS_FIELD(m.alt_e), CORVANTIS_FIELD(m.alt_h),
-    CORVANTIS_FIELD(m.alt_l), CORVANTIS_FIELD(m.iff1), CORVANTIS_FIELD(m.iff2),
-    CORVANTIS_FIELD(m.int_mode), CORVANTIS_FIELD(m.ei_pending), CORVANTIS_FIELD(m.nmi_pending),
-    CORVANTIS_FIELD(m.int_pending), CORVANTIS_FIELD(m.nmi_button_enabled),
-    CORVANTIS_FIELD(m.int_button_enabled), CORVANTIS_FIELD(m.instruction_count),
-    CORVANTIS_FIELD(m.tstates), CORVANTIS_FIELD(m.clock_cycles), CORVANTIS_FIELD(m.halted),
-    CORVANTIS_FIELD(m.last_write_address), CORVANTIS_FIELD(m.stop_request),
-    CORVANTIS_FIELD(m.obligations), CORVANTIS_FIELD(record_value(m.last)),
+    CORVANTIS_FIELD(m.reg_a),
+    CORVANTIS_FIELD(m.f),
+    CORVANTIS_FIELD(m.reg_b),
+    CORVANTIS_FIELD(m.reg_c),
+    CORVANTIS_FIELD(m.reg_d),
+    CORVANTIS_FIELD(m.reg_e),
+    CORVANTIS_FIELD(m.reg_h),
+    CORVANTIS_FIELD(m.reg_l),
+    CORVANTIS_FIELD(m.reg_i),
+    CORVANTIS_FIELD(m.reg_r),
+    CORVANTIS_FIELD(m.reg_ix),
+    CORVANTIS_FIELD(m.reg_iy),
+    CORVANTIS_FIELD(m.reg_sp),
+    CORVANTIS_FIELD(m.reg_pc),
+    CORVANTIS_FIELD(m.alt_a),
+    CORVANTIS_FIELD(m.alt_f),
+    CORVANTIS_FIELD(m.alt_b),
+    CORVANTIS_FIELD(m.alt_c),
+    CORVANTIS_FIELD(m.alt_d),
+    CORVANTIS_FIELD(m.alt_e),
+    CORVANTIS_FIELD(m.alt_h),
+    CORVANTIS_FIELD(m.alt_l),
+    CORVANTIS_FIELD(m.iff1),
+    CORVANTIS_FIELD(m.iff2),
+    CORVANTIS_FIELD(m.int_mode),
+    CORVANTIS_FIELD(m.ei_pending),
+    CORVANTIS_FIELD(m.nmi_pending),
+    CORVANTIS_FIELD(m.int_pending),
+    CORVANTIS_FIELD(m.nmi_button_enabled),
+    CORVANTIS_FIELD(m.int_button_enabled),
+    CORVANTIS_FIELD(m.instruction_count),
+    CORVANTIS_FIELD(m.tstates),
+    CORVANTIS_FIELD(m.clock_cycles),
+    CORVANTIS_FIELD(m.halted),
+    CORVANTIS_FIELD(m.last_write_address),
+    CORVANTIS_FIELD(m.stop_request),
+    CORVANTIS_FIELD(m.obligations),
+    CORVANTIS_FIELD(record_value(m.last)),
     CORVANTIS_FIELD(record_value(m.next)),
 };
 #undef CORVANTIS_FIELD
@@ -55,14 +82,11 @@ inline std::string first_difference(const Machine& a, const Machine& b)
         if (f.get(a) != f.get(b))
             return std::string(f.name) + ": " + std::to_string(f.get(a)) + " vs "
                    + std::to_string(f.get(b));
-    if (a.memory == b.memory && a.io_ports == b.io_ports)
-        return {};
+    if (a.memory == b.memory && a.io_ports == b.io_ports) return {};
     for (unsigned i = 0; i < a.memory.size(); ++i)
-        if (a.memory[i] != b.memory[i])
-            return "memory[" + std::to_string(i) + "]";
+        if (a.memory[i] != b.memory[i]) return "memory[" + std::to_string(i) + "]";
     for (unsigned i = 0; i < a.io_ports.size(); ++i)
-        if (a.io_ports[i] != b.io_ports[i])
-            return "io_ports[" + std::to_string(i) + "]";
+        if (a.io_ports[i] != b.io_ports[i]) return "io_ports[" + std::to_string(i) + "]";
     return {};
 }
 
@@ -81,21 +105,21 @@ inline void fill_random_program(Machine& m, std::mt19937& rng)
     while (code.size() < 0x100) {
         std::vector<std::uint8_t> piece;
         switch (pick(rng)) {
-        case 0: piece = {0x76}; break;                                       // HALT
-        case 1: piece = {0xFB}; break;                                       // EI
-        case 2: piece = {0xF3}; break;                                       // DI
+        case 0: piece = {0x76}; break;                                                // HALT
+        case 1: piece = {0xFB}; break;                                                // EI
+        case 2: piece = {0xF3}; break;                                                // DI
         case 3: piece = {0xED, static_cast<std::uint8_t>(0xA0 + any(0x1B))}; break;   // block
-        case 4: piece = {0x21, any(), 0x00}; break;                          // LD HL,00xx
-        case 5: piece = {0x01, any(7), 0x00}; break;                         // LD BC,small
-        case 6: piece = {0x77}; break;                                       // LD (HL),A
-        case 7: piece = {0x32, any(), 0x00}; break;                          // LD (00xx),A
+        case 4: piece = {0x21, any(), 0x00}; break;                                   // LD HL,00xx
+        case 5: piece = {0x01, any(7), 0x00}; break;                                  // LD BC,small
+        case 6: piece = {0x77}; break;                                                // LD (HL),A
+        case 7: piece = {0x32, any(), 0x00}; break;                                   // LD (00xx),A
         case 8: piece = {0x18, static_cast<std::uint8_t>(0xF0 + any(0x1F))}; break;   // JR around
-        case 9: piece = {static_cast<std::uint8_t>(0xDD | any(0x20)), any()}; break;  // DD/FD xx
+        case 9: piece = {static_cast<std::uint8_t>(0xDD | any(0x20)), any()}; break;   // DD/FD xx
         case 10: piece = {0xED, any()}; break;
         case 11: piece = {0xCB, any()}; break;
-        case 12: piece = {0x31, 0x80, 0x00}; break;                          // stack in the code
-        case 13: piece = {0xED, 0x5F}; break;                                // LD A,R
-        case 14: piece = {0xED, 0x4F}; break;                                // LD R,A
+        case 12: piece = {0x31, 0x80, 0x00}; break;   // stack in the code
+        case 13: piece = {0xED, 0x5F}; break;         // LD A,R
+        case 14: piece = {0xED, 0x4F}; break;         // LD R,A
         default: piece = {any()}; break;
         }
         code.insert(code.end(), piece.begin(), piece.end());
@@ -124,4 +148,4 @@ inline void vary_settings(Machine& m, int program, std::mt19937& rng)
     m.opt_halt_stops = program % 4 >= 2;
 }
 
-}  // namespace core_test
+}   // namespace core_test

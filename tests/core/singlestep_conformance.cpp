@@ -31,8 +31,7 @@ struct Json {
     const Json* field(std::string_view name) const
     {
         for (const auto& [key, value] : fields)
-            if (key == name)
-                return &value;
+            if (key == name) return &value;
         return nullptr;
     }
     long long value_of(std::string_view name) const
@@ -64,8 +63,7 @@ public:
                 skip_blanks();
                 std::string key = string();
                 skip_blanks();
-                if (!take(':'))
-                    m_ok = false;
+                if (!take(':')) m_ok = false;
                 j.fields.emplace_back(std::move(key), value());
                 skip_blanks();
             }
@@ -89,8 +87,7 @@ public:
                 m_ok = false;
             while (m_at < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[m_at])))
                 j.number = j.number * 10 + (m_text[m_at++] - '0');
-            if (negative)
-                j.number = -j.number;
+            if (negative) j.number = -j.number;
         }
         return j;
     }
@@ -117,8 +114,7 @@ private:
             m_ok = false;
             return s;
         }
-        while (m_at < m_text.size() && m_text[m_at] != '"')
-            s += m_text[m_at++];
+        while (m_at < m_text.size() && m_text[m_at] != '"') s += m_text[m_at++];
         m_ok = m_ok && take('"');
         return s;
     }
@@ -188,8 +184,7 @@ bool pc_ignored(std::string_view key)
         std::string_view list = mask.opcodes;
         while (!list.empty()) {
             const auto comma = list.find(',');
-            if (key_matches(list.substr(0, comma), key))
-                return mask.ignore_pc;
+            if (key_matches(list.substr(0, comma), key)) return mask.ignore_pc;
             list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
         }
     }
@@ -232,8 +227,7 @@ int run_file(const std::filesystem::path& path, int& cases_run, std::string& rep
             m->memory[cell.items[0].number & 0xFFFF] =
                 static_cast<std::uint8_t>(cell.items[1].number);
         const long long want_tstates = static_cast<long long>(cycles->items.size());
-        while (m->clock_cycles < want_tstates)
-            execute_instruction(*m);
+        while (m->clock_cycles < want_tstates) execute_instruction(*m);
         if (m->ei_pending)
             apply_ei(*m);   // EI sets IFF1 and IFF2 at the start of the next step here
 
@@ -241,8 +235,7 @@ int run_file(const std::filesystem::path& path, int& cases_run, std::string& rep
         Snapshot got = snapshot_of(*m);
         want.tstates = want_tstates;
         got.halted = 0;
-        if (skip_pc)
-            got.pc = want.pc;
+        if (skip_pc) got.pc = want.pc;
         std::string diff = differences(want, got, ignored);
         for (const Json& cell : final_state->field("ram")->items) {
             const auto address = static_cast<std::size_t>(cell.items[0].number & 0xFFFF);
@@ -251,8 +244,7 @@ int run_file(const std::filesystem::path& path, int& cases_run, std::string& rep
         }
         ++cases_run;
         if (!diff.empty()) {
-            if (++failures <= 2)
-                report += c.field("name")->text + "\n" + diff;
+            if (++failures <= 2) report += c.field("name")->text + "\n" + diff;
         }
     }
     return failures;
@@ -262,16 +254,14 @@ int run_folder(const char* folder, int& cases_run, std::string& report)
 {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".json")
-            files.push_back(entry.path());
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     int failures = 0;
-    for (const auto& file : files)
-        failures += run_file(file, cases_run, report);
+    for (const auto& file : files) failures += run_file(file, cases_run, report);
     return failures;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(SingleStep, WholeFilesMatchEveryCase)
 {
@@ -285,7 +275,6 @@ TEST(SingleStep, SampleOfEveryOpcodeMatches)
 {
     int cases = 0;
     std::string report;
-    EXPECT_EQ(run_folder(CORVANTIS_TESTDATA "/singlestep/v1-first25", cases, report), 0)
-        << report;
+    EXPECT_EQ(run_folder(CORVANTIS_TESTDATA "/singlestep/v1-first25", cases, report), 0) << report;
     EXPECT_EQ(cases, 1604 * 25);
 }

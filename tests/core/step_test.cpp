@@ -29,7 +29,11 @@ TEST(Step, PushAfPacksTheFlagsAndPopAfUnpacksThem)
 
 TEST(Step, XAndYHoldOneConstantWhileUnofficialIsOff)
 {
-    struct Case { int unofficial; bool ff_defaults; std::uint8_t xy_after; };
+    struct Case {
+        int unofficial;
+        bool ff_defaults;
+        std::uint8_t xy_after;
+    };
     constexpr std::uint8_t xy = flag::x | flag::y;
     constexpr Case cases[] = {{0, true, xy}, {0, false, 0}, {1, true, 0}};
     for (const Case& k : cases) {
@@ -100,14 +104,20 @@ TEST(Step, EiTakesEffectAtTheStartOfTheNextStep)
 
 TEST(Step, PrefixWithoutInstructionIsAStepOfItsOwn)
 {
-    struct Case { int b0, b1, unofficial; const char* text; int tstates, length, r_after; };
+    struct Case {
+        int b0, b1, unofficial;
+        const char* text;
+        int tstates, length, r_after;
+    };
     constexpr Case cases[] = {
-        {0xDD, 0x00, 1, "DD NOP", 4, 1, 0x81},   {0xDD, 0x00, 0, "UNRECOGNIZED", 4, 1, 0x81},
-        {0xFD, 0x00, 1, "FD NOP", 4, 1, 0x81},   {0xED, 0x00, 1, "ED NOP NOP", 8, 2, 0x82},
+        {0xDD, 0x00, 1, "DD NOP", 4, 1, 0x81},
+        {0xDD, 0x00, 0, "UNRECOGNIZED", 4, 1, 0x81},
+        {0xFD, 0x00, 1, "FD NOP", 4, 1, 0x81},
+        {0xED, 0x00, 1, "ED NOP NOP", 8, 2, 0x82},
         {0xED, 0x00, 0, "UNRECOGNIZED", 4, 1, 0x81},
         {0xCB, 0x30, 0, "UNRECOGNIZED", 4, 1, 0x81},   // SLL B while unofficial is off
         {0xDD, 0x44, 0, "UNRECOGNIZED", 4, 1, 0x81},
-        {0xDD, 0x44, 2, "LD B,IXh", 8, 2, 0x82},        // any value but 0 acts as 1
+        {0xDD, 0x44, 2, "LD B,IXh", 8, 2, 0x82},   // any value but 0 acts as 1
         {0xED, 0x77, 1, "ED NOP NOP", 8, 2, 0x82},
     };
     for (const Case& k : cases) {
@@ -135,8 +145,7 @@ TEST(Step, HaltRepeatsAndCountsEveryStep)
     for (bool halt_stops : {false, true}) {
         auto m = machine_with({0x76});
         m->opt_halt_stops = halt_stops;
-        for (int i = 0; i < 3; ++i)
-            execute_instruction(*m);
+        for (int i = 0; i < 3; ++i) execute_instruction(*m);
         EXPECT_EQ(m->reg_pc, 0x1000);
         EXPECT_EQ(m->instruction_count, 3);
         EXPECT_EQ(m->clock_cycles, 12);
@@ -180,16 +189,21 @@ public:
     }
 };
 
-}  // namespace
+}   // namespace
 
 TEST(Step, HooksAreCalledOnlyForTheirObligations)
 {
-    struct Case { std::uint32_t obligations; std::vector<std::string> calls; int a_after; };
+    struct Case {
+        std::uint32_t obligations;
+        std::vector<std::string> calls;
+        int a_after;
+    };
     const Case cases[] = {
         {0, {}, 0x00},   // io_ports[FEh] holds 00h
         {obligation::ports, {"read 254 at 4096 IN A,(0FEH)", "write 16=66 OUT (10H),A"}, 0x42},
         {obligation::before_step | obligation::after_step,
-         {"before", "after OUT (10H),A", "before", "after NOP"}, 0x00},
+         {"before", "after OUT (10H),A", "before", "after NOP"},
+         0x00},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.obligations);

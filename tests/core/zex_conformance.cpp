@@ -26,8 +26,7 @@ ZexRun run_cpm_program(const std::string& path)
     ZexRun run;
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> image{std::istreambuf_iterator<char>(in), {}};
-    if (image.empty() || image.size() > 0xFF00 - 0x100)
-        return run;
+    if (image.empty() || image.size() > 0xFF00 - 0x100) return run;
     auto m = std::make_unique<Machine>();
     std::copy(image.begin(), image.end(), m->memory.begin() + 0x100);
     m->memory[0x0005] = 0xC9;   // RET after the call is served
@@ -59,12 +58,11 @@ ZexRun run_cpm_program(const std::string& path)
 int count_of(const std::string& text, const std::string& what)
 {
     int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Zex, ZexdocPassesEveryGroup)
 {
@@ -83,10 +81,12 @@ struct ExpectedFailure {
 };
 
 constexpr ExpectedFailure zexall_failures[] = {
-    {"bit n,(<ix,iy>+1)", "BIT n,(IX+d) takes X and Y from the tested bit, the chip from the "
-                          "high byte of IX+d"},
-    {"bit n,<b,c,d,e,h,l,(hl),a>", "BIT n,r takes X and Y from the tested bit, the chip from r "
-                                   "(and from its address latch for (HL))"},
+    {"bit n,(<ix,iy>+1)",
+     "BIT n,(IX+d) takes X and Y from the tested bit, the chip from the "
+     "high byte of IX+d"},
+    {"bit n,<b,c,d,e,h,l,(hl),a>",
+     "BIT n,r takes X and Y from the tested bit, the chip from r "
+     "(and from its address latch for (HL))"},
     {"cpd<r>", "CPD and CPDR leave X and Y as they were"},
     {"cpi<r>", "CPI and CPIR leave X and Y as they were"},
     {"ldd<r> (2)", "LDD and LDDR leave X and Y as they were"},
@@ -111,8 +111,7 @@ TEST(Zex, ZexallPassesAllButTheListedGroups)
         ++groups;
         const ExpectedFailure* expected = nullptr;
         for (const ExpectedFailure& f : zexall_failures)
-            if (line.rfind(std::string(f.group) + ".", 0) == 0)
-                expected = &f;
+            if (line.rfind(std::string(f.group) + ".", 0) == 0) expected = &f;
         if (expected != nullptr) {
             ++expected_errors;
             EXPECT_NE(line.find("ERROR"), std::string::npos)

@@ -26,7 +26,7 @@ TEST(Ieee754, EdgeTable)
         {0.1, "3D CC CC CD", " .100000001490116", " 7.450581E-09"},   // rounded up
         {-0.1, "BD CC CC CD", "-.100000001490116", " 7.450581E-09"},
         {0.99999998, "3F 80 00 00", " 1", " 5.960464E-08"},   // carry through all 23 bits
-        {1.000000178813934326171875, "3F 80 00 01", " 1.00000011920929", " 1.192093E-07"},  // tie
+        {1.000000178813934326171875, "3F 80 00 01", " 1.00000011920929", " 1.192093E-07"},   // tie
         {1.0000000596046447753906250, "3F 80 00 00", " 1", " 1.192093E-07"},   // tie kept low
         {16777217, "4B 80 00 00", " 16777216", " 2"},
         // Near the bottom of the range: the smallest normal exponent, then below it the
@@ -63,8 +63,9 @@ TEST(Ieee754, EdgeTable)
 TEST(Ieee754, BitsShowTheLegendAndByteGroups)
 {
     const auto v = ieee754_convert(1.5);
-    EXPECT_EQ(v.bits, "SEEEEEEE  EMMMMMMM  MMMMMMMM  MMMMMMMM\r\n"
-                      "00111111  11000000  00000000  00000000");
+    EXPECT_EQ(v.bits,
+              "SEEEEEEE  EMMMMMMM  MMMMMMMM  MMMMMMMM\r\n"
+              "00111111  11000000  00000000  00000000");
     EXPECT_EQ(v.number, " 1.5");
     EXPECT_EQ(field(ieee754_convert(std::ldexp(1.0, 130))), "11111111");
     EXPECT_EQ(field(ieee754_convert(std::ldexp(1.0, -130))), "00000000");
@@ -79,8 +80,9 @@ TEST(Ieee754, AnswersThatAreNoNumberGiveTheZeroDisplay)
         EXPECT_EQ(v.bytes, "00 00 00 00");
         EXPECT_EQ(v.exact, "0");
         EXPECT_EQ(v.resolution_text, "0");
-        EXPECT_EQ(v.bits, "SEEEEEEE  EMMMMMMM  MMMMMMMM  MMMMMMMM\r\n"
-                          "00000000  00000000  00000000  00000000");
+        EXPECT_EQ(v.bits,
+                  "SEEEEEEE  EMMMMMMM  MMMMMMMM  MMMMMMMM\r\n"
+                  "00000000  00000000  00000000  00000000");
     }
     EXPECT_DOUBLE_EQ(debug::read_real_answer(" 1 2.5x"), 12.5);   // blanks inside ignored
 }
@@ -89,11 +91,12 @@ TEST(Ieee754, MinusZeroHasTheSignBitAlone)
 {
     const auto v = ieee754_convert(debug::read_real_answer("  -0"));
     EXPECT_EQ(v.bytes, "80 00 00 00");
-    EXPECT_EQ(v.bits, "SEEEEEEE  EMMMMMMM  MMMMMMMM  MMMMMMMM\r\n"
-                      "10000000  00000000  00000000  00000000");
+    EXPECT_EQ(v.bits,
+              "SEEEEEEE  EMMMMMMM  MMMMMMMM  MMMMMMMM\r\n"
+              "10000000  00000000  00000000  00000000");
     EXPECT_EQ(v.number, "-0");
     EXPECT_EQ(v.exact, "-0");
     EXPECT_EQ(v.resolution_text, "0");
 }
 
-}  // namespace
+}   // namespace

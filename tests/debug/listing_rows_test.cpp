@@ -24,13 +24,17 @@ TEST(ListingRows, AssemblerListingRowsAndTheLineOfEachAddress)
     const auto l = debug::read_listing_lines(fixture("asm/count.lst"));
     ASSERT_EQ(l.listing_count(), 16);
     EXPECT_EQ(l.lines[6], "0003   0000 3E 00       START:  LD A,0");   // TAB to column 33
-    struct Case { int line; int address; };
+    struct Case {
+        int line;
+        int address;
+    };
     // Header, comment, label-only and directive lines are no instruction rows.
-    const Case rows[] = {{1, -1}, {3, -1}, {5, -1}, {6, -1}, {7, 0x0000}, {8, 0x0002},
-                         {13, -1}, {14, 0x000B}, {15, -1}, {16, -1}};
+    const Case rows[] = {{1, -1},     {3, -1},  {5, -1},      {6, -1},  {7, 0x0000},
+                         {8, 0x0002}, {13, -1}, {14, 0x000B}, {15, -1}, {16, -1}};
     for (const Case& c : rows) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(debug::instruction_row_address(l.lines[static_cast<std::size_t>(c.line - 1)]), c.address);
+        EXPECT_EQ(debug::instruction_row_address(l.lines[static_cast<std::size_t>(c.line - 1)]),
+                  c.address);
     }
     // The first line carrying the address, comment lines included.
     EXPECT_EQ(l.first_line_of_address[0x0000], 5);
@@ -83,23 +87,27 @@ TEST(ListingRows, HoldPcPutsItsLineOnTheFourthRow)
     }
     const auto l = debug::read_listing_lines(text);
     EXPECT_EQ(l.scroll_max(), 41);
-    struct Case { int pc, pc_row, position; };
+    struct Case {
+        int pc, pc_row, position;
+    };
     const Case cases[] = {
-        {30, -1, 27},   // off screen: line 30 on row 4
-        {30, 5, 0},     // on rows 3..18: stays
-        {30, 18, 27},   // on row 19: moves
-        {0, -1, 1},     // found on line 1: no position below 1
-        {59, -1, 41},   // not past the maximum
+        {30, -1, 27},      // off screen: line 30 on row 4
+        {30, 5, 0},        // on rows 3..18: stays
+        {30, 18, 27},      // on row 19: moves
+        {0, -1, 1},        // found on line 1: no position below 1
+        {59, -1, 41},      // not past the maximum
         {0x1234, -1, 0},   // in no line
     };
     for (const Case& c : cases)
-        EXPECT_EQ(debug::hold_pc_position(l, c.pc, c.pc_row), c.position) << c.pc << " " << c.pc_row;
+        EXPECT_EQ(debug::hold_pc_position(l, c.pc, c.pc_row), c.position)
+            << c.pc << " " << c.pc_row;
 }
 
 TEST(ListingRows, DisassemblerMakesAListingWithInstructionRows)
 {
     auto memory = std::make_unique<std::array<std::uint8_t, 0x10000>>();
-    const std::uint8_t program[] = {0x3E, 0x00, 0x3C, 0x20, 0xFD, 0x76};   // LD A,0; INC A; JR NZ; HALT
+    const std::uint8_t program[] = {0x3E, 0x00, 0x3C,
+                                    0x20, 0xFD, 0x76};   // LD A,0; INC A; JR NZ; HALT
     std::copy(std::begin(program), std::end(program), memory->begin());
     (*memory)[6] = 0xC9;   // past the program: not listed
     const auto l = debug::read_listing_lines(debug::disassembled_listing(*memory, 6));
@@ -109,27 +117,30 @@ TEST(ListingRows, DisassemblerMakesAListingWithInstructionRows)
     EXPECT_EQ(addresses, (std::vector<int>{0, 2, 3, 5}));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
 TEST(ListingRows, MarkerRowIsTheLastShownRowOfPc)
 {
     // Address 0002 on two instruction rows (lines 2 and 4), 0005 on one (line 30).
-    std::string text = "0001   0000 00          NOP\r\n0002   0002 00          NOP\r\n"
-                       "0003   0002             ; a comment carrying the address\r\n"
-                       "0004   0002 00          NOP\r\n";
+    std::string text =
+        "0001   0000 00          NOP\r\n0002   0002 00          NOP\r\n"
+        "0003   0002             ; a comment carrying the address\r\n"
+        "0004   0002 00          NOP\r\n";
     for (int i = 5; i < 30; ++i) text += "0000   0001 00          NOP\r\n";
     text += "0030   0005 00          NOP\r\n";
     const auto l = debug::read_listing_lines(text);
-    struct Case { int pc, first, row; };
-    const Case cases[] = {{2, 1, 3}, {2, 3, 1}, {2, 5, -1}, {5, 1, -1}, {5, 11, 19}, {5, 12, 18},
-                          {0x1234, 1, -1}};
+    struct Case {
+        int pc, first, row;
+    };
+    const Case cases[] = {{2, 1, 3},   {2, 3, 1},   {2, 5, -1},     {5, 1, -1},
+                          {5, 11, 19}, {5, 12, 18}, {0x1234, 1, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(l.marker_row(c.pc, c.first), c.row) << c.pc << " from line " << c.first;
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -149,9 +160,15 @@ TEST(ListingRows, HoldPcStopsMarkExactlyTheAddressesThatMoveTheView)
             char line[64];
             const int a = address(rng);
             switch (kind(rng)) {
-            case 0: std::snprintf(line, sizeof line, "%04d   %04X             LABEL%d:\r\n", i, a, i); break;
-            case 1: std::snprintf(line, sizeof line, "%04d                    ; comment\r\n", i); break;
-            default: std::snprintf(line, sizeof line, "%04d   %04X 00          NOP\r\n", i, a); break;
+            case 0:
+                std::snprintf(line, sizeof line, "%04d   %04X             LABEL%d:\r\n", i, a, i);
+                break;
+            case 1:
+                std::snprintf(line, sizeof line, "%04d                    ; comment\r\n", i);
+                break;
+            default:
+                std::snprintf(line, sizeof line, "%04d   %04X 00          NOP\r\n", i, a);
+                break;
             }
             text += line;
         }
@@ -177,4 +194,4 @@ TEST(ListingRows, HoldPcStopsMarkExactlyTheAddressesThatMoveTheView)
     }
 }
 
-}  // namespace
+}   // namespace

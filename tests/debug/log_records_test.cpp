@@ -25,17 +25,29 @@ TEST(LogRecords, ColoursFollowTheColumnsOfTheTraceRecord)
 {
     // Each field from its first column to the blanks after it, against the header.
     const std::string_view h = shell::trace_column_header;
-    struct Case { int column; const char* label; LogColour colour; };
-    const Case cases[] = {{1, "No.", LogColour::red},         {8, "PC", LogColour::light_red},
-                          {14, "Instruction", LogColour::orange}, {30, "A ", LogColour::light_green},
-                          {33, "SZYHXPNC ", LogColour::white}, {43, "B ", LogColour::light_blue},
-                          {46, "C ", LogColour::light_magenta}, {61, "IX", LogColour::light_blue},
-                          {66, "IY", LogColour::light_magenta}, {71, "SP", LogColour::light_blue},
-                          {76, "A'", LogColour::light_green},   {79, "SZYHXPNC'", LogColour::white},
-                          {89, "B'", LogColour::light_blue},    {104, "L'", LogColour::light_magenta}};
+    struct Case {
+        int column;
+        const char* label;
+        LogColour colour;
+    };
+    const Case cases[] = {{1, "No.", LogColour::red},
+                          {8, "PC", LogColour::light_red},
+                          {14, "Instruction", LogColour::orange},
+                          {30, "A ", LogColour::light_green},
+                          {33, "SZYHXPNC ", LogColour::white},
+                          {43, "B ", LogColour::light_blue},
+                          {46, "C ", LogColour::light_magenta},
+                          {61, "IX", LogColour::light_blue},
+                          {66, "IY", LogColour::light_magenta},
+                          {71, "SP", LogColour::light_blue},
+                          {76, "A'", LogColour::light_green},
+                          {79, "SZYHXPNC'", LogColour::white},
+                          {89, "B'", LogColour::light_blue},
+                          {104, "L'", LogColour::light_magenta}};
     for (const Case& c : cases) {
-        EXPECT_EQ(h.substr(static_cast<std::size_t>(c.column - 1), std::string_view(c.label).size()),
-                  c.label);
+        EXPECT_EQ(
+            h.substr(static_cast<std::size_t>(c.column - 1), std::string_view(c.label).size()),
+            c.label);
         EXPECT_EQ(debug::log_column_colour(c.column), c.colour) << c.label;
     }
     // The blanks after a field take its colour.
@@ -46,7 +58,11 @@ TEST(LogRecords, ColoursFollowTheColumnsOfTheTraceRecord)
 
 TEST(LogRecords, PagingAbove30000RecordsKeepsTheBarWithin16Bits)
 {
-    struct Case { int count, position; bool keep_last; int maximum, expect_position, first, rows; };
+    struct Case {
+        int count, position;
+        bool keep_last;
+        int maximum, expect_position, first, rows;
+    };
     const Case cases[] = {
         {0, 5, false, 1, 1, 1, 0},
         {15, 3, false, 1, 1, 1, 15},
@@ -125,14 +141,14 @@ std::vector<std::unique_ptr<core::Machine>> machines_after_a_step()
         bool nmi;
     };
     const Case cases[] = {
-        {{0x3E, 0x05}, 0, 0, false},                      // LD A,05H, the first instruction
-        {{0xDD, 0x36, 0x7F, 0xFF}, 41, 0, false},         // a 16-character text
-        {{0xDD, 0x00}, 999998, 1, false},                 // DD NOP, a count of 7 digits
-        {{0xED, 0x00}, 9999999, 0, false},                // UNRECOGNIZED, a count of 8 digits
-        {{0xCB, 0x30}, 123456789012, 1, false},           // SLL B, a longer count
-        {{0x76}, 5, 0, false},                            // HALT
-        {{0xD9}, 7, 0, false},                            // EXX: both register sets
-        {{0x00}, 12, 0, true},                            // then an NMI's own record
+        {{0x3E, 0x05}, 0, 0, false},                // LD A,05H, the first instruction
+        {{0xDD, 0x36, 0x7F, 0xFF}, 41, 0, false},   // a 16-character text
+        {{0xDD, 0x00}, 999998, 1, false},           // DD NOP, a count of 7 digits
+        {{0xED, 0x00}, 9999999, 0, false},          // UNRECOGNIZED, a count of 8 digits
+        {{0xCB, 0x30}, 123456789012, 1, false},     // SLL B, a longer count
+        {{0x76}, 5, 0, false},                      // HALT
+        {{0xD9}, 7, 0, false},                      // EXX: both register sets
+        {{0x00}, 12, 0, true},                      // then an NMI's own record
     };
     std::vector<std::unique_ptr<core::Machine>> out;
     int seed = 1;
@@ -203,4 +219,4 @@ TEST(LogRecords, SnapshotsCountTowardsTheLimit)
     EXPECT_LT(r->memory_bytes(), std::size_t{64} << 20);
 }
 
-}  // namespace
+}   // namespace

@@ -32,9 +32,10 @@ void write(const fs::path& p, const std::string& bytes)
 
 // A private folder holding a copy of one fixture program (its .bas, .asm, .lst, ...).
 struct ProgramFolder : testing::Test {
-    fs::path dir = fs::temp_directory_path()
-                   / ("corvantis_watch_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
-                      + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir =
+        fs::temp_directory_path()
+        / ("corvantis_watch_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
+           + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     WatchList list;
 
     void SetUp() override
@@ -49,7 +50,8 @@ struct ProgramFolder : testing::Test {
     {
         const fs::path from = fs::path(CORVANTIS_FIXTURES) / folder;
         ASSERT_TRUE(fs::is_directory(from)) << "fixture folder missing: " << from;
-        for (const auto& f : fs::directory_iterator(from)) fs::copy_file(f.path(), dir / f.path().filename());
+        for (const auto& f : fs::directory_iterator(from))
+            fs::copy_file(f.path(), dir / f.path().filename());
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
     std::vector<std::string> names() const
@@ -86,7 +88,8 @@ TEST_F(ProgramFolder, ListingCountsOnlyBesideItsSourcesAndWithThisCompilersHeade
     const Case cases[] = {
         {"no .bas", [](ProgramFolder& f) { fs::remove(f.path("prog.bas")); }},
         {"no .asm", [](ProgramFolder& f) { fs::remove(f.path("prog.asm")); }},
-        {"other version", [](ProgramFolder& f) {
+        {"other version",
+         [](ProgramFolder& f) {
              std::string lst = read(f.path("prog.lst"));
              lst.replace(lst.find("v11.673"), 7, "v11.672");
              write(f.path("prog.lst"), lst);
@@ -143,7 +146,7 @@ TEST(WatchListing, AddressCommentsAreCutAtTheirDelimiters)
                                               {"b", T::integer, 0xFE00, 0},
                                               {"c", T::long_, -1, 0},
                                               {"w(0)", T::long_, 0xFFFC, 0},
-                                              {"w(1)", T::long_, 0x0000, 0}};  // the address wraps
+                                              {"w(1)", T::long_, 0x0000, 0}};   // the address wraps
     EXPECT_EQ(debug::listing_variables(listing), expected);
 }
 
@@ -164,8 +167,11 @@ TEST_F(ProgramFolder, WatchDatIsWrittenAsOneLineAndBadFilesAreDeleted)
     ASSERT_TRUE(list.add_user_variable({"ratio", T::single, 0xFF10, 0}));
     EXPECT_EQ(read(path("watch.dat")), "file1|/z80/test.hex|total,3,65280,0,ratio,5,65296,0,\r\n");
 
-    const std::string bad[] = {"", "file2|/z80/test.hex|a,1,1,0,", "file1|/z80/test.hex",
-                               "file1|/z80/other.hex|a,1,1,0,", "file1|/z80/test.hex|",
+    const std::string bad[] = {"",
+                               "file2|/z80/test.hex|a,1,1,0,",
+                               "file1|/z80/test.hex",
+                               "file1|/z80/other.hex|a,1,1,0,",
+                               "file1|/z80/test.hex|",
                                "file1|/z80/test.hex|a,1,1,"};
     for (const std::string& text : bad) {
         SCOPED_TRACE(text);
@@ -181,7 +187,10 @@ TEST_F(ProgramFolder, SortModesAreStableAndTheSecondUseReverses)
 {
     copy_fixture("basic");
     list.program_file = path("prog.hex");
-    struct Case { int mode; Names order; };
+    struct Case {
+        int mode;
+        Names order;
+    };
     const Case cases[] = {
         {1, {"big", "count", "flags(0)", "flags(1)", "flags(2)", "ratio", "s"}},
         {5, {"flags(0)", "flags(1)", "flags(2)", "s", "count", "big", "ratio"}},   // names kept
@@ -232,4 +241,4 @@ TEST_F(ProgramFolder, LoadingAnotherProgramDeletesTheFirstProgramsWatchDat)
     EXPECT_FALSE(fs::exists(path("watch.dat")));
 }
 
-}  // namespace
+}   // namespace

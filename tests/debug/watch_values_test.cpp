@@ -45,10 +45,17 @@ TEST(WatchValues, EachTypeReadsItsBytesInDecimalAndHex)
 
 TEST(WatchValues, SingleValuesAreCutToNineCharactersBeforeTheExponent)
 {
-    struct Case { double v; const char* text; };
-    const Case cases[] = {{0.100000001490116, "0.1000000"}, {123456.796875, "123456.79"},
-                          {1.00000002004088E+20, "1.0000000e+20"}, {16777216, "16777216"},
-                          {-2.5, "-2.5"}, {1e20, "1E+20"}, {0, "0"}};
+    struct Case {
+        double v;
+        const char* text;
+    };
+    const Case cases[] = {{0.100000001490116, "0.1000000"},
+                          {123456.796875, "123456.79"},
+                          {1.00000002004088E+20, "1.0000000e+20"},
+                          {16777216, "16777216"},
+                          {-2.5, "-2.5"},
+                          {1e20, "1E+20"},
+                          {0, "0"}};
     for (const Case& c : cases) EXPECT_EQ(debug::format_single_value(c.v), c.text) << c.v;
 }
 
@@ -86,9 +93,9 @@ TEST(WatchValues, WriteTrackingMovesColoursOnlyForANewFirstByte)
     EXPECT_EQ(list.write_access(0x201), 0);   // high byte of an Integer
     EXPECT_EQ(list.write_access(0x200), 2);
     EXPECT_EQ(list.write_access(0x100), 1);
-    EXPECT_EQ(list.tracking.written, 1);        // blue
-    EXPECT_EQ(list.tracking.written_prev, 2);   // purple
-    EXPECT_EQ(list.tracking.written_prev2, 1);  // grey, overridden by blue
+    EXPECT_EQ(list.tracking.written, 1);         // blue
+    EXPECT_EQ(list.tracking.written_prev, 2);    // purple
+    EXPECT_EQ(list.tracking.written_prev2, 1);   // grey, overridden by blue
     list.watch_delete("b");
     EXPECT_EQ(list.tracking.written_prev, 0);
 }
@@ -137,7 +144,13 @@ TEST(WatchDialogs, AddChecksInOrder)
     list.data_folder = testing::TempDir();
     list.program_file = "/nowhere/p.hex";
     ASSERT_TRUE(list.add_user_variable({"counter", T::integer, 0, 0}));
-    struct Case { const char* name; const char* type; const char* address; const char* message; int at; };
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* address;
+        const char* message;
+        int at;
+    };
     const Case cases[] = {
         {"", "Integer", "1", "You must enter variable name.", -1},
         {"Counter", "Integer", "1", "Duplicate variable name.", -1},
@@ -220,9 +233,10 @@ TEST(WatchDialogs, ChangeValueRangesByType)
         const auto r = debug::new_variable_value(basic::basic_type(c.type), c.hex, c.dec);
         EXPECT_EQ(r.message, c.message);
         if (r.message.empty()) {
-            EXPECT_EQ(std::vector<std::uint8_t>(r.bytes.begin(), r.bytes.begin() + r.size), c.bytes);
+            EXPECT_EQ(std::vector<std::uint8_t>(r.bytes.begin(), r.bytes.begin() + r.size),
+                      c.bytes);
         }
     }
 }
 
-}  // namespace
+}   // namespace

@@ -34,19 +34,15 @@ std::vector<PeerRow> read_peer_rows()
     std::vector<PeerRow> rows;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> fields;
         std::stringstream ss(line);
-        for (std::string f; std::getline(ss, f, '\t');)
-            fields.push_back(f);
-        if (fields.size() < 4)
-            continue;
+        for (std::string f; std::getline(ss, f, '\t');) fields.push_back(f);
+        if (fields.size() < 4) continue;
         PeerRow r;
         r.pattern = fields[0];
         std::stringstream bytes(fields[1]);
-        for (std::string b; bytes >> b;)
-            r.bytes.push_back(std::stoi(b, nullptr, 16));
+        for (std::string b; bytes >> b;) r.bytes.push_back(std::stoi(b, nullptr, 16));
         r.z80dasm = fields[2];   // an undocumented row splits "defb ...\t;text" in two
         r.objdump = fields.back();
         rows.push_back(r);
@@ -56,8 +52,7 @@ std::vector<PeerRow> read_peer_rows()
 
 std::string lower(std::string s)
 {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -77,15 +72,14 @@ std::string ours_normalised(const std::string& text)
 
 // Names the peers use for the same instructions.
 const std::pair<const char*, const char*> peer_names[] = {
-    {"sli ", "sll "},        // shift left, bit 0 set
-    {"in f,(c)", "in (c)"},  // input that sets flags only
+    {"sli ", "sll "},         // shift left, bit 0 set
+    {"in f,(c)", "in (c)"},   // input that sets flags only
 };
 
 std::string with_our_names(std::string text)
 {
     for (const auto& [peer, ours] : peer_names)
-        if (text.rfind(peer, 0) == 0)
-            text = ours + text.substr(std::string(peer).size());
+        if (text.rfind(peer, 0) == 0) text = ours + text.substr(std::string(peer).size());
     return text;
 }
 
@@ -105,7 +99,7 @@ std::string objdump_normalised(const std::string& text)
 // z80dasm decodes these without marking them; here they are undocumented forms.
 const std::string undocumented_for_us[] = {"SLL (IX*)", "SLL (IY*)"};
 
-}  // namespace
+}   // namespace
 
 TEST(InstructionTextConformance, AgreesWithPeerDisassemblersOnEveryPattern)
 {
@@ -126,8 +120,8 @@ TEST(InstructionTextConformance, AgreesWithPeerDisassemblersOnEveryPattern)
         if (r.z80dasm.rfind("defb", 0) != 0) {
             ++documented;
             EXPECT_EQ(ours_normalised(text), z80dasm_normalised(r.z80dasm)) << text;
-            if (std::find(std::begin(undocumented_for_us), std::end(undocumented_for_us),
-                          r.pattern) == std::end(undocumented_for_us)) {
+            if (std::find(std::begin(undocumented_for_us), std::end(undocumented_for_us), r.pattern)
+                == std::end(undocumented_for_us)) {
                 EXPECT_EQ(disasm::decode_instruction_text(b[0], b[1], b[2], b[3], 0), text);
             }
         }

@@ -18,27 +18,27 @@ struct TextCase {
 void expect_texts(const TextCase* begin, const TextCase* end)
 {
     for (const TextCase* k = begin; k != end; ++k) {
-        SCOPED_TRACE(testing::Message() << std::hex << k->bytes[0] << ' ' << k->bytes[1] << ' '
-                                        << k->bytes[2] << ' ' << k->bytes[3] << " unofficial "
-                                        << k->unofficial);
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << k->bytes[0] << ' ' << k->bytes[1] << ' ' << k->bytes[2] << ' '
+                     << k->bytes[3] << " unofficial " << k->unofficial);
         EXPECT_EQ(decode_instruction_text(k->bytes[0], k->bytes[1], k->bytes[2], k->bytes[3],
                                           k->unofficial),
                   k->text);
     }
 }
 
-}  // namespace
+}   // namespace
 
 TEST(InstructionText, OperandFormsOfDocumentedInstructions)
 {
     static constexpr TextCase cases[] = {
-        {{0x18, 0xFE, 0, 0}, 0, "JR $+00H"},          // a jump to itself
-        {{0x18, 0x7F, 0, 0}, 0, "JR $+81H"},          // farthest forward
-        {{0x18, 0x80, 0, 0}, 0, "JR $-7EH"},          // farthest back
+        {{0x18, 0xFE, 0, 0}, 0, "JR $+00H"},   // a jump to itself
+        {{0x18, 0x7F, 0, 0}, 0, "JR $+81H"},   // farthest forward
+        {{0x18, 0x80, 0, 0}, 0, "JR $-7EH"},   // farthest back
         {{0x10, 0xFB, 0, 0}, 0, "DJNZ $-03H"},
         {{0x20, 0x00, 0, 0}, 0, "JR NZ,$+02H"},
         {{0x38, 0xFD, 0, 0}, 0, "JR C,$-01H"},
-        {{0xC3, 0x00, 0xC0, 0}, 0, "JP 0C000H"},      // leading letter gets a 0
+        {{0xC3, 0x00, 0xC0, 0}, 0, "JP 0C000H"},   // leading letter gets a 0
         {{0x21, 0x00, 0x00, 0}, 0, "LD HL,0000H"},
         {{0x3E, 0xA0, 0, 0}, 0, "LD A,0A0H"},
         {{0xD3, 0xFE, 0, 0}, 0, "OUT (0FEH),A"},
@@ -67,7 +67,7 @@ TEST(InstructionText, OperandFormsOfDocumentedInstructions)
         {{0xFD, 0x7E, 0x00, 0}, 0, "LD A,(IY+00H)"},
         {{0xDD, 0x86, 0xFB, 0}, 0, "ADD A,(IX-05H)"},
         {{0xFD, 0x96, 0x7F, 0}, 0, "SUB (IY+7FH)"},
-        {{0xDD, 0x74, 0x0A, 0}, 0, "LD (IX+0AH),H"},  // H stays H beside a memory operand
+        {{0xDD, 0x74, 0x0A, 0}, 0, "LD (IX+0AH),H"},   // H stays H beside a memory operand
         {{0xFD, 0x6E, 0xF6, 0}, 0, "LD L,(IY-0AH)"},
         {{0xDD, 0x29, 0, 0}, 0, "ADD IX,IX"},
         {{0xFD, 0x19, 0, 0}, 0, "ADD IY,DE"},
@@ -101,7 +101,7 @@ TEST(InstructionText, UndocumentedFormsDependOnTheSetting)
         {{0xFD, 0x9C, 0, 0}, 1, "SBC A,IYh"},
         {{0xDD, 0x95, 0, 0}, 1, "SUB IXl"},
         {{0xDD, 0x95, 0, 0}, 0, "UNRECOGNIZED"},
-        {{0xDD, 0x40, 0, 0}, 1, "DD NOP"},             // no index operand: prefix ignored
+        {{0xDD, 0x40, 0, 0}, 1, "DD NOP"},   // no index operand: prefix ignored
         {{0xDD, 0x40, 0, 0}, 0, "UNRECOGNIZED"},
         {{0xDD, 0xDD, 0, 0}, 1, "DD NOP"},
         {{0xFD, 0xED, 0, 0}, 1, "FD NOP"},
@@ -127,12 +127,12 @@ TEST(InstructionText, UndocumentedFormsDependOnTheSetting)
         {{0xDD, 0xCB, 0x05, 0x37}, 1, "SLL (IX+05H),A"},
         {{0xDD, 0xCB, 0x05, 0x36}, 1, "SLL (IX+05H)"},
         {{0xDD, 0xCB, 0x05, 0x36}, 0, "UNRECOGNIZED"},
-        {{0xFD, 0xCB, 0xFF, 0x40}, 1, "BIT 0,(IY-01H)"},  // BIT copies nothing
+        {{0xFD, 0xCB, 0xFF, 0x40}, 1, "BIT 0,(IY-01H)"},   // BIT copies nothing
         {{0xFD, 0xCB, 0xFF, 0x40}, 0, "UNRECOGNIZED"},
         {{0xDD, 0xCB, 0x05, 0x80}, 1, "RES 0,(IX+05H),B"},
         {{0xFD, 0xCB, 0x80, 0xFF}, 1, "SET 7,(IY-80H),A"},
         {{0xDD, 0xCB, 0x7F, 0xBF}, 1, "RES 7,(IX+7FH),A"},
-        {{0xED, 0x4C, 0, 0}, 2, "NEG"},                // any non-zero setting enables them
+        {{0xED, 0x4C, 0, 0}, 2, "NEG"},   // any non-zero setting enables them
         {{0xDD, 0x40, 0, 0}, -1, "DD NOP"},
     };
     expect_texts(std::begin(cases), std::end(cases));
@@ -150,7 +150,7 @@ TEST(InstructionText, EveryOpcodeOfEverySpaceGetsAText)
 {
     struct Space {
         const char* name;
-        int b0, b1;            // b1 < 0: the opcode is b1 itself, else b3 with d = 05h
+        int b0, b1;   // b1 < 0: the opcode is b1 itself, else b3 with d = 05h
         const char* fallback;
         int undecoded_on, undecoded_off;
     };
@@ -172,25 +172,20 @@ TEST(InstructionText, EveryOpcodeOfEverySpaceGetsAText)
                 if (s.b0 != 0xCB && s.b0 != 0xED && op == 0xCB)
                     continue;   // DD CB and FD CB have spaces of their own
                 b = {s.b0, op, 0x34, 0x12};
-            }
-            else if (s.b0 >= 0)
-                b = {s.b0, s.b1, 0x05, op};
-            else if (op == 0xCB || op == 0xDD || op == 0xED || op == 0xFD)
-                continue;
+            } else if (s.b0 >= 0) b = {s.b0, s.b1, 0x05, op};
+            else if (op == 0xCB || op == 0xDD || op == 0xED || op == 0xFD) continue;
             for (int setting : {0, 1}) {
                 const std::string t = decode_instruction_text(b[0], b[1], b[2], b[3], setting);
                 SCOPED_TRACE(testing::Message() << "op " << std::hex << op << " -> " << t);
                 EXPECT_FALSE(t.empty());
                 EXPECT_LE(t.size(), 16u);
                 for (std::size_t i = 0; i < t.size(); ++i) {
-                    const bool index_half = i >= 2 && (t[i] == 'h' || t[i] == 'l')
-                                            && t[i - 2] == 'I';
+                    const bool index_half =
+                        i >= 2 && (t[i] == 'h' || t[i] == 'l') && t[i - 2] == 'I';
                     EXPECT_TRUE(index_half || !(t[i] >= 'a' && t[i] <= 'z'));
                 }
-                if (setting == 1 && t == s.fallback)
-                    ++fallback_on;
-                if (setting == 0 && t == "UNRECOGNIZED")
-                    ++unrecognized_off;
+                if (setting == 1 && t == s.fallback) ++fallback_on;
+                if (setting == 0 && t == "UNRECOGNIZED") ++unrecognized_off;
             }
         }
         EXPECT_EQ(fallback_on, s.undecoded_on);

@@ -30,7 +30,8 @@ using disasm_test::replace_all;
 
 std::string run_z80dasm(const std::vector<std::uint8_t>& image)
 {
-    const std::filesystem::path file = std::filesystem::temp_directory_path()
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path()
         / ("corvantis_disasm_" + std::to_string(::getpid()) + ".bin");
     {
         std::ofstream out(file, std::ios::binary);
@@ -57,8 +58,7 @@ std::map<int, std::string> peer_lines(const std::string& output)
     std::istringstream in(output);
     std::smatch m;
     for (std::string l; std::getline(in, l);)
-        if (std::regex_search(l, m, line))
-            lines[std::stoi(m[2], nullptr, 16)] = m[1];
+        if (std::regex_search(l, m, line)) lines[std::stoi(m[2], nullptr, 16)] = m[1];
     return lines;
 }
 
@@ -68,8 +68,7 @@ std::string ours_normalised(std::string text, const disasm::Disassembler& d)
     text = replace_all(text, label, [&](const std::smatch& m) {
         return std::to_string(d.dis_label_addrs.at(std::stoul(m[1]) - 1));
     });
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return decimal_numbers(text);
 }
 
@@ -83,7 +82,7 @@ std::string peer_normalised(const std::string& text, int address)
     return decimal_numbers(t);
 }
 
-}  // namespace
+}   // namespace
 
 TEST(ListingConformance, DocumentedInstructionsAgreeWithZ80dasm)
 {
@@ -105,8 +104,7 @@ TEST(ListingConformance, DocumentedInstructionsAgreeWithZ80dasm)
 
         int rows = 0;
         std::string row;
-        for (int skip = 0; skip < 5; ++skip)
-            std::getline(listing, row);
+        for (int skip = 0; skip < 5; ++skip) std::getline(listing, row);
         while (std::getline(listing, row) && row.size() > 2) {
             row.pop_back();   // the CR of CR LF
             const int address = std::stoi(row.substr(7, 4), nullptr, 16);

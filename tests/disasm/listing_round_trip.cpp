@@ -37,15 +37,14 @@ void expect_same_bytes(const std::vector<std::uint8_t>& image, const RoundTrip& 
 {
     std::string errors;
     for (const assembler::LineRecord& line : r.assembly.lines)
-        if (line.has_error)
-            errors += line.text + "  => " + line.error + "\n";
+        if (line.has_error) errors += line.text + "  => " + line.error + "\n";
     ASSERT_EQ(r.assembly.error_count, 0) << errors;
     EXPECT_EQ(r.assembly.last_address, static_cast<int>(image.size()) - 1);
     for (std::size_t a = 0; a < image.size(); ++a)
         ASSERT_EQ(int(r.assembly.image[a]), int(image[a])) << "at address " << a;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(ListingRoundTrip, RandomDocumentedProgramsAssembleToTheSameBytes)
 {
@@ -93,11 +92,10 @@ TEST(ListingRoundTrip, RandomBytesAssembleToTheSameBytes)
 {
     std::mt19937 random(99);
     std::vector<std::uint8_t> image(6000, 0x00);
-    for (std::size_t a = 256; a < image.size(); ++a)
-        image[a] = static_cast<std::uint8_t>(random());
+    for (std::size_t a = 256; a < image.size(); ++a) image[a] = static_cast<std::uint8_t>(random());
     RoundTrip r = round_trip(image, false);
     // The last instruction may run past the image; only the image's bytes count.
-    r.assembly.last_address = std::min<int>(r.assembly.last_address,
-                                            static_cast<int>(image.size()) - 1);
+    r.assembly.last_address =
+        std::min<int>(r.assembly.last_address, static_cast<int>(image.size()) - 1);
     expect_same_bytes(image, r);
 }

@@ -26,8 +26,7 @@ Disassembler image_of(const std::vector<int>& bytes, int size = -1)
 std::string lines(const std::vector<std::string>& v)
 {
     std::string s;
-    for (const std::string& l : v)
-        s += l + "\r\n";
+    for (const std::string& l : v) s += l + "\r\n";
     return s;
 }
 
@@ -53,7 +52,7 @@ const std::vector<std::string> source_header = {
 const std::vector<int> worked_example = {0xC3, 0x07, 0x00, 0x18, 0x04, 0x00, 0x21,
                                          0x34, 0x12, 0xCD, 0x00, 0x00, 0x76};
 
-}  // namespace
+}   // namespace
 
 TEST(Listing, WorkedExampleInTheListingForm)
 {
@@ -124,8 +123,8 @@ TEST(Listing, WithoutJumpsThereIsNoLabelList)
 // one below address 0; the label right after LD HL (0006h) starts a row.
 TEST(Listing, LabelsOutsideRowsAreDefinedByEquLines)
 {
-    Disassembler d = image_of({0xC3, 0x04, 0x00, 0x21, 0x34, 0x12, 0x18, 0xFE, 0xCD,
-                               0x00, 0x20, 0x18, 0x80});
+    Disassembler d =
+        image_of({0xC3, 0x04, 0x00, 0x21, 0x34, 0x12, 0x18, 0xFE, 0xCD, 0x00, 0x20, 0x18, 0x80});
     d.dis_image[13] = 0x18;   // beyond dis_size: not listed
     std::vector<std::string> expected = source_header;
     for (const char* l : {
@@ -242,18 +241,15 @@ TEST(Listing, RandomImagesDefineEveryLabelOnce)
     std::mt19937 random(12345);
     for (bool unofficial : {false, true}) {
         Disassembler d;
-        for (auto& b : d.dis_image)
-            b = static_cast<std::uint8_t>(random());
+        for (auto& b : d.dis_image) b = static_cast<std::uint8_t>(random());
         d.dis_size = 0x10000;
         d.opt_unofficial = unofficial;
         const std::vector<std::string> source =
             split_lines(disassemble_listing(d, ListingForm::source));
         std::map<std::string, int> definitions;
         for (const std::string& l : source)
-            if (!l.empty() && l[0] == 'L')
-                ++definitions[l.substr(0, l.find(':'))];
+            if (!l.empty() && l[0] == 'L') ++definitions[l.substr(0, l.find(':'))];
         EXPECT_EQ(static_cast<int>(definitions.size()), d.dis_label_count());
-        for (const auto& [name, count] : definitions)
-            EXPECT_EQ(count, 1) << name;
+        for (const auto& [name, count] : definitions) EXPECT_EQ(count, 1) << name;
     }
 }

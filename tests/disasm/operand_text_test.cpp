@@ -6,7 +6,11 @@ using namespace disasm;
 
 TEST(OperandText, DisplacementAndRelativeTargets)
 {
-    struct Case { int byte; const char* displacement; const char* relative; };
+    struct Case {
+        int byte;
+        const char* displacement;
+        const char* relative;
+    };
     constexpr Case cases[] = {
         {0x00, "+00", "$+02"}, {0x7F, "+7F", "$+81"}, {0x80, "-80", "$-7E"},
         {0xFF, "-01", "$+01"}, {0x0A, "+0A", "$+0C"}, {0xF6, "-0A", "$-08"},

@@ -30,4 +30,4 @@ inline std::string decimal_numbers(const std::string& s)
     });
 }
 
-}  // namespace disasm_test
+}   // namespace disasm_test

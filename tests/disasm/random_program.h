@@ -24,10 +24,10 @@ inline bool is_second_encoding(const std::uint8_t* b)
     const int op = b[1], x = op >> 6, y = (op >> 3) & 7, z = op & 7;
     if (b[0] == 0xED)
         return op == 0x63 || op == 0x6B
-               || (x == 1 && ((z == 4 && y != 0) || (z == 5 && y >= 2)
-                              || (z == 6 && y != 0 && y != 2 && y != 3)));
-    if ((b[0] == 0xDD || b[0] == 0xFD) && op == 0xCB)
-        return (b[3] >> 6) == 1 && (b[3] & 7) != 6;
+               || (x == 1
+                   && ((z == 4 && y != 0) || (z == 5 && y >= 2)
+                       || (z == 6 && y != 0 && y != 2 && y != 3)));
+    if ((b[0] == 0xDD || b[0] == 0xFD) && op == 0xCB) return (b[3] >> 6) == 1 && (b[3] & 7) != 6;
     return false;
 }
 
@@ -39,21 +39,16 @@ inline std::vector<std::uint8_t> random_program(std::uint32_t seed,
     std::vector<std::uint8_t> image;
     for (std::size_t count = 0; count < options.instructions && image.size() < 0xFF00;) {
         std::uint8_t b[4];
-        for (auto& x : b)
-            x = static_cast<std::uint8_t>(random());
+        for (auto& x : b) x = static_cast<std::uint8_t>(random());
         // Half of the picks start with a prefix, so every opcode space is well covered.
-        if (random() % 2)
-            b[0] = prefixes[random() % 4];
-        if ((b[0] == 0xDD || b[0] == 0xFD) && random() % 4 == 0)
-            b[1] = 0xCB;
+        if (random() % 2) b[0] = prefixes[random() % 4];
+        if ((b[0] == 0xDD || b[0] == 0xFD) && random() % 4 == 0) b[1] = 0xCB;
         const disasm::DecodedInstruction d =
             disasm::decode_instruction(b[0], b[1], b[2], b[3], options.undocumented);
-        if (d.text.empty() || is_second_encoding(b))
-            continue;
+        if (d.text.empty() || is_second_encoding(b)) continue;
         if (d.jump == disasm::JumpKind::relative && options.relative_targets_in_range) {
             const int e = b[1] > 127 ? b[1] - 256 : b[1];
-            if (static_cast<int>(image.size()) + 2 + e < 0)
-                continue;
+            if (static_cast<int>(image.size()) + 2 + e < 0) continue;
         }
         image.insert(image.end(), b, b + d.length);
         ++count;
@@ -63,8 +58,8 @@ inline std::vector<std::uint8_t> random_program(std::uint32_t seed,
 
 // Every documented instruction once, in opcode order, with random operand bytes.
 // Relative jumps near 0000h jump forward when relative_targets_in_range is set.
-inline std::vector<std::uint8_t> every_documented_instruction(
-    std::uint32_t seed, bool relative_targets_in_range = true)
+inline std::vector<std::uint8_t> every_documented_instruction(std::uint32_t seed,
+                                                              bool relative_targets_in_range = true)
 {
     std::mt19937 random(seed);
     std::vector<std::uint8_t> image;
@@ -75,8 +70,7 @@ inline std::vector<std::uint8_t> every_documented_instruction(
             b[op_at] = static_cast<std::uint8_t>(op);
             if (op_at == 0 && (op == 0xCB || op == 0xDD || op == 0xED || op == 0xFD))
                 continue;   // the prefixes have spaces of their own
-            if (op_at == 0)
-                b[1] = static_cast<std::uint8_t>(random());
+            if (op_at == 0) b[1] = static_cast<std::uint8_t>(random());
             const disasm::DecodedInstruction d =
                 disasm::decode_instruction(b[0], b[1], b[2], b[3], false);
             if (d.jump == disasm::JumpKind::relative && relative_targets_in_range
@@ -96,4 +90,4 @@ inline std::vector<std::uint8_t> every_documented_instruction(
     return image;
 }
 
-}  // namespace disasm_test
+}   // namespace disasm_test

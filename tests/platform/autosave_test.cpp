@@ -8,8 +8,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::AutosaveState;
 using platform::autosave_tick;
+using platform::AutosaveState;
 
 // Ticks until a copy is written: interval minutes x 4 ticks.
 std::string next_copy(AutosaveState& s, int interval, int copies, std::string_view name,
@@ -76,4 +76,4 @@ TEST(Autosave, CopiesGoBesideTheSourceAndToTheDataFolderOnlyWhenTheyCannot)
     EXPECT_FALSE(fs::exists(data.parent_path() / "escape.asm"));
 }
 
-}  // namespace
+}   // namespace

@@ -12,17 +12,45 @@ using namespace text;
 
 TEST(NumberLiterals, Literal16ReadsEveryNotation)
 {
-    struct Case { const char* text; int value; };
+    struct Case {
+        const char* text;
+        int value;
+    };
     const Case cases[] = {
-        {"65535", 65535},  {"0", 0},           {"0000012", 12},    {"#10", 10},
-        {"0FFFFH", 65535}, {"$ffff", 65535},   {"0xFFFF", 65535},  {"&HFFFF", 65535},
-        {"&FFFF", 65535},  {"H'FFFF'", 65535}, {"1fh", 31},        {"%1010", 10},
-        {"1010B", 10},     {"0B1010", 10},     {"B'1010'", 10},    {"b'101'", 5},
-        {"D'12'", 12},     {"d'12'", 12},      {".5", 5},          {"'A'", 65},
-        {"'a'", 97},       {"a'x'", 120},      {"A'x'", 120},      {"\"c\"", 99},
-        {"'''", 39},       {"#'A'", 65},       {"'\xE9'", 0xE9},   {"0BH", 11},
-        {"0B1", 1},        {"1B", 1},          {"$1B", 27},        {"0x1B", 27},
-        {"000000000000FFH", 255},              {"%0000000000000000001", 1},
+        {"65535", 65535},
+        {"0", 0},
+        {"0000012", 12},
+        {"#10", 10},
+        {"0FFFFH", 65535},
+        {"$ffff", 65535},
+        {"0xFFFF", 65535},
+        {"&HFFFF", 65535},
+        {"&FFFF", 65535},
+        {"H'FFFF'", 65535},
+        {"1fh", 31},
+        {"%1010", 10},
+        {"1010B", 10},
+        {"0B1010", 10},
+        {"B'1010'", 10},
+        {"b'101'", 5},
+        {"D'12'", 12},
+        {"d'12'", 12},
+        {".5", 5},
+        {"'A'", 65},
+        {"'a'", 97},
+        {"a'x'", 120},
+        {"A'x'", 120},
+        {"\"c\"", 99},
+        {"'''", 39},
+        {"#'A'", 65},
+        {"'\xE9'", 0xE9},
+        {"0BH", 11},
+        {"0B1", 1},
+        {"1B", 1},
+        {"$1B", 27},
+        {"0x1B", 27},
+        {"000000000000FFH", 255},
+        {"%0000000000000000001", 1},
         {"1111111111111111B", 65535},
     };
     for (const Case& k : cases) {
@@ -34,10 +62,45 @@ TEST(NumberLiterals, Literal16ReadsEveryNotation)
 TEST(NumberLiterals, Literal16RefusesBareFormsSignsAndOverflow)
 {
     const char* refused[] = {
-        "", "\"", "\"\"", "'", "''", "A'", "A''", "H'", "H''", "B'", "B''", "D'", "D''", "0X",
-        "0B", "$", "%", "&", "&H", "H", "B", ".", "-5", "+5", "65536", "123456", "10000H",
-        "1E3", "12A", "'ab'", "11111111111111111B", "1.5", "..5", " 5", "5 ", "0FFG", "FFFF",
-        "D'12", "##10",
+        "",
+        "\"",
+        "\"\"",
+        "'",
+        "''",
+        "A'",
+        "A''",
+        "H'",
+        "H''",
+        "B'",
+        "B''",
+        "D'",
+        "D''",
+        "0X",
+        "0B",
+        "$",
+        "%",
+        "&",
+        "&H",
+        "H",
+        "B",
+        ".",
+        "-5",
+        "+5",
+        "65536",
+        "123456",
+        "10000H",
+        "1E3",
+        "12A",
+        "'ab'",
+        "11111111111111111B",
+        "1.5",
+        "..5",
+        " 5",
+        "5 ",
+        "0FFG",
+        "FFFF",
+        "D'12",
+        "##10",
     };
     for (const char* t : refused) {
         SCOPED_TRACE(t);
@@ -47,16 +110,29 @@ TEST(NumberLiterals, Literal16RefusesBareFormsSignsAndOverflow)
 
 TEST(NumberLiterals, Literal32WidensLimits)
 {
-    struct Case { const char* text; double value; };
+    struct Case {
+        const char* text;
+        double value;
+    };
     const Case cases[] = {
-        {"10000H", 65536.0},           {"0FFFFFFFFH", 4294967295.0}, {"4294967295", 4294967295.0},
-        {"65536", 65536.0},            {"'A'", 65.0},                {"#$10000", 65536.0},
-        {"##10", 10.0},                {"%11111111111111111111111111111111", 4294967295.0},
+        {"10000H", 65536.0},
+        {"0FFFFFFFFH", 4294967295.0},
+        {"4294967295", 4294967295.0},
+        {"65536", 65536.0},
+        {"'A'", 65.0},
+        {"#$10000", 65536.0},
+        {"##10", 10.0},
+        {"%11111111111111111111111111111111", 4294967295.0},
         {"0000000000004294967295", 4294967295.0},
-        {"4294967296", literal32_error}, {"100000000H", literal32_error},
-        {"%111111111111111111111111111111111", literal32_error}, {"'AB'", literal32_error},
-        {"", literal32_error},         {"H''", literal32_error},     {"&H", literal32_error},
-        {"-1", literal32_error},       {"12345678901", literal32_error},
+        {"4294967296", literal32_error},
+        {"100000000H", literal32_error},
+        {"%111111111111111111111111111111111", literal32_error},
+        {"'AB'", literal32_error},
+        {"", literal32_error},
+        {"H''", literal32_error},
+        {"&H", literal32_error},
+        {"-1", literal32_error},
+        {"12345678901", literal32_error},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
@@ -66,7 +142,10 @@ TEST(NumberLiterals, Literal32WidensLimits)
 
 TEST(NumberLiterals, RealAcceptsPlainNumeralsOnly)
 {
-    struct Case { const char* text; double value; };
+    struct Case {
+        const char* text;
+        double value;
+    };
     const Case cases[] = {
         {"0.5", 0.5},
         {".5", 0.5},
@@ -114,13 +193,16 @@ TEST(NumberLiterals, RealIgnoresTheNumericLocale)
 
 TEST(NumberLiterals, SingleEncodingRoundsTiesDown)
 {
-    struct Case { double value; std::uint32_t bits; };
+    struct Case {
+        double value;
+        std::uint32_t bits;
+    };
     const Case cases[] = {
         {1.0, 0x3F800000u},
         {0.1, 0x3DCCCCCDu},
         {-2.5, 0xC0200000u},
-        {16777219.0, 0x4B800001u},  // the tie keeps the lower pattern
-        {16777215.7, 0x4B800000u},  // rounding carries into the exponent
+        {16777219.0, 0x4B800001u},   // the tie keeps the lower pattern
+        {16777215.7, 0x4B800000u},   // rounding carries into the exponent
         {0.999999999, 0x3F800000u},
         {1e-9, 0x3089705Fu},
         {0.0, 0u},

@@ -9,29 +9,60 @@
 #include "tests/support/comma_locale.h"
 
 using platform::leading_number;
-using platform::rounded_int;
 using platform::number_text;
 using platform::round_half_even;
+using platform::rounded_int;
 
 namespace {
 
-struct Case { const char* text; double value; };
+struct Case {
+    const char* text;
+    double value;
+};
 const std::string huge_whole = "1" + std::string(309, '0') + "e-0";     // above the range
 const std::string tiny_fraction = "0." + std::string(323, '0') + "1";   // below it
 const Case reading_cases[] = {
-        {"4.0MHz", 4},      {"2.5", 2.5},       {"3.5", 3.5},       {"&H10", 16},
-        {"&hff", 255},      {"&O17", 15},       {"&O19", 1},        {"&Hxyz", 0},
-        {"A", 0},           {"", 0},            {"-", 0},           {"&", 0},
-        {" 1 2 3", 123},    {"\t-4.5", -4.5},   {"- 5", -5},        {"1\n0", 10},
-        {"+7", 7},          {"--1", 0},         {".5", 0.5},        {"-.25x", -0.25},
-        {"1.2.3", 1.2},     {"5.", 5},          {"1,5", 1},         {"500", 500},
-        {"1E3", 1000},      {"1D2", 100},       {"2e-1", 0.2},      {"1E", 1},
-        {"1E+", 1},         {"1Ex", 1},         {"0.01", 0.01},     {"120MHz", 120},
-        {"1e999", HUGE_VAL}, {"1e-999", 0},    {"-1e999", -HUGE_VAL},
-        // Overflow and underflow are told apart by the value, not by "e-".
-        {huge_whole.c_str(), HUGE_VAL},         {tiny_fraction.c_str(), 0},
-        {"1e-0999999999999999999999", 0},       {"0.000e400", 0},
-        {"10000e-308", 1e-304},
+    {"4.0MHz", 4},
+    {"2.5", 2.5},
+    {"3.5", 3.5},
+    {"&H10", 16},
+    {"&hff", 255},
+    {"&O17", 15},
+    {"&O19", 1},
+    {"&Hxyz", 0},
+    {"A", 0},
+    {"", 0},
+    {"-", 0},
+    {"&", 0},
+    {" 1 2 3", 123},
+    {"\t-4.5", -4.5},
+    {"- 5", -5},
+    {"1\n0", 10},
+    {"+7", 7},
+    {"--1", 0},
+    {".5", 0.5},
+    {"-.25x", -0.25},
+    {"1.2.3", 1.2},
+    {"5.", 5},
+    {"1,5", 1},
+    {"500", 500},
+    {"1E3", 1000},
+    {"1D2", 100},
+    {"2e-1", 0.2},
+    {"1E", 1},
+    {"1E+", 1},
+    {"1Ex", 1},
+    {"0.01", 0.01},
+    {"120MHz", 120},
+    {"1e999", HUGE_VAL},
+    {"1e-999", 0},
+    {"-1e999", -HUGE_VAL},
+    // Overflow and underflow are told apart by the value, not by "e-".
+    {huge_whole.c_str(), HUGE_VAL},
+    {tiny_fraction.c_str(), 0},
+    {"1e-0999999999999999999999", 0},
+    {"0.000e400", 0},
+    {"10000e-308", 1e-304},
 };
 
 void expect_reading_cases()
@@ -42,7 +73,7 @@ void expect_reading_cases()
     }
 }
 
-}  // namespace
+}   // namespace
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStartOfTheText)
 {
@@ -62,10 +93,13 @@ TEST(LeadingNumber, NumbersIgnoreADecimalCommaLocale)
 
 TEST(LeadingNumber, RoundsHalvesToTheEvenNeighbour)
 {
-    struct Case { double value; double rounded; };
+    struct Case {
+        double value;
+        double rounded;
+    };
     const Case cases[] = {
-        {2.5, 2},  {3.5, 4},   {0.5, 0},    {1.5, 2},      {-2.5, -2}, {-3.5, -4},
-        {2.49, 2}, {2.51, 3},  {-2.51, -3}, {65535.5, 65536}, {4, 4},  {0, 0},
+        {2.5, 2},  {3.5, 4},  {0.5, 0},    {1.5, 2},         {-2.5, -2}, {-3.5, -4},
+        {2.49, 2}, {2.51, 3}, {-2.51, -3}, {65535.5, 65536}, {4, 4},     {0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -89,10 +123,13 @@ TEST(LeadingNumber, RoundedIntIsHeldToTheRangeOfInt)
 
 TEST(NumberText, WritesTheShortestDecimalForm)
 {
-    struct Case { double value; const char* text; };
+    struct Case {
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
-        {4, "4"}, {3.5, "3.5"}, {500, "500"}, {0.01, "0.01"}, {-2, "-2"},
-        {1e6, "1000000"}, {-0.0, "0"}, {3.579545, "3.579545"},
+        {4, "4"},   {3.5, "3.5"},     {500, "500"}, {0.01, "0.01"},
+        {-2, "-2"}, {1e6, "1000000"}, {-0.0, "0"},  {3.579545, "3.579545"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

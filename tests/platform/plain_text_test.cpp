@@ -16,8 +16,7 @@ TEST(PlainText, CaseChangesTouchOnlyAsciiLetters)
     const corvantis_test::CommaLocale comma;
     ASSERT_TRUE(comma.active()) << comma.missing_text();
     std::string all;
-    for (int b = 1; b < 256; ++b)
-        all += static_cast<char>(b);
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
     const std::string upper = text::to_upper(all), lower = text::to_lower(all);
     for (int b = 1; b < 256; ++b) {
         SCOPED_TRACE(b);
@@ -45,4 +44,4 @@ TEST(PlainText, TrimAndSplit)
     EXPECT_EQ(text::split_on("abc", ""), (Parts{"abc"}));   // an empty separator ends
 }
 
-}  // namespace
+}   // namespace

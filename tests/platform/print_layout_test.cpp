@@ -35,15 +35,18 @@ std::vector<QString> body(const PrintPage& p)
     return {p.lines.begin() + 3, p.lines.end()};
 }
 
-}  // namespace
+}   // namespace
 
 TEST(PrintLayout, TabsStopEveryEightColumns)
 {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
-        {"a\tb", "a       b"},             // b in column 9
-        {"1234567\tx", "1234567 x"},       // a tab in column 8 is one blank
-        {"\t\tx", "                x"},    // two tabs at the start: sixteen blanks
+        {"a\tb", "a       b"},            // b in column 9
+        {"1234567\tx", "1234567 x"},      // a tab in column 8 is one blank
+        {"\t\tx", "                x"},   // two tabs at the start: sixteen blanks
         {"12345678\tx", "12345678        x"},
         {"no tabs", "no tabs"},
         {"", ""},
@@ -57,7 +60,10 @@ TEST(PrintLayout, TabsStopEveryEightColumns)
 TEST(PrintLayout, WideLinesAreCutToTheRoomBetweenTheMargins)
 {
     const PrintMetrics m = fixed_metrics();
-    struct Case { QString in; qsizetype kept; };
+    struct Case {
+        QString in;
+        qsizetype kept;
+    };
     const Case cases[] = {
         {QString(40, QLatin1Char('x')), 40},   // just fits
         {QString(41, QLatin1Char('x')), 40},   // floor(41 * 80 / 82)
@@ -74,7 +80,10 @@ TEST(PrintLayout, WideLinesAreCutToTheRoomBetweenTheMargins)
 
 TEST(PrintLayout, LinesSplitAtLineEndsAndKeepALastLineWithoutOne)
 {
-    struct Case { const char* text; std::vector<QString> lines; };
+    struct Case {
+        const char* text;
+        std::vector<QString> lines;
+    };
     const Case cases[] = {
         {"", {}},
         {"\r\n", {QString()}},
@@ -91,19 +100,21 @@ TEST(PrintLayout, LinesSplitAtLineEndsAndKeepALastLineWithoutOne)
 
 TEST(PrintLayout, PagesBreakOnlyBeforeALineAndCarryTheHeader)
 {
-    struct Case { int lines; bool last_line_ended; std::vector<int> per_page; };
+    struct Case {
+        int lines;
+        bool last_line_ended;
+        std::vector<int> per_page;
+    };
     const Case cases[] = {
-        {0, true, {0}},             // an empty text: the header alone
-        {5, true, {5}},             // exactly one page: no header-only page after it
-        {6, true, {5, 1}},
-        {10, true, {5, 5}},
-        {11, false, {5, 5, 1}},          // the last line has no line end and is printed
+        {0, true, {0}},   // an empty text: the header alone
+        {5, true, {5}},   // exactly one page: no header-only page after it
+        {6, true, {5, 1}},      {10, true, {5, 5}},
+        {11, false, {5, 5, 1}},   // the last line has no line end and is printed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
-        const auto pages = platform::lay_out_print(QStringLiteral("T"),
-                                                   numbered_lines(c.lines, c.last_line_ended), 1,
-                                                   fixed_metrics());
+        const auto pages = platform::lay_out_print(
+            QStringLiteral("T"), numbered_lines(c.lines, c.last_line_ended), 1, fixed_metrics());
         ASSERT_EQ(pages.size(), c.per_page.size());
         int next = 1;
         for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -120,12 +131,15 @@ TEST(PrintLayout, PagesBreakOnlyBeforeALineAndCarryTheHeader)
 
 TEST(PrintLayout, EachCopyStartsAtPageOne)
 {
-    struct Case { int copies; int expected_copies; };
+    struct Case {
+        int copies;
+        int expected_copies;
+    };
     const Case cases[] = {{0, 1}, {-3, 1}, {1, 1}, {2, 2}, {3, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.copies);
-        const auto pages = platform::lay_out_print(QStringLiteral("T"), numbered_lines(7),
-                                                   c.copies, fixed_metrics());
+        const auto pages = platform::lay_out_print(QStringLiteral("T"), numbered_lines(7), c.copies,
+                                                   fixed_metrics());
         ASSERT_EQ(pages.size(), 2u * c.expected_copies);
         for (std::size_t i = 0; i < pages.size(); ++i) {
             EXPECT_EQ(pages[i].copy, static_cast<int>(i / 2) + 1);
@@ -140,7 +154,7 @@ TEST(PrintLayout, TheHeaderIsExpandedAndCutLikeAnyLine)
 {
     const auto tabbed = platform::lay_out_print(QStringLiteral("a\tb"), {}, 1, fixed_metrics());
     EXPECT_EQ(tabbed[0].lines[0], QStringLiteral("Page 1          a       b"));
-    const auto wide = platform::lay_out_print(QString(60, QLatin1Char('t')), {}, 1,
-                                              fixed_metrics());
+    const auto wide =
+        platform::lay_out_print(QString(60, QLatin1Char('t')), {}, 1, fixed_metrics());
     EXPECT_EQ(wide[0].lines[0].size(), 40);
 }

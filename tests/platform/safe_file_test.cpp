@@ -28,8 +28,7 @@ TEST(SafeFile, ReplacesTheOldFileWithEveryByte)
     const fs::path target = dir.path() / "out.bin";
     std::ofstream(target, std::ios::binary) << "old contents that are longer";
     std::string bytes;
-    for (int b = 0; b < 256; ++b)
-        bytes += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
     ASSERT_TRUE(platform::write_file_safely(target, bytes));
     EXPECT_EQ(read_file(target), bytes);
     EXPECT_EQ(dir.names().size(), 1u);   // no temporary file left beside it
@@ -84,4 +83,4 @@ TEST(SafeFile, WritesThroughALink)
     EXPECT_EQ(read_file(real), "new");
 }
 
-}  // namespace
+}   // namespace

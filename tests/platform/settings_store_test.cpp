@@ -27,7 +27,7 @@ struct TempStore {
     }
 };
 
-}  // namespace
+}   // namespace
 
 TEST(SettingsStore, MissingValueIsWrittenWithItsDefault)
 {
@@ -64,13 +64,26 @@ TEST(SettingsStore, LongTextIsKeptNotReplacedByItsDefault)
 TEST(SettingsStore, TextsKeepEveryByte)
 {
     std::string all_bytes;
-    for (int b = 1; b < 256; ++b)
-        all_bytes += static_cast<char>(b);
+    for (int b = 1; b < 256; ++b) all_bytes += static_cast<char>(b);
     const std::string cases[] = {
-        all_bytes, "a, b", "\"quoted\"", "@Invalid()", "@@", " lead", "trail ", ";semi",
-        "#hash", "x=y", "C:\\work\\", "/home/user/prog dir/", "%41%", "[General]", "1,2,3",
+        all_bytes,
+        "a, b",
+        "\"quoted\"",
+        "@Invalid()",
+        "@@",
+        " lead",
+        "trail ",
+        ";semi",
+        "#hash",
+        "x=y",
+        "C:\\work\\",
+        "/home/user/prog dir/",
+        "%41%",
+        "[General]",
+        "1,2,3",
         "\xc3\xa9t\xc3\xa9",   // UTF-8 bytes of a path stay those bytes
-        "line\r\nbreak", "tab\there",
+        "line\r\nbreak",
+        "tab\there",
     };
     TempStore t;
     for (const std::string& text : cases) {
@@ -83,8 +96,8 @@ TEST(SettingsStore, TextsKeepEveryByte)
 TEST(SettingsStore, NamesAreKeptExactly)
 {
     const std::string names[] = {
-        "Window1 Left", "a\\b", "x/y", "%25", "%", "General", "with = sign", "", "[x]",
-        "On Top 6", "\xc3\xa9",
+        "Window1 Left", "a\\b", "x/y", "%25",      "%",        "General",
+        "with = sign",  "",     "[x]", "On Top 6", "\xc3\xa9",
     };
     TempStore t;
     for (std::size_t i = 0; i < std::size(names); ++i)
@@ -126,10 +139,14 @@ TEST(SettingsStore, NumberNameWithBackslashAddressesASubKey)
 TEST(SettingsStore, NumberReadOfAForeignTextFallsBackToTheDefault)
 {
     TempStore t;
-    struct Case { const char* stored; std::int32_t read; };
+    struct Case {
+        const char* stored;
+        std::int32_t read;
+    };
     const Case cases[] = {
-        {"42", 42}, {"-42", -42}, {"2147483647", 2147483647}, {"2147483648", 5},
-        {"4.5", 5}, {"abc", 5}, {"", 5}, {" 7", 5},
+        {"42", 42},        {"-42", -42}, {"2147483647", 2147483647},
+        {"2147483648", 5}, {"4.5", 5},   {"abc", 5},
+        {"", 5},           {" 7", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

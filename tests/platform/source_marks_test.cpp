@@ -66,8 +66,7 @@ std::string letters_of(std::string_view line, const std::vector<StyledRun>& runs
 std::string styles_of(std::string_view line)
 {
     KeywordSet k;
-    for (const char* w : {"LD", "EX", "ORG", "DB", "#DEFINE"})
-        k.add(w);
+    for (const char* w : {"LD", "EX", "ORG", "DB", "#DEFINE"}) k.add(w);
     std::vector<StyledRun> runs;
     style_asm_line(line, k, runs);
     return letters_of(line, runs);
@@ -129,4 +128,4 @@ TEST(SourceTokens, BasicLineIsColouredByKindOfToken)
     }
 }
 
-}  // namespace
+}   // namespace

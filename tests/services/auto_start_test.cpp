@@ -15,7 +15,7 @@ struct FakeWindows : AutoStartWindows {
     void reload_program() override { calls.push_back("program"); }
     void yield() override { calls.push_back("."); }
 };
-}  // namespace
+}   // namespace
 
 TEST(AutoStart, FirstStartCreatesTheThirteenSettingsAndOpensNothing)
 {
@@ -24,14 +24,14 @@ TEST(AutoStart, FirstStartCreatesTheThirteenSettingsAndOpensNothing)
     FakeWindows w;
     auto_start_windows(s.store, o, w);
     // The hex option is on, but "Auto Start Hex File" is empty: the reload finds nothing.
-    EXPECT_THAT(w.calls, testing::ElementsAre("main", ".", ".", ".", "program", ".", ".", ".",
-                                              ".", ".", ".", ".", "."));
+    EXPECT_THAT(w.calls, testing::ElementsAre("main", ".", ".", ".", "program", ".", ".", ".", ".",
+                                              ".", ".", ".", "."));
     const std::pair<const char*, const char*> created[] = {
-        {"Auto Start Program", "0"},   {"Auto Start Devices", "0"},  {"Auto Start Ports", "0"},
-        {"Auto Start Program 2", "0"}, {"Auto Start Program 3", "0"},
-        {"Auto Start Assembler", "0"}, {"Auto Start Compiler", "0"}, {"Auto Start Inter", "0"},
-        {"Auto Start Watch", "0"},     {"Auto Start Hex", "1"},      {"Auto Start Bas", "1"},
-        {"Auto Start Asm", "1"},       {"Auto Start Remember", "1"}};
+        {"Auto Start Program", "0"},   {"Auto Start Devices", "0"},   {"Auto Start Ports", "0"},
+        {"Auto Start Program 2", "0"}, {"Auto Start Program 3", "0"}, {"Auto Start Assembler", "0"},
+        {"Auto Start Compiler", "0"},  {"Auto Start Inter", "0"},     {"Auto Start Watch", "0"},
+        {"Auto Start Hex", "1"},       {"Auto Start Bas", "1"},       {"Auto Start Asm", "1"},
+        {"Auto Start Remember", "1"}};
     for (const auto& [name, value] : created)
         EXPECT_EQ(s.store.get_setting(name, "missing"), value) << name;
 }
@@ -57,10 +57,9 @@ TEST(AutoStart, AnOptionActsOnlyWhenItReadsExactlyOne)
         int value;
         bool opens;
     };
-    const Case cases[] = {{"1", 1, true},     {"0", 0, false},   {"2", 2, false},
-                          {"1.4", 1, true},   {"1.5", 2, false}, {"0.5", 0, false},
-                          {"abc", 0, false},  {"", 0, false},    {" 1", 1, true},
-                          {"-1", -1, false}};
+    const Case cases[] = {{"1", 1, true},    {"0", 0, false},   {"2", 2, false},   {"1.4", 1, true},
+                          {"1.5", 2, false}, {"0.5", 0, false}, {"abc", 0, false}, {"", 0, false},
+                          {" 1", 1, true},   {"-1", -1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TempSettings s;

@@ -88,7 +88,7 @@ TEST_F(StartFixture, AProgramThatNoLongerLoadsNeverStopsTheStart)
     store.save_setting("Auto Start Program", "1");
     join();
     window->load();
-    EXPECT_EQ(dialogs.messages().size(), 1);   // the HEX error, once
+    EXPECT_EQ(dialogs.messages().size(), 1);                    // the HEX error, once
     EXPECT_TRUE(ctx.window_open[shell::Form::memory_editor]);   // the windows after it open
     EXPECT_EQ(store.get_setting("Auto Start Hex File", "x"), "");
 }
@@ -152,4 +152,4 @@ TEST_F(StartFixture, OptionsDialogShowsTheOptionsAndCloseSavesThem)
     EXPECT_EQ(starter->options()[AutoStart::watch], 0);
 }
 
-}  // namespace
+}   // namespace

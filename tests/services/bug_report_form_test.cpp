@@ -43,7 +43,7 @@ Fields fields_of(const FormSubmission& s)
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(ReportForm, FoundByNameOrIdWithItsFieldsSet)
 {
@@ -156,10 +156,10 @@ TEST(ReportForm, GoesOnlyOverHttpsToThePagesOwnHost)
 
 TEST(ReportForm, ReadsThePageInTheCharsetItWasSentWith)
 {
-    const QByteArray latin1_page =
-        page_with("<form name=\"xform\"><input type=\"hidden\" name=\"who\" value=\"Jos\xe9\">"
-                  "<input name=\"xpackage\"><input name=\"xname\"><input name=\"xemail\">"
-                  "<textarea name=\"xmessage\"></textarea></form>");
+    const QByteArray latin1_page = page_with(
+        "<form name=\"xform\"><input type=\"hidden\" name=\"who\" value=\"Jos\xe9\">"
+        "<input name=\"xpackage\"><input name=\"xname\"><input name=\"xemail\">"
+        "<textarea name=\"xmessage\"></textarea></form>");
     const auto r = fill_report_form(latin1_page, page_url, "ISO-8859-1", report);
     ASSERT_TRUE(r) << r.message;
     EXPECT_EQ(r.value->fields.front().value, QStringLiteral("Jos\u00e9"));

@@ -39,7 +39,7 @@ Sections sections_of(const platform::SettingsStore& store)
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(BugReportFiles, ProgramFileBringsItsBasicSourceUnlessThatIsTheLastBasicFile)
 {
@@ -60,16 +60,31 @@ TEST(BugReportFiles, ProgramFileBringsItsBasicSourceUnlessThatIsTheLastBasicFile
     };
     const Case cases[] = {
         // A loaded OBJ image is reported through the HEX file of its name.
-        {"OBJ with HEX and BAS beside it", f.path("prog.obj"), other, source,
+        {"OBJ with HEX and BAS beside it",
+         f.path("prog.obj"),
+         other,
+         source,
          {{hex_label, hex}, {program_bas_label, bas}, {bas_label, other}, {asm_label, source}}},
-        {"HEX file, its BAS file is the last BAS file", hex, bas, "",
+        {"HEX file, its BAS file is the last BAS file",
+         hex,
+         bas,
+         "",
          {{hex_label, hex}, {bas_label, bas}}},
-        {"its BAS file named in another case", hex, upper_bas, "",
+        {"its BAS file named in another case",
+         hex,
+         upper_bas,
+         "",
          {{hex_label, hex}, {bas_label, upper_bas}}},
-        {"OBJ without a HEX file: only its BAS file", lone_obj, "", "",
+        {"OBJ without a HEX file: only its BAS file",
+         lone_obj,
+         "",
+         "",
          {{program_bas_label, lone_bas}}},
-        {"files that are gone give no section", f.path("gone.hex"), f.path("gone.bas"),
-         f.path("gone.asm"), {}},
+        {"files that are gone give no section",
+         f.path("gone.hex"),
+         f.path("gone.bas"),
+         f.path("gone.asm"),
+         {}},
         {"nothing used yet", "", "", "", {}},
     };
     for (const Case& c : cases) {
@@ -145,7 +160,7 @@ TEST(BugReportMessage, EndsTheUsersTextWithExactlyFourLineBreaks)
         const char* text;
         std::string expected;
     } cases[] = {
-        {"It stops.\n\n\n", "It stops." + tail},             // an editor's line breaks
+        {"It stops.\n\n\n", "It stops." + tail},   // an editor's line breaks
         {"It stops.\r\n\r\n\r\n", "It stops." + tail},
         {"Line one\nline two", "Line one\r\nline two" + tail},
         {"It stops.", "It stops." + tail},

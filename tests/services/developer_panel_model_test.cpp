@@ -41,7 +41,7 @@ Compiled compile_with(const shell::DeveloperSwitches& switches)
     EXPECT_FALSE(result.empty());
     return {std::string(read(dir.path() / "p.asm").constData()), dir.names()};
 }
-}  // namespace
+}   // namespace
 
 TEST(DeveloperPanel, AllOnAndAllOffSetTheSixSwitchesOnly)
 {
@@ -107,7 +107,8 @@ TEST(DeveloperPanel, SavedLogEndsInExactlyOneLineBreak)
             save_load_log(folder_text(dir), shown_log_name(KeywordLog::asm_list), c.text);
         const auto path = dir.path() / "#load_logs" / "z80_asm_log.txt";
         EXPECT_EQ(r.style, platform::MsgStyle::plain);
-        EXPECT_EQ(r.message, QStringLiteral("File saved:\r\n") + QString::fromStdString(path.string()));
+        EXPECT_EQ(r.message,
+                  QStringLiteral("File saved:\r\n") + QString::fromStdString(path.string()));
         EXPECT_EQ(read(path), c.file);
     }
 }

@@ -144,4 +144,4 @@ TEST_F(DeveloperFixture, EachLogComesFromItsEditorsOwnListOncePerShow)
     EXPECT_NE(basic::find_basic_keyword(compiler->keywords(), "Wend"), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -30,7 +30,7 @@ std::string read(const std::string& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(missing)");
 }
 
-}  // namespace
+}   // namespace
 
 TEST(HelpDocuments, EachDocumentHasItsCaptionAndShippedText)
 {
@@ -73,7 +73,8 @@ TEST(HelpDocuments, TheUsersCopyIsReadAndNeverReplaced)
     const auto reference = read_help_document(folder, DocKind::reference);
     ASSERT_TRUE(reference) << reference.message;
     EXPECT_EQ(*reference.value, "<topic>Older\r\n");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "basiccompilerreferencemanual.txt")));
+    EXPECT_FALSE(
+        QFile::exists(QString::fromStdString(folder + "basiccompilerreferencemanual.txt")));
 }
 
 TEST(HelpDocuments, ADocumentThatCannotBePutThereNamesFileAndFolder)

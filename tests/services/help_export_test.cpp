@@ -21,7 +21,7 @@ std::string fixture(const std::string& name)
 const std::string statements =
     "<topic>Statements\r\n<subtopic>PRINT\r\nPRINT x\r\n<keywords1>LPRINT,\r\n";
 
-}  // namespace
+}   // namespace
 
 // The fixture holds a heading with "<", ">", "&" and both quotes, a subtopic with a
 // leading dash, a comparison line, a code line with a TAB and runs of blanks, the
@@ -42,8 +42,7 @@ TEST(HelpExport, HtmlIsPlainAsciiUnderItsDeclaredCharset)
     EXPECT_NE(page.find("charset=iso-8859-1"), std::string::npos);
     for (const char c : page)
         ASSERT_LT(static_cast<unsigned char>(c), 128u) << "a byte outside ASCII";
-    EXPECT_NE(page.find("<title>Z80 Corvantis Caf&#233; &lt;&amp;&gt;</title>"),
-              std::string::npos);
+    EXPECT_NE(page.find("<title>Z80 Corvantis Caf&#233; &lt;&amp;&gt;</title>"), std::string::npos);
 }
 
 TEST(HelpExport, HtmlContentsAndAnchorsFollowTheEntries)
@@ -95,7 +94,7 @@ std::string rtf(const std::string& file, int from, int to)
     return export_rtf(parse_help_text(file), from, to, {"DejaVu Sans", 8});
 }
 
-}  // namespace
+}   // namespace
 
 TEST(HelpExport, RtfCarriesEveryStyleOfTheViewer)
 {
@@ -105,13 +104,10 @@ TEST(HelpExport, RtfCarriesEveryStyleOfTheViewer)
         "<style3>Term: rest\r\nplain \\ caf\xe9\r\n<style3>Whole";
     const HelpDocument doc = parse_help_text(file);
     EXPECT_EQ(rtf(file, 0, static_cast<int>(doc.shown_text.size())),
-              rtf_head + par + " {\\cf1\\b\\ul Top}\\par\r\n" +
-                  par + " {\\cf2 Sub}\\par\r\n" +
-                  par + "\\li200 {\\f1\\cf3 \\tab LD A,\\{1\\}}\\par\r\n" +
-                  par + " {\\cf4 Green}\\par\r\n" +
-                  par + " {\\cf5\\ul Term}: rest\\par\r\n" +
-                  par + " plain \\\\ caf\\'e9\\par\r\n" +
-                  par + " {\\cf5\\ul Whole}}");
+              rtf_head + par + " {\\cf1\\b\\ul Top}\\par\r\n" + par + " {\\cf2 Sub}\\par\r\n" + par
+                  + "\\li200 {\\f1\\cf3 \\tab LD A,\\{1\\}}\\par\r\n" + par
+                  + " {\\cf4 Green}\\par\r\n" + par + " {\\cf5\\ul Term}: rest\\par\r\n" + par
+                  + " plain \\\\ caf\\'e9\\par\r\n" + par + " {\\cf5\\ul Whole}}");
 }
 
 TEST(HelpExport, RtfOfASelectionHoldsOnlyTheSelectedCharacters)

@@ -24,8 +24,8 @@ constexpr DocKind manuals[] = {DocKind::topics, DocKind::reference, DocKind::mod
 // A run of consecutive code lines: each one in the manuals is a whole program.
 struct Example {
     int first_line = 0;
-    std::string source;     // the lines, each ended by CR LF
-    std::string output;     // what the "Output: " line after it says, when there is one
+    std::string source;   // the lines, each ended by CR LF
+    std::string output;   // what the "Output: " line after it says, when there is one
     bool has_output = false;
 };
 
@@ -50,7 +50,7 @@ std::vector<Example> examples(const HelpDocument& doc)
     return found;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(HelpManuals, EachManualIsCrLfAsciiTextWithTopics)
 {
@@ -122,10 +122,10 @@ TEST(HelpManuals, TheModuleExampleBuildsAsASharedLibrary)
         << "module_abi.h not found in " << abi_folder.toStdString();
     QProcess cc;
     cc.setWorkingDirectory(dir.path());
-    cc.start(QStringLiteral("cc"), {QStringLiteral("-shared"), QStringLiteral("-fPIC"),
-                                    QStringLiteral("-Wall"), QStringLiteral("-Werror"),
-                                    QStringLiteral("-I") + abi_folder, QStringLiteral("-o"),
-                                    QStringLiteral("libcounter.so"), QStringLiteral("counter.c")});
+    cc.start(QStringLiteral("cc"),
+             {QStringLiteral("-shared"), QStringLiteral("-fPIC"), QStringLiteral("-Wall"),
+              QStringLiteral("-Werror"), QStringLiteral("-I") + abi_folder, QStringLiteral("-o"),
+              QStringLiteral("libcounter.so"), QStringLiteral("counter.c")});
     ASSERT_TRUE(cc.waitForFinished(60000)) << "the C compiler cc did not run";
     EXPECT_EQ(cc.exitCode(), 0) << cc.readAllStandardError().toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("libcounter.so"))));

@@ -22,7 +22,7 @@ const HelpDocument manual = parse_help_text(
     "<subtopic>Goto\r\n"
     "<subtopic>Gosub\r\n");
 
-}  // namespace
+}   // namespace
 
 TEST(HelpNavigation, FocusKeywordFindsTheStatementsFirstWord)
 {
@@ -34,16 +34,16 @@ TEST(HelpNavigation, FocusKeywordFindsTheStatementsFirstWord)
     };
     const Case cases[] = {
         {"Dim x As Long", 2, 0, 1},
-        {"\tDim x As Long", 2, 0, 1},     // a leading TAB is a blank
+        {"\tDim x As Long", 2, 0, 1},   // a leading TAB is a blank
         {" \t Dim\tx", 2, 0, 1},
-        {"Dimension", 2, 0, 1},           // reached only by its alias
+        {"Dimension", 2, 0, 1},   // reached only by its alias
         {"DIM a", 2, 0, 1},
-        {"CrLf", 6, 1, 5},                // a keyword: the row stands four below the top
+        {"CrLf", 6, 1, 5},   // a keyword: the row stands four below the top
         {"Gosub here", 8, 3, 8},
-        {"dim x", 0, 0, 0},               // letter case counts
-        {"Declarations", 0, 0, 0},        // topics have no leading blanks
-        {"Orphan", 0, 0, 0},              // an alias made before any entry
-        {"Unknown x", 0, 0, 0},           // not in the manual
+        {"dim x", 0, 0, 0},          // letter case counts
+        {"Declarations", 0, 0, 0},   // topics have no leading blanks
+        {"Orphan", 0, 0, 0},         // an alias made before any entry
+        {"Unknown x", 0, 0, 0},      // not in the manual
         {"", 0, 0, 0},
         {" \t ", 0, 0, 0},
     };
@@ -70,9 +70,8 @@ TEST(HelpNavigation, FocusKeywordActsOnlyOnTheReferenceManual)
 
 TEST(HelpNavigation, LinePositionStaysWithinItsRange)
 {
-    const std::pair<long, long> cases[] = {{9000, 8000}, {1500, 2000}, {3000, 3000},
-                                           {2000, 2000}, {8000, 8000}, {-5, 2000},
-                                           {8001, 8000}};
+    const std::pair<long, long> cases[] = {{9000, 8000}, {1500, 2000}, {3000, 3000}, {2000, 2000},
+                                           {8000, 8000}, {-5, 2000},   {8001, 8000}};
     for (const auto& [stored, used] : cases)
         EXPECT_EQ(clamp_help_line_position(stored), used) << stored;
 }
@@ -106,7 +105,7 @@ TEST(HelpNavigation, WheelSkipsHiddenRowsAndStopsAtEitherEnd)
     for (int t = 0; t < 12; ++t) visible.insert(visible.end(), {true, false, false});
     int top = 0;
     for (int notch = 0; notch < 3; ++notch) top = scroll_topics_down(visible, top);
-    EXPECT_EQ(top, 27);   // the tenth topic row
+    EXPECT_EQ(top, 27);                                // the tenth topic row
     EXPECT_EQ(scroll_topics_down(visible, top), 35);   // the rows end: the last row
     EXPECT_EQ(scroll_topics_up(visible, 27), 18);
     EXPECT_EQ(scroll_topics_up(visible, 3), 0);

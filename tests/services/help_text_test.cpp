@@ -68,7 +68,7 @@ void expect_document(const Case& c)
 const std::string statements =
     "<topic>Statements\r\n<subtopic>PRINT\r\nPRINT x\r\n<keywords1>LPRINT,\r\n";
 
-}  // namespace
+}   // namespace
 
 TEST(HelpText, ParsesHeadingsKeywordsAndAliases)
 {
@@ -132,8 +132,7 @@ TEST(HelpText, ParsesHeadingsKeywordsAndAliases)
         {"an empty file is an empty document", "", {}, {}},
         {"a lone CR LF is two empty lines", "\r\n", {{"", 0, plain}, {"", 2, plain}}, {}},
     };
-    for (const Case& c : cases)
-        expect_document(c);
+    for (const Case& c : cases) expect_document(c);
 }
 
 TEST(HelpText, KeywordLinesAtTheEdgesPointInsideTheDocument)
@@ -161,8 +160,7 @@ TEST(HelpText, KeywordLinesAtTheEdgesPointInsideTheDocument)
          {{"    A", 0, sub}},
          {{"    B", 1}}},
     };
-    for (const Case& c : cases)
-        expect_document(c);
+    for (const Case& c : cases) expect_document(c);
 }
 
 TEST(HelpText, TermIsTheTextBeforeTheFirstSeparator)
@@ -173,14 +171,13 @@ TEST(HelpText, TermIsTheTextBeforeTheFirstSeparator)
     };
     const Term cases[] = {
         {"Peek - reads a byte: see Poke", "Peek"},
-        {"Mode: one - two", "Mode: one"},             // " - " wins over an earlier ": "
+        {"Mode: one - two", "Mode: one"},   // " - " wins over an earlier ": "
         {"Mode: one", "Mode"},
-        {"a-b:c", "a-b:c"},                            // no blanks: the whole line
+        {"a-b:c", "a-b:c"},   // no blanks: the whole line
         {" - lead", ""},
         {"", ""},
     };
-    for (const Term& c : cases)
-        EXPECT_EQ(term_of(c.line), c.term) << c.line;
+    for (const Term& c : cases) EXPECT_EQ(term_of(c.line), c.term) << c.line;
 }
 
 TEST(HelpText, StripLeadingDashTrimsAroundOneDash)

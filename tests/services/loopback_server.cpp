@@ -30,7 +30,7 @@ std::optional<LoopbackServer::Request> whole_request(const QByteArray& raw)
     return r;
 }
 
-}  // namespace
+}   // namespace
 
 QByteArray LoopbackServer::Request::header(const QByteArray& name) const
 {
@@ -78,9 +78,7 @@ void LoopbackServer::take(QTcpSocket* socket)
         socket->write(a.bytes);
         socket->flush();
         switch (a.then) {
-        case Then::close:
-            socket->disconnectFromHost();
-            break;
+        case Then::close: socket->disconnectFromHost(); break;
         case Then::reset: {
             // A zero linger turns the close into a reset.
             ::linger l{1, 0};
@@ -89,8 +87,7 @@ void LoopbackServer::take(QTcpSocket* socket)
             socket->abort();
             break;
         }
-        case Then::stay_open:
-            break;
+        case Then::stay_open: break;
         }
     });
 }
@@ -98,8 +95,8 @@ void LoopbackServer::take(QTcpSocket* socket)
 QByteArray LoopbackServer::reply(const QByteArray& status_line, const QByteArray& body,
                                  const QByteArray& headers)
 {
-    return status_line + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n"
-           + headers + "Connection: close\r\n\r\n" + body;
+    return status_line + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + headers
+           + "Connection: close\r\n\r\n" + body;
 }
 
 quint16 LoopbackServer::closed_port()
@@ -160,4 +157,4 @@ QString completed_status(qsizetype bytes)
         .arg(bytes);
 }
 
-}  // namespace corvantis_test
+}   // namespace corvantis_test

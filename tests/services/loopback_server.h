@@ -26,7 +26,7 @@ public:
         Then then = Then::close;
     };
     struct Request {
-        QByteArray raw;      // the bytes as received, headers and body
+        QByteArray raw;   // the bytes as received, headers and body
         QByteArray method, target, body;
         QByteArray header(const QByteArray& name) const;   // name in any case
     };
@@ -69,4 +69,4 @@ struct TestCertificates {
 // Fails the calling test, naming the folder, when the files are not there.
 std::optional<TestCertificates> load_test_certificates();
 
-}  // namespace corvantis_test
+}   // namespace corvantis_test

@@ -25,16 +25,16 @@ int main(int argc, char* argv[])
         return 1;
     }
     LoopbackServer web;
-    web.answer("/versionhistoryz80.php",
-               {LoopbackServer::reply(
-                    "HTTP/1.1 200 OK",
-                    "<html><body><h2>Version history</h2>\r\n"
-                    "<p>News in version 11.700</p>\r\n\r\n<p>(01.09.2023)</p>\r\n"
-                    "<p>The watch window sorts its variables by name or address.</p>\r\n"
-                    "<p>Faster Ultimate rate on large programs.</p>\r\n\r\n"
-                    "<p>News in version 11.673</p>\r\n\r\n<p>(17.05.2023)</p>\r\n"
-                    "<p>Source explorer pane in the BASIC compiler window.</p>\r\n"
-                    "</body></html>\r\n")});
+    web.answer(
+        "/versionhistoryz80.php",
+        {LoopbackServer::reply("HTTP/1.1 200 OK",
+                               "<html><body><h2>Version history</h2>\r\n"
+                               "<p>News in version 11.700</p>\r\n\r\n<p>(01.09.2023)</p>\r\n"
+                               "<p>The watch window sorts its variables by name or address.</p>\r\n"
+                               "<p>Faster Ultimate rate on large programs.</p>\r\n\r\n"
+                               "<p>News in version 11.673</p>\r\n\r\n<p>(17.05.2023)</p>\r\n"
+                               "<p>Source explorer pane in the BASIC compiler window.</p>\r\n"
+                               "</body></html>\r\n")});
     LoopbackServer site(certs->trusted_server);
     site.answer("/bugreport.html",
                 {LoopbackServer::reply(

@@ -18,14 +18,15 @@ TEST(ScaleFactors, StoredPercentagesWithDefaultsAndRange)
         {150, 150, 150, 150, 150},
         {123, 123, 123, 123, 123},   // applied as stored; only the sliders keep to 5 % steps
         {200, 200, 200, 200, 200},
-        {50, 100, 100, 100, 100},    // set outside the program: held to 100-200
+        {50, 100, 100, 100, 100},   // set outside the program: held to 100-200
         {-5, 100, 100, 100, 100},
         {1000, 200, 200, 200, 200},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.stored);
         corvantis_test::TempFolder dir;
-        const platform::SettingsStore store(QString::fromStdString((dir.path() / "s.ini").string()));
+        const platform::SettingsStore store(
+            QString::fromStdString((dir.path() / "s.ini").string()));
         if (k.stored != 0)
             for (const char* name : {"Scale 1", "Scale 2", "Scale 3", "Scale X"})
                 store.save_setting_long(name, k.stored);
@@ -44,12 +45,14 @@ TEST(ScaleFactors, StoredPercentagesWithDefaultsAndRange)
 
 TEST(ScaleFactors, SliderKeepsToFivePercentSteps)
 {
-    struct Case { int moved_to, kept; };
+    struct Case {
+        int moved_to, kept;
+    };
     const Case cases[] = {
-        {123, 120}, {200, 200}, {100, 100}, {125, 125},
-        {121, 120},   // an arrow step up comes back at once
-        {119, 115},   // an arrow step down lands on the step below
-        {99, 100}, {201, 200},
+        {123, 120}, {200, 200}, {100, 100},
+        {125, 125}, {121, 120},   // an arrow step up comes back at once
+        {119, 115},               // an arrow step down lands on the step below
+        {99, 100},  {201, 200},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.moved_to);
@@ -70,28 +73,64 @@ TEST(ScaleApply, SizeBandFontBoostAndScreenLimit)
     const ScaleDesign main{800, 600, 60, 8};
     const ScaleDesign tool{400, 300, 30, 9};
     const Case cases[] = {
-        {"100 % is the design itself", main, 1.0, ScaleMode::main_window, ScreenSize{1280, 1024},
+        {"100 % is the design itself",
+         main,
+         1.0,
+         ScaleMode::main_window,
+         ScreenSize{1280, 1024},
          {800, 600, 8, 1.0}},
-        {"100 % tool window", tool, 1.0, ScaleMode::caption, ScreenSize{1280, 1024},
+        {"100 % tool window",
+         tool,
+         1.0,
+         ScaleMode::caption,
+         ScreenSize{1280, 1024},
          {400, 300, 9, 1.0}},
         // The band keeps its height; the main window's font grows a tenth faster.
-        {"main window 125 %", main, 1.25, ScaleMode::main_window, std::nullopt,
+        {"main window 125 %",
+         main,
+         1.25,
+         ScaleMode::main_window,
+         std::nullopt,
          {1000, 735, 8 * 1.275, 1.25}},
-        {"main window is never held inside the screen", main, 2.0, ScaleMode::main_window,
-         ScreenSize{1024, 768}, {1600, 1140, 8 * 2.1, 2.0}},
-        {"tool window 150 % fits", tool, 1.5, ScaleMode::caption, ScreenSize{1280, 1024},
+        {"main window is never held inside the screen",
+         main,
+         2.0,
+         ScaleMode::main_window,
+         ScreenSize{1024, 768},
+         {1600, 1140, 8 * 2.1, 2.0}},
+        {"tool window 150 % fits",
+         tool,
+         1.5,
+         ScaleMode::caption,
+         ScreenSize{1280, 1024},
          {600, 435, 13.5, 1.5}},
         // 90 % of 500 is 450: 450 / 300 gives 1.5, in both directions.
-        {"held by the screen's height", tool, 2.0, ScaleMode::caption, ScreenSize{1000, 500},
+        {"held by the screen's height",
+         tool,
+         2.0,
+         ScaleMode::caption,
+         ScreenSize{1000, 500},
          {600, 435, 13.5, 1.5}},
         // 90 % of 1000 is 900: 900 / 600 gives 1.5.
-        {"held by the screen's width", {600, 200, 20, 8}, 2.0, ScaleMode::small_caption,
-         ScreenSize{1000, 1000}, {900, 290, 12, 1.5}},
-        {"small caption 125 %", {300, 100, 20, 8}, 1.25, ScaleMode::small_caption,
-         ScreenSize{1280, 1024}, {375, 120, 10, 1.25}},
+        {"held by the screen's width",
+         {600, 200, 20, 8},
+         2.0,
+         ScaleMode::small_caption,
+         ScreenSize{1000, 1000},
+         {900, 290, 12, 1.5}},
+        {"small caption 125 %",
+         {300, 100, 20, 8},
+         1.25,
+         ScaleMode::small_caption,
+         ScreenSize{1280, 1024},
+         {375, 120, 10, 1.25}},
         // A design larger than 90 % of the screen shrinks below 100 %.
-        {"larger than the screen", {1000, 600, 30, 8}, 1.0, ScaleMode::caption,
-         ScreenSize{1000, 600}, {900, 543, 7.2, 0.9}},
+        {"larger than the screen",
+         {1000, 600, 30, 8},
+         1.0,
+         ScaleMode::caption,
+         ScreenSize{1000, 600},
+         {900, 543, 7.2, 0.9}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

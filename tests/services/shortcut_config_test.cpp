@@ -25,7 +25,7 @@ struct Dialog : TempSettings {
         return store.get_setting_long(slot_setting_name(line - 1, slot), -1);
     }
 };
-}  // namespace
+}   // namespace
 
 TEST(ShortcutConfig, LineCountCommandsSaveAtOnceAndSayWhatTheyDid)
 {
@@ -54,8 +54,9 @@ TEST(ShortcutConfig, AddCheckRefusesAHiddenLineOrALongOneAndOtherwisePrompts)
     EXPECT_EQ(d->status(), "Shortcuts panel line not available...");
     EXPECT_EQ(d->config_mode(), ConfigMode::none);
     d->add_check(1);
-    EXPECT_EQ(d->status(),
-              "Select menu item shortcut from the list for line 1! Or click here to cancel action...");
+    EXPECT_EQ(
+        d->status(),
+        "Select menu item shortcut from the list for line 1! Or click here to cancel action...");
     EXPECT_EQ(d->config_mode(), ConfigMode::add_line1);
     d->status_reset();
     EXPECT_EQ(d->config_mode(), ConfigMode::none);
@@ -84,8 +85,8 @@ TEST(ShortcutConfig, RowClicksFillTheLineUntilItIsTooLong)
 
 TEST(ShortcutConfig, ExactlyNinetyFivePercentStillPasses)
 {
-    for (const auto& [width, mode] : {std::pair{196, ConfigMode::add_line1},
-                                      std::pair{195, ConfigMode::none}}) {
+    for (const auto& [width, mode] :
+         {std::pair{196, ConfigMode::add_line1}, std::pair{195, ConfigMode::none}}) {
         Dialog d;
         d.store.save_setting_long("Shortcut Frame Lines", 1);
         d.store.save_setting_long("Shortcut Frame Line1 0", 1);
@@ -99,7 +100,7 @@ TEST(ShortcutConfig, ExactlyNinetyFivePercentStillPasses)
     d.store.save_setting_long("Shortcut Frame Lines", 1);
     d.store.save_setting_long("Shortcut Frame Line1 0", 9);    // "Slow": 45 pixels
     d.store.save_setting_long("Shortcut Frame Line1 1", 13);   // "Ultimate": 69
-    d.open(120);   // 45 + 69 = 114, exactly 95 % of 120
+    d.open(120);                                               // 45 + 69 = 114, exactly 95 % of 120
     EXPECT_EQ(d->row_widths()[0], 114);
     d->add_check(1);
     EXPECT_EQ(d->config_mode(), ConfigMode::add_line1);

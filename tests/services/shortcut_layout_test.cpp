@@ -11,15 +11,14 @@ PanelMetrics metrics(double unit)
     return {unit, [](const std::string& c) { return static_cast<int>(c.size()) * 6; }};
 }
 
-ShortcutSlots panel(int lines, ShortcutLine line1, ShortcutLine line2 = {},
-                    ShortcutLine line3 = {})
+ShortcutSlots panel(int lines, ShortcutLine line1, ShortcutLine line2 = {}, ShortcutLine line3 = {})
 {
     ShortcutSlots s;
     s.rows = {line1, line2, line3};
     s.shortcut_lines = lines;
     return s;
 }
-}  // namespace
+}   // namespace
 
 TEST(ShortcutLayout, PanelHeightFollowsTheLineCountAndScale)
 {
@@ -28,13 +27,13 @@ TEST(ShortcutLayout, PanelHeightFollowsTheLineCountAndScale)
         double unit;
         int height;
     };
-    const Case cases[] = {{0, 1, 0}, {1, 1, 21}, {2, 1, 37}, {3, 1, 53},
+    const Case cases[] = {{0, 1, 0},     {1, 1, 21},    {2, 1, 37}, {3, 1, 53},
                           {1, 1.25, 26}, {3, 1.25, 66}, {3, 2, 106}};
     const ShortcutTable t = build_shortcut_commands();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lines << " lines at " << c.unit);
-        const auto l = shortcuts_layout(panel(c.lines, {4}), t, metrics(c.unit),
-                                        ShortcutPanelKind::main);
+        const auto l =
+            shortcuts_layout(panel(c.lines, {4}), t, metrics(c.unit), ShortcutPanelKind::main);
         EXPECT_EQ(l.height, c.height);
         EXPECT_EQ(l.visible, c.lines != 0);
     }
@@ -44,8 +43,8 @@ TEST(ShortcutLayout, ButtonsSitSideBySideSharingTheirBorder)
 {
     const ShortcutTable t = build_shortcut_commands();
     // "Start" (5 characters), "Step" (4), "Stop" (4) on line 2 at scale 1.
-    const auto l = shortcuts_layout(panel(2, {}, {4, 5, 6}), t, metrics(1),
-                                    ShortcutPanelKind::main);
+    const auto l =
+        shortcuts_layout(panel(2, {}, {4, 5, 6}), t, metrics(1), ShortcutPanelKind::main);
     struct Case {
         int slot, left, width;
         const char* caption;
@@ -76,8 +75,8 @@ TEST(ShortcutLayout, ButtonsSitSideBySideSharingTheirBorder)
 TEST(ShortcutLayout, ScaleGrowsButtonsButNotTheFirstLeftOrTheOverlap)
 {
     const ShortcutTable t = build_shortcut_commands();
-    const auto l = shortcuts_layout(panel(3, {}, {}, {5, 5}), t, metrics(2),
-                                    ShortcutPanelKind::main);
+    const auto l =
+        shortcuts_layout(panel(3, {}, {}, {5, 5}), t, metrics(2), ShortcutPanelKind::main);
     const ShortcutButton& a = l.buttons[2][0];
     const ShortcutButton& b = l.buttons[2][1];
     EXPECT_EQ(a.left, 1);

@@ -160,7 +160,8 @@ TEST_F(ShortcutFixture, BackgroundClickAndTheOptionsItemOpenTheDialogThenLayOutA
 TEST_F(ShortcutFixture, ConfigurationDialogAddsDeletesAndUpdatesTheMainWindow)
 {
     window->load();
-    ShortcutConfigDialog d(store, [this] { panel->shortcuts_layout_main(); }, window.get());
+    ShortcutConfigDialog d(
+        store, [this] { panel->shortcuts_layout_main(); }, window.get());
     auto click = [&d](const char* name) {
         QTest::mouseClick(d.label(QString::fromLatin1(name)), Qt::LeftButton);
     };
@@ -215,4 +216,4 @@ TEST_F(ShortcutFixture, WheelAnywhereOverTheDialogMovesTheListByTwo)
     EXPECT_EQ(d.scroll_bar()->value(), 3);
 }
 
-}  // namespace
+}   // namespace

@@ -71,7 +71,7 @@ struct StoreFixture {
     platform::SettingsStore store{QString::fromStdString((dir.path() / "settings.ini").string())};
 };
 
-}  // namespace
+}   // namespace
 
 TEST(ThemeTable, MatchesTheReferenceThemeTable)
 {
@@ -93,10 +93,10 @@ TEST(ThemeTable, MatchesTheReferenceThemeTable)
 TEST(LoadColorTheme, StoredNameGivesItsThemeOrTheDefaultColours)
 {
     struct Case {
-        const char* stored;         // nullptr: no setting yet
-        const char* theme_name;     // as loaded
+        const char* stored;       // nullptr: no setting yet
+        const char* theme_name;   // as loaded
         const char* colours_of;
-        bool marked;                // the dialog marks it as current
+        bool marked;   // the dialog marks it as current
     };
     const Case cases[] = {
         {nullptr, "Original Lite", "Original Lite", true},
@@ -129,12 +129,23 @@ TEST(LoadColorTheme, StoredNameGivesItsThemeOrTheDefaultColours)
 
 TEST(LoadColorTheme, BorderIsNoneOnlyForZero)
 {
-    struct Case { const char* stored; bool border; };
+    struct Case {
+        const char* stored;
+        bool border;
+    };
     const Case cases[] = {
-        {nullptr, true}, {"1", true}, {"0", false},
+        {nullptr, true},
+        {"1", true},
+        {"0", false},
         // Any other number counts as a border; a text without a number as none.
-        {"2", true}, {"-1", true}, {"1e3", true}, {"0.6", true}, {"0.4", false},
-        {" 0", false}, {"", false}, {"yes", false},
+        {"2", true},
+        {"-1", true},
+        {"1e3", true},
+        {"0.6", true},
+        {"0.4", false},
+        {" 0", false},
+        {"", false},
+        {"yes", false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.stored ? k.stored : "(none)");

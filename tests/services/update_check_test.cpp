@@ -34,7 +34,6 @@ QByteArray chunked(const QByteArray& body)
     return out + "0\r\n\r\n";
 }
 
-
 // Goes online and waits until "Go Online!" is enabled again.
 void run(UpdateCheck& check)
 {
@@ -44,8 +43,7 @@ void run(UpdateCheck& check)
         << "the check never ended";
 }
 
-
-}  // namespace
+}   // namespace
 
 TEST(UpdateCheck, SendsTheFixedRequestAndReportsEachStep)
 {
@@ -96,12 +94,14 @@ TEST(UpdateCheck, HonoursTheAnswersStatusLengthAndEnd)
         {"same version", LoopbackServer::reply("HTTP/1.1 200 OK", same_version_page), Then::close,
          30s, Verdict::up_to_date, "Z80 Corvantis Version Log File\r\n"},
         {"other version, chunked", chunked(other_version_page), Then::close, 30s,
-         Verdict::new_release, "The version currently installed: 11.673\r\n"
-                               "The version of the latest release: 11.700\r\n"},
+         Verdict::new_release,
+         "The version currently installed: 11.673\r\n"
+         "The version of the latest release: 11.700\r\n"},
         {"404", LoopbackServer::reply("HTTP/1.1 404 Not Found", "<p>News in version 9</p>"),
          Then::close, 30s, Verdict::none, "No version log was received (HTTP/1.1 404 Not Found)."},
-        {"301", LoopbackServer::reply("HTTP/1.1 301 Moved Permanently", "",
-                                      "Location: https://127.0.0.1/\r\n"),
+        {"301",
+         LoopbackServer::reply("HTTP/1.1 301 Moved Permanently", "",
+                               "Location: https://127.0.0.1/\r\n"),
          Then::close, 30s, Verdict::none,
          "No version log was received (HTTP/1.1 301 Moved Permanently)."},
         {"500", LoopbackServer::reply("HTTP/1.1 500 Internal Server Error", "oops"), Then::close,
@@ -182,22 +182,23 @@ TEST(SilentUpdateCheck, AsksOnlyWhenAnotherVersionWasFound)
         SCOPED_TRACE(c.name);
         LoopbackServer server;
         server.answer(page_path, {c.bytes, c.then});
-        UpdateCheck check(
-            corvantis_test::loopback_config(c.bytes.isEmpty() ? LoopbackServer::closed_port()
-                                                              : server.port()));
+        UpdateCheck check(corvantis_test::loopback_config(
+            c.bytes.isEmpty() ? LoopbackServer::closed_port() : server.port()));
         platform::ScriptedDialogService dialogs;
         dialogs.script_messages({c.answer});
         QList<QUrl> opened;
-        SilentUpdateCheck silent(check, dialogs, [&](const QUrl& u) { opened << u; }, 60ms);
+        SilentUpdateCheck silent(
+            check, dialogs, [&](const QUrl& u) { opened << u; }, 60ms);
         QSignalSpy ended(&silent, &SilentUpdateCheck::ended);
         silent.start();
         ASSERT_TRUE(ended.wait(10000));
         EXPECT_FALSE(silent.running());
         EXPECT_FALSE(check.view().going_online);
         EXPECT_EQ(dialogs.messages(), c.asked ? QStringList{question} : QStringList{});
-        EXPECT_EQ(opened, c.opened ? QList<QUrl>{QUrl(QStringLiteral(
-                                         "https://127.0.0.1:8443/downloadspage.php"))}
-                                   : QList<QUrl>{});
+        EXPECT_EQ(
+            opened,
+            c.opened ? QList<QUrl>{QUrl(QStringLiteral("https://127.0.0.1:8443/downloadspage.php"))}
+                     : QList<QUrl>{});
         EXPECT_EQ(server.requests().size(), c.bytes.isEmpty() ? 0 : 1);
         QTest::qWait(200);
         EXPECT_EQ(ended.size(), 1);

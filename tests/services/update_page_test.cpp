@@ -6,7 +6,10 @@ using namespace services;
 
 namespace {
 
-std::string s(const QString& t) { return t.toStdString(); }
+std::string s(const QString& t)
+{
+    return t.toStdString();
+}
 
 const QString title = QStringLiteral("Z80 Corvantis");
 const QString version = QStringLiteral("11.673");
@@ -50,7 +53,7 @@ HttpReply ok_reply(const QByteArray& body)
     return r;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(UpdateRequest, PathIsTheTitlesFirstWordInLowerCase)
 {
@@ -133,8 +136,8 @@ TEST(HttpReply, UsesUtf8OnlyWhenThePageDeclaresIt)
                  {"text/html", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content_type);
-        const QByteArray raw = QByteArray("HTTP/1.1 200 OK\r\nContent-Type: ") + c.content_type
-                               + "\r\n\r\n";
+        const QByteArray raw =
+            QByteArray("HTTP/1.1 200 OK\r\nContent-Type: ") + c.content_type + "\r\n\r\n";
         EXPECT_EQ(read_http_reply(raw, true).utf8, c.utf8);
     }
 }

@@ -44,7 +44,7 @@ Entries entries(const shell::BasicMap& m)
     return e;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(BasicMap, PairsEachStatementAddressWithItsLastBasicLine)
 {
@@ -61,14 +61,18 @@ TEST(BasicMap, IsValidOnlyForTheSourceOpenInTheEditor)
 {
     Program p;
     std::string upper_base = p.base;
-    for (char& c : upper_base)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    struct Case { std::string program; std::string open; bool valid; int count; };
+    for (char& c : upper_base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    struct Case {
+        std::string program;
+        std::string open;
+        bool valid;
+        int count;
+    };
     const Case cases[] = {
         {p.base + ".hex", upper_base + ".BAS", true, 4},   // another letter case of the path
         {p.base + ".obj", "", false, 4},
         {p.base + ".obj", p.base + "2.bas", false, 4},
-        {p.base + ".OBJ", p.base + ".bas", false, 0},        // upper-case extension: no map
+        {p.base + ".OBJ", p.base + ".bas", false, 0},   // upper-case extension: no map
         {p.base + ".bin", p.base + ".bas", false, 0},
         {"", "", false, 0},
         {".obj", ".bas", false, 0},
@@ -95,7 +99,11 @@ TEST(BasicMap, NeedsTheSourceTheGeneratedTextAndTheListing)
 
 TEST(BasicMap, ReadsMarkersStrictlyInSequence)
 {
-    struct Case { const char* name; std::string listing; Entries expected; };
+    struct Case {
+        const char* name;
+        std::string listing;
+        Entries expected;
+    };
     const Case cases[] = {
         {"a gap ends the map",
          lst("0000", "; 1: A") + lst("0004", "; 3: C") + lst("0008", "; 2: B"),
@@ -119,8 +127,8 @@ TEST(BasicMap, ReadsMarkersStrictlyInSequence)
          "0001\n" + std::string("0001   0000             ; 1: A\n") + "x\r"
              + "0003   0003             ; 2: B",
          {{0x0000, 1}, {0x0003, 2}}},
-        {"a comment that only looks like the end", lst("0000", "; 1: A")
-             + lst("0001", "; End of user code ") + lst("0002", "; 2: B"),
+        {"a comment that only looks like the end",
+         lst("0000", "; 1: A") + lst("0001", "; End of user code ") + lst("0002", "; 2: B"),
          {{0x0000, 1}, {0x0002, 2}}},
     };
     for (const Case& c : cases) {

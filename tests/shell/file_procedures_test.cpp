@@ -27,7 +27,7 @@ struct Folder {
     }
 };
 
-}  // namespace
+}   // namespace
 
 TEST(FindFile, MatchesPlainFilesOnly)
 {
@@ -40,14 +40,17 @@ TEST(FindFile, MatchesPlainFilesOnly)
     QDir(f.dir.path()).mkdir("folder.asm");
     QFile::setPermissions(QString::fromStdString(f.path("b.asm")), QFileDevice::ReadOwner);
 
-    struct Case { std::string pattern; std::string first; };
+    struct Case {
+        std::string pattern;
+        std::string first;
+    };
     const Case cases[] = {
         {"prog.asm", "prog.asm"},
-        {"b.asm", "b.asm"},                // read-only files are found
-        {".hidden.asm", ".hidden.asm"},    // a named dot file exists
-        {"folder.asm", ""},                // folders are not matched
+        {"b.asm", "b.asm"},               // read-only files are found
+        {".hidden.asm", ".hidden.asm"},   // a named dot file exists
+        {"folder.asm", ""},               // folders are not matched
         {"missing.asm", ""},
-        {"*.asm", "b.asm"},                // wildcards pass over dot files and folders
+        {"*.asm", "b.asm"},   // wildcards pass over dot files and folders
         {"prog.*", "prog.asm"},
         {"p??g.l*", "prog.lst"},
         {"*.*", "b.asm"},
@@ -70,16 +73,19 @@ TEST(DeleteFile, RemovesReadOnlyFilesAndIgnoresErrors)
     QFile::setPermissions(QString::fromStdString(f.path("a.obj")), QFileDevice::ReadOwner);
     shell::delete_file(f.path("a.obj"));
     EXPECT_EQ(shell::find_file(f.path("a.obj")), "");
-    shell::delete_file(f.path("a.obj"));             // already gone
+    shell::delete_file(f.path("a.obj"));   // already gone
     shell::delete_file(f.path("none/b.obj"));
     QDir(f.dir.path()).mkdir("keep");
-    shell::delete_file(f.path("keep"));              // a folder is not a file
+    shell::delete_file(f.path("keep"));   // a folder is not a file
     EXPECT_TRUE(QDir(QString::fromStdString(f.path("keep"))).exists());
 }
 
 TEST(FixLineEndings, CopyNameGoesBeforeTheExtension)
 {
-    struct Case { const char* path; const char* copy; };
+    struct Case {
+        const char* path;
+        const char* copy;
+    };
     const Case cases[] = {
         {"/work/prog.asm", "/work/prog_lf_orig.asm"},
         {"/work/prog.v2.asm", "/work/prog.v2_lf_orig.asm"},
@@ -87,13 +93,15 @@ TEST(FixLineEndings, CopyNameGoesBeforeTheExtension)
         {"/work/.profile", "/work/.profile_lf_orig"},
         {"prog", "prog_lf_orig"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(shell::lf_orig_name(c.path), c.copy) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(shell::lf_orig_name(c.path), c.copy) << c.path;
 }
 
 TEST(FixLineEndings, RewritesEveryMixOfLineEndsAndKeepsTheOriginal)
 {
-    struct Case { std::string before; std::string after; };
+    struct Case {
+        std::string before;
+        std::string after;
+    };
     const Case cases[] = {
         {"a\nb\n", "a\r\nb\r\n"},
         {"a\r\nb\nc", "a\r\nb\r\nc"},

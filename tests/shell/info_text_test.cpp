@@ -4,15 +4,26 @@
 
 TEST(ClockText, ShowsTheFrequencyWithAPointAndMHz)
 {
-    struct Case { float mhz; const char* text; };
+    struct Case {
+        float mhz;
+        const char* text;
+    };
     const Case cases[] = {
-        {4.0f, "4.0MHz"},           {0.5f, "0.5MHz"},   {3.579545f, "3.579545MHz"},
-        {120.0f, "120.0MHz"},       {0.01f, "0.01MHz"}, {10.0f, "10.0MHz"},
-        {2.4576f, "2.4576MHz"},     {1.0f / 3.0f, "0.3333333MHz"},
+        {4.0f, "4.0MHz"},
+        {0.5f, "0.5MHz"},
+        {3.579545f, "3.579545MHz"},
+        {120.0f, "120.0MHz"},
+        {0.01f, "0.01MHz"},
+        {10.0f, "10.0MHz"},
+        {2.4576f, "2.4576MHz"},
+        {1.0f / 3.0f, "0.3333333MHz"},
         {33.333333f, "33.33333MHz"},
         // Never an exponent, however small or large.
-        {0.00001f, "0.00001MHz"},   {1e7f, "10000000.0MHz"}, {123456789.0f, "123456800.0MHz"},
-        {2.5e-7f, "0.00000025MHz"}, {0.0f, "0.0MHz"},
+        {0.00001f, "0.00001MHz"},
+        {1e7f, "10000000.0MHz"},
+        {123456789.0f, "123456800.0MHz"},
+        {2.5e-7f, "0.00000025MHz"},
+        {0.0f, "0.0MHz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -25,16 +25,18 @@ const std::string no_data = "Input program file in Intel Hex Format contains no 
 std::string bytes_text(int count, const char* byte)
 {
     std::string s;
-    for (int i = 0; i < count; ++i)
-        s += byte;
+    for (int i = 0; i < count; ++i) s += byte;
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(HexChecksum, IsTheTwosComplementOfTheLowByteOfTheSum)
 {
-    struct Case { const char* text; const char* sum; };
+    struct Case {
+        const char* text;
+        const char* sum;
+    };
     const Case cases[] = {
         {"00000001", "FF"},
         {"", "00"},
@@ -42,9 +44,9 @@ TEST(HexChecksum, IsTheTwosComplementOfTheLowByteOfTheSum)
         {"0300300002337A", "1E"},
         {"020000040800", "F2"},
         {"0100", "FF"},
-        {"01000", "FF"},     // odd last character ignored
-        {"zz", "01"},        // an invalid pair counts as -1
-        {"0a", "01"},        // lower case is invalid
+        {"01000", "FF"},   // odd last character ignored
+        {"zz", "01"},      // an invalid pair counts as -1
+        {"0a", "01"},      // lower case is invalid
         {"FFFFFFFF", "04"},
     };
     for (const Case& c : cases) {
@@ -56,7 +58,10 @@ TEST(HexChecksum, IsTheTwosComplementOfTheLowByteOfTheSum)
 TEST(IntelHexReader, ReportsEachFaultWithItsLineNumber)
 {
     const std::string ok = rec("0100000001");
-    struct Case { std::string text; std::string message; };
+    struct Case {
+        std::string text;
+        std::string message;
+    };
     const Case cases[] = {
         {"x" + end_record, "1: The record does not begin with ':' simbol."},
         {" " + ok, "1: The record does not begin with ':' simbol."},
@@ -65,20 +70,46 @@ TEST(IntelHexReader, ReportsEachFaultWithItsLineNumber)
         {":0100000001fe", "1: Invalid 'checksum' field in the record."},
         {rec("00000006"), "1: Invalid 'record type' field in the record."},
         {rec("0000000a"), "1: Invalid 'record type' field in the record."},
-        {rec("02000004" "00"), "1: Invalid '04 type' record."},
-        {rec("02000104" "0000"), "1: Invalid '04 type' record."},
-        {rec("02000004" "00G0"), "1: Invalid '04 type' record."},
-        {rec("G1000000" "AA"), "1: Invalid 'number of bytes' field in the record."},
-        {rec("01000G00" "AA"), "1: Invalid 'address' field in the record."},
-        {rec("02000000" "AA"), "1: The record does not contain the specified number of bytes."},
-        {rec("01000000" "aa"), "1: Invalid data byte in the record."},
+        {rec("02000004"
+             "00"),
+         "1: Invalid '04 type' record."},
+        {rec("02000104"
+             "0000"),
+         "1: Invalid '04 type' record."},
+        {rec("02000004"
+             "00G0"),
+         "1: Invalid '04 type' record."},
+        {rec("G1000000"
+             "AA"),
+         "1: Invalid 'number of bytes' field in the record."},
+        {rec("01000G00"
+             "AA"),
+         "1: Invalid 'address' field in the record."},
+        {rec("02000000"
+             "AA"),
+         "1: The record does not contain the specified number of bytes."},
+        {rec("01000000"
+             "aa"),
+         "1: Invalid data byte in the record."},
         {rec("11FFF000" + bytes_text(17, "11")), "1: Address out of range."},
-        {rec("02000002" "0123"), "1: Invalid '02 type' record."},
-        {rec("02000102" "1000"), "1: Invalid '02 type' record."},
-        {rec("02000002" "100"), "1: Invalid '02 type' record."},
+        {rec("02000002"
+             "0123"),
+         "1: Invalid '02 type' record."},
+        {rec("02000102"
+             "1000"),
+         "1: Invalid '02 type' record."},
+        {rec("02000002"
+             "100"),
+         "1: Invalid '02 type' record."},
         // A segment of 1000h moves data to 10000h, past the image.
-        {rec("02000002" "1000") + "\r\n" + ok, "2: Address out of range."},
-        {rec("02000004" "0001") + "\n" + ok, "2: Address out of range."},
+        {rec("02000002"
+             "1000")
+             + "\r\n" + ok,
+         "2: Address out of range."},
+        {rec("02000004"
+             "0001")
+             + "\n" + ok,
+         "2: Address out of range."},
         // One blank line between CR LF records takes no line number.
         {ok + "\r\n\r\n" + ok + "\r\nBAD", "3: The record does not begin with ':' simbol."},
         {ok + "\n" + ok + "\n" + ok + "\nBAD\n", "4: The record does not begin with ':' simbol."},
@@ -102,9 +133,14 @@ TEST(IntelHexReader, FileWithoutDataBytesIsRefused)
         end_record,
         "",
         "; only a comment\r\n\r\n",
-        rec("02000004" "0000") + "\r\n" + rec("02000002" "0010") + "\r\n" + end_record,
+        rec("02000004"
+            "0000")
+            + "\r\n"
+            + rec("02000002"
+                  "0010")
+            + "\r\n" + end_record,
         rec("05000000") + "\r\n" + rec("0400000300001234"),   // start addresses skipped
-        rec("10000000"),              // a data record with no data part counts for nothing
+        rec("10000000"),   // a data record with no data part counts for nothing
         end_record + "\r\n" + rec("0100000001"),   // data after the end is not read
     };
     for (const std::string& text : cases) {
@@ -118,19 +154,44 @@ TEST(IntelHexReader, FileWithoutDataBytesIsRefused)
 
 TEST(IntelHexReader, PlacesDataAndReportsHighestAddressPlusOne)
 {
-    struct Case { std::string text; int size; int address; int byte; };
+    struct Case {
+        std::string text;
+        int size;
+        int address;
+        int byte;
+    };
     const Case cases[] = {
         {rec("10010000" + bytes_text(16, "5A")), 0x110, 0x10F, 0x5A},
         {rec("10FFF000" + bytes_text(16, "C3")), 0x10000, 0xFFFF, 0xC3},
-        {rec("0101FF00" "77"), 0x200, 0x1FF, 0x77},
+        {rec("0101FF00"
+             "77"),
+         0x200, 0x1FF, 0x77},
         // A segment of 0010h puts address 0000 at 0100h.
-        {rec("02000002" "0010") + "\r\n" + rec("01000000" "99"), 0x101, 0x100, 0x99},
-        {rec("02000004" "0000") + "\n" + rec("01050000" "42"), 0x501, 0x500, 0x42},
+        {rec("02000002"
+             "0010")
+             + "\r\n"
+             + rec("01000000"
+                   "99"),
+         0x101, 0x100, 0x99},
+        {rec("02000004"
+             "0000")
+             + "\n"
+             + rec("01050000"
+                   "42"),
+         0x501, 0x500, 0x42},
         // Trailing blanks, comments and whatever follows the end record are ignored.
-        {"; x\r\n" + rec("01100000" "EE") + "   \r\n" + end_record + "\r\nnot read",
+        {"; x\r\n"
+             + rec("01100000"
+                   "EE")
+             + "   \r\n" + end_record + "\r\nnot read",
          0x1001, 0x1000, 0xEE},
         // A later record at a lower address keeps the highest end.
-        {rec("01200000" "01") + "\n" + rec("01000000" "02"), 0x2001, 0x0000, 0x02},
+        {rec("01200000"
+             "01")
+             + "\n"
+             + rec("01000000"
+                   "02"),
+         0x2001, 0x0000, 0x02},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -139,8 +200,7 @@ TEST(IntelHexReader, PlacesDataAndReportsHighestAddressPlusOne)
         EXPECT_EQ(r.value->size, c.size);
         EXPECT_EQ(r.value->hex_image[static_cast<std::size_t>(c.address)], c.byte);
         int nonzero = 0;
-        for (std::uint8_t b : r.value->hex_image)
-            nonzero += b != 0;
+        for (std::uint8_t b : r.value->hex_image) nonzero += b != 0;
         EXPECT_GE(nonzero, 1);
     }
     const auto r = read_intel_hex(rec("10010000" + bytes_text(16, "5A")));
@@ -191,25 +251,21 @@ bool is_reader_message(const std::string& m)
         ": Address out of range.",
         ": Invalid '02 type' record.",
     };
-    if (m == no_data)
-        return true;
-    if (m.rfind(errors_head, 0) != 0)
-        return false;
+    if (m == no_data) return true;
+    if (m.rfind(errors_head, 0) != 0) return false;
     for (const char* f : faults)
-        if (m.size() > std::string(f).size() && m.ends_with(f))
-            return true;
+        if (m.size() > std::string(f).size() && m.ends_with(f)) return true;
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(IntelHexReader, RandomBytesAreRefusedWithOneOfItsMessages)
 {
     for (unsigned seed = 0; seed < 2000; ++seed) {
         std::mt19937 random(seed);
         std::string text(random() % 300, '\0');
-        for (char& c : text)
-            c = static_cast<char>(random());
+        for (char& c : text) c = static_cast<char>(random());
         const auto r = read_intel_hex(text);
         ASSERT_FALSE(r.value) << seed;
         ASSERT_TRUE(is_reader_message(r.message)) << seed << ": " << r.message;
@@ -221,8 +277,13 @@ TEST(IntelHexReader, DamagedFilesGiveAnImageOrOneOfItsMessages)
     std::array<std::uint8_t, 0x10000> memory{};
     for (int a = 0; a < 0x300; ++a)
         memory[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a * 7);
-    const std::string good = rec("02000002" "0010") + "\r\n" + rec("02000004" "0000") + "\r\n"
-                             + shell::intel_hex_text(memory.data(), 0x2FF);
+    const std::string good = rec("02000002"
+                                 "0010")
+                             + "\r\n"
+                             + rec(
+                                 "02000004"
+                                 "0000")
+                             + "\r\n" + shell::intel_hex_text(memory.data(), 0x2FF);
     const std::string alphabet = ":0123456789ABCDEFa\r\n; ";
     for (unsigned seed = 0; seed < 3000; ++seed) {
         std::mt19937 random(seed);

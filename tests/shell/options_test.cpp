@@ -44,21 +44,24 @@ bool mirror_on(const Loaded& l, const std::string& control)
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(MainSettings, FirstStartWritesEveryDefault)
 {
     QTemporaryDir dir;
     const platform::SettingsStore store(dir.filePath(QStringLiteral("s.ini")));
     const Loaded l = load(store);
-    struct Case { const char* setting; const char* stored; };
-    const Case texts[] = {
-        {"Last Path", "/data/"}, {"Enable Logging", "OFF"}, {"HALT Stops Simulation", "ON"},
-        {"FF Power On Defaults", "ON"}, {"Refresh Memory Editor", "ON"},
-        {"Refresh Breakpoints Manager", "ON"}, {"Save Positions", "ON"},
-        {"Prompt Before IN", "ON"}, {"Log IN And OUT", "OFF"}, {"Show Confirmations", "OFF"},
-        {"Save Always On Top", "1"}, {"Clock Frequency", "4"}, {"Starting Address", "0"},
-        {"Simulation Rate", "4"}};
+    struct Case {
+        const char* setting;
+        const char* stored;
+    };
+    const Case texts[] = {{"Last Path", "/data/"},         {"Enable Logging", "OFF"},
+                          {"HALT Stops Simulation", "ON"}, {"FF Power On Defaults", "ON"},
+                          {"Refresh Memory Editor", "ON"}, {"Refresh Breakpoints Manager", "ON"},
+                          {"Save Positions", "ON"},        {"Prompt Before IN", "ON"},
+                          {"Log IN And OUT", "OFF"},       {"Show Confirmations", "OFF"},
+                          {"Save Always On Top", "1"},     {"Clock Frequency", "4"},
+                          {"Starting Address", "0"},       {"Simulation Rate", "4"}};
     for (const Case& c : texts) {
         SCOPED_TRACE(c.setting);
         EXPECT_EQ(store.get_setting(c.setting, "missing"), c.stored);
@@ -116,7 +119,7 @@ TEST(MainSettings, OddStoredValuesLeaveTheItemUnchecked)
 {
     QTemporaryDir dir;
     const platform::SettingsStore store(dir.filePath(QStringLiteral("s.ini")));
-    store.save_setting("Enable Logging", "on");           // not "ON"
+    store.save_setting("Enable Logging", "on");            // not "ON"
     store.save_setting("FF Power On Defaults", "maybe");   // only "OFF" turns the mirror off
     store.save_setting_long("Show ASCII Characters", 7);
     const Loaded l = load(store);
@@ -134,7 +137,10 @@ TEST(MainSettings, OddStoredValuesLeaveTheItemUnchecked)
 
 TEST(MainSettings, NextBasicRateOutOfRangeFallsBackToTheDefault)
 {
-    struct Case { int stored; int mirror; };
+    struct Case {
+        int stored;
+        int mirror;
+    };
     const Case cases[] = {{0, 0}, {3, 3}, {4, 2}, {-1, 2}, {1000000, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -147,9 +153,13 @@ TEST(MainSettings, NextBasicRateOutOfRangeFallsBackToTheDefault)
 
 TEST(OptionPrompts, ClockAnswers)
 {
-    struct Case { const char* answer; float mhz; };   // 0 for refused
-    const Case cases[] = {{"0.01", 0.01f}, {"120", 120.0f}, {"120.5", 0}, {"0.009", 0},
-                          {"3.5MHz", 3.5f}, {".5", 0.5f}, {"", 0}, {"x", 0}, {"-4", 0}};
+    struct Case {
+        const char* answer;
+        float mhz;
+    };   // 0 for refused
+    const Case cases[] = {{"0.01", 0.01f}, {"120", 120.0f},  {"120.5", 0},
+                          {"0.009", 0},    {"3.5MHz", 3.5f}, {".5", 0.5f},
+                          {"", 0},         {"x", 0},         {"-4", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         const auto f = clock_answer(QString::fromLatin1(c.answer));
@@ -160,9 +170,12 @@ TEST(OptionPrompts, ClockAnswers)
 
 TEST(OptionPrompts, ClockIsStoredWithoutALeadingZero)
 {
-    struct Case { float mhz; const char* text; };
-    const Case cases[] = {{0.01f, ".01"}, {0.5f, ".5"}, {4.0f, "4"}, {3.5f, "3.5"},
-                          {120.0f, "120"}, {3.1415927f, "3.141593"}};
+    struct Case {
+        float mhz;
+        const char* text;
+    };
+    const Case cases[] = {{0.01f, ".01"}, {0.5f, ".5"},    {4.0f, "4"},
+                          {3.5f, "3.5"},  {120.0f, "120"}, {3.1415927f, "3.141593"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(clock_setting_text(c.mhz), c.text);
@@ -171,15 +184,18 @@ TEST(OptionPrompts, ClockIsStoredWithoutALeadingZero)
 
 TEST(OptionPrompts, AddressAndIntervalAnswers)
 {
-    struct Case { const char* answer; int address; };   // -1 for "Wrong entry!"
-    const Case addresses[] = {{"1", 1}, {"abcd", 0xABCD}, {"FFFF", 0xFFFF}, {"0", 0},
-                              {"12345", -1}, {"10H", -1}, {" 12", -1}, {"g", -1}};
+    struct Case {
+        const char* answer;
+        int address;
+    };   // -1 for "Wrong entry!"
+    const Case addresses[] = {{"1", 1},      {"abcd", 0xABCD}, {"FFFF", 0xFFFF}, {"0", 0},
+                              {"12345", -1}, {"10H", -1},      {" 12", -1},      {"g", -1}};
     for (const Case& c : addresses) {
         SCOPED_TRACE(c.answer);
         EXPECT_EQ(address_answer(QString::fromLatin1(c.answer)).value_or(-1), c.address);
     }
-    const Case intervals[] = {{"1", 1}, {"2000", 2000}, {"2001", -1}, {"0", -1}, {"", -1},
-                              {"0.6", 1}, {"1999.5", 2000}, {"abc", -1}};
+    const Case intervals[] = {{"1", 1}, {"2000", 2000}, {"2001", -1},     {"0", -1},
+                              {"", -1}, {"0.6", 1},     {"1999.5", 2000}, {"abc", -1}};
     for (const Case& c : intervals) {
         SCOPED_TRACE(c.answer);
         EXPECT_EQ(refresh_interval_answer(QString::fromLatin1(c.answer)).value_or(-1), c.address);
@@ -188,7 +204,10 @@ TEST(OptionPrompts, AddressAndIntervalAnswers)
 
 TEST(OptionPrompts, ArrangeModeOtherThanOneIsOneRegisterARow)
 {
-    struct Case { const char* stored; int mode; };
+    struct Case {
+        const char* stored;
+        int mode;
+    };
     const Case cases[] = {{"0", 0}, {"1", 1}, {"1.4", 1}, {"2", 0}, {"-1", 0}, {"x", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

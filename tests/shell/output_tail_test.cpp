@@ -28,4 +28,4 @@ TEST(OutputTail, HoldsTheLastMegabyteOfAnEndlessOutput)
     EXPECT_FALSE(t.dropped());
 }
 
-}  // namespace
+}   // namespace

@@ -41,8 +41,7 @@ struct Folder {
 std::string pattern_bytes(std::size_t n)
 {
     std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i)
-        s[i] = static_cast<char>(i * 13 + 1);
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 13 + 1);
     return s;
 }
 
@@ -51,7 +50,7 @@ const char* const zero = "The size of the selected file is zero.";
 const char* const no_fit =
     "The selected file can not fit in 64K memory with the current offset for OBJ files loading.";
 
-}  // namespace
+}   // namespace
 
 TEST(ProgramImages, RawImageLoadsAtTheOffsetWithinItsLimits)
 {
@@ -117,7 +116,12 @@ TEST(ProgramImages, NameDecidesBetweenHexAndRaw)
 {
     Folder f;
     const std::string hex = ":0301FD00C300013B\r\n:00000001FF\r\n";
-    struct Case { const char* name; int size; int probe; int byte; };
+    struct Case {
+        const char* name;
+        int size;
+        int probe;
+        int byte;
+    };
     const Case cases[] = {
         {"PROG.HEX", 0x200, 0x1FF, 0x01},   // data up to 01FFh: size 0200h
         {"prog.Hex", 0x200, 0x1FD, 0xC3},
@@ -207,27 +211,37 @@ TEST(ProgramImages, ClearMemoryEmptiesMemoryAndTheProgram)
 
 TEST(ProgramImages, SizeReportGivesBytesAndKilobytes)
 {
-    struct Case { int size; const char* k; };
+    struct Case {
+        int size;
+        const char* k;
+    };
     const Case cases[] = {
-        {65536, "64"}, {4096, "4"}, {1500, "1.46"}, {1000, ".976"}, {512, ".5"},
-        {1024 * 10 + 512, "10.5"}, {10, ".009"}, {1, ".000"}, {0x1FFFF, "127."},
+        {65536, "64"},  {4096, "4"}, {1500, "1.46"},
+        {1000, ".976"}, {512, ".5"}, {1024 * 10 + 512, "10.5"},
+        {10, ".009"},   {1, ".000"}, {0x1FFFF, "127."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         EXPECT_EQ(shell::size_report(c.size, false), "Operation completed.\r\nTotal "
-                      + std::to_string(c.size) + " (" + c.k + "K) bytes loaded.");
+                                                         + std::to_string(c.size) + " (" + c.k
+                                                         + "K) bytes loaded.");
     }
     EXPECT_EQ(shell::size_report(3, true), "Operation completed.\r\nTotal 3 (.002K) bytes saved.");
 }
 
 TEST(ProgramImages, SaveNameFollowsTheFilter)
 {
-    struct Case { const char* chosen; int chosen_index; int index; const char* saved; };
+    struct Case {
+        const char* chosen;
+        int chosen_index;
+        int index;
+        const char* saved;
+    };
     const Case cases[] = {
         {"prog", 2, 2, "prog.hex"},
         {"PROG.HEX", 1, 2, "PROG.hex"},
         {"prog.bin", 2, 2, "prog.bin.hex"},
-        {"prog.obj", 2, 1, "prog.obj"},      // the extension sets the filter first
+        {"prog.obj", 2, 1, "prog.obj"},   // the extension sets the filter first
         {"prog.OBJ", 3, 1, "prog.obj"},
         {"prog", 3, 3, "prog.obj"},
         {"prog.hex.obj", 2, 1, "prog.hex.obj"},
@@ -261,9 +275,10 @@ TEST(ProgramImages, SaveWritesMemoryUpToTheLastNonZeroByte)
     EXPECT_EQ(raw.message, "Operation completed.\r\nTotal 33 (.032K) bytes saved.");
 
     ASSERT_TRUE(shell::save_memory(*machine, program, f.path("p.hex"), true).value);
-    EXPECT_EQ(f.read("p.hex"), ":100000003E000000000000000000000000000000B2\r\n"
-                               ":010020007669\r\n"
-                               ":00000001FF\r\n");
+    EXPECT_EQ(f.read("p.hex"),
+              ":100000003E000000000000000000000000000000B2\r\n"
+              ":010020007669\r\n"
+              ":00000001FF\r\n");
 }
 
 TEST(ProgramImages, FailedSaveIsReportedAndKeepsTheProgram)

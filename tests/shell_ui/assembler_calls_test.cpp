@@ -48,9 +48,9 @@ TEST_F(AssemblerCallsFixture, StartPreparesTheMenuThenTheMarksThenTheBreakpoints
     ctx.window_open[shell::Form::assembler_editor] = true;
     editor.tracking = true;
     rc.start();
-    EXPECT_THAT(editor.calls, ElementsAre("prepare_assembler_edit_menu", "marks_clear",
-                                          "clear_hit_line 1", "clear_hit_line 2",
-                                          "marks_set_next 256", "assembler_breakpoints"));
+    EXPECT_THAT(editor.calls,
+                ElementsAre("prepare_assembler_edit_menu", "marks_clear", "clear_hit_line 1",
+                            "clear_hit_line 2", "marks_set_next 256", "assembler_breakpoints"));
     editor.calls.clear();
     rc.stop();
     EXPECT_THAT(editor.calls, ElementsAre("prepare_assembler_edit_menu"));
@@ -62,9 +62,9 @@ TEST_F(AssemblerCallsFixture, WithoutValidTablesTheMarksGoAndAClosedWindowGetsNo
 {
     ctx.window_open[shell::Form::assembler_editor] = true;
     rc.start();
-    EXPECT_THAT(editor.calls, ElementsAre("prepare_assembler_edit_menu", "marks_clear",
-                                          "clear_hit_line 1", "clear_hit_line 2",
-                                          "assembler_breakpoints"));
+    EXPECT_THAT(editor.calls,
+                ElementsAre("prepare_assembler_edit_menu", "marks_clear", "clear_hit_line 1",
+                            "clear_hit_line 2", "assembler_breakpoints"));
     rc.stop();
     editor.calls.clear();
     ctx.window_open[shell::Form::assembler_editor] = false;
@@ -152,4 +152,4 @@ TEST_F(GeneratedSourceFixture, HexFileIsLeftAloneWhileHexFilesAreNotGenerated)
     EXPECT_TRUE(exists("prog.obj"));
 }
 
-}  // namespace
+}   // namespace

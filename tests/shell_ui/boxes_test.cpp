@@ -126,7 +126,9 @@ TEST(MessageBox, ClickOnTextCopiesWrappedTextAndKeepsBoxOpen)
 
 TEST(WrapLongWords, BreaksOnceAfterLastPathSeparatorElseUnderscore)
 {
-    struct Case { QString in, out; };
+    struct Case {
+        QString in, out;
+    };
     const QString a40 = QString(40, 'a'), b29 = QString(29, 'b');
     const Case cases[] = {
         // A backslash at position 41 of a 70-character path: two lines.
@@ -216,4 +218,4 @@ TEST(Boxes, SecondBoxWhileOneIsOpenIsRefused)
     EXPECT_FALSE(dialogs.busy());
 }
 
-}  // namespace
+}   // namespace

@@ -30,8 +30,10 @@ TEST_F(MainFixture, ShortcutCaptionsRunTheirCommands)
     EXPECT_EQ(dialogs.popups(), QStringList{QStringLiteral("Please stop the simulation first.")});
     EXPECT_TRUE(window->run_shortcut(QStringLiteral("Show Confirmation Boxes")));
     EXPECT_TRUE(options.opt_confirmations);
-    for (const char* caption : {"", "Show Tips", "Reload", "Memory Editor", "Clear App Registry "
-                                "Settings", "Change Color Theme", "Shortcuts Panel Configuration",
+    for (const char* caption : {"", "Show Tips", "Reload", "Memory Editor",
+                                "Clear App Registry "
+                                "Settings",
+                                "Change Color Theme", "Shortcuts Panel Configuration",
                                 "Show Pop-up Info Message Boxes", "STEP"}) {
         SCOPED_TRACE(caption);
         EXPECT_FALSE(window->run_shortcut(QString::fromLatin1(caption)));
@@ -48,7 +50,12 @@ TEST_F(MainFixture, F12RevealsTheDeveloperButtonOnlyForTheCode)
 {
     window->load();
     int opened = 0;
-    struct Case { const char* answer; bool cancelled; bool panel; bool shown; };
+    struct Case {
+        const char* answer;
+        bool cancelled;
+        bool panel;
+        bool shown;
+    };
     const Case cases[] = {
         {"brandivel7264", false, false, false},   // no panel to open yet
         {"Brandivel7264", false, true, false},    // one letter in another case
@@ -57,8 +64,10 @@ TEST_F(MainFixture, F12RevealsTheDeveloperButtonOnlyForTheCode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        if (c.panel) ctx.services.dialogs_by_item[QStringLiteral("cmd_quillmarn_panel")] =
-            [&opened] { ++opened; };
+        if (c.panel)
+            ctx.services.dialogs_by_item[QStringLiteral("cmd_quillmarn_panel")] = [&opened] {
+                ++opened;
+            };
         dialogs.clear_shown();
         dialogs.script_inputs({{QString::fromLatin1(c.answer), c.cancelled}});
         window->developer_prompt();
@@ -148,7 +157,7 @@ TEST_F(MainFixture, MaximisedKeepsThePanelsLayout)
     EXPECT_EQ(window->panel()->size(), panel);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -167,4 +176,4 @@ TEST_F(MainFixture, BreakpointsManagerNeedsALoadedProgram)
     EXPECT_EQ(shown, 1);
 }
 
-}  // namespace
+}   // namespace

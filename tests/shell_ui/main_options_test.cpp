@@ -31,12 +31,16 @@ struct OptionsFixture : MainFixture {
 
 TEST_F(OptionsFixture, ClockPrompt)
 {
-    struct Case { ScriptedDialogService::Input answer; const char* stored; bool notice; };
+    struct Case {
+        ScriptedDialogService::Input answer;
+        const char* stored;
+        bool notice;
+    };
     const Case cases[] = {
-        {{"0.01"}, ".01", false},  {{"120"}, "120", false},   {{"120.5"}, "4", true},
-        {{"0.009"}, "4", true},    {{"3.5MHz"}, "3.5", false}, {{".5"}, ".5", false},
-        {{"", true}, "4", false},  // Cancel: nothing
-        {{""}, "4", true},         // an empty OK counts as 0
+        {{"0.01"}, ".01", false}, {{"120"}, "120", false},    {{"120.5"}, "4", true},
+        {{"0.009"}, "4", true},   {{"3.5MHz"}, "3.5", false}, {{".5"}, ".5", false},
+        {{"", true}, "4", false},   // Cancel: nothing
+        {{""}, "4", true},          // an empty OK counts as 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.text.toStdString());
@@ -46,21 +50,26 @@ TEST_F(OptionsFixture, ClockPrompt)
         dialogs.script_inputs({c.answer});
         run_item("menuclock");
         EXPECT_EQ(store.get_setting("Clock Frequency", ""), c.stored);
-        EXPECT_EQ(dialogs.popups(),
-                  c.notice ? QStringList{QStringLiteral("Allowed range 0.01-120MHz.")}
-                           : QStringList{});
+        EXPECT_EQ(dialogs.popups(), c.notice
+                                        ? QStringList{QStringLiteral("Allowed range 0.01-120MHz.")}
+                                        : QStringList{});
     }
     EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Enter new clock frequency [0.01-120MHz]:"));
 }
 
 TEST_F(OptionsFixture, StartingAddressAndObjOffsetPrompts)
 {
-    struct Case { const char* item; const char* answer; int expected; bool notice; };
+    struct Case {
+        const char* item;
+        const char* answer;
+        int expected;
+        bool notice;
+    };
     const Case cases[] = {
-        {"menuaddress", "1", 1, false},         {"menuaddress", "abcd", 0xABCD, false},
-        {"menuaddress", "12345", 0x100, true},  {"menuaddress", "10H", 0x100, true},
-        {"menuaddress", "", 0x100, false},      {"menuoffset", "abcd", 0xABCD, false},
-        {"menuoffset", "c", 0x000C, false},     {"menuoffset", "FFFFF", 0x100, true},
+        {"menuaddress", "1", 1, false},        {"menuaddress", "abcd", 0xABCD, false},
+        {"menuaddress", "12345", 0x100, true}, {"menuaddress", "10H", 0x100, true},
+        {"menuaddress", "", 0x100, false},     {"menuoffset", "abcd", 0xABCD, false},
+        {"menuoffset", "c", 0x000C, false},    {"menuoffset", "FFFFF", 0x100, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.item << " " << c.answer);
@@ -88,9 +97,12 @@ TEST_F(OptionsFixture, StartingAddressAndObjOffsetPrompts)
 
 TEST_F(OptionsFixture, UltimateIntervalAndMessageFrames)
 {
-    struct Interval { ScriptedDialogService::Input answer; const char* stored; };
-    const Interval intervals[] = {{{"2000"}, "2000"}, {{"2001"}, "500"}, {{"0"}, "500"},
-                                  {{"", true}, "500"}, {{"1"}, "1"}};
+    struct Interval {
+        ScriptedDialogService::Input answer;
+        const char* stored;
+    };
+    const Interval intervals[] = {
+        {{"2000"}, "2000"}, {{"2001"}, "500"}, {{"0"}, "500"}, {{"", true}, "500"}, {{"1"}, "1"}};
     for (const Interval& c : intervals) {
         SCOPED_TRACE(c.answer.text.toStdString());
         store.save_setting("Ultimate Timer", "500");
@@ -101,10 +113,15 @@ TEST_F(OptionsFixture, UltimateIntervalAndMessageFrames)
         EXPECT_EQ(dialogs.popups().size(), std::string(c.stored) == "500" ? 1 : 0);
     }
 
-    struct Frames { const char* duration; const char* mode; int d, m; int prompts; };
+    struct Frames {
+        const char* duration;
+        const char* mode;
+        int d, m;
+        int prompts;
+    };
     // The last case ends at the first prompt, so its second answer is never taken.
-    const Frames frames[] = {{"25", "7", 10, 2, 2}, {"-3", "0", 1, 1, 2}, {"4.5", "1.6", 4, 2, 2},
-                             {"0", "2", 3, 1, 1}};
+    const Frames frames[] = {
+        {"25", "7", 10, 2, 2}, {"-3", "0", 1, 1, 2}, {"4.5", "1.6", 4, 2, 2}, {"0", "2", 3, 1, 1}};
     for (const Frames& c : frames) {
         SCOPED_TRACE(c.duration);
         store.save_setting_long("Messages Duration", 3);
@@ -306,4 +323,4 @@ TEST_F(OptionsFixture, ArrangementRoundTrip)
     EXPECT_EQ(places(), one_a_row);
 }
 
-}  // namespace
+}   // namespace

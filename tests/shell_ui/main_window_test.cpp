@@ -202,9 +202,10 @@ TEST_F(MainFixture, StatementMapSurvivesClearMemoryAndAFailedLoad)
 {
     window->load();
     // Markers of BASIC lines 1 and 2 at 0000h and 0003h, in the listing layout.
-    const QByteArray listing = "0001   0000             ; 1: Poke 1, 2\r\n"
-                               "0002   0003             ; 2: Poke 3, 4\r\n"
-                               "0003   0006             ; End of user code\r\n";
+    const QByteArray listing =
+        "0001   0000             ; 1: Poke 1, 2\r\n"
+        "0002   0003             ; 2: Poke 3, 4\r\n"
+        "0003   0006             ; End of user code\r\n";
     file(QStringLiteral("prog.asm"), "");
     file(QStringLiteral("prog.lst"), listing);
     const QString bas = file(QStringLiteral("prog.bas"), "Poke 1, 2\r\nPoke 3, 4\r\n");
@@ -398,4 +399,4 @@ TEST_F(MainFixture, QuitDuringARunEndsTheRunFirst)
     EXPECT_NE(store.get_setting("Window1 Left", ""), "");
 }
 
-}  // namespace
+}   // namespace

@@ -17,16 +17,31 @@ TEST(PopupLayout, PlacesBelowOrInCornerByMode)
 {
     // Owner 6000 x 4000 twips at (3000, 1500); text 1500 x 200; w = 1800, h = 260.
     const PopupOwner owner{{3000, 1500, 6000, 4000}, 5880, true};
-    struct Case { const char* name; int mode; PopupOwner owner; int screen; TwipRect window; };
+    struct Case {
+        const char* name;
+        int mode;
+        PopupOwner owner;
+        int screen;
+        TwipRect window;
+    };
     const Case cases[] = {
         {"centred below", 1, owner, 20000, {4100, 5500, 3800, 380}},
-        {"near the screen bottom: moved up onto the owner's edge", 1, owner, 6000,
+        {"near the screen bottom: moved up onto the owner's edge",
+         1,
+         owner,
+         6000,
          {4100, 5120, 3800, 380}},
-        {"narrow owner gives w + 1000", 1, PopupOwner{{3000, 1500, 3000, 4000}, 2880, true}, 20000,
+        {"narrow owner gives w + 1000",
+         1,
+         PopupOwner{{3000, 1500, 3000, 4000}, 2880, true},
+         20000,
          {3100, 5500, 2800, 380}},
         {"docked inside the corner, border 60", 2, owner, 20000, {5140, 5120, 3800, 320}},
-        {"docked, hidden owner: flush with the frame", 2,
-         PopupOwner{{3000, 1500, 6000, 4000}, 5880, false}, 20000, {5200, 5180, 3800, 320}},
+        {"docked, hidden owner: flush with the frame",
+         2,
+         PopupOwner{{3000, 1500, 6000, 4000}, 5880, false},
+         20000,
+         {5200, 5180, 3800, 320}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,8 +72,7 @@ TEST_F(PopupFixture, ClosesAfterItsDurationAndASecondMessageStartsAgain)
     EXPECT_EQ(popup.tick_limit(), 2);   // two ticks of 500 ms per second
     QTest::qWait(700);
     popup.showmessage(&owner, QStringLiteral("Second\r\nmessage, longer than the first"));
-    EXPECT_EQ(popup.text_label()->text(),
-              QStringLiteral("Second\nmessage, longer than the first"));
+    EXPECT_EQ(popup.text_label()->text(), QStringLiteral("Second\nmessage, longer than the first"));
     QTest::qWait(600);
     EXPECT_TRUE(popup.isVisible()) << "the second message restarts the count";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.isVisible(); }, 3000));
@@ -70,8 +84,10 @@ TEST_F(PopupFixture, ClosesAfterItsDurationAndASecondMessageStartsAgain)
 TEST_F(PopupFixture, ClickPromptsClampDurationAndMode)
 {
     popup.showmessage(&owner, QStringLiteral("Note"));
-    dialogs.script_inputs({{QStringLiteral("15")}, {QStringLiteral("abc")},
-                           {QStringLiteral("2.6")}, {QStringLiteral("-4")}});
+    dialogs.script_inputs({{QStringLiteral("15")},
+                           {QStringLiteral("abc")},
+                           {QStringLiteral("2.6")},
+                           {QStringLiteral("-4")}});
     QTest::mouseClick(popup.text_label(), Qt::LeftButton);
     EXPECT_EQ(values[QStringLiteral("Messages Duration")], 10);
     QTest::mouseClick(popup.text_label(), Qt::LeftButton);   // letters keep the value
@@ -96,4 +112,4 @@ TEST_F(PopupFixture, DockedModeKeepsTheWhiteOnDarkMessage)
     EXPECT_EQ(text.color(QPalette::WindowText), QColor(255, 255, 255));
 }
 
-}  // namespace
+}   // namespace

@@ -40,7 +40,10 @@ TEST_F(EditFixture, BoxOpensOnlyWhileSteppingWithTheLabelsLength)
     EXPECT_TRUE(box()->isHidden());   // running at Fast
     run.state.sim_running = false;
     start_at(SimRate::step_by_step);
-    struct Case { const char* label; int length; };
+    struct Case {
+        const char* label;
+        int length;
+    };
     for (const Case& c : {Case{"qa", 2}, Case{"qfs", 1}, Case{"qimode", 1}, Case{"qpc", 4},
                           Case{"qqfc", 1}, Case{"qr", 2}}) {
         SCOPED_TRACE(c.label);
@@ -58,15 +61,20 @@ TEST_F(EditFixture, KeysCommitOrDropTheEdit)
     m.memory[0x0000] = 0x3E;   // LD A,n at the start, a NOP at 8000h
     start_at(SimRate::step_by_step);
     ASSERT_EQ(value("qinstrukcijanext")->text(), QStringLiteral("LD A,00H"));
-    struct Case { const char* label; const char* typed; Qt::Key key; Qt::KeyboardModifiers mods;
-                  const char* shown; };
+    struct Case {
+        const char* label;
+        const char* typed;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* shown;
+    };
     const Case cases[] = {
         {"qa", "ff", Qt::Key_Return, {}, "FF"},
         {"qb", "5", Qt::Key_Enter, Qt::KeypadModifier, "05"},
         {"qc", "a5", Qt::Key_Comma, Qt::KeypadModifier, "A5"},   // the keypad's separator
-        {"qd", "G", Qt::Key_Return, {}, "FF"},                    // not hex: unchanged
+        {"qd", "G", Qt::Key_Return, {}, "FF"},                   // not hex: unchanged
         {"qe", "12", Qt::Key_Escape, {}, "FF"},
-        {"qfz", "2", Qt::Key_Return, {}, "1"},                    // a flag above 1
+        {"qfz", "2", Qt::Key_Return, {}, "1"},   // a flag above 1
         {"qimode", "2", Qt::Key_Return, {}, "2"},
         {"qiff1", "1", Qt::Key_Return, {}, "1"},
         {"qpc", "8000", Qt::Key_Return, {}, "8000"},
@@ -81,7 +89,7 @@ TEST_F(EditFixture, KeysCommitOrDropTheEdit)
         EXPECT_EQ(value(c.label)->text(), QString::fromLatin1(c.shown));
     }
     EXPECT_EQ(value("qinstrukcijanext")->text(), QStringLiteral("NOP"));   // read at 8000h
-    EXPECT_FALSE(m.iff2);            // IFF1 alone was set
+    EXPECT_FALSE(m.iff2);                                                  // IFF1 alone was set
     EXPECT_FALSE(m.int_button_enabled);
     window->action(QStringLiteral("menustep"))->trigger();   // the next Step runs at 8000h
     EXPECT_EQ(m.reg_pc, 0x8001);
@@ -103,4 +111,4 @@ TEST_F(EditFixture, ClickElsewhereOrFocusLossDropsTheEdit)
     EXPECT_EQ(value("qh")->text(), QStringLiteral("FF"));
 }
 
-}  // namespace
+}   // namespace

@@ -39,4 +39,4 @@ TEST(RegisterPanel, ResetIsPressedAndReleasedByAnyMouseButton)
     EXPECT_EQ(released.size(), 4);
 }
 
-}  // namespace
+}   // namespace

@@ -27,8 +27,14 @@ struct RunFixture : testing::Test, TestContext<> {
         for (std::uint8_t b : bytes) m.memory[at++] = b;
     }
     void set_rate(SimRate r) { rc.select_rate(r); }
-    auto at_count(std::int64_t n) { return [this, n] { return m.instruction_count >= n; }; }
-    auto at_ms(double t) { return [this, t] { return pacer.ms >= t; }; }
+    auto at_count(std::int64_t n)
+    {
+        return [this, n] { return m.instruction_count >= n; };
+    }
+    auto at_ms(double t)
+    {
+        return [this, t] { return pacer.ms >= t; };
+    }
     QStringList log_lines()
     {
         QFile f(rc.log_path());
@@ -106,12 +112,13 @@ TEST_F(RunFixture, RateChangeDuringAStepGoesOnInThatStepsLoop)
     set_rate(SimRate::step_by_step);
     rc.start();
     bool nested = false;
-    pacer.then([] { return true; }, [&] {
-        // Step is still enabled: a loop started here would run before set_rate returns.
-        const auto before = m.instruction_count;
-        set_rate(SimRate::fast);
-        nested = m.instruction_count != before;
-    });
+    pacer.then([] { return true; },
+               [&] {
+                   // Step is still enabled: a loop started here would run before set_rate returns.
+                   const auto before = m.instruction_count;
+                   set_rate(SimRate::fast);
+                   nested = m.instruction_count != before;
+               });
     pacer.then(at_count(3), [this] { rc.stop(); });
     rc.step();
     EXPECT_FALSE(nested);
@@ -263,7 +270,7 @@ TEST_F(RunFixture, NmiAndIntLatchedInOneStepAreServedNmiFirst)
     EXPECT_EQ(stack_word(0xFFFB), 0x0066);   // the INT interrupted the NMI routine
     EXPECT_EQ(stack_word(0xFFFD), 0x0005);
     EXPECT_FALSE(m.iff1);
-    EXPECT_EQ(m.instruction_count, 6);       // four instructions, two acceptances
+    EXPECT_EQ(m.instruction_count, 6);   // four instructions, two acceptances
     EXPECT_EQ(m.clock_cycles, 8 + 4 + 4 + 4 + 11 + 13);
 }
 
@@ -399,8 +406,11 @@ TEST_F(IntPromptFixture, ModeTwoReadsTheVectorTableAfterWrongAnswers)
     m.memory[0x120A] = 0x34;
     m.memory[0x120B] = 0x12;
     const auto cycles = m.clock_cycles;
-    dialogs.script_inputs({{QStringLiteral("FF")}, {QStringLiteral("100")}, {QStringLiteral(" 8")},
-                           {QString()}, {QStringLiteral("a")}});
+    dialogs.script_inputs({{QStringLiteral("FF")},
+                           {QStringLiteral("100")},
+                           {QStringLiteral(" 8")},
+                           {QString()},
+                           {QStringLiteral("a")}});
     rc.int_click();
     EXPECT_EQ(m.reg_pc, 0x1234);
     EXPECT_EQ(m.clock_cycles - cycles, 19);
@@ -500,10 +510,17 @@ TEST_F(RunFixture, NmiWhileHaltedReturnsBehindTheHalt)
 
 TEST(RunReport, CyclesToTime)
 {
-    struct Case { std::int64_t cycles; float mhz; const char* text; };
-    const Case cases[] = {{0, 4, "0.00"},         {2, 4, "0.50"},
-                          {1234, 4, "308.50"},    {9'999'999, 4, "2499999.75"},
-                          {10'000'000, 4, "2500000.00"}, {3, 8, "0.38"},   // 37.5 to even
+    struct Case {
+        std::int64_t cycles;
+        float mhz;
+        const char* text;
+    };
+    const Case cases[] = {{0, 4, "0.00"},
+                          {2, 4, "0.50"},
+                          {1234, 4, "308.50"},
+                          {9'999'999, 4, "2499999.75"},
+                          {10'000'000, 4, "2500000.00"},
+                          {3, 8, "0.38"},    // 37.5 to even
                           {5, 8, "0.62"}};   // 62.5 to even
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cycles);
@@ -514,9 +531,12 @@ TEST(RunReport, CyclesToTime)
 
 TEST(RunReport, ElapsedTextCutsToHundredthsAndCrossesMidnight)
 {
-    struct Case { double seconds; const char* text; };
-    for (const Case c : {Case{3.0625, "3.06"}, Case{12.5, "12.50"}, Case{0.01, "0.01"},
-                         Case{65.999, "65.99"}}) {
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    for (const Case c :
+         {Case{3.0625, "3.06"}, Case{12.5, "12.50"}, Case{0.01, "0.01"}, Case{65.999, "65.99"}}) {
         SCOPED_TRACE(c.seconds);
         EXPECT_EQ(elapsed_text(c.seconds), QString::fromLatin1(c.text));
     }
@@ -534,4 +554,4 @@ TEST_F(RunFixture, RunPastMidnightReportsAPositiveTime)
     EXPECT_THAT(dialogs.popups()[0].toStdString(), HasSubstr("\r\n0.01 seconds elapsed.\r\n"));
 }
 
-}  // namespace
+}   // namespace

@@ -46,9 +46,13 @@ TEST(SelectOption, FourOptionsAndNoSecondTitle)
 
 TEST(SelectOption, PageKeysStayInsideTheList)
 {
-    struct Case { int from; Qt::Key key; int to; };
-    const Case cases[] = {{0, Qt::Key_PageUp, 0},  {3, Qt::Key_PageDown, 3},
-                          {-1, Qt::Key_PageUp, 0}, {-1, Qt::Key_PageDown, 0},
+    struct Case {
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    const Case cases[] = {{0, Qt::Key_PageUp, 0},   {3, Qt::Key_PageDown, 3},
+                          {-1, Qt::Key_PageUp, 0},  {-1, Qt::Key_PageDown, 0},
                           {1, Qt::Key_PageDown, 2}, {2, Qt::Key_PageUp, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.from << " " << k.key);
@@ -106,4 +110,4 @@ TEST(SelectOption, LongTextWidensEveryLabel)
     EXPECT_GT(wide.width(), narrow.width());
 }
 
-}  // namespace
+}   // namespace

@@ -17,4 +17,4 @@ TEST(SingleInstance, SecondStartIsRefusedUntilTheFirstEnds)
     EXPECT_TRUE(second.acquire());
 }
 
-}  // namespace
+}   // namespace

@@ -169,4 +169,4 @@ TEST(NamedActions, ItemsAndMenusAreFoundByNameAndCommandsRun)
     EXPECT_EQ(named.menu(QStringLiteral("menunone")), nullptr);
 }
 
-}  // namespace
+}   // namespace

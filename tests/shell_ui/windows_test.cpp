@@ -104,13 +104,16 @@ TEST_F(StoreFixture, AWheelTurnWithoutAVerticalDeltaCallsNothing)
     WheelHook hook(store);
     WheelWindow a;
     hook.wheel_hook(&a);
-    struct Case { QPoint delta; std::size_t calls; };
-    for (const Case c : {Case{{120, 0}, 0}, Case{{-120, 0}, 0}, Case{{0, 0}, 0},
-                         Case{{30, -15}, 1}}) {
+    struct Case {
+        QPoint delta;
+        std::size_t calls;
+    };
+    for (const Case c :
+         {Case{{120, 0}, 0}, Case{{-120, 0}, 0}, Case{{0, 0}, 0}, Case{{30, -15}, 1}}) {
         SCOPED_TRACE(testing::Message() << c.delta.x() << "," << c.delta.y());
         a.calls.clear();
-        QWheelEvent e(QPointF(1, 1), QPointF(5, 5), QPoint(), c.delta, Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(QPointF(1, 1), QPointF(5, 5), QPoint(), c.delta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
         QApplication::sendEvent(a.pane, &e);
         EXPECT_EQ(a.calls.size(), c.calls);
     }
@@ -135,7 +138,7 @@ TEST_F(StoreFixture, AWheelTurnPassedOnByQtCountsOnce)
     a.resize(300, 200);
     a.show();
     hook.wheel_hook(&a);
-    turn_wheel_by_hand(a.pane, 120, 1000);            // pane ignores it: on to the window
+    turn_wheel_by_hand(a.pane, 120, 1000);   // pane ignores it: on to the window
     turn_wheel_by_hand(editor->viewport(), -120, 1000);
     turn_wheel_by_hand(editor->viewport(), -120, 1000);   // a second notch, same instant
     ASSERT_EQ(a.calls.size(), 3u);
@@ -182,4 +185,4 @@ TEST_F(StoreFixture, RegistryUnloadsOpenToolWindowsAndClearsTheirFlags)
     EXPECT_EQ(registry.window(Form::memory_editor), nullptr);
 }
 
-}  // namespace
+}   // namespace

@@ -18,26 +18,42 @@ struct Owner : StepCalls, PortCalls {
     Owner(std::string n, std::vector<std::string>& s) : name(std::move(n)), seen(s) {}
     void note(const char* call) { seen.push_back(name + ":" + call); }
 
-    bool asm_tracking_valid() override { note("asm_tracking_valid"); return true; }
+    bool asm_tracking_valid() override
+    {
+        note("asm_tracking_valid");
+        return true;
+    }
     void marks_set(std::uint16_t) override { note("marks_set"); }
     void drawlines() override { note("drawlines"); }
     void refreshwatch() override { note("refreshwatch"); }
     void watchvariableswriteaccess() override { note("watchvariableswriteaccess"); }
-    bool logadd_wanted() override { note("logadd_wanted"); return false; }
+    bool logadd_wanted() override
+    {
+        note("logadd_wanted");
+        return false;
+    }
     void logadd(const std::string&) override { note("logadd"); }
     void memorijaprint(Form) override { note("memorijaprint"); }
     void ioprint() override { note("ioprint"); }
     void markline(int) override { note("markline"); }
-    bool module_present(int) override { note("module_present"); return true; }
+    bool module_present(int) override
+    {
+        note("module_present");
+        return true;
+    }
     void objectrefresh(int) override { note("objectrefresh"); }
     void ekran() override { note("ekran"); }
     void accept_nmi() override { note("accept_nmi"); }
     void readio(int, int&, int&) override { note("readio"); }
     void refresh_device(int) override { note("refresh_device"); }
-    int in_prompt(const std::string&, const std::string&) override { note("in_prompt"); return 7; }
+    int in_prompt(const std::string&, const std::string&) override
+    {
+        note("in_prompt");
+        return 7;
+    }
 };
 
-}  // namespace
+}   // namespace
 
 TEST(CallRoutes, EachStepCallReachesItsOwnerAndAnEmptyPlaceAnswersNothing)
 {
@@ -75,13 +91,13 @@ TEST(CallRoutes, EachStepCallReachesItsOwnerAndAnEmptyPlaceAnswersNothing)
     EXPECT_TRUE(router.module_present(1));
     router.objectrefresh(1);
     router.accept_nmi();
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "asm:asm_tracking_valid", "asm:marks_set", "debug:drawlines",
-                        "debug:refreshwatch", "debug:watchvariableswriteaccess",
-                        "debug:logadd_wanted", "debug:logadd", "debug:logadd",
-                        "modules:module_present", "views:memorijaprint",
-                        "views:ioprint", "basic:markline", "modules:module_present",
-                        "modules:objectrefresh", "run:accept_nmi"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{
+                  "asm:asm_tracking_valid", "asm:marks_set", "debug:drawlines",
+                  "debug:refreshwatch", "debug:watchvariableswriteaccess", "debug:logadd_wanted",
+                  "debug:logadd", "debug:logadd", "modules:module_present", "views:memorijaprint",
+                  "views:ioprint", "basic:markline", "modules:module_present",
+                  "modules:objectrefresh", "run:accept_nmi"}));
 }
 
 TEST(CallRoutes, PortCallsReachTheirOwnersAndWithoutDevicesThereIsNoPrompt)

@@ -87,7 +87,7 @@ LedDevice in_device(int port, int value, int oneshot = -1)
     return LedDevice{true, true, port, value, oneshot};
 }
 
-}  // namespace
+}   // namespace
 
 TEST(PortIo, ReadAsksItsSourcesInOrder)
 {
@@ -105,17 +105,32 @@ TEST(PortIo, ReadAsksItsSourcesInOrder)
         {"module answer 0 wins", 0, {in_device(0x10, 1, 2), off, off, off}, "x", true, 0x00},
         {"module above 255 is masked", 0x1A5, {off, off, off, off}, "", false, 0xA5},
         {"module -1 goes on", -1, {in_device(0x10, 0x21), off, off, off}, "", false, 0x21},
-        {"last steady device wins", -2,
-         {in_device(0x10, 0x21), off, in_device(0x10, 0x23), off}, "", false, 0x23},
-        {"one-shot ends the search", -2,
-         {off, off, in_device(0x10, 0x23, 0x77), in_device(0x10, 0x24)}, "q", true, 0x77},
-        {"other port, OUT and off devices ignored", -2,
+        {"last steady device wins",
+         -2,
+         {in_device(0x10, 0x21), off, in_device(0x10, 0x23), off},
+         "",
+         false,
+         0x23},
+        {"one-shot ends the search",
+         -2,
+         {off, off, in_device(0x10, 0x23, 0x77), in_device(0x10, 0x24)},
+         "q",
+         true,
+         0x77},
+        {"other port, OUT and off devices ignored",
+         -2,
          {in_device(0x11, 1), LedDevice{true, false, 0x10, 2, 3},
-          LedDevice{false, true, 0x10, 4, 5}, off}, "", false, 0x11},
-        {"terminal byte over steady device", -2, {in_device(0x10, 0x21), off, off, off}, "AB",
-         true, 'A'},
-        {"prompt over steady device", -2, {in_device(0x10, 0x21), off, off, off}, "", true,
-         0x3F},
+          LedDevice{false, true, 0x10, 4, 5}, off},
+         "",
+         false,
+         0x11},
+        {"terminal byte over steady device",
+         -2,
+         {in_device(0x10, 0x21), off, off, off},
+         "AB",
+         true,
+         'A'},
+        {"prompt over steady device", -2, {in_device(0x10, 0x21), off, off, off}, "", true, 0x3F},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -157,9 +172,9 @@ TEST(PortIo, PromptShowsTheInstructionAndThePort)
     r.options.opt_prompt_in = true;
     EXPECT_EQ(r.io.io_read(0x10), 0);   // closed without an entry
     EXPECT_EQ(r.m->io_ports[0x10], 0);
-    EXPECT_EQ(r.calls.calls, std::vector<std::string>{
-                                 "prompt 0005H: IN A,(10H) | Enter data received on port 10H "
-                                 "[00-FF]."});
+    EXPECT_EQ(r.calls.calls,
+              std::vector<std::string>{"prompt 0005H: IN A,(10H) | Enter data received on port 10H "
+                                       "[00-FF]."});
 }
 
 TEST(PortIo, ModulesGetACopyOfThePort)
@@ -173,7 +188,7 @@ TEST(PortIo, ModulesGetACopyOfThePort)
     r.io.io_write(0xFE, 0x12);
     // writeio's pair of variables goes from slot to slot; the port array keeps the byte.
     EXPECT_EQ(r.calls.calls, (std::vector<std::string>{"readio 1 254 -1", "readio 4 254 -1",
-                                                        "writeio 1 254 18", "writeio 4 999 999"}));
+                                                       "writeio 1 254 18", "writeio 4 999 999"}));
     EXPECT_EQ(r.m->io_ports[0xFE], 0x12);
 }
 
@@ -211,6 +226,7 @@ TEST(PortIo, LogLinesHaveTheirFixedFields)
     r.io.io_read(0x10);
     r.io.io_write(0x10, 0x3F);
     EXPECT_TRUE(r.io_log_written);
-    EXPECT_EQ(r.io_txt(), "12/31/26 23:59:58\t0005H: IN A,(10H)\tData 11H received on port 10H\r\n"
-                          "12/31/26 23:59:58\t0005H: IN A,(10H)\tData 3FH sent to port 10H\r\n");
+    EXPECT_EQ(r.io_txt(),
+              "12/31/26 23:59:58\t0005H: IN A,(10H)\tData 11H received on port 10H\r\n"
+              "12/31/26 23:59:58\t0005H: IN A,(10H)\tData 3FH sent to port 10H\r\n");
 }

@@ -17,7 +17,7 @@ QByteArray read_all(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-}  // namespace
+}   // namespace
 
 TEST(SimulationLog, RunLogIsWholeOnceClosed)
 {
@@ -41,8 +41,7 @@ TEST(SimulationLog, RunLogIsWholeOnceClosed)
     expected += QByteArray(shell::trace_column_header.data(),
                            static_cast<qsizetype>(shell::trace_column_header.size()));
     expected += "\r\n\r\n";
-    for (int i = 0; i < 1000; ++i)
-        expected += QByteArray(record.c_str()) + "\r\n";
+    for (int i = 0; i < 1000; ++i) expected += QByteArray(record.c_str()) + "\r\n";
     expected += "Simulation stopped at 1/2/26 10:11:13.\r\n";
     EXPECT_EQ(read_all(path), expected);
 }

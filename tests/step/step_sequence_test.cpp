@@ -53,8 +53,16 @@ public:
         calls.push_back("log_write " + r.substr(0, 29));
     }
     void logadd(const std::string& r) override { calls.push_back("logadd " + r.substr(0, 29)); }
-    void accept_nmi() override { add("accept_nmi"); core::accept_nmi(m_m); }
-    void accept_int() override { add("accept_int"); core::accept_int(m_m, 0); }
+    void accept_nmi() override
+    {
+        add("accept_nmi");
+        core::accept_nmi(m_m);
+    }
+    void accept_int() override
+    {
+        add("accept_int");
+        core::accept_int(m_m, 0);
+    }
     void switch_to_step_by_step() override { add("step_by_step"); }
     const BasicMap* basic_map() override { return &map; }
     std::span<const int> basic_break_addrs() override { return basic_breaks; }
@@ -100,10 +108,10 @@ struct Rig {
     bool ultimate_refresh = false, step_after_in = false, run_to_next_basic = false;
     std::array<int, 10> breakpoints{};
     RecordingCalls calls{*m};
-    StepSequence sequence{*m, options, window_open,
-                          StepRunState{sim_rate, ultimate_refresh, step_after_in,
-                                       run_to_next_basic, breakpoints},
-                          calls};
+    StepSequence sequence{
+        *m, options, window_open,
+        StepRunState{sim_rate, ultimate_refresh, step_after_in, run_to_next_basic, breakpoints},
+        calls};
     SequenceHooks hooks{sequence};
 
     Rig()
@@ -118,7 +126,7 @@ struct Rig {
     void step() { core::execute_instruction(*m); }
 };
 
-}  // namespace
+}   // namespace
 
 TEST(StepSequence, EveryItemInItsOrder)
 {
@@ -131,28 +139,41 @@ TEST(StepSequence, EveryItemInItsOrder)
         r.window_open[form] = true;
     r.options.opt_logging = true;
     r.options.opt_basic_tracking = true;
-    r.breakpoints[3] = 0x0038;          // INT in mode 1 ends at 0038h
+    r.breakpoints[3] = 0x0038;   // INT in mode 1 ends at 0038h
     r.calls.asm_breaks = {0x0500, 0x0038};
     r.calls.basic_breaks = {0x0038};
     r.calls.map = BasicMap{{0x0010, 0x0038}, {3, 7}, true, ""};
-    r.calls.hit = 12;                   // a mark left by an earlier break
+    r.calls.hit = 12;   // a mark left by an earlier break
     r.calls.modules[2] = true;
     r.step_after_in = true;
     r.run_to_next_basic = true;
     r.step();
     const std::vector<std::string> expected = {
-        "marks_set 4096", "clear_hit_line 1", "clear_hit_line 2",
-        "drawlines", "memorijaprint 2", "memorijaprint 3", "memorijaprint 4", "ioprint",
-        "ekran", "refreshwatch",
-        "log_write 1      1000  NOP             ", "logadd 1      1000  NOP             ",
-        "accept_nmi", "accept_int",
+        "marks_set 4096",
+        "clear_hit_line 1",
+        "clear_hit_line 2",
+        "drawlines",
+        "memorijaprint 2",
+        "memorijaprint 3",
+        "memorijaprint 4",
+        "ioprint",
+        "ekran",
+        "refreshwatch",
+        "log_write 1      1000  NOP             ",
+        "logadd 1      1000  NOP             ",
+        "accept_nmi",
+        "accept_int",
         "step_by_step",   // breakpoint
         "step_by_step",   // after the IN prompt
         "step_by_step",   // next BASIC statement
-        "markline 7", "marks_set_next 56",
+        "markline 7",
+        "marks_set_next 56",
         "step_by_step",   // BASIC source breakpoint
-        "step_by_step", "scroll_to_line 1 1056", "show_hit_line 1 1056",
-        "scroll_to_line 2 2056", "show_hit_line 2 2056",
+        "step_by_step",
+        "scroll_to_line 1 1056",
+        "show_hit_line 1 1056",
+        "scroll_to_line 2 2056",
+        "show_hit_line 2 2056",
         "objectrefresh 2",
     };
     EXPECT_EQ(r.calls.calls, expected);
@@ -171,7 +192,10 @@ TEST(StepSequence, NothingOpenCallsOnlyThePanel)
 
 TEST(StepSequence, TraceRecordGoesOnlyWhereItIsRead)
 {
-    struct Case { bool logging, viewer; const char* call; };
+    struct Case {
+        bool logging, viewer;
+        const char* call;
+    };
     const Case cases[] = {
         {false, true, "logadd 1      1000  NOP             "},   // log.txt not written
         {true, false, "log_write 1      1000  NOP             "},
@@ -216,8 +240,7 @@ TEST(StepSequence, BreakpointAtTheNmiRoutineStopsTheStepThatServedIt)
     r.breakpoints[0] = 0x0066;
     r.m->nmi_pending = true;
     r.step();
-    EXPECT_EQ(r.calls.calls,
-              (std::vector<std::string>{"ekran", "accept_nmi", "step_by_step"}));
+    EXPECT_EQ(r.calls.calls, (std::vector<std::string>{"ekran", "accept_nmi", "step_by_step"}));
     EXPECT_EQ(r.m->reg_pc, 0x0066);
     EXPECT_EQ(r.m->memory[0x7FFE], 0x01);   // returns to the instruction after the NOP
     EXPECT_EQ(r.m->memory[0x7FFF], 0x10);
@@ -227,19 +250,28 @@ TEST(StepSequence, BreakpointAtTheNmiRoutineStopsTheStepThatServedIt)
 // holding PC plus 10000h or an address next to it does not.
 TEST(StepSequence, EachSlotBreaksOnceAndOnlyOnPc)
 {
-    struct Case { std::vector<std::pair<int, int>> filled; int switches; };
+    struct Case {
+        std::vector<std::pair<int, int>> filled;
+        int switches;
+    };
     const Case cases[] = {
-        {{{0, 0x1001}}, 1}, {{{3, 0x1001}}, 1}, {{{4, 0x1001}}, 1}, {{{7, 0x1001}}, 1},
-        {{{8, 0x1001}}, 1}, {{{9, 0x1001}}, 1},
+        {{{0, 0x1001}}, 1},
+        {{{3, 0x1001}}, 1},
+        {{{4, 0x1001}}, 1},
+        {{{7, 0x1001}}, 1},
+        {{{8, 0x1001}}, 1},
+        {{{9, 0x1001}}, 1},
         {{{2, 0x1001}, {9, 0x1001}}, 1},
         {{{0, 0x11001}, {5, 0x1000}, {8, 0x1002}, {9, -0xEFFF}}, 0},
         {{}, 0},
     };
     for (const Case& c : cases) {
         Rig r;
-        for (auto [slot, address] : c.filled) r.breakpoints[static_cast<std::size_t>(slot)] = address;
+        for (auto [slot, address] : c.filled)
+            r.breakpoints[static_cast<std::size_t>(slot)] = address;
         r.step();   // the NOP at 1000h: PC is 1001h after it
-        EXPECT_EQ(std::count(r.calls.calls.begin(), r.calls.calls.end(), "step_by_step"), c.switches)
+        EXPECT_EQ(std::count(r.calls.calls.begin(), r.calls.calls.end(), "step_by_step"),
+                  c.switches)
             << "first slot " << (c.filled.empty() ? -1 : c.filled[0].first);
     }
 }
@@ -250,16 +282,15 @@ TEST(StepSequence, BasicMarkMovesBetweenStatementsOnOneAddress)
     r.window_open[Form::basic_editor] = true;
     r.options.opt_basic_tracking = true;
     r.calls.map = BasicMap{{0x1001, 0x1001, 0x1002}, {4, 5, 6}, true, ""};
-    r.step();                     // PC 1001h: line 4
+    r.step();   // PC 1001h: line 4
     r.m->reg_pc = 0x1000;
-    r.step();                     // line 4 is marked: the second entry's line 5 is
+    r.step();   // line 4 is marked: the second entry's line 5 is
     r.m->reg_pc = 0x1000;
-    r.step();                     // and back to 4
+    r.step();   // and back to 4
     r.m->reg_pc = 0x1003;
-    r.step();                     // no entry: the mark stays
-    EXPECT_EQ(r.calls.calls, (std::vector<std::string>{"ekran", "markline 4", "ekran",
-                                                        "markline 5", "ekran", "markline 4",
-                                                        "ekran"}));
+    r.step();   // no entry: the mark stays
+    EXPECT_EQ(r.calls.calls, (std::vector<std::string>{"ekran", "markline 4", "ekran", "markline 5",
+                                                       "ekran", "markline 4", "ekran"}));
     EXPECT_EQ(r.sequence.basic_marked_line, 4);
     r.options.opt_basic_tracking = false;
     r.step();

@@ -145,10 +145,10 @@ struct ToolRig {
     bool ultimate_refresh = false, step_after_in = false, run_to_next_basic = false;
     std::array<int, 10> breakpoints{};
     ToolCalls calls{*m, sim_rate};
-    StepSequence sequence{*m, options, window_open,
-                          StepRunState{sim_rate, ultimate_refresh, step_after_in,
-                                       run_to_next_basic, breakpoints},
-                          calls};
+    StepSequence sequence{
+        *m, options, window_open,
+        StepRunState{sim_rate, ultimate_refresh, step_after_in, run_to_next_basic, breakpoints},
+        calls};
     ToolHooks hooks{sequence, step_after_in, ultimate_refresh, window_open};
 
     explicit ToolRig(const core::Machine& from) : m(std::make_unique<core::Machine>(from))
@@ -375,7 +375,7 @@ TEST(ToolSteps, EndAtABreakpointAndAtAHaltThatStops)
     EXPECT_EQ(r.m->instruction_count, 9);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -456,10 +456,10 @@ struct EditorRig : ToolRig {
         window_open[Form::assembler_editor] = true;
         m->obligations |= core::obligation::before_step;   // as the run control sets it
     }
-    StepSequence tracked{*m, options, window_open,
-                         StepRunState{sim_rate, ultimate_refresh, step_after_in,
-                                      run_to_next_basic, breakpoints},
-                         editor};
+    StepSequence tracked{
+        *m, options, window_open,
+        StepRunState{sim_rate, ultimate_refresh, step_after_in, run_to_next_basic, breakpoints},
+        editor};
     ToolHooks tracked_hooks{tracked, step_after_in, ultimate_refresh, window_open};
 };
 
@@ -538,4 +538,4 @@ TEST(ToolSteps, TrackTheAssemblerCodeAsSingleStepsOnRandomPrograms)
     EXPECT_GT(scrolls, 1000);
 }
 
-}  // namespace
+}   // namespace

@@ -21,7 +21,7 @@ std::unique_ptr<core::Machine> after_reset(bool ff_defaults)
     return m;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(TraceRecord, FirstInstructionAfterResetReadsAsWorkedOut)
 {
@@ -29,16 +29,21 @@ TEST(TraceRecord, FirstInstructionAfterResetReadsAsWorkedOut)
     m->memory[0] = 0x3E;   // LD A,05H
     m->memory[1] = 0x05;
     core::execute_instruction(*m);
-    const std::string expected = "1      0000  LD A,05H        05 11111111  "
-                                 "FF FF FF FF FF FF FFFF FFFF FFFF "
-                                 "FF 11111111  FF FF FF FF FF FF";
+    const std::string expected =
+        "1      0000  LD A,05H        05 11111111  "
+        "FF FF FF FF FF FF FFFF FFFF FFFF "
+        "FF 11111111  FF FF FF FF FF FF";
     EXPECT_EQ(trace_line(*m), expected);
     EXPECT_EQ(expected.size(), 105u);
 }
 
 TEST(TraceRecord, FieldsKeepTheirColumnsAtTheirWidestValues)
 {
-    struct Case { long long count; const char* text; const char* head; };
+    struct Case {
+        long long count;
+        const char* text;
+        const char* head;
+    };
     const Case cases[] = {
         {1234567, "LD (IX+7FH),0FFH", "12345670000  LD (IX+7FH),0FFH00 "},   // both fields full
         {42, "NMI", "42     0000  NMI             00 "},
@@ -84,8 +89,12 @@ TEST(TraceRecord, RegistersAndFlagsSitInTheirColumns)
     m->reg_sp = 0x3333;
     m->alt_a = 0xA1;
     m->alt_f = core::flag::z | core::flag::n;
-    m->alt_b = 0xB1; m->alt_c = 0xC1; m->alt_d = 0xD1; m->alt_e = 0xE1;
-    m->alt_h = 0x81; m->alt_l = 0x71;
+    m->alt_b = 0xB1;
+    m->alt_c = 0xC1;
+    m->alt_d = 0xD1;
+    m->alt_e = 0xE1;
+    m->alt_h = 0x81;
+    m->alt_l = 0x71;
     EXPECT_EQ(trace_line(*m, "NOP").substr(29),
               "12 10000001  34 56 78 9A BC DE 1111 2222 3333 A1 01000010  B1 C1 D1 E1 81 71");
 }
@@ -93,16 +102,20 @@ TEST(TraceRecord, RegistersAndFlagsSitInTheirColumns)
 TEST(TraceRecord, HeaderLabelsStartAtTheirFields)
 {
     const std::string header(shell::trace_column_header);
-    EXPECT_EQ(header, "No.    PC    Instruction     A  SZYHXPNC  B  C  D  E  H  L  IX   IY   SP"
-                      "   A' SZYHXPNC' B' C' D' E' H' L'");
+    EXPECT_EQ(header,
+              "No.    PC    Instruction     A  SZYHXPNC  B  C  D  E  H  L  IX   IY   SP"
+              "   A' SZYHXPNC' B' C' D' E' H' L'");
     EXPECT_EQ(header.size(), 105u);
-    struct Label { const char* text; std::size_t position; };
+    struct Label {
+        const char* text;
+        std::size_t position;
+    };
     const Label labels[] = {
-        {"No.", 1}, {"PC", 8}, {"Instruction", 14}, {"A ", 30}, {"SZYHXPNC ", 33},
-        {"B ", 43}, {"C ", 46}, {"L ", 58}, {"IX", 61}, {"IY", 66}, {"SP", 71}, {"A'", 76},
-        {"SZYHXPNC'", 79}, {"B'", 89}, {"H'", 101}, {"L'", 104},
+        {"No.", 1},        {"PC", 8},  {"Instruction", 14}, {"A ", 30},
+        {"SZYHXPNC ", 33}, {"B ", 43}, {"C ", 46},          {"L ", 58},
+        {"IX", 61},        {"IY", 66}, {"SP", 71},          {"A'", 76},
+        {"SZYHXPNC'", 79}, {"B'", 89}, {"H'", 101},         {"L'", 104},
     };
     for (const Label& l : labels)
-        EXPECT_EQ(header.substr(l.position - 1, std::string(l.text).size()), l.text)
-            << l.text;
+        EXPECT_EQ(header.substr(l.position - 1, std::string(l.text).size()), l.text) << l.text;
 }

@@ -35,4 +35,4 @@ private:
     bool m_active = false;
 };
 
-}  // namespace corvantis_test
+}   // namespace corvantis_test

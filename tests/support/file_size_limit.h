@@ -32,4 +32,4 @@ private:
     void (*m_handler)(int) = nullptr;
 };
 
-}  // namespace corvantis_test
+}   // namespace corvantis_test

@@ -7,7 +7,10 @@
 
 // GoogleTest prints Qt texts as text, not as arrays of code units. Found by
 // argument-dependent lookup: Qt's types live in the global namespace here.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QByteArray& b, std::ostream* os)
 {
     *os << '"' << b.toStdString() << '"';

@@ -7,7 +7,10 @@ void ScriptedDialogService::script_messages(std::initializer_list<Answer> answer
     m_messages.insert(m_messages.end(), answers.begin(), answers.end());
 }
 
-void ScriptedDialogService::script_escape() { m_messages.push_back(std::nullopt); }
+void ScriptedDialogService::script_escape()
+{
+    m_messages.push_back(std::nullopt);
+}
 
 void ScriptedDialogService::script_inputs(std::initializer_list<Input> answers)
 {
@@ -77,8 +80,8 @@ void ScriptedDialogService::popup(QWidget*, const QString& text)
     m_shown.push_back({Shown::Kind::popup, text, MsgStyle::plain});
 }
 
-FileChoice ScriptedDialogService::open_file(const QString& title, const QString&,
-                                            const QString&, int)
+FileChoice ScriptedDialogService::open_file(const QString& title, const QString&, const QString&,
+                                            int)
 {
     m_shown.push_back({Shown::Kind::open_file, title, MsgStyle::plain});
     if (m_files.empty()) return {};
@@ -87,8 +90,8 @@ FileChoice ScriptedDialogService::open_file(const QString& title, const QString&
     return c;
 }
 
-FileChoice ScriptedDialogService::save_file(const QString& title, const QString&,
-                                            const QString&, int)
+FileChoice ScriptedDialogService::save_file(const QString& title, const QString&, const QString&,
+                                            int)
 {
     m_shown.push_back({Shown::Kind::save_file, title, MsgStyle::plain});
     if (m_files.empty()) return {};
@@ -97,4 +100,4 @@ FileChoice ScriptedDialogService::save_file(const QString& title, const QString&
     return c;
 }
 
-}  // namespace platform
+}   // namespace platform

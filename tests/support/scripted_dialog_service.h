@@ -60,4 +60,4 @@ private:
     bool m_busy = false;
 };
 
-}  // namespace platform
+}   // namespace platform

@@ -40,4 +40,4 @@ private:
     std::filesystem::path m_path;
 };
 
-}  // namespace corvantis_test
+}   // namespace corvantis_test

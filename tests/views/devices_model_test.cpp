@@ -15,14 +15,18 @@ struct Store {
     platform::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
 };
 
-}  // namespace
+}   // namespace
 
 TEST(DeviceSettings, PortsOutsideTheByteRangeSwitchTheDeviceOff)
 {
-    struct Case { const char* stored; bool on; int port; };
+    struct Case {
+        const char* stored;
+        bool on;
+        int port;
+    };
     const Case cases[] = {
-        {"16", true, 16}, {"255", true, 255}, {"0", true, 0}, {" 12abc", true, 12},
-        {"256", false, 0}, {"-1", false, 0}, {"1e30", false, 0}, {"99999999999", false, 0},
+        {"16", true, 16},  {"255", true, 255}, {"0", true, 0},     {" 12abc", true, 12},
+        {"256", false, 0}, {"-1", false, 0},   {"1e30", false, 0}, {"99999999999", false, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.stored);
@@ -86,12 +90,20 @@ TEST(DeviceTexts, CaptionsAndOneShotBoxes)
 
 TEST(DeviceLamps, ReleaseInTheLampRowTogglesOneBit)
 {
-    struct Case { double x_twips, y_twips, scale; std::optional<int> bit; };
+    struct Case {
+        double x_twips, y_twips, scale;
+        std::optional<int> bit;
+    };
     const Case cases[] = {
-        {1680, 300, 1, 7}, {3600, 300, 1, 0}, {1680 + 240 * 3 + 1, 240, 1, 4},
-        {1679, 300, 1, std::nullopt}, {3601, 300, 1, std::nullopt},
-        {2000, 239, 1, std::nullopt}, {2000, 496, 1, std::nullopt},
-        {3600 * 1.5, 495 * 1.5, 1.5, 0}, {1680 * 1.5, 240 * 1.5, 1.5, 7},
+        {1680, 300, 1, 7},
+        {3600, 300, 1, 0},
+        {1680 + 240 * 3 + 1, 240, 1, 4},
+        {1679, 300, 1, std::nullopt},
+        {3601, 300, 1, std::nullopt},
+        {2000, 239, 1, std::nullopt},
+        {2000, 496, 1, std::nullopt},
+        {3600 * 1.5, 495 * 1.5, 1.5, 0},
+        {1680 * 1.5, 240 * 1.5, 1.5, 7},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x_twips << ',' << k.y_twips << " x" << k.scale);

@@ -18,7 +18,6 @@
 
 using namespace views;
 
-
 TEST(DevicesWindow, DevicesAnswerOnlyOnceTheWindowWasOpened)
 {
     Program p;
@@ -133,8 +132,8 @@ TEST(DevicesWindow, InputTerminalQueueAnswersInsAndRefusesBadLines)
     DevicesWindow& w = p.join.devices();
     w.open_window();
     TerminalPanelWidget& t = *w.terminals();
-    p.dialogs.script_inputs({{QStringLiteral("AB")}, {QStringLiteral("13,1e30")},
-                             {QStringLiteral("0d")}});
+    p.dialogs.script_inputs(
+        {{QStringLiteral("AB")}, {QStringLiteral("13,1e30")}, {QStringLiteral("0d")}});
     t.send_string();
     t.send_dec_bytes();   // refused whole
     EXPECT_EQ(p.dialogs.popups(), QStringList{QStringLiteral("Incorrect input!")});
@@ -165,7 +164,10 @@ TEST(DevicesWindow, SendStringRefusesCharactersOutsideLatin1)
 
 TEST(DevicesWindow, TheOutputTerminalKeepsABoundedTailAndSaysEarlierOutputWasDropped)
 {
-    struct Case { const char* name; std::string piece; };
+    struct Case {
+        const char* name;
+        std::string piece;
+    };
     const Case cases[] = {{"one endless line", std::string(65536, 'x')},
                           {"many short lines", std::string(65536, '\n')}};
     for (const Case& k : cases) {

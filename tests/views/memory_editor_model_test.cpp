@@ -17,7 +17,7 @@ std::unique_ptr<std::array<std::uint8_t, 0x10000>> counting_memory()
     return m;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(MemoryGrid, LinesAreFormattedByteForByte)
 {
@@ -30,9 +30,9 @@ TEST(MemoryGrid, LinesAreFormattedByteForByte)
     // Bytes below 32 as the middle dot; two blanks before the character column.
     EXPECT_EQ(text.substr(0, text.find("\r\n")),
               "0000: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F  " + dots);
-    EXPECT_EQ(memory_grid_line(0x0020, std::span<const std::uint8_t, 16>(m->data() + 0x20, 16),
-                               true),
-              "0020: 20 21 22 23 24 25 26 27 28 29 2A 2B 2C 2D 2E 2F   !\"#$%&'()*+,-./");
+    EXPECT_EQ(
+        memory_grid_line(0x0020, std::span<const std::uint8_t, 16>(m->data() + 0x20, 16), true),
+        "0020: 20 21 22 23 24 25 26 27 28 29 2A 2B 2C 2D 2E 2F   !\"#$%&'()*+,-./");
     const std::string plain = memory_grid_text(s, false);
     EXPECT_EQ(plain.size(), 16u * 54 + 15 * 2);   // 6 + 16 x 3 per line, CR LF between
     EXPECT_EQ(plain.substr(0, 54), "0000: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ");
@@ -47,7 +47,8 @@ TEST(MemoryGrid, LinesAreFormattedByteForByte)
 TEST(PortsGrid, LinesAreFormattedByteForByte)
 {
     std::array<std::uint8_t, 256> ports{};
-    for (int p = 0; p < 256; ++p) ports[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(255 - p);
+    for (int p = 0; p < 256; ++p)
+        ports[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(255 - p);
     const std::string text = ports_grid_text(ports);
     EXPECT_EQ(text.substr(0, text.find("\r\n")),
               "00h:  FF FE FD FC FB FA F9 F8 F7 F6 F5 F4 F3 F2 F1 F0 ");
@@ -58,11 +59,16 @@ TEST(PortsGrid, LinesAreFormattedByteForByte)
 
 TEST(GridEntry, TypedTextBecomesAByteOrNothing)
 {
-    struct Case { const char* text; int editor; int prompt; };
+    struct Case {
+        const char* text;
+        int editor;
+        int prompt;
+    };
     const Case cases[] = {
         {"", 0x00, -1},   // an empty editor box writes 00; a prompt refuses it
-        {"5", 0x05, 0x05}, {"7", 0x07, 0x07}, {"a7", 0xA7, 0xA7}, {"ff", 0xFF, 0xFF},
-        {"0A", 0x0A, 0x0A}, {"G", -1, -1}, {"1G", -1, -1}, {"100", -1, -1}, {" 1", -1, -1},
+        {"5", 0x05, 0x05},  {"7", 0x07, 0x07},  {"a7", 0xA7, 0xA7},
+        {"ff", 0xFF, 0xFF}, {"0A", 0x0A, 0x0A}, {"G", -1, -1},
+        {"1G", -1, -1},     {"100", -1, -1},    {" 1", -1, -1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
@@ -89,12 +95,18 @@ TEST(GridEntry, ArrowsAndEnterMoveTheBoxAndScrollTheMemoryView)
         {"up on line 0 scrolls up", {5, 0, 4}, max_top_row, up, {4, 0, 4}},
         {"up on line 0 of the first view stays", {0, 0, 4}, max_top_row, up, {0, 0, 4}},
         {"down on line 15 scrolls down", {5, 15, 4}, max_top_row, down, {6, 15, 4}},
-        {"down on line 15 of the last view stays", {max_top_row, 15, 4}, max_top_row, down,
+        {"down on line 15 of the last view stays",
+         {max_top_row, 15, 4},
+         max_top_row,
+         down,
          {max_top_row, 15, 4}},
         {"enter goes right", {5, 3, 4}, max_top_row, enter, {5, 3, 5}},
         {"enter at column 15 starts the next line", {5, 3, 15}, max_top_row, enter, {5, 4, 0}},
         {"enter on line 15 scrolls", {5, 15, 15}, max_top_row, enter, {6, 15, 0}},
-        {"enter on FFFFh goes to FF00h", {max_top_row, 15, 15}, max_top_row, enter,
+        {"enter on FFFFh goes to FF00h",
+         {max_top_row, 15, 15},
+         max_top_row,
+         enter,
          {max_top_row, 0, 0}},
         {"ports: down on line 15 stays", {0, 15, 2}, 0, down, {0, 15, 2}},
         {"ports: enter on FFh goes to 00h", {0, 15, 15}, 0, enter, {0, 0, 0}},
@@ -110,7 +122,11 @@ TEST(GridEntry, ArrowsAndEnterMoveTheBoxAndScrollTheMemoryView)
 
 TEST(GridEntry, FocusSpPutsTheMarkerNearTheMiddle)
 {
-    struct Case { std::uint16_t sp; int top_row; int marker_line; };
+    struct Case {
+        std::uint16_t sp;
+        int top_row;
+        int marker_line;
+    };
     const Case cases[] = {
         {0x0108, 8, 8}, {0x0118, 10, 7}, {0x0005, 0, 0}, {0xFFFE, max_top_row, 15},
         {0x0088, 0, 8},   // 8.5 - 8 = 0.5 rounds to the even 0
@@ -131,10 +147,13 @@ TEST(GridEntry, FocusSpPutsTheMarkerNearTheMiddle)
 TEST(GridEntry, ClicksOutsideTheByteCellsStartNothing)
 {
     const GridGeometry g{42, 21, 12};   // address field 42 px, cells 21 px, lines 12 px
-    struct Case { int x, y; std::optional<Cell> cell; };
+    struct Case {
+        int x, y;
+        std::optional<Cell> cell;
+    };
     const Case cases[] = {
-        {10, 5, std::nullopt},          // address column
-        {42, 5, std::nullopt},          // the edge of the address field itself
+        {10, 5, std::nullopt},   // address column
+        {42, 5, std::nullopt},   // the edge of the address field itself
         {43, 5, Cell{0, 0}},
         {42 + 21 * 15 + 20, 191, Cell{15, 15}},
         {42 + 21 * 16 + 1, 5, std::nullopt},   // character column

@@ -42,7 +42,7 @@ struct MemoryEditor : ViewsRig {
     }
 };
 
-}  // namespace
+}   // namespace
 
 TEST(MemoryEditorWindow, PaintsItsSnapshotWithTheStackPointerMarker)
 {
@@ -165,7 +165,7 @@ TEST(PortsEditorWindow, EntryReachesThePortAndItsInDevices)
     EXPECT_EQ(r.ctx.port_devices.devices[0].value, 7);
     EXPECT_EQ(r.ctx.port_devices.devices[2].value, 7);
     EXPECT_EQ(refreshed, (std::vector<int>{1, 3}));
-    EXPECT_EQ(w.entry_port(), 0x00);   // FFh wraps to 00h
+    EXPECT_EQ(w.entry_port(), 0x00);              // FFh wraps to 00h
     QTest::keyClick(g.entry_box(), Qt::Key_Up);   // no scrolling: stays on line 0
     EXPECT_EQ(w.entry_port(), 0x00);
     QTest::keyClick(g.entry_box(), Qt::Key_Escape);

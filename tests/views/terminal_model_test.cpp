@@ -7,12 +7,19 @@ using namespace views;
 
 TEST(TerminalSend, HexAnswers)
 {
-    struct Case { const char* answer; std::optional<std::string> bytes; };
+    struct Case {
+        const char* answer;
+        std::optional<std::string> bytes;
+    };
     const Case cases[] = {
         {" 1 , a ,FF ", std::string("\x01\x0A\xFF", 3)},
         {",41,", std::string("A")},
-        {"41,,42", std::nullopt}, {"1FF", std::nullopt}, {",", std::nullopt},
-        {"   ", std::nullopt}, {"G1", std::nullopt}, {",,41", std::nullopt},
+        {"41,,42", std::nullopt},
+        {"1FF", std::nullopt},
+        {",", std::nullopt},
+        {"   ", std::nullopt},
+        {"G1", std::nullopt},
+        {",,41", std::nullopt},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.answer);
@@ -22,14 +29,19 @@ TEST(TerminalSend, HexAnswers)
 
 TEST(TerminalSend, DecimalAnswers)
 {
-    struct Case { const char* answer; std::optional<std::string> bytes; };
+    struct Case {
+        const char* answer;
+        std::optional<std::string> bytes;
+    };
     const Case cases[] = {
         {"65,66", std::string("AB")},
         {"2.5,3.5", std::string("\x02\x04", 2)},   // halves go to the even neighbour
-        {"x", std::string(1, '\0')},                // no number reads as 0
+        {"x", std::string(1, '\0')},               // no number reads as 0
         {"&H41, &O101", std::string("AA")},
         {"255", std::string("\xFF")},
-        {"256", std::nullopt}, {"-1", std::nullopt}, {"1e30", std::nullopt},
+        {"256", std::nullopt},
+        {"-1", std::nullopt},
+        {"1e30", std::nullopt},
         {"65,1e300", std::nullopt},   // nothing of the line is sent
         {"65,,66", std::nullopt},
     };
@@ -41,19 +53,27 @@ TEST(TerminalSend, DecimalAnswers)
 
 TEST(TerminalQueue, DisplayGroupsTextRunsAndShowsBytesByKind)
 {
-    struct Part { std::string bytes; char kind; };
-    struct Case { const char* name; std::vector<Part> parts; const char* shown; };
+    struct Part {
+        std::string bytes;
+        char kind;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Part> parts;
+        const char* shown;
+    };
     const Case cases[] = {
         {"empty", {}, ""},
         {"text, hex, dec, text",
-         {{"AB", queued::text}, {"\x0D", queued::hex}, {"\x0A", queued::dec},
-          {"C", queued::text}},
+         {{"AB", queued::text}, {"\x0D", queued::hex}, {"\x0A", queued::dec}, {"C", queued::text}},
          "\"AB\",0D,10,\"C\""},
         {"comma and quote inside a run", {{"A,\"B", queued::text}}, "\"A,\"B\""},
         {"hex 2Ch and decimal 44", {{",", queued::hex}, {",", queued::dec}}, "2C,44"},
         {"two runs around a hex byte",
-         {{"x", queued::text}, {"A", queued::hex}, {"y", queued::text}}, "\"x\",41,\"y\""},
-        {"decimal without leading zeros", {{std::string(1, '\0'), queued::dec}, {"\x07", queued::dec}},
+         {{"x", queued::text}, {"A", queued::hex}, {"y", queued::text}},
+         "\"x\",41,\"y\""},
+        {"decimal without leading zeros",
+         {{std::string(1, '\0'), queued::dec}, {"\x07", queued::dec}},
          "0,7"},
     };
     for (const Case& k : cases) {
@@ -78,7 +98,12 @@ TEST(TerminalOutput, LineEndsAndControlBytes)
 
 TEST(TerminalOutput, ALongLineGoesOnInTheNextAtTheColumnLimit)
 {
-    struct Case { const char* name; std::vector<std::string> appends; int columns; QString shown; };
+    struct Case {
+        const char* name;
+        std::vector<std::string> appends;
+        int columns;
+        QString shown;
+    };
     const Case cases[] = {
         {"one append", {"abcdefg"}, 3, QStringLiteral("abc\ndef\ng")},
         {"a line end at the limit adds no empty line", {"abc\r\nd"}, 3, QStringLiteral("abc\nd")},

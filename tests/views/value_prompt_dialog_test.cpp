@@ -16,12 +16,15 @@
 
 using namespace views;
 
-
 TEST(InPrompt, LeavesOnlyWithAValidByte)
 {
-    struct Case { const char* typed; int value; int wrong_entries; };
-    const Case cases[] = {{"7", 0x07, 0}, {"ff", 0xFF, 0}, {"100", -1, 1}, {"G", -1, 1},
-                          {"", -1, 1}};
+    struct Case {
+        const char* typed;
+        int value;
+        int wrong_entries;
+    };
+    const Case cases[] = {
+        {"7", 0x07, 0}, {"ff", 0xFF, 0}, {"100", -1, 1}, {"G", -1, 1}, {"", -1, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
         ViewsRig r;
@@ -70,8 +73,12 @@ TEST(InPrompt, StepBoxRequestsStepByStepOnlyWhenLeftTicked)
 
 TEST(InPrompt, KeyboardWritesTheCodeAsTwoDigits)
 {
-    struct Case { const char* key; bool small; const char* shown; };
-    const Case cases[] = {{"A", false, "41"}, {"a", true, "61"}, {"(enter)", false, "0D"},
+    struct Case {
+        const char* key;
+        bool small;
+        const char* shown;
+    };
+    const Case cases[] = {{"A", false, "41"},     {"a", true, "61"},   {"(enter)", false, "0D"},
                           {"(tab)", false, "09"}, {"&&", false, "26"}, {"\"", false, "22"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.key);
@@ -98,9 +105,13 @@ TEST(InPrompt, KeyboardWritesTheCodeAsTwoDigits)
 
 TEST(HexPrompt, CancelAndWrongTextsGiveNothing)
 {
-    struct Case { const char* typed; bool cancel; int value; };
+    struct Case {
+        const char* typed;
+        bool cancel;
+        int value;
+    };
     const Case cases[] = {{"5", false, 0x05}, {"c3", false, 0xC3}, {"7", true, -1},
-                          {"", false, -1}, {"G1", false, -1}, {"123", false, -1}};
+                          {"", false, -1},    {"G1", false, -1},   {"123", false, -1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
         ViewsRig r;

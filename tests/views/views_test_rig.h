@@ -91,10 +91,12 @@ struct Program : ViewsRig {
         if (n <= 4) store.save_setting(name + " Input", input ? "ON" : "OFF");
         store.save_setting(name + " Port Number", std::to_string(port));
     }
-    shell::LedDevice& device(int n) { return ctx.port_devices.devices[static_cast<std::size_t>(n - 1)]; }
+    shell::LedDevice& device(int n)
+    {
+        return ctx.port_devices.devices[static_cast<std::size_t>(n - 1)];
+    }
     QString oneshot_lines(int n)
     {
         return join.devices().oneshot_box(n)->text().replace(QLatin1Char('\n'), QLatin1Char('|'));
     }
 };
-

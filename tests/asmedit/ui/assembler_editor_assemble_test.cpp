@@ -17,23 +17,20 @@ TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
 {
     write(QStringLiteral("p.asm"), faulty);
     open(QStringLiteral("p.asm"));
-    for (const QString& f : outputs)
-        write(f, "stale");
+    for (const QString& f : outputs) write(f, "stale");
     dialogs.script_messages({platform::Answer::ok});
     QTest::keyClick(w.get(), Qt::Key_F7);
     EXPECT_THAT(
         dialogs.messages(),
         ElementsAre("Assembly was not successful.\r\nYour assembler source contains 3 errors."));
-    for (const QString& f : outputs)
-        EXPECT_FALSE(exists(f)) << f.toStdString();
+    for (const QString& f : outputs) EXPECT_FALSE(exists(f)) << f.toStdString();
     ASSERT_NE(w->last_assembly(), nullptr);
     const auto& errors = w->last_assembly()->error_list;
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(source().marker_lines(platform::SourceEditor::error_line),
               (std::vector<int>{2, 4, 5}));
     std::vector<int> rows;
-    for (const auto& e : errors)
-        rows.push_back(e.row);
+    for (const auto& e : errors) rows.push_back(e.row);
     EXPECT_EQ(listing().marker_lines(platform::SourceEditor::error_line), rows);
     EXPECT_TRUE(listing().line_text(rows[0]).contains(QStringLiteral("Error")));
     EXPECT_EQ(source().caret_line(), 2);   // both panes show the first error
@@ -59,8 +56,7 @@ TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
     trigger("menuassemble");
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_FALSE(w->action(QStringLiteral("menu5"))->isVisible());
-    for (const QString& f : outputs)
-        EXPECT_TRUE(exists(f)) << f.toStdString();
+    for (const QString& f : outputs) EXPECT_TRUE(exists(f)) << f.toStdString();
     EXPECT_EQ(read(QStringLiteral("p.obj")), QByteArray("\x3E\x05\x18\xFC", 4));
     EXPECT_TRUE(listing().editor_text().startsWith(QStringLiteral("-----")));
     EXPECT_EQ(listing().caret_position(), listing().length());   // caret at the end
@@ -275,8 +271,7 @@ TEST_F(EditorFixture, OutputOptionsAreAskedCheckedAndStored)
     EXPECT_FALSE(copy->isChecked());
 
     dialogs.script_inputs({{QStringLiteral("f")}, {QStringLiteral("FFF")}, {QString(), true}});
-    for (int i = 0; i < 3; ++i)
-        trigger("menuobjfill");
+    for (int i = 0; i < 3; ++i) trigger("menuobjfill");
     EXPECT_EQ(store.get_setting_long("OBJ File Fill Value", -1), 15);
     EXPECT_EQ(dialogs.popups().last(), QStringLiteral("Incorrect value entered 'FFF'."));
 
@@ -309,4 +304,4 @@ TEST_F(EditorFixture, SplitterKeepsThePanesBetweenAQuarterAndThreeQuarters)
     EXPECT_EQ(listing().y(), bar->y() + 8);
 }
 
-}  // namespace
+}   // namespace

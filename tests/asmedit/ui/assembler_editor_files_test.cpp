@@ -205,7 +205,7 @@ TEST_F(EditorFixture, FailedOpenKeepsThePreviousSourceAndTitle)
     open(QStringLiteral("kept.asm"));
     type_source("\tHALT\r\n");
     dialogs.script_messages({platform::Answer::no, platform::Answer::ok});
-    open(QStringLiteral("gone.asm"));   // chosen, then gone before it is read
+    open(QStringLiteral("gone.asm"));          // chosen, then gone before it is read
     EXPECT_EQ(dialogs.messages().size(), 2);   // the question, then the failure
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - kept.asm"));
     EXPECT_EQ(source().editor_bytes(), QByteArray("\tHALT\r\n"));
@@ -324,8 +324,8 @@ TEST_F(EditorFixture, FormatCodeAndCommentKeepTheMarksOnTheirLinesAndUndoBringsT
 TEST_F(EditorFixture, PreviousAndNextMarkWithNoneSetMoveNothing)
 {
     type_source("L1\r\nL2\r\nL3\r\nL4\r\n");
-    for (const char* command : {"menuprevbookmark", "menunextbookmark", "menuprevbreakpoint",
-                                "menunextbreakpoint"}) {
+    for (const char* command :
+         {"menuprevbookmark", "menunextbookmark", "menuprevbreakpoint", "menunextbreakpoint"}) {
         SCOPED_TRACE(command);
         source().goto_line(3);
         trigger(command);
@@ -341,9 +341,9 @@ TEST_F(EditorFixture, SearchOrReplacementTextOutsideLatin1IsRefused)
 {
     const QByteArray text = "\tDB '?'\r\n\tLD A,1 ; ?\r\n";
     const QString euro = QString(QChar(0x20AC));
-    const QString refused =
-        QStringLiteral("Only Latin-1 characters can be searched for or replaced in an assembler "
-                       "source.");
+    const QString refused = QStringLiteral(
+        "Only Latin-1 characters can be searched for or replaced in an assembler "
+        "source.");
     struct Case {
         const char* command;
         std::vector<QString> answers;
@@ -411,7 +411,7 @@ TEST_F(EditorFixture, BothPanesColourTheSameKeywords)
     EXPECT_TRUE(listing().isReadOnly());
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -434,7 +434,7 @@ TEST_F(EditorFixture, PlaceIsRestoredSavedAtCloseAndNeverOffTheScreens)
     EXPECT_NE(QGuiApplication::screenAt(w->frameGeometry().center()), nullptr);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -445,8 +445,7 @@ TEST_F(EditorFixture, WheelScrollsThePaneLastEnteredByItsOwnStep)
     w->open_window();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QByteArray many;
-    for (int i = 0; i < 300; ++i)
-        many.append("\tNOP\r\n");
+    for (int i = 0; i < 300; ++i) many.append("\tNOP\r\n");
     type_source(many);
     listing().load_file_bytes(many, false);
     auto first = [](platform::SourceEditor& p) {
@@ -467,7 +466,7 @@ TEST_F(EditorFixture, WheelScrollsThePaneLastEnteredByItsOwnStep)
     EXPECT_EQ(first(source()), 7);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -481,4 +480,4 @@ TEST_F(EditorFixture, RightButtonOpensTheEditMenuOnlyInTheSourcePane)
     edit->close();
 }
 
-}  // namespace
+}   // namespace

@@ -47,12 +47,13 @@ struct MarksFixture : MainFixture {
 
 // Line 3 is a comment between two instructions: its breakpoint stops the run on
 // the instruction after it, which is then the marked next line.
-constexpr const char* program = "\tORG 0\r\n"        // 1
-                                "\tNOP\r\n"          // 2  address 0
-                                ";comment\r\n"       // 3
-                                "\tLD A,5\r\n"       // 4  address 1
-                                "\tINC A\r\n"        // 5  address 3
-                                "LOOP:\tJR LOOP\r\n";  // 6  address 4
+constexpr const char* program =
+    "\tORG 0\r\n"           // 1
+    "\tNOP\r\n"             // 2  address 0
+    ";comment\r\n"          // 3
+    "\tLD A,5\r\n"          // 4  address 1
+    "\tINC A\r\n"           // 5  address 3
+    "LOOP:\tJR LOOP\r\n";   // 6  address 4
 
 TEST_F(MarksFixture, BreakpointOnCommentStopsAtNextInstructionWithTrackingMarks)
 {
@@ -191,7 +192,9 @@ TEST_F(MarksFixture, HelpPanelWheelStepGrowsWithTheList)
     ASSERT_NE(w, nullptr);
     QByteArray text;
     for (int i = 0; i < 60; ++i) text.append("\tNOP\r\n");
-    struct Case { int marks, step; };
+    struct Case {
+        int marks, step;
+    };
     for (const Case& c : {Case{9, 1}, Case{25, 3}, Case{50, 5}, Case{60, 5}}) {
         SCOPED_TRACE(c.marks);
         source().set_editor_bytes(text);
@@ -206,4 +209,4 @@ TEST_F(MarksFixture, HelpPanelWheelStepGrowsWithTheList)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -24,8 +24,16 @@ struct FakeShell : asmedit::AsmEditorShell {
     FakeShell(core::Machine& machine, shell::Options& o) : m(machine), options(o) {}
     bool sim_running() const override { return running; }
     shell::SimRate sim_rate() const override { return rate; }
-    void start() override { calls.push_back("start"); running = true; }
-    void stop() override { calls.push_back("stop"); running = false; }
+    void start() override
+    {
+        calls.push_back("start");
+        running = true;
+    }
+    void stop() override
+    {
+        calls.push_back("stop");
+        running = false;
+    }
     void step() override { calls.push_back("step"); }
     void select_rate(shell::SimRate r) override
     {

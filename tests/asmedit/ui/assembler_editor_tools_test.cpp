@@ -46,9 +46,12 @@ TEST_F(ToolsFixture, DisplayModePromptChangesTheColumnsOnlyForOneToFour)
 {
     trigger("menuenablebookmarks");
     trigger("menuenablebreakpoints");
-    struct Case { Input answer; int source, listing; };
-    const Case cases[] = {{{"1"}, 1, 0}, {{"4"}, 2, 2}, {{"0"}, 2, 2}, {{"5"}, 2, 2},
-                          {{"", true}, 2, 2}, {{"2.5"}, 1, 1}};
+    struct Case {
+        Input answer;
+        int source, listing;
+    };
+    const Case cases[] = {{{"1"}, 1, 0}, {{"4"}, 2, 2},      {{"0"}, 2, 2},
+                          {{"5"}, 2, 2}, {{"", true}, 2, 2}, {{"2.5"}, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.text.toStdString());
         dialogs.script_inputs({c.answer});
@@ -161,7 +164,8 @@ struct TasmFixture : EditorFixture {
         // Run from a folder with blanks in its name.
         QDir().mkpath(dir.filePath(QStringLiteral("my tools")));
         QFile::copy(stub, dir.filePath(QStringLiteral("my tools/stub asm")));
-        store.save_setting("TASM Path", dir.filePath(QStringLiteral("my tools/stub asm")).toStdString());
+        store.save_setting("TASM Path",
+                           dir.filePath(QStringLiteral("my tools/stub asm")).toStdString());
         store.save_setting_long("TASM time-out (unit 100ms)", 50);
     }
     void run_with(const char* mode)
@@ -182,8 +186,8 @@ TEST_F(TasmFixture, CleanRunLeavesListingAndImageBesideTheSource)
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
     EXPECT_EQ(read(QStringLiteral("prog.obj")), "\x3E\x05");
     const QByteArray lst = read(QStringLiteral("prog.lst"));
-    EXPECT_TRUE(lst.startsWith("stub assembler listing of " + (folder + "prog.lst").toLatin1()
-                               + "\r\n"))
+    EXPECT_TRUE(
+        lst.startsWith("stub assembler listing of " + (folder + "prog.lst").toLatin1() + "\r\n"))
         << lst.toStdString();
     EXPECT_EQ(listing().editor_bytes(), lst);
     EXPECT_EQ(read(QStringLiteral("prog.asm")), "\tLD A,5\r\n");   // no marks line for it
@@ -192,12 +196,20 @@ TEST_F(TasmFixture, CleanRunLeavesListingAndImageBesideTheSource)
 
 TEST_F(TasmFixture, FailedRunsReportAndRemoveTheOutputs)
 {
-    struct Case { const char* mode; QString message; int time_out; };
+    struct Case {
+        const char* mode;
+        QString message;
+        int time_out;
+    };
     const Case cases[] = {
-        {"errors", QStringLiteral("Assembly was not successful.\r\n"
-                                  "Your assembler source contains 2 errors."), 50},
-        {"nolisting", QStringLiteral("Assembly was not successful.\r\nTASM.EXE failed to "
-                                     "generate the expected files prog.lst and prog.obj!"), 50},
+        {"errors",
+         QStringLiteral("Assembly was not successful.\r\n"
+                        "Your assembler source contains 2 errors."),
+         50},
+        {"nolisting",
+         QStringLiteral("Assembly was not successful.\r\nTASM.EXE failed to "
+                        "generate the expected files prog.lst and prog.obj!"),
+         50},
         {"hang", QStringLiteral("Error: Time-out while waiting TASM to complete the process."), 3},
     };
     write(QStringLiteral("prog.asm"), "\tLD A,5\r\n");
@@ -239,9 +251,13 @@ TEST_F(ToolsFixture, EditorSetupPromptsKeepOrChangeValues)
 {
     asmedit::EditorSetupDialog d(ctx, w.get());
     const int a_tab = 11, a_undo = 13;   // rows of the assembler group
-    struct Case { Input answer; int row; int want; };
+    struct Case {
+        Input answer;
+        int row;
+        int want;
+    };
     const Case cases[] = {
-        {{"4.5"}, a_tab, 4}, {{"8.5"}, a_tab, 8}, {{"9"}, a_tab, 8},
+        {{"4.5"}, a_tab, 4}, {{"8.5"}, a_tab, 8},     {{"9"}, a_tab, 8},
         {{"7"}, a_undo, 7},  {{"", true}, a_undo, 7},   // a cancel keeps the value
         {{""}, a_undo, 0},                              // an empty answer is 0, in range
     };
@@ -287,4 +303,4 @@ TEST_F(ToolsFixture, EditorSetupSaveRefreshesEveryOpenPane)
     EXPECT_EQ(listing().tabWidth(), 3);
 }
 
-}  // namespace
+}   // namespace

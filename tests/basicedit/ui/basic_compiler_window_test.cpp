@@ -56,8 +56,8 @@ TEST_F(BasicWindowFixture, FileRoundTripWithMarksOnAndOff)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("BASIC Compiler - prog.bas"));
     EXPECT_EQ(w->file_path(), folder + QStringLiteral("prog.bas"));
     EXPECT_EQ(store.get_setting("Auto Start Bas File", ""), shell::byte_path(folder) + "prog.bas");
-    EXPECT_THAT(dialogs.popups(), ElementsAre(QStringLiteral("File ") + folder
-                                              + QStringLiteral("prog.bas saved.")));
+    EXPECT_THAT(dialogs.popups(),
+                ElementsAre(QStringLiteral("File ") + folder + QStringLiteral("prog.bas saved.")));
     const QByteArray file = read(QStringLiteral("prog.bas"));
     ASSERT_TRUE(file.startsWith(every_byte_text())) << file.left(80).toStdString();
     EXPECT_TRUE(file.mid(every_byte_text().size()).contains(marks_prefix));
@@ -180,9 +180,9 @@ TEST_F(BasicWindowFixture, UnsavedEditsAskYesNoCancelAndCancelKeepsThem)
         const char* command;
         platform::Answer answer;
     };
-    for (const Case& c : {Case{"menunew", platform::Answer::cancel},
-                          Case{"menuopen", platform::Answer::cancel},
-                          Case{"menunew", platform::Answer::yes}}) {   // Save As cancelled
+    for (const Case& c :
+         {Case{"menunew", platform::Answer::cancel}, Case{"menuopen", platform::Answer::cancel},
+          Case{"menunew", platform::Answer::yes}}) {   // Save As cancelled
         SCOPED_TRACE(c.command);
         dialogs.clear_shown();
         dialogs.script_messages({c.answer});
@@ -226,16 +226,14 @@ TEST_F(BasicWindowFixture, AutosaveRotatesItsCopiesBesideTheSource)
     w->set_autosave_tick_ms(60000);
     EXPECT_EQ(read_file(copy(1)), "a = 1\r\n");   // the text alone, no marker line
     QFile::remove(copy(1));
-    for (int i = 0; i < 12; ++i)
-        w->autosave_tick();   // the fourth copy goes to number 1 again
+    for (int i = 0; i < 12; ++i) w->autosave_tick();   // the fourth copy goes to number 1 again
     EXPECT_TRUE(QFile::exists(copy(1)));
     EXPECT_FALSE(QFile::exists(copy(4)));
     // An untitled text's copies go to the data folder.
     dialogs.script_messages({platform::Answer::no});
     trigger("menunew");
     EXPECT_EQ(w->autosave_folder(), ctx.data_folder + QStringLiteral("autosave/"));
-    for (int i = 0; i < 12; ++i)
-        w->autosave_tick();
+    for (int i = 0; i < 12; ++i) w->autosave_tick();
     EXPECT_TRUE(QFile::exists(ctx.data_folder + QStringLiteral("autosave/UNTITLED.autosave1.bas")));
 }
 
@@ -245,10 +243,10 @@ TEST_F(BasicWindowFixture, NewLineRepeatsLeadingTabsAndAsmPrefix)
         const char* line;
         const char* expected;   // the text after Enter at the line's end
     };
-    for (const Case& c : {Case{"ASM: ld a,1", "ASM: ld a,1\r\nASM:"},
-                          Case{"asm: ld a,1", "asm: ld a,1\r\n"},
-                          Case{"\t\t\tx = 1", "\t\t\tx = 1\r\n\t\t\t"},
-                          Case{"\t\t", "\t\t\r\n\t\t"}, Case{"x = 1", "x = 1\r\n"}}) {
+    for (const Case& c :
+         {Case{"ASM: ld a,1", "ASM: ld a,1\r\nASM:"}, Case{"asm: ld a,1", "asm: ld a,1\r\n"},
+          Case{"\t\t\tx = 1", "\t\t\tx = 1\r\n\t\t\t"}, Case{"\t\t", "\t\t\r\n\t\t"},
+          Case{"x = 1", "x = 1\r\n"}}) {
         SCOPED_TRACE(c.line);
         source().set_editor_bytes(c.line);
         source().set_caret_position(platform::SourceEditor::caret_end);
@@ -373,8 +371,7 @@ TEST_F(BasicWindowFixture, LayoutKeepsItsLeastSizeAndPlacesTheButtons)
 TEST_F(BasicWindowFixture, WheelFollowsItsTarget)
 {
     QByteArray t;
-    for (int i = 1; i <= 300; ++i)
-        t += "x = " + QByteArray::number(i) + "\r\n";
+    for (int i = 1; i <= 300; ++i) t += "x = " + QByteArray::number(i) + "\r\n";
     source().set_editor_bytes(t);
     EXPECT_EQ(w->wheel_target(), 1);
     const int before = source().first_visible_line();
@@ -384,7 +381,7 @@ TEST_F(BasicWindowFixture, WheelFollowsItsTarget)
     EXPECT_EQ(source().first_visible_line(), before);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -409,7 +406,7 @@ TEST_F(BasicWindowFixture, EditorSetupAndFormatTextKeepMarksCaretAndUndo)
     EXPECT_EQ(source().editor_bytes(), QByteArray("a = 1\r\nb = 2\r\nc = 3\r\n"));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -425,9 +422,9 @@ TEST_F(BasicWindowFixture, PrintWantsASavedFileWithText)
     trigger("menuprint");
     source().set_editor_bytes("Print 1\r\n");
     trigger("menuprint");
-    EXPECT_THAT(dialogs.popups(), testing::ElementsAre("Please save the file first.",
-                                                       "The editor is empty."));
+    EXPECT_THAT(dialogs.popups(),
+                testing::ElementsAre("Please save the file first.", "The editor is empty."));
     EXPECT_EQ(printed, QStringList{QStringLiteral("empty.bas|Print 1\r\n")});
 }
 
-}  // namespace
+}   // namespace

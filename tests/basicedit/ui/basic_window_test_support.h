@@ -30,10 +30,7 @@ struct BasicWindowFixture : testing::Test, TestContext<> {
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
-    ~BasicWindowFixture() override
-    {
-        w->set_second_editor(nullptr);
-    }
+    ~BasicWindowFixture() override { w->set_second_editor(nullptr); }
     platform::SourceEditor& source() { return *w->editor(); }
     static void trigger(basicedit::BasicSourceWindow& win, const char* name)
     {

@@ -83,4 +83,4 @@ TEST_F(SecondEditorFixture, ClosingTheCompilerWindowClosesThisOneAfterItsQuestio
     EXPECT_FALSE(w2->is_loaded());
 }
 
-}  // namespace
+}   // namespace

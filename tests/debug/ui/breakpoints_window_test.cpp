@@ -61,8 +61,8 @@ TEST_F(BreakpointsFixture, ClickingAnInstructionRowSetsAndRemovesItsBreakpoint)
     w.mouse_wheel(0, -120, 0, 0);
     EXPECT_EQ(w.scroll_bar()->value(), 1);
     w.click_row(11);   // 000A HALT
-    w.click_row(7);   // 0002 INC A
-    w.click_row(4);   // a comment: nothing
+    w.click_row(7);    // 0002 INC A
+    w.click_row(4);    // a comment: nothing
     EXPECT_EQ(w.list_label(0), "0002");
     EXPECT_EQ(w.list_label(1), "000A");
     EXPECT_EQ(w.list_label(2), "");
@@ -116,7 +116,8 @@ TEST_F(BreakpointsFixture, MissingListingIsMadeBesideTheProgramNotTakenFromTheLa
     EXPECT_TRUE(QFile::exists(t.path(QStringLiteral("prog/COUNT.lst"))));
     EXPECT_EQ(w.listing_location(), t.path(QStringLiteral("prog/COUNT.lst")));
     int rows = 0;
-    for (const std::string& line : w.listing().lines) rows += debug::instruction_row_address(line) >= 0;
+    for (const std::string& line : w.listing().lines)
+        rows += debug::instruction_row_address(line) >= 0;
     EXPECT_GE(rows, 6);
     EXPECT_EQ(w.listing().row_address[w.listing().first_line_of_address[0] - 1], 0);
 }
@@ -126,16 +127,17 @@ TEST_F(BreakpointsFixture, KeysRunTheMainWindowsCommands)
     program = copy(QStringLiteral("asm/count.obj"), QStringLiteral("count.obj"));
     copy(QStringLiteral("asm/count.lst"), QStringLiteral("count.lst"));
     w.open_window();
-    QTest::keyClick(&w, Qt::Key_F2);                          // no run: nothing
-    QTest::keyClick(&w, Qt::Key_F2, Qt::ControlModifier);     // always
+    QTest::keyClick(&w, Qt::Key_F2);                        // no run: nothing
+    QTest::keyClick(&w, Qt::Key_F2, Qt::ControlModifier);   // always
     QTest::keyClick(&w, Qt::Key_F1);
     running = true;
-    QTest::keyClick(&w, Qt::Key_F1);                          // a run: nothing
+    QTest::keyClick(&w, Qt::Key_F1);   // a run: nothing
     QTest::keyClick(&w, Qt::Key_F2);
-    QTest::keyClick(&w, Qt::Key_F3, Qt::ShiftModifier);       // modifiers must match
+    QTest::keyClick(&w, Qt::Key_F3, Qt::ShiftModifier);   // modifiers must match
     QTest::keyClick(&w, Qt::Key_F3);
     QTest::keyClick(&w, Qt::Key_F6, Qt::ControlModifier);
-    EXPECT_EQ(commands, (QStringList{"menuspeed2", "menustart", "menustep", "menustop", "menuspeed6"}));
+    EXPECT_EQ(commands,
+              (QStringList{"menuspeed2", "menustart", "menustep", "menustop", "menuspeed6"}));
 }
 
 TEST_F(BreakpointsFixture, HoldPcFollowsARunThroughTheListing)
@@ -173,4 +175,4 @@ TEST_F(BreakpointsFixture, HoldPcFollowsARunThroughTheListing)
     EXPECT_EQ(w.scroll_bar()->value(), 42);   // only during a run
 }
 
-}  // namespace
+}   // namespace

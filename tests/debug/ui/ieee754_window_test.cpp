@@ -15,8 +15,9 @@ TEST(Ieee754Window, ConversionFillsTheFiveBoxesAndKeepsWindowOpenFlag)
     t.dialogs.script_inputs({{QStringLiteral("0.1")}, {QString(), true}});
     w.convert_click();
     EXPECT_EQ(w.box_text(1), " .1");
-    EXPECT_EQ(w.box_text(2), "SEEEEEEE  EMMMMMMM  MMMMMMMM  MMMMMMMM\n"
-                             "00111101  11001100  11001100  11001101");
+    EXPECT_EQ(w.box_text(2),
+              "SEEEEEEE  EMMMMMMM  MMMMMMMM  MMMMMMMM\n"
+              "00111101  11001100  11001100  11001101");
     EXPECT_EQ(w.box_text(3), "3D CC CC CD");
     EXPECT_EQ(w.box_text(4), " .100000001490116");
     EXPECT_EQ(w.box_text(5), " 7.450581E-09");
@@ -27,4 +28,4 @@ TEST(Ieee754Window, ConversionFillsTheFiveBoxesAndKeepsWindowOpenFlag)
     EXPECT_FALSE(t.ctx.window_open[shell::Form::ieee754]);
 }
 
-}  // namespace
+}   // namespace

@@ -108,7 +108,8 @@ TEST_F(LogFixture, SavedLogOpensAgainAndAFileIgnoresTheRun)
     t.dialogs.script_files({{written, 1}});
     t.dialogs.script_messages({platform::Answer::no});
     w.save_log_file();
-    EXPECT_EQ(t.dialogs.messages().value(0), "Do you want to overwrite existing file " + written + "?");
+    EXPECT_EQ(t.dialogs.messages().value(0),
+              "Do you want to overwrite existing file " + written + "?");
 }
 
 TEST_F(LogFixture, LinesReadFromAFileWhileNoColorsIsTickedStayWhite)
@@ -129,10 +130,15 @@ TEST_F(LogFixture, LinesReadFromAFileWhileNoColorsIsTickedStayWhite)
 TEST_F(LogFixture, BadFilesGiveTheirNoticeAndAnEmptyLiveViewer)
 {
     const std::string line = record(1) + "\r\n";
-    struct Case { QByteArray bytes; const char* notice; };
+    struct Case {
+        QByteArray bytes;
+        const char* notice;
+    };
     const Case cases[] = {
-        {QByteArray::fromStdString(line + "\r\n"), "The log file is corrupted."},   // last line empty
-        {QByteArray::fromStdString(line + record(2).substr(0, 104) + "\r\n"), "The log file is corrupted."},
+        {QByteArray::fromStdString(line + "\r\n"),
+         "The log file is corrupted."},   // last line empty
+        {QByteArray::fromStdString(line + record(2).substr(0, 104) + "\r\n"),
+         "The log file is corrupted."},
         {QByteArray::fromStdString(line + record(2) + "x\r\n"), "The log file is corrupted."},
     };
     for (const Case& c : cases) {
@@ -186,4 +192,4 @@ TEST_F(LogFixture, ClosingTheWindowDuringARead)
     EXPECT_FALSE(t.ctx.window_open[shell::Form::log_viewer]);
 }
 
-}  // namespace
+}   // namespace

@@ -113,4 +113,4 @@ TEST(TextViewerWindow, ClosingDuringALoadStopsTheReader)
     EXPECT_FALSE(w.loading());
 }
 
-}  // namespace
+}   // namespace

@@ -71,4 +71,4 @@ TEST(ToolWindowOnTop, BoxIsStoredUnderTheWindowsNumberAndRestoredOnOpening)
     EXPECT_EQ(t.store.get_setting("On Top 16", ""), "1");
 }
 
-}  // namespace
+}   // namespace

@@ -59,7 +59,8 @@ TEST_F(JoinedTools, LoadBuildsTheWatchListAndClearEmptiesIt)
     auto* watch = dynamic_cast<debug::WatchWindow*>(windows.window(shell::Form::watch));
     ASSERT_NE(watch, nullptr);
     watch->paint_now();
-    EXPECT_TRUE(watch->display()->toPlainText().startsWith("count (FEFE) = \t0\nflags(0) (FEFB) = \t0\n"));
+    EXPECT_TRUE(
+        watch->display()->toPlainText().startsWith("count (FEFE) = \t0\nflags(0) (FEFB) = \t0\n"));
     window->clear_memory();
     watch->paint_now();
     EXPECT_EQ(watch->display()->toPlainText(), "");
@@ -116,12 +117,13 @@ TEST(ToolsAtUltimate, LeaveTheWindowsAsSingleStepsDo)
     };
     const auto run_to_breakpoint = [](shell::SimRate rate) {
         JoinedToolsRig r;
-        std::string source = "\tORG 0\n\tLD SP,0F000H\n\tLD BC,150\n"
-                             "OUTER:\tLD HL,4000H\n\tLD D,30\n"
-                             "INNER:\tLD (HL),C\n\tINC HL\n\tINC HL\n\tDEC D\n\tJR NZ,INNER\n"
-                             "\tCALL FAR\n\tLD A,C\n\tAND 7\n\tADD A,A\n\tLD L,A\n\tLD H,40H\n"
-                             "\tLD (HL),B\n\tDEC BC\n\tLD A,B\n\tOR C\n\tJP NZ,OUTER\n\tLD (4032H),A\n\tCALL FAR\n"
-                             "DONE:\tHALT\n";
+        std::string source =
+            "\tORG 0\n\tLD SP,0F000H\n\tLD BC,150\n"
+            "OUTER:\tLD HL,4000H\n\tLD D,30\n"
+            "INNER:\tLD (HL),C\n\tINC HL\n\tINC HL\n\tDEC D\n\tJR NZ,INNER\n"
+            "\tCALL FAR\n\tLD A,C\n\tAND 7\n\tADD A,A\n\tLD L,A\n\tLD H,40H\n"
+            "\tLD (HL),B\n\tDEC BC\n\tLD A,B\n\tOR C\n\tJP NZ,OUTER\n\tLD (4032H),A\n\tCALL FAR\n"
+            "DONE:\tHALT\n";
         for (int i = 0; i < 80; ++i) source += "\tNOP\n";
         source += "FAR:\tLD (4050H),A\n\tLD (4038H),A\n\tRET\n\tEND\n";
         const std::filesystem::path folder = r.dir.path().toStdString();
@@ -176,4 +178,4 @@ TEST(ToolsAtUltimate, LeaveTheWindowsAsSingleStepsDo)
     EXPECT_EQ(ultimate.watch_text, fast.watch_text);
 }
 
-}  // namespace
+}   // namespace

@@ -66,9 +66,9 @@ TEST_F(WatchFixture, EnterAndEscapePressClose)
         w.open_window();
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
-                                                    : static_cast<QWidget*>(&w),
-                        key);
+        QTest::keyClick(
+            QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&w),
+            key);
         EXPECT_FALSE(w.isVisible());
         EXPECT_FALSE(t.ctx.window_open[debug::WatchWindow::form_number]);
     }
@@ -123,7 +123,8 @@ TEST_F(WatchFixture, WritesGivenAtOnceActAsEveryStepsWrite)
     for (int run = 0; run < 50; ++run) {
         SCOPED_TRACE(run);
         std::vector<std::uint16_t> writes;   // a step without a write keeps the address
-        for (int n = steps(rng); n > 0; --n) writes.push_back(static_cast<std::uint16_t>(address(rng)));
+        for (int n = steps(rng); n > 0; --n)
+            writes.push_back(static_cast<std::uint16_t>(address(rng)));
         const debug::WatchTracking before = list.tracking;
         const int view = w.scroll_bar()->value();
         for (std::uint16_t a : writes) {
@@ -270,4 +271,4 @@ TEST(WatchAddDialog, RefusalKeepsTheDialogOpenAndAddedVariableReachesWatchDat)
     EXPECT_EQ(dat.readAll(), "file1|/x/p.hex|counter,3,65280,0,\r\n");
 }
 
-}  // namespace
+}   // namespace

@@ -46,8 +46,8 @@ struct DisassemblerFixture : testing::Test, TestContext<ScriptPacer> {
     DisassemblerFixture()
     {
         options.last_path = dir.path() + QStringLiteral("/");
-        w = std::make_unique<disasm::DisassemblerWindow>(
-            ctx, windows, [this] { return simulator_program; });
+        w = std::make_unique<disasm::DisassemblerWindow>(ctx, windows,
+                                                         [this] { return simulator_program; });
     }
     QString file(const QString& name, const QByteArray& bytes)
     {
@@ -67,8 +67,8 @@ struct DisassemblerFixture : testing::Test, TestContext<ScriptPacer> {
     {
         std::vector<std::uint8_t> memory(0x10000, 0);
         std::copy(bytes.begin(), bytes.end(), memory.begin() + at);
-        return QByteArray::fromStdString(shell::intel_hex_text(memory.data(),
-                                                               at + bytes.size() - 1));
+        return QByteArray::fromStdString(
+            shell::intel_hex_text(memory.data(), at + bytes.size() - 1));
     }
     void load(const QString& path, int filter)
     {
@@ -91,7 +91,7 @@ TEST_F(DisassemblerFixture, LoadsRawAndHexFilesByFilterAndExtension)
         const char* name;
         QByteArray bytes;
         int filter;
-        int size;          // dis_size after the load
+        int size;   // dis_size after the load
         const char* report;
     } cases[] = {
         {"full.obj", QByteArray(0x10000, '\x01'), 3, 65536, "Total 65536 (64K) bytes loaded."},
@@ -181,12 +181,15 @@ TEST_F(DisassemblerFixture, DisassembleShowsTheListingInTheChosenForm)
             progress << w->progress_line(1)->text() << w->progress_line(2)->text();
     };
     w->action(QStringLiteral("menudisassemble2"))->trigger();
-    EXPECT_EQ(progress, (QStringList{QStringLiteral("Performing pass 1."), QStringLiteral("Line  1")}));
+    EXPECT_EQ(progress,
+              (QStringList{QStringLiteral("Performing pass 1."), QStringLiteral("Line  1")}));
     EXPECT_FALSE(w->progress_frame()->isVisibleTo(w.get()));
     EXPECT_TRUE(w->progress_line(1)->text().isEmpty());
     const QStringList rows = listing().split(QLatin1Char('\n'));
-    EXPECT_THAT(rows, testing::Contains(QStringLiteral("0001   0000 C3 07 00    L0003:  JP L0001")));
-    EXPECT_THAT(rows, testing::Contains(QStringLiteral("0005   0009 CD 00 00    L0002:  CALL L0003")));
+    EXPECT_THAT(rows,
+                testing::Contains(QStringLiteral("0001   0000 C3 07 00    L0003:  JP L0001")));
+    EXPECT_THAT(rows,
+                testing::Contains(QStringLiteral("0005   0009 CD 00 00    L0002:  CALL L0003")));
 
     // Switching the form lists again at once.
     w->action(QStringLiteral("menunoopcodes"))->trigger();
@@ -254,7 +257,6 @@ TEST_F(DisassemblerFixture, SavesBothFormsUnderTheirExtension)
     ASSERT_EQ(a.obj.size(), 13u);
     EXPECT_TRUE(std::equal(a.obj.begin(), a.obj.end(), program.begin(),
                            [](std::uint8_t x, char y) { return x == std::uint8_t(y); }));
-
 }
 
 TEST_F(DisassemblerFixture, SaveRefusalsWriteNothing)
@@ -349,8 +351,8 @@ TEST_F(DisassemblerFixture, LongPathShowsItsLastCharacters)
     for (int length : {55, 56}) {
         SCOPED_TRACE(length);
         const QString folder = dir.path() + QLatin1Char('/');
-        const QString path = folder + QString(length - folder.size() - 4, QLatin1Char('x'))
-                             + QStringLiteral(".obj");
+        const QString path =
+            folder + QString(length - folder.size() - 4, QLatin1Char('x')) + QStringLiteral(".obj");
         ASSERT_EQ(path.size(), length);
         load(file(path.mid(folder.size()), program), 1);
         EXPECT_EQ(!w->path_label_short()->isHidden(), length >= 56);
@@ -360,4 +362,4 @@ TEST_F(DisassemblerFixture, LongPathShowsItsLastCharacters)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -19,8 +19,8 @@ QString run_tool(const QString& tool, const QStringList& args)
     QProcess p;
     p.start(path, args);
     if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        ADD_FAILURE() << tool.toStdString() << " failed: "
-                      << p.readAllStandardError().toStdString();
+        ADD_FAILURE() << tool.toStdString()
+                      << " failed: " << p.readAllStandardError().toStdString();
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -59,7 +59,7 @@ struct PdfPrint {
     }
 };
 
-}  // namespace
+}   // namespace
 
 TEST(PrintText, PdfHasTheHeaderFirstAndNoHeaderOnlyPage)
 {
@@ -75,8 +75,7 @@ TEST(PrintText, PdfHasTheHeaderFirstAndNoHeaderOnlyPage)
     const QStringList pages = pdf_page_texts(out.path);
     ASSERT_EQ(pages.size(), printed);
     // pdftotext keeps the words of a line, not the exact run of blanks between them.
-    EXPECT_EQ(pages[0].split(QLatin1Char('\n'))[0].simplified(),
-              QStringLiteral("Page 1 demo.asm"));
+    EXPECT_EQ(pages[0].split(QLatin1Char('\n'))[0].simplified(), QStringLiteral("Page 1 demo.asm"));
     for (int i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_THAT(pages[i].toStdString(), testing::HasSubstr("row"));   // a body on each page

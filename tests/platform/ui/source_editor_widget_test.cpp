@@ -11,8 +11,7 @@ using platform::SourceEditor;
 QByteArray every_byte_source()
 {
     QByteArray text("\tLD A,1\r\n");
-    for (int b = 0; b < 256; ++b)
-        text.append(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b) text.append(static_cast<char>(b));
     text.append("\r\n\tNOP\r\n\tEND");
     return text;
 }
@@ -74,9 +73,7 @@ TEST(SourceEditor, MarksStayOnTheirLinesThroughMultiLineChangesAndComeBackWithUn
     };
     const Case cases[] = {
         {"whole text",
-         [](SourceEditor& e) {
-             e.set_text_keeping_marks("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6");
-         },
+         [](SourceEditor& e) { e.set_text_keeping_marks("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6"); },
          "l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6", QStringLiteral("2,2,5"), QStringLiteral("1,3")},
         {"lines 2-4, as many lines back",
          [](SourceEditor& e) {
@@ -223,7 +220,7 @@ TEST(SourceEditor, EnterSignalsANewLineAndWritesCrLf)
     EXPECT_EQ(e.editor_bytes(), QByteArray("\tLD A,1\r\n"));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -242,8 +239,7 @@ TEST(SourceEditor, LongTextShownAtItsEndIsColouredWhereverItIsScrolledTo)
     e.finish_setup();
     e.keyword_add(QStringLiteral("NOP"));
     QByteArray text;
-    for (int i = 0; i < 40000; ++i)
-        text.append("\tNOP\t; a comment line\r\n");   // 920 KB
+    for (int i = 0; i < 40000; ++i) text.append("\tNOP\t; a comment line\r\n");   // 920 KB
     e.load_file_bytes(text, false);
     e.resize(400, 300);
     e.show();
@@ -299,4 +295,4 @@ TEST(SourceEditor, ALoadedTextIsColouredAndNumberedAsAnEditedOneIs)
     EXPECT_EQ(style_at(e, e.lines() - 1), keyword);
 }
 
-}  // namespace
+}   // namespace

@@ -70,8 +70,8 @@ TEST_F(HelpFixture, EachHelpItemOpensItsManualAtTheFirstTopic)
     };
     const Case cases[] = {
         {"menuhelptopics", "Help Topics", DocKind::topics, "Welcome"},
-        {"menubasiccompilerreferencemanual", "BASIC Compiler Reference Manual",
-         DocKind::reference, "About The BASIC Compiler"},
+        {"menubasiccompilerreferencemanual", "BASIC Compiler Reference Manual", DocKind::reference,
+         "About The BASIC Compiler"},
         {"menuexternalmodulesmanual", "External Modules Manual", DocKind::modules,
          "External Modules"},
     };
@@ -87,12 +87,16 @@ TEST_F(HelpFixture, EachHelpItemOpensItsManualAtTheFirstTopic)
         EXPECT_EQ(viewer->grid()->currentRow(), 0);
         EXPECT_EQ(viewer->top_line(), 0);
         EXPECT_EQ(viewer->text_pane()->document()->firstBlock().text(), c.first_topic);
-        EXPECT_TRUE(viewer->text_pane()->document()->firstBlock().begin().fragment()
-                        .charFormat().fontUnderline());
+        EXPECT_TRUE(viewer->text_pane()
+                        ->document()
+                        ->firstBlock()
+                        .begin()
+                        .fragment()
+                        .charFormat()
+                        .fontUnderline());
         // The shipped copy now lives in the data folder, where the user may edit it.
-        EXPECT_TRUE(QFile::exists(ctx.data_folder
-                                  + platform::latin1(services::help_document_file(c.kind)
-                                                         .file_name)));
+        EXPECT_TRUE(QFile::exists(
+            ctx.data_folder + platform::latin1(services::help_document_file(c.kind).file_name)));
     }
     EXPECT_TRUE(dialogs.messages().isEmpty());
     // The menu shows the items once the viewer has joined.
@@ -130,11 +134,9 @@ TEST_F(HelpFixture, FocusKeywordReachesTheEntryOfTheStatementsFirstWord)
         const char* entry;   // null: nothing moves
     };
     const Case cases[] = {
-        {"Dim x As Long", "    Dim"},
-        {"\tPrint 1, x", "    Print"},
-        {"ASM: ld a,1", "    ASM"},   // reached only by its alias
-        {"Frobnicate 1", nullptr},
-        {"dim x As Long", nullptr},   // keywords keep their capitals
+        {"Dim x As Long", "    Dim"}, {"\tPrint 1, x", "    Print"},
+        {"ASM: ld a,1", "    ASM"},                                 // reached only by its alias
+        {"Frobnicate 1", nullptr},    {"dim x As Long", nullptr},   // keywords keep their capitals
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -152,10 +154,9 @@ TEST_F(HelpFixture, FocusKeywordReachesTheEntryOfTheStatementsFirstWord)
         QTableWidget* grid = viewer->grid();
         if (grid->verticalScrollBar()->value() < grid->verticalScrollBar()->maximum())
             EXPECT_EQ(viewer->top_row(), std::max(row - 4, 0));
-        else
-            EXPECT_LE(viewer->top_row(), std::max(row - 4, 0));
-        EXPECT_TRUE(grid->viewport()->rect().intersects(
-            grid->visualRect(grid->model()->index(row, 0))));
+        else EXPECT_LE(viewer->top_row(), std::max(row - 4, 0));
+        EXPECT_TRUE(
+            grid->viewport()->rect().intersects(grid->visualRect(grid->model()->index(row, 0))));
         EXPECT_EQ(viewer->top_line(),
                   viewer->document().topic_entries[static_cast<std::size_t>(row)].line);
     }
@@ -191,8 +192,9 @@ TEST_F(HelpFixture, CopiesPutTheExactTextsOnTheClipboard)
     const auto& doc = viewer->document();
     for (const bool body_only : {false, true}) {
         SCOPED_TRACE(body_only);
-        viewer->action(body_only ? QStringLiteral("menucopyhtmlbodyonly")
-                                 : QStringLiteral("menucopyhtml"))
+        viewer
+            ->action(body_only ? QStringLiteral("menucopyhtmlbodyonly")
+                               : QStringLiteral("menucopyhtml"))
             ->trigger();
         EXPECT_EQ(clipboard_text(), platform::latin1(services::export_html(
                                         doc, "Z80 Corvantis", "Help Topics", body_only)));
@@ -211,15 +213,15 @@ TEST_F(HelpFixture, CopyRtfCarriesTheStylesOfTheSelection)
     const QByteArray whole = data->data(QStringLiteral("text/rtf"));
     EXPECT_TRUE(whole.startsWith("{\\rtf1"));
     EXPECT_TRUE(whole.endsWith("}"));
-    for (const char* part : {"\\red0\\green0\\blue200;", "\\red0\\green150\\blue200;",
-                             "\\red100\\green0\\blue200;", "\\fs20", "Lucida Console",
-                             "{\\cf1\\b\\ul About The BASIC Compiler}", "{\\f1\\cf3 Dim i",
-                             "{\\cf5\\ul Output}", "\\li200"})
+    for (const char* part :
+         {"\\red0\\green0\\blue200;", "\\red0\\green150\\blue200;", "\\red100\\green0\\blue200;",
+          "\\fs20", "Lucida Console", "{\\cf1\\b\\ul About The BASIC Compiler}", "{\\f1\\cf3 Dim i",
+          "{\\cf5\\ul Output}", "\\li200"})
         EXPECT_TRUE(whole.contains(part)) << part;
 
     // Only the selected characters go, with the style of their line.
-    const int line = viewer->document().topic_entries[static_cast<std::size_t>(
-                                                          row_of("    Gosub"))].line;
+    const int line =
+        viewer->document().topic_entries[static_cast<std::size_t>(row_of("    Gosub"))].line;
     QTextCursor c(viewer->text_pane()->document()->findBlockByNumber(line));
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     viewer->text_pane()->setTextCursor(c);
@@ -243,7 +245,8 @@ TEST_F(HelpFixture, AManualThatCannotBePlacedIsReportedAndTheViewerKeepsWorking)
     choose("menuexternalmodulesmanual");
     ASSERT_EQ(dialogs.messages().size(), 1);
     const QString message = dialogs.messages().front();
-    EXPECT_TRUE(message.contains(QStringLiteral("externalmodulesmanual.txt"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("externalmodulesmanual.txt")))
+        << message.toStdString();
     EXPECT_TRUE(message.contains(ctx.data_folder)) << message.toStdString();
     EXPECT_EQ(dialogs.shown().back().style, platform::MsgStyle::error);
     // The window still shows the document it had, under that document's caption.
@@ -351,4 +354,4 @@ TEST_F(HelpFixture, SplitterFontAndOnTopFollowTheirSettings)
     EXPECT_FALSE(on_top->isChecked());
 }
 
-}  // namespace
+}   // namespace

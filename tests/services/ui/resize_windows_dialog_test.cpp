@@ -34,10 +34,16 @@ TEST_F(ResizeFixture, SlidersKeepToFivePercentSteps)
     s->setValue(200);
     EXPECT_EQ(value(0), "200%");
     s->setValue(120);
-    struct Case { Qt::Key key; int value; };
+    struct Case {
+        Qt::Key key;
+        int value;
+    };
     // A step up comes back at once; a step down lands on the step below.
-    const Case keys[] = {{Qt::Key_Right, 120}, {Qt::Key_Left, 115}, {Qt::Key_PageUp, 120},
-                         {Qt::Key_Left, 115}, {Qt::Key_Left, 110}};
+    const Case keys[] = {{Qt::Key_Right, 120},
+                         {Qt::Key_Left, 115},
+                         {Qt::Key_PageUp, 120},
+                         {Qt::Key_Left, 115},
+                         {Qt::Key_Left, 110}};
     for (const Case& k : keys) {
         QTest::keyClick(s, k.key);
         EXPECT_EQ(s->value(), k.value);
@@ -135,4 +141,4 @@ TEST_F(ResizeFixture, EscapeDoesNotLeaveTheDialog)
     EXPECT_TRUE(dialog->isVisible());
 }
 
-}  // namespace
+}   // namespace

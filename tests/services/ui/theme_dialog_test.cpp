@@ -13,7 +13,10 @@ namespace {
 using services::ThemeColor;
 using services::ThemeDialog;
 
-QColor rgb(services::Rgb c) { return QColor::fromRgb(c); }
+QColor rgb(services::Rgb c)
+{
+    return QColor::fromRgb(c);
+}
 
 QColor theme_color(const char* theme, ThemeColor c)
 {
@@ -41,10 +44,7 @@ struct ThemeDialogFixture : MainFixture {
     }
     void click(const char* theme) const { QTest::mouseClick(label(theme), Qt::LeftButton); }
     QColor main_back() const { return window->palette().color(QPalette::Window); }
-    bool frames_bordered() const
-    {
-        return !window->panel()->findChild<QGroupBox*>()->isFlat();
-    }
+    bool frames_bordered() const { return !window->panel()->findChild<QGroupBox*>()->isFlat(); }
 };
 
 TEST_F(ThemeDialogFixture, ClickAppliesAndStoresTheThemeAtOnce)
@@ -67,7 +67,9 @@ TEST_F(ThemeDialogFixture, ClickAppliesAndStoresTheThemeAtOnce)
 
 TEST_F(ThemeDialogFixture, CancelAfterThreeClicksBringsBackTheOpeningTheme)
 {
-    struct Case { const char* how; };
+    struct Case {
+        const char* how;
+    };
     for (const Case& k : {Case{"Cancel"}, Case{"Escape"}}) {
         SCOPED_TRACE(k.how);
         open("Copper", "0");
@@ -124,7 +126,8 @@ TEST_F(ThemeDialogFixture, ShowFramesSwitchesTheRegisterPanelsFrames)
     EXPECT_EQ(store.get_setting("Color Theme Border", ""), "0");
     EXPECT_FALSE(frames_bordered());
     dialog->select_button()->click();
-    dialog = std::make_unique<ThemeDialog>(ctx, [] {}, window.get());
+    dialog = std::make_unique<ThemeDialog>(
+        ctx, [] {}, window.get());
     EXPECT_FALSE(dialog->frames_box()->isChecked());
 }
 
@@ -164,4 +167,4 @@ TEST_F(MainFixture, ChangeMainFontStoresAndAppliesTheChosenFamily)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -36,14 +36,15 @@ struct BusServer : ModuleFixture {
             program = prefix.takeFirst();
             prefix << gdbus;
         }
-        p.start(program, prefix + QStringList{QStringLiteral("call"), QStringLiteral("--session"),
-                                   QStringLiteral("--dest"),
-                                   QLatin1String(views::DbusServer::service_name),
-                                   QStringLiteral("--object-path"),
-                                   QLatin1String(views::DbusServer::object_path),
-                                   QStringLiteral("--method"),
-                                   QStringLiteral("org.z80corvantis.server.") + method}
-                           + args);
+        p.start(program, prefix
+                             + QStringList{QStringLiteral("call"), QStringLiteral("--session"),
+                                           QStringLiteral("--dest"),
+                                           QLatin1String(views::DbusServer::service_name),
+                                           QStringLiteral("--object-path"),
+                                           QLatin1String(views::DbusServer::object_path),
+                                           QStringLiteral("--method"),
+                                           QStringLiteral("org.z80corvantis.server.") + method}
+                             + args);
         EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000))
             << method.toStdString();
         if (exit_code) *exit_code = p.exitCode();
@@ -58,30 +59,34 @@ TEST_F(BusServer, AnOutsideClientReadsAndWritesARunningProgram)
     load({0x3E, 0x42, 0x18, 0xFE});   // LD A,42H; JR $
     run.select_rate(shell::SimRate::extremely_fast);
     bool checked = false;
-    pacer.then([this] { return m.instruction_count >= 50; }, [&] {
-        EXPECT_EQ(call(QStringLiteral("setmem"), {QStringLiteral("4660"), QStringLiteral("171")}),
-                  QStringLiteral("()"));
-        EXPECT_EQ(m.memory[0x1234], 0xAB);
-        EXPECT_EQ(call(QStringLiteral("getmem"), {QStringLiteral("4660")}),
-                  QStringLiteral("(%1,)").arg(server.getmem(0x1234)));
-        EXPECT_EQ(call(QStringLiteral("getmem"), {QStringLiteral("65536")}),
-                  QStringLiteral("(-1,)"));
-        call(QStringLiteral("setio"), {QStringLiteral("32"), QStringLiteral("85")});
-        EXPECT_EQ(m.io_ports[0x20], 0x55);
-        EXPECT_EQ(call(QStringLiteral("getio"), {QStringLiteral("32")}), QStringLiteral("(85,)"));
-        EXPECT_EQ(call(QStringLiteral("geta")),
-                  QStringLiteral("(%1,)").arg(server.get_register(11)));
-        EXPECT_EQ(call(QStringLiteral("getpc")), QStringLiteral("(2,)"));
-        EXPECT_EQ(call(QStringLiteral("getinst")),
-                  QStringLiteral("('%1',)").arg(QString::fromStdString(server.getinst())));
-        EXPECT_EQ(call(QStringLiteral("getcrystal")), QStringLiteral("('4.0',)"));
-        // By dispatch id: getmem is 60030000h.
-        EXPECT_EQ(call(QStringLiteral("dispatch"),
-                       {QString::number(views::server_dispid_base), QStringLiteral("[4660]")}),
-                  QStringLiteral("(<171>,)"));
-        checked = true;
-        run.stop();
-    });
+    pacer.then(
+        [this] { return m.instruction_count >= 50; },
+        [&] {
+            EXPECT_EQ(
+                call(QStringLiteral("setmem"), {QStringLiteral("4660"), QStringLiteral("171")}),
+                QStringLiteral("()"));
+            EXPECT_EQ(m.memory[0x1234], 0xAB);
+            EXPECT_EQ(call(QStringLiteral("getmem"), {QStringLiteral("4660")}),
+                      QStringLiteral("(%1,)").arg(server.getmem(0x1234)));
+            EXPECT_EQ(call(QStringLiteral("getmem"), {QStringLiteral("65536")}),
+                      QStringLiteral("(-1,)"));
+            call(QStringLiteral("setio"), {QStringLiteral("32"), QStringLiteral("85")});
+            EXPECT_EQ(m.io_ports[0x20], 0x55);
+            EXPECT_EQ(call(QStringLiteral("getio"), {QStringLiteral("32")}),
+                      QStringLiteral("(85,)"));
+            EXPECT_EQ(call(QStringLiteral("geta")),
+                      QStringLiteral("(%1,)").arg(server.get_register(11)));
+            EXPECT_EQ(call(QStringLiteral("getpc")), QStringLiteral("(2,)"));
+            EXPECT_EQ(call(QStringLiteral("getinst")),
+                      QStringLiteral("('%1',)").arg(QString::fromStdString(server.getinst())));
+            EXPECT_EQ(call(QStringLiteral("getcrystal")), QStringLiteral("('4.0',)"));
+            // By dispatch id: getmem is 60030000h.
+            EXPECT_EQ(call(QStringLiteral("dispatch"),
+                           {QString::number(views::server_dispid_base), QStringLiteral("[4660]")}),
+                      QStringLiteral("(<171>,)"));
+            checked = true;
+            run.stop();
+        });
     run.start();
     EXPECT_TRUE(checked);
     EXPECT_FALSE(run.state.sim_running);
@@ -177,4 +182,4 @@ TEST_F(BusServer, CallersOfAnotherUserAreRefused)
     EXPECT_EQ(m.memory[0x1234], 0x01);
 }
 
-}  // namespace
+}   // namespace

@@ -21,7 +21,7 @@ struct ModuleFixture : testing::Test, TestContext<> {
     corvantis_server table = views::make_server_table(server);
     QString folder = dir.filePath(QStringLiteral("modules"));
     views::ModuleSlots modules{store, dialogs, views::library_module_factory({folder}, &table),
-                             [this] { return run.state.sim_running; }};
+                               [this] { return run.state.sim_running; }};
     QLibrary library{QStringLiteral(CORVANTIS_TEST_MODULE)};
     const char* (*module_log)() = nullptr;
     void (*module_answer)(const char*, int, int) = nullptr;
@@ -37,8 +37,7 @@ struct ModuleFixture : testing::Test, TestContext<> {
         reinterpret_cast<void (*)()>(library.resolve("test_module_clear"))();
         QDir().mkpath(folder);
         for (const char* name : {"A", "B", "C", "ReadOnly", "Thrower", "Driver", "Resetter",
-                                 "Changer", "InitResetter",
-                                 "None"})
+                                 "Changer", "InitResetter", "None"})
             write_manifest(folder + QStringLiteral("/test-%1.module").arg(QLatin1String(name)),
                            QStringLiteral("Test.") + QLatin1String(name));
         ctx.services.steps.modules = &modules;

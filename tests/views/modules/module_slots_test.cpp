@@ -146,7 +146,11 @@ TEST_F(ModuleFixture, AProgIdWithoutAManifestShowsTheBoxAndKeepsTheSlotCalledSil
     // A manifest one folder up, where a ProgID made into a path would lead.
     write_manifest(dir.filePath(QStringLiteral("x.y.module")), QStringLiteral("Test.A"));
     write_manifest(folder + QStringLiteral("/bad.module"), QStringLiteral("Test.Elsewhere"));
-    struct Case { const char* progid; int slot; const char* reason; };
+    struct Case {
+        const char* progid;
+        int slot;
+        const char* reason;
+    };
     const char* no_manifest = "No *.module manifest declares this ProgID.";
     for (const Case c : {Case{"Unknown.Thing", 2, no_manifest}, Case{"../x.y", 4, no_manifest},
                          Case{"Test.None", 5, "The module made no object for this ProgID."},
@@ -156,7 +160,9 @@ TEST_F(ModuleFixture, AProgIdWithoutAManifestShowsTheBoxAndKeepsTheSlotCalledSil
         configure({{c.slot, c.progid}});
         EXPECT_EQ(dialogs.messages(),
                   QStringList{QStringLiteral("Could not establish connection with External "
-                                             "Module %1.\r\n%2").arg(c.slot).arg(c.reason)});
+                                             "Module %1.\r\n%2")
+                                  .arg(c.slot)
+                                  .arg(c.reason)});
         EXPECT_EQ(dialogs.shown().at(0).style, platform::MsgStyle::error);
         EXPECT_TRUE(modules.module_present(c.slot));
         EXPECT_FALSE(modules.has_object(c.slot));
@@ -186,7 +192,10 @@ TEST_F(ModuleFixture, AFailedCreationSaysWhyOnASecondLine)
                    not_library);
     write_manifest(folder + QStringLiteral("/x-qt.module"), QStringLiteral("X.NoEntry"),
                    QString::fromLocal8Bit(qt_core.dli_fname));
-    struct Case { const char* progid; QString reason; };
+    struct Case {
+        const char* progid;
+        QString reason;
+    };
     const Case cases[] = {
         {"Unknown.Thing", QStringLiteral("No *.module manifest declares this ProgID.")},
         {"X.Absent", QStringLiteral("The library %1 was not found.").arg(absent)},
@@ -319,17 +328,22 @@ TEST_F(ModuleFixture, AResetAskedForAtStartWaitsForTheRunLoopAndHappensOnce)
     run.select_rate(shell::SimRate::ultimate);
     std::int64_t before_reset = 0;
     // The real pacer processes events in its yields; this one does when told.
-    pacer.then([this] { return m.instruction_count >= 100; }, [&] {
-        before_reset = m.instruction_count;
-        QCoreApplication::processEvents();
-    });
-    pacer.then([&] { return m.last.kind != core::TextKind::reset && m.instruction_count >= 10
-                               && m.instruction_count < before_reset; },
-               [this] { run.stop(); });
-    pacer.then([this] { return !run.state.sim_running; }, [this] {
-        ADD_FAILURE() << "a run loop goes on after the run ended";
-        run.state.reset_held = true;   // ends it
-    });
+    pacer.then([this] { return m.instruction_count >= 100; },
+               [&] {
+                   before_reset = m.instruction_count;
+                   QCoreApplication::processEvents();
+               });
+    pacer.then(
+        [&] {
+            return m.last.kind != core::TextKind::reset && m.instruction_count >= 10
+                   && m.instruction_count < before_reset;
+        },
+        [this] { run.stop(); });
+    pacer.then([this] { return !run.state.sim_running; },
+               [this] {
+                   ADD_FAILURE() << "a run loop goes on after the run ended";
+                   run.state.reset_held = true;   // ends it
+               });
     run.start();   // one run loop, ended by the Stop
     EXPECT_GE(before_reset, 100);
     EXPECT_FALSE(run.state.sim_running);
@@ -338,11 +352,14 @@ TEST_F(ModuleFixture, AResetAskedForAtStartWaitsForTheRunLoopAndHappensOnce)
 
 TEST(ModuleManifest, OnlyWellFormedManifestsWithAbsoluteLibrariesAreRead)
 {
-    struct Case { const char* text; bool ok; };
+    struct Case {
+        const char* text;
+        bool ok;
+    };
     const Case cases[] = {
         {"progid=A.B\nlibrary=/opt/m/libm.so\n", true},
         {"# note\n\n  progid = A.B \r\nlibrary=/opt/m/libm.so\r\nversion=2\n", true},
-        {"progid=A.B\nlibrary=libm.so\n", false},            // searched for: refused
+        {"progid=A.B\nlibrary=libm.so\n", false},   // searched for: refused
         {"progid=A.B\nlibrary=./libm.so\n", false},
         {"progid=A.B\n", false},
         {"library=/opt/m/libm.so\n", false},
@@ -355,7 +372,7 @@ TEST(ModuleManifest, OnlyWellFormedManifestsWithAbsoluteLibrariesAreRead)
     }
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -392,7 +409,7 @@ TEST_F(ModuleFixture, AtUltimateAnNmiFromObjectrefreshIsLatchedForAfterTheNextIn
     EXPECT_EQ(m.memory[(m.reg_sp + 1) & 0xFFFF], 0x00);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -422,8 +439,9 @@ TEST_F(ModuleFixture, AModuleReplacedDuringItsOwnCallEndsAfterTheCall)
     run.start();
     take_log();
     run.step();
-    EXPECT_EQ(take_log(), "Driver:objectrefresh\nA:create\nA:objectinit\nDriver:pc=1\n"
-                          "Driver:objectterm\nDriver:release\n");
+    EXPECT_EQ(take_log(),
+              "Driver:objectrefresh\nA:create\nA:objectinit\nDriver:pc=1\n"
+              "Driver:objectterm\nDriver:release\n");
 }
 
-}  // namespace
+}   // namespace

@@ -69,4 +69,4 @@ TEST_F(ModulesWindow, ClosingByTheTitleBarSavesAndMakesNothing)
     EXPECT_TRUE(modules.module_present(2));
 }
 
-}  // namespace
+}   // namespace

@@ -36,13 +36,15 @@ struct ServerTable : ModuleFixture {
 
 TEST_F(ServerTable, NamesHaveTheirDispatchIdsInTableOrder)
 {
-    struct Case { const char* name; int id; };
-    for (const Case c : {Case{"getmem", 0x60030000}, Case{"setio", 0x60030003},
-                         Case{"z80reset", 0x60030006}, Case{"getinst", 0x60030008},
-                         Case{"getclockcycles", 0x6003000A}, Case{"getf", 0x6003000C},
-                         Case{"getr", 0x60030018}, Case{"geta1", 0x60030019},
-                         Case{"getl1", 0x60030020}, Case{"GetMem", 0x60030000},
-                         Case{"getmemx", -1}, Case{"", -1}}) {
+    struct Case {
+        const char* name;
+        int id;
+    };
+    for (const Case c :
+         {Case{"getmem", 0x60030000}, Case{"setio", 0x60030003}, Case{"z80reset", 0x60030006},
+          Case{"getinst", 0x60030008}, Case{"getclockcycles", 0x6003000A}, Case{"getf", 0x6003000C},
+          Case{"getr", 0x60030018}, Case{"geta1", 0x60030019}, Case{"getl1", 0x60030020},
+          Case{"GetMem", 0x60030000}, Case{"getmemx", -1}, Case{"", -1}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(table.get_id(table.host, c.name), c.id);
     }
@@ -51,21 +53,57 @@ TEST_F(ServerTable, NamesHaveTheirDispatchIdsInTableOrder)
 
 TEST_F(ServerTable, GettersReadTheMachineThroughDispatch)
 {
-    m.reg_a = 0x01; m.f = core::flag::s | core::flag::z | core::flag::c;
-    m.reg_b = 0x02; m.reg_c = 0x03; m.reg_d = 0x04; m.reg_e = 0x05; m.reg_h = 0x06;
-    m.reg_l = 0x07; m.reg_ix = 0x1234; m.reg_iy = 0xFEDC; m.reg_sp = 0x8001;
-    m.reg_pc = 0x4321; m.reg_i = 0x0A; m.reg_r = 0x7F; m.alt_a = 0x11;
-    m.alt_f = core::flag::y | core::flag::x | core::flag::h; m.alt_b = 0x12; m.alt_c = 0x13;
-    m.alt_d = 0x14; m.alt_e = 0x15; m.alt_h = 0x16; m.alt_l = 0x17;
+    m.reg_a = 0x01;
+    m.f = core::flag::s | core::flag::z | core::flag::c;
+    m.reg_b = 0x02;
+    m.reg_c = 0x03;
+    m.reg_d = 0x04;
+    m.reg_e = 0x05;
+    m.reg_h = 0x06;
+    m.reg_l = 0x07;
+    m.reg_ix = 0x1234;
+    m.reg_iy = 0xFEDC;
+    m.reg_sp = 0x8001;
+    m.reg_pc = 0x4321;
+    m.reg_i = 0x0A;
+    m.reg_r = 0x7F;
+    m.alt_a = 0x11;
+    m.alt_f = core::flag::y | core::flag::x | core::flag::h;
+    m.alt_b = 0x12;
+    m.alt_c = 0x13;
+    m.alt_d = 0x14;
+    m.alt_e = 0x15;
+    m.alt_h = 0x16;
+    m.alt_l = 0x17;
     m.clock_cycles = 1234567;
-    struct Case { const char* name; int32_t value; };
-    const Case cases[] = {
-        {"geta", 0x01}, {"getf", 0xC1}, {"getb", 0x02}, {"getc", 0x03}, {"getd", 0x04},
-        {"gete", 0x05}, {"geth", 0x06}, {"getl", 0x07}, {"getix", 0x1234}, {"getiy", 0xFEDC},
-        {"getsp", 0x8001}, {"getpc", 0x4321}, {"geti", 0x0A}, {"getr", 0x7F},
-        {"geta1", 0x11}, {"getf1", 0x38}, {"getb1", 0x12}, {"getc1", 0x13}, {"getd1", 0x14},
-        {"gete1", 0x15}, {"geth1", 0x16}, {"getl1", 0x17}, {"getclockcycles", 1234567},
-        {"gethalt", 0}};
+    struct Case {
+        const char* name;
+        int32_t value;
+    };
+    const Case cases[] = {{"geta", 0x01},
+                          {"getf", 0xC1},
+                          {"getb", 0x02},
+                          {"getc", 0x03},
+                          {"getd", 0x04},
+                          {"gete", 0x05},
+                          {"geth", 0x06},
+                          {"getl", 0x07},
+                          {"getix", 0x1234},
+                          {"getiy", 0xFEDC},
+                          {"getsp", 0x8001},
+                          {"getpc", 0x4321},
+                          {"geti", 0x0A},
+                          {"getr", 0x7F},
+                          {"geta1", 0x11},
+                          {"getf1", 0x38},
+                          {"getb1", 0x12},
+                          {"getc1", 0x13},
+                          {"getd1", 0x14},
+                          {"gete1", 0x15},
+                          {"geth1", 0x16},
+                          {"getl1", 0x17},
+                          {"getclockcycles", 1234567},
+                          {"gethalt", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(number(c.name), c.value);
@@ -73,7 +111,10 @@ TEST_F(ServerTable, GettersReadTheMachineThroughDispatch)
     m.halted = true;
     EXPECT_EQ(number("gethalt"), 1);
     // Past a Long: the low 32 bits, so that a difference of two answers stays right.
-    struct Count { std::int64_t cycles; int32_t answer; };
+    struct Count {
+        std::int64_t cycles;
+        int32_t answer;
+    };
     for (const Count c : {Count{0x7FFFFFFF, 2147483647}, Count{0x80000000, INT32_MIN},
                           Count{0xFFFFFFFF, -1}, Count{(std::int64_t{1} << 40) + 5, 5}}) {
         m.clock_cycles = c.cycles;
@@ -89,7 +130,10 @@ TEST_F(ServerTable, GettersReadTheMachineThroughDispatch)
 
 TEST_F(ServerTable, TextsComeBackWholeOrCutToTheBuffer)
 {
-    struct Case { float mhz; const char* text; };
+    struct Case {
+        float mhz;
+        const char* text;
+    };
     for (const Case c : {Case{4.0f, "4.0"}, Case{0.5f, "0.5"}, Case{3.579545f, "3.579545"}}) {
         m.clock_mhz = c.mhz;
         const Reply r = call("getcrystal");
@@ -112,7 +156,9 @@ TEST_F(ServerTable, MemoryAndPortAccessIsGuardedByRange)
     m.memory[0] = 0x11;
     EXPECT_EQ(number("getmem", {65535}), 0xAB);
     for (int32_t bad : {65536, -1, INT32_MIN}) EXPECT_EQ(number("getmem", {bad}), -1);
-    struct Write { int32_t address, vl; };
+    struct Write {
+        int32_t address, vl;
+    };
     for (const Write w : {Write{0, 256}, Write{0, -1}, Write{65536, 1}, Write{-1, 1}}) {
         EXPECT_EQ(call("setmem", {w.address, w.vl}).status, CORVANTIS_OK);
     }
@@ -212,4 +258,4 @@ TEST_F(ServerTable, NmiIntAndResetActOnlyWhileTheirButtonIsEnabled)
     EXPECT_EQ(call("getinst").text, "RESET");
 }
 
-}  // namespace
+}   // namespace

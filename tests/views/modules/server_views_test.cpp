@@ -26,4 +26,4 @@ TEST_F(ModuleFixture, SetmemAndSetioRedrawTheOpenEditors)
     EXPECT_EQ(ports.snapshot()[0x33], 0x5A);
 }
 
-}  // namespace
+}   // namespace

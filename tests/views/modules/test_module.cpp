@@ -79,10 +79,10 @@ void release(corvantis_module* m)
     delete &self(m);
 }
 
-const corvantis_module_calls calls = {CORVANTIS_MODULE_ABI, sizeof(corvantis_module_calls),
-                                      get_id, invoke, release};
+const corvantis_module_calls calls = {CORVANTIS_MODULE_ABI, sizeof(corvantis_module_calls), get_id,
+                                      invoke, release};
 
-}  // namespace
+}   // namespace
 
 extern "C" {
 
