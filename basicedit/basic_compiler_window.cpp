@@ -239,6 +239,18 @@ void BasicCompilerWindow::build_menus()
     later(options, "menusavemarks", "Save Bookmarks And Breakpoints In BAS File")
         ->setCheckable(true);
     later(options, "menumarksinfo", "Info On Bookmarks And Breakpoints");
+    const auto marks_toggle = [this](const char* name, int& flag, const char* key) {
+        QAction* a = action(QString::fromLatin1(name));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this, &flag, key] {
+            flag = 1 - flag;
+            m_ctx.settings.save_setting_long(key, flag);
+            apply_marks_options();
+        });
+    };
+    marks_toggle("menuenablebookmarks", m_bookmarks_enabled, "Compiler Enable Bookmarks");
+    marks_toggle("menuenablebreakpoints", m_breakpoints_enabled, "Compiler Enable Breakpoints");
+    marks_toggle("menusavemarks", m_save_marks, "Compiler Save Bookmarks And Breakpoints");
 }
 
 void BasicCompilerWindow::answer(const QString& name, std::function<void()> command)

@@ -428,3 +428,29 @@ TEST_F(BasicWindowFixture, PrintWantsASavedFileWithText)
 }
 
 }   // namespace
+
+TEST_F(BasicWindowFixture, MarksOptionsToggleStoreAndApply)
+{
+    source().set_editor_bytes("a = 1\r\nb = 2\r\n");
+    source().toggle_bookmark(1);
+    source().toggle_breakpoint(2);
+    trigger("menuenablebookmarks");
+    EXPECT_EQ(store.get_setting_long("Compiler Enable Bookmarks", 1), 0);
+    EXPECT_FALSE(w->action(QStringLiteral("menuenablebookmarks"))->isChecked());
+    EXPECT_FALSE(w->menu(QStringLiteral("menubookmarks"))->menuAction()->isEnabled());
+    EXPECT_TRUE(source().marker_lines(platform::SourceEditor::bookmark).empty());
+    EXPECT_THAT(source().marker_lines(platform::SourceEditor::breakpoint), ElementsAre(2));
+    EXPECT_EQ(source().marks_column_mode(), 3);
+
+    trigger("menuenablebreakpoints");
+    EXPECT_EQ(store.get_setting_long("Compiler Enable Breakpoints", 1), 0);
+    EXPECT_EQ(source().marks_column_mode(), 0);
+
+    trigger("menuenablebookmarks");
+    EXPECT_TRUE(w->action(QStringLiteral("menuenablebookmarks"))->isChecked());
+    EXPECT_EQ(source().marks_column_mode(), 3);
+
+    trigger("menusavemarks");
+    EXPECT_EQ(store.get_setting_long("Compiler Save Bookmarks And Breakpoints", 1), 0);
+    EXPECT_FALSE(w->action(QStringLiteral("menusavemarks"))->isChecked());
+}
