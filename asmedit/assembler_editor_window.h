@@ -166,9 +166,6 @@ private:
     void layout_panes();
     void splitter_moved(int y_in_splitter);
     void notice(const QString& text);
-    // A search or replacement text with a character a source cannot hold is refused
-    // with a message (true).
-    bool refuse_foreign_text(const QString& text);
     void popup(const QString& text);
     // The window's file (empty: none) and the caption naming it.
     void set_file(const QString& path);
@@ -181,8 +178,6 @@ private:
     // The question before unsaved edits are dropped: true to go on, false to keep them.
     bool may_discard_edits();
     void clear_panes();
-    // The file's bytes (line ends fixed first), or none after the error was shown.
-    std::optional<QByteArray> read_source_file(const QString& path);
     // Shows a source read from its file: the file, the panes cleared, its text.
     void show_source_file(const QString& path, const QByteArray& bytes);
     bool write_source(const QString& path);

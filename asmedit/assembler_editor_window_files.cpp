@@ -1,5 +1,6 @@
 // The File menu and the search and comment commands of the assembler editor.
 #include "asmedit/assembler_editor_window.h"
+#include "asmedit/source_pane_commands.h"
 #include "asmedit/source_commands.h"
 #include "asmedit/source_save.h"
 #include "platform/dialog_service.h"
@@ -64,19 +65,6 @@ void AssemblerEditorWindow::clear_panes()
     m_source->remove_all_breakpoints();
 }
 
-std::optional<QByteArray> AssemblerEditorWindow::read_source_file(const QString& path)
-{
-    const shell::Result<bool> fixed = shell::fix_line_endings(shell::byte_path(path));
-    if (!fixed.message.empty())
-        m_ctx.dialogs.message_box(QString::fromStdString(fixed.message), platform::MsgStyle::error);
-    const shell::Result<std::string> r = shell::read_file_bytes(shell::byte_path(path));
-    if (!r) {
-        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
-        return std::nullopt;
-    }
-    return QByteArray::fromStdString(*r.value);
-}
-
 void AssemblerEditorWindow::show_source_file(const QString& path, const QByteArray& bytes)
 {
     set_file(path);
@@ -88,17 +76,7 @@ void AssemblerEditorWindow::show_source_file(const QString& path, const QByteArr
 
 bool AssemblerEditorWindow::write_source(const QString& path)
 {
-    const QByteArray bytes = m_source->file_bytes(m_save_marks == 1);
-    const shell::Result<bool> r = shell::write_file_bytes(
-        shell::byte_path(path),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!r) {
-        // The old file is still there, whole.
-        m_ctx.dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
-        return false;
-    }
-    m_source->mark_saved();
-    return true;
+    return write_pane_file(m_ctx.dialogs, *m_source, path, m_save_marks == 1);
 }
 
 void AssemblerEditorWindow::new_source()
@@ -129,7 +107,7 @@ void AssemblerEditorWindow::open_source()
     m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
     // A file that cannot be read leaves the window as it was, lest a later Save
     // write the empty text over that file.
-    const std::optional<QByteArray> bytes = read_source_file(c.path);
+    const std::optional<QByteArray> bytes = read_source_file(m_ctx.dialogs, c.path);
     if (!bytes) return;
     show_source_file(c.path, *bytes);
     m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(c.path));
@@ -159,7 +137,7 @@ void AssemblerEditorWindow::autostartload()
     if (QFileInfo(path).isFile()) {
         m_ctx.options.last_path = folder_of(path);
         m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
-        if (const std::optional<QByteArray> bytes = read_source_file(path))
+        if (const std::optional<QByteArray> bytes = read_source_file(m_ctx.dialogs, path))
             show_source_file(path, *bytes);
     } else {
         clear_error_marks();
@@ -198,22 +176,14 @@ bool AssemblerEditorWindow::save_source_as()
     return true;
 }
 
-bool AssemblerEditorWindow::refuse_foreign_text(const QString& text)
-{
-    if (platform::SourceEditor::can_hold(text)) return false;
-    m_ctx.dialogs.message_box(QStringLiteral("Only Latin-1 characters can be searched for or "
-                                             "replaced in an assembler source."),
-                              platform::MsgStyle::error);
-    return true;
-}
+namespace {
+const QString foreign_text_refusal = QStringLiteral(
+    "Only Latin-1 characters can be searched for or replaced in an assembler source.");
+}   // namespace
 
 void AssemblerEditorWindow::find()
 {
-    const QString f =
-        m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
-    if (f.isEmpty() || refuse_foreign_text(f)) return;
-    m_source->find_next(f);
-    m_last_find_text = f;
+    find_command(m_ctx.dialogs, *m_source, m_last_find_text, foreign_text_refusal);
 }
 
 void AssemblerEditorWindow::find_next()
@@ -223,24 +193,12 @@ void AssemblerEditorWindow::find_next()
 
 void AssemblerEditorWindow::replace_all()
 {
-    const QString f =
-        m_ctx.dialogs.input_box(QStringLiteral("Find what:"), m_source->word_at_caret());
-    if (f.isEmpty() || refuse_foreign_text(f)) return;
-    const QString r = m_ctx.dialogs.input_box(QStringLiteral("Replace with:"), f);
-    if (r.isEmpty() || refuse_foreign_text(r)) return;
-    const int n = m_source->replace_all(f, r);
-    m_ctx.dialogs.message_box(QString::number(n) + QStringLiteral(" words replaced."),
-                              platform::MsgStyle::information);
+    replace_all_command(m_ctx.dialogs, *m_source, foreign_text_refusal);
 }
 
 void AssemblerEditorWindow::comment_uncomment()
 {
-    m_source->begin_update();
-    m_source->select_whole_lines();
-    const QString s = m_source->selected_text();
-    if (!s.isEmpty())
-        m_source->set_selected_text(QString::fromLatin1(toggle_comment(bytes_of(s)).c_str()));
-    m_source->end_update();
+    comment_command(*m_source, ';');
 }
 
 void AssemblerEditorWindow::print_source()
