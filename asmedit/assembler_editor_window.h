@@ -3,6 +3,7 @@
 #include "asm/assembler.h"
 #include "platform/autosave.h"
 #include "shell/files/source_file.h"
+#include "asmedit/autosave_options.h"
 #include "asmedit/code_tracking.h"
 #include "asmedit/keyword_list.h"
 #include "shell/run/tracking_stops.h"
@@ -236,9 +237,7 @@ private:
     // Set when an assembly during a run made tables that do not describe the program
     // in memory: nothing is marked until the run ends.
     bool m_tables_stale_for_run = false;
-    int m_autosave_on = 1;
-    int m_autosave_interval = 10;
-    int m_autosave_copies = 3;
+    AutosaveOptions m_autosave_options;
     int m_autosave_tick_ms = 15000;
     platform::AutosaveState m_autosave;
     QTimer m_autosave_timer;

@@ -1,5 +1,6 @@
 // Format Code, autosave, the outside assembler and Editor Setup.
 #include "asmedit/assembler_editor_window.h"
+#include "asmedit/autosave_options.h"
 #include "platform/autosave.h"
 #include "asmedit/editor_setup_dialog.h"
 #include "asmedit/format_options_dialog.h"
@@ -73,13 +74,10 @@ void AssemblerEditorWindow::format_code()
 
 void AssemblerEditorWindow::read_autosave_settings()
 {
-    const platform::SettingsStore& s = m_ctx.settings;
-    m_autosave_on = s.get_setting_long("Assembler Auto Save", 1);
-    m_autosave_interval = s.get_setting_long("Assembler Auto Save Interval", 10);
-    m_autosave_copies = s.get_setting_long("Assembler Auto Save Copies", 3);
+    m_autosave_options = read_autosave_options(m_ctx.settings, asm_autosave_keys);
     m_autosave = platform::AutosaveState{};
-    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_on == 1);
-    if (m_autosave_on == 1) m_autosave_timer.start(m_autosave_tick_ms);
+    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_options.on == 1);
+    if (m_autosave_options.on == 1) m_autosave_timer.start(m_autosave_tick_ms);
     else m_autosave_timer.stop();
 }
 
@@ -91,33 +89,11 @@ void AssemblerEditorWindow::set_autosave_tick_ms(int ms)
 
 void AssemblerEditorWindow::toggle_autosave()
 {
-    const platform::SettingsStore& s = m_ctx.settings;
-    m_autosave_on = 1 - m_autosave_on;
-    s.save_setting_long("Assembler Auto Save", m_autosave_on);
-    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_on == 1);
-    if (m_autosave_on == 0) {
+    toggle_autosave_options(m_ctx, this, asm_autosave_keys, m_autosave_options);
+    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_options.on == 1);
+    if (m_autosave_options.on == 0) {
         m_autosave_timer.stop();
         return;
-    }
-    auto ask = [this](const QString& prompt, int now) {
-        const QString a = m_ctx.dialogs.input_box(prompt, QString::number(now));
-        return platform::rounded_int(platform::leading_number(a.toLatin1().toStdString()));
-    };
-    const int interval =
-        ask(QStringLiteral("Define Auto Save time interval [3-30min]."), m_autosave_interval);
-    if (interval >= 3 && interval <= 30) {
-        m_autosave_interval = interval;
-        s.save_setting_long("Assembler Auto Save Interval", interval);
-    } else {
-        notice(QStringLiteral("Allowed range 3-30min. Value unchanged..."));
-    }
-    const int copies =
-        ask(QStringLiteral("Define Auto Save number of copies [1-10]."), m_autosave_copies);
-    if (copies >= 1 && copies <= 10) {
-        m_autosave_copies = copies;
-        s.save_setting_long("Assembler Auto Save Copies", copies);
-    } else {
-        notice(QStringLiteral("Allowed range 1-10. Value unchanged..."));
     }
     m_autosave = platform::AutosaveState{};
     m_autosave_timer.start(m_autosave_tick_ms);
@@ -126,7 +102,7 @@ void AssemblerEditorWindow::toggle_autosave()
 void AssemblerEditorWindow::autosave_tick()
 {
     const std::optional<std::string> file =
-        platform::autosave_tick(m_autosave, m_autosave_interval, m_autosave_copies,
+        platform::autosave_tick(m_autosave, m_autosave_options.interval, m_autosave_options.copies,
                                 shell::byte_path(m_file.name()), ".asm");
     if (!file) return;
     const QByteArray text = m_source->editor_bytes();

@@ -17,6 +17,8 @@ struct AutosaveKeys {
     const char* interval;   // minutes, 3-30 when asked
     const char* copies;     // 1-10 when asked
 };
+inline constexpr AutosaveKeys asm_autosave_keys{
+    "Assembler Auto Save", "Assembler Auto Save Interval", "Assembler Auto Save Copies"};
 inline constexpr AutosaveKeys basic_autosave_keys{"Basic Compiler Auto Save",
                                                   "Basic Compiler Auto Save Interval",
                                                   "Basic Compiler Auto Save Copies"};
