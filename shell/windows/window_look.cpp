@@ -4,6 +4,7 @@
 #include "shell/app_context.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractSpinBox>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -94,11 +95,31 @@ void paint_theme(const ThemeRows& rows, const look::ThemeState& theme)
     }
 }
 
+void keep_desktop_menu_colors(QWidget& window)
+{
+    // Set on the bar itself, so the window's theme colours no longer reach it.
+    const QPalette desktop = QApplication::palette();
+    for (QMenuBar* bar : window.findChildren<QMenuBar*>()) {
+        if (bar->window() != &window) continue;
+        QPalette p = bar->palette();
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button,
+                                         QPalette::ButtonText, QPalette::Text})
+            p.setColor(role, desktop.color(role));
+        bar->setPalette(p);
+    }
+}
+
 void apply_main_font(QWidget* window, const platform::SettingsStore& settings)
 {
     QFont f = window->font();
     f.setFamily(QString::fromStdString(settings.get_setting("Main Font", "Tahoma")));
     window->setFont(f);
+}
+
+void WindowLook::settheme() const
+{
+    paint(m_rows);
+    keep_desktop_menu_colors(m_window);
 }
 
 void WindowLook::paint(const ThemeRows& rows) const
@@ -132,8 +153,13 @@ void WindowLook::scale_fonts(double factor)
 {
     const double font_factor = look::scale_font_factor(factor, m_mode);
     scale_font(&m_window, font_factor);
+    // Only this window's own controls, and only those that set a size of their own:
+    // the others follow the window's font, and another window (a child of this one)
+    // scales by its own group or not at all.
     for (QWidget* w : m_window.findChildren<QWidget*>())
-        if (w->testAttribute(Qt::WA_SetFont) && !w->isWindow()) scale_font(w, font_factor);
+        if (w->window() == &m_window && w->testAttribute(Qt::WA_SetFont)
+            && (w->font().resolveMask() & QFont::SizeResolved))
+            scale_font(w, font_factor);
 }
 
 double WindowLook::apply_scale()
