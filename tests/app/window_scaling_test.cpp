@@ -188,6 +188,8 @@ TEST_F(WholeProgram, TheDevicesLampsKeepTheirPlacesAtEachFactor)
 {
     window->load();
     window->show();
+    // Opened first at a factor, as at a start with a stored one.
+    look::save_scale_percent(store, look::ScaleGroup::windows, 150);
     window->action(QStringLiteral("menuperipheral"))->trigger();
     auto* devices = dynamic_cast<views::DevicesWindow*>(windows.window(Form::devices));
     ASSERT_NE(devices, nullptr);
@@ -195,7 +197,7 @@ TEST_F(WholeProgram, TheDevicesLampsKeepTheirPlacesAtEachFactor)
     ctx.port_devices.devices[0].on = true;
     ctx.port_devices.devices[0].input = true;
     devices->frame(1)->setEnabled(true);   // as switching it on does
-    for (int percent : {100, 125, 150, 200}) {
+    for (int percent : {150, 200, 100, 125}) {
         SCOPED_TRACE(percent);
         look::save_scale_percent(store, look::ScaleGroup::windows, percent);
         windows.rescale_windows();
@@ -295,6 +297,8 @@ TEST_F(WholeProgram, TheShortcutsPanelFollowsTheMainWindowsFactor)
         QApplication::processEvents();
         ASSERT_TRUE(panel->isVisible());
         shown[percent] = {panel->height(), panel->button(0, 0)->font().pointSizeF()};
+        // In the main window's font, scaled once.
+        EXPECT_NEAR(panel->button(0, 0)->font().pointSizeF(), window->font().pointSizeF(), 0.01);
     }
     EXPECT_GE(shown[200].first, shown[100].first * 19 / 10);
     EXPECT_GE(shown[200].second, shown[100].second * 1.9);
