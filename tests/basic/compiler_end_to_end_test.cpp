@@ -148,5 +148,100 @@ TEST(CompilerEndToEnd, CodeReachingTheVariablesIsRefused)
     EXPECT_EQ(f.state.compile_error_line, 0) << f.last_message();
 }
 
+// A called Function that writes the assignment's target, or calls back into
+// the function being assigned, finds no partial result parked in the target.
+TEST(CompilerEndToEnd, ACallThatWritesTheTargetLeavesTheExpressionWhole)
+{
+    struct Case {
+        const char* source;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {R"(Dim a, b, c, x As Integer
+a = 3
+b = 4
+c = 5
+x = a * b + f(c)
+Print 1, x
+End
+Function f(n As Integer) As Integer
+x = 100
+f = n
+End Function
+)",
+         "17"},
+        // F(3) = 6 + F(2) = 6 + 4 + F(1) = 6 + 4 + 2 + F(0): G leads back into F.
+        {R"(Dim x As Integer
+x = F(3)
+Print 1, x
+End
+Function F(n As Integer) As Integer
+F = 0
+If n > 0 Then
+F = n * 2 + G(n)
+Endif
+End Function
+Function G(m As Integer) As Integer
+G = F(m - 1)
+End Function
+)",
+         "12"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.source);
+        CompileFolder f;
+        EXPECT_EQ(testing::print_run(f, k.source, 1, 200000).sent, k.printed);
+    }
+}
+
+// An index is the same whatever receives the element: s1 * s2 is 400, which a
+// Short computation would wrap to 144.
+TEST(CompilerEndToEnd, AnIndexIsComputedInAWholeTypeUnderEveryTarget)
+{
+    const std::string head = R"(Dim s1, s2, k As Short
+Dim t As Boolean
+Dim sh As Short
+Dim i As Integer
+Dim l As Long
+Dim h As Single
+Dim a(402) As Short
+Dim b(402) As Boolean
+s1 = 20
+s2 = 20
+k = 1
+a(144) = 1
+a(145) = 2
+a(400) = 5
+a(401) = 6
+b(400) = True
+)";
+    struct Case {
+        const char* statements;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"t = b(s1 * s2)\nIf t Then Print 1, \"yes\"", "yes"},
+        {"sh = a(s1 * s2)\nPrint 1, sh", "5"},
+        {"i = a(s1 * s2)\nPrint 1, i", "5"},
+        {"l = a(s1 * s2)\nPrint 1, l", "5"},
+        {"h = a(s1 * s2)\nPrint 1, h", "5.000000"},
+        // Two steps in the index.
+        {"t = b(s1 * s2 + k - k)\nIf t Then Print 1, \"yes\"", "yes"},
+        {"sh = a(s1 * s2 + k)\nPrint 1, sh", "6"},
+        {"i = a(s1 * s2 + k)\nPrint 1, i", "6"},
+        {"l = a(s1 * s2 + k)\nPrint 1, l", "6"},
+        {"h = a(s1 * s2 + k)\nPrint 1, h", "6.000000"},
+        // No target at all, and an element as the target.
+        {"Print 1, a(s1 * s2 + k)", "6"},
+        {"a(s1 * s2 + k) = 9\nPrint 1, a(401)", "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statements);
+        CompileFolder f;
+        EXPECT_EQ(testing::print_run(f, head + c.statements + "\nEnd\n", 1, 200000).sent,
+                  c.printed);
+    }
+}
+
 }   // namespace
 }   // namespace basic
