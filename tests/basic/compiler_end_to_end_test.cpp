@@ -243,5 +243,37 @@ b(400) = True
     }
 }
 
+// F8 and F9 ask where the assembled code ends: a program that runs into its
+// variables, or past FFFFh, is refused with both addresses and what to do.
+TEST(CompilerEndToEnd, AProgramTooLargeForItsMemoryIsRefusedWithItsAddresses)
+{
+    std::string into_variables = "Define RAMEND = 4095\nDim a, b As Integer\n";
+    for (int n = 0; n < 500; ++n) into_variables += "a = a + 1\n";
+    into_variables += "Print 1, a\n";
+    std::string past_memory = "Dim a As Long\n";
+    for (int n = 0; n < 5000; ++n) past_memory += "a = a * 3 + 1\n";
+    struct Case {
+        const std::string& source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {into_variables,
+         "Program structure error!\r\nThe program code ends at 1FE9H and leaves no room for the "
+         "stack below the variables at 0EFCH. Set a higher RAMEND or make the program smaller."},
+        {past_memory,
+         "Program structure error!\r\nThe program code ends at 55796H, past the end of the memory "
+         "at FFFFH, and leaves no room for the stack below the variables at 0FEF8H. Make the "
+         "program smaller."},
+    };
+    for (const Case& c : cases) {
+        CompileFolder f;
+        f.host.code_end = assembled_end;
+        EXPECT_EQ(f.compile(c.source), "");
+        EXPECT_GT(f.state.compile_error_line, 0);
+        EXPECT_EQ(f.last_message(), c.message);
+        EXPECT_EQ(f.state.shown_messages.size(), 1u);
+    }
+}
+
 }   // namespace
 }   // namespace basic
