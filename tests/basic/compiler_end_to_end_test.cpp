@@ -231,6 +231,8 @@ b(400) = True
         {"i = a(s1 * s2 + k)\nPrint 1, i", "6"},
         {"l = a(s1 * s2 + k)\nPrint 1, l", "6"},
         {"h = a(s1 * s2 + k)\nPrint 1, h", "6.000000"},
+        // A Single operand is taken as a whole number.
+        {"h = 200.0\ni = a(h * 2)\nPrint 1, i", "5"},
         // No target at all, and an element as the target.
         {"Print 1, a(s1 * s2 + k)", "6"},
         {"a(s1 * s2 + k) = 9\nPrint 1, a(401)", "9"},
