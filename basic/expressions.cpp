@@ -244,6 +244,33 @@ bool result_stays(const std::vector<std::string>& postfix, std::size_t j, const 
     return j + 1 < postfix.size() && without_call(postfix[j + 1]) == f;
 }
 
+// True when a user Function is called while the value made at position j still
+// waits on the stack: any call may lead back into the function whose result
+// variable holds it. A value taken as an argument of the next call, or used
+// up by an operation first, no longer waits.
+bool called_while_waiting(CompilerState& st, const std::vector<std::string>& postfix, std::size_t j)
+{
+    long above = 0;   // values on the stack above the one made at j
+    for (std::size_t k = j + 1; k < postfix.size(); ++k) {
+        const std::string& t = postfix[k];
+        if (ends_with_call(t) && is_function_name(st, without_call(t))) {
+            const long n = last_function(st, without_call(t)).arg_count;
+            return n <= above;   // an argument is copied before the body runs
+        }
+        if (is_arithmetic(t)) {
+            if (above == 0) return false;
+            --above;
+        } else if (ends_with_call(t) && is_array_name(st, t)) {
+            // An element indexed by the value still reads it later.
+        } else if (is_operator(st, t)) {
+            if (above == 0) return false;
+        } else {
+            ++above;
+        }
+    }
+    return false;
+}
+
 // A call inside an expression compiles further assignments (the argument
 // copies); the expression's own temporaries state is kept across it.
 bool call_keeping_temporaries(CompilerState& st, const std::string& call)
@@ -327,6 +354,18 @@ bool restore_temporaries(CompilerState& st, const std::vector<std::size_t>& wait
     return true;
 }
 
+// A free temporary other than the assignment's target. An index never goes to
+// the target (an element target would make an element indexed by an element),
+// nor does a result made before a user Function call.
+std::string temp_beside_target(CompilerState& st, BasicType type, const std::string& live)
+{
+    const long first = st.comp_temp_first_free;
+    st.comp_temp_first_free = std::max(first, 1L);
+    std::string name = get_temp_variable(st, type, live);
+    st.comp_temp_first_free = first;
+    return name;
+}
+
 bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
                             std::vector<std::string>& v)
 {
@@ -342,8 +381,10 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
     v.resize(v.size() - n);
     const BasicType result_type = function.type;
     std::string dest = f;
-    if (!result_stays(e.postfix, j, f))
-        dest = get_temp_variable(st, result_type, joined(v) + (e.held.empty() ? "" : " " + e.held));
+    const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
+    if (!result_stays(e.postfix, j, f) || called_while_waiting(st, e.postfix, j))
+        dest = j + 1 < e.calls_end ? temp_beside_target(st, result_type, live)
+                                   : get_temp_variable(st, result_type, live);
     if (dest.empty()) return false;
     const std::vector<std::size_t> waiting = waiting_temporaries(st, v, e.held);
     if (!save_temporaries(st, waiting) || !call_keeping_temporaries(st, f + "(" + arguments + ")")
@@ -361,18 +402,6 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
         }
     }
     return true;
-}
-
-// A free temporary other than the assignment's target. An index never goes to
-// the target (an element target would make an element indexed by an element),
-// nor does a result made before a user Function call.
-std::string temp_beside_target(CompilerState& st, BasicType type, const std::string& live)
-{
-    const long first = st.comp_temp_first_free;
-    st.comp_temp_first_free = std::max(first, 1L);
-    std::string name = get_temp_variable(st, type, live);
-    st.comp_temp_first_free = first;
-    return name;
 }
 
 bool evaluate_math_function(CompilerState& st, Evaluation& e, std::size_t j,

@@ -170,6 +170,34 @@ f = n
 End Function
 )",
          "17"},
+        // The first call's result waits while the second call runs.
+        {R"(Dim a, b, x As Integer
+a = 3
+b = 4
+x = f(a) + f(b)
+Print 1, x
+End
+Function f(n As Integer) As Integer
+x = 100
+f = n
+End Function
+)",
+         "7"},
+        // f's result waits in f while g leads back into f.
+        {R"(Dim a, b, x As Integer
+a = 3
+b = 4
+x = f(a) + g(b)
+Print 1, x
+End
+Function f(n As Integer) As Integer
+f = n
+End Function
+Function g(m As Integer) As Integer
+g = f(m) + 1
+End Function
+)",
+         "8"},
         // F(3) = 6 + F(2) = 6 + 4 + F(1) = 6 + 4 + 2 + F(0): G leads back into F.
         {R"(Dim x As Integer
 x = F(3)
