@@ -1,9 +1,10 @@
 // The assembler editor window as a frame: panes, splitter, menus, load and close.
 #include "asmedit/assembler_editor_window.h"
 
-#include "asmedit/assembler_editor_shell.h"
-#include "asmedit/assembler_editor_window_settings.h"
+#include "editor/editor_shell.h"
+#include "editor/source_file_window_settings.h"
 #include "asmedit/source_commands.h"
+#include "editor/source_text_rules.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
 #include "platform/latin1.h"
@@ -73,40 +74,14 @@ int setting_number(const platform::SettingsStore& store, const std::string& name
     return platform::rounded_int(platform::leading_number(store.get_setting(name, dflt)));
 }
 
-// Keeps the panes' wheel turns for the window, which scrolls by its own step.
-class WheelFilter : public QObject {
-public:
-    WheelFilter(AssemblerEditorWindow* w, const platform::SettingsStore& store)
-        : QObject(w), m_w(w), m_store(store)
-    {
-    }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Wheel && m_store.get_setting_long("Mouse Wheel Enabled", 1) != 0) {
-            auto* we = static_cast<QWheelEvent*>(e);
-            if (we->angleDelta().y() == 0) return false;
-            m_w->mouse_wheel(0, we->angleDelta().y(), 0, 0);
-            return true;
-        }
-        (void)o;
-        return false;
-    }
-
-private:
-    AssemblerEditorWindow* m_w;
-    const platform::SettingsStore& m_store;
-};
-
 }   // namespace
 
 AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
-                                             AsmEditorShell& shell)
-    : ToolWindowOf(ctx, windows, form_number, nullptr), m_shell(shell), m_keywords(ctx.window_open)
+                                             editor::EditorShell& shell)
+    : SourceFileWindow(ctx, windows, form_number, assembler_source_kind, nullptr), m_shell(shell),
+      m_keywords(ctx.window_open)
 {
-    set_file({});
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
-    m_source = new platform::SourceEditor(central);
+    QWidget* central = centralWidget();
     m_listing = new platform::SourceEditor(central);
     m_listing->setFocusPolicy(Qt::ClickFocus);   // out of the tab order
     m_splitter = new SplitterBar(this, central);
@@ -121,9 +96,7 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::Wind
     box->addWidget(m_label2);
     m_progress->resize(240, 90);
     m_progress->hide();
-    auto* wheel = new WheelFilter(this, ctx.settings);
-    for (platform::SourceEditor* p : {m_source, m_listing})
-        p->viewport()->installEventFilter(wheel);
+    take_wheel_of(m_listing->viewport());
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &AssemblerEditorWindow::assemble_and_load);
     build_menus();
@@ -148,24 +121,12 @@ void AssemblerEditorWindow::build_menus()
     auto on = [this](QAction* a, void (AssemblerEditorWindow::*f)()) {
         connect(a, &QAction::triggered, this, [this, f] { (this->*f)(); });
     };
-    QMenu* file = m_named.add_menu(QStringLiteral("menu1"), QStringLiteral("&File"));
-    on(m_named.add_action(file, QStringLiteral("menunew"), QStringLiteral("&New"),
-                          K(Qt::CTRL | Qt::Key_N)),
-       &AssemblerEditorWindow::new_source);
-    on(m_named.add_action(file, QStringLiteral("menuopen"), QStringLiteral("&Open"),
-                          K(Qt::CTRL | Qt::Key_O)),
-       &AssemblerEditorWindow::open_source);
-    on(m_named.add_action(file, QStringLiteral("menureload"), QStringLiteral("Reload"),
-                          K(Qt::Key_F5)),
-       &AssemblerEditorWindow::reload_source);
-    connect(m_named.add_action(file, QStringLiteral("menusave"), QStringLiteral("&Save"),
-                               K(Qt::CTRL | Qt::Key_S)),
-            &QAction::triggered, this, [this] { save_source(); });
-    connect(m_named.add_action(file, QStringLiteral("menusaveas"), QStringLiteral("Save &As")),
-            &QAction::triggered, this, [this] { save_source_as(); });
-    on(m_named.add_action(file, QStringLiteral("menuprint"), QStringLiteral("&Print Source"),
-                          K(Qt::CTRL | Qt::Key_P)),
-       &AssemblerEditorWindow::print_source);
+    QMenu* file =
+        build_file_menu(QStringLiteral("&Print Source"), [this, &on](QMenu* file) {
+            on(m_named.add_action(file, QStringLiteral("menureload"), QStringLiteral("Reload"),
+                                  K(Qt::Key_F5)),
+               &AssemblerEditorWindow::reload_source);
+        });
     on(m_named.add_action(file, QStringLiteral("menuprintlisting"),
                           QStringLiteral("Print Listing")),
        &AssemblerEditorWindow::print_listing);
@@ -206,41 +167,8 @@ void AssemblerEditorWindow::build_menus()
     edit->addSeparator();
     m_named.add_menu(QStringLiteral("menubookmarks"), QStringLiteral("Bookmarks"), edit);
     m_named.add_menu(QStringLiteral("menubreakpoints"), QStringLiteral("Breakpoints"), edit);
-    struct PaneCommand {
-        const char* name;
-        const char* caption;
-        QKeySequence key;
-        void (platform::SourceEditor::*f)();
-    };
-    for (const PaneCommand& c : {PaneCommand{"menuundo", "&Undo", K(Qt::CTRL | Qt::Key_Z),
-                                             &platform::SourceEditor::undo_edit},
-                                 PaneCommand{"menuredo", "Re&do", K(Qt::CTRL | Qt::Key_Y),
-                                             &platform::SourceEditor::redo_edit},
-                                 PaneCommand{"menucopy", "&Copy", K(Qt::CTRL | Qt::Key_C),
-                                             &platform::SourceEditor::copy_selection},
-                                 PaneCommand{"menucut", "Cu&t", K(Qt::CTRL | Qt::Key_X),
-                                             &platform::SourceEditor::cut_selection},
-                                 PaneCommand{"menupaste", "&Paste", K(Qt::CTRL | Qt::Key_V),
-                                             &platform::SourceEditor::paste_clipboard}}) {
-        auto f = c.f;
-        QAction* a = m_named.add_action(edit, QString::fromLatin1(c.name),
-                                        QString::fromLatin1(c.caption), c.key);
-        // The pane binds these keys itself while it has the focus.
-        a->setShortcutContext(Qt::WidgetShortcut);
-        connect(a, &QAction::triggered, this, [this, f] { (m_source->*f)(); });
-    }
-    on(m_named.add_action(edit, QStringLiteral("menufind"), QStringLiteral("&Find"),
-                          K(Qt::CTRL | Qt::Key_F)),
-       &AssemblerEditorWindow::find);
-    on(m_named.add_action(edit, QStringLiteral("menufindnext"), QStringLiteral("Find &Next"),
-                          K(Qt::Key_F3)),
-       &AssemblerEditorWindow::find_next);
-    on(m_named.add_action(edit, QStringLiteral("menureplace"), QStringLiteral("R&eplace All"),
-                          K(Qt::CTRL | Qt::Key_H)),
-       &AssemblerEditorWindow::replace_all);
-    on(m_named.add_action(edit, QStringLiteral("menucomment"),
-                          QStringLiteral("Co&mment/Uncomment")),
-       &AssemblerEditorWindow::comment_uncomment);
+    add_edit_commands(edit);
+    add_comment_command(edit);
     edit->addSeparator();
 
     QMenu* tools = m_named.add_menu(QStringLiteral("menu3"), QStringLiteral("&Tools"));
@@ -267,14 +195,7 @@ void AssemblerEditorWindow::build_menus()
                           QStringLiteral("Change Starting Address For OBJ Files Creation")),
        &AssemblerEditorWindow::change_obj_start);
     options->addSeparator();
-    QAction* focus = m_named.add_action(options, QStringLiteral("menufocus"),
-                                        QStringLiteral("Focus With MouseMove"));
-    focus->setCheckable(true);
-    connect(focus, &QAction::triggered, this, [this] {
-        m_focus_mousemove_on = 1 - m_focus_mousemove_on;
-        m_ctx.settings.save_setting_long("Focus With MouseMove - Assembler", m_focus_mousemove_on);
-        apply_focus_mousemove();
-    });
+    add_focus_mousemove_command(options);
 
     m_goto_error = menuBar()->addAction(QStringLiteral("&Go To Next Error"));
     m_named.add_named(QStringLiteral("menu5"), m_goto_error);
@@ -285,10 +206,11 @@ void AssemblerEditorWindow::build_menus()
 void AssemblerEditorWindow::connect_panes()
 {
     using platform::SourceEditor;
-    connect(m_source, &SourceEditor::mouse_move, this, [this] { m_wheel_target = 1; });
-    connect(m_listing, &SourceEditor::mouse_move, this, [this] { m_wheel_target = 2; });
-    connect(m_source, &SourceEditor::focus_in, this, [this] { m_wheel_target = 1; });
-    connect(m_listing, &SourceEditor::focus_in, this, [this] { m_wheel_target = 2; });
+    const auto target = [this](WheelTarget t) { return [this, t] { m_wheel_target = t; }; };
+    connect(m_source, &SourceEditor::mouse_move, this, target(WheelTarget::source));
+    connect(m_listing, &SourceEditor::mouse_move, this, target(WheelTarget::listing));
+    connect(m_source, &SourceEditor::focus_in, this, target(WheelTarget::source));
+    connect(m_listing, &SourceEditor::focus_in, this, target(WheelTarget::listing));
     connect(m_source, &SourceEditor::mouse_down, this, [this](int button) {
         // While the menu bar's Edit menu is disabled (an assembly) its pop-up is too.
         QMenu* edit = menu(QStringLiteral("menu2"));
@@ -296,12 +218,8 @@ void AssemblerEditorWindow::connect_panes()
     });
     connect(m_source, &SourceEditor::new_line, this, [this] {
         const std::string tabs =
-            leading_tabs(m_source->previous_line_text().toLatin1().toStdString());
+            editor::leading_tabs(m_source->previous_line_text().toLatin1().toStdString());
         if (!tabs.empty()) m_source->insert_text(QString::fromLatin1(tabs.c_str()));
-    });
-    connect(m_source, &SourceEditor::line_numbers_click, this, [this](int button, int line) {
-        if (button == 1) m_source->select_line(line);
-        else if (button == 2) m_source->caret_to_line_start(line);
     });
     auto listing_click = [this](int, int line) { m_listing->caret_to_line_start(line); };
     connect(m_listing, &SourceEditor::line_numbers_click, this, listing_click);
@@ -313,19 +231,19 @@ void AssemblerEditorWindow::on_load()
     const platform::SettingsStore& s = m_ctx.settings;
     read_output_options();
     m_tasm_options = QString::fromLatin1(s.get_setting("TASM Command Line Options", "-80 -b"));
-    m_asm_tracking = s.get_setting_long("Assembler Code Tracking", 1);
-    m_asm_mark_next = s.get_setting_long("Assembler Code Tracking Mark Next", 1);
-    m_asm_keep_in_focus = s.get_setting_long("Assembler Code Tracking Keep In Focus", 1);
-    action(QStringLiteral("menuasstracking"))->setChecked(m_asm_tracking == 1);
-    action(QStringLiteral("menuassmarknext"))->setChecked(m_asm_mark_next == 1);
-    action(QStringLiteral("menuassfocus"))->setChecked(m_asm_keep_in_focus == 1);
+    m_asm_tracking = s.get_setting_long("Assembler Code Tracking", 1) == 1;
+    m_asm_mark_next = s.get_setting_long("Assembler Code Tracking Mark Next", 1) == 1;
+    m_asm_keep_in_focus = s.get_setting_long("Assembler Code Tracking Keep In Focus", 1) == 1;
+    action(QStringLiteral("menuasstracking"))->setChecked(m_asm_tracking);
+    action(QStringLiteral("menuassmarknext"))->setChecked(m_asm_mark_next);
+    action(QStringLiteral("menuassfocus"))->setChecked(m_asm_keep_in_focus);
     init_assembler_window();
     if (setting_number(s, "Auto Start Asm", "1") == 1) autostartload();
 }
 
 void AssemblerEditorWindow::set_up_pane(platform::SourceEditor* pane, bool listing)
 {
-    apply_editor_settings_a(m_ctx.settings, *pane);
+    editor::apply_editor_settings_a(m_ctx.settings, *pane);
     pane->clear_editor();
     pane->set_syntax_language(2);
     if (listing) pane->set_read_only(true);
@@ -361,15 +279,12 @@ void AssemblerEditorWindow::init_assembler_window()
     m_tracking_display_mode =
         m_ctx.settings.get_setting_long("Assembler Code Tracking Display Mode", 3);
     m_source->setFocus();
-    m_wheel_target = 1;
+    m_wheel_target = WheelTarget::source;
     clear_error_marks();
-    m_focus_mousemove_on = m_ctx.settings.get_setting_long("Focus With MouseMove - Assembler", 1);
+    read_focus_mousemove();
     apply_focus_mousemove();
-    m_bookmarks_enabled = m_ctx.settings.get_setting_long("Assembler Enable Bookmarks", 1);
-    m_breakpoints_enabled = m_ctx.settings.get_setting_long("Assembler Enable Breakpoints", 1);
-    m_save_marks = m_ctx.settings.get_setting_long("Assembler Save Bookmarks And Breakpoints", 1);
-    m_hpanel_enabled = m_ctx.settings.get_setting_long("Assembler Show Help Panel", 1);
-    m_hpanel_color_mode = m_ctx.settings.get_setting_long("Assembler Show Help Panel Mode", 1);
+    read_marks_options();
+    read_help_panel_switch();
     m_hpanel_visible = false;
     apply_marks_options();
     read_autosave_settings();
@@ -377,11 +292,9 @@ void AssemblerEditorWindow::init_assembler_window()
     layout_panes();
 }
 
-void AssemblerEditorWindow::apply_focus_mousemove()
+void AssemblerEditorWindow::focus_mousemove_applied(bool on)
 {
-    action(QStringLiteral("menufocus"))->setChecked(m_focus_mousemove_on == 1);
-    m_source->set_focus_with_mousemove(m_focus_mousemove_on == 1);
-    m_listing->set_focus_with_mousemove(m_focus_mousemove_on == 1);
+    m_listing->set_focus_with_mousemove(on);
 }
 
 void AssemblerEditorWindow::prepare_assembler_edit_menu()
@@ -451,9 +364,9 @@ void AssemblerEditorWindow::changeEvent(QEvent* e)
 
 void AssemblerEditorWindow::mouse_wheel(int, int rotation, int, int)
 {
-    platform::SourceEditor* pane = m_wheel_target == 1   ? m_source
-                                   : m_wheel_target == 2 ? m_listing
-                                                         : nullptr;
+    platform::SourceEditor* pane = m_wheel_target == WheelTarget::source    ? m_source
+                                   : m_wheel_target == WheelTarget::listing ? m_listing
+                                                                            : nullptr;
     if (!pane) return;
     if (pane == m_source) hpanel_hide();
     if (rotation >= 0) pane->wheel_scroll_up();
@@ -463,17 +376,12 @@ void AssemblerEditorWindow::mouse_wheel(int, int rotation, int, int)
 void AssemblerEditorWindow::on_unload()
 {
     m_retry.stop();
-    m_autosave_timer.stop();
+    stop_autosave();
 }
 
 void AssemblerEditorWindow::popup(const QString& text)
 {
     m_ctx.dialogs.popup(this, text);
-}
-
-void AssemblerEditorWindow::notice(const QString& text)
-{
-    m_ctx.notice(text, platform::MsgStyle::information, this);
 }
 
 }   // namespace asmedit

@@ -1,5 +1,5 @@
 // Assemble, Assemble & Load, the error marks and the output options.
-#include "asmedit/assembler_editor_shell.h"
+#include "editor/editor_shell.h"
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/source_commands.h"
 #include "core/hex_text.h"
@@ -62,7 +62,7 @@ void AssemblerEditorWindow::clear_error_marks()
 void AssemblerEditorWindow::delete_outputs()
 {
     const assembler::AssembleOptions o = shell::assemble_options(
-        m_ctx.settings, m_ctx.machine.opt_unofficial != 0, m_asm_tracking == 1);
+        m_ctx.settings, m_ctx.machine.opt_unofficial != 0, m_asm_tracking);
     shell::delete_assembler_outputs(source_folder(), base_name(), o);
 }
 
@@ -107,7 +107,7 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
         m_ctx.pacer.yield();
     };
     const assembler::AssembleOptions options = shell::assemble_options(
-        m_ctx.settings, m_ctx.machine.opt_unofficial != 0, m_asm_tracking == 1);
+        m_ctx.settings, m_ctx.machine.opt_unofficial != 0, m_asm_tracking);
     auto result = std::make_unique<assembler::Assembly>();
     int errors = 0;
     assembler::assemble_file(shell::byte_path(source_folder()), shell::byte_path(file_name()),

@@ -1,5 +1,5 @@
 // Bookmarks, source breakpoints, the help panel and code tracking.
-#include "asmedit/assembler_editor_shell.h"
+#include "editor/editor_shell.h"
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/code_tracking.h"
 #include "core/machine.h"
@@ -120,18 +120,13 @@ void AssemblerEditorWindow::build_marks_menus()
         QAction* a = m_named.add_command(options, name, caption, K(), std::move(f));
         a->setCheckable(true);
     };
-    check("menuenablebookmarks", "Enable Bookmarks", [this] {
-        toggle_option(m_bookmarks_enabled, "Assembler Enable Bookmarks", nullptr);
-        apply_marks_options();
-    });
-    check("menuenablebreakpoints", "Enable Breakpoints", [this] {
-        toggle_option(m_breakpoints_enabled, "Assembler Enable Breakpoints", nullptr);
-        apply_marks_options();
-    });
-    check("menusavemarks", "Save Bookmarks And Breakpoints In ASM File", [this] {
-        toggle_option(m_save_marks, "Assembler Save Bookmarks And Breakpoints", nullptr);
-        apply_marks_options();
-    });
+    const editor::MarksKeys& keys = kind().marks;
+    add_marks_option(options, "menuenablebookmarks", "Enable Bookmarks", m_bookmarks_enabled,
+                     keys.bookmarks);
+    add_marks_option(options, "menuenablebreakpoints", "Enable Breakpoints", m_breakpoints_enabled,
+                     keys.breakpoints);
+    add_marks_option(options, "menusavemarks", "Save Bookmarks And Breakpoints In ASM File",
+                     m_save_marks, keys.save_marks);
     m_named.add_command(options, "menumarksinfo", "Info On Bookmarks And Breakpoints", K(), [this] {
         QString text;
         for (const char* l : info_lines) text += QString::fromLatin1(l) + QStringLiteral("\r\n");
@@ -147,8 +142,8 @@ void AssemblerEditorWindow::build_marks_menus()
     connect(m_source, &platform::SourceEditor::marks_column_click, this,
             [this](int button, int line) {
                 m_source->caret_to_line_start(line);
-                if (button == 1 && m_bookmarks_enabled == 1) m_source->toggle_bookmark(line);
-                if (button == 2 && m_breakpoints_enabled == 1) {
+                if (button == 1 && m_bookmarks_enabled) m_source->toggle_bookmark(line);
+                if (button == 2 && m_breakpoints_enabled) {
                     m_source->toggle_breakpoint(line);
                     assembler_breakpoints();
                 }
@@ -164,22 +159,22 @@ void AssemblerEditorWindow::build_marks_menus()
     });
 }
 
-void AssemblerEditorWindow::toggle_option(int& value, const char* setting, const char* action_name)
+void AssemblerEditorWindow::toggle_option(bool& value, const char* setting, const char* action_name)
 {
-    value = 1 - value;
-    m_ctx.settings.save_setting_long(setting, value);
-    if (action_name) action(QString::fromLatin1(action_name))->setChecked(value == 1);
+    value = !value;
+    m_ctx.settings.save_setting_long(setting, value ? 1 : 0);
+    if (action_name) action(QString::fromLatin1(action_name))->setChecked(value);
 }
 
 void AssemblerEditorWindow::apply_marks_options()
 {
-    action(QStringLiteral("menusavemarks"))->setChecked(m_save_marks == 1);
-    action(QStringLiteral("menuenablebookmarks"))->setChecked(m_bookmarks_enabled == 1);
-    menu(QStringLiteral("menubookmarks"))->setEnabled(m_bookmarks_enabled == 1);
-    action(QStringLiteral("menuenablebreakpoints"))->setChecked(m_breakpoints_enabled == 1);
-    menu(QStringLiteral("menubreakpoints"))->setEnabled(m_breakpoints_enabled == 1);
-    if (m_bookmarks_enabled == 0) m_source->remove_all_bookmarks();
-    if (m_breakpoints_enabled == 0) {
+    action(QStringLiteral("menusavemarks"))->setChecked(m_save_marks);
+    action(QStringLiteral("menuenablebookmarks"))->setChecked(m_bookmarks_enabled);
+    menu(QStringLiteral("menubookmarks"))->setEnabled(m_bookmarks_enabled);
+    action(QStringLiteral("menuenablebreakpoints"))->setChecked(m_breakpoints_enabled);
+    menu(QStringLiteral("menubreakpoints"))->setEnabled(m_breakpoints_enabled);
+    if (!m_bookmarks_enabled) m_source->remove_all_bookmarks();
+    if (!m_breakpoints_enabled) {
         m_source->remove_all_breakpoints();
         assembler_breakpoints();
     }
@@ -231,7 +226,7 @@ void AssemblerEditorWindow::navigate(int button)
     if (list.isEmpty()) {
         m_hpanel.entries.push_back(books ? "There are no defined bookmarks in the editor..."
                                          : "There are no defined breakpoints in the editor...");
-        hpanel_show(2, 3);
+        hpanel_show(2, editor::HelpPanelKind::note);
         return;
     }
     const QStringList fields = list.split(QLatin1Char(','));
@@ -239,15 +234,15 @@ void AssemblerEditorWindow::navigate(int button)
         const std::string field = fields[i].toLatin1().toStdString();
         const int n = platform::rounded_int(platform::leading_number(field));
         m_hpanel.entries.push_back(
-            navigation_entry(prefix, field, m_source->line_text(n).toLatin1().toStdString()));
+            editor::navigation_entry(prefix, field, m_source->line_text(n).toLatin1().toStdString()));
     }
     const int count = static_cast<int>(m_hpanel.entries.size());
-    hpanel_show(count < 10 ? count + 1 : 10, 4);
+    hpanel_show(count < 10 ? count + 1 : 10, editor::HelpPanelKind::navigation);
 }
 
-void AssemblerEditorWindow::hpanel_show(int lines, int kind)
+void AssemblerEditorWindow::hpanel_show(int lines, editor::HelpPanelKind kind)
 {
-    if (m_hpanel_enabled == 0 && kind != 4) return;
+    if (!m_hpanel_enabled && kind != editor::HelpPanelKind::navigation) return;
     m_hpanel.show(lines);
     const QFontMetrics fm(m_hpanel_labels[0]->font());
     int widest = 0;
@@ -258,14 +253,14 @@ void AssemblerEditorWindow::hpanel_show(int lines, int kind)
     m_hpanel_box->resize(m_hpanel_box->width(), 4 + (m_hpanel.lines - 1) * panel_line_height + 21);
     const QColor back(32, 32, 32);
     const QColor fore =
-        kind == 4 && m_hpanel_color_mode == 1 ? QColor(255, 128, 0) : QColor(224, 224, 224);
+        kind == editor::HelpPanelKind::navigation && m_hpanel_colour_mode == 1 ? QColor(255, 128, 0) : QColor(224, 224, 224);
     QPalette p = m_hpanel_box->palette();
     p.setColor(QPalette::Window, back);
     p.setColor(QPalette::WindowText, fore);
     m_hpanel_box->setPalette(p);
     for (QLabel* l : m_hpanel_labels) {
         l->setPalette(p);
-        l->setToolTip(kind == 3 ? QStringLiteral("Click to close note...")
+        l->setToolTip(kind == editor::HelpPanelKind::note ? QStringLiteral("Click to close note...")
                                 : QStringLiteral("Select line to navigate to..."));
     }
     m_hpanel_up->setPalette(p);
@@ -316,8 +311,8 @@ void AssemblerEditorWindow::hpanel_wheel(int notches)
 void AssemblerEditorWindow::hpanel_click(int i)
 {
     const std::string text = m_hpanel.line(i);
-    if (m_hpanel_kind == 4 && !text.empty()) {
-        const int line = navigation_line(text);
+    if (m_hpanel_kind == editor::HelpPanelKind::navigation && !text.empty()) {
+        const int line = editor::navigation_line(text);
         if (line > 0) m_source->goto_line(line);
     }
     hpanel_hide();
@@ -354,7 +349,7 @@ void AssemblerEditorWindow::marks_set(std::uint16_t address)
     const int line = asm_line_of_address(address), row = asm_row_of_address(address);
     m_source->mark_current_instruction(line);
     if (m_listing_tracking_marks) m_listing->mark_current_instruction(row);
-    if (m_asm_keep_in_focus == 1) {
+    if (m_asm_keep_in_focus) {
         m_source->scroll_to_line(line);
         m_listing->scroll_to_line(row);
     }
@@ -362,9 +357,9 @@ void AssemblerEditorWindow::marks_set(std::uint16_t address)
 
 void AssemblerEditorWindow::marks_set_next(std::uint16_t address)
 {
-    if (m_asm_mark_next == 0) return;
+    if (!m_asm_mark_next) return;
     const int line = asm_line_of_address(address);
-    if (m_asm_keep_in_focus == 1) m_source->scroll_to_line(line);
+    if (m_asm_keep_in_focus) m_source->scroll_to_line(line);
     m_asm_mark_address = address;
     m_source->mark_next_instruction(line);
 }
@@ -382,13 +377,13 @@ const std::uint8_t* AssemblerEditorWindow::asm_tracking_stops()
                  pane(m_assembly->asm_row_of_address, *m_listing)};
         shown = panes.size();
     }
-    return m_tracking_stops.table({panes.data(), shown}, m_break_addrs, m_asm_keep_in_focus == 1);
+    return m_tracking_stops.table({panes.data(), shown}, m_break_addrs, m_asm_keep_in_focus);
 }
 
 void AssemblerEditorWindow::set_marks_column_mode()
 {
-    const bool marks = m_bookmarks_enabled == 1 || m_breakpoints_enabled == 1;
-    const auto modes = marks_column_modes(marks, m_asm_tracking == 1, m_tracking_display_mode);
+    const bool marks = m_bookmarks_enabled || m_breakpoints_enabled;
+    const auto modes = marks_column_modes(marks, m_asm_tracking, m_tracking_display_mode);
     if (modes) {
         m_source->set_marks_column_mode(modes->source);
         m_listing->set_marks_column_mode(modes->listing);
@@ -399,7 +394,7 @@ void AssemblerEditorWindow::set_marks_column_mode()
 void AssemblerEditorWindow::toggle_tracking()
 {
     toggle_option(m_asm_tracking, "Assembler Code Tracking", "menuasstracking");
-    if (m_asm_tracking == 0) {
+    if (!m_asm_tracking) {
         marks_clear();
         m_asm_mark_address = 0;
         if (m_assembly) {
@@ -420,7 +415,7 @@ void AssemblerEditorWindow::toggle_mark_next()
 void AssemblerEditorWindow::toggle_keep_in_focus()
 {
     toggle_option(m_asm_keep_in_focus, "Assembler Code Tracking Keep In Focus", "menuassfocus");
-    if (m_asm_keep_in_focus == 1 && asm_tracking_valid()) {
+    if (m_asm_keep_in_focus && asm_tracking_valid()) {
         const auto a = static_cast<std::uint16_t>(m_asm_mark_address);
         m_source->scroll_to_line(asm_line_of_address(a));
         m_listing->scroll_to_line(asm_row_of_address(a));

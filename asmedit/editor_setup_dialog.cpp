@@ -43,7 +43,7 @@ void fixed_colour(QWidget* w, QColor c)
 EditorSetupDialog::EditorSetupDialog(shell::AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx)
 {
-    using E = EditorSettings;
+    using E = editor::EditorSettings;
     using K = EditorSetupRow::Kind;
     using Row = EditorSetupRow;
     const std::vector<Row> c_rows = {
@@ -119,7 +119,7 @@ EditorSetupDialog::EditorSetupDialog(shell::AppContext& ctx, QWidget* parent)
         const QColor c = QColorDialog::getColor(colour_of(colour), this);
         return c.isValid() ? std::optional<int>(value_of(c)) : std::nullopt;
     };
-    editor_settings_load(m_s, m_ctx.settings);
+    editor::editor_settings_load(m_s, m_ctx.settings);
     show_editor_settings();
     setFixedSize(sizeHint());
 }
@@ -220,7 +220,7 @@ void EditorSetupDialog::click_row(int group, int row)
 
 void EditorSetupDialog::select_scheme(int group)
 {
-    const auto& names = group == 0 ? c_scheme_names : a_scheme_names;
+    const auto& names = group == 0 ? editor::c_scheme_names : editor::a_scheme_names;
     QString prompt = QStringLiteral("Select Predefined Color Theme [1-7]:\r\n");
     for (std::size_t i = 0; i < names.size(); ++i)
         prompt += QString::number(i + 1) + QStringLiteral(" - ") + QString::fromLatin1(names[i])
@@ -228,20 +228,20 @@ void EditorSetupDialog::select_scheme(int group)
     const QString answer = m_ctx.dialogs.input_box(prompt, QString());
     const int n = platform::rounded_int(platform::leading_number(answer.toLatin1().toStdString()));
     if (n < 1 || n > 7) return;
-    if (group == 0) editor_scheme_c(m_s, n);
-    else editor_scheme_a(m_s, n);
+    if (group == 0) editor::editor_scheme_c(m_s, n);
+    else editor::editor_scheme_a(m_s, n);
     show_editor_settings();
 }
 
 void EditorSetupDialog::save()
 {
-    editor_settings_save(m_s, m_ctx.settings);
+    editor::editor_settings_save(m_s, m_ctx.settings);
     accept();
 }
 
 void EditorSetupDialog::defaults()
 {
-    editor_settings_defaults(m_s);
+    editor::editor_settings_defaults(m_s);
     show_editor_settings();
 }
 
@@ -249,9 +249,9 @@ void run_editor_setup(shell::AppContext& ctx, QWidget* parent)
 {
     EditorSetupDialog d(ctx, parent);
     d.exec();
-    EditorSettings s;
-    editor_settings_load(s, ctx.settings);
-    const platform::EditorPaneSettings a = a_pane_settings(s), c = c_pane_settings(s);
+    editor::EditorSettings s;
+    editor::editor_settings_load(s, ctx.settings);
+    const platform::EditorPaneSettings a = editor::a_pane_settings(s), c = editor::c_pane_settings(s);
     for (QWidget* w : QApplication::allWidgets())
         if (auto* pane = qobject_cast<platform::SourceEditor*>(w))
             pane->apply_settings(pane->syntax_language() == 2 ? a : c);

@@ -46,7 +46,7 @@ struct BasicCompileCommands::Busy {
 };
 
 BasicCompileCommands::BasicCompileCommands(shell::AppContext& ctx, BasicCompileWindow& window,
-                                           BasicCompileShell& shell)
+                                           editor::EditorShell& shell)
     : m_ctx(ctx), m_window(window), m_shell(shell)
 {
 }

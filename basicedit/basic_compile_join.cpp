@@ -9,6 +9,7 @@
 #include "basicedit/basic_warnings.h"
 #include "basicedit/basic_warnings_window.h"
 #include "basicedit/second_basic_editor_window.h"
+#include "editor/editor_shell_join.h"
 #include "platform/dialog_service.h"
 #include "platform/latin1.h"
 #include "platform/settings_store.h"
@@ -103,37 +104,6 @@ public:
 private:
     shell::AppContext& m_ctx;
     BasicCompilerWindow& m_w;
-};
-
-// The shell as the commands and the simulation items see it.
-class ShellLink final : public BasicCompileShell {
-public:
-    ShellLink(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main)
-        : m_ctx(ctx), m_run(run), m_main(main)
-    {
-    }
-    bool sim_running() const override { return m_run.state.sim_running; }
-    shell::SimRate sim_rate() const override { return m_run.state.sim_rate; }
-    void start() override { m_run.start(); }
-    void stop() override { m_run.stop(); }
-    void step() override { m_run.step(); }
-    void select_rate(shell::SimRate rate) override { m_run.select_rate(rate); }
-    void disable_main_menus() override { m_main.disable_main_menus(); }
-    void enable_main_menus() override { m_main.enable_main_menus(); }
-    void clear_memory() override { m_main.clear_memory(); }
-    void load_program_file(const QString& path) override { m_main.load_program_file(path); }
-    bool program_loading() const override { return m_main.program_loading(); }
-    bool info_popup_open() const override
-    {
-        auto* d = dynamic_cast<shell::WidgetDialogService*>(&m_ctx.dialogs);
-        return d && d->popup_window().open();
-    }
-    int program_size() const override { return m_main.program().program_size; }
-
-private:
-    shell::AppContext& m_ctx;
-    shell::RunControl& m_run;
-    shell::MainWindow& m_main;
 };
 
 // The step's calls into the window: the statement mark, painted at the next event
@@ -261,7 +231,7 @@ struct BasicCompileJoin::Parts {
     shell::WindowRegistry& windows;
     BasicCompilerWindow& w;
     WindowLink window_link{ctx, w};
-    ShellLink shell_link{ctx, run, main};
+    editor::ShellEditorLink shell_link{ctx, run, main};
     BasicCompileCommands commands{ctx, window_link, shell_link};
     BasicSteps steps{ctx, run, main, w};
     LineTarget line_target{w};
@@ -403,7 +373,7 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
     });
 
     // Simulation items: forwarded to the main window's commands.
-    ShellLink& sh = p.shell_link;
+    editor::ShellEditorLink& sh = p.shell_link;
     auto popup = [&ctx, &w](const char* text) { ctx.dialogs.popup(&w, QString::fromLatin1(text)); };
     w.answer(QStringLiteral("menustart"), [&sh, popup] {
         if (sh.sim_running()) popup("Simulation already running...");

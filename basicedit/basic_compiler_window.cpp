@@ -95,11 +95,9 @@ BasicCompilerWindow::BasicCompilerWindow(shell::AppContext& ctx, shell::WindowRe
     build_controls();
     build_menus();
     connect_editor();
-    connect(m_editor, &platform::SourceEditor::mouse_move, this, [this] { m_wheel_target = 1; });
-    connect(m_editor, &platform::SourceEditor::focus_in, this, [this] { m_wheel_target = 1; });
-    connect(m_editor, &platform::SourceEditor::new_line, this, [this] { hpanel_hide(); });
-    m_autosave_timer.setInterval(m_autosave_tick_ms);
-    connect(&m_autosave_timer, &QTimer::timeout, this, &BasicCompilerWindow::autosave_tick);
+    connect(m_source, &platform::SourceEditor::mouse_move, this, [this] { m_wheel_target = WheelTarget::editor; });
+    connect(m_source, &platform::SourceEditor::focus_in, this, [this] { m_wheel_target = WheelTarget::editor; });
+    connect(m_source, &platform::SourceEditor::new_line, this, [this] { hpanel_hide(); });
     resize(760, 520);
     keep_size(shell::KeptSize::frame);
 }
@@ -218,15 +216,8 @@ void BasicCompilerWindow::build_menus()
             if (m_ctx.services.dialogs_by_item.count(QStringLiteral("menueditorsetup")))
                 m_ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")]();
         });
-    m_named
-        .add_command(options, QStringLiteral("menuautosave"), QStringLiteral("Auto Save"), {},
-                     [this] { toggle_autosave(); })
-        ->setCheckable(true);
-    m_named
-        .add_command(options, QStringLiteral("menufocusmousemove"),
-                     QStringLiteral("Focus With MouseMove"), {},
-                     [this] { toggle_focus_mousemove(); })
-        ->setCheckable(true);
+    add_autosave_command(options);
+    add_focus_mousemove_command(options);
     options->addSeparator();
     later(options, "menushowexplorer", "Show Source Explorer")->setCheckable(true);
     later(options, "menuexplorerwidth", "Change Source Explorer Width");
@@ -234,23 +225,14 @@ void BasicCompilerWindow::build_menus()
     options->addSeparator();
     later(options, "menushowbuttons", "Show Compile Buttons")->setCheckable(true);
     later(options, "menushowhelppanel", "Show Help Panel")->setCheckable(true);
-    later(options, "menuenablebookmarks", "Enable Bookmarks")->setCheckable(true);
-    later(options, "menuenablebreakpoints", "Enable Breakpoints")->setCheckable(true);
-    later(options, "menusavemarks", "Save Bookmarks And Breakpoints In BAS File")
-        ->setCheckable(true);
+    const ::editor::MarksKeys& keys = kind().marks;
+    add_marks_option(options, "menuenablebookmarks", "Enable Bookmarks", m_bookmarks_enabled,
+                     keys.bookmarks);
+    add_marks_option(options, "menuenablebreakpoints", "Enable Breakpoints", m_breakpoints_enabled,
+                     keys.breakpoints);
+    add_marks_option(options, "menusavemarks", "Save Bookmarks And Breakpoints In BAS File",
+                     m_save_marks, keys.save_marks);
     later(options, "menumarksinfo", "Info On Bookmarks And Breakpoints");
-    const auto marks_toggle = [this](const char* name, int& flag, const char* key) {
-        QAction* a = action(QString::fromLatin1(name));
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [this, &flag, key] {
-            flag = 1 - flag;
-            m_ctx.settings.save_setting_long(key, flag);
-            apply_marks_options();
-        });
-    };
-    marks_toggle("menuenablebookmarks", m_bookmarks_enabled, "Compiler Enable Bookmarks");
-    marks_toggle("menuenablebreakpoints", m_breakpoints_enabled, "Compiler Enable Breakpoints");
-    marks_toggle("menusavemarks", m_save_marks, "Compiler Save Bookmarks And Breakpoints");
 }
 
 void BasicCompilerWindow::answer(const QString& name, std::function<void()> command)
@@ -292,13 +274,13 @@ void BasicCompilerWindow::init_compiler_window()
 {
     show();
     m_ctx.pacer.yield();
-    m_editor->clear_line_marks();
+    m_source->clear_line_marks();
     const platform::SettingsStore& s = m_ctx.settings;
     for (const OptionItem& o : option_items) {
         m_options.*o.value = s.get_setting_long(o.key, o.default_value);
         action(QString::fromLatin1(o.name))->setChecked(m_options.*o.value == 1);
     }
-    m_focus_mousemove = s.get_setting_long("Focus With MouseMove - Compiler", 1);
+    read_focus_mousemove();
     apply_focus_mousemove();
     show_warnings_box(false);
     hpanel_hide();
@@ -307,16 +289,14 @@ void BasicCompilerWindow::init_compiler_window()
         basic::close_basic_keyword_set(m_keywords, m_ctx.developer.load_log_on);
     });
     set_file({});   // the set-up empties the text: it has no file until one is opened
-    m_wheel_target = 1;
+    m_wheel_target = WheelTarget::editor;
     const BasicLayoutSettings l = read_layout_settings(s);
     action(QStringLiteral("menushowexplorer"))->setChecked(l.explorer_visible == 1);
     if (l.explorer_visible == 1 && explorer_refresh_hook) explorer_refresh_hook();
     action(QStringLiteral("menushowbuttons"))->setChecked(l.compile_buttons_visible == 1);
     action(QStringLiteral("menushowhelppanel"))
         ->setChecked(s.get_setting_long("Show Help Panel", 1) == 1);
-    m_bookmarks_enabled = s.get_setting_long("Compiler Enable Bookmarks", 1);
-    m_breakpoints_enabled = s.get_setting_long("Compiler Enable Breakpoints", 1);
-    m_save_marks = s.get_setting_long("Compiler Save Bookmarks And Breakpoints", 1);
+    read_marks_options();
     apply_marks_options();
     read_autosave_settings();
     lay_out_window();
@@ -324,7 +304,7 @@ void BasicCompilerWindow::init_compiler_window()
 
 void BasicCompilerWindow::on_unload()
 {
-    m_autosave_timer.stop();
+    stop_autosave();
 }
 
 bool BasicCompilerWindow::query_close()
@@ -335,31 +315,21 @@ bool BasicCompilerWindow::query_close()
     return true;
 }
 
-void BasicCompilerWindow::apply_focus_mousemove()
+void BasicCompilerWindow::focus_mousemove_applied(bool on)
 {
-    action(QStringLiteral("menufocusmousemove"))->setChecked(m_focus_mousemove == 1);
-    m_editor->set_focus_with_mousemove(m_focus_mousemove == 1);
-    if (m_second && m_second->is_loaded())
-        m_second->editor()->set_focus_with_mousemove(m_focus_mousemove == 1);
-}
-
-void BasicCompilerWindow::toggle_focus_mousemove()
-{
-    m_focus_mousemove = 1 - m_focus_mousemove;
-    m_ctx.settings.save_setting_long("Focus With MouseMove - Compiler", m_focus_mousemove);
-    apply_focus_mousemove();
+    if (m_second && m_second->is_loaded()) m_second->editor()->set_focus_with_mousemove(on);
 }
 
 void BasicCompilerWindow::apply_marks_options()
 {
-    action(QStringLiteral("menuenablebookmarks"))->setChecked(m_bookmarks_enabled == 1);
-    action(QStringLiteral("menuenablebreakpoints"))->setChecked(m_breakpoints_enabled == 1);
-    action(QStringLiteral("menusavemarks"))->setChecked(m_save_marks == 1);
-    menu(QStringLiteral("menubookmarks"))->menuAction()->setEnabled(m_bookmarks_enabled == 1);
-    menu(QStringLiteral("menubreakpoints"))->menuAction()->setEnabled(m_breakpoints_enabled == 1);
-    if (m_bookmarks_enabled != 1) m_editor->remove_all_bookmarks();
-    if (m_breakpoints_enabled != 1) m_editor->remove_all_breakpoints();
-    m_editor->set_marks_column_mode(m_bookmarks_enabled == 1 || m_breakpoints_enabled == 1 ? 3 : 0);
+    action(QStringLiteral("menuenablebookmarks"))->setChecked(m_bookmarks_enabled);
+    action(QStringLiteral("menuenablebreakpoints"))->setChecked(m_breakpoints_enabled);
+    action(QStringLiteral("menusavemarks"))->setChecked(m_save_marks);
+    menu(QStringLiteral("menubookmarks"))->menuAction()->setEnabled(m_bookmarks_enabled);
+    menu(QStringLiteral("menubreakpoints"))->menuAction()->setEnabled(m_breakpoints_enabled);
+    if (!m_bookmarks_enabled) m_source->remove_all_bookmarks();
+    if (!m_breakpoints_enabled) m_source->remove_all_breakpoints();
+    m_source->set_marks_column_mode(m_bookmarks_enabled || m_breakpoints_enabled ? 3 : 0);
 }
 
 void BasicCompilerWindow::show_warnings_box(bool visible)
@@ -375,7 +345,7 @@ void BasicCompilerWindow::lay_out_window()
     const QWidget* c = centralWidget();
     const BasicEditorLayout l = basic_editor_layout(c->width(), c->height(), s);
     setMinimumSize(l.min_width_twips / twips_per_pixel, l.min_height_twips / twips_per_pixel);
-    place(m_editor, l.editor);
+    place(m_source, l.editor);
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         place(m_buttons[i], l.buttons[i]);
         m_buttons[i]->setVisible(l.buttons_visible);
@@ -419,18 +389,18 @@ void BasicCompilerWindow::changeEvent(QEvent* e)
 void BasicCompilerWindow::mouse_wheel(int keys, int rotation, int x, int y)
 {
     switch (m_wheel_target) {
-    case 1:
+    case WheelTarget::editor:
         BasicSourceWindow::mouse_wheel(keys, rotation, x, y);
         hpanel_hide();
         break;
-    case 2: {
+    case WheelTarget::explorer: {
         const int row = explorer_wheel_top_row(m_grid->rowAt(0) + 1, m_grid->rowCount(), rotation);
         if (m_grid->rowCount() > 0)
             m_grid->scrollToItem(m_grid->item(std::min(row, m_grid->rowCount()) - 1, 0),
                                  QAbstractItemView::PositionAtTop);
         break;
     }
-    default:
+    case WheelTarget::help_panel:
         if (hpanel_wheel_hook) hpanel_wheel_hook(rotation);
         break;
     }
@@ -439,7 +409,7 @@ void BasicCompilerWindow::mouse_wheel(int keys, int rotation, int x, int y)
 bool BasicCompilerWindow::eventFilter(QObject* o, QEvent* e)
 {
     if (o == m_grid->viewport()) {
-        if (e->type() == QEvent::MouseMove || e->type() == QEvent::FocusIn) m_wheel_target = 2;
+        if (e->type() == QEvent::MouseMove || e->type() == QEvent::FocusIn) m_wheel_target = WheelTarget::explorer;
         if (e->type() == QEvent::Wheel) return wheel_turned(static_cast<QWheelEvent*>(e));
     }
     return BasicSourceWindow::eventFilter(o, e);
@@ -447,34 +417,24 @@ bool BasicCompilerWindow::eventFilter(QObject* o, QEvent* e)
 
 // ---- Files ----
 
-QString BasicCompilerWindow::dialog_folder() const
-{
-    return m_ctx.options.last_path;
-}
-
-void BasicCompilerWindow::remember_folder(const QString& folder)
-{
-    m_ctx.options.last_path = folder;
-    m_ctx.settings.save_setting("Last Path", shell::byte_path(folder));
-}
-
-void BasicCompilerWindow::before_file_command()
+bool BasicCompilerWindow::before_file_command()
 {
     show_warnings_box(false);
     hpanel_hide();
+    return true;
 }
 
 void BasicCompilerWindow::clear_marks()
 {
-    m_editor->clear_line_marks();
-    m_editor->remove_all_bookmarks();
-    m_editor->remove_all_breakpoints();
+    m_source->clear_line_marks();
+    m_source->remove_all_bookmarks();
+    m_source->remove_all_breakpoints();
 }
 
 void BasicCompilerWindow::file_changed()
 {
     apply_marks_options();
-    m_ctx.settings.save_setting("Auto Start Bas File", shell::byte_path(m_path));
+    m_ctx.settings.save_setting("Auto Start Bas File", shell::byte_path(m_file.path));
     if (explorer_refresh_hook && read_layout_settings(m_ctx.settings).explorer_visible == 1)
         explorer_refresh_hook();
 }
@@ -492,65 +452,6 @@ void BasicCompilerWindow::autostartload()
         if (explorer_refresh_hook && read_layout_settings(m_ctx.settings).explorer_visible == 1)
             explorer_refresh_hook();
     }
-}
-
-// ---- Autosave ----
-
-void BasicCompilerWindow::read_autosave_settings()
-{
-    m_autosave_options =
-        asmedit::read_autosave_options(m_ctx.settings, asmedit::basic_autosave_keys);
-    m_autosave = platform::AutosaveState{};
-    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_options.on == 1);
-    if (m_autosave_options.on == 1) m_autosave_timer.start(m_autosave_tick_ms);
-    else m_autosave_timer.stop();
-}
-
-void BasicCompilerWindow::set_autosave_tick_ms(int ms)
-{
-    m_autosave_tick_ms = ms;
-    if (m_autosave_timer.isActive()) m_autosave_timer.start(ms);
-}
-
-void BasicCompilerWindow::toggle_autosave()
-{
-    asmedit::toggle_autosave_options(m_ctx, this, asmedit::basic_autosave_keys, m_autosave_options);
-    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_options.on == 1);
-    if (m_autosave_options.on == 0) {
-        m_autosave_timer.stop();
-        return;
-    }
-    m_autosave = platform::AutosaveState{};
-    m_autosave_timer.start(m_autosave_tick_ms);
-}
-
-std::filesystem::path BasicCompilerWindow::data_autosave_folder() const
-{
-    // Without a data folder there is no place of the program's own to write to.
-    if (m_ctx.data_folder.isEmpty()) return {};
-    return std::filesystem::path(shell::byte_path(m_ctx.data_folder)) / "autosave";
-}
-
-QString BasicCompilerWindow::autosave_folder() const
-{
-    namespace fs = std::filesystem;
-    const fs::path source = untitled() ? fs::path() : fs::path(shell::byte_path(m_path));
-    std::string folder = platform::autosave_folder(source, data_autosave_folder()).string();
-    if (!folder.empty()) folder += '/';
-    return shell::qt_path(folder);
-}
-
-void BasicCompilerWindow::autosave_tick()
-{
-    const std::optional<std::string> file = platform::autosave_tick(
-        m_autosave, m_autosave_options.interval, m_autosave_options.copies,
-        untitled() ? std::string("UNTITLED") : shell::byte_path(file_name()), basic_extension);
-    if (!file) return;
-    const QByteArray text = m_editor->editor_bytes();
-    // A copy that can be written nowhere is left out: autosave never asks anything.
-    platform::write_autosave(
-        shell::byte_path(autosave_folder()), data_autosave_folder(), *file,
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 }   // namespace basicedit

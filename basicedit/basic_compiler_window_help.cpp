@@ -4,7 +4,7 @@
 #include "basicedit/basic_compiler_window.h"
 #include "basicedit/basic_compiler_window_explorer.h"
 #include "basicedit/basic_editor_layout.h"
-#include "basicedit/help_panel_widget.h"
+#include "editor/help_panel_widget.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -19,11 +19,11 @@ namespace basicedit {
 CompilerHelpPanel::CompilerHelpPanel(BasicCompilerWindow& w, shell::AppContext& ctx,
                                      const SourceExplorerPane& explorer)
     : QObject(&w), m_w(w), m_ctx(ctx), m_explorer(explorer),
-      m_panel(new HelpPanelWidget(w.centralWidget()))
+      m_panel(new editor::HelpPanelWidget(w.centralWidget()))
 {
     m_panel->clicked = [this](int i) { click(i); };
     m_panel->wheel = [this](int rotation) { wheel(rotation); };
-    m_panel->hovered = [this] { m_w.set_wheel_target(3); };
+    m_panel->hovered = [this] { m_w.set_wheel_target(WheelTarget::help_panel); };
     w.hpanel_hide_hook = [this] { hide(); };
     w.hpanel_wheel_hook = [this](int rotation) { wheel(rotation); };
     w.answer(QStringLiteral("menushowhelppanel"), [this] { toggle_show_help_panel(); });
@@ -43,27 +43,26 @@ CompilerHelpPanel::CompilerHelpPanel(BasicCompilerWindow& w, shell::AppContext& 
     // The window's set-up reads the panel's settings; a resize places the panel again.
     w.installEventFilter(this);
     w.centralWidget()->installEventFilter(this);
-    read_settings();
+    w.read_help_panel_switch();
 }
 
-void CompilerHelpPanel::read_settings()
+int CompilerHelpPanel::colour_mode() const
 {
-    m_show_help_panel = m_ctx.settings.get_setting_long("Show Help Panel", 1);
-    m_colour_mode = m_ctx.settings.get_setting_long("Show Help Panel Mode", 1);
+    return m_w.hpanel_colour_mode();
 }
 
 bool CompilerHelpPanel::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == &m_w && e->type() == QEvent::Show) read_settings();
+    if (o == &m_w && e->type() == QEvent::Show) m_w.read_help_panel_switch();
     else if (o == m_w.centralWidget() && e->type() == QEvent::Resize) lay_out();
     return false;
 }
 
 void CompilerHelpPanel::show_fill(const HelpPanelFill& fill)
 {
-    if (!help_panel_shows(m_show_help_panel != 0, fill.mode)) return;
+    if (!help_panel_shows(m_w.hpanel_enabled(), fill.mode)) return;
     m_panel->list().entries = fill.entries;
-    const HelpColours c = help_colours(fill.mode, m_colour_mode);
+    const HelpColours c = help_colours(fill.mode, m_w.hpanel_colour_mode());
     m_panel->show_lines(fill.lines, c.text, c.back, QString::fromLatin1(help_tooltip(fill.mode)));
     m_mode = fill.mode;
     m_shown = true;
@@ -110,7 +109,7 @@ void CompilerHelpPanel::keyword_typed(const QString& word)
     assistant_focus(word);
     if (word == QStringLiteral("@")) return;
     const std::optional<HelpPanelFill> fill = help_keyword_fill(
-        word.toLatin1().toStdString(), m_show_help_panel != 0, m_explorer.lists());
+        word.toLatin1().toStdString(), m_w.hpanel_enabled(), m_explorer.lists());
     if (fill) show_fill(*fill);
 }
 
@@ -127,23 +126,7 @@ void CompilerHelpPanel::navigate(int button)
 
 void CompilerHelpPanel::toggle_show_help_panel()
 {
-    m_show_help_panel = 1 - m_show_help_panel;
-    m_ctx.settings.save_setting_long("Show Help Panel", m_show_help_panel);
-    m_w.action(QStringLiteral("menushowhelppanel"))->setChecked(m_show_help_panel == 1);
-    hide();
-    if (m_show_help_panel != 1) return;
-    const QString a = m_ctx.dialogs.input_box(
-        QStringLiteral(
-            "Select Help Panel color mode [1-2].\r\n1 - Original colors\r\n2 - Grey mode"),
-        QString::number(m_colour_mode));
-    const int v = platform::rounded_int(platform::leading_number(a.toLatin1().toStdString()));
-    if (v == 1 || v == 2) {
-        m_colour_mode = v;
-        m_ctx.settings.save_setting_long("Show Help Panel Mode", v);
-    } else {
-        m_ctx.notice(QStringLiteral("Allowed range 1-2. Mode unchanged..."),
-                     platform::MsgStyle::information, &m_w);
-    }
+    m_w.toggle_help_panel(QStringLiteral("menushowhelppanel"));
 }
 
 void CompilerHelpPanel::assistant_focus(const QString& keyword)

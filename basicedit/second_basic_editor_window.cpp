@@ -40,8 +40,8 @@ void SecondBasicEditorWindow::on_load()
     set_up_editor(
         [this](const basic::KeywordSink& sink) { basic::resend_basic_keywords(m_keywords, sink); });
     set_file({});
-    m_editor->set_marks_column_mode(0);   // no bookmarks or breakpoints here
-    m_editor->set_focus_with_mousemove(
+    m_source->set_marks_column_mode(0);   // no bookmarks or breakpoints here
+    m_source->set_focus_with_mousemove(
         m_ctx.settings.get_setting_long("Focus With MouseMove - Compiler", 1) == 1);
     m_folder = shell::qt_path(
         m_ctx.settings.get_setting("Last Path 2", shell::byte_path(m_ctx.options.last_path)));
@@ -56,14 +56,14 @@ void SecondBasicEditorWindow::remember_folder(const QString& folder)
 
 void SecondBasicEditorWindow::clear_marks()
 {
-    m_editor->clear_line_marks();
+    m_source->clear_line_marks();
 }
 
 void SecondBasicEditorWindow::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
     const QWidget* c = centralWidget();
-    m_editor->setGeometry(0, 0, c->width(), std::max(0, c->height() - 4));
+    m_source->setGeometry(0, 0, c->width(), std::max(0, c->height() - 4));
 }
 
 void SecondBasicEditorWindow::show_include_file(const QString& path, int error_line)
@@ -75,18 +75,18 @@ void SecondBasicEditorWindow::show_include_file(const QString& path, int error_l
     remember_folder(path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
     if (!load_path(path)) return;
     if (error_line != 0) {
-        m_editor->mark_line(error_line);
-        m_editor->goto_line(error_line);
+        m_source->mark_line(error_line);
+        m_source->goto_line(error_line);
     }
 }
 
 void SecondBasicEditorWindow::definition()
 {
-    const QString word = m_editor->word_at_caret();
+    const QString word = m_source->word_at_caret();
     if (word.isEmpty()) return;
     for (const QString& t : {word + QLatin1Char(':'), QStringLiteral("Symbol ") + word,
                              QStringLiteral("Const ") + word, QStringLiteral("Dim ") + word})
-        m_editor->find_next(t);
+        m_source->find_next(t);
 }
 
 }   // namespace basicedit

@@ -5,7 +5,7 @@
 // closed. Runs offscreen; prints the times, the rates and their ratios.
 #include "asm/assembler.h"
 #include "asm/pattern_table.h"
-#include "asmedit/assembler_editor_shell.h"
+#include "editor/editor_shell.h"
 #include "asmedit/assembler_editor_join.h"
 #include "asmedit/assembler_editor_window.h"
 #include "bench/program_rig.h"
@@ -32,7 +32,7 @@
 
 namespace {
 
-struct NoShell : asmedit::AsmEditorShell {
+struct NoShell : editor::EditorShell {
     bool sim_running() const override { return false; }
     shell::SimRate sim_rate() const override { return shell::SimRate::fast; }
     void start() override {}
@@ -45,6 +45,7 @@ struct NoShell : asmedit::AsmEditorShell {
     void load_program_file(const QString&) override {}
     bool program_loading() const override { return false; }
     bool info_popup_open() const override { return false; }
+    int program_size() const override { return 0; }
 };
 
 // Labels, comments and random documented instructions, one instruction in four

@@ -452,14 +452,14 @@ TEST_F(EditorFixture, WheelScrollsThePaneLastEnteredByItsOwnStep)
         return p.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
     };
     QTest::mouseClick(listing().viewport(), Qt::LeftButton, {}, QPoint(60, 10));
-    EXPECT_EQ(w->wheel_target(), 2);
+    EXPECT_EQ(w->wheel_target(), asmedit::WheelTarget::listing);
     QWheelEvent down(QPointF(60, 10), listing().viewport()->mapToGlobal(QPointF(60, 10)), {},
                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(listing().viewport(), &down);
     EXPECT_EQ(first(listing()), 7);
     EXPECT_EQ(first(source()), 0);
     source().setFocus();
-    EXPECT_EQ(w->wheel_target(), 1);
+    EXPECT_EQ(w->wheel_target(), asmedit::WheelTarget::source);
     w->mouse_wheel(0, -120, 0, 0);
     w->mouse_wheel(0, -120, 0, 0);
     w->mouse_wheel(0, 120, 0, 0);

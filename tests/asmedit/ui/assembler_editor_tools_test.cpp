@@ -269,7 +269,7 @@ TEST_F(ToolsFixture, EditorSetupPromptsKeepOrChangeValues)
     }
     EXPECT_EQ(d.value_label(1, a_tab)->text(), QStringLiteral("8"));
     dialogs.script_inputs({{"8"}});
-    const asmedit::EditorSettings before = d.settings();
+    const editor::EditorSettings before = d.settings();
     d.select_scheme(1);
     EXPECT_EQ(d.settings(), before);
     d.click_row(0, 2);   // a toggle

@@ -1,5 +1,5 @@
 #include "asmedit/assembler_editor_join.h"
-#include "asmedit/assembler_editor_window.h"
+#include "editor/source_file_window.h"
 #include "basicedit/basic_compile_commands.h"
 #include "basicedit/basic_compile_join.h"
 #include "basicedit/basic_compiler_window.h"
@@ -249,7 +249,7 @@ TEST_F(CompileWindowFixture, TheHandOverToAnAssemblerWithUnsavedEditsAsksFirst)
 {
     asmedit::install(ctx, run, *main, windows);
     ctx.services.show_assembler_source();   // opens it, untitled
-    auto* assembler = dynamic_cast<asmedit::AssemblerEditorWindow*>(
+    auto* assembler = dynamic_cast<editor::SourceFileWindow*>(
         windows.window(shell::Form::assembler_editor));
     ASSERT_NE(assembler, nullptr);
     ASSERT_TRUE(ctx.window_open[shell::Form::assembler_editor]);

@@ -3,7 +3,7 @@
 
 #include "basicedit/basic_compiler_window_explorer.h"
 #include "basicedit/basic_compiler_window_help.h"
-#include "basicedit/help_panel_widget.h"
+#include "editor/help_panel_widget.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -316,7 +316,7 @@ TEST_F(ExplorerFixture, GosubListsTheLabelsAndTheWheelScrollsThem)
         wheel_over_panel(c.notches);
         EXPECT_EQ(panel_lines().first(), c.first_after);
         EXPECT_TRUE(help.panel()->up()->isVisible());
-        EXPECT_EQ(w->wheel_target(), 3);
+        EXPECT_EQ(w->wheel_target(), basicedit::WheelTarget::help_panel);
         help.hide();
     }
     // Without labels a note says so, and suggests saving first.

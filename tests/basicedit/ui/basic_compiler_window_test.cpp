@@ -1,7 +1,7 @@
 // The BASIC compiler window offscreen: files, autosave, edit commands, layout.
 #include "basic_window_test_support.h"
 
-#include "asmedit/assembler_editor_window_settings.h"
+#include "editor/source_file_window_settings.h"
 #include "tests/support/file_size_limit.h"
 
 #include <QMenu>
@@ -373,7 +373,7 @@ TEST_F(BasicWindowFixture, WheelFollowsItsTarget)
     QByteArray t;
     for (int i = 1; i <= 300; ++i) t += "x = " + QByteArray::number(i) + "\r\n";
     source().set_editor_bytes(t);
-    EXPECT_EQ(w->wheel_target(), 1);
+    EXPECT_EQ(w->wheel_target(), basicedit::WheelTarget::editor);
     const int before = source().first_visible_line();
     w->mouse_wheel(0, -120, 0, 0);
     EXPECT_GT(source().first_visible_line(), before);
@@ -396,7 +396,7 @@ TEST_F(BasicWindowFixture, EditorSetupAndFormatTextKeepMarksCaretAndUndo)
     const QByteArray typed = source().editor_bytes();
     // What Editor Setup puts on every BASIC pane when it closes, then F12.
     store.save_setting("C Font Size", "14");
-    asmedit::apply_editor_settings_c(store, source());
+    editor::apply_editor_settings_c(store, source());
     trigger("menuformat");
     EXPECT_EQ(source().editor_bytes(), typed);
     EXPECT_THAT(source().marker_lines(platform::SourceEditor::bookmark), testing::ElementsAre(2));

@@ -1,6 +1,6 @@
-#include "asmedit/source_pane_commands.h"
+#include "editor/source_pane_commands.h"
 
-#include "asmedit/source_commands.h"
+#include "editor/source_text_rules.h"
 #include "platform/dialog_service.h"
 #include "platform/source_editor_widget.h"
 #include "shell/files/file_access.h"
@@ -9,7 +9,7 @@
 
 #include <QAction>
 
-namespace asmedit {
+namespace editor {
 
 void add_pane_commands(shell::NamedActions& named, QMenu* menu, platform::SourceEditor* pane)
 {
@@ -111,4 +111,4 @@ bool write_pane_file(platform::DialogService& dialogs, platform::SourceEditor& p
     return true;
 }
 
-}   // namespace asmedit
+}   // namespace editor
