@@ -1,4 +1,5 @@
 #include "asmedit/assembler_editor_join.h"
+#include "asmedit/asmedit_command_ids.h"
 
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/editor_setup_dialog.h"
@@ -79,11 +80,11 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& 
              shell::WindowRegistry& windows)
 {
     auto* join = new Join(ctx, run, main, windows);
-    ctx.services.add_tool(QStringLiteral("menuassembler"),
+    ctx.services.add_tool(cmd::menuassembler,
                           [join] { join->window().open_window(); });
     ctx.services.show_assembler_source = [join] { join->window().show_source_from_setting(); };
     ctx.services.asm_keyword_log = [join] { return join->window().keyword_load_log(); };
-    ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")] = [&ctx, &main] {
+    ctx.services.dialogs_by_item[cmd::menueditorsetup] = [&ctx, &main] {
         run_editor_setup(ctx, &main);
     };
 }

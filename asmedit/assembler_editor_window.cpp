@@ -1,5 +1,6 @@
 // The assembler editor window as a frame: panes, splitter, menus, load and close.
 #include "asmedit/assembler_editor_window.h"
+#include "asmedit/asmedit_command_ids.h"
 
 #include "editor/editor_shell.h"
 #include "editor/source_file_window_settings.h"
@@ -123,25 +124,25 @@ void AssemblerEditorWindow::build_menus()
     };
     QMenu* file =
         build_file_menu(QStringLiteral("&Print Source"), [this, &on](QMenu* file) {
-            on(m_named.add_action(file, QStringLiteral("menureload"), QStringLiteral("Reload"),
+            on(m_named.add_action(file, cmd::menureload, QStringLiteral("Reload"),
                                   K(Qt::Key_F5)),
                &AssemblerEditorWindow::reload_source);
         });
-    on(m_named.add_action(file, QStringLiteral("menuprintlisting"),
+    on(m_named.add_action(file, cmd::menuprintlisting,
                           QStringLiteral("Print Listing")),
        &AssemblerEditorWindow::print_listing);
 
-    QMenu* edit = m_named.add_menu(QStringLiteral("menu2"), QStringLiteral("&Edit"));
-    connect(m_named.add_action(edit, QStringLiteral("menustart"),
+    QMenu* edit = m_named.add_menu(cmd::menu2, QStringLiteral("&Edit"));
+    connect(m_named.add_action(edit, cmd::menustart,
                                QStringLiteral("Start Simulation"), K(Qt::CTRL | Qt::Key_F1)),
             &QAction::triggered, this, [this] {
                 if (!m_shell.sim_running()) m_shell.start();
                 else popup(QStringLiteral("Simulation already running..."));
             });
-    connect(m_named.add_action(edit, QStringLiteral("menustop"), QStringLiteral("Stop Simulation"),
+    connect(m_named.add_action(edit, cmd::menustop, QStringLiteral("Stop Simulation"),
                                K(Qt::CTRL | Qt::Key_F2)),
             &QAction::triggered, this, [this] { m_shell.stop(); });
-    connect(m_named.add_action(edit, QStringLiteral("menustep"),
+    connect(m_named.add_action(edit, cmd::menustep,
                                QStringLiteral("Simulation - Step"), K(Qt::Key_F2)),
             &QAction::triggered, this, [this] {
                 if (m_shell.sim_rate() == shell::SimRate::step_by_step) m_shell.step();
@@ -154,10 +155,10 @@ void AssemblerEditorWindow::build_menus()
         shell::SimRate rate;
     };
     using shell::SimRate;
-    for (const Resume& r : {Resume{"menuresume4", "Resume With Fast", K(), SimRate::fast},
-                            Resume{"menuresume5", "Resume With Extremely Fast",
+    for (const Resume& r : {Resume{cmd::menuresume4, "Resume With Fast", K(), SimRate::fast},
+                            Resume{cmd::menuresume5, "Resume With Extremely Fast",
                                    K(Qt::CTRL | Qt::Key_F3), SimRate::extremely_fast},
-                            Resume{"menuresume6", "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4),
+                            Resume{cmd::menuresume6, "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4),
                                    SimRate::ultimate}}) {
         const SimRate rate = r.rate;
         connect(m_named.add_action(edit, QString::fromLatin1(r.name),
@@ -165,40 +166,40 @@ void AssemblerEditorWindow::build_menus()
                 &QAction::triggered, this, [this, rate] { m_shell.select_rate(rate); });
     }
     edit->addSeparator();
-    m_named.add_menu(QStringLiteral("menubookmarks"), QStringLiteral("Bookmarks"), edit);
-    m_named.add_menu(QStringLiteral("menubreakpoints"), QStringLiteral("Breakpoints"), edit);
+    m_named.add_menu(cmd::menubookmarks, QStringLiteral("Bookmarks"), edit);
+    m_named.add_menu(cmd::menubreakpoints, QStringLiteral("Breakpoints"), edit);
     add_edit_commands(edit);
     add_comment_command(edit);
     edit->addSeparator();
 
-    QMenu* tools = m_named.add_menu(QStringLiteral("menu3"), QStringLiteral("&Tools"));
-    on(m_named.add_action(tools, QStringLiteral("menuassemble"), QStringLiteral("&Assemble"),
+    QMenu* tools = m_named.add_menu(cmd::menu3, QStringLiteral("&Tools"));
+    on(m_named.add_action(tools, cmd::menuassemble, QStringLiteral("&Assemble"),
                           K(Qt::Key_F7)),
        &AssemblerEditorWindow::assemble);
-    on(m_named.add_action(tools, QStringLiteral("menuassembleload"),
+    on(m_named.add_action(tools, cmd::menuassembleload,
                           QStringLiteral("Assemble && &Load"), K(Qt::Key_F8)),
        &AssemblerEditorWindow::assemble_and_load);
 
-    QMenu* options = m_named.add_menu(QStringLiteral("menu4"), QStringLiteral("&Options"));
-    QAction* hex = m_named.add_action(options, QStringLiteral("menusavehex"),
+    QMenu* options = m_named.add_menu(cmd::menu4, QStringLiteral("&Options"));
+    QAction* hex = m_named.add_action(options, cmd::menusavehex,
                                       QStringLiteral("Generate HEX File Also"));
     hex->setCheckable(true);
     on(hex, &AssemblerEditorWindow::toggle_gen_hex);
-    QAction* copy = m_named.add_action(options, QStringLiteral("menuobjcopy"),
+    QAction* copy = m_named.add_action(options, cmd::menuobjcopy,
                                        QStringLiteral("Generate OBJ File Copy (Set Extension)"));
     copy->setCheckable(true);
     on(copy, &AssemblerEditorWindow::toggle_obj_copy);
-    on(m_named.add_action(options, QStringLiteral("menuobjfill"),
+    on(m_named.add_action(options, cmd::menuobjfill,
                           QStringLiteral("OBJ File Fill Value")),
        &AssemblerEditorWindow::change_obj_fill);
-    on(m_named.add_action(options, QStringLiteral("menuoffset"),
+    on(m_named.add_action(options, cmd::menuoffset,
                           QStringLiteral("Change Starting Address For OBJ Files Creation")),
        &AssemblerEditorWindow::change_obj_start);
     options->addSeparator();
     add_focus_mousemove_command(options);
 
     m_goto_error = menuBar()->addAction(QStringLiteral("&Go To Next Error"));
-    m_named.add_named(QStringLiteral("menu5"), m_goto_error);
+    m_named.add_named(cmd::menu5, m_goto_error);
     connect(m_goto_error, &QAction::triggered, this, &AssemblerEditorWindow::go_to_next_error);
     m_goto_error->setVisible(false);
 }
@@ -213,7 +214,7 @@ void AssemblerEditorWindow::connect_panes()
     connect(m_listing, &SourceEditor::focus_in, this, target(WheelTarget::listing));
     connect(m_source, &SourceEditor::mouse_down, this, [this](int button) {
         // While the menu bar's Edit menu is disabled (an assembly) its pop-up is too.
-        QMenu* edit = menu(QStringLiteral("menu2"));
+        QMenu* edit = menu(cmd::menu2);
         if (button == 2 && edit->menuAction()->isEnabled()) edit->popup(QCursor::pos());
     });
     connect(m_source, &SourceEditor::new_line, this, [this] {
@@ -234,9 +235,9 @@ void AssemblerEditorWindow::on_load()
     m_asm_tracking = s.get_setting_long("Assembler Code Tracking", 1) == 1;
     m_asm_mark_next = s.get_setting_long("Assembler Code Tracking Mark Next", 1) == 1;
     m_asm_keep_in_focus = s.get_setting_long("Assembler Code Tracking Keep In Focus", 1) == 1;
-    action(QStringLiteral("menuasstracking"))->setChecked(m_asm_tracking);
-    action(QStringLiteral("menuassmarknext"))->setChecked(m_asm_mark_next);
-    action(QStringLiteral("menuassfocus"))->setChecked(m_asm_keep_in_focus);
+    action(cmd::menuasstracking)->setChecked(m_asm_tracking);
+    action(cmd::menuassmarknext)->setChecked(m_asm_mark_next);
+    action(cmd::menuassfocus)->setChecked(m_asm_keep_in_focus);
     init_assembler_window();
     if (setting_number(s, "Auto Start Asm", "1") == 1) autostartload();
 }
@@ -245,7 +246,7 @@ void AssemblerEditorWindow::set_up_pane(platform::SourceEditor* pane, bool listi
 {
     editor::apply_editor_settings_a(m_ctx.settings, *pane);
     pane->clear_editor();
-    pane->set_syntax_language(2);
+    pane->set_syntax_language(platform::SyntaxLanguage::assembler);
     if (listing) pane->set_read_only(true);
     pane->finish_setup();
     auto to_pane = [pane](const std::string& w) {
@@ -301,13 +302,13 @@ void AssemblerEditorWindow::prepare_assembler_edit_menu()
 {
     const bool running = m_shell.sim_running();
     m_tables_stale_for_run = false;   // a new run, or the end of one
-    for (const char* name : {"menustop", "menustep", "menuresume4", "menuresume5", "menuresume6"})
+    for (const char* name : {cmd::menustop, cmd::menustep, cmd::menuresume4, cmd::menuresume5, cmd::menuresume6})
         action(QString::fromLatin1(name))->setVisible(running);
 }
 
 void AssemblerEditorWindow::disable_assembler_menus()
 {
-    for (const char* name : {"menu1", "menu2", "menu3", "menu4"})
+    for (const char* name : {cmd::menu1, cmd::menu2, cmd::menu3, cmd::menu4})
         menu(QString::fromLatin1(name))->menuAction()->setEnabled(false);
     m_ctx.pacer.yield();
     m_ctx.pacer.yield();
@@ -315,7 +316,7 @@ void AssemblerEditorWindow::disable_assembler_menus()
 
 void AssemblerEditorWindow::enable_assembler_menus()
 {
-    for (const char* name : {"menu1", "menu2", "menu3", "menu4"})
+    for (const char* name : {cmd::menu1, cmd::menu2, cmd::menu3, cmd::menu4})
         menu(QString::fromLatin1(name))->menuAction()->setEnabled(true);
     m_ctx.pacer.yield();
     m_ctx.pacer.yield();

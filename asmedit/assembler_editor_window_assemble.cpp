@@ -1,5 +1,6 @@
 // Assemble, Assemble & Load, the error marks and the output options.
 #include "editor/editor_shell.h"
+#include "asmedit/asmedit_command_ids.h"
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/source_commands.h"
 #include "core/hex_text.h"
@@ -25,8 +26,8 @@ void AssemblerEditorWindow::read_output_options()
 {
     const platform::SettingsStore& s = m_ctx.settings;
     const std::string hex = s.get_setting("Generate HEX File Also", "ON");
-    if (hex == "ON") action(QStringLiteral("menusavehex"))->setChecked(true);
-    if (hex == "OFF") action(QStringLiteral("menusavehex"))->setChecked(false);
+    if (hex == "ON") action(cmd::menusavehex)->setChecked(true);
+    if (hex == "OFF") action(cmd::menusavehex)->setChecked(false);
     int copy = s.get_setting_long("Generate OBJ File Copy", 0);
     const std::string ext = s.get_setting("Generate OBJ File Copy Extension", "bin");
     // An extension the prompt would refuse (edited by hand) switches the copy off, as
@@ -35,7 +36,7 @@ void AssemblerEditorWindow::read_output_options()
         copy = 0;
         s.save_setting_long("Generate OBJ File Copy", 0);
     }
-    QAction* item = action(QStringLiteral("menuobjcopy"));
+    QAction* item = action(cmd::menuobjcopy);
     if (copy == 1) {
         item->setChecked(true);
         item->setText(QStringLiteral("Generate OBJ File Copy (") + platform::latin1(ext).toUpper()
@@ -209,13 +210,13 @@ void AssemblerEditorWindow::go_to_next_error()
 
 void AssemblerEditorWindow::toggle_gen_hex()
 {
-    QAction* a = action(QStringLiteral("menusavehex"));   // already toggled by the click
+    QAction* a = action(cmd::menusavehex);   // already toggled by the click
     m_ctx.settings.save_setting("Generate HEX File Also", a->isChecked() ? "ON" : "OFF");
 }
 
 void AssemblerEditorWindow::toggle_obj_copy()
 {
-    QAction* a = action(QStringLiteral("menuobjcopy"));
+    QAction* a = action(cmd::menuobjcopy);
     const platform::SettingsStore& s = m_ctx.settings;
     if (!a->isChecked()) {   // it was checked: switch the copy off
         a->setText(QStringLiteral("Generate OBJ File Copy (Set Extension)"));

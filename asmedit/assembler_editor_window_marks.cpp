@@ -1,5 +1,6 @@
 // Bookmarks, source breakpoints, the help panel and code tracking.
 #include "editor/editor_shell.h"
+#include "asmedit/asmedit_command_ids.h"
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/code_tracking.h"
 #include "core/machine.h"
@@ -88,55 +89,49 @@ const char* const info_lines[] = {
 void AssemblerEditorWindow::build_marks_menus()
 {
     using K = QKeySequence;
-    QMenu* bm = menu(QStringLiteral("menubookmarks"));
-    QMenu* bp = menu(QStringLiteral("menubreakpoints"));
-    m_named.add_command(bm, "menutogglebookmark", "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B),
+    QMenu* bm = menu(cmd::menubookmarks);
+    QMenu* bp = menu(cmd::menubreakpoints);
+    m_named.add_command(bm, cmd::menutogglebookmark, "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B),
                         [this] { m_source->toggle_bookmark(m_source->caret_line()); });
-    m_named.add_command(bm, "menuclearbookmarks", "Clear All Bookmarks", K(),
+    m_named.add_command(bm, cmd::menuclearbookmarks, "Clear All Bookmarks", K(),
                         [this] { m_source->remove_all_bookmarks(); });
     m_named.add_command(
-        bm, "menuprevbookmark", "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11),
+        bm, cmd::menuprevbookmark, "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11),
         [this] { m_source->goto_previous_marker(platform::SourceEditor::bookmark); });
-    m_named.add_command(bm, "menunextbookmark", "Next Bookmark", K(Qt::CTRL | Qt::Key_F12),
+    m_named.add_command(bm, cmd::menunextbookmark, "Next Bookmark", K(Qt::CTRL | Qt::Key_F12),
                         [this] { m_source->goto_next_marker(platform::SourceEditor::bookmark); });
-    m_named.add_command(bp, "menutogglebreakpoint", "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K),
+    m_named.add_command(bp, cmd::menutogglebreakpoint, "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K),
                         [this] {
                             m_source->toggle_breakpoint(m_source->caret_line());
                             assembler_breakpoints();
                         });
-    m_named.add_command(bp, "menuclearbreakpoints", "Clear All Breakpoints", K(), [this] {
+    m_named.add_command(bp, cmd::menuclearbreakpoints, "Clear All Breakpoints", K(), [this] {
         m_source->remove_all_breakpoints();
         assembler_breakpoints();
     });
     m_named.add_command(
-        bp, "menuprevbreakpoint", "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5),
+        bp, cmd::menuprevbreakpoint, "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5),
         [this] { m_source->goto_previous_marker(platform::SourceEditor::breakpoint); });
-    m_named.add_command(bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6),
+    m_named.add_command(bp, cmd::menunextbreakpoint, "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6),
                         [this] { m_source->goto_next_marker(platform::SourceEditor::breakpoint); });
 
-    QMenu* options = menu(QStringLiteral("menu4"));
+    QMenu* options = menu(cmd::menu4);
     options->addSeparator();
     auto check = [&](const char* name, const char* caption, std::function<void()> f) {
         QAction* a = m_named.add_command(options, name, caption, K(), std::move(f));
         a->setCheckable(true);
     };
-    const editor::MarksKeys& keys = kind().marks;
-    add_marks_option(options, "menuenablebookmarks", "Enable Bookmarks", m_bookmarks_enabled,
-                     keys.bookmarks);
-    add_marks_option(options, "menuenablebreakpoints", "Enable Breakpoints", m_breakpoints_enabled,
-                     keys.breakpoints);
-    add_marks_option(options, "menusavemarks", "Save Bookmarks And Breakpoints In ASM File",
-                     m_save_marks, keys.save_marks);
-    m_named.add_command(options, "menumarksinfo", "Info On Bookmarks And Breakpoints", K(), [this] {
+    add_marks_options(options, "Save Bookmarks And Breakpoints In ASM File");
+    m_named.add_command(options, cmd::menumarksinfo, "Info On Bookmarks And Breakpoints", K(), [this] {
         QString text;
         for (const char* l : info_lines) text += QString::fromLatin1(l) + QStringLiteral("\r\n");
         m_ctx.dialogs.message_box(text, platform::MsgStyle::information);
     });
     options->addSeparator();
-    check("menuasstracking", "Assembler Code Tracking", [this] { toggle_tracking(); });
-    check("menuassmarknext", "Mark Next Instruction", [this] { toggle_mark_next(); });
-    check("menuassfocus", "Keep In Focus", [this] { toggle_keep_in_focus(); });
-    m_named.add_command(options, "menuassmode", "Display Mode", K(),
+    check(cmd::menuasstracking, "Assembler Code Tracking", [this] { toggle_tracking(); });
+    check(cmd::menuassmarknext, "Mark Next Instruction", [this] { toggle_mark_next(); });
+    check(cmd::menuassfocus, "Keep In Focus", [this] { toggle_keep_in_focus(); });
+    m_named.add_command(options, cmd::menuassmode, "Display Mode", K(),
                         [this] { change_display_mode(); });
 
     connect(m_source, &platform::SourceEditor::marks_column_click, this,
@@ -168,11 +163,11 @@ void AssemblerEditorWindow::toggle_option(bool& value, const char* setting, cons
 
 void AssemblerEditorWindow::apply_marks_options()
 {
-    action(QStringLiteral("menusavemarks"))->setChecked(m_save_marks);
-    action(QStringLiteral("menuenablebookmarks"))->setChecked(m_bookmarks_enabled);
-    menu(QStringLiteral("menubookmarks"))->setEnabled(m_bookmarks_enabled);
-    action(QStringLiteral("menuenablebreakpoints"))->setChecked(m_breakpoints_enabled);
-    menu(QStringLiteral("menubreakpoints"))->setEnabled(m_breakpoints_enabled);
+    action(cmd::menusavemarks)->setChecked(m_save_marks);
+    action(cmd::menuenablebookmarks)->setChecked(m_bookmarks_enabled);
+    menu(cmd::menubookmarks)->setEnabled(m_bookmarks_enabled);
+    action(cmd::menuenablebreakpoints)->setChecked(m_breakpoints_enabled);
+    menu(cmd::menubreakpoints)->setEnabled(m_breakpoints_enabled);
     if (!m_bookmarks_enabled) m_source->remove_all_bookmarks();
     if (!m_breakpoints_enabled) {
         m_source->remove_all_breakpoints();
@@ -388,12 +383,12 @@ void AssemblerEditorWindow::set_marks_column_mode()
         m_source->set_marks_column_mode(modes->source);
         m_listing->set_marks_column_mode(modes->listing);
     }
-    m_listing_tracking_marks = m_listing->marks_column_mode() > 0;
+    m_listing_tracking_marks = m_listing->marks_column_mode() != platform::MarksColumn::none;
 }
 
 void AssemblerEditorWindow::toggle_tracking()
 {
-    toggle_option(m_asm_tracking, "Assembler Code Tracking", "menuasstracking");
+    toggle_option(m_asm_tracking, "Assembler Code Tracking", cmd::menuasstracking);
     if (!m_asm_tracking) {
         marks_clear();
         m_asm_mark_address = 0;
@@ -409,12 +404,12 @@ void AssemblerEditorWindow::toggle_tracking()
 
 void AssemblerEditorWindow::toggle_mark_next()
 {
-    toggle_option(m_asm_mark_next, "Assembler Code Tracking Mark Next", "menuassmarknext");
+    toggle_option(m_asm_mark_next, "Assembler Code Tracking Mark Next", cmd::menuassmarknext);
 }
 
 void AssemblerEditorWindow::toggle_keep_in_focus()
 {
-    toggle_option(m_asm_keep_in_focus, "Assembler Code Tracking Keep In Focus", "menuassfocus");
+    toggle_option(m_asm_keep_in_focus, "Assembler Code Tracking Keep In Focus", cmd::menuassfocus);
     if (m_asm_keep_in_focus && asm_tracking_valid()) {
         const auto a = static_cast<std::uint16_t>(m_asm_mark_address);
         m_source->scroll_to_line(asm_line_of_address(a));

@@ -1,5 +1,6 @@
 // Format Code, autosave, the outside assembler and Editor Setup.
 #include "asmedit/assembler_editor_window.h"
+#include "asmedit/asmedit_command_ids.h"
 #include "asmedit/editor_setup_dialog.h"
 #include "asmedit/format_options_dialog.h"
 #include "asmedit/outside_assembler.h"
@@ -29,25 +30,25 @@ constexpr const char* default_tasm_path = "c:\\program files\\z80 corvantis\\tas
 
 void AssemblerEditorWindow::build_tool_menus()
 {
-    QMenu* edit = menu(QStringLiteral("menu2"));
-    m_named.add_command(edit, "menuformat", "Format Code", QKeySequence(Qt::Key_F12),
+    QMenu* edit = menu(cmd::menu2);
+    m_named.add_command(edit, cmd::menuformat, "Format Code", QKeySequence(Qt::Key_F12),
                         [this] { format_code(); });
-    m_named.add_command(edit, "menuformatoptions", "Format Code Options", {}, [this] {
+    m_named.add_command(edit, cmd::menuformatoptions, "Format Code Options", {}, [this] {
         FormatOptionsDialog d(m_ctx, this);
         d.exec();
         activateWindow();
     });
-    QMenu* tools = menu(QStringLiteral("menu3"));
-    m_named.add_command(tools, "menutasm", "Assemble With TASM", QKeySequence(Qt::Key_F9),
+    QMenu* tools = menu(cmd::menu3);
+    m_named.add_command(tools, cmd::menutasm, "Assemble With TASM", QKeySequence(Qt::Key_F9),
                         [this] { assemble_with_tasm(); });
-    QMenu* options = menu(QStringLiteral("menu4"));
+    QMenu* options = menu(cmd::menu4);
     options->addSeparator();
     add_autosave_command(options);
-    m_named.add_command(options, "menutasmpath", "Change TASM Path", {},
+    m_named.add_command(options, cmd::menutasmpath, "Change TASM Path", {},
                         [this] { change_tasm_path(); });
-    m_named.add_command(options, "menutasmoptions", "Change TASM Command Line Options", {},
+    m_named.add_command(options, cmd::menutasmoptions, "Change TASM Command Line Options", {},
                         [this] { change_tasm_options(); });
-    m_named.add_command(options, "menueditorsetup", "Editor Setup", {},
+    m_named.add_command(options, cmd::menueditorsetup, "Editor Setup", {},
                         [this] { run_editor_setup(m_ctx, this); });
 }
 

@@ -7,13 +7,16 @@ namespace asmedit {
 
 std::optional<MarksColumnModes> marks_column_modes(bool marks, bool tracking, int display_mode)
 {
-    if (marks) return tracking ? MarksColumnModes{4, 2} : MarksColumnModes{3, 0};
-    if (!tracking) return MarksColumnModes{0, 0};
+    using C = platform::MarksColumn;
+    if (marks)
+        return tracking ? MarksColumnModes{C::marks_and_tracking, C::tracking_mode_2}
+                        : MarksColumnModes{C::marks, C::none};
+    if (!tracking) return MarksColumnModes{C::none, C::none};
     switch (display_mode) {
-    case 0: return MarksColumnModes{1, 0};
-    case 1: return MarksColumnModes{1, 1};
-    case 2: return MarksColumnModes{2, 0};
-    case 3: return MarksColumnModes{2, 2};
+    case 0: return MarksColumnModes{C::tracking_mode_1, C::none};
+    case 1: return MarksColumnModes{C::tracking_mode_1, C::tracking_mode_1};
+    case 2: return MarksColumnModes{C::tracking_mode_2, C::none};
+    case 3: return MarksColumnModes{C::tracking_mode_2, C::tracking_mode_2};
     default: return std::nullopt;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/source_editor_settings.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,8 +12,8 @@
 namespace asmedit {
 
 struct MarksColumnModes {
-    int source = 0;
-    int listing = 0;
+    platform::MarksColumn source = platform::MarksColumn::none;
+    platform::MarksColumn listing = platform::MarksColumn::none;
     bool operator==(const MarksColumnModes&) const = default;
 };
 

@@ -254,7 +254,7 @@ void run_editor_setup(shell::AppContext& ctx, QWidget* parent)
     const platform::EditorPaneSettings a = editor::a_pane_settings(s), c = editor::c_pane_settings(s);
     for (QWidget* w : QApplication::allWidgets())
         if (auto* pane = qobject_cast<platform::SourceEditor*>(w))
-            pane->apply_settings(pane->syntax_language() == 2 ? a : c);
+            pane->apply_settings(pane->syntax_language() == platform::SyntaxLanguage::assembler ? a : c);
 }
 
 }   // namespace asmedit

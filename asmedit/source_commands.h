@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/source_file_kind.h"
+#include "asmedit/asmedit_command_ids.h"
 
 #include <optional>
 #include <string>
@@ -25,7 +26,7 @@ inline constexpr editor::SourceFileKind assembler_source_kind{
     .autosave = {"Assembler Auto Save", "Assembler Auto Save Interval",
                  "Assembler Auto Save Copies"},
     .focus_mousemove_key = "Focus With MouseMove - Assembler",
-    .focus_mousemove_item = "menufocus",
+    .focus_mousemove_item = cmd::menufocus,
     .marks = {"Assembler Enable Bookmarks", "Assembler Enable Breakpoints",
               "Assembler Save Bookmarks And Breakpoints"},
     .help_panel = {"Assembler Show Help Panel", "Assembler Show Help Panel Mode"},

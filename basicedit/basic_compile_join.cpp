@@ -1,4 +1,5 @@
 #include "basicedit/basic_compile_join.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include "basic/compiler.h"
 #include "basicedit/basic_breakpoints.h"
@@ -61,7 +62,7 @@ public:
     void set_editing_enabled(bool on) override { m_w.editor()->set_editing_enabled(on); }
     void set_menus_enabled(bool on) override
     {
-        for (const char* name : {"menu1", "menu2", "menu3", "menu4"})
+        for (const char* name : {cmd::menu1, cmd::menu2, cmd::menu3, cmd::menu4})
             if (QMenu* m = m_w.menu(QString::fromLatin1(name))) m->menuAction()->setEnabled(on);
         m_ctx.pacer.yield();
         m_ctx.pacer.yield();
@@ -160,11 +161,11 @@ public:
         const shell::BasicMap* map =
             m_ctx.services.basic_map ? m_ctx.services.basic_map() : nullptr;
         const bool tracking = m_ctx.options.opt_basic_tracking;
-        for (const char* name : {"menustep", "menurunnext", "menutracking"})
+        for (const char* name : {cmd::menustep, cmd::menurunnext, cmd::menutracking})
             if (QAction* a = m_w.action(QString::fromLatin1(name))) a->setVisible(running);
-        if (QAction* a = m_w.action(QStringLiteral("menurunnext")))
+        if (QAction* a = m_w.action(cmd::menurunnext))
             a->setEnabled(tracking && map && map->basic_map_valid);
-        if (QAction* a = m_w.action(QStringLiteral("menutracking"))) a->setChecked(tracking);
+        if (QAction* a = m_w.action(cmd::menutracking)) a->setChecked(tracking);
     }
 
 private:
@@ -256,9 +257,9 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
 
     // Compile commands: menu items and keys, and the buttons, which first give the
     // editor the focus.
-    w.answer(QStringLiteral("menucompile"), [&c] { c.compile(); });
-    w.answer(QStringLiteral("menucompileassemble"), [&c] { c.compile_assemble(); });
-    w.answer(QStringLiteral("menucompileload"), [&c] { c.compile_assemble_load(); });
+    w.answer(cmd::menucompile, [&c] { c.compile(); });
+    w.answer(cmd::menucompileassemble, [&c] { c.compile_assemble(); });
+    w.answer(cmd::menucompileload, [&c] { c.compile_assemble_load(); });
     const std::array<std::function<void()>, 3> commands{
         [&c] { c.compile(); }, [&c] { c.compile_assemble(); }, [&c] { c.compile_assemble_load(); }};
     for (std::size_t i = 0; i < commands.size(); ++i)
@@ -286,7 +287,7 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
         }
         if (ctx.services.show_assembler_source) ctx.services.show_assembler_source();
     };
-    w.answer(QStringLiteral("menuassembler"), open_assembler);
+    w.answer(cmd::menuassembler, open_assembler);
     w.answer(QStringLiteral("Text4"), [&ctx, &w, open_assembler] {
         w.editor()->setFocus();
         ctx.pacer.yield();
@@ -304,19 +305,19 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
                 p.w.show_warnings_box(!p.commands.compiler().compile_warnings.empty() && now == 1);
         });
     }
-    w.answer(QStringLiteral("menushowbuttons"), [&s, &w] {
+    w.answer(cmd::menushowbuttons, [&s, &w] {
         const int now = 1 - s.get_setting_long("Compile Buttons Visible", 1);
         s.save_setting_long("Compile Buttons Visible", now);
-        w.action(QStringLiteral("menushowbuttons"))->setChecked(now == 1);
+        w.action(cmd::menushowbuttons)->setChecked(now == 1);
         w.lay_out_window();
     });
-    w.answer(QStringLiteral("menuuservariables"), [&p] {
+    w.answer(cmd::menuuservariables, [&p] {
         if (p.ctx.services.show_text)
             p.ctx.services.show_text(
                 QStringLiteral("User Variables"),
                 platform::latin1(basic::user_variables_text(p.commands.compiler())));
     });
-    w.answer(QStringLiteral("menuinstructions"), [&p] {
+    w.answer(cmd::menuinstructions, [&p] {
         if (p.ctx.services.show_text)
             p.ctx.services.show_text(
                 QStringLiteral("Instructions Usage Statistics"),
@@ -337,25 +338,25 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
     auto go_to = [e](int line) {
         if (line > 0) e->goto_line(line);
     };
-    w.answer(QStringLiteral("menutogglebookmark"), [e] { e->toggle_bookmark(e->caret_line()); });
-    w.answer(QStringLiteral("menuclearbookmarks"), [e] { e->remove_all_bookmarks(); });
-    w.answer(QStringLiteral("menuprevbookmark"), [e, go_to] {
+    w.answer(cmd::menutogglebookmark, [e] { e->toggle_bookmark(e->caret_line()); });
+    w.answer(cmd::menuclearbookmarks, [e] { e->remove_all_bookmarks(); });
+    w.answer(cmd::menuprevbookmark, [e, go_to] {
         go_to(e->previous_marker_line(e->caret_line(), SourceEditor::bookmark));
     });
-    w.answer(QStringLiteral("menunextbookmark"),
+    w.answer(cmd::menunextbookmark,
              [e, go_to] { go_to(e->next_marker_line(e->caret_line(), SourceEditor::bookmark)); });
-    w.answer(QStringLiteral("menutogglebreakpoint"), [e, rebuild] {
+    w.answer(cmd::menutogglebreakpoint, [e, rebuild] {
         e->toggle_breakpoint(e->caret_line());
         rebuild();
     });
-    w.answer(QStringLiteral("menuclearbreakpoints"), [e, rebuild] {
+    w.answer(cmd::menuclearbreakpoints, [e, rebuild] {
         e->remove_all_breakpoints();
         rebuild();
     });
-    w.answer(QStringLiteral("menuprevbreakpoint"), [e, go_to] {
+    w.answer(cmd::menuprevbreakpoint, [e, go_to] {
         go_to(e->previous_marker_line(e->caret_line(), SourceEditor::breakpoint));
     });
-    w.answer(QStringLiteral("menunextbreakpoint"),
+    w.answer(cmd::menunextbreakpoint,
              [e, go_to] { go_to(e->next_marker_line(e->caret_line(), SourceEditor::breakpoint)); });
     connect(e, &SourceEditor::marks_column_click, this, [&s, e, rebuild](int button, int line) {
         e->caret_to_line_start(line);
@@ -365,7 +366,7 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
             rebuild();
         }
     });
-    w.answer(QStringLiteral("menumarksinfo"), [&ctx] {
+    w.answer(cmd::menumarksinfo, [&ctx] {
         QString text;
         for (const char* line : marks_info_lines)
             text += QString::fromLatin1(line) + QStringLiteral("\r\n");
@@ -375,18 +376,18 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
     // Simulation items: forwarded to the main window's commands.
     editor::ShellEditorLink& sh = p.shell_link;
     auto popup = [&ctx, &w](const char* text) { ctx.dialogs.popup(&w, QString::fromLatin1(text)); };
-    w.answer(QStringLiteral("menustart"), [&sh, popup] {
+    w.answer(cmd::menustart, [&sh, popup] {
         if (sh.sim_running()) popup("Simulation already running...");
         else sh.start();
     });
-    w.answer(QStringLiteral("menustop"), [&sh, popup] {
+    w.answer(cmd::menustop, [&sh, popup] {
         if (sh.sim_running()) sh.stop();
         else popup("Simulation already stopped...");
     });
     const std::array<std::pair<const char*, shell::SimRate>, 3> resumes{
-        {{"menuresume4", shell::SimRate::fast},
-         {"menuresume5", shell::SimRate::extremely_fast},
-         {"menuresume6", shell::SimRate::ultimate}}};
+        {{cmd::menuresume4, shell::SimRate::fast},
+         {cmd::menuresume5, shell::SimRate::extremely_fast},
+         {cmd::menuresume6, shell::SimRate::ultimate}}};
     for (const auto& [name, rate] : resumes) {
         w.answer(QString::fromLatin1(name), [&sh, popup, rate = rate] {
             if (sh.sim_running()) sh.select_rate(rate);
@@ -394,11 +395,11 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
         });
         w.action(QString::fromLatin1(name))->setVisible(true);
     }
-    w.action(QStringLiteral("menustop"))->setVisible(true);
-    w.answer(QStringLiteral("menustep"), [&run] { run.step(); });
-    w.answer(QStringLiteral("menurunnext"), [&run] { run.run_to_next_basic_statement(); });
-    w.answer(QStringLiteral("menutracking"), [&main] {
-        if (QAction* a = main.action(QStringLiteral("menutracking"))) a->trigger();
+    w.action(cmd::menustop)->setVisible(true);
+    w.answer(cmd::menustep, [&run] { run.step(); });
+    w.answer(cmd::menurunnext, [&run] { run.run_to_next_basic_statement(); });
+    w.answer(cmd::menutracking, [&main] {
+        if (QAction* a = main.action(cmd::menutracking)) a->trigger();
     });
 
     // The step's calls while the window is open.

@@ -1,5 +1,6 @@
 // The BASIC compiler window as a frame: its controls, menus, set-up, layout and close.
 #include "basicedit/basic_compiler_window.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include "basicedit/basic_editor_layout.h"
 #include "basicedit/basic_source_rules.h"
@@ -66,18 +67,18 @@ struct OptionItem {
     int BasicCompilerOptions::*value;
 };
 constexpr OptionItem option_items[] = {
-    {"menushowwarnings", "Show Warnings", "Show Warnings", 1, &BasicCompilerOptions::show_warnings},
-    {"menuskipunused", "Do Not Compile Unused Code", "Do Not Compile Unused", 0,
+    {cmd::menushowwarnings, "Show Warnings", "Show Warnings", 1, &BasicCompilerOptions::show_warnings},
+    {cmd::menuskipunused, "Do Not Compile Unused Code", "Do Not Compile Unused", 0,
      &BasicCompilerOptions::skip_unused},
-    {"menuinitvariables", "Initialize Variables On Declaration", "Initialize Variables", 0,
+    {cmd::menuinitvariables, "Initialize Variables On Declaration", "Initialize Variables", 0,
      &BasicCompilerOptions::init_variables},
-    {"menuoptimizevariables", "Optimize Variables Declaration", "Optimize Variables", 1,
+    {cmd::menuoptimizevariables, "Optimize Variables Declaration", "Optimize Variables", 1,
      &BasicCompilerOptions::optimize_variables},
-    {"menuassistant", "Reference Manual Assistant", "Assistant", 1,
+    {cmd::menuassistant, "Reference Manual Assistant", "Assistant", 1,
      &BasicCompilerOptions::assistant},
-    {"menucompileprogress", "Show Compile Progress", "Show Compile Progress", 1,
+    {cmd::menucompileprogress, "Show Compile Progress", "Show Compile Progress", 1,
      &BasicCompilerOptions::compile_progress},
-    {"menuautoselectasm", "Automatically Select Compiled ASM File",
+    {cmd::menuautoselectasm, "Automatically Select Compiled ASM File",
      "Automatically Select Compiled ASM File", 1, &BasicCompilerOptions::auto_select_asm},
 };
 
@@ -156,9 +157,9 @@ void BasicCompilerWindow::build_menus()
 {
     using K = QKeySequence;
     build_file_menu();
-    QMenu* file = menu(QStringLiteral("menu1"));
+    QMenu* file = menu(cmd::menu1);
     file->addSeparator();
-    m_named.add_command(file, QStringLiteral("menuanothereditor"),
+    m_named.add_command(file, cmd::menuanothereditor,
                         QStringLiteral("Open Another Editor &Window"), K(Qt::CTRL | Qt::Key_W),
                         [this] {
                             if (m_second) m_second->open_window();
@@ -171,68 +172,62 @@ void BasicCompilerWindow::build_menus()
         a->setEnabled(false);
         return a;
     };
-    QMenu* edit = m_named.add_menu(QStringLiteral("menu2"), QStringLiteral("&Edit"));
-    later(edit, "menustep", "Simulation - Step", K(Qt::Key_F2))->setVisible(false);
-    later(edit, "menurunnext", "Run To Next BASIC Statement", K(Qt::Key_F4))->setVisible(false);
-    later(edit, "menutracking", "Basic Program Tracking")->setCheckable(true);
+    QMenu* edit = m_named.add_menu(cmd::menu2, QStringLiteral("&Edit"));
+    later(edit, cmd::menustep, "Simulation - Step", K(Qt::Key_F2))->setVisible(false);
+    later(edit, cmd::menurunnext, "Run To Next BASIC Statement", K(Qt::Key_F4))->setVisible(false);
+    later(edit, cmd::menutracking, "Basic Program Tracking")->setCheckable(true);
     edit->addSeparator();
     QMenu* bm =
-        m_named.add_menu(QStringLiteral("menubookmarks"), QStringLiteral("Bookmarks"), edit);
-    later(bm, "menutogglebookmark", "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B));
-    later(bm, "menuclearbookmarks", "Clear All Bookmarks");
-    later(bm, "menuprevbookmark", "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11));
-    later(bm, "menunextbookmark", "Next Bookmark", K(Qt::CTRL | Qt::Key_F12));
+        m_named.add_menu(cmd::menubookmarks, QStringLiteral("Bookmarks"), edit);
+    later(bm, cmd::menutogglebookmark, "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B));
+    later(bm, cmd::menuclearbookmarks, "Clear All Bookmarks");
+    later(bm, cmd::menuprevbookmark, "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11));
+    later(bm, cmd::menunextbookmark, "Next Bookmark", K(Qt::CTRL | Qt::Key_F12));
     QMenu* bp =
-        m_named.add_menu(QStringLiteral("menubreakpoints"), QStringLiteral("Breakpoints"), edit);
-    later(bp, "menutogglebreakpoint", "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K));
-    later(bp, "menuclearbreakpoints", "Clear All Breakpoints");
-    later(bp, "menuprevbreakpoint", "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5));
-    later(bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6));
-    later(edit, "menustart", "Start Simulation", K(Qt::CTRL | Qt::Key_F1));
-    later(edit, "menustop", "Stop Simulation", K(Qt::CTRL | Qt::Key_F2))->setVisible(false);
-    later(edit, "menuresume4", "Resume With Fast")->setVisible(false);
-    later(edit, "menuresume5", "Resume With Extremely Fast", K(Qt::CTRL | Qt::Key_F3))
+        m_named.add_menu(cmd::menubreakpoints, QStringLiteral("Breakpoints"), edit);
+    later(bp, cmd::menutogglebreakpoint, "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K));
+    later(bp, cmd::menuclearbreakpoints, "Clear All Breakpoints");
+    later(bp, cmd::menuprevbreakpoint, "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5));
+    later(bp, cmd::menunextbreakpoint, "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6));
+    later(edit, cmd::menustart, "Start Simulation", K(Qt::CTRL | Qt::Key_F1));
+    later(edit, cmd::menustop, "Stop Simulation", K(Qt::CTRL | Qt::Key_F2))->setVisible(false);
+    later(edit, cmd::menuresume4, "Resume With Fast")->setVisible(false);
+    later(edit, cmd::menuresume5, "Resume With Extremely Fast", K(Qt::CTRL | Qt::Key_F3))
         ->setVisible(false);
-    later(edit, "menuresume6", "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4))->setVisible(false);
+    later(edit, cmd::menuresume6, "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4))->setVisible(false);
     build_edit_commands(edit);
 
-    QMenu* tools = m_named.add_menu(QStringLiteral("menu3"), QStringLiteral("&Tools"));
-    later(tools, "menucompile", "&Compile", K(Qt::Key_F7));
-    later(tools, "menucompileassemble", "Compile && &Assemble", K(Qt::Key_F8));
-    later(tools, "menucompileload", "Compile && Assemble && &Load", K(Qt::Key_F9));
+    QMenu* tools = m_named.add_menu(cmd::menu3, QStringLiteral("&Tools"));
+    later(tools, cmd::menucompile, "&Compile", K(Qt::Key_F7));
+    later(tools, cmd::menucompileassemble, "Compile && &Assemble", K(Qt::Key_F8));
+    later(tools, cmd::menucompileload, "Compile && Assemble && &Load", K(Qt::Key_F9));
     tools->addSeparator();
-    later(tools, "menuassembler", "Open Assembler Editor");
+    later(tools, cmd::menuassembler, "Open Assembler Editor");
 
-    QMenu* options = m_named.add_menu(QStringLiteral("menu4"), QStringLiteral("&Options"));
-    later(options, "menumanual", "BASIC Compiler Reference Manual", K(Qt::Key_F1));
+    QMenu* options = m_named.add_menu(cmd::menu4, QStringLiteral("&Options"));
+    later(options, cmd::menumanual, "BASIC Compiler Reference Manual", K(Qt::Key_F1));
     options->addSeparator();
-    later(options, "menuuservariables", "User Variables");
-    later(options, "menuinstructions", "Instructions Usage Statistics");
+    later(options, cmd::menuuservariables, "User Variables");
+    later(options, cmd::menuinstructions, "Instructions Usage Statistics");
     options->addSeparator();
     for (const OptionItem& o : option_items) later(options, o.name, o.caption)->setCheckable(true);
     options->addSeparator();
     m_named.add_command(
-        options, QStringLiteral("menueditorsetup"), QStringLiteral("Editor Setup"), {}, [this] {
-            if (m_ctx.services.dialogs_by_item.count(QStringLiteral("menueditorsetup")))
-                m_ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")]();
+        options, cmd::menueditorsetup, QStringLiteral("Editor Setup"), {}, [this] {
+            if (m_ctx.services.dialogs_by_item.count(cmd::menueditorsetup))
+                m_ctx.services.dialogs_by_item[cmd::menueditorsetup]();
         });
     add_autosave_command(options);
     add_focus_mousemove_command(options);
     options->addSeparator();
-    later(options, "menushowexplorer", "Show Source Explorer")->setCheckable(true);
-    later(options, "menuexplorerwidth", "Change Source Explorer Width");
-    later(options, "menuexplorerfont", "Change Source Explorer Font Size");
+    later(options, cmd::menushowexplorer, "Show Source Explorer")->setCheckable(true);
+    later(options, cmd::menuexplorerwidth, "Change Source Explorer Width");
+    later(options, cmd::menuexplorerfont, "Change Source Explorer Font Size");
     options->addSeparator();
-    later(options, "menushowbuttons", "Show Compile Buttons")->setCheckable(true);
-    later(options, "menushowhelppanel", "Show Help Panel")->setCheckable(true);
-    const ::editor::MarksKeys& keys = kind().marks;
-    add_marks_option(options, "menuenablebookmarks", "Enable Bookmarks", m_bookmarks_enabled,
-                     keys.bookmarks);
-    add_marks_option(options, "menuenablebreakpoints", "Enable Breakpoints", m_breakpoints_enabled,
-                     keys.breakpoints);
-    add_marks_option(options, "menusavemarks", "Save Bookmarks And Breakpoints In BAS File",
-                     m_save_marks, keys.save_marks);
-    later(options, "menumarksinfo", "Info On Bookmarks And Breakpoints");
+    later(options, cmd::menushowbuttons, "Show Compile Buttons")->setCheckable(true);
+    later(options, cmd::menushowhelppanel, "Show Help Panel")->setCheckable(true);
+    add_marks_options(options, "Save Bookmarks And Breakpoints In BAS File");
+    later(options, cmd::menumarksinfo, "Info On Bookmarks And Breakpoints");
 }
 
 void BasicCompilerWindow::answer(const QString& name, std::function<void()> command)
@@ -291,10 +286,10 @@ void BasicCompilerWindow::init_compiler_window()
     set_file({});   // the set-up empties the text: it has no file until one is opened
     m_wheel_target = WheelTarget::editor;
     const BasicLayoutSettings l = read_layout_settings(s);
-    action(QStringLiteral("menushowexplorer"))->setChecked(l.explorer_visible == 1);
+    action(cmd::menushowexplorer)->setChecked(l.explorer_visible == 1);
     if (l.explorer_visible == 1 && explorer_refresh_hook) explorer_refresh_hook();
-    action(QStringLiteral("menushowbuttons"))->setChecked(l.compile_buttons_visible == 1);
-    action(QStringLiteral("menushowhelppanel"))
+    action(cmd::menushowbuttons)->setChecked(l.compile_buttons_visible == 1);
+    action(cmd::menushowhelppanel)
         ->setChecked(s.get_setting_long("Show Help Panel", 1) == 1);
     read_marks_options();
     apply_marks_options();
@@ -322,14 +317,16 @@ void BasicCompilerWindow::focus_mousemove_applied(bool on)
 
 void BasicCompilerWindow::apply_marks_options()
 {
-    action(QStringLiteral("menuenablebookmarks"))->setChecked(m_bookmarks_enabled);
-    action(QStringLiteral("menuenablebreakpoints"))->setChecked(m_breakpoints_enabled);
-    action(QStringLiteral("menusavemarks"))->setChecked(m_save_marks);
-    menu(QStringLiteral("menubookmarks"))->menuAction()->setEnabled(m_bookmarks_enabled);
-    menu(QStringLiteral("menubreakpoints"))->menuAction()->setEnabled(m_breakpoints_enabled);
+    action(cmd::menuenablebookmarks)->setChecked(m_bookmarks_enabled);
+    action(cmd::menuenablebreakpoints)->setChecked(m_breakpoints_enabled);
+    action(cmd::menusavemarks)->setChecked(m_save_marks);
+    menu(cmd::menubookmarks)->menuAction()->setEnabled(m_bookmarks_enabled);
+    menu(cmd::menubreakpoints)->menuAction()->setEnabled(m_breakpoints_enabled);
     if (!m_bookmarks_enabled) m_source->remove_all_bookmarks();
     if (!m_breakpoints_enabled) m_source->remove_all_breakpoints();
-    m_source->set_marks_column_mode(m_bookmarks_enabled || m_breakpoints_enabled ? 3 : 0);
+    m_source->set_marks_column_mode(m_bookmarks_enabled || m_breakpoints_enabled
+                                        ? platform::MarksColumn::marks
+                                        : platform::MarksColumn::none);
 }
 
 void BasicCompilerWindow::show_warnings_box(bool visible)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basic/keyword_table.h"
+#include "basicedit/basicedit_command_ids.h"
 #include "basicedit/basic_source_window.h"
 
 #include <array>
@@ -52,7 +53,7 @@ public:
     bool query_close() override;
     void mouse_wheel(int keys, int rotation, int x, int y) override;
 
-    // A command of a menu item ("menucompile") or compile button ("Text1".."Text4"):
+    // A command of a menu item (cmd::menucompile) or compile button ("Text1".."Text4"):
     // runs `command` when chosen and enables the item.
     void answer(const QString& name, std::function<void()> command);
 

@@ -1,5 +1,6 @@
 // The help panel and the reference manual assistant of the BASIC compiler window.
 #include "basicedit/basic_compiler_window_help.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include "basicedit/basic_compiler_window.h"
 #include "basicedit/basic_compiler_window_explorer.h"
@@ -26,7 +27,7 @@ CompilerHelpPanel::CompilerHelpPanel(BasicCompilerWindow& w, shell::AppContext& 
     m_panel->hovered = [this] { m_w.set_wheel_target(WheelTarget::help_panel); };
     w.hpanel_hide_hook = [this] { hide(); };
     w.hpanel_wheel_hook = [this](int rotation) { wheel(rotation); };
-    w.answer(QStringLiteral("menushowhelppanel"), [this] { toggle_show_help_panel(); });
+    w.answer(cmd::menushowhelppanel, [this] { toggle_show_help_panel(); });
     platform::SourceEditor* ed = w.editor();
     connect(ed, &platform::SourceEditor::keyword_typed, this, &CompilerHelpPanel::keyword_typed);
     connect(ed, &platform::SourceEditor::key_down, this, [this](int key, int) {
@@ -126,7 +127,7 @@ void CompilerHelpPanel::navigate(int button)
 
 void CompilerHelpPanel::toggle_show_help_panel()
 {
-    m_w.toggle_help_panel(QStringLiteral("menushowhelppanel"));
+    m_w.toggle_help_panel(cmd::menushowhelppanel);
 }
 
 void CompilerHelpPanel::assistant_focus(const QString& keyword)

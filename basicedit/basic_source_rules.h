@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/source_file_kind.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ inline constexpr editor::SourceFileKind basic_source_kind{
     .autosave = {"Basic Compiler Auto Save", "Basic Compiler Auto Save Interval",
                  "Basic Compiler Auto Save Copies"},
     .focus_mousemove_key = "Focus With MouseMove - Compiler",
-    .focus_mousemove_item = "menufocusmousemove",
+    .focus_mousemove_item = cmd::menufocusmousemove,
     .marks = {"Compiler Enable Bookmarks", "Compiler Enable Breakpoints",
               "Compiler Save Bookmarks And Breakpoints"},
     .help_panel = {"Show Help Panel", "Show Help Panel Mode"},

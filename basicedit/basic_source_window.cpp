@@ -1,5 +1,6 @@
 // The source pane and the menus both BASIC editor windows share.
 #include "basicedit/basic_source_window.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include "basicedit/basic_source_rules.h"
 #include "editor/source_file_window_settings.h"
@@ -24,7 +25,7 @@ void BasicSourceWindow::set_up_editor(
 {
     editor::apply_editor_settings_c(m_ctx.settings, *m_source);
     m_source->clear_editor();
-    m_source->set_syntax_language(1);
+    m_source->set_syntax_language(platform::SyntaxLanguage::basic);
     m_source->finish_setup();
     keywords(
         [this](const std::string& w) { m_source->keyword_add(QString::fromLatin1(w.c_str())); });
@@ -41,7 +42,7 @@ void BasicSourceWindow::connect_editor()
         if (!start.empty()) m_source->insert_text(QString::fromLatin1(start.c_str()));
     });
     connect(m_source, &SourceEditor::mouse_down, this, [this](int button) {
-        if (button == 2) menu(QStringLiteral("menu2"))->popup(QCursor::pos());
+        if (button == 2) menu(cmd::menu2)->popup(QCursor::pos());
     });
 }
 
@@ -53,7 +54,7 @@ void BasicSourceWindow::build_file_menu()
 void BasicSourceWindow::build_edit_commands(QMenu* edit)
 {
     add_edit_commands(edit);
-    m_named.add_command(edit, QStringLiteral("menuformat"), QStringLiteral("Format Text"),
+    m_named.add_command(edit, cmd::menuformat, QStringLiteral("Format Text"),
                         QKeySequence(Qt::Key_F12), [this] { m_source->format_text(); });
     add_comment_command(edit);
 }

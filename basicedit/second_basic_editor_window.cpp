@@ -1,5 +1,6 @@
 // The second BASIC editor window.
 #include "basicedit/second_basic_editor_window.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include "basic/keyword_table.h"
 #include "platform/settings_store.h"
@@ -21,10 +22,10 @@ SecondBasicEditorWindow::SecondBasicEditorWindow(shell::AppContext& ctx,
     : BasicSourceWindow(ctx, windows, form_number, parent), m_keywords(keywords)
 {
     build_file_menu();
-    QMenu* edit = m_named.add_menu(QStringLiteral("menu2"), QStringLiteral("&Edit"));
+    QMenu* edit = m_named.add_menu(cmd::menu2, QStringLiteral("&Edit"));
     build_edit_commands(edit);
     edit->addSeparator();
-    m_named.add_command(edit, QStringLiteral("menudefinition"), QStringLiteral("&Definition"),
+    m_named.add_command(edit, cmd::menudefinition, QStringLiteral("&Definition"),
                         QKeySequence(Qt::CTRL | Qt::Key_D), [this] { definition(); });
     connect_editor();
     using shell::twips_per_pixel;
@@ -40,7 +41,7 @@ void SecondBasicEditorWindow::on_load()
     set_up_editor(
         [this](const basic::KeywordSink& sink) { basic::resend_basic_keywords(m_keywords, sink); });
     set_file({});
-    m_source->set_marks_column_mode(0);   // no bookmarks or breakpoints here
+    m_source->set_marks_column_mode(platform::MarksColumn::none);   // no bookmarks or breakpoints
     m_source->set_focus_with_mousemove(
         m_ctx.settings.get_setting_long("Focus With MouseMove - Compiler", 1) == 1);
     m_folder = shell::qt_path(

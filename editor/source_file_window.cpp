@@ -1,5 +1,6 @@
 // The source file, its commands, autosave and the options every editor window shares.
 #include "editor/source_file_window.h"
+#include "editor/editor_command_ids.h"
 
 #include "editor/source_pane_commands.h"
 #include "editor/source_save.h"
@@ -71,17 +72,17 @@ QMenu* SourceFileWindow::build_file_menu(const QString& print_caption,
                                          const std::function<void(QMenu*)>& after_open)
 {
     using K = QKeySequence;
-    QMenu* file = m_named.add_menu(QStringLiteral("menu1"), QStringLiteral("&File"));
-    m_named.add_command(file, QStringLiteral("menunew"), QStringLiteral("&New"),
+    QMenu* file = m_named.add_menu(cmd::menu1, QStringLiteral("&File"));
+    m_named.add_command(file, cmd::menunew, QStringLiteral("&New"),
                         K(Qt::CTRL | Qt::Key_N), [this] { new_source(); });
-    m_named.add_command(file, QStringLiteral("menuopen"), QStringLiteral("&Open"),
+    m_named.add_command(file, cmd::menuopen, QStringLiteral("&Open"),
                         K(Qt::CTRL | Qt::Key_O), [this] { open_source(); });
     if (after_open) after_open(file);
-    m_named.add_command(file, QStringLiteral("menusave"), QStringLiteral("&Save"),
+    m_named.add_command(file, cmd::menusave, QStringLiteral("&Save"),
                         K(Qt::CTRL | Qt::Key_S), [this] { save_source(); });
-    m_named.add_command(file, QStringLiteral("menusaveas"), QStringLiteral("Save &As"), {},
+    m_named.add_command(file, cmd::menusaveas, QStringLiteral("Save &As"), {},
                         [this] { save_source_as(); });
-    m_named.add_command(file, QStringLiteral("menuprint"), print_caption, K(Qt::CTRL | Qt::Key_P),
+    m_named.add_command(file, cmd::menuprint, print_caption, K(Qt::CTRL | Qt::Key_P),
                         [this] { print_source(); });
     return file;
 }
@@ -90,23 +91,23 @@ void SourceFileWindow::add_edit_commands(QMenu* edit)
 {
     using K = QKeySequence;
     add_pane_commands(m_named, edit, m_source);
-    m_named.add_command(edit, QStringLiteral("menufind"), QStringLiteral("&Find"),
+    m_named.add_command(edit, cmd::menufind, QStringLiteral("&Find"),
                         K(Qt::CTRL | Qt::Key_F), [this] { find(); });
-    m_named.add_command(edit, QStringLiteral("menufindnext"), QStringLiteral("Find &Next"),
+    m_named.add_command(edit, cmd::menufindnext, QStringLiteral("Find &Next"),
                         K(Qt::Key_F3), [this] { find_next(); });
-    m_named.add_command(edit, QStringLiteral("menureplace"), QStringLiteral("R&eplace All"),
+    m_named.add_command(edit, cmd::menureplace, QStringLiteral("R&eplace All"),
                         K(Qt::CTRL | Qt::Key_H), [this] { replace_all(); });
 }
 
 void SourceFileWindow::add_comment_command(QMenu* edit)
 {
-    m_named.add_command(edit, QStringLiteral("menucomment"), QStringLiteral("Co&mment/Uncomment"),
+    m_named.add_command(edit, cmd::menucomment, QStringLiteral("Co&mment/Uncomment"),
                         {}, [this] { comment_uncomment(); });
 }
 
 QAction* SourceFileWindow::add_autosave_command(QMenu* options)
 {
-    QAction* a = m_named.add_command(options, QStringLiteral("menuautosave"),
+    QAction* a = m_named.add_command(options, cmd::menuautosave,
                                      QStringLiteral("Auto Save"), {}, [this] { toggle_autosave(); });
     a->setCheckable(true);
     return a;
@@ -122,17 +123,23 @@ QAction* SourceFileWindow::add_focus_mousemove_command(QMenu* options)
     return a;
 }
 
-QAction* SourceFileWindow::add_marks_option(QMenu* options, const char* name, const char* caption,
-                                            bool& flag, const char* key)
+void SourceFileWindow::add_marks_options(QMenu* options, const char* save_caption)
 {
-    QAction* a = m_named.add_command(options, QString::fromLatin1(name),
-                                     QString::fromLatin1(caption), {}, [this, &flag, key] {
-                                         flag = !flag;
-                                         m_ctx.settings.save_setting_long(key, flag ? 1 : 0);
-                                         apply_marks_options();
-                                     });
-    a->setCheckable(true);
-    return a;
+    const auto option = [this, options](const char* name, const char* caption, bool& flag,
+                                        const char* key) {
+        m_named
+            .add_command(options, QString::fromLatin1(name), QString::fromLatin1(caption), {},
+                         [this, &flag, key] {
+                             flag = !flag;
+                             m_ctx.settings.save_setting_long(key, flag ? 1 : 0);
+                             apply_marks_options();
+                         })
+            ->setCheckable(true);
+    };
+    option(cmd::menuenablebookmarks, "Enable Bookmarks", m_bookmarks_enabled, m_kind.marks.bookmarks);
+    option(cmd::menuenablebreakpoints, "Enable Breakpoints", m_breakpoints_enabled,
+           m_kind.marks.breakpoints);
+    option(cmd::menusavemarks, save_caption, m_save_marks, m_kind.marks.save_marks);
 }
 
 // ---- Files ----
@@ -274,7 +281,7 @@ void SourceFileWindow::read_autosave_settings()
 {
     m_autosave_options = read_autosave_options(m_ctx.settings, m_kind.autosave);
     m_autosave = platform::AutosaveState{};
-    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_options.on);
+    action(cmd::menuautosave)->setChecked(m_autosave_options.on);
     if (m_autosave_options.on) m_autosave_timer.start(m_autosave_tick_ms);
     else m_autosave_timer.stop();
 }
@@ -288,7 +295,7 @@ void SourceFileWindow::set_autosave_tick_ms(int ms)
 void SourceFileWindow::toggle_autosave()
 {
     toggle_autosave_options(m_ctx, this, m_kind.autosave, m_autosave_options);
-    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_options.on);
+    action(cmd::menuautosave)->setChecked(m_autosave_options.on);
     if (!m_autosave_options.on) {
         m_autosave_timer.stop();
         return;

@@ -112,9 +112,9 @@ protected:
     void add_comment_command(QMenu* edit);
     QAction* add_autosave_command(QMenu* options);
     QAction* add_focus_mousemove_command(QMenu* options);
-    // A checkable marks option that switches `flag`, stores it and applies the options.
-    QAction* add_marks_option(QMenu* options, const char* name, const char* caption, bool& flag,
-                              const char* key);
+    // Enable Bookmarks, Enable Breakpoints and the item that saves the marks in the
+    // file (`save_caption`): each switches its option, stores it and applies them all.
+    void add_marks_options(QMenu* options, const char* save_caption);
     void read_autosave_settings();
     void stop_autosave() { m_autosave_timer.stop(); }
     void read_focus_mousemove();

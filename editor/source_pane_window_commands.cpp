@@ -1,4 +1,5 @@
 #include "editor/source_pane_commands.h"
+#include "editor/editor_command_ids.h"
 
 #include "editor/source_text_rules.h"
 #include "platform/dialog_service.h"
@@ -20,15 +21,15 @@ void add_pane_commands(shell::NamedActions& named, QMenu* menu, platform::Source
         QKeySequence key;
         void (platform::SourceEditor::*f)();
     };
-    for (const PaneCommand& c : {PaneCommand{"menuundo", "&Undo", K(Qt::CTRL | Qt::Key_Z),
+    for (const PaneCommand& c : {PaneCommand{cmd::menuundo, "&Undo", K(Qt::CTRL | Qt::Key_Z),
                                              &platform::SourceEditor::undo_edit},
-                                 PaneCommand{"menuredo", "Re&do", K(Qt::CTRL | Qt::Key_Y),
+                                 PaneCommand{cmd::menuredo, "Re&do", K(Qt::CTRL | Qt::Key_Y),
                                              &platform::SourceEditor::redo_edit},
-                                 PaneCommand{"menucopy", "&Copy", K(Qt::CTRL | Qt::Key_C),
+                                 PaneCommand{cmd::menucopy, "&Copy", K(Qt::CTRL | Qt::Key_C),
                                              &platform::SourceEditor::copy_selection},
-                                 PaneCommand{"menucut", "Cu&t", K(Qt::CTRL | Qt::Key_X),
+                                 PaneCommand{cmd::menucut, "Cu&t", K(Qt::CTRL | Qt::Key_X),
                                              &platform::SourceEditor::cut_selection},
-                                 PaneCommand{"menupaste", "&Paste", K(Qt::CTRL | Qt::Key_V),
+                                 PaneCommand{cmd::menupaste, "&Paste", K(Qt::CTRL | Qt::Key_V),
                                              &platform::SourceEditor::paste_clipboard}}) {
         auto f = c.f;
         QAction* a =

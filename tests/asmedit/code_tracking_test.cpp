@@ -4,21 +4,25 @@
 
 namespace {
 
-using asmedit::MarksColumnModes;
+// The table below in the numbers of the column styles.
+asmedit::MarksColumnModes modes(int source, int listing)
+{
+    return {platform::MarksColumn(source), platform::MarksColumn(listing)};
+}
 
 TEST(CodeTracking, MarksColumnModesFollowTheTable)
 {
     struct Case {
         bool marks, tracking;
         int mode;
-        std::optional<MarksColumnModes> want;
+        std::optional<asmedit::MarksColumnModes> want;
     };
     const Case cases[] = {
-        {true, true, 0, MarksColumnModes{4, 2}},  {true, true, 3, MarksColumnModes{4, 2}},
-        {true, true, 9, MarksColumnModes{4, 2}},   // the mode is not consulted
-        {true, false, 2, MarksColumnModes{3, 0}}, {false, true, 0, MarksColumnModes{1, 0}},
-        {false, true, 1, MarksColumnModes{1, 1}}, {false, true, 2, MarksColumnModes{2, 0}},
-        {false, true, 3, MarksColumnModes{2, 2}}, {false, false, 1, MarksColumnModes{0, 0}},
+        {true, true, 0, modes(4, 2)},  {true, true, 3, modes(4, 2)},
+        {true, true, 9, modes(4, 2)},   // the mode is not consulted
+        {true, false, 2, modes(3, 0)}, {false, true, 0, modes(1, 0)},
+        {false, true, 1, modes(1, 1)}, {false, true, 2, modes(2, 0)},
+        {false, true, 3, modes(2, 2)}, {false, false, 1, modes(0, 0)},
         {false, true, 4, std::nullopt},           {false, true, -1, std::nullopt},
     };
     for (const Case& c : cases) {

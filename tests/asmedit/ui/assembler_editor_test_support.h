@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editor_shell.h"
+#include "asmedit/asmedit_command_ids.h"
 #include "asmedit/assembler_editor_window.h"
 #include "platform/source_editor_widget.h"
 #include "shell/files/file_access.h"
@@ -98,7 +99,7 @@ struct EditorFixture : testing::Test, TestContext<> {
     void open(const QString& name)
     {
         dialogs.script_files({{folder + name, 1}});
-        trigger("menuopen");
+        trigger(asmedit::cmd::menuopen);
     }
     void type_source(const QByteArray& text)
     {

@@ -1,4 +1,5 @@
 #include "editor/source_file_window.h"
+#include "editor/editor_command_ids.h"
 
 #include "platform/source_editor_widget.h"
 #include "tests/support/test_context.h"
@@ -42,7 +43,7 @@ public:
         : SourceFileWindow(ctx, windows, shell::Form::basic_editor_2, kind, nullptr)
     {
         build_file_menu(QStringLiteral("&Print"));
-        QMenu* edit = m_named.add_menu(QStringLiteral("menu2"), QStringLiteral("&Edit"));
+        QMenu* edit = m_named.add_menu(editor::cmd::menu2, QStringLiteral("&Edit"));
         add_edit_commands(edit);
         add_comment_command(edit);
     }
