@@ -80,8 +80,7 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& 
              shell::WindowRegistry& windows)
 {
     auto* join = new Join(ctx, run, main, windows);
-    ctx.services.add_tool(cmd::menuassembler,
-                          [join] { join->window().open_window(); });
+    ctx.services.add_tool(cmd::menuassembler, [join] { join->window().open_window(); });
     ctx.services.show_assembler_source = [join] { join->window().show_source_from_setting(); };
     ctx.services.asm_keyword_log = [join] { return join->window().keyword_load_log(); };
     ctx.services.dialogs_by_item[cmd::menueditorsetup] = [&ctx, &main] {

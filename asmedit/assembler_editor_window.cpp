@@ -110,7 +110,7 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::Wind
     resize(640, 560);
     keep_size(shell::KeptSize::frame);
     // The panes keep the colours of the editor settings.
-    using services::ThemeColor;
+    using look::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {{m_progress}, ThemeColor::control_back, ThemeColor::control_fore},
                      {{m_label1, m_label2}, ThemeColor::value_back, ThemeColor::value_fore}});
@@ -122,19 +122,16 @@ void AssemblerEditorWindow::build_menus()
     auto on = [this](QAction* a, void (AssemblerEditorWindow::*f)()) {
         connect(a, &QAction::triggered, this, [this, f] { (this->*f)(); });
     };
-    QMenu* file =
-        build_file_menu(QStringLiteral("&Print Source"), [this, &on](QMenu* file) {
-            on(m_named.add_action(file, cmd::menureload, QStringLiteral("Reload"),
-                                  K(Qt::Key_F5)),
-               &AssemblerEditorWindow::reload_source);
-        });
-    on(m_named.add_action(file, cmd::menuprintlisting,
-                          QStringLiteral("Print Listing")),
+    QMenu* file = build_file_menu(QStringLiteral("&Print Source"), [this, &on](QMenu* file) {
+        on(m_named.add_action(file, cmd::menureload, QStringLiteral("Reload"), K(Qt::Key_F5)),
+           &AssemblerEditorWindow::reload_source);
+    });
+    on(m_named.add_action(file, cmd::menuprintlisting, QStringLiteral("Print Listing")),
        &AssemblerEditorWindow::print_listing);
 
     QMenu* edit = m_named.add_menu(cmd::menu2, QStringLiteral("&Edit"));
-    connect(m_named.add_action(edit, cmd::menustart,
-                               QStringLiteral("Start Simulation"), K(Qt::CTRL | Qt::Key_F1)),
+    connect(m_named.add_action(edit, cmd::menustart, QStringLiteral("Start Simulation"),
+                               K(Qt::CTRL | Qt::Key_F1)),
             &QAction::triggered, this, [this] {
                 if (!m_shell.sim_running()) m_shell.start();
                 else popup(QStringLiteral("Simulation already running..."));
@@ -142,12 +139,12 @@ void AssemblerEditorWindow::build_menus()
     connect(m_named.add_action(edit, cmd::menustop, QStringLiteral("Stop Simulation"),
                                K(Qt::CTRL | Qt::Key_F2)),
             &QAction::triggered, this, [this] { m_shell.stop(); });
-    connect(m_named.add_action(edit, cmd::menustep,
-                               QStringLiteral("Simulation - Step"), K(Qt::Key_F2)),
-            &QAction::triggered, this, [this] {
-                if (m_shell.sim_rate() == shell::SimRate::step_by_step) m_shell.step();
-                else popup(QStringLiteral("Simulation is not in Step By Step mode..."));
-            });
+    connect(
+        m_named.add_action(edit, cmd::menustep, QStringLiteral("Simulation - Step"), K(Qt::Key_F2)),
+        &QAction::triggered, this, [this] {
+            if (m_shell.sim_rate() == shell::SimRate::step_by_step) m_shell.step();
+            else popup(QStringLiteral("Simulation is not in Step By Step mode..."));
+        });
     struct Resume {
         const char* name;
         const char* caption;
@@ -158,8 +155,8 @@ void AssemblerEditorWindow::build_menus()
     for (const Resume& r : {Resume{cmd::menuresume4, "Resume With Fast", K(), SimRate::fast},
                             Resume{cmd::menuresume5, "Resume With Extremely Fast",
                                    K(Qt::CTRL | Qt::Key_F3), SimRate::extremely_fast},
-                            Resume{cmd::menuresume6, "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4),
-                                   SimRate::ultimate}}) {
+                            Resume{cmd::menuresume6, "Resume With Ultimate",
+                                   K(Qt::CTRL | Qt::Key_F4), SimRate::ultimate}}) {
         const SimRate rate = r.rate;
         connect(m_named.add_action(edit, QString::fromLatin1(r.name),
                                    QString::fromLatin1(r.caption), r.key),
@@ -173,24 +170,22 @@ void AssemblerEditorWindow::build_menus()
     edit->addSeparator();
 
     QMenu* tools = m_named.add_menu(cmd::menu3, QStringLiteral("&Tools"));
-    on(m_named.add_action(tools, cmd::menuassemble, QStringLiteral("&Assemble"),
-                          K(Qt::Key_F7)),
+    on(m_named.add_action(tools, cmd::menuassemble, QStringLiteral("&Assemble"), K(Qt::Key_F7)),
        &AssemblerEditorWindow::assemble);
-    on(m_named.add_action(tools, cmd::menuassembleload,
-                          QStringLiteral("Assemble && &Load"), K(Qt::Key_F8)),
+    on(m_named.add_action(tools, cmd::menuassembleload, QStringLiteral("Assemble && &Load"),
+                          K(Qt::Key_F8)),
        &AssemblerEditorWindow::assemble_and_load);
 
     QMenu* options = m_named.add_menu(cmd::menu4, QStringLiteral("&Options"));
-    QAction* hex = m_named.add_action(options, cmd::menusavehex,
-                                      QStringLiteral("Generate HEX File Also"));
+    QAction* hex =
+        m_named.add_action(options, cmd::menusavehex, QStringLiteral("Generate HEX File Also"));
     hex->setCheckable(true);
     on(hex, &AssemblerEditorWindow::toggle_gen_hex);
     QAction* copy = m_named.add_action(options, cmd::menuobjcopy,
                                        QStringLiteral("Generate OBJ File Copy (Set Extension)"));
     copy->setCheckable(true);
     on(copy, &AssemblerEditorWindow::toggle_obj_copy);
-    on(m_named.add_action(options, cmd::menuobjfill,
-                          QStringLiteral("OBJ File Fill Value")),
+    on(m_named.add_action(options, cmd::menuobjfill, QStringLiteral("OBJ File Fill Value")),
        &AssemblerEditorWindow::change_obj_fill);
     on(m_named.add_action(options, cmd::menuoffset,
                           QStringLiteral("Change Starting Address For OBJ Files Creation")),
@@ -219,7 +214,7 @@ void AssemblerEditorWindow::connect_panes()
     });
     connect(m_source, &SourceEditor::new_line, this, [this] {
         const std::string tabs =
-            editor::leading_tabs(m_source->previous_line_text().toLatin1().toStdString());
+            editor::leading_tabs(platform::latin1_bytes(m_source->previous_line_text()));
         if (!tabs.empty()) m_source->insert_text(QString::fromLatin1(tabs.c_str()));
     });
     auto listing_click = [this](int, int line) { m_listing->caret_to_line_start(line); };
@@ -302,7 +297,8 @@ void AssemblerEditorWindow::prepare_assembler_edit_menu()
 {
     const bool running = m_shell.sim_running();
     m_tables_stale_for_run = false;   // a new run, or the end of one
-    for (const char* name : {cmd::menustop, cmd::menustep, cmd::menuresume4, cmd::menuresume5, cmd::menuresume6})
+    for (const char* name :
+         {cmd::menustop, cmd::menustep, cmd::menuresume4, cmd::menuresume5, cmd::menuresume6})
         action(QString::fromLatin1(name))->setVisible(running);
 }
 

@@ -2,6 +2,8 @@
 // beside the shared ones, Reload, the auto-start source and Print Listing.
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/source_commands.h"
+#include "platform/file_names.h"
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -11,15 +13,6 @@
 #include <QFileInfo>
 
 namespace asmedit {
-namespace {
-
-QString folder_of(const QString& path)
-{
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-}   // namespace
-
 bool AssemblerEditorWindow::name_source()
 {
     if (untitled()) save_source_as();
@@ -41,7 +34,7 @@ bool AssemblerEditorWindow::before_file_command()
 
 bool AssemblerEditorWindow::accept_source_path(const QString& path)
 {
-    if (!refused_source_extension(path.toLatin1().toStdString())) return true;
+    if (!refused_source_extension(platform::latin1_bytes(path))) return true;
     notice(QStringLiteral("This extension is not allowed for assembler source files."));
     return false;
 }
@@ -81,7 +74,7 @@ void AssemblerEditorWindow::autostartload()
     const QString path = shell::qt_path(m_ctx.settings.get_setting("Auto Start Asm File", ""));
     if (path.isEmpty()) return;
     if (QFileInfo(path).isFile()) {
-        remember_folder(folder_of(path));
+        remember_folder(platform::folder_of(path));
         load_path(path);
     } else {
         clear_marks();

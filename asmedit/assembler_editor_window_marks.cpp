@@ -4,6 +4,7 @@
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/code_tracking.h"
 #include "core/machine.h"
+#include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -27,7 +28,7 @@ constexpr int panel_line_height = 16;
 
 std::vector<int> lines_of(const QString& list)
 {
-    return platform::parse_mark_list(list.toLatin1().toStdString());
+    return platform::parse_mark_list(platform::latin1_bytes(list));
 }
 
 // Forwards clicks on the panel's lines and wheel turns over the panel.
@@ -122,11 +123,13 @@ void AssemblerEditorWindow::build_marks_menus()
         a->setCheckable(true);
     };
     add_marks_options(options, "Save Bookmarks And Breakpoints In ASM File");
-    m_named.add_command(options, cmd::menumarksinfo, "Info On Bookmarks And Breakpoints", K(), [this] {
-        QString text;
-        for (const char* l : info_lines) text += QString::fromLatin1(l) + QStringLiteral("\r\n");
-        m_ctx.dialogs.message_box(text, platform::MsgStyle::information);
-    });
+    m_named.add_command(options, cmd::menumarksinfo, "Info On Bookmarks And Breakpoints", K(),
+                        [this] {
+                            QString text;
+                            for (const char* l : info_lines)
+                                text += QString::fromLatin1(l) + QStringLiteral("\r\n");
+                            m_ctx.dialogs.message_box(text, platform::MsgStyle::information);
+                        });
     options->addSeparator();
     check(cmd::menuasstracking, "Assembler Code Tracking", [this] { toggle_tracking(); });
     check(cmd::menuassmarknext, "Mark Next Instruction", [this] { toggle_mark_next(); });
@@ -226,10 +229,10 @@ void AssemblerEditorWindow::navigate(int button)
     }
     const QStringList fields = list.split(QLatin1Char(','));
     for (int i = 1; i < fields.size(); ++i) {
-        const std::string field = fields[i].toLatin1().toStdString();
+        const std::string field = platform::latin1_bytes(fields[i]);
         const int n = platform::rounded_int(platform::leading_number(field));
-        m_hpanel.entries.push_back(
-            editor::navigation_entry(prefix, field, m_source->line_text(n).toLatin1().toStdString()));
+        m_hpanel.entries.push_back(editor::navigation_entry(
+            prefix, field, platform::latin1_bytes(m_source->line_text(n))));
     }
     const int count = static_cast<int>(m_hpanel.entries.size());
     hpanel_show(count < 10 ? count + 1 : 10, editor::HelpPanelKind::navigation);
@@ -247,16 +250,18 @@ void AssemblerEditorWindow::hpanel_show(int lines, editor::HelpPanelKind kind)
     for (int i = 0; i < 10; ++i) m_hpanel_labels[i]->setVisible(i < m_hpanel.lines);
     m_hpanel_box->resize(m_hpanel_box->width(), 4 + (m_hpanel.lines - 1) * panel_line_height + 21);
     const QColor back(32, 32, 32);
-    const QColor fore =
-        kind == editor::HelpPanelKind::navigation && m_hpanel_colour_mode == 1 ? QColor(255, 128, 0) : QColor(224, 224, 224);
+    const QColor fore = kind == editor::HelpPanelKind::navigation && m_hpanel_colour_mode == 1
+                            ? QColor(255, 128, 0)
+                            : QColor(224, 224, 224);
     QPalette p = m_hpanel_box->palette();
     p.setColor(QPalette::Window, back);
     p.setColor(QPalette::WindowText, fore);
     m_hpanel_box->setPalette(p);
     for (QLabel* l : m_hpanel_labels) {
         l->setPalette(p);
-        l->setToolTip(kind == editor::HelpPanelKind::note ? QStringLiteral("Click to close note...")
-                                : QStringLiteral("Select line to navigate to..."));
+        l->setToolTip(kind == editor::HelpPanelKind::note
+                          ? QStringLiteral("Click to close note...")
+                          : QStringLiteral("Select line to navigate to..."));
     }
     m_hpanel_up->setPalette(p);
     m_hpanel_down->setPalette(p);
@@ -426,7 +431,7 @@ void AssemblerEditorWindow::change_display_mode()
                        "3 - Display mode 2 (source panel only)\r\n"
                        "4 - Display mode 2 (listing panel included; slower)\r\n"),
         QString::number(m_tracking_display_mode + 1));
-    const int v = platform::rounded_int(platform::leading_number(answer.toLatin1().toStdString()));
+    const int v = platform::rounded_int(platform::leading_number(platform::latin1_bytes(answer)));
     if (v < 1 || v > 4) return;
     m_tracking_display_mode = v - 1;
     m_ctx.settings.save_setting_long("Assembler Code Tracking Display Mode", v - 1);

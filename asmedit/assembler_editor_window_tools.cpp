@@ -111,7 +111,7 @@ void AssemblerEditorWindow::change_tasm_options()
         return;
     }
     m_tasm_options = answer;
-    m_ctx.settings.save_setting("TASM Command Line Options", answer.toLatin1().toStdString());
+    m_ctx.settings.save_setting("TASM Command Line Options", platform::latin1_bytes(answer));
 }
 
 void AssemblerEditorWindow::assemble_with_tasm()

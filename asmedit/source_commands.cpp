@@ -3,7 +3,6 @@
 #include "core/hex_text.h"
 #include "platform/plain_text.h"
 
-
 namespace asmedit {
 namespace {
 

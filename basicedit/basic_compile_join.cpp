@@ -12,6 +12,7 @@
 #include "basicedit/second_basic_editor_window.h"
 #include "editor/editor_shell_join.h"
 #include "platform/dialog_service.h"
+#include "platform/file_names.h"
 #include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -276,7 +277,7 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
             QString name = w.file_name();
             if (name.endsWith(QStringLiteral(".bas"), Qt::CaseInsensitive)) name.chop(4);
             const QString path = w.file_path();
-            a = path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + name + QStringLiteral(".asm");
+            a = platform::folder_of(path) + name + QStringLiteral(".asm");
             ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(a));
         }
         QWidget* assembler = windows.window(shell::Form::assembler_editor);

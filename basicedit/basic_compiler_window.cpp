@@ -67,7 +67,8 @@ struct OptionItem {
     int BasicCompilerOptions::*value;
 };
 constexpr OptionItem option_items[] = {
-    {cmd::menushowwarnings, "Show Warnings", "Show Warnings", 1, &BasicCompilerOptions::show_warnings},
+    {cmd::menushowwarnings, "Show Warnings", "Show Warnings", 1,
+     &BasicCompilerOptions::show_warnings},
     {cmd::menuskipunused, "Do Not Compile Unused Code", "Do Not Compile Unused", 0,
      &BasicCompilerOptions::skip_unused},
     {cmd::menuinitvariables, "Initialize Variables On Declaration", "Initialize Variables", 0,
@@ -96,8 +97,10 @@ BasicCompilerWindow::BasicCompilerWindow(shell::AppContext& ctx, shell::WindowRe
     build_controls();
     build_menus();
     connect_editor();
-    connect(m_source, &platform::SourceEditor::mouse_move, this, [this] { m_wheel_target = WheelTarget::editor; });
-    connect(m_source, &platform::SourceEditor::focus_in, this, [this] { m_wheel_target = WheelTarget::editor; });
+    connect(m_source, &platform::SourceEditor::mouse_move, this,
+            [this] { m_wheel_target = WheelTarget::editor; });
+    connect(m_source, &platform::SourceEditor::focus_in, this,
+            [this] { m_wheel_target = WheelTarget::editor; });
     connect(m_source, &platform::SourceEditor::new_line, this, [this] { hpanel_hide(); });
     resize(760, 520);
     keep_size(shell::KeptSize::frame);
@@ -159,9 +162,8 @@ void BasicCompilerWindow::build_menus()
     build_file_menu();
     QMenu* file = menu(cmd::menu1);
     file->addSeparator();
-    m_named.add_command(file, cmd::menuanothereditor,
-                        QStringLiteral("Open Another Editor &Window"), K(Qt::CTRL | Qt::Key_W),
-                        [this] {
+    m_named.add_command(file, cmd::menuanothereditor, QStringLiteral("Open Another Editor &Window"),
+                        K(Qt::CTRL | Qt::Key_W), [this] {
                             if (m_second) m_second->open_window();
                         });
 
@@ -177,14 +179,12 @@ void BasicCompilerWindow::build_menus()
     later(edit, cmd::menurunnext, "Run To Next BASIC Statement", K(Qt::Key_F4))->setVisible(false);
     later(edit, cmd::menutracking, "Basic Program Tracking")->setCheckable(true);
     edit->addSeparator();
-    QMenu* bm =
-        m_named.add_menu(cmd::menubookmarks, QStringLiteral("Bookmarks"), edit);
+    QMenu* bm = m_named.add_menu(cmd::menubookmarks, QStringLiteral("Bookmarks"), edit);
     later(bm, cmd::menutogglebookmark, "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B));
     later(bm, cmd::menuclearbookmarks, "Clear All Bookmarks");
     later(bm, cmd::menuprevbookmark, "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11));
     later(bm, cmd::menunextbookmark, "Next Bookmark", K(Qt::CTRL | Qt::Key_F12));
-    QMenu* bp =
-        m_named.add_menu(cmd::menubreakpoints, QStringLiteral("Breakpoints"), edit);
+    QMenu* bp = m_named.add_menu(cmd::menubreakpoints, QStringLiteral("Breakpoints"), edit);
     later(bp, cmd::menutogglebreakpoint, "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K));
     later(bp, cmd::menuclearbreakpoints, "Clear All Breakpoints");
     later(bp, cmd::menuprevbreakpoint, "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5));
@@ -194,7 +194,8 @@ void BasicCompilerWindow::build_menus()
     later(edit, cmd::menuresume4, "Resume With Fast")->setVisible(false);
     later(edit, cmd::menuresume5, "Resume With Extremely Fast", K(Qt::CTRL | Qt::Key_F3))
         ->setVisible(false);
-    later(edit, cmd::menuresume6, "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4))->setVisible(false);
+    later(edit, cmd::menuresume6, "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4))
+        ->setVisible(false);
     build_edit_commands(edit);
 
     QMenu* tools = m_named.add_menu(cmd::menu3, QStringLiteral("&Tools"));
@@ -212,11 +213,10 @@ void BasicCompilerWindow::build_menus()
     options->addSeparator();
     for (const OptionItem& o : option_items) later(options, o.name, o.caption)->setCheckable(true);
     options->addSeparator();
-    m_named.add_command(
-        options, cmd::menueditorsetup, QStringLiteral("Editor Setup"), {}, [this] {
-            if (m_ctx.services.dialogs_by_item.count(cmd::menueditorsetup))
-                m_ctx.services.dialogs_by_item[cmd::menueditorsetup]();
-        });
+    m_named.add_command(options, cmd::menueditorsetup, QStringLiteral("Editor Setup"), {}, [this] {
+        if (m_ctx.services.dialogs_by_item.count(cmd::menueditorsetup))
+            m_ctx.services.dialogs_by_item[cmd::menueditorsetup]();
+    });
     add_autosave_command(options);
     add_focus_mousemove_command(options);
     options->addSeparator();
@@ -289,8 +289,7 @@ void BasicCompilerWindow::init_compiler_window()
     action(cmd::menushowexplorer)->setChecked(l.explorer_visible == 1);
     if (l.explorer_visible == 1 && explorer_refresh_hook) explorer_refresh_hook();
     action(cmd::menushowbuttons)->setChecked(l.compile_buttons_visible == 1);
-    action(cmd::menushowhelppanel)
-        ->setChecked(s.get_setting_long("Show Help Panel", 1) == 1);
+    action(cmd::menushowhelppanel)->setChecked(s.get_setting_long("Show Help Panel", 1) == 1);
     read_marks_options();
     apply_marks_options();
     read_autosave_settings();
@@ -406,7 +405,8 @@ void BasicCompilerWindow::mouse_wheel(int keys, int rotation, int x, int y)
 bool BasicCompilerWindow::eventFilter(QObject* o, QEvent* e)
 {
     if (o == m_grid->viewport()) {
-        if (e->type() == QEvent::MouseMove || e->type() == QEvent::FocusIn) m_wheel_target = WheelTarget::explorer;
+        if (e->type() == QEvent::MouseMove || e->type() == QEvent::FocusIn)
+            m_wheel_target = WheelTarget::explorer;
         if (e->type() == QEvent::Wheel) return wheel_turned(static_cast<QWheelEvent*>(e));
     }
     return BasicSourceWindow::eventFilter(o, e);

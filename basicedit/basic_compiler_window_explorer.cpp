@@ -5,6 +5,7 @@
 #include "basicedit/basic_compiler_window.h"
 #include "basicedit/basic_editor_layout.h"
 #include "basicedit/source_explorer_definition.h"
+#include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -137,7 +138,7 @@ void SourceExplorerPane::definition()
     platform::SourceEditor* ed = m_w.editor();
     const std::string text = bytes_of(ed->editor_bytes());
     const std::optional<DefinitionPlace> place =
-        explorer_definition(text, m_tab, entry.toLatin1().toStdString());
+        explorer_definition(text, m_tab, platform::latin1_bytes(entry));
     if (!place) return;
     ed->setFocus();
     ed->SendScintilla(QsciScintillaBase::SCI_SETSEL,
@@ -150,7 +151,7 @@ void SourceExplorerPane::insert_keyword()
 {
     const QString entry = current_entry();
     if (entry.isEmpty()) return;
-    const std::string keyword = explorer_insert_keyword(entry.toLatin1().toStdString());
+    const std::string keyword = explorer_insert_keyword(platform::latin1_bytes(entry));
     platform::SourceEditor* ed = m_w.editor();
     ed->setFocus();
     // Straight into the text: the user's clipboard keeps what it holds.
@@ -169,7 +170,7 @@ void SourceExplorerPane::prompt_number(const QString& prompt, const char* key, i
 {
     // A cancelled box answers "", which counts as 0 and is refused.
     const QString a = m_ctx.dialogs.input_box(prompt, QString::number(current));
-    const int v = platform::rounded_int(platform::leading_number(a.toLatin1().toStdString()));
+    const int v = platform::rounded_int(platform::leading_number(platform::latin1_bytes(a)));
     if (v < low || v > high) {
         m_ctx.notice(refusal, platform::MsgStyle::information, &m_w);
         return;

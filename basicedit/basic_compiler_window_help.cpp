@@ -6,6 +6,7 @@
 #include "basicedit/basic_compiler_window_explorer.h"
 #include "basicedit/basic_editor_layout.h"
 #include "editor/help_panel_widget.h"
+#include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -109,8 +110,8 @@ void CompilerHelpPanel::keyword_typed(const QString& word)
 {
     assistant_focus(word);
     if (word == QStringLiteral("@")) return;
-    const std::optional<HelpPanelFill> fill = help_keyword_fill(
-        word.toLatin1().toStdString(), m_w.hpanel_enabled(), m_explorer.lists());
+    const std::optional<HelpPanelFill> fill =
+        help_keyword_fill(platform::latin1_bytes(word), m_w.hpanel_enabled(), m_explorer.lists());
     if (fill) show_fill(*fill);
 }
 
@@ -120,8 +121,8 @@ void CompilerHelpPanel::navigate(int button)
     platform::SourceEditor* ed = m_w.editor();
     const MarkKind kind = button == 1 ? MarkKind::bookmarks : MarkKind::breakpoints;
     const QString list = button == 1 ? ed->bookmark_list() : ed->breakpoint_list();
-    show_fill(help_navigation_fill(kind, list.toLatin1().toStdString(), [ed](int line) {
-        return ed->line_text(line).toLatin1().toStdString();
+    show_fill(help_navigation_fill(kind, platform::latin1_bytes(list), [ed](int line) {
+        return platform::latin1_bytes(ed->line_text(line));
     }));
 }
 
@@ -138,7 +139,7 @@ void CompilerHelpPanel::assistant_focus(const QString& keyword)
 void CompilerHelpPanel::assistant_focus_word()
 {
     assistant_focus(QString::fromLatin1(
-        assistant_keyword(m_w.editor()->word_at_caret().toLatin1().toStdString()).c_str()));
+        assistant_keyword(platform::latin1_bytes(m_w.editor()->word_at_caret())).c_str()));
 }
 
 }   // namespace basicedit

@@ -4,6 +4,7 @@
 
 #include "basicedit/basic_source_rules.h"
 #include "editor/source_file_window_settings.h"
+#include "platform/latin1.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
 
@@ -17,7 +18,7 @@ BasicSourceWindow::BasicSourceWindow(shell::AppContext& ctx, shell::WindowRegist
     : SourceFileWindow(ctx, windows, form, basic_source_kind, parent)
 {
     // Only the background takes the theme; the editor keeps its settings' colours.
-    set_theme_table({{{this}, services::ThemeColor::back, std::nullopt}});
+    set_theme_table({{{this}, look::ThemeColor::back, std::nullopt}});
 }
 
 void BasicSourceWindow::set_up_editor(
@@ -38,7 +39,7 @@ void BasicSourceWindow::connect_editor()
     using platform::SourceEditor;
     connect(m_source, &SourceEditor::new_line, this, [this] {
         const std::string start =
-            new_line_text(m_source->previous_line_text().toLatin1().toStdString());
+            new_line_text(platform::latin1_bytes(m_source->previous_line_text()));
         if (!start.empty()) m_source->insert_text(QString::fromLatin1(start.c_str()));
     });
     connect(m_source, &SourceEditor::mouse_down, this, [this](int button) {

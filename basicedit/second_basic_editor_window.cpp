@@ -3,6 +3,7 @@
 #include "basicedit/basicedit_command_ids.h"
 
 #include "basic/keyword_table.h"
+#include "platform/file_names.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
@@ -73,7 +74,7 @@ void SecondBasicEditorWindow::show_include_file(const QString& path, int error_l
     m_ctx.pacer.yield();
     if (path.isEmpty()) return;
     if (!may_discard_edits()) return;
-    remember_folder(path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
+    remember_folder(platform::folder_of(path));
     if (!load_path(path)) return;
     if (error_line != 0) {
         m_source->mark_line(error_line);

@@ -1,5 +1,6 @@
 #include "editor/autosave_options.h"
 
+#include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -28,7 +29,7 @@ void toggle_autosave_options(shell::AppContext& ctx, QWidget* owner, const Autos
                              const char* refusal, int& value) {
         const QString a =
             ctx.dialogs.input_box(QString::fromLatin1(prompt), QString::number(value));
-        const int v = platform::rounded_int(platform::leading_number(a.toLatin1().toStdString()));
+        const int v = platform::rounded_int(platform::leading_number(platform::latin1_bytes(a)));
         if (v >= low && v <= high) {
             value = v;
             ctx.settings.save_setting_long(key, v);

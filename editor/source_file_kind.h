@@ -20,10 +20,10 @@ struct HelpPanelKeys {
 
 // What sets one editor's source windows apart from another's.
 struct SourceFileKind {
-    const char* caption_prefix;         // before the file name in the caption
-    const char* extension;              // Save As makes the name end in it; autosave copies
-    char comment_marker;                // Comment/Uncomment
-    const char* file_filter;            // the file choosers'
+    const char* caption_prefix;   // before the file name in the caption
+    const char* extension;        // Save As makes the name end in it; autosave copies
+    char comment_marker;          // Comment/Uncomment
+    const char* file_filter;      // the file choosers'
     const char* open_title;
     const char* save_title;
     const char* modified_question;      // before unsaved edits are dropped

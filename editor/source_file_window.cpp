@@ -6,6 +6,7 @@
 #include "editor/source_save.h"
 #include "editor/source_text_rules.h"
 #include "platform/dialog_service.h"
+#include "platform/file_names.h"
 #include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/print_text_dialog.h"
@@ -23,14 +24,6 @@
 #include <algorithm>
 
 namespace editor {
-namespace {
-
-QString folder_of(const QString& path)
-{
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-}   // namespace
 
 SourceFileWindow::SourceFileWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                    shell::Form form, const SourceFileKind& kind, QWidget* parent)
@@ -73,13 +66,13 @@ QMenu* SourceFileWindow::build_file_menu(const QString& print_caption,
 {
     using K = QKeySequence;
     QMenu* file = m_named.add_menu(cmd::menu1, QStringLiteral("&File"));
-    m_named.add_command(file, cmd::menunew, QStringLiteral("&New"),
-                        K(Qt::CTRL | Qt::Key_N), [this] { new_source(); });
-    m_named.add_command(file, cmd::menuopen, QStringLiteral("&Open"),
-                        K(Qt::CTRL | Qt::Key_O), [this] { open_source(); });
+    m_named.add_command(file, cmd::menunew, QStringLiteral("&New"), K(Qt::CTRL | Qt::Key_N),
+                        [this] { new_source(); });
+    m_named.add_command(file, cmd::menuopen, QStringLiteral("&Open"), K(Qt::CTRL | Qt::Key_O),
+                        [this] { open_source(); });
     if (after_open) after_open(file);
-    m_named.add_command(file, cmd::menusave, QStringLiteral("&Save"),
-                        K(Qt::CTRL | Qt::Key_S), [this] { save_source(); });
+    m_named.add_command(file, cmd::menusave, QStringLiteral("&Save"), K(Qt::CTRL | Qt::Key_S),
+                        [this] { save_source(); });
     m_named.add_command(file, cmd::menusaveas, QStringLiteral("Save &As"), {},
                         [this] { save_source_as(); });
     m_named.add_command(file, cmd::menuprint, print_caption, K(Qt::CTRL | Qt::Key_P),
@@ -91,34 +84,33 @@ void SourceFileWindow::add_edit_commands(QMenu* edit)
 {
     using K = QKeySequence;
     add_pane_commands(m_named, edit, m_source);
-    m_named.add_command(edit, cmd::menufind, QStringLiteral("&Find"),
-                        K(Qt::CTRL | Qt::Key_F), [this] { find(); });
-    m_named.add_command(edit, cmd::menufindnext, QStringLiteral("Find &Next"),
-                        K(Qt::Key_F3), [this] { find_next(); });
+    m_named.add_command(edit, cmd::menufind, QStringLiteral("&Find"), K(Qt::CTRL | Qt::Key_F),
+                        [this] { find(); });
+    m_named.add_command(edit, cmd::menufindnext, QStringLiteral("Find &Next"), K(Qt::Key_F3),
+                        [this] { find_next(); });
     m_named.add_command(edit, cmd::menureplace, QStringLiteral("R&eplace All"),
                         K(Qt::CTRL | Qt::Key_H), [this] { replace_all(); });
 }
 
 void SourceFileWindow::add_comment_command(QMenu* edit)
 {
-    m_named.add_command(edit, cmd::menucomment, QStringLiteral("Co&mment/Uncomment"),
-                        {}, [this] { comment_uncomment(); });
+    m_named.add_command(edit, cmd::menucomment, QStringLiteral("Co&mment/Uncomment"), {},
+                        [this] { comment_uncomment(); });
 }
 
 QAction* SourceFileWindow::add_autosave_command(QMenu* options)
 {
-    QAction* a = m_named.add_command(options, cmd::menuautosave,
-                                     QStringLiteral("Auto Save"), {}, [this] { toggle_autosave(); });
+    QAction* a = m_named.add_command(options, cmd::menuautosave, QStringLiteral("Auto Save"), {},
+                                     [this] { toggle_autosave(); });
     a->setCheckable(true);
     return a;
 }
 
 QAction* SourceFileWindow::add_focus_mousemove_command(QMenu* options)
 {
-    QAction* a =
-        m_named.add_command(options, QString::fromLatin1(m_kind.focus_mousemove_item),
-                            QStringLiteral("Focus With MouseMove"), {},
-                            [this] { toggle_focus_mousemove(); });
+    QAction* a = m_named.add_command(options, QString::fromLatin1(m_kind.focus_mousemove_item),
+                                     QStringLiteral("Focus With MouseMove"), {},
+                                     [this] { toggle_focus_mousemove(); });
     a->setCheckable(true);
     return a;
 }
@@ -136,7 +128,8 @@ void SourceFileWindow::add_marks_options(QMenu* options, const char* save_captio
                          })
             ->setCheckable(true);
     };
-    option(cmd::menuenablebookmarks, "Enable Bookmarks", m_bookmarks_enabled, m_kind.marks.bookmarks);
+    option(cmd::menuenablebookmarks, "Enable Bookmarks", m_bookmarks_enabled,
+           m_kind.marks.bookmarks);
     option(cmd::menuenablebreakpoints, "Enable Breakpoints", m_breakpoints_enabled,
            m_kind.marks.breakpoints);
     option(cmd::menusavemarks, save_caption, m_save_marks, m_kind.marks.save_marks);
@@ -199,7 +192,7 @@ void SourceFileWindow::open_source()
                                 QString::fromLatin1(m_kind.file_filter), 1);
     if (c.path.isEmpty()) return;
     if (!accept_source_path(c.path)) return;
-    remember_folder(folder_of(c.path));
+    remember_folder(platform::folder_of(c.path));
     if (load_path(c.path)) file_changed();
 }
 
@@ -380,7 +373,7 @@ void SourceFileWindow::toggle_help_panel(const QString& item)
         QStringLiteral(
             "Select Help Panel color mode [1-2].\r\n1 - Original colors\r\n2 - Grey mode"),
         QString::number(m_hpanel_colour_mode));
-    const int v = platform::rounded_int(platform::leading_number(a.toLatin1().toStdString()));
+    const int v = platform::rounded_int(platform::leading_number(platform::latin1_bytes(a)));
     if (v == 1 || v == 2) {
         m_hpanel_colour_mode = v;
         m_ctx.settings.save_setting_long(m_kind.help_panel.colour_mode, v);

@@ -2,6 +2,7 @@
 #include "editor/editor_command_ids.h"
 
 #include "editor/source_text_rules.h"
+#include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/source_editor_widget.h"
 #include "shell/files/file_access.h"
@@ -79,7 +80,7 @@ void comment_command(platform::SourceEditor& pane, char marker)
     const QString s = pane.selected_text();
     if (!s.isEmpty())
         pane.set_selected_text(
-            QString::fromLatin1(toggle_comment(s.toLatin1().toStdString(), marker).c_str()));
+            QString::fromLatin1(toggle_comment(platform::latin1_bytes(s), marker).c_str()));
     pane.end_update();
 }
 

@@ -18,12 +18,12 @@ TEST(CodeTracking, MarksColumnModesFollowTheTable)
         std::optional<asmedit::MarksColumnModes> want;
     };
     const Case cases[] = {
-        {true, true, 0, modes(4, 2)},  {true, true, 3, modes(4, 2)},
+        {true, true, 0, modes(4, 2)},   {true, true, 3, modes(4, 2)},
         {true, true, 9, modes(4, 2)},   // the mode is not consulted
-        {true, false, 2, modes(3, 0)}, {false, true, 0, modes(1, 0)},
-        {false, true, 1, modes(1, 1)}, {false, true, 2, modes(2, 0)},
-        {false, true, 3, modes(2, 2)}, {false, false, 1, modes(0, 0)},
-        {false, true, 4, std::nullopt},           {false, true, -1, std::nullopt},
+        {true, false, 2, modes(3, 0)},  {false, true, 0, modes(1, 0)},
+        {false, true, 1, modes(1, 1)},  {false, true, 2, modes(2, 0)},
+        {false, true, 3, modes(2, 2)},  {false, false, 1, modes(0, 0)},
+        {false, true, 4, std::nullopt}, {false, true, -1, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.marks << c.tracking << c.mode);

@@ -117,18 +117,19 @@ TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)
     write(QStringLiteral("p.asm"), faulty);
     open(QStringLiteral("p.asm"));
     bool menus = true, source_editable = true, listing_editable = true, popup_shown = true;
-    pacer.then([&] { return w->progress_frame()->isVisible(); },
-               [&] {
-                   menus = w->menu(asmedit::cmd::menu1)->menuAction()->isEnabled()
-                           || w->menu(asmedit::cmd::menu3)->menuAction()->isEnabled();
-                   source_editable = !source().isReadOnly();
-                   listing_editable = !listing().isReadOnly() || listing().editing_enabled();
-                   trigger(asmedit::cmd::menuassemble);   // the running assembly is not entered again
-                   trigger(asmedit::cmd::menunew);        // nor is the source changed under it
-                   // The right button's Edit menu is refused as the menu bar's is.
-                   QTest::mousePress(source().viewport(), Qt::RightButton, {}, QPoint(60, 10));
-                   popup_shown = w->menu(asmedit::cmd::menu2)->isVisible();
-               });
+    pacer.then(
+        [&] { return w->progress_frame()->isVisible(); },
+        [&] {
+            menus = w->menu(asmedit::cmd::menu1)->menuAction()->isEnabled()
+                    || w->menu(asmedit::cmd::menu3)->menuAction()->isEnabled();
+            source_editable = !source().isReadOnly();
+            listing_editable = !listing().isReadOnly() || listing().editing_enabled();
+            trigger(asmedit::cmd::menuassemble);   // the running assembly is not entered again
+            trigger(asmedit::cmd::menunew);        // nor is the source changed under it
+            // The right button's Edit menu is refused as the menu bar's is.
+            QTest::mousePress(source().viewport(), Qt::RightButton, {}, QPoint(60, 10));
+            popup_shown = w->menu(asmedit::cmd::menu2)->isVisible();
+        });
     dialogs.script_messages({platform::Answer::ok});
     trigger(asmedit::cmd::menuassemble);
     EXPECT_FALSE(menus);

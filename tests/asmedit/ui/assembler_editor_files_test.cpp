@@ -134,7 +134,8 @@ TEST_F(EditorFixture, UnsavedEditsAreAskedForAndACancelledSaveKeepsThem)
     EXPECT_TRUE(source().is_empty());
     // Yes on an untitled source runs Save As; cancelling it keeps the edits, for
     // New, Open, Reload and the close alike.
-    for (const char* command : {asmedit::cmd::menunew, asmedit::cmd::menuopen, asmedit::cmd::menureload, "close"}) {
+    for (const char* command :
+         {asmedit::cmd::menunew, asmedit::cmd::menuopen, asmedit::cmd::menureload, "close"}) {
         SCOPED_TRACE(command);
         type_source("\tHALT\r\n");
         dialogs.script_messages({platform::Answer::yes});
@@ -159,7 +160,8 @@ TEST_F(EditorFixture, EscapeAtTheUnsavedQuestionKeepsTheWindowAndItsText)
 {
     write(QStringLiteral("e.asm"), "\tNOP\r\n");
     open(QStringLiteral("e.asm"));
-    for (const char* command : {asmedit::cmd::menunew, asmedit::cmd::menuopen, asmedit::cmd::menureload, "close"}) {
+    for (const char* command :
+         {asmedit::cmd::menunew, asmedit::cmd::menuopen, asmedit::cmd::menureload, "close"}) {
         SCOPED_TRACE(command);
         type_source("\tHALT\r\n");
         dialogs.clear_shown();
@@ -300,7 +302,8 @@ TEST_F(EditorFixture, FormatCodeAndCommentKeepTheMarksOnTheirLinesAndUndoBringsT
     };
     const Case cases[] = {
         {asmedit::cmd::menuformat, [] {}},
-        {asmedit::cmd::menucomment, [this] { source().setSelection(9, 0, 14, 3); }},   // lines 10-15
+        {asmedit::cmd::menucomment,
+         [this] { source().setSelection(9, 0, 14, 3); }},   // lines 10-15
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -326,7 +329,8 @@ TEST_F(EditorFixture, PreviousAndNextMarkWithNoneSetMoveNothing)
 {
     type_source("L1\r\nL2\r\nL3\r\nL4\r\n");
     for (const char* command :
-         {asmedit::cmd::menuprevbookmark, asmedit::cmd::menunextbookmark, asmedit::cmd::menuprevbreakpoint, asmedit::cmd::menunextbreakpoint}) {
+         {asmedit::cmd::menuprevbookmark, asmedit::cmd::menunextbookmark,
+          asmedit::cmd::menuprevbreakpoint, asmedit::cmd::menunextbreakpoint}) {
         SCOPED_TRACE(command);
         source().goto_line(3);
         trigger(command);

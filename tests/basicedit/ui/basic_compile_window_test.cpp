@@ -250,8 +250,8 @@ TEST_F(CompileWindowFixture, TheHandOverToAnAssemblerWithUnsavedEditsAsksFirst)
 {
     asmedit::install(ctx, run, *main, windows);
     ctx.services.show_assembler_source();   // opens it, untitled
-    auto* assembler = dynamic_cast<editor::SourceFileWindow*>(
-        windows.window(shell::Form::assembler_editor));
+    auto* assembler =
+        dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
     ASSERT_NE(assembler, nullptr);
     ASSERT_TRUE(ctx.window_open[shell::Form::assembler_editor]);
     assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; my own work\r\n"));

@@ -237,10 +237,12 @@ TEST_F(ExplorerFixture, WidthAndFontPromptsKeepTheirRanges)
         const char* notice;
     };
     const Case cases[] = {
-        {basicedit::cmd::menuexplorerfont, "12", "Source Explorer Font Size", 7, "Allowed range 7-10."},
+        {basicedit::cmd::menuexplorerfont, "12", "Source Explorer Font Size", 7,
+         "Allowed range 7-10."},
         {basicedit::cmd::menuexplorerfont, "8.5", "Source Explorer Font Size", 8, nullptr},
         {basicedit::cmd::menuexplorerfont, "9.5", "Source Explorer Font Size", 10, nullptr},
-        {basicedit::cmd::menuexplorerwidth, "", "Source Explorer Width Pixels", 150, "Allowed range 100-500."},
+        {basicedit::cmd::menuexplorerwidth, "", "Source Explorer Width Pixels", 150,
+         "Allowed range 100-500."},
         {basicedit::cmd::menuexplorerwidth, "220", "Source Explorer Width Pixels", 220, nullptr},
     };
     for (const Case& c : cases) {

@@ -28,7 +28,8 @@ TEST_F(BasicWindowFixture, OpensUntitledWithItsMenusAndColouredKeywords)
 {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("BASIC Compiler - UNTITLED"));
     EXPECT_TRUE(windows.window(shell::Form::basic_editor));
-    for (const char* m : {basicedit::cmd::menu1, basicedit::cmd::menu2, basicedit::cmd::menu3, basicedit::cmd::menu4})
+    for (const char* m : {basicedit::cmd::menu1, basicedit::cmd::menu2, basicedit::cmd::menu3,
+                          basicedit::cmd::menu4})
         EXPECT_NE(w->menu(QString::fromLatin1(m)), nullptr) << m;
     EXPECT_GT(source().keyword_count(), 50);
     EXPECT_EQ(source().syntax_language(), platform::SyntaxLanguage::basic);
@@ -182,7 +183,8 @@ TEST_F(BasicWindowFixture, UnsavedEditsAskYesNoCancelAndCancelKeepsThem)
         platform::Answer answer;
     };
     for (const Case& c :
-         {Case{basicedit::cmd::menunew, platform::Answer::cancel}, Case{basicedit::cmd::menuopen, platform::Answer::cancel},
+         {Case{basicedit::cmd::menunew, platform::Answer::cancel},
+          Case{basicedit::cmd::menuopen, platform::Answer::cancel},
           Case{basicedit::cmd::menunew, platform::Answer::yes}}) {   // Save As cancelled
         SCOPED_TRACE(c.command);
         dialogs.clear_shown();
