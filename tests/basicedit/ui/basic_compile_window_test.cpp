@@ -199,7 +199,8 @@ TEST_F(CompileWindowFixture, ACompileScansTheSourceExplorerOnce)
     open(QStringLiteral("prog.bas"));
     int scans = 0;
     w->explorer_refresh_hook = [&scans] { ++scans; };
-    for (const char* item : {"menucompile", "menucompileassemble", "menucompileload", "menusave"}) {
+    for (const char* item : {basicedit::cmd::menucompile, basicedit::cmd::menucompileassemble,
+                             basicedit::cmd::menucompileload, basicedit::cmd::menusave}) {
         SCOPED_TRACE(item);
         scans = 0;
         trigger(item);
