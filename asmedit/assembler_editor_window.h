@@ -45,9 +45,8 @@ public:
     // The keyword list rebuilt (into the source pane while the window is open) with
     // its load log kept while the developer's load logs are on; the log, taken out.
     std::string keyword_load_log();
-    // Another window's hand-over: a closed window loads (its load reopens "Auto Start
-    // Asm File" only while "Auto Start Asm" is on); an open one shows that source,
-    // asking first about unsaved edits.
+    // Another window's hand-over: the window loads when closed, then shows the source
+    // named by "Auto Start Asm File", asking first about unsaved edits.
     void show_source_from_setting();
     void disable_assembler_menus();
     void enable_assembler_menus();

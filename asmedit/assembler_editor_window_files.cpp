@@ -4,6 +4,7 @@
 #include "asmedit/source_commands.h"
 #include "platform/file_names.h"
 #include "platform/latin1.h"
+#include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
@@ -61,9 +62,9 @@ void AssemblerEditorWindow::reload_source()
 void AssemblerEditorWindow::show_source_from_setting()
 {
     if (!is_loaded()) {
-        // Its load reopens the source, and only when the auto-start option is on.
-        open_window();
-        return;
+        open_window();   // its load reopens the source when the auto-start option is on
+        if (platform::leading_number(m_ctx.settings.get_setting("Auto Start Asm", "1")) == 1)
+            return;
     }
     reload_source();
 }

@@ -291,14 +291,21 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
         });
     connect(&run, &shell::RunControl::run_ended, this, [&c] { c.run_ended(); });
 
-    auto open_assembler = [&ctx, &w, &windows] {
+    auto open_assembler = [&ctx, &w, &windows, &main] {
         QString a;
         if (!w.untitled() && read_compiler_options(ctx.settings).auto_select_asm == 1) {
             a = BasicCompileCommands::compiled_asm_path(w.file_path());
             ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(a));
         }
         QWidget* assembler = windows.window(shell::Form::assembler_editor);
-        if (assembler && ctx.window_open[shell::Form::assembler_editor] && a.isEmpty()) {
+        if (!assembler || !ctx.window_open[shell::Form::assembler_editor]) {
+            // A closed window opens as its Tools item opens it: its own load reopens
+            // the file only while "Auto Start Asm" is on.
+            if (QAction* open = main.action(QString::fromLatin1(cmd::menuassembler)))
+                open->trigger();
+            return;
+        }
+        if (a.isEmpty()) {
             assembler->raise();
             assembler->activateWindow();
             return;
