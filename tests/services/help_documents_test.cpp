@@ -12,7 +12,7 @@ namespace {
 
 constexpr DocKind kinds[] = {DocKind::topics, DocKind::reference, DocKind::modules};
 
-std::string folder_of(const QTemporaryDir& dir)
+std::string folder_path(const QTemporaryDir& dir)
 {
     return QFile::encodeName(dir.path()).toStdString() + "/";
 }
@@ -47,7 +47,7 @@ TEST(HelpDocuments, EachDocumentHasItsCaptionAndShippedText)
 TEST(HelpDocuments, AMissingDocumentIsCopiedIntoTheDataFolder)
 {
     QTemporaryDir dir;
-    const std::string folder = folder_of(dir);
+    const std::string folder = folder_path(dir);
     for (const DocKind k : kinds) {
         const std::string name(help_document_file(k).file_name);
         const auto r = read_help_document(folder, k);
@@ -60,7 +60,7 @@ TEST(HelpDocuments, AMissingDocumentIsCopiedIntoTheDataFolder)
 TEST(HelpDocuments, TheUsersCopyIsReadAndNeverReplaced)
 {
     QTemporaryDir dir;
-    const std::string folder = folder_of(dir);
+    const std::string folder = folder_path(dir);
     // An edited copy under the shipped name, and a copy of another name ending in it.
     write(folder + "helptopics.txt", "<topic>Mine\r\n");
     write(folder + "old_basiccompilerreferencemanual.txt", "<topic>Older\r\n");
@@ -80,7 +80,7 @@ TEST(HelpDocuments, TheUsersCopyIsReadAndNeverReplaced)
 TEST(HelpDocuments, ADocumentThatCannotBePutThereNamesFileAndFolder)
 {
     QTemporaryDir dir;
-    const std::string folder = folder_of(dir) + "no such folder/";
+    const std::string folder = folder_path(dir) + "no such folder/";
     const auto r = read_help_document(folder, DocKind::modules);
     EXPECT_FALSE(r);
     EXPECT_NE(r.message.find("externalmodulesmanual.txt"), std::string::npos) << r.message;
