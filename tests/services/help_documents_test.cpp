@@ -111,7 +111,7 @@ TEST(HelpDocuments, AnUntouchedCopyOfAnEarlierTextIsReplacedAnEditedOneKept)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         QTemporaryDir dir;
-        const std::string folder = folder_of(dir);
+        const std::string folder = folder_path(dir);
         write(folder + c.file, c.bytes);
         const auto r = read_help_document(folder, c.kind);
         ASSERT_TRUE(r) << r.message;
