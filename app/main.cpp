@@ -70,7 +70,7 @@ int main(int argc, char* argv[])
     debug::install(ctx, run, windows, &window);
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, wheel, window);
-    views::install(ctx, run, &window, windows, &wheel);
+    views::install(ctx, run, windows, &window, &wheel);
     services::install_help(ctx, windows, &window, &wheel);
     services::install_shortcuts_panel(ctx, window);
     services::install_auto_start(ctx, window);

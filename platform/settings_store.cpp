@@ -35,7 +35,7 @@ QString escaped(std::string_view name)
 std::string unescaped(const QString& key)
 {
     if (key == QStringLiteral("%")) return {};
-    const std::string s = key.toLatin1().toStdString();
+    const std::string s = platform::latin1_bytes(key);
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s.compare(i, 3, "%25") == 0) {
@@ -67,8 +67,8 @@ QString number_key(std::string_view name)
 std::string stored_text(const QVariant& v)
 {
     if (v.userType() == QMetaType::QStringList)
-        return v.toStringList().join(QStringLiteral(", ")).toLatin1().toStdString();
-    return v.toString().toLatin1().toStdString();
+        return platform::latin1_bytes(v.toStringList().join(QStringLiteral(", ")));
+    return platform::latin1_bytes(v.toString());
 }
 
 std::optional<std::int32_t> stored_number(const QVariant& v)

@@ -1,5 +1,6 @@
 #include "platform/source_editor_widget.h"
 
+#include "platform/latin1.h"
 #include "platform/source_tokens.h"
 
 #include <Qsci/qscicommand.h>
@@ -407,7 +408,7 @@ void SourceEditor::finish_setup()
 
 void SourceEditor::keyword_add(const QString& word)
 {
-    if (m_lexer) m_lexer->keywords.add(word.toLatin1().toStdString());
+    if (m_lexer) m_lexer->keywords.add(platform::latin1_bytes(word));
 }
 
 int SourceEditor::keyword_count() const

@@ -1,6 +1,7 @@
 // The File menu of the main window: Clear Memory, Load Program, Reload, Save Memory.
 #include "core/machine.h"
 #include "platform/dialog_service.h"
+#include "platform/file_names.h"
 #include "platform/settings_store.h"
 #include "shell/files/file_access.h"
 #include "shell/files/file_procedures.h"
@@ -19,11 +20,6 @@ namespace shell {
 namespace {
 const QString file_filter =
     QStringLiteral("Binary OBJ files (*.obj);;Intel HEX files (*.hex);;All files (*.*)");
-
-QString folder_of(const QString& path)
-{
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
 }   // namespace
 
 bool MainWindow::refuse_while_running()
@@ -114,7 +110,7 @@ void MainWindow::load_program_command()
         m_ctx.dialogs.open_file(QStringLiteral("Select Program File"), m_ctx.options.last_path,
                                 file_filter, m_filter_index);
     if (c.path.isEmpty()) return;
-    m_ctx.options.last_path = folder_of(c.path);
+    m_ctx.options.last_path = platform::folder_of(c.path);
     m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
     m_filter_index = filter_index_for(byte_path(c.path), c.filter_index);
     m_ctx.settings.save_setting_long("File Load Filter Index", m_filter_index);
@@ -134,7 +130,7 @@ void MainWindow::reload_command()
                      platform::MsgStyle::information);
         return;
     }
-    m_ctx.options.last_path = folder_of(path);
+    m_ctx.options.last_path = platform::folder_of(path);
     m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
     disable_main_menus();
     clear_memory();
@@ -150,7 +146,7 @@ void MainWindow::autostartload()
         m_ctx.settings.save_setting("Auto Start Hex File", "");
         return;
     }
-    m_ctx.options.last_path = folder_of(path);
+    m_ctx.options.last_path = platform::folder_of(path);
     m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
     clear_memory();
     // A file that no longer loads is reported this once, not at every start.
@@ -168,7 +164,7 @@ void MainWindow::save_memory_command()
     const platform::FileChoice c = m_ctx.dialogs.save_file(
         QStringLiteral("Save Memory As"), m_ctx.options.last_path, file_filter, m_filter_index);
     if (c.path.isEmpty()) return;
-    m_ctx.options.last_path = folder_of(c.path);
+    m_ctx.options.last_path = platform::folder_of(c.path);
     m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
     const std::string chosen = byte_path(c.path.mid(m_ctx.options.last_path.size()));
     m_filter_index = filter_index_for(chosen, c.filter_index);

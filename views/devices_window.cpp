@@ -290,7 +290,7 @@ int DevicesWindow::ask_device_port()
     const QString answer = m_ctx.dialogs.input_box(
         QStringLiteral("Enter I/O port number for this device [00-FF]."), QString());
     if (answer.isEmpty()) return -1;
-    const int port = prompt_value(answer.toLatin1().toStdString());
+    const int port = prompt_value(platform::latin1_bytes(answer));
     if (port < 0) m_ctx.notice(QStringLiteral("Wrong entry."), platform::MsgStyle::information);
     return port;
 }

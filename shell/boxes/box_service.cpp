@@ -2,6 +2,7 @@
 
 #include "shell/boxes/input_box_dialog.h"
 #include "shell/boxes/message_box_dialog.h"
+#include "shell/windows/window_frame.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -14,7 +15,7 @@ namespace {
 void centre_on_screen(QWidget& w)
 {
     if (const QScreen* s = QGuiApplication::primaryScreen())
-        w.move(s->geometry().center() - w.rect().center());
+        w.move(centred(s->geometry(), w.size()));
 }
 
 // A file dialog belongs to the window the user asked from, so that window stays on

@@ -28,6 +28,12 @@ void clear_topmost(QWidget* w)
     if (visible) w->show();
 }
 
+QPoint centred(const QRect& area, QSize size)
+{
+    return area.topLeft()
+           + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+}
+
 namespace {
 
 // A place whose frame would stand on no screen (a stored place from a larger or a
@@ -37,8 +43,7 @@ QPoint on_a_screen(const QWidget* w, QPoint place, QSize outer)
     if (QGuiApplication::screenAt(QRect(place, outer).center())) return place;
     const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!s) return place;
-    const QRect r = s->availableGeometry();
-    return r.topLeft() + QPoint((r.width() - outer.width()) / 2, (r.height() - outer.height()) / 2);
+    return centred(s->availableGeometry(), outer);
 }
 
 }   // namespace
@@ -81,12 +86,6 @@ void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted, std::op
 }
 
 namespace {
-QPoint centred(const QRect& screen, QSize frame)
-{
-    return screen.topLeft()
-           + QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2);
-}
-
 void place_window(QWidget* w, const platform::SettingsStore& store, Form form, bool save_positions,
                   std::optional<QSize> outer)
 {

@@ -2,6 +2,7 @@
 
 #include "basicedit/basic_compile_join.h"
 #include "basicedit/basic_compiler_window.h"
+#include "basicedit/basicedit_command_ids.h"
 #include "services/help/help_join.h"
 #include "services/help/help_viewer_window.h"
 
@@ -41,7 +42,7 @@ TEST_F(BasicHelp, F1OpensTheReferenceManualInTheHelpViewer)
 {
     ASSERT_NE(basic, nullptr);
     basic->open_window();
-    QAction* manual = basic->action(QStringLiteral("menumanual"));
+    QAction* manual = basic->action(basicedit::cmd::menumanual);
     ASSERT_NE(manual, nullptr);
     EXPECT_TRUE(manual->isEnabled());
     manual->trigger();

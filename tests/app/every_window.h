@@ -25,7 +25,7 @@ struct EveryWindow : MainFixture {
         debug::install(ctx, run, windows, window.get());
         disasm::install(ctx, windows, *window);
         asmedit::install_interactive_editor(ctx, windows, wheel, *window);
-        views::install(ctx, run, window.get(), windows, &wheel);
+        views::install(ctx, run, windows, window.get(), &wheel);
     }
     static bool on_a_screen(const QWidget* w)
     {

@@ -11,6 +11,7 @@
 #include "views/value_prompt_dialog.h"
 
 #include "look/scaling_model.h"
+#include "shell/command_ids.h"
 #include "shell/windows/tool_window.h"
 #include "views/memory_editor_grid_widget.h"
 
@@ -42,7 +43,8 @@ TEST_F(EveryWindow, WindowsGroupAt150AndBackKeepsPlaceAndContent)
 {
     window->load();
     window->show();
-    for (const char* item : {"menueditor", "menuperipheral", "menuio"})
+    for (const char* item :
+         {shell::cmd::menueditor, shell::cmd::menuperipheral, shell::cmd::menuio})
         window->action(QString::fromLatin1(item))->trigger();
     QApplication::processEvents();
     auto shown = [this](Form f) {

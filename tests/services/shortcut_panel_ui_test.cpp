@@ -1,6 +1,7 @@
 #include "services/shortcuts/shortcut_config_dialog.h"
 #include "services/shortcuts/shortcut_panel_join.h"
 #include "services/shortcuts/shortcut_panel_widget.h"
+#include "shell/command_ids.h"
 #include "tests/shell_ui/main_fixture.h"
 
 #include <QMouseEvent>
@@ -150,7 +151,7 @@ TEST_F(ShortcutFixture, BackgroundClickAndTheOptionsItemOpenTheDialogThenLayOutA
     EXPECT_TRUE(button(1, 0)->isVisibleTo(window.get()));
 
     configure_in_dialog();
-    window->action(QStringLiteral("menushortcuts"))->trigger();
+    window->action(shell::cmd::menushortcuts)->trigger();
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(panel->slots_in_use().shortcut_lines, 3);
     EXPECT_EQ(button(2, 0)->text(), QStringLiteral("Stop"));

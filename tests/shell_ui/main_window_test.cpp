@@ -1,5 +1,6 @@
 #include "core/execute.h"
 #include "core/machine.h"
+#include "shell/command_ids.h"
 #include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/files/basic_map.h"
@@ -30,16 +31,16 @@ using platform::MsgStyle;
 
 TEST_F(MainFixture, ToolItemsShowOnlyOnceTheirWindowHasJoined)
 {
-    QMenu* tools = window->menu(QStringLiteral("menu4"));
+    QMenu* tools = window->menu(shell::cmd::menu4);
     EXPECT_FALSE(tools->menuAction()->isVisible());
-    EXPECT_FALSE(window->action(QStringLiteral("menuio"))->isVisible());
+    EXPECT_FALSE(window->action(shell::cmd::menuio)->isVisible());
     int shown = 0;
-    ctx.services.add_tool(QStringLiteral("menuio"), [&shown] { ++shown; });
-    QAction* io = window->action(QStringLiteral("menuio"));
+    ctx.services.add_tool(shell::cmd::menuio, [&shown] { ++shown; });
+    QAction* io = window->action(shell::cmd::menuio);
     EXPECT_TRUE(io->isVisible());
     EXPECT_TRUE(tools->menuAction()->isVisible());
     EXPECT_EQ(io->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
-    EXPECT_FALSE(window->action(QStringLiteral("menueditor"))->isVisible());
+    EXPECT_FALSE(window->action(shell::cmd::menueditor)->isVisible());
     io->trigger();
     EXPECT_EQ(shown, 1);
 }
@@ -57,11 +58,11 @@ TEST_F(MainFixture, LoadShowsSettingsResetStateAndRate)
     EXPECT_EQ(panel("qpc"), QStringLiteral("00A5"));
     EXPECT_EQ(panel("qfs"), QStringLiteral("0"));
     EXPECT_EQ(panel("qinst"), QStringLiteral("0"));
-    EXPECT_TRUE(window->action(QStringLiteral("menuspeed2"))->isChecked());
-    EXPECT_FALSE(window->action(QStringLiteral("menustop"))->isEnabled());
-    EXPECT_FALSE(window->action(QStringLiteral("menustep"))->isEnabled());
-    EXPECT_FALSE(window->action(QStringLiteral("menuffpowerondefaults"))->isChecked());
-    EXPECT_TRUE(window->action(QStringLiteral("menuhaltstopssimulation"))->isChecked());
+    EXPECT_TRUE(window->action(shell::cmd::menuspeed2)->isChecked());
+    EXPECT_FALSE(window->action(shell::cmd::menustop)->isEnabled());
+    EXPECT_FALSE(window->action(shell::cmd::menustep)->isEnabled());
+    EXPECT_FALSE(window->action(shell::cmd::menuffpowerondefaults)->isChecked());
+    EXPECT_TRUE(window->action(shell::cmd::menuhaltstopssimulation)->isChecked());
 }
 
 TEST_F(MainFixture, RateOutsideOneToSixChecksNoItem)
@@ -69,8 +70,7 @@ TEST_F(MainFixture, RateOutsideOneToSixChecksNoItem)
     store.save_setting("Simulation Rate", "7");
     window->load();
     EXPECT_EQ(run.state.sim_rate, shell::rate_of(7));
-    for (int i = 1; i <= 6; ++i)
-        EXPECT_FALSE(window->action(QStringLiteral("menuspeed%1").arg(i))->isChecked());
+    for (const char* item : shell::cmd::rate_items) EXPECT_FALSE(window->action(item)->isChecked());
 }
 
 TEST_F(MainFixture, PanelFollowsAStepAndTheRunEndsWithItsReport)
@@ -82,8 +82,8 @@ TEST_F(MainFixture, PanelFollowsAStepAndTheRunEndsWithItsReport)
     ASSERT_EQ(m.memory[1], 0xA5);
     run.select_rate(shell::SimRate::step_by_step);
     run.start();
-    EXPECT_TRUE(window->action(QStringLiteral("menustep"))->isEnabled());
-    EXPECT_FALSE(window->action(QStringLiteral("menustart"))->isEnabled());
+    EXPECT_TRUE(window->action(shell::cmd::menustep)->isEnabled());
+    EXPECT_FALSE(window->action(shell::cmd::menustart)->isEnabled());
     run.step();
     QTest::qWait(1);
     EXPECT_EQ(panel("qa"), QStringLiteral("A5"));
@@ -94,7 +94,7 @@ TEST_F(MainFixture, PanelFollowsAStepAndTheRunEndsWithItsReport)
     run.stop();
     EXPECT_THAT(dialogs.popups().last().toStdString(),
                 testing::StartsWith("Total number of executed instructions is 1."));
-    EXPECT_TRUE(window->action(QStringLiteral("menustart"))->isEnabled());
+    EXPECT_TRUE(window->action(shell::cmd::menustart)->isEnabled());
 }
 
 TEST_F(MainFixture, TipsComeOnceAfterFiveTicksOfTheFirstStart)
@@ -119,7 +119,7 @@ TEST_F(MainFixture, TipsComeOnceAfterFiveTicksOfTheFirstStart)
     dialogs.clear_shown();
     for (int i = 0; i < 5; ++i) window->tips_tick();   // a later start: nothing
     EXPECT_TRUE(dialogs.messages().isEmpty());
-    window->action(QStringLiteral("menutips"))->trigger();
+    window->action(shell::cmd::menutips)->trigger();
     EXPECT_EQ(dialogs.messages().size(), 4);
 }
 

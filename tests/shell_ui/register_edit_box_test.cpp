@@ -1,4 +1,5 @@
 #include "main_fixture.h"
+#include "shell/command_ids.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -91,7 +92,7 @@ TEST_F(EditFixture, KeysCommitOrDropTheEdit)
     EXPECT_EQ(value("qinstrukcijanext")->text(), QStringLiteral("NOP"));   // read at 8000h
     EXPECT_FALSE(m.iff2);                                                  // IFF1 alone was set
     EXPECT_FALSE(m.int_button_enabled);
-    window->action(QStringLiteral("menustep"))->trigger();   // the next Step runs at 8000h
+    window->action(shell::cmd::menustep)->trigger();   // the next Step runs at 8000h
     EXPECT_EQ(m.reg_pc, 0x8001);
 }
 

@@ -3,6 +3,7 @@
 #include "loopback_server.h"
 #include "services/network/network_join.h"
 #include "services/network/update_check_window.h"
+#include "shell/command_ids.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_context.h"
 
@@ -204,8 +205,9 @@ TEST(NetworkJoin, HelpItemsOpenTheWindowsAndTheStartUpCheckIsJoined)
     auto main = std::make_unique<QWidget>();
     install_network(t.ctx, t.windows, main.get());
     ASSERT_TRUE(t.ctx.services.check_for_updates);
-    for (const auto& [item, form] : {std::pair{"menuupdates", UpdateCheckWindow::form_number},
-                                     std::pair{"menubugreport", BugReportWindow::form_number}}) {
+    for (const auto& [item, form] :
+         {std::pair{shell::cmd::menuupdates, UpdateCheckWindow::form_number},
+          std::pair{shell::cmd::menubugreport, BugReportWindow::form_number}}) {
         SCOPED_TRACE(item);
         const auto it = t.ctx.services.dialogs_by_item.find(QString::fromLatin1(item));
         ASSERT_NE(it, t.ctx.services.dialogs_by_item.end());
