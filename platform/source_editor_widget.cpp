@@ -332,6 +332,7 @@ void SourceEditor::keeping_marks(long from, long to, const std::function<void()>
     const int first = line_of(from), last = line_of(to);
     const int lines_before = lines();
     const bool recorded = SendScintilla(SCI_GETUNDOCOLLECTION) != 0;
+    const bool was_saved = SendScintilla(SCI_GETMODIFY) == 0;
     const auto step = static_cast<long>(m_mark_steps.size());
     if (recorded) m_mark_steps.push_back({before, before});
     beginUndoAction();
@@ -354,6 +355,11 @@ void SourceEditor::keeping_marks(long from, long to, const std::function<void()>
         SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * step + 1), 0L);
     }
     endUndoAction();
+    // The marks' first undo record leaves the save point before the text changes,
+    // and the control sends no notice for a record: its "modified" flag would stay
+    // off through this change and every one after it, as a text change sends the
+    // notice only when it leaves the save point itself.
+    if (was_saved && SendScintilla(SCI_GETMODIFY) != 0 && !isModified()) emit SCN_SAVEPOINTLEFT();
 }
 
 void SourceEditor::container_step(int token, int modification)
