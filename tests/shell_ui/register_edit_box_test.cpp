@@ -1,4 +1,5 @@
 #include "main_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -84,7 +85,9 @@ TEST_F(EditFixture, KeysCommitOrDropTheEdit)
         click(c.label);
         QTest::keyClicks(box(), QString::fromLatin1(c.typed));
         QTest::keyClick(box(), c.key, c.mods);
-        QTest::qWait(1);
+        corvantis_test::wait_until([&] {
+            return box()->isHidden() && value(c.label)->text() == QString::fromLatin1(c.shown);
+        });
         EXPECT_TRUE(box()->isHidden());
         EXPECT_EQ(value(c.label)->text(), QString::fromLatin1(c.shown));
     }

@@ -1,5 +1,6 @@
 #include "platform/source_editor_widget.h"
 #include "tests/support/modified_tracking.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -248,21 +249,21 @@ TEST(SourceEditor, LongTextShownAtItsEndIsColouredWhereverItIsScrolledTo)
     e.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
     e.set_caret_position(SourceEditor::caret_end);
-    QTest::qWait(20);
     constexpr int keyword = 1;
+    corvantis_test::wait_until([&] { return style_at(e, e.lines() - 2) == keyword; });
     EXPECT_EQ(style_at(e, e.lines() - 2), keyword);
     for (int line : {1, 20000, 39990}) {
         SCOPED_TRACE(line);
         e.goto_line(line);
-        QTest::qWait(20);
+        corvantis_test::wait_until([&] { return style_at(e, line) == keyword; });
         EXPECT_EQ(style_at(e, line), keyword);
     }
     // An edit above a plain stretch still leaves every shown line coloured.
     e.goto_line(30000);
     e.insert_text(QStringLiteral("\tNOP\r\n"));
-    QTest::qWait(20);
+    corvantis_test::wait_until([&] { return style_at(e, 30000) == keyword; });
     e.goto_line(10000);
-    QTest::qWait(20);
+    corvantis_test::wait_until([&] { return style_at(e, 10000) == keyword; });
     EXPECT_EQ(style_at(e, 10000), keyword);
 }
 
@@ -278,14 +279,15 @@ TEST(SourceEditor, ALoadedTextIsColouredAndNumberedAsAnEditedOneIs)
     e.resize(400, 300);
     e.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
-    QTest::qWait(20);
+    corvantis_test::wait_until(
+        [&] { return e.SendScintilla(QsciScintilla::SCI_GETENDSTYLED) >= e.length(); });
     const auto margin = [&] { return e.SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 0UL); };
     const long short_margin = margin();
     constexpr int keyword = 1;
     EXPECT_NE(style_at(e, 1), keyword);
 
     e.load_file_bytes(QByteArray("\tNOP\r\n").repeated(99990), false);
-    QTest::qWait(20);
+    corvantis_test::wait_until([&] { return style_at(e, 1) == keyword; });
     EXPECT_EQ(style_at(e, 1), keyword);
     const long long_margin = margin();
     EXPECT_GT(long_margin, short_margin);
@@ -293,7 +295,8 @@ TEST(SourceEditor, ALoadedTextIsColouredAndNumberedAsAnEditedOneIs)
     e.goto_line(e.lines());
     e.insert_text(QStringLiteral("\tNOP\r\n").repeated(20));   // 100,010 lines: one digit more
     e.set_caret_position(SourceEditor::caret_end);
-    QTest::qWait(20);
+    corvantis_test::wait_until(
+        [&] { return margin() > long_margin && style_at(e, e.lines() - 1) == keyword; });
     EXPECT_GT(margin(), long_margin);
     EXPECT_EQ(style_at(e, e.lines() - 1), keyword);
 }
