@@ -1,11 +1,10 @@
 #include "platform/source_editor_widget.h"
 
 #include "platform/latin1.h"
-#include "platform/source_tokens.h"
+#include "platform/source_editor_widget_lexer.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
-#include <Qsci/qscilexercustom.h>
 #include <QContextMenuEvent>
 #include <QFont>
 #include <QFontInfo>
@@ -17,130 +16,6 @@
 #include <algorithm>
 
 namespace platform {
-
-// Colours assembler or BASIC lines: keywords, comments, numbers, strings and a
-// BASIC source's assembler lines.
-class SourceLexer : public QsciLexerCustom {
-public:
-    SourceLexer(QObject* parent, bool basic)
-        : QsciLexerCustom(parent), keywords(!basic), m_basic(basic)
-    {
-    }
-
-    const char* language() const override { return m_basic ? "BASIC" : "Assembler"; }
-    QString description(int style) const override
-    {
-        switch (style) {
-        case 0: return QStringLiteral("Text");
-        case 1: return QStringLiteral("Keyword");
-        case 2: return QStringLiteral("Comment");
-        case 3: return QStringLiteral("Number");
-        case 4: return QStringLiteral("String");
-        case 5: return QStringLiteral("Assembler");
-        default: return {};
-        }
-    }
-
-    void styleText(int start, int end) override
-    {
-        QsciScintilla* ed = editor();
-        if (!ed || end <= start) return;
-        const long from = line_start(ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start));
-        const long to = std::min<long>(end, ed->SendScintilla(QsciScintilla::SCI_GETLENGTH));
-        if (to <= from) return;
-        forget_plain_from(from);
-        // A long stretch before the screen (a listing shown at its end) keeps the
-        // styles it has and is styled properly once it scrolls into view.
-        long real_from = from;
-        if (to - from > eager_limit) {
-            const long first = ed->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
-            real_from = std::max(from, line_start(std::max(0L, first - 2)));
-        }
-        if (real_from > from) m_plain.push_back({from, real_from});
-        style_range(real_from, to);
-    }
-
-    // Styles properly what of the skipped stretches is now on screen.
-    void restyle_visible()
-    {
-        QsciScintilla* ed = editor();
-        if (!ed || m_plain.empty()) return;
-        const long first = ed->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
-        const long count = ed->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
-        const long vs = line_start(std::max(0L, first - 2));
-        const long ve = line_start(first + count + 2);
-        long lowest = -1;
-        for (const auto& [p0, p1] : m_plain)
-            if (p0 < ve && p1 > vs) {
-                const long a = std::max(p0, vs);
-                if (lowest < 0 || a < lowest) lowest = a;
-            }
-        if (lowest < 0) return;
-        const long b = std::min(ve, ed->SendScintilla(QsciScintilla::SCI_GETLENGTH));
-        forget_plain_from(lowest);
-        style_range(lowest, b);   // what lies after it is styled again when shown
-    }
-
-    // Text changed at pos: everything after it is styled again anyway.
-    void text_changed(long pos)
-    {
-        forget_plain_from(
-            line_start(editor()->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos)));
-    }
-
-    KeywordSet keywords;
-    bool basic() const { return m_basic; }
-
-private:
-    static constexpr long eager_limit = 256 * 1024;
-
-    long line_start(long line) const
-    {
-        const long p = editor()->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
-        return p < 0 ? editor()->SendScintilla(QsciScintilla::SCI_GETLENGTH) : p;
-    }
-
-    void forget_plain_from(long pos)
-    {
-        for (auto& r : m_plain) r.second = std::min(r.second, pos);
-        std::erase_if(m_plain, [](const auto& r) { return r.second <= r.first; });
-    }
-
-    // One style byte per text byte, handed over in one message.
-    void style_range(long from, long to)
-    {
-        QsciScintilla* ed = editor();
-        if (to <= from) return;
-        const char* p = reinterpret_cast<const char*>(ed->SendScintilla(
-            QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
-        if (!p) return;
-        const std::string_view text(p, static_cast<std::size_t>(to - from));
-        m_styles.assign(text.size(), '\0');
-        std::size_t at = 0;
-        while (at < text.size()) {
-            std::size_t e = at;
-            while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
-            if (m_basic) style_basic_line(text.substr(at, e - at), keywords, m_runs);
-            else style_asm_line(text.substr(at, e - at), keywords, m_runs);
-            for (const StyledRun& r : m_runs)
-                std::fill_n(
-                    m_styles.begin()
-                        + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.start)),
-                    r.length, static_cast<char>(r.style));
-            if (e < text.size() && text[e] == '\r') ++e;
-            if (e < text.size() && text[e] == '\n') ++e;
-            at = std::max(e, at + 1);
-        }
-        startStyling(static_cast<int>(from));
-        ed->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX,
-                          static_cast<unsigned long>(m_styles.size()), m_styles.data());
-    }
-
-    std::vector<StyledRun> m_runs;
-    std::string m_styles;
-    std::vector<std::pair<long, long>> m_plain;   // skipped, before the end of styling
-    bool m_basic = false;
-};
 
 namespace {
 
@@ -480,6 +355,7 @@ void SourceEditor::keeping_marks(long from, long to, const std::function<void()>
     const int first = line_of(from), last = line_of(to);
     const int lines_before = lines();
     const bool recorded = SendScintilla(SCI_GETUNDOCOLLECTION) != 0;
+    const bool was_saved = SendScintilla(SCI_GETMODIFY) == 0;
     const auto step = static_cast<long>(m_mark_steps.size());
     if (recorded) m_mark_steps.push_back({before, before});
     beginUndoAction();
@@ -502,6 +378,11 @@ void SourceEditor::keeping_marks(long from, long to, const std::function<void()>
         SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * step + 1), 0L);
     }
     endUndoAction();
+    // The marks' first undo record leaves the save point before the text changes,
+    // and the control sends no notice for a record: its "modified" flag would stay
+    // off through this change and every one after it, as a text change sends the
+    // notice only when it leaves the save point itself.
+    if (was_saved && SendScintilla(SCI_GETMODIFY) != 0 && !isModified()) emit SCN_SAVEPOINTLEFT();
 }
 
 void SourceEditor::container_step(int token, int modification)

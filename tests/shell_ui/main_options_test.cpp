@@ -3,6 +3,7 @@
 #include "shell/command_ids.h"
 #include "shell/files/basic_map.h"
 #include "shell/options.h"
+#include "tests/support/wait.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -191,10 +192,10 @@ TEST_F(OptionsFixture, RefusedWhileRunningUnlessAllowed)
 
 TEST_F(OptionsFixture, FfPowerOnDefaultsResetsTheCpu)
 {
-    QTest::qWait(1);
+    corvantis_test::wait_until([&] { return panel("qa") == QStringLiteral("FF"); });
     EXPECT_EQ(panel("qa"), QStringLiteral("FF"));
     run_item(shell::cmd::menuffpowerondefaults);
-    QTest::qWait(1);
+    corvantis_test::wait_until([&] { return panel("qa") == QStringLiteral("00"); });
     EXPECT_EQ(store.get_setting("FF Power On Defaults", ""), "OFF");
     EXPECT_EQ(panel("qa"), QStringLiteral("00"));
     EXPECT_EQ(panel("qsp"), QStringLiteral("0000"));

@@ -10,6 +10,7 @@
 #include "shell/register_panel_widget.h"
 #include "shell/run/run_control.h"
 #include "main_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QAction>
 #include <QFile>
@@ -51,7 +52,7 @@ TEST_F(MainFixture, LoadShowsSettingsResetStateAndRate)
     store.save_setting("Starting Address", "165");
     store.save_setting("Simulation Rate", "2");
     window->load();
-    QTest::qWait(1);
+    corvantis_test::wait_until([&] { return panel("qpc") == QStringLiteral("00A5"); });
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Z80 Corvantis"));
     EXPECT_EQ(panel("qa"), QStringLiteral("00"));
     EXPECT_EQ(panel("qsp"), QStringLiteral("0000"));
@@ -85,7 +86,7 @@ TEST_F(MainFixture, PanelFollowsAStepAndTheRunEndsWithItsReport)
     EXPECT_TRUE(window->action(shell::cmd::menustep)->isEnabled());
     EXPECT_FALSE(window->action(shell::cmd::menustart)->isEnabled());
     run.step();
-    QTest::qWait(1);
+    corvantis_test::wait_until([&] { return panel("qa") == QStringLiteral("A5"); });
     EXPECT_EQ(panel("qa"), QStringLiteral("A5"));
     EXPECT_EQ(panel("qinstrukcija"), QStringLiteral("LD A,0A5H"));
     EXPECT_EQ(panel("qinstrukcijanext"), QStringLiteral("HALT"));
@@ -130,7 +131,7 @@ TEST_F(MainFixture, UltimateShowsTheFinalStateWithoutATick)
     m.memory[0x0200] = 0x76;   // NOPs up to a HALT, which stops the run
     run.select_rate(shell::SimRate::ultimate);
     run.start();
-    QTest::qWait(1);
+    corvantis_test::wait_until([&] { return panel("qinst") == QStringLiteral("513"); });
     EXPECT_FALSE(run.state.sim_running);
     EXPECT_EQ(panel("qpc"), QStringLiteral("0200"));
     EXPECT_EQ(panel("qinst"), QStringLiteral("513"));

@@ -1,5 +1,6 @@
 #include "main_fixture.h"
 #include "shell/command_ids.h"
+#include "tests/support/wait.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -85,7 +86,9 @@ TEST_F(EditFixture, KeysCommitOrDropTheEdit)
         click(c.label);
         QTest::keyClicks(box(), QString::fromLatin1(c.typed));
         QTest::keyClick(box(), c.key, c.mods);
-        QTest::qWait(1);
+        corvantis_test::wait_until([&] {
+            return box()->isHidden() && value(c.label)->text() == QString::fromLatin1(c.shown);
+        });
         EXPECT_TRUE(box()->isHidden());
         EXPECT_EQ(value(c.label)->text(), QString::fromLatin1(c.shown));
     }

@@ -4,6 +4,7 @@
 
 #include "editor/source_file_window_settings.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/wait.h"
 
 #include <QMenu>
 #include <QLabel>
@@ -382,11 +383,14 @@ TEST_F(BasicWindowFixture, LayoutKeepsItsLeastSizeAndPlacesTheButtons)
         store.save_setting_long("Compile Buttons Visible", c.buttons);
         w->resize(100, 100);   // too small: enlarged at once
         w->lay_out_window();
-        QTest::qWait(1);
+        corvantis_test::wait_until([&] { return w->width() >= c.min_width_twips / 15; });
         EXPECT_GE(w->width(), c.min_width_twips / 15);
         EXPECT_GE(w->height(), 6000 / 15 - 1);
         w->resize(800, 600);
-        QTest::qWait(1);
+        corvantis_test::wait_until([&] {
+            const int client = w->centralWidget()->width();
+            return source().width() == (c.explorer ? client - 150 : client);
+        });
         const int client = w->centralWidget()->width();
         const int editor_width = c.explorer ? client - 150 : client;
         EXPECT_EQ(source().width(), editor_width);
