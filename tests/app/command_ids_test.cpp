@@ -24,6 +24,7 @@ constexpr NotAnId not_ids[] = {
     {"tests/shell_ui/tool_window_test.cpp", "menugo", "names of its own"},
     {"tests/shell_ui/tool_window_test.cpp", "menunone", "a name nobody added"},
     {"tests/services/auto_start_test.cpp", "menu", "the prefix every Tools item shares"},
+    {"tests/editor/ui/source_file_window_test.cpp", "menutfocus", "the item of a made-up editor"},
 };
 
 bool allowed(const std::string& file, const std::string& text)
@@ -77,7 +78,7 @@ std::vector<std::string> id_literals_outside_declarations(const fs::path& root)
 }
 
 // Enabled once every subsystem's menus name their ids through its header.
-TEST(CommandIds, DISABLED_NoIdIsWrittenOutsideItsDeclaration)
+TEST(CommandIds, NoIdIsWrittenOutsideItsDeclaration)
 {
     const fs::path root = CORVANTIS_SOURCE_DIR;
     ASSERT_TRUE(fs::is_directory(root / "shell")) << "no source tree at " << root;
