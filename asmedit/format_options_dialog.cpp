@@ -2,6 +2,7 @@
 
 #include "asmedit/source_formatter.h"
 #include "asmedit/click_label_widget.h"
+#include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -74,7 +75,7 @@ void FormatOptionsDialog::change_row(int index)
                                                        .arg(r.low)
                                                        .arg(r.high),
                                                    QString::number(now));
-    const int v = platform::rounded_int(platform::leading_number(answer.toLatin1().toStdString()));
+    const int v = platform::rounded_int(platform::leading_number(platform::latin1_bytes(answer)));
     if (m_ctx.dialogs.input_cancelled() || v < r.low || v > r.high) {
         m_message->show();
         m_timer.start();   // a second from the last refusal

@@ -1,4 +1,5 @@
 #include "basicedit/basic_editor_join.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include "basicedit/basic_compiler_window.h"
 #include "basicedit/basic_compiler_window_explorer.h"
@@ -21,10 +22,10 @@ BasicCompilerWindow* install(shell::AppContext& ctx, shell::WindowRegistry& wind
     help->focuskeyword = [&ctx](const QString& keyword) {
         if (ctx.services.focuskeyword) ctx.services.focuskeyword(keyword);
     };
-    compiler->answer(QStringLiteral("menumanual"), [&ctx] {
+    compiler->answer(cmd::menumanual, [&ctx] {
         if (ctx.services.show_reference_manual) ctx.services.show_reference_manual();
     });
-    ctx.services.add_tool(QStringLiteral("menucompiler"), [compiler] { compiler->open_window(); });
+    ctx.services.add_tool(cmd::menucompiler, [compiler] { compiler->open_window(); });
     ctx.services.basic_keyword_log = [compiler] { return compiler->keyword_load_log(); };
     return compiler;
 }

@@ -5,6 +5,19 @@
 
 namespace platform {
 
+// The colouring of a pane's text.
+enum class SyntaxLanguage { plain = 0, basic = 1, assembler = 2 };
+
+// What a pane's marks column shows: nothing, the tracking marks (display mode 1 or 2),
+// the bookmarks and breakpoints, or all of them.
+enum class MarksColumn {
+    none = 0,
+    tracking_mode_1 = 1,
+    tracking_mode_2 = 2,
+    marks = 3,
+    marks_and_tracking = 4
+};
+
 // What an editor pane takes from the editor settings. Colours are red + 256 x green
 // + 65536 x blue, as the settings store them. Properties a pane does not receive
 // stay empty and keep the control's own value.

@@ -192,7 +192,7 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
     setMarginMarkerMask(number_margin, 0);
     setMarginWidth(2, 0);
     define_markers();
-    set_marks_column_mode(4);
+    set_marks_column_mode(MarksColumn::marks_and_tracking);
     connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::update_line_number_width);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
         if (m_lexer) m_lexer->restyle_visible();
@@ -362,17 +362,18 @@ void SourceEditor::apply_read_only()
     setReadOnly(m_read_only || !m_editing_enabled);
 }
 
-void SourceEditor::set_syntax_language(int language)
+void SourceEditor::set_syntax_language(SyntaxLanguage language)
 {
     m_language = language;
-    const bool coloured = language == 1 || language == 2;
-    if (m_lexer && (!coloured || m_lexer->basic() != (language == 1))) {
+    const bool basic = language == SyntaxLanguage::basic;
+    const bool coloured = basic || language == SyntaxLanguage::assembler;
+    if (m_lexer && (!coloured || m_lexer->basic() != basic)) {
         setLexer(nullptr);
         delete m_lexer;
         m_lexer = nullptr;
     }
     if (coloured && !m_lexer) {
-        m_lexer = new SourceLexer(this, language == 1);
+        m_lexer = new SourceLexer(this, basic);
         setLexer(m_lexer);
     }
 }
@@ -581,18 +582,19 @@ void SourceEditor::resizeEvent(QResizeEvent* e)
     place_navigate_button();
 }
 
-void SourceEditor::set_marks_column_mode(int mode)
+void SourceEditor::set_marks_column_mode(MarksColumn mode)
 {
+    using enum MarksColumn;
     if (!m_navigate) m_navigate = new NavigateButton(this);
-    m_navigate->setVisible(mode == 3 || mode == 4);
+    m_navigate->setVisible(mode == marks || mode == marks_and_tracking);
     place_navigate_button();
     m_marks_column_mode = mode;
     const unsigned tracking = 1u << next_instruction;
-    const unsigned marks = (1u << bookmark) | (1u << breakpoint);
+    const unsigned marked = (1u << bookmark) | (1u << breakpoint);
     unsigned mask = 0;
-    if (mode == 1 || mode == 2) mask = tracking;
-    else if (mode == 3) mask = marks;
-    else if (mode == 4) mask = marks | tracking;
+    if (mode == tracking_mode_1 || mode == tracking_mode_2) mask = tracking;
+    else if (mode == marks) mask = marked;
+    else if (mode == marks_and_tracking) mask = marked | tracking;
     setMarginMarkerMask(marks_margin, static_cast<int>(mask));
     setMarginWidth(marks_margin, mask ? 16 : 0);
 }

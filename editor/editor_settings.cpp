@@ -1,10 +1,10 @@
-#include "asmedit/editor_settings.h"
+#include "editor/editor_settings.h"
 
 #include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 
-namespace asmedit {
+namespace editor {
 namespace {
 
 using S = EditorSettings;
@@ -206,4 +206,4 @@ platform::EditorPaneSettings c_pane_settings(const EditorSettings& s)
     return p;
 }
 
-}   // namespace asmedit
+}   // namespace editor
