@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -118,14 +119,16 @@ void SettingsStore::save_setting_long(std::string_view name, std::int32_t value)
     settings.setValue(number_key(name), value);
 }
 
-std::string SettingsStore::list_settings() const
+std::string SettingsStore::list_settings(std::span<const std::string_view> left_out) const
 {
     QSettings settings(m_file_path, QSettings::IniFormat);
     std::string out;
     int index = 0;
     for (const QString& key : settings.childKeys()) {
-        out += std::to_string(index++) + '\t' + unescaped(key) + '\t'
-               + stored_text(settings.value(key)) + "\r\n";
+        const std::string name = unescaped(key);
+        if (std::find(left_out.begin(), left_out.end(), name) != left_out.end()) continue;
+        out += std::to_string(index++) + '\t' + name + '\t' + stored_text(settings.value(key))
+               + "\r\n";
     }
     return out;
 }

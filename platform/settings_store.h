@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,9 @@ public:
     void save_setting_long(std::string_view name, std::int32_t value) const;
 
     // Every value of the main key, one line each: index, tab, name, tab, value, CR LF.
-    // Sub-keys and their values are not listed.
-    std::string list_settings() const;
+    // Sub-keys and their values are not listed, nor the values named in `left_out`
+    // (whole, whatever bytes they hold); the index counts the listed ones.
+    std::string list_settings(std::span<const std::string_view> left_out = {}) const;
 
     // Removes every setting with its sub-keys: 0 on success, 2 when there was
     // nothing to delete or the file could not be removed.

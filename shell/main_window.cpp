@@ -505,7 +505,7 @@ bool MainWindow::run_shortcut(const QString& caption)
 
 void MainWindow::developer_prompt()
 {
-    const QString answer = m_ctx.dialogs.input_box(QStringLiteral("Enter password:"), QString());
+    const QString answer = m_ctx.dialogs.password_box(QStringLiteral("Enter password:"));
     if (m_ctx.dialogs.input_cancelled()) return;
     const QString code = QString::fromLatin1(
         m_ctx.settings.get_setting("Developer Panel Access Code", "brandivel7264"));

@@ -4,6 +4,7 @@
 #include "services/network/update_check_window.h"
 #include "shell/app_context.h"
 #include "shell/command_ids.h"
+#include "shell/main_window.h"
 
 #include <QObject>
 
@@ -24,6 +25,13 @@ public:
             m_bug_report->open_window();
         };
         ctx.services.check_for_updates = [this] { m_updates->check_for_updates(); };
+        // At the program's end, as the other tool windows: nothing is left running
+        // to report into a window that is going.
+        if (auto* program = qobject_cast<shell::MainWindow*>(main))
+            connect(program, &shell::MainWindow::unloaded, this, [this] {
+                m_updates->end();
+                m_bug_report->unload();
+            });
     }
     ~NetworkWindows() override
     {

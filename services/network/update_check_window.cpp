@@ -97,6 +97,13 @@ void UpdateCheckWindow::check_for_updates()
     m_silent.start();
 }
 
+void UpdateCheckWindow::end()
+{
+    m_silent.stop();
+    m_check.abandon();
+    unload();
+}
+
 void UpdateCheckWindow::go_online_click()
 {
     m_check.go_online();

@@ -27,8 +27,8 @@ void CommandLabel::mousePressEvent(QMouseEvent* e)
 
 void CommandLabel::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    // The second press of a double click: its release is no new click.
-    m_pressed = false;
+    // The second press of a double click: its release is a click only where it counts.
+    m_pressed = m_second_click_counts && e->button() == Qt::LeftButton;
     e->accept();
 }
 
@@ -98,6 +98,8 @@ ShortcutPanelWidget::ShortcutPanelWidget(ShortcutPanelKind kind, QWidget* parent
         for (int i = 0; i < shortcut_slot_count; ++i) {
             auto* b = new CommandLabel(QString(), this,
                                        [this, line, i] { emit button_clicked(line, i); });
+            // Quick clicks on a command (Step ...) each run it.
+            if (kind == ShortcutPanelKind::main) b->count_second_click();
             b->setObjectName(QStringLiteral("shortlin%1_%2").arg(line + 1).arg(i));
             set_command_look(b, panel_back, Qt::white, QColor(160, 160, 160));
             b->hide();

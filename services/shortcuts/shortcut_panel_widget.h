@@ -14,11 +14,14 @@
 namespace services {
 
 // A label that acts on a click (press and release on it). A double click counts as
-// one click, so a command bound to it runs once however fast the clicks come.
+// one click, so a command bound to it runs once however fast the clicks come,
+// unless its second click is made to count too.
 class CommandLabel : public QLabel {
 public:
     CommandLabel(const QString& text, QWidget* parent, std::function<void()> click = {});
     void on_click(std::function<void()> click) { m_click = std::move(click); }
+    // A double click then acts twice, as two separate clicks do.
+    void count_second_click() { m_second_click_counts = true; }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -28,6 +31,7 @@ protected:
 private:
     std::function<void()> m_click;
     bool m_pressed = false;
+    bool m_second_click_counts = false;
 };
 
 // A label's look: a one-pixel border, centred text, its own colours. A label with

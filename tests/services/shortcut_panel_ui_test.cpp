@@ -77,7 +77,7 @@ TEST_F(ShortcutFixture, EveryCommandRunsItsMenuItemOnlyWhileEnabled)
     }
 }
 
-TEST_F(ShortcutFixture, ADoubleClickRunsItsCommandOnce)
+TEST_F(ShortcutFixture, ADoubleClickRunsItsCommandTwice)
 {
     window->load();
     put(1, {{{0, 0}, 8}, {{0, 1}, 4}, {{0, 2}, 5}});   // Step By Step, Start, Step
@@ -85,9 +85,9 @@ TEST_F(ShortcutFixture, ADoubleClickRunsItsCommandOnce)
     QTest::mouseClick(button(0, 1), Qt::LeftButton);
     ASSERT_TRUE(run.state.sim_running);
     double_click(button(0, 2));
-    EXPECT_EQ(m.instruction_count, 1);
+    EXPECT_EQ(m.instruction_count, 2);
     QTest::mouseClick(button(0, 2), Qt::LeftButton);
-    EXPECT_EQ(m.instruction_count, 2);   // separate clicks each count
+    EXPECT_EQ(m.instruction_count, 3);   // separate clicks each count
 }
 
 TEST_F(ShortcutFixture, PanelPushesTheWindowDownAndGrowsIt)

@@ -71,6 +71,8 @@ TEST_F(MainFixture, F12RevealsTheDeveloperButtonOnlyForTheCode)
         dialogs.script_inputs({{QString::fromLatin1(c.answer), c.cancelled}});
         window->developer_prompt();
         EXPECT_EQ(dialogs.shown().at(0).text, QStringLiteral("Enter password:"));
+        EXPECT_EQ(dialogs.shown().at(0).kind,
+                  platform::ScriptedDialogService::Shown::Kind::password);
         EXPECT_EQ(!window->developer_button()->isHidden(), c.shown);
     }
     window->developer_button()->click();
