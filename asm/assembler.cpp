@@ -55,6 +55,15 @@ Assembly assemble_text(std::string_view source, const AssembleOptions& options,
     return a;
 }
 
+std::int32_t code_extent(std::string_view source, const AssembleOptions& options)
+{
+    Assembly a;
+    const Progress none;   // the run keeps a reference to it
+    AssemblyRun run(a, options, none, false);
+    run.run_pass1(source);
+    return a.code_end;
+}
+
 int assemble_file(const std::filesystem::path& folder, const std::string& name, int& mode,
                   const AssembleOptions& options, const Progress& progress, Assembly& result)
 {

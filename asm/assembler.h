@@ -89,6 +89,9 @@ struct Assembly {
     std::string listing;                       // content of <base>.lst
     std::vector<std::uint8_t> obj;             // content of <base>.obj
     std::string hex;                           // content of <base>.hex ("" unless gen_hex)
+    // One past the highest address the code reaches by the sizes of pass 1,
+    // also past FFFFh, where pass 2 refuses the lines.
+    std::int32_t code_end = 0;
     // Source line and listing row by address, 0 for none. 65536 entries after
     // an error-free interactive assembly with tracking on, else one entry.
     std::vector<std::int32_t> asm_line_of_address{0};
@@ -104,6 +107,10 @@ struct Assembly {
 // Assembles a source text in memory; `interactive` selects the progress texts.
 Assembly assemble_text(std::string_view source, const AssembleOptions& options,
                        const Progress& progress = {}, bool interactive = false);
+
+// Only the sizes of pass 1: Assembly::code_end of the source, whatever errors
+// pass 2 would find. Cheaper than a whole assembly, for a check of the extent.
+std::int32_t code_extent(std::string_view source, const AssembleOptions& options);
 
 // Assembles folder/name and writes the outputs beside it. mode 1000 is quiet,
 // any other value interactive; on return mode holds the error count, which is

@@ -34,6 +34,8 @@ public:
 
     // Set-up, both passes and the in-memory outputs.
     void run(std::string_view source);
+    // Set-up and pass 1 only: the addresses and out.code_end.
+    void run_pass1(std::string_view source);
 
     // A line error: the message replaces the line's last one and counts once.
     void report(int line, std::string message)

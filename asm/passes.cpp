@@ -355,7 +355,7 @@ void AssemblyRun::encode_line(int line)
     r.opcodes = std::move(bytes);
 }
 
-void AssemblyRun::run(std::string_view source)
+void AssemblyRun::run_pass1(std::string_view source)
 {
     yield();
     show("Loading source file.", "");
@@ -367,8 +367,17 @@ void AssemblyRun::run(std::string_view source)
     read_lines(source);
     yield();
     const int count = static_cast<int>(out.lines.size());
-    for (int i = 1; i <= count; ++i) pass1_line(i);
+    for (int i = 1; i <= count; ++i) {
+        pass1_line(i);
+        out.code_end = std::max(out.code_end, pc);
+    }
+}
+
+void AssemblyRun::run(std::string_view source)
+{
+    run_pass1(source);
     yield();
+    const int count = static_cast<int>(out.lines.size());
     for (int i = 1; i <= count; ++i) pass2_line(i);
     yield();
     write_outputs(*this);

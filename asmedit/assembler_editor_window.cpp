@@ -136,7 +136,7 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::Wind
     resize(640, 560);
     keep_size(shell::KeptSize::frame);
     // The panes keep the colours of the editor settings.
-    using services::ThemeColor;
+    using look::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {{m_progress}, ThemeColor::control_back, ThemeColor::control_fore},
                      {{m_label1, m_label2}, ThemeColor::value_back, ThemeColor::value_fore}});

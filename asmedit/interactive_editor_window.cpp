@@ -85,7 +85,7 @@ InteractiveEditorWindow::InteractiveEditorWindow(shell::AppContext& ctx,
     listing_reset();
     setFixedSize(sizeHint());
     // The listing rows, templates, keypad and displays keep their own colours.
-    using services::ThemeColor;
+    using look::ThemeColor;
     set_theme_table(
         {{{this}, ThemeColor::back, std::nullopt},
          {{m_on_top}, ThemeColor::control_back, ThemeColor::control_fore},

@@ -13,6 +13,17 @@ namespace {
 // run-time routines alone use up to 8 bytes of stack below their caller.
 constexpr long min_stack_room = 64;
 
+// An address as the assembler writes it, with a fifth digit past FFFFh.
+std::string address_text(long v)
+{
+    std::string text = core::asm_hex4(v);
+    if (v > 0xFFFF) {
+        std::string high = core::hex2(v >> 16);
+        text = high.substr(high[0] == '0' ? 1 : 0) + core::hex4(v);
+    }
+    return text + "H";
+}
+
 void status(CompilerState& st, const std::string& percent)
 {
     if (st.host.compile_status)
@@ -76,10 +87,16 @@ bool check_memory_fit(CompilerState& st, bool with_code)
                   + core::asm_hex4(st.comp_var_base) + "H holds.";
     } else if (with_code && st.host.code_end) {
         std::optional<long> end = st.host.code_end(st.comp_asm_text);
-        if (end && *end + min_stack_room > stack_top)
-            message = "The program code ends at " + core::asm_hex4(*end)
-                      + "H and leaves no room for the stack below the variables at "
-                      + core::asm_hex4(stack_top) + "H. Set a higher RAMEND.";
+        if (end && *end + min_stack_room > stack_top) {
+            message = "The program code ends at " + address_text(*end);
+            if (*end > 0x10000) message += ", past the end of the memory at FFFFH,";
+            message += " and leaves no room for the stack below the variables at "
+                       + core::asm_hex4(stack_top) + "H. ";
+            // A higher RAMEND helps only while there is memory above it.
+            message += *end <= 0x10000 && st.comp_var_base < default_var_base
+                           ? "Set a higher RAMEND or make the program smaller."
+                           : "Make the program smaller.";
+        }
     }
     if (message.empty()) return true;
     st.comp_cur_line = st.comp_include_end_line.empty() ? 1 : st.comp_include_end_line[0];
@@ -94,7 +111,18 @@ std::string error_in_line(const CompilerState& st)
     std::string source;
     if (st.comp_cur_line >= 1 && st.comp_cur_line <= st.comp_line_count())
         source = st.comp_lines[static_cast<std::size_t>(st.comp_cur_line - 1)].source;
-    return "Error in line " + decimal(st.comp_cur_line) + ":" + crlf + source + crlf;
+    std::string where = decimal(st.comp_cur_line);
+    // A line of an included file is named by that file and its own number,
+    // as the user finds it in the file.
+    const auto& ends = st.comp_include_end_line;
+    for (std::size_t i = 1; i < ends.size() && st.comp_cur_line > ends[0]; ++i) {
+        if (st.comp_cur_line > ends[i]) continue;
+        const long own = st.comp_cur_line - ends[i - 1] - include_banner_lines;
+        if (own >= 1)
+            where = decimal(own) + " of the included file " + st.comp_include_paths[i - 1];
+        break;
+    }
+    return "Error in line " + where + ":" + crlf + source + crlf;
 }
 
 void show_message(CompilerState& st, const std::string& text)
@@ -219,7 +247,7 @@ void compile_basic(CompilerState& st, const std::string& file_name, const std::s
     if (ends.empty() || st.compile_error_line <= ends[0] || ends[0] <= 0) return;
     for (std::size_t i = 1; i < ends.size(); ++i) {
         if (st.compile_error_line > ends[i]) continue;
-        st.compile_error_include_line = st.compile_error_line - ends[i - 1] - 3;
+        st.compile_error_include_line = st.compile_error_line - ends[i - 1] - include_banner_lines;
         const std::string& path = st.comp_include_paths[i - 1];
         if (path.size() >= 4 && to_lower(path.substr(path.size() - 4)) == ".bas") {
             if (st.host.show_include_file)

@@ -35,6 +35,8 @@ std::string working_text(const std::string& source);
 bool expand_includes(CompilerState& st);
 void clear_includes(CompilerState& st);
 void load_includes(CompilerState& st);
+// The comment lines put in front of every included file's own lines.
+inline constexpr long include_banner_lines = 3;
 bool read_include_bas(CompilerState& st, const std::string& path);
 bool read_include_asm(CompilerState& st, const std::string& path);
 bool tokenize_literals(CompilerState& st, std::string& line);

@@ -91,6 +91,11 @@ struct Evaluation {
     std::string target_scope;   // non-empty for an argument copy
     std::string held;           // an element target's index holder
     BasicType hint = BasicType::none;
+    bool whole_index = false;   // the expression is an element target's index
+    // One past the last user Function call of the postfix, 0 without one: the
+    // target holds no partial result before it, since the called body may write
+    // the target or call back into this one.
+    std::size_t calls_end = 0;
     std::vector<std::string> infix;
     std::vector<std::string> postfix;
     std::vector<std::string> operands;   // the operand tokens met
@@ -239,6 +244,33 @@ bool result_stays(const std::vector<std::string>& postfix, std::size_t j, const 
     return j + 1 < postfix.size() && without_call(postfix[j + 1]) == f;
 }
 
+// True when a user Function is called while the value made at position j still
+// waits on the stack: any call may lead back into the function whose result
+// variable holds it. A value taken as an argument of the next call, or used
+// up by an operation first, no longer waits.
+bool called_while_waiting(CompilerState& st, const std::vector<std::string>& postfix, std::size_t j)
+{
+    long above = 0;   // values on the stack above the one made at j
+    for (std::size_t k = j + 1; k < postfix.size(); ++k) {
+        const std::string& t = postfix[k];
+        if (ends_with_call(t) && is_function_name(st, without_call(t))) {
+            const long n = last_function(st, without_call(t)).arg_count;
+            return n <= above;   // an argument is copied before the body runs
+        }
+        if (is_arithmetic(t)) {
+            if (above == 0) return false;
+            --above;
+        } else if (ends_with_call(t) && is_array_name(st, t)) {
+            // An element indexed by the value still reads it later.
+        } else if (is_operator(st, t)) {
+            if (above == 0) return false;
+        } else {
+            ++above;
+        }
+    }
+    return false;
+}
+
 // A call inside an expression compiles further assignments (the argument
 // copies); the expression's own temporaries state is kept across it.
 bool call_keeping_temporaries(CompilerState& st, const std::string& call)
@@ -322,6 +354,18 @@ bool restore_temporaries(CompilerState& st, const std::vector<std::size_t>& wait
     return true;
 }
 
+// A free temporary other than the assignment's target. An index never goes to
+// the target (an element target would make an element indexed by an element),
+// nor does a result made before a user Function call.
+std::string temp_beside_target(CompilerState& st, BasicType type, const std::string& live)
+{
+    const long first = st.comp_temp_first_free;
+    st.comp_temp_first_free = std::max(first, 1L);
+    std::string name = get_temp_variable(st, type, live);
+    st.comp_temp_first_free = first;
+    return name;
+}
+
 bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
                             std::vector<std::string>& v)
 {
@@ -337,8 +381,10 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
     v.resize(v.size() - n);
     const BasicType result_type = function.type;
     std::string dest = f;
-    if (!result_stays(e.postfix, j, f))
-        dest = get_temp_variable(st, result_type, joined(v) + (e.held.empty() ? "" : " " + e.held));
+    const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
+    if (!result_stays(e.postfix, j, f) || called_while_waiting(st, e.postfix, j))
+        dest = j + 1 < e.calls_end ? temp_beside_target(st, result_type, live)
+                                   : get_temp_variable(st, result_type, live);
     if (dest.empty()) return false;
     const std::vector<std::size_t> waiting = waiting_temporaries(st, v, e.held);
     if (!save_temporaries(st, waiting) || !call_keeping_temporaries(st, f + "(" + arguments + ")")
@@ -370,6 +416,7 @@ bool evaluate_math_function(CompilerState& st, Evaluation& e, std::size_t j,
     const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
     std::string dest;
     if (!e.target.empty() && e.target_scope.empty() && j == e.postfix.size() - 1) dest = e.target;
+    else if (j < e.calls_end) dest = temp_beside_target(st, BasicType::single, live);
     else dest = get_temp_variable(st, BasicType::single, live);
     if (dest.empty()) return false;
     st.comp_temp_expr_names = live;
@@ -382,51 +429,58 @@ bool evaluate_math_function(CompilerState& st, Evaluation& e, std::size_t j,
     return true;
 }
 
-// The operation steps whose result is an array index. Under a Single target
-// their type is kept as the operands give it: a Single index names no element.
-std::vector<bool> index_steps(CompilerState& st, const std::vector<std::string>& postfix)
+// The operation steps that compute an array index: `last` marks the step whose
+// result is the index, `inside` every step whose result flows into one. A
+// value's steps stand in one run of the postfix, from its first token on.
+struct IndexSteps {
+    std::vector<bool> last;
+    std::vector<bool> inside;
+};
+
+IndexSteps index_steps(CompilerState& st, const std::vector<std::string>& postfix)
 {
-    std::vector<bool> marks(postfix.size(), false);
-    std::vector<long> producers;   // step position of each value, -1 for an operand
+    IndexSteps marks{std::vector<bool>(postfix.size(), false),
+                     std::vector<bool>(postfix.size(), false)};
+    struct Value {
+        std::size_t first;   // postfix position of the value's first token
+        long step;           // position of the step that made it, -1 for an operand
+    };
+    std::vector<Value> values;
     for (std::size_t j = 0; j < postfix.size(); ++j) {
         const std::string& t = postfix[j];
         if (ends_with_call(t) && is_array_name(st, t) && !is_function_name(st, without_call(t))) {
-            if (producers.empty()) break;
-            if (producers.back() >= 0) marks[static_cast<std::size_t>(producers.back())] = true;
-            producers.back() = -1;
+            if (values.empty()) break;
+            Value& index = values.back();
+            if (index.step >= 0) marks.last[static_cast<std::size_t>(index.step)] = true;
+            for (std::size_t k = index.first; k < j; ++k)
+                if (is_arithmetic(postfix[k])) marks.inside[k] = true;
+            index.step = -1;
         } else if (is_arithmetic(t)) {
-            if (producers.size() < 2) break;
-            producers.pop_back();
-            producers.back() = static_cast<long>(j);
+            if (values.size() < 2) break;
+            values.pop_back();
+            values.back().step = static_cast<long>(j);
         } else if (ends_with_call(t) || is_operator(st, t)) {
             // A call takes its arguments and leaves a variable, never a step.
             const bool call = ends_with_call(t) && is_function_name(st, without_call(t));
             const std::size_t n =
                 call ? static_cast<std::size_t>(last_function(st, without_call(t)).arg_count) : 1;
-            if (producers.size() < n) break;
-            producers.resize(producers.size() - n);
-            producers.push_back(-1);
+            if (values.size() < n) break;
+            const std::size_t first = n == 0 ? j : values[values.size() - n].first;
+            values.resize(values.size() - n);
+            values.push_back({first, -1});
         } else {
-            producers.push_back(-1);
+            values.push_back({j, -1});
         }
     }
     return marks;
 }
 
-// An index never goes to the target: an element target would make an element
-// indexed by an element.
-std::string index_temp(CompilerState& st, BasicType type, const std::string& live)
-{
-    const long first = st.comp_temp_first_free;
-    st.comp_temp_first_free = std::max(first, 1L);
-    std::string name = get_temp_variable(st, type, live);
-    st.comp_temp_first_free = first;
-    return name;
-}
-
 bool evaluate(CompilerState& st, Evaluation& e, std::string& result)
 {
-    const std::vector<bool> index_step = index_steps(st, e.postfix);
+    const IndexSteps index = index_steps(st, e.postfix);
+    for (std::size_t j = 0; j < e.postfix.size(); ++j)
+        if (ends_with_call(e.postfix[j]) && is_function_name(st, without_call(e.postfix[j])))
+            e.calls_end = j + 1;
     // math_after[j]: a function call follows position j.
     std::vector<bool> math_after(e.postfix.size() + 1, false);
     for (std::size_t j = e.postfix.size(); j-- > 0;)
@@ -470,16 +524,24 @@ bool evaluate(CompilerState& st, Evaluation& e, std::string& result)
         BasicType type = std::max(rate_word(st, left), rate_word(st, right));
         if (type == BasicType::short_ && !st.options.allow_byte_temp_results)
             type = BasicType::integer;
-        if (e.hint >= BasicType::integer && !math_after[j]
-            && !(index_step[j] && e.hint == BasicType::single) && type < e.hint)
+        if (e.whole_index || index.inside[j]) {
+            // An element is the same whatever the target: its index is a whole
+            // number of at least 16 bits.
+            if (type != BasicType::none && (type < BasicType::integer || type == BasicType::single))
+                type = BasicType::integer;
+            if (e.hint >= BasicType::integer && e.hint != BasicType::single && !math_after[j]
+                && type < e.hint)
+                type = e.hint;
+        } else if (e.hint >= BasicType::integer && !math_after[j] && type < e.hint) {
             type = e.hint;
+        }
         if (type == BasicType::none)
             return bad(st, "Incorrect argument(s) in the expression.",
                        left + " " + t + " " + right);
         const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
         std::string dest;
         if (!e.target.empty() && e.target_scope.empty() && j == last) dest = e.target;
-        else if (index_step[j]) dest = index_temp(st, type, live);
+        else if (index.last[j] || j < e.calls_end) dest = temp_beside_target(st, type, live);
         else dest = get_temp_variable(st, type, live);
         if (dest.empty()) return false;
         st.comp_temp_expr_names = live;
@@ -543,18 +605,29 @@ std::string declare_temp_variable(CompilerState& st, BasicType type)
     return name;
 }
 
-bool compile_expression(CompilerState& st, const std::string& text, std::string& result,
-                        BasicType hint)
+namespace {
+
+bool expression(CompilerState& st, const std::string& text, std::string& result, BasicType hint,
+                bool whole_index)
 {
     Evaluation e;
     e.text = text;
     e.hint = hint;
+    e.whole_index = whole_index;
     if (!tokenize(st, e) || !to_postfix(st, e)) return false;
     reset_temp_entry(st);
     if (!evaluate(st, e, result)) return false;
     emit_trace(st, e, text);
     if (st.options.dev_debug_comments) emit_line(st, ";       Output: " + result);
     return true;
+}
+
+}   // namespace
+
+bool compile_expression(CompilerState& st, const std::string& text, std::string& result,
+                        BasicType hint)
+{
+    return expression(st, text, result, hint, false);
 }
 
 bool compile_assignment(CompilerState& st, const std::string& statement,
@@ -579,7 +652,7 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
         if (is_variable_name(st, array) && !is_array_name(st, array))
             return bad(st, "Improper variable use.",
                        "Variable '" + array + "' not declared as array.");
-        if (!compile_expression(st, e.target.substr(open), e.held, BasicType::none)) return false;
+        if (!expression(st, e.target.substr(open), e.held, BasicType::none, true)) return false;
         e.target = array + "(" + e.held + ")";
     }
     if (!tokenize(st, e) || !to_postfix(st, e)) return false;

@@ -168,6 +168,15 @@ bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& 
     m_state.host.show_include_file = [this](const std::string& file, long line) {
         m_window.show_include_file(shell::qt_path(file), static_cast<int>(line));
     };
+    if (c != Command::compile) {
+        // What is assembled and loaded must fit below its variables and stack and
+        // inside the 64 KB: the compiler refuses it before writing anything.
+        const assembler::AssembleOptions asm_options =
+            shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0, false);
+        m_state.host.code_end = [asm_options](const std::string& text) -> std::optional<long> {
+            return assembler::code_extent(text, asm_options);
+        };
+    }
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     basic::compile_basic(m_state, shell::byte_path(name), m_window.editor_bytes(), result);
 

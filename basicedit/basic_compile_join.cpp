@@ -29,6 +29,9 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 namespace basicedit {
 namespace {
 
@@ -51,8 +54,14 @@ public:
         return std::string(b.constData(), static_cast<std::size_t>(b.size()));
     }
     QString source_path() const override { return m_w.file_path(); }
-    bool save_source_as() override { return m_w.save_source_as(); }
-    bool save_source() override { return m_w.save_source(); }
+    bool save_source_as() override
+    {
+        return without_rescan([this] { return m_w.save_source_as(); });
+    }
+    bool save_source() override
+    {
+        return without_rescan([this] { return m_w.save_source(); });
+    }
     CompilerOptionValues compiler_options() const override
     {
         return read_compiler_options(m_ctx.settings);
@@ -101,6 +110,17 @@ public:
     }
 
 private:
+    // The compile rescans the explorer once it has ended; the saves before it
+    // do not scan as well.
+    template <class Save>
+    bool without_rescan(Save save)
+    {
+        std::function<void()> refresh = std::exchange(m_w.explorer_refresh_hook, nullptr);
+        const bool saved = save();
+        m_w.explorer_refresh_hook = std::move(refresh);
+        return saved;
+    }
+
     shell::AppContext& m_ctx;
     BasicCompilerWindow& m_w;
 };

@@ -54,7 +54,7 @@ BasicSourceWindow::BasicSourceWindow(shell::AppContext& ctx, shell::WindowRegist
     setCentralWidget(central);
     m_editor = new platform::SourceEditor(central);
     // Only the background takes the theme; the editor keeps its settings' colours.
-    set_theme_table({{{this}, services::ThemeColor::back, std::nullopt}});
+    set_theme_table({{{this}, look::ThemeColor::back, std::nullopt}});
 }
 
 QString BasicSourceWindow::file_name() const

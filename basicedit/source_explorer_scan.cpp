@@ -4,13 +4,23 @@
 #include "shell/files/file_access.h"
 
 #include <algorithm>
-#include <map>
+#include <set>
 
 namespace basicedit {
 
 namespace {
 
 constexpr std::string_view global_scope = "global";
+
+// An entry shows at most this much of its scope's name: every entry of a
+// procedure repeating the whole of a very long name would make the lists grow
+// with the square of the text.
+constexpr std::size_t max_scope_shown = 64;
+
+std::string_view shown_scope(std::string_view scope)
+{
+    return scope.substr(0, max_scope_shown);
+}
 
 struct TypeName {
     std::string_view as_text;   // as a "Dim" line or a declaration writes it
@@ -83,7 +93,8 @@ bool is_label(std::string_view first)
     return first.ends_with(':') && !first.starts_with("ASM:");
 }
 
-// The included files' text, each file read once however often it is named.
+// The included files' text, each file read and taken once however often it is
+// named.
 class Includes {
 public:
     Includes(std::string_view last_path, const IncludeReader& read)
@@ -99,10 +110,11 @@ public:
         if (close == std::string_view::npos) return;
         const std::string path =
             include_target(m_last_path, rest.substr(open + 1, close - open - 1));
-        auto it = m_files.find(path);
-        if (it == m_files.end()) it = m_files.emplace(path, m_read(path)).first;
-        if (!it->second) return;
-        m_text += *it->second;
+        // A file named again adds nothing: its entries are listed already.
+        if (!m_files.insert(path).second) return;
+        const std::optional<std::string> text = m_read(path);
+        if (!text) return;
+        m_text += *text;
         m_text += "\r\n";
     }
 
@@ -111,7 +123,7 @@ public:
 private:
     std::string_view m_last_path;
     const IncludeReader& m_read;
-    std::map<std::string, std::optional<std::string>> m_files;
+    std::set<std::string> m_files;
     std::string m_text;
 };
 
@@ -164,13 +176,17 @@ private:
         while (true) {
             const std::size_t comma = names.find(',');
             const std::string_view name = text::trim(names.substr(0, comma));
-            if (!name.empty()) add(m_out.explorer_vars, cat(name, suffix, " (", m_scope, ")"));
+            if (!name.empty())
+                add(m_out.explorer_vars, cat(name, suffix, " (", shown_scope(m_scope), ")"));
             if (comma == std::string_view::npos) break;
             names.remove_prefix(comma + 1);
         }
     }
 
-    void symbol() { add(m_out.explorer_symbols, cat(m_w.second, "   (", m_scope, ")")); }
+    void symbol()
+    {
+        add(m_out.explorer_symbols, cat(m_w.second, "   (", shown_scope(m_scope), ")"));
+    }
 
     void constant()
     {
@@ -185,8 +201,8 @@ private:
         if (quote != std::string_view::npos) value = v.substr(0, quote + 1);
         else value = v.substr(0, v.find(' ') == std::string_view::npos ? 0 : v.find(' '));
         add(m_out.explorer_symbols,
-            value.empty() ? cat(m_w.second, " (", m_scope, ")")
-                          : cat(m_w.second, "   (const ", value, ") (", m_scope, ")"));
+            value.empty() ? cat(m_w.second, " (", shown_scope(m_scope), ")")
+                          : cat(m_w.second, "   (const ", value, ") (", shown_scope(m_scope), ")"));
     }
 
     void declaration(bool function)
@@ -243,8 +259,8 @@ private:
             const std::size_t blank = item.find(' ');
             const std::string_view type_word =
                 blank == std::string_view::npos ? std::string_view() : item.substr(blank + 1);
-            add(m_out.explorer_vars,
-                cat(item.substr(0, blank), suffix_of_word(type_word), " (", owner, ")"));
+            add(m_out.explorer_vars, cat(item.substr(0, blank), suffix_of_word(type_word), " (",
+                                         shown_scope(owner), ")"));
         }
     }
 

@@ -15,7 +15,8 @@
 //
 // Words are compared exactly and case-sensitively ("dim" is not "Dim"). Entry
 // texts keep the name before the first blank, " (included)" at the end of what
-// an included file declares, and the scope inside the last parentheses.
+// an included file declares, and the scope inside the last parentheses (its
+// first 64 characters: the lists stay in proportion to the text).
 namespace basicedit {
 
 // The five tabs, numbered as "Source Explorer Sel" stores them.
@@ -49,8 +50,8 @@ std::optional<std::string> read_include_file(const std::string& path);
 std::string include_target(std::string_view last_path, std::string_view name);
 
 // A complete scan of the editor's text and the files its "Include" lines name.
-// Each file is read once per scan, however often it is included; its text
-// counts once per Include line.
+// Each file is read and listed once per scan, at its first Include line,
+// however often it is included.
 ExplorerLists explorer_build(std::string_view text, std::string_view last_path,
                              const IncludeReader& read = read_include_file);
 

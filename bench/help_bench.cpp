@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "bench/time_reporter.h"
-#include "services/help_viewer_window.h"
+#include "services/help/help_viewer_window.h"
 #include "tests/support/test_context.h"
 
 namespace {

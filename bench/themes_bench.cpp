@@ -14,7 +14,7 @@
 #include "bench/program_rig.h"
 #include "debug/debug_tools_join.h"
 #include "disasm/disassembler_join.h"
-#include "services/theme_state.h"
+#include "look/theme_state.h"
 #include "shell/windows/window_registry.h"
 #include "views/modules_join.h"
 #include "views/views_join.h"
@@ -48,7 +48,7 @@ struct Program : bench::DesktopParts<> {
     void switch_to(const char* name)
     {
         store.save_setting("Color Theme", name);
-        ctx.theme = services::load_color_theme(store);
+        ctx.theme = look::load_color_theme(store);
         windows.settheme_all(&window);
         QApplication::processEvents();
     }

@@ -113,7 +113,7 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
         if (m_listing_loaded) drawlines();
     });
     join_on_top(m_on_top);
-    using services::ThemeColor;
+    using look::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {slot_numbers, ThemeColor::frame_back, ThemeColor::frame_fore},
                      {{location_caption, m_on_top, m_hold_pc},

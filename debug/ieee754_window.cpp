@@ -55,7 +55,7 @@ Ieee754Window::Ieee754Window(shell::AppContext& ctx, shell::WindowRegistry& wind
     layout->addWidget(m_convert);
     connect(m_convert, &QPushButton::clicked, this, &Ieee754Window::convert_click);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    using services::ThemeColor;
+    using look::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {captions, ThemeColor::control_back, ThemeColor::control_fore},
                      {{m_number, m_bits, m_bytes, m_exact, m_resolution},

@@ -122,7 +122,7 @@ LogViewerWindow::LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& 
     connect(m_keep_last, &QCheckBox::clicked, this, [this] { log_refresh(); });
     connect(m_no_colors, &QCheckBox::clicked, this, [this] { log_refresh(); });
     join_on_top(m_on_top);
-    using services::ThemeColor;
+    using look::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {{m_on_top, m_keep_last, m_no_colors},
                       ThemeColor::control_back,

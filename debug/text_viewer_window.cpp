@@ -42,7 +42,7 @@ TextViewerWindow::TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     resize(6375 / tw, 7215 / tw);
     setMinimumSize(4000 / tw, 5000 / tw);
     keep_size(shell::KeptSize::client);
-    using services::ThemeColor;
+    using look::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {{m_text}, ThemeColor::value_back, std::nullopt}});
     connect(copy, &QAction::triggered, this, &TextViewerWindow::copy_text);

@@ -121,7 +121,7 @@ WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
         connect(new QShortcut(key, this), &QShortcut::activated, m_close, &QPushButton::click);
     connect(m_scroll, &QScrollBar::valueChanged, this, [this] { refreshwatch(); });
     join_on_top(m_on_top);
-    using services::ThemeColor;
+    using look::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {{m_on_top}, ThemeColor::control_back, ThemeColor::control_fore}});
     m_change = new ChangeValueDialog(ctx, list, this);

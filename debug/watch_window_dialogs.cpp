@@ -62,7 +62,7 @@ std::vector<QWidget*> captions(QWidget* d, QGridLayout* grid, std::array<const c
 
 shell::ThemeRows dialog_theme(QWidget* d, std::vector<QWidget*> labels, std::vector<QWidget*> boxes)
 {
-    using services::ThemeColor;
+    using look::ThemeColor;
     return {{{d}, ThemeColor::back, std::nullopt},
             {std::move(labels), ThemeColor::frame_back, ThemeColor::frame_fore},
             {std::move(boxes), ThemeColor::value_back, ThemeColor::value_fore}};

@@ -104,7 +104,7 @@ DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegi
     resize(design_width, design_height);
     setMinimumSize(design_width, design_height);
     keep_size(shell::KeptSize::client);
-    using services::ThemeColor;
+    using look::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {{caption, m_frame}, ThemeColor::control_back, ThemeColor::control_fore},
                      {{m_path, m_path_short, m_progress1, m_progress2},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -10,6 +11,12 @@ namespace platform {
 inline QString latin1(std::string_view bytes)
 {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The way back: a character outside Latin-1 becomes '?'.
+inline std::string latin1_bytes(const QString& text)
+{
+    return text.toLatin1().toStdString();
 }
 
 }   // namespace platform

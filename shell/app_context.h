@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/theme_state.h"
+#include "look/theme_state.h"
 #include "shell/form.h"
 #include "shell/options.h"
 #include "shell/result.h"
@@ -117,7 +117,7 @@ struct AppContext {
     QWidget* main_window = nullptr;   // owner of the pop-up notices
     // The colour theme every window paints itself from: loaded by the main window's
     // load, changed only by the theme dialog.
-    services::ThemeState theme{};
+    look::ThemeState theme{};
 
     // A short notice: the pop-up beside `owner` (the main window when none), or the
     // message box while "Show Confirmations" is on.

@@ -128,12 +128,12 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
 
     m_ctx.services.basic_map = [this] { return &m_basic_map; };
 
-    using services::ThemeColor;
+    using look::ThemeColor;
     ThemeRows rows{{{this}, ThemeColor::back, std::nullopt}};
     for (ThemeRow& r : m_panel->theme_rows()) rows.push_back(std::move(r));
     rows.push_back({{m_program, m_program2}, ThemeColor::value_back, ThemeColor::value_fore});
     m_look.set_theme(std::move(rows));
-    m_look.set_scale(services::ScaleGroup::main, services::ScaleMode::main_window);
+    m_look.set_scale(look::ScaleGroup::main, look::ScaleMode::main_window);
     // The menus keep the desktop's colours whatever the theme.
     QPalette menus = menuBar()->palette();
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
@@ -391,7 +391,7 @@ void MainWindow::load()
     const platform::SettingsStore::Batch batch(s);   // a first start writes the file once
     apply_main_font();
     reset_window_positions(s);
-    m_ctx.theme = services::load_color_theme(s);
+    m_ctx.theme = look::load_color_theme(s);
     settheme();
     const int rate =
         load_main_settings(s, m_ctx.data_folder, m_ctx.options, m_ctx.machine, m_checks);

@@ -281,7 +281,7 @@ RegisterPanelWidget::RegisterPanelWidget(QWidget* parent) : QWidget(parent)
 
 ThemeRows RegisterPanelWidget::theme_rows() const
 {
-    using services::ThemeColor;
+    using look::ThemeColor;
     std::vector<QWidget*> values;
     for (const auto& [key, label] : m_values) values.push_back(label);
     const std::vector<QWidget*> xy_values = {

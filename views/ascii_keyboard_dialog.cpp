@@ -107,11 +107,11 @@ int AsciiKeyboardDialog::pick(const shell::AppContext& ctx, int preset, QWidget*
 {
     AsciiKeyboardDialog d(ctx.settings, preset, parent);
     // The keys keep their own colours.
-    using services::ThemeColor;
+    using look::ThemeColor;
     shell::dress_dialog(d, ctx,
                         {{{&d}, ThemeColor::back, std::nullopt},
                          {{d.m_small}, ThemeColor::control_back, ThemeColor::control_fore}},
-                        services::ScaleGroup::windows, services::ScaleMode::caption);
+                        look::ScaleGroup::windows, look::ScaleMode::caption);
     d.exec();
     return d.result_code();
 }

@@ -127,7 +127,7 @@ DevicesWindow::DevicesWindow(shell::AppContext& ctx, shell::WindowRegistry& wind
     m_terminals->ask_device_port = [this] { return ask_device_port(); };
     m_terminals->save_device_settings = [this] { save_settings(); };
     join_on_top(m_on_top);
-    using services::ThemeColor;
+    using look::ThemeColor;
     std::vector<QWidget*> controls{m_on_top}, frames;
     for (DeviceControls* c : m_devices) {
         controls.push_back(c->oneshot);
@@ -139,7 +139,7 @@ DevicesWindow::DevicesWindow(shell::AppContext& ctx, shell::WindowRegistry& wind
                           {values, ThemeColor::value_back, ThemeColor::value_fore}};
     for (shell::ThemeRow& r : m_terminals->theme_rows()) rows.push_back(std::move(r));
     set_theme_table(std::move(rows));
-    set_scale_group(services::ScaleGroup::windows, services::ScaleMode::caption);
+    set_scale_group(look::ScaleGroup::windows, look::ScaleMode::caption);
 }
 
 DevicesWindow::~DevicesWindow()

@@ -70,7 +70,7 @@ MemoryEditorWindow::MemoryEditorWindow(shell::AppContext& ctx, shell::WindowRegi
     connect(m_grid, &ByteGridWidget::entered, this, &MemoryEditorWindow::entered);
     connect(m_grid, &ByteGridWidget::moved, this, &MemoryEditorWindow::moved);
     join_on_top(m_on_top);
-    using services::ThemeColor;
+    using look::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {{m_on_top}, ThemeColor::control_back, ThemeColor::control_fore},
                      {{m_header}, ThemeColor::value_back, ThemeColor::value_fore},
@@ -79,7 +79,7 @@ MemoryEditorWindow::MemoryEditorWindow(shell::AppContext& ctx, shell::WindowRegi
                       ThemeColor::pointer_fore,
                       shell::ThemeRoles{QPalette::Highlight, QPalette::HighlightedText}},
                      {{m_focus_sp}, ThemeColor::marker_back, ThemeColor::marker_fore}});
-    set_scale_group(services::ScaleGroup::windows, services::ScaleMode::caption);
+    set_scale_group(look::ScaleGroup::windows, look::ScaleMode::caption);
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &MemoryEditorWindow::memorijaprint);
 }

@@ -52,7 +52,7 @@ ExternalModulesWindow::ExternalModulesWindow(shell::AppContext& ctx, shell::Wind
     connect(m_close, &QPushButton::clicked, this, &ExternalModulesWindow::close_and_create);
     grid->setSizeConstraint(QLayout::SetFixedSize);   // fixed size, nothing to maximise
     names.push_back(m_server);
-    using services::ThemeColor;
+    using look::ThemeColor;
     set_theme_table(
         {{{this}, ThemeColor::back, std::nullopt},
          {names, ThemeColor::control_back, ThemeColor::control_fore},

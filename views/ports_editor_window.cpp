@@ -45,11 +45,11 @@ PortsEditorWindow::PortsEditorWindow(shell::AppContext& ctx, shell::WindowRegist
     connect(m_grid, &ByteGridWidget::moved, this,
             [this](NavKey key) { start_entry(move_entry(m_place, key, 0)); });
     join_on_top(m_on_top);
-    using services::ThemeColor;
+    using look::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {{m_on_top}, ThemeColor::control_back, ThemeColor::control_fore},
                      {{m_header}, ThemeColor::value_back, ThemeColor::value_fore}});
-    set_scale_group(services::ScaleGroup::windows, services::ScaleMode::caption);
+    set_scale_group(look::ScaleGroup::windows, look::ScaleMode::caption);
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &PortsEditorWindow::ioprint);
 }

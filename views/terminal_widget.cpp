@@ -287,7 +287,7 @@ bool TerminalPanelWidget::eventFilter(QObject* watched, QEvent* event)
 
 shell::ThemeRows TerminalPanelWidget::theme_rows() const
 {
-    using services::ThemeColor;
+    using look::ThemeColor;
     return {{{m_captions[0], m_captions[1], m_out_port, m_in_port},
              ThemeColor::value_back,
              ThemeColor::value_fore},

@@ -61,13 +61,13 @@ InPromptDialog::InPromptDialog(shell::AppContext& ctx, const QString& label1, co
     m_enter->setDefault(true);
     m_enter->setAutoDefault(true);
     m_keyboard->setAutoDefault(false);
-    using services::ThemeColor;
+    using look::ThemeColor;
     shell::dress_dialog(
         *this, ctx,
         {{{this}, ThemeColor::back, std::nullopt},
          {{m_step}, ThemeColor::control_back, ThemeColor::control_fore},
          {{m_label1, m_label2, m_input}, ThemeColor::value_back, ThemeColor::value_fore}},
-        services::ScaleGroup::windows, services::ScaleMode::caption);
+        look::ScaleGroup::windows, look::ScaleMode::caption);
     connect(m_enter, &QPushButton::clicked, this, &InPromptDialog::enter_clicked);
     connect(m_keyboard, &QPushButton::clicked, this, [this] {
         const int code = AsciiKeyboardDialog::pick(m_ctx, 0, this);
@@ -131,11 +131,11 @@ HexPromptDialog::HexPromptDialog(shell::AppContext& ctx, QWidget* parent)
     m_enter->setDefault(true);
     m_keyboard->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
-    using services::ThemeColor;
+    using look::ThemeColor;
     shell::dress_dialog(*this, ctx,
                         {{{this}, ThemeColor::back, std::nullopt},
                          {{label1, m_input}, ThemeColor::value_back, ThemeColor::value_fore}},
-                        services::ScaleGroup::windows, services::ScaleMode::caption);
+                        look::ScaleGroup::windows, look::ScaleMode::caption);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_enter, &QPushButton::clicked, this, [this] {
         // A text that is not one or two hex digits closes the prompt like Cancel.

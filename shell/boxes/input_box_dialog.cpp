@@ -27,7 +27,7 @@ InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& default_tex
     double s = 1.0;
     if (look) {
         m_look.emplace(*this, *look);
-        m_look->set_scale(services::ScaleGroup::dialogs, services::ScaleMode::small_caption);
+        m_look->set_scale(look::ScaleGroup::dialogs, look::ScaleMode::small_caption);
         m_look->apply_main_font();
         s = m_look->apply_font_scale({client_width, 100});
     }
@@ -61,7 +61,7 @@ InputBoxDialog::InputBoxDialog(const QString& prompt, const QString& default_tex
     connect(m_cancel, &QPushButton::clicked, this, &InputBoxDialog::reject);
     setFixedSize(scaled(client_width), buttons_top + scaled(row_height + 8));
     if (m_look) {
-        using services::ThemeColor;
+        using look::ThemeColor;
         m_look->set_theme({{{this}, ThemeColor::frame_back, std::nullopt},
                            {{m_prompt}, ThemeColor::title_back, ThemeColor::title_fore},
                            {{m_entry}, ThemeColor::value_back, ThemeColor::value_fore}});

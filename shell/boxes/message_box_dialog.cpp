@@ -34,7 +34,7 @@ MessageBoxDialog::MessageBoxDialog(const QString& text, platform::MsgStyle style
     setModal(true);
     if (look) {
         m_look.emplace(*this, *look);
-        m_look->set_scale(services::ScaleGroup::dialogs, services::ScaleMode::small_caption);
+        m_look->set_scale(look::ScaleGroup::dialogs, look::ScaleMode::small_caption);
         m_look->apply_main_font();
         m_scale = m_look->apply_font_scale({client_width, 100});
     }
@@ -60,7 +60,7 @@ MessageBoxDialog::MessageBoxDialog(const QString& text, platform::MsgStyle style
     connect(m_cancel, &QPushButton::clicked, this, [this] { finish(Answer::cancel); });
     prepare_display(text);
     if (m_look) {
-        using services::ThemeColor;
+        using look::ThemeColor;
         m_look->set_theme({{{this}, ThemeColor::back, std::nullopt},
                            {{m_text}, ThemeColor::title_back, ThemeColor::title_fore}});
         m_look->settheme();

@@ -2,7 +2,7 @@
 
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
-#include "services/scaling_model.h"
+#include "look/scaling_model.h"
 #include "shell/app_context.h"
 #include "shell/windows/window_look.h"
 
@@ -79,7 +79,7 @@ void PopupWindow::showmessage(QWidget* owner, const QString& text)
     if (m_look) {
         apply_main_font(this, m_look->settings);
         scale =
-            services::read_scale_factors(m_look->settings).factor(services::ScaleGroup::dialogs);
+            look::read_scale_factors(m_look->settings).factor(look::ScaleGroup::dialogs);
     }
     QFont f = font();
     f.setPointSizeF(8 * scale);

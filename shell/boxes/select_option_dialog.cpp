@@ -22,7 +22,7 @@ SelectOptionDialog::SelectOptionDialog(OptionChoice& choice, QWidget* parent,
     setModal(true);
     if (look) {
         m_look.emplace(*this, *look);
-        m_look->set_scale(services::ScaleGroup::dialogs, services::ScaleMode::small_caption);
+        m_look->set_scale(look::ScaleGroup::dialogs, look::ScaleMode::small_caption);
         m_look->apply_main_font();
         m_scale = m_look->apply_font_scale({px(2400), px(6200)});
     }
@@ -44,7 +44,7 @@ SelectOptionDialog::SelectOptionDialog(OptionChoice& choice, QWidget* parent,
     connect(m_cancel, &QPushButton::clicked, this, &SelectOptionDialog::reject);
     build_option_list();
     if (m_look) {
-        using services::ThemeColor;
+        using look::ThemeColor;
         m_look->set_theme({{{this}, ThemeColor::back, std::nullopt},
                            {{m_title1, m_title2}, ThemeColor::frame_back, ThemeColor::frame_fore}});
         m_look->settheme();
@@ -107,7 +107,7 @@ void SelectOptionDialog::build_option_list()
 void SelectOptionDialog::mark_selected_option()
 {
     if (m_look) {
-        using services::ThemeColor;
+        using look::ThemeColor;
         ThemeRows rows{{{}, ThemeColor::value_back, ThemeColor::value_fore},
                        {{}, ThemeColor::option_back, ThemeColor::option_fore}};
         for (int i = 0; i < max_options; ++i)

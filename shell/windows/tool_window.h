@@ -84,7 +84,7 @@ protected:
     // and theme change; a window that paints nothing gives none.
     void set_theme_table(ThemeRows rows) { m_look.set_theme(std::move(rows)); }
     // A window of a scale group is scaled by its group's factor at every load.
-    void set_scale_group(services::ScaleGroup group, services::ScaleMode mode)
+    void set_scale_group(look::ScaleGroup group, look::ScaleMode mode)
     {
         m_look.set_scale(group, mode);
         m_scaled = true;

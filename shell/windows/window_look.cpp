@@ -21,7 +21,7 @@ namespace shell {
 
 namespace {
 
-QColor to_color(services::Rgb rgb)
+QColor to_color(look::Rgb rgb)
 {
     return QColor::fromRgb(rgb);
 }
@@ -66,7 +66,7 @@ std::pair<QPalette::ColorRole, QPalette::ColorRole> theme_roles(const QWidget* c
     return {QPalette::Window, QPalette::WindowText};
 }
 
-void paint_theme(const ThemeRows& rows, const services::ThemeState& theme)
+void paint_theme(const ThemeRows& rows, const look::ThemeState& theme)
 {
     for (const ThemeRow& row : rows) {
         const QColor back = to_color(theme.color(row.back));
@@ -120,17 +120,17 @@ void WindowLook::reset_scale()
 }
 
 namespace {
-std::optional<services::ScreenSize> screen_of(const QWidget& w)
+std::optional<look::ScreenSize> screen_of(const QWidget& w)
 {
     const QScreen* s = w.screen();
     if (!s) return std::nullopt;
-    return services::ScreenSize{s->availableGeometry().width(), s->availableGeometry().height()};
+    return look::ScreenSize{s->availableGeometry().width(), s->availableGeometry().height()};
 }
 }   // namespace
 
 void WindowLook::scale_fonts(double factor)
 {
-    const double font_factor = services::scale_font_factor(factor, m_mode);
+    const double font_factor = look::scale_font_factor(factor, m_mode);
     scale_font(&m_window, font_factor);
     for (QWidget* w : m_window.findChildren<QWidget*>())
         if (w->testAttribute(Qt::WA_SetFont) && !w->isWindow()) scale_font(w, font_factor);
@@ -140,18 +140,18 @@ double WindowLook::apply_scale()
 {
     if (!m_group) return m_applied = 1.0;
     const bool sized = !m_window.isMaximized() && !m_window.isFullScreen();
-    const services::ScaleFactors factors = services::read_scale_factors(m_ctx.settings);
+    const look::ScaleFactors factors = look::read_scale_factors(m_ctx.settings);
     const QSize frame = m_window.frameGeometry().size() - m_window.size();
     if (!m_design) {
         if (sized) m_window.resize(natural_size(m_window, m_window.size()));
         const auto* main = qobject_cast<const QMainWindow*>(&m_window);
         const int menu = main && main->menuBar() ? main->menuBar()->sizeHint().height() : 0;
-        m_design = services::ScaleDesign{m_window.width() + frame.width(),
+        m_design = look::ScaleDesign{m_window.width() + frame.width(),
                                          m_window.height() + frame.height(), frame.height() + menu,
                                          m_window.font().pointSizeF()};
     }
-    const services::ScaledGeometry g =
-        services::scale_apply(*m_design, factors.factor(*m_group), m_mode, screen_of(m_window));
+    const look::ScaledGeometry g =
+        look::scale_apply(*m_design, factors.factor(*m_group), m_mode, screen_of(m_window));
     m_applied = g.scale_applied;
     scale_fonts(m_applied);
     // A window laid out from its fonts takes the size its content asks at the new
@@ -163,12 +163,12 @@ double WindowLook::apply_scale()
 double WindowLook::apply_font_scale(QSize design_size)
 {
     if (!m_group) return m_applied = 1.0;
-    const services::ScaleFactors factors = services::read_scale_factors(m_ctx.settings);
+    const look::ScaleFactors factors = look::read_scale_factors(m_ctx.settings);
     const QSize frame = m_window.frameGeometry().size() - m_window.size();
-    const services::ScaleDesign design{design_size.width() + frame.width(),
+    const look::ScaleDesign design{design_size.width() + frame.width(),
                                        design_size.height() + frame.height(), frame.height(),
                                        m_window.font().pointSizeF()};
-    m_applied = services::scale_apply(design, factors.factor(*m_group), m_mode, screen_of(m_window))
+    m_applied = look::scale_apply(design, factors.factor(*m_group), m_mode, screen_of(m_window))
                     .scale_applied;
     scale_fonts(m_applied);
     return m_applied;
@@ -181,7 +181,7 @@ void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows)
 }
 
 void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows,
-                  services::ScaleGroup group, services::ScaleMode mode)
+                  look::ScaleGroup group, look::ScaleMode mode)
 {
     WindowLook look(dialog, ctx);
     look.set_scale(group, mode);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/scaling_model.h"
-#include "services/theme_state.h"
+#include "look/scaling_model.h"
+#include "look/theme_state.h"
 
 #include <QPalette>
 #include <QSize>
@@ -27,8 +27,8 @@ using ThemeRoles = std::pair<QPalette::ColorRole, QPalette::ColorRole>;
 // unless the controls keep their own.
 struct ThemeRow {
     std::vector<QWidget*> controls;
-    services::ThemeColor back;
-    std::optional<services::ThemeColor> fore;
+    look::ThemeColor back;
+    std::optional<look::ThemeColor> fore;
     std::optional<ThemeRoles> roles = std::nullopt;
 };
 
@@ -41,7 +41,7 @@ using ThemeRows = std::vector<ThemeRow>;
 // and window text.
 std::pair<QPalette::ColorRole, QPalette::ColorRole> theme_roles(const QWidget* control);
 
-void paint_theme(const ThemeRows& rows, const services::ThemeState& theme);
+void paint_theme(const ThemeRows& rows, const look::ThemeState& theme);
 
 // The window's own font takes the family named by "Main Font"; controls with a
 // font of their own (fixed-pitch grids, editors) keep theirs.
@@ -55,7 +55,7 @@ public:
     WindowLook(QWidget& window, const AppContext& ctx) : m_window(window), m_ctx(ctx) {}
 
     void set_theme(ThemeRows rows) { m_rows = std::move(rows); }
-    void set_scale(services::ScaleGroup group, services::ScaleMode mode)
+    void set_scale(look::ScaleGroup group, look::ScaleMode mode)
     {
         m_group = group;
         m_mode = mode;
@@ -85,9 +85,9 @@ private:
     QWidget& m_window;
     const AppContext& m_ctx;
     ThemeRows m_rows;
-    std::optional<services::ScaleGroup> m_group;
-    services::ScaleMode m_mode = services::ScaleMode::caption;
-    std::optional<services::ScaleDesign> m_design;
+    std::optional<look::ScaleGroup> m_group;
+    look::ScaleMode m_mode = look::ScaleMode::caption;
+    std::optional<look::ScaleDesign> m_design;
     double m_applied = 1.0;
 };
 
@@ -96,6 +96,6 @@ private:
 // repaint it.
 void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows);
 void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows,
-                  services::ScaleGroup group, services::ScaleMode mode);
+                  look::ScaleGroup group, look::ScaleMode mode);
 
 }   // namespace shell

@@ -1,8 +1,8 @@
 #include "every_window.h"
 
 #include "basicedit/basic_compiler_window.h"
-#include "services/help_join.h"
-#include "services/help_viewer_window.h"
+#include "services/help/help_join.h"
+#include "services/help/help_viewer_window.h"
 
 #include <QAction>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tests/app/every_window.h"
 
-#include "services/scaling_model.h"
+#include "look/scaling_model.h"
 #include "shell/windows/tool_window.h"
 #include "views/memory_editor_grid_widget.h"
 
@@ -40,7 +40,7 @@ TEST_F(EveryWindow, WindowsGroupAt150AndBackKeepsPlaceAndContent)
     std::vector<Shown> before;
     for (Form f : forms) before.push_back(shown(f));
 
-    services::save_scale_percent(store, services::ScaleGroup::windows, 150);
+    look::save_scale_percent(store, look::ScaleGroup::windows, 150);
     windows.rescale_windows();
     QApplication::processEvents();
     for (std::size_t i = 0; i < std::size(forms); ++i) {
@@ -57,7 +57,7 @@ TEST_F(EveryWindow, WindowsGroupAt150AndBackKeepsPlaceAndContent)
         EXPECT_EQ(at150.frame.topLeft(), before[i].frame.topLeft());
     }
 
-    services::save_scale_percent(store, services::ScaleGroup::windows, 100);
+    look::save_scale_percent(store, look::ScaleGroup::windows, 100);
     windows.rescale_windows();
     QApplication::processEvents();
     for (std::size_t i = 0; i < std::size(forms); ++i) {

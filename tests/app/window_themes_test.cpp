@@ -2,7 +2,7 @@
 
 #include "debug/breakpoints_window.h"
 #include "debug/text_viewer_window.h"
-#include "services/theme_state.h"
+#include "look/theme_state.h"
 #include "views/memory_editor_grid_widget.h"
 #include "views/modules_window.h"
 #include "views/terminal_widget.h"
@@ -28,7 +28,7 @@ QT_END_NAMESPACE
 
 namespace {
 
-using services::ThemeColor;
+using look::ThemeColor;
 using Find = std::function<QWidget*(QWidget* window)>;
 
 // The first visible-or-not child whose caption is `text`.
@@ -87,7 +87,7 @@ QColor shown_fore(QWidget* w)
 
 QColor theme(const char* name, ThemeColor c)
 {
-    return QColor::fromRgb(services::find_theme(name)->color(c));
+    return QColor::fromRgb(look::find_theme(name)->color(c));
 }
 
 struct Case {
@@ -303,7 +303,7 @@ TEST_F(EveryWindow, EachColourPairOfEachWindowFollowsAThemeChangeWhileItIsOpen)
     }
     for (const char* name : {"Night Vision", "Copper"}) {
         store.save_setting("Color Theme", name);
-        ctx.theme = services::load_color_theme(store);
+        ctx.theme = look::load_color_theme(store);
         windows.settheme_all(window.get());
         QApplication::processEvents();
         for (const Case& c : cases) {

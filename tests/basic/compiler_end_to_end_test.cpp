@@ -148,5 +148,162 @@ TEST(CompilerEndToEnd, CodeReachingTheVariablesIsRefused)
     EXPECT_EQ(f.state.compile_error_line, 0) << f.last_message();
 }
 
+// A called Function that writes the assignment's target, or calls back into
+// the function being assigned, finds no partial result parked in the target.
+TEST(CompilerEndToEnd, ACallThatWritesTheTargetLeavesTheExpressionWhole)
+{
+    struct Case {
+        const char* source;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {R"(Dim a, b, c, x As Integer
+a = 3
+b = 4
+c = 5
+x = a * b + f(c)
+Print 1, x
+End
+Function f(n As Integer) As Integer
+x = 100
+f = n
+End Function
+)",
+         "17"},
+        // The first call's result waits while the second call runs.
+        {R"(Dim a, b, x As Integer
+a = 3
+b = 4
+x = f(a) + f(b)
+Print 1, x
+End
+Function f(n As Integer) As Integer
+x = 100
+f = n
+End Function
+)",
+         "7"},
+        // f's result waits in f while g leads back into f.
+        {R"(Dim a, b, x As Integer
+a = 3
+b = 4
+x = f(a) + g(b)
+Print 1, x
+End
+Function f(n As Integer) As Integer
+f = n
+End Function
+Function g(m As Integer) As Integer
+g = f(m) + 1
+End Function
+)",
+         "8"},
+        // F(3) = 6 + F(2) = 6 + 4 + F(1) = 6 + 4 + 2 + F(0): G leads back into F.
+        {R"(Dim x As Integer
+x = F(3)
+Print 1, x
+End
+Function F(n As Integer) As Integer
+F = 0
+If n > 0 Then
+F = n * 2 + G(n)
+Endif
+End Function
+Function G(m As Integer) As Integer
+G = F(m - 1)
+End Function
+)",
+         "12"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.source);
+        CompileFolder f;
+        EXPECT_EQ(testing::print_run(f, k.source, 1, 200000).sent, k.printed);
+    }
+}
+
+// An index is the same whatever receives the element: s1 * s2 is 400, which a
+// Short computation would wrap to 144.
+TEST(CompilerEndToEnd, AnIndexIsComputedInAWholeTypeUnderEveryTarget)
+{
+    const std::string head = R"(Dim s1, s2, k As Short
+Dim t As Boolean
+Dim sh As Short
+Dim i As Integer
+Dim l As Long
+Dim h As Single
+Dim a(402) As Short
+Dim b(402) As Boolean
+s1 = 20
+s2 = 20
+k = 1
+a(144) = 1
+a(145) = 2
+a(400) = 5
+a(401) = 6
+b(400) = True
+)";
+    struct Case {
+        const char* statements;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"t = b(s1 * s2)\nIf t Then Print 1, \"yes\"", "yes"},
+        {"sh = a(s1 * s2)\nPrint 1, sh", "5"},
+        {"i = a(s1 * s2)\nPrint 1, i", "5"},
+        {"l = a(s1 * s2)\nPrint 1, l", "5"},
+        {"h = a(s1 * s2)\nPrint 1, h", "5.000000"},
+        // Two steps in the index.
+        {"t = b(s1 * s2 + k - k)\nIf t Then Print 1, \"yes\"", "yes"},
+        {"sh = a(s1 * s2 + k)\nPrint 1, sh", "6"},
+        {"i = a(s1 * s2 + k)\nPrint 1, i", "6"},
+        {"l = a(s1 * s2 + k)\nPrint 1, l", "6"},
+        {"h = a(s1 * s2 + k)\nPrint 1, h", "6.000000"},
+        // A Single operand is taken as a whole number.
+        {"h = 200.0\ni = a(h * 2)\nPrint 1, i", "5"},
+        // No target at all, and an element as the target.
+        {"Print 1, a(s1 * s2 + k)", "6"},
+        {"a(s1 * s2 + k) = 9\nPrint 1, a(401)", "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statements);
+        CompileFolder f;
+        EXPECT_EQ(testing::print_run(f, head + c.statements + "\nEnd\n", 1, 200000).sent,
+                  c.printed);
+    }
+}
+
+// F8 and F9 ask where the assembled code ends: a program that runs into its
+// variables, or past FFFFh, is refused with both addresses and what to do.
+TEST(CompilerEndToEnd, AProgramTooLargeForItsMemoryIsRefusedWithItsAddresses)
+{
+    std::string into_variables = "Define RAMEND = 4095\nDim a, b As Integer\n";
+    for (int n = 0; n < 500; ++n) into_variables += "a = a + 1\n";
+    into_variables += "Print 1, a\n";
+    std::string past_memory = "Dim a As Long\n";
+    for (int n = 0; n < 5000; ++n) past_memory += "a = a * 3 + 1\n";
+    struct Case {
+        const std::string& source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {into_variables,
+         "Program structure error!\r\nThe program code ends at 1FE9H and leaves no room for the "
+         "stack below the variables at 0EFCH. Set a higher RAMEND or make the program smaller."},
+        {past_memory,
+         "Program structure error!\r\nThe program code ends at 55796H, past the end of the memory "
+         "at FFFFH, and leaves no room for the stack below the variables at 0FEF8H. Make the "
+         "program smaller."},
+    };
+    for (const Case& c : cases) {
+        CompileFolder f;
+        f.host.code_end = assembled_end;
+        EXPECT_EQ(f.compile(c.source), "");
+        EXPECT_GT(f.state.compile_error_line, 0);
+        EXPECT_EQ(f.last_message(), c.message);
+        EXPECT_EQ(f.state.shown_messages.size(), 1u);
+    }
+}
+
 }   // namespace
 }   // namespace basic

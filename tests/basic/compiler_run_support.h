@@ -20,11 +20,10 @@ struct ProgramRun {
     bool halted = false;
 };
 
+// Where the assembled code ends, also past FFFFh, as the compile commands ask it.
 inline std::optional<long> assembled_end(const std::string& text)
 {
-    assembler::Assembly a = assembler::assemble_text(text, {});
-    if (a.error_count != 0) return std::nullopt;
-    return a.last_address + 1;
+    return assembler::code_extent(text, {});
 }
 
 // Assembles the compiled file, loads it at 0000H over memory prepared by the

@@ -130,7 +130,18 @@ TEST(Includes, ErrorInAnIncludedBasicFileNamesItsOwnLine)
     EXPECT_EQ(f.state.compile_error_include_line, 3);
     EXPECT_EQ(f.shown_file, f.path() + "TWO.BAS");
     EXPECT_EQ(f.shown_line, 3);
-    EXPECT_EQ(f.last_message(), "Error in line 14:\r\nPoke 5,5\r\nSyntax error.");
+    EXPECT_EQ(f.last_message(), "Error in line 3 of the included file " + f.path()
+                                    + "TWO.BAS:\r\nPoke 5,5\r\nSyntax error.");
+}
+
+// Only lines of an included file are renamed: the main text's lines, also after
+// the Include line, keep their number.
+TEST(Includes, ErrorsInTheMainTextKeepTheirOwnNumbering)
+{
+    IncludeFolder f("Poke 3, 3\n", "\tnop\r\n");
+    f.compile("Dim s As Short\nInclude \"TWO.BAS\"\nPoke 6,6\n");
+    EXPECT_EQ(f.state.compile_error_line, 3);
+    EXPECT_EQ(f.last_message(), "Error in line 3:\r\nPoke 6,6\r\nSyntax error.");
 }
 
 TEST(Includes, ErrorInAnIncludedAssemblerFileIsNamedInASecondBox)

@@ -138,6 +138,33 @@ TEST_F(CompileFixture, ACompileErrorMarksItsLineAndWritesNothing)
     EXPECT_EQ(dialogs.messages().size(), 3);   // the compiler's own message each time
 }
 
+// F8 and F9 refuse a program whose code would run into its variables: one
+// message with the addresses, nothing assembled or loaded. F7 assembles
+// nothing and leaves the check to them.
+TEST_F(CompileFixture, AProgramRunningIntoItsVariablesIsNeitherAssembledNorLoaded)
+{
+    std::string text = "Define RAMEND = 4095\r\nDim a, b As Integer\r\n";
+    for (int n = 0; n < 500; ++n) text += "a = a + 1\r\n";
+    window.text = text;
+    for (auto command :
+         {&BasicCompileCommands::compile_assemble, &BasicCompileCommands::compile_assemble_load}) {
+        dialogs.clear_shown();
+        (commands.*command)();
+        EXPECT_GT(commands.compiler().compile_error_line, 0);
+        EXPECT_FALSE(exists("prog.obj"));
+        EXPECT_EQ(shell.loads, 0);
+        EXPECT_TRUE(window.notices.empty());
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.messages()[0].contains(
+            QStringLiteral("leaves no room for the stack below the variables at 0EFCH. Set a "
+                           "higher RAMEND or make the program smaller.")))
+            << dialogs.messages()[0].toStdString();
+    }
+    commands.compile();
+    EXPECT_EQ(commands.compiler().compile_error_line, 0);
+    EXPECT_TRUE(exists("prog.asm"));
+}
+
 TEST_F(CompileFixture, AnErrorInAnIncludedFileShowsThatFileAndLine)
 {
     QFile inc(path(QStringLiteral("part.bas")));
@@ -148,6 +175,11 @@ TEST_F(CompileFixture, AnErrorInAnIncludedFileShowsThatFileAndLine)
     commands.compile();
     EXPECT_EQ(window.include_path, path(QStringLiteral("part.bas")));
     EXPECT_EQ(window.include_line, 2);
+    ASSERT_FALSE(dialogs.messages().isEmpty());
+    EXPECT_TRUE(dialogs.messages().back().startsWith(
+        QStringLiteral("Error in line 2 of the included file ") + path(QStringLiteral("part.bas"))
+        + QStringLiteral(":\r\nPoke 2,\r\n")))
+        << dialogs.messages().back().toStdString();
     const int line = static_cast<int>(commands.compiler().compile_error_line);
     EXPECT_GT(line, 2);   // past the end of the main text
     EXPECT_EQ(window.calls.back(), "goto_line " + std::to_string(line));

@@ -229,17 +229,43 @@ TEST(ExplorerScan, IncludeLineNamesItsFileByTheFirstQuotedText)
     }
 }
 
-TEST(ExplorerScan, FileIncludedTwiceIsReadOnceAndCountsTwice)
+TEST(ExplorerScan, FileIncludedTwiceIsReadAndListedOnce)
 {
     FakeFiles f;
     f.files["/src/inc.bas"] = "Dim g As Short";
-    const ExplorerLists l =
-        explorer_build(crlf_text({"Include \"inc.bas\"", "Include \"inc.bas\"",
-                                  "Include \"gone.bas\"", "Include \"gone.bas\""}),
-                       "/src/", f.reader());
+    f.files["/src/other.bas"] = "Dim o As Long";
+    const ExplorerLists l = explorer_build(
+        crlf_text({"Include \"inc.bas\"", "Include \"inc.bas\"", "Include \"gone.bas\"",
+                   "Include \"other.bas\"", "Include \"gone.bas\"", "Include \"inc.bas\""}),
+        "/src/", f.reader());
     EXPECT_EQ(l.explorer_vars,
-              (Lines{"g   (short) (global) (included)", "g   (short) (global) (included)"}));
-    EXPECT_EQ(f.reads, (std::map<std::string, int>{{"/src/inc.bas", 1}, {"/src/gone.bas", 1}}));
+              (Lines{"g   (short) (global) (included)", "o   (long) (global) (included)"}));
+    EXPECT_EQ(f.reads, (std::map<std::string, int>{
+                           {"/src/inc.bas", 1}, {"/src/gone.bas", 1}, {"/src/other.bas", 1}}));
+}
+
+// Entries name their scope by its first 64 characters, so a long procedure name
+// with many variables cannot make the lists grow with the square of the text.
+TEST(ExplorerScan, ListsStayInProportionToTheText)
+{
+    const std::string name(20000, 'p');
+    std::string text = "Dim g As Short\r\nEnd\r\nProc " + name + "(a As Integer, b As Long)\r\n";
+    for (int i = 0; i < 2000; ++i) text += "Dim v" + std::to_string(i) + " As Short\r\n";
+    text += "End Proc\r\n" + name + ":\r\nConst K = 1\r\nReturn\r\n";
+    FakeFiles f;
+    f.files["/src/inc.bas"] = text;
+    for (int i = 0; i < 200; ++i) text += "Include \"inc.bas\"\r\n";
+    const ExplorerLists l = explorer_build(text, "/src/", f.reader());
+    const std::string shown = name.substr(0, 64);
+    ASSERT_EQ(l.explorer_vars.size(), 2 * (1 + 2 + 2000));   // the main text and one include
+    EXPECT_EQ(l.explorer_vars[1], "a   (integer) (" + shown + ")");
+    EXPECT_EQ(l.explorer_vars[3], "v0   (short) (" + shown + ")");
+    EXPECT_EQ(l.explorer_symbols[0], "K   (const 1) (" + shown + ")");
+    std::size_t bytes = 0;
+    for (const auto* list : {&l.explorer_vars, &l.explorer_symbols, &l.explorer_subs,
+                             &l.explorer_procs, &l.explorer_funcs})
+        for (const std::string& entry : *list) bytes += entry.size();
+    EXPECT_LT(bytes, 4 * (text.size() + f.files["/src/inc.bas"].size()));
 }
 
 TEST(ExplorerScan, FilesOnDiskAreReadOnlyWhenRegular)

@@ -1,4 +1,4 @@
-#include "services/auto_start.h"
+#include "services/autostart/auto_start.h"
 
 #include "temp_settings.h"
 

@@ -1,4 +1,4 @@
-#include "services/bug_report_form.h"
+#include "services/network/bug_report_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/bug_report_system.h"
+#include "services/network/bug_report_system.h"
 
 #include "platform/settings_store.h"
 #include "tests/support/temp_folder.h"

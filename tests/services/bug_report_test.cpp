@@ -1,9 +1,9 @@
-#include "services/bug_report.h"
+#include "services/network/bug_report.h"
 
 #include "loopback_server.h"
 #include "tests/support/qt_print.h"
 #include "platform/settings_store.h"
-#include "services/bug_report_system.h"
+#include "services/network/bug_report_system.h"
 #include "tests/support/temp_folder.h"
 
 #include <QSignalSpy>

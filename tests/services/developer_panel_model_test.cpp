@@ -1,4 +1,4 @@
-#include "services/developer_panel_model.h"
+#include "services/developer/developer_panel_model.h"
 
 #include "asm/protected_lines.h"
 #include "basic/compiler.h"

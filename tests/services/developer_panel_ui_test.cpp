@@ -1,8 +1,8 @@
 #include "asmedit/assembler_editor_join.h"
 #include "basicedit/basic_compiler_window.h"
 #include "basicedit/basic_editor_join.h"
-#include "services/developer_panel_join.h"
-#include "services/developer_panel_window.h"
+#include "services/developer/developer_panel_join.h"
+#include "services/developer/developer_panel_window.h"
 #include "tests/shell_ui/main_fixture.h"
 
 #include <QCheckBox>

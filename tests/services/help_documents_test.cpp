@@ -1,4 +1,4 @@
-#include "services/help_documents.h"
+#include "services/help/help_documents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/help_export.h"
+#include "services/help/help_export.h"
 
 #include <gtest/gtest.h>
 

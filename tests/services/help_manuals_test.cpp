@@ -1,6 +1,6 @@
-#include "services/help_documents.h"
-#include "services/help_navigation.h"
-#include "services/help_text.h"
+#include "services/help/help_documents.h"
+#include "services/help/help_navigation.h"
+#include "services/help/help_text.h"
 
 #include "basic/keyword_table.h"
 #include "tests/basic/compiler_run_support.h"

@@ -1,4 +1,4 @@
-#include "services/help_navigation.h"
+#include "services/help/help_navigation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/help_text.h"
+#include "services/help/help_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/update_config.h"
+#include "services/network/update_config.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,8 +2,8 @@
 // 127.0.0.1, for looking at them on a desktop: a check that finds another
 // version, and a report that the test site accepts. Not a test and not shipped.
 #include "loopback_server.h"
-#include "services/bug_report_window.h"
-#include "services/update_check_window.h"
+#include "services/network/bug_report_window.h"
+#include "services/network/update_check_window.h"
 #include "shell/run/pacer.h"
 #include "tests/support/test_context.h"
 

@@ -1,4 +1,4 @@
-#include "services/shortcut_commands.h"
+#include "services/shortcuts/shortcut_commands.h"
 
 #include "temp_settings.h"
 

@@ -1,4 +1,4 @@
-#include "services/shortcut_config.h"
+#include "services/shortcuts/shortcut_config.h"
 
 #include "temp_settings.h"
 

@@ -1,4 +1,4 @@
-#include "services/shortcut_layout.h"
+#include "services/shortcuts/shortcut_layout.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
-#include "services/shortcut_config_dialog.h"
-#include "services/shortcut_panel_join.h"
-#include "services/shortcut_panel_widget.h"
+#include "services/shortcuts/shortcut_config_dialog.h"
+#include "services/shortcuts/shortcut_panel_join.h"
+#include "services/shortcuts/shortcut_panel_widget.h"
 #include "tests/shell_ui/main_fixture.h"
 
 #include <QMouseEvent>

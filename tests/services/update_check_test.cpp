@@ -1,4 +1,4 @@
-#include "services/update_check.h"
+#include "services/network/update_check.h"
 
 #include "loopback_server.h"
 #include "tests/support/qt_print.h"

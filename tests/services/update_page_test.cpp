@@ -1,4 +1,4 @@
-#include "services/update_page.h"
+#include "services/network/update_page.h"
 
 #include <gtest/gtest.h>
 

@@ -190,6 +190,22 @@ TEST_F(CompileWindowFixture, AnErrorInAnIncludedFileOpensItInTheSecondEditor)
     EXPECT_EQ(w2->editor()->marker_lines(SourceEditor::error_line), std::vector<int>{2});
 }
 
+// The save a compile makes first does not rescan the explorer: the compile's
+// own rescan comes once it has ended. A plain Save still rescans.
+TEST_F(CompileWindowFixture, ACompileScansTheSourceExplorerOnce)
+{
+    write(QStringLiteral("prog.bas"), loop_program);
+    open(QStringLiteral("prog.bas"));
+    int scans = 0;
+    w->explorer_refresh_hook = [&scans] { ++scans; };
+    for (const char* item : {"menucompile", "menucompileassemble", "menucompileload", "menusave"}) {
+        SCOPED_TRACE(item);
+        scans = 0;
+        trigger(item);
+        EXPECT_EQ(scans, 1);
+    }
+}
+
 // F9 during a run at Slow: one stop request, one run report, then the new program.
 TEST_F(CompileWindowFixture, LoadDuringASlowRunEndsItOnceAndLoadsTheNewProgram)
 {

@@ -1,8 +1,8 @@
-#include "services/bug_report_window.h"
+#include "services/network/bug_report_window.h"
 
 #include "loopback_server.h"
-#include "services/network_join.h"
-#include "services/update_check_window.h"
+#include "services/network/network_join.h"
+#include "services/network/update_check_window.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_context.h"
 

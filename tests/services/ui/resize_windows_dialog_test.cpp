@@ -1,4 +1,4 @@
-#include "services/resize_windows_dialog.h"
+#include "services/themes/resize_windows_dialog.h"
 #include "tests/shell_ui/main_fixture.h"
 
 #include <QPushButton>

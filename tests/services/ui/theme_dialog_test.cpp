@@ -1,6 +1,6 @@
-#include "services/theme_dialog.h"
-#include "services/theme_join.h"
-#include "services/theme_table.h"
+#include "services/themes/theme_dialog.h"
+#include "services/themes/theme_join.h"
+#include "look/theme_table.h"
 #include "tests/shell_ui/main_fixture.h"
 
 #include <QCheckBox>
@@ -10,17 +10,17 @@
 
 namespace {
 
-using services::ThemeColor;
+using look::ThemeColor;
 using services::ThemeDialog;
 
-QColor rgb(services::Rgb c)
+QColor rgb(look::Rgb c)
 {
     return QColor::fromRgb(c);
 }
 
 QColor theme_color(const char* theme, ThemeColor c)
 {
-    return rgb(services::find_theme(theme)->color(c));
+    return rgb(look::find_theme(theme)->color(c));
 }
 
 // A main window loaded over its settings, and the theme dialog over it.
@@ -37,7 +37,7 @@ struct ThemeDialogFixture : MainFixture {
     }
     QLabel* label(const char* theme) const
     {
-        for (std::size_t i = 0; i < services::theme_count; ++i)
+        for (std::size_t i = 0; i < look::theme_count; ++i)
             if (dialog->theme_label(i)->text() == QLatin1String(theme))
                 return dialog->theme_label(i);
         return nullptr;
@@ -106,7 +106,7 @@ TEST_F(ThemeDialogFixture, SelectStoresTheNameOfTheMoment)
         SCOPED_TRACE(k.stored);
         open(k.stored, "1");
         const QColor value_back = rgb(ctx.theme.color(ThemeColor::value_back));
-        for (std::size_t i = 0; i < services::theme_count; ++i) {
+        for (std::size_t i = 0; i < look::theme_count; ++i) {
             QLabel* l = dialog->theme_label(i);
             EXPECT_EQ(l->palette().color(QPalette::Window) != value_back,
                       k.marked && l->text() == QLatin1String(k.marked))

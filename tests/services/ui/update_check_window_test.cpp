@@ -1,4 +1,4 @@
-#include "services/update_check_window.h"
+#include "services/network/update_check_window.h"
 
 #include "loopback_server.h"
 #include "tests/support/qt_print.h"

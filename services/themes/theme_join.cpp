@@ -1,0 +1,86 @@
+#include "services/themes/theme_join.h"
+
+#include "platform/dialog_service.h"
+#include "platform/settings_store.h"
+#include "services/themes/resize_windows_dialog.h"
+#include "services/themes/theme_dialog.h"
+#include "shell/app_context.h"
+#include "shell/main_window.h"
+#include "shell/windows/window_registry.h"
+
+#include <QFontDialog>
+
+namespace services {
+
+ThemeJoin::ThemeJoin(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                     shell::MainWindow& main)
+    : QObject(&main), m_ctx(ctx), m_windows(windows), m_main(main)
+{
+    choose_font = [this](const QString& preset) -> std::optional<QString> {
+        QFont f(preset);
+        f.setPointSize(8);
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, f, &m_main);
+        if (!ok) return std::nullopt;
+        return chosen.family();
+    };
+}
+
+void ThemeJoin::settheme_all()
+{
+    m_windows.settheme_all(&m_main);
+}
+
+void ThemeJoin::change_color_theme()
+{
+    ThemeDialog d(
+        m_ctx, [this] { settheme_all(); }, &m_main);
+    d.exec();
+}
+
+void ThemeJoin::change_main_font()
+{
+    m_ctx.dialogs.message_box(QStringLiteral("Please be careful with this command.\r\n"
+                                             "The default font is Tahoma.\r\n"
+                                             "Previously, the default font was Microsoft Sans "
+                                             "Serif..."),
+                              platform::MsgStyle::plain);
+    const QString preset =
+        QString::fromStdString(m_ctx.settings.get_setting("Main Font", "Tahoma"));
+    // A cancelled dialog gives the preset back, which is stored and applied again.
+    const QString name = choose_font(preset).value_or(preset).trimmed();
+    if (name.isEmpty()) return;
+    m_ctx.settings.save_setting("Main Font", name.toStdString());
+    m_windows.setfont_all(&m_main);
+    // The shortcut buttons take their widths from the font.
+    if (m_ctx.services.shortcuts_layout_main) m_ctx.services.shortcuts_layout_main();
+}
+
+void ThemeJoin::resize_windows()
+{
+    ResizeWindowsDialog d(m_ctx,
+                          {[this] {
+                               m_main.look().apply_scale();
+                               if (m_ctx.services.shortcuts_layout_main)
+                                   m_ctx.services.shortcuts_layout_main();
+                           },
+                           [this] { m_windows.rescale_windows(); }},
+                          &m_main);
+    d.exec();
+}
+
+ThemeJoin* install_theme_items(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                               shell::MainWindow& main)
+{
+    auto* join = new ThemeJoin(ctx, windows, main);
+    ctx.services.dialogs_by_item[QStringLiteral("menucolors")] = [join] {
+        join->change_color_theme();
+    };
+    ctx.services.dialogs_by_item[QStringLiteral("menumainfont")] = [join] {
+        join->change_main_font();
+    };
+    ctx.services.dialogs_by_item[QStringLiteral("menuresize")] = [join] { join->resize_windows(); };
+    return join;
+}
+
+}   // namespace services
