@@ -6,6 +6,7 @@
 #include "shell/windows/window_positions.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -36,7 +37,21 @@ namespace {
 // removed monitor) becomes the middle of the window's screen.
 QPoint on_a_screen(const QWidget* w, QPoint place, QSize outer)
 {
-    if (QGuiApplication::screenAt(QRect(place, outer).center())) return place;
+    if (const QScreen* at = QGuiApplication::screenAt(QRect(place, outer).center())) {
+        // A frame that hangs off the screens (a size from a larger monitor) moves
+        // onto the screen of its middle, so its title bar and close box can be reached.
+        QRegion room;
+        for (const QScreen* s : QGuiApplication::screens()) room += s->availableGeometry();
+        const QRect frame(place, outer);
+        const QRect r = at->availableGeometry();
+        // A frame larger than the room keeps its place: moving it would not help.
+        if (room.intersected(frame) == QRegion(frame) || outer.width() > r.width()
+            || outer.height() > r.height())
+            return place;
+        const int x = std::max(std::min(place.x(), r.right() + 1 - outer.width()), r.left());
+        const int y = std::max(std::min(place.y(), r.bottom() + 1 - outer.height()), r.top());
+        return {x, y};
+    }
     const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!s) return place;
     const QRect r = s->availableGeometry();
