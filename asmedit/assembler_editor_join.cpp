@@ -1,11 +1,11 @@
 #include "asmedit/assembler_editor_join.h"
+#include "asmedit/asmedit_command_ids.h"
 
-#include "asmedit/assembler_editor_shell.h"
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/editor_setup_dialog.h"
+#include "editor/editor_shell_join.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
-#include "shell/boxes/box_service.h"
 #include "shell/main_window.h"
 #include "shell/run/run_control.h"
 
@@ -13,36 +13,6 @@
 
 namespace asmedit {
 namespace {
-
-// The shell as the editor sees it: the main window's loader and menus, the run control.
-class ShellLink final : public AsmEditorShell {
-public:
-    ShellLink(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main)
-        : m_ctx(ctx), m_run(run), m_main(main)
-    {
-    }
-    bool sim_running() const override { return m_run.state.sim_running; }
-    shell::SimRate sim_rate() const override { return m_run.state.sim_rate; }
-    void start() override { m_run.start(); }
-    void stop() override { m_run.stop(); }
-    void step() override { m_run.step(); }
-    void select_rate(shell::SimRate rate) override { m_run.select_rate(rate); }
-    void disable_main_menus() override { m_main.disable_main_menus(); }
-    void enable_main_menus() override { m_main.enable_main_menus(); }
-    void clear_memory() override { m_main.clear_memory(); }
-    void load_program_file(const QString& path) override { m_main.load_program_file(path); }
-    bool program_loading() const override { return m_main.program_loading(); }
-    bool info_popup_open() const override
-    {
-        auto* d = dynamic_cast<shell::WidgetDialogService*>(&m_ctx.dialogs);
-        return d && d->popup_window().open();
-    }
-
-private:
-    shell::AppContext& m_ctx;
-    shell::RunControl& m_run;
-    shell::MainWindow& m_main;
-};
 
 // The editor's part of the step calls.
 class EditorSteps final : public shell::StepCalls {
@@ -98,7 +68,7 @@ public:
 private:
     shell::AppContext& m_ctx;
     shell::RunControl& m_run;
-    ShellLink m_link;
+    editor::ShellEditorLink m_link;
     shell::WindowRegistry& m_windows;
     std::unique_ptr<AssemblerEditorWindow> m_window;
     std::unique_ptr<EditorSteps> m_steps;
@@ -110,11 +80,10 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& 
              shell::WindowRegistry& windows)
 {
     auto* join = new Join(ctx, run, main, windows);
-    ctx.services.add_tool(QStringLiteral("menuassembler"),
-                          [join] { join->window().open_window(); });
+    ctx.services.add_tool(cmd::menuassembler, [join] { join->window().open_window(); });
     ctx.services.show_assembler_source = [join] { join->window().show_source_from_setting(); };
     ctx.services.asm_keyword_log = [join] { return join->window().keyword_load_log(); };
-    ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")] = [&ctx, &main] {
+    ctx.services.dialogs_by_item[cmd::menueditorsetup] = [&ctx, &main] {
         run_editor_setup(ctx, &main);
     };
 }

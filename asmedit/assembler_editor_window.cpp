@@ -1,9 +1,11 @@
 // The assembler editor window as a frame: panes, splitter, menus, load and close.
 #include "asmedit/assembler_editor_window.h"
+#include "asmedit/asmedit_command_ids.h"
 
-#include "asmedit/assembler_editor_shell.h"
-#include "asmedit/assembler_editor_window_settings.h"
+#include "editor/editor_shell.h"
+#include "editor/source_file_window_settings.h"
 #include "asmedit/source_commands.h"
+#include "editor/source_text_rules.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
 #include "platform/latin1.h"
@@ -73,40 +75,14 @@ int setting_number(const platform::SettingsStore& store, const std::string& name
     return platform::rounded_int(platform::leading_number(store.get_setting(name, dflt)));
 }
 
-// Keeps the panes' wheel turns for the window, which scrolls by its own step.
-class WheelFilter : public QObject {
-public:
-    WheelFilter(AssemblerEditorWindow* w, const platform::SettingsStore& store)
-        : QObject(w), m_w(w), m_store(store)
-    {
-    }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Wheel && m_store.get_setting_long("Mouse Wheel Enabled", 1) != 0) {
-            auto* we = static_cast<QWheelEvent*>(e);
-            if (we->angleDelta().y() == 0) return false;
-            m_w->mouse_wheel(0, we->angleDelta().y(), 0, 0);
-            return true;
-        }
-        (void)o;
-        return false;
-    }
-
-private:
-    AssemblerEditorWindow* m_w;
-    const platform::SettingsStore& m_store;
-};
-
 }   // namespace
 
 AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
-                                             AsmEditorShell& shell)
-    : ToolWindowOf(ctx, windows, form_number, nullptr), m_shell(shell), m_keywords(ctx.window_open)
+                                             editor::EditorShell& shell)
+    : SourceFileWindow(ctx, windows, form_number, assembler_source_kind, nullptr), m_shell(shell),
+      m_keywords(ctx.window_open)
 {
-    set_file({});
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
-    m_source = new platform::SourceEditor(central);
+    QWidget* central = centralWidget();
     m_listing = new platform::SourceEditor(central);
     m_listing->setFocusPolicy(Qt::ClickFocus);   // out of the tab order
     m_splitter = new SplitterBar(this, central);
@@ -121,9 +97,7 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::Wind
     box->addWidget(m_label2);
     m_progress->resize(240, 90);
     m_progress->hide();
-    auto* wheel = new WheelFilter(this, ctx.settings);
-    for (platform::SourceEditor* p : {m_source, m_listing})
-        p->viewport()->installEventFilter(wheel);
+    take_wheel_of(m_listing->viewport());
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &AssemblerEditorWindow::assemble_and_load);
     build_menus();
@@ -148,44 +122,29 @@ void AssemblerEditorWindow::build_menus()
     auto on = [this](QAction* a, void (AssemblerEditorWindow::*f)()) {
         connect(a, &QAction::triggered, this, [this, f] { (this->*f)(); });
     };
-    QMenu* file = m_named.add_menu(QStringLiteral("menu1"), QStringLiteral("&File"));
-    on(m_named.add_action(file, QStringLiteral("menunew"), QStringLiteral("&New"),
-                          K(Qt::CTRL | Qt::Key_N)),
-       &AssemblerEditorWindow::new_source);
-    on(m_named.add_action(file, QStringLiteral("menuopen"), QStringLiteral("&Open"),
-                          K(Qt::CTRL | Qt::Key_O)),
-       &AssemblerEditorWindow::open_source);
-    on(m_named.add_action(file, QStringLiteral("menureload"), QStringLiteral("Reload"),
-                          K(Qt::Key_F5)),
-       &AssemblerEditorWindow::reload_source);
-    connect(m_named.add_action(file, QStringLiteral("menusave"), QStringLiteral("&Save"),
-                               K(Qt::CTRL | Qt::Key_S)),
-            &QAction::triggered, this, [this] { save_source(); });
-    connect(m_named.add_action(file, QStringLiteral("menusaveas"), QStringLiteral("Save &As")),
-            &QAction::triggered, this, [this] { save_source_as(); });
-    on(m_named.add_action(file, QStringLiteral("menuprint"), QStringLiteral("&Print Source"),
-                          K(Qt::CTRL | Qt::Key_P)),
-       &AssemblerEditorWindow::print_source);
-    on(m_named.add_action(file, QStringLiteral("menuprintlisting"),
-                          QStringLiteral("Print Listing")),
+    QMenu* file = build_file_menu(QStringLiteral("&Print Source"), [this, &on](QMenu* file) {
+        on(m_named.add_action(file, cmd::menureload, QStringLiteral("Reload"), K(Qt::Key_F5)),
+           &AssemblerEditorWindow::reload_source);
+    });
+    on(m_named.add_action(file, cmd::menuprintlisting, QStringLiteral("Print Listing")),
        &AssemblerEditorWindow::print_listing);
 
-    QMenu* edit = m_named.add_menu(QStringLiteral("menu2"), QStringLiteral("&Edit"));
-    connect(m_named.add_action(edit, QStringLiteral("menustart"),
-                               QStringLiteral("Start Simulation"), K(Qt::CTRL | Qt::Key_F1)),
+    QMenu* edit = m_named.add_menu(cmd::menu2, QStringLiteral("&Edit"));
+    connect(m_named.add_action(edit, cmd::menustart, QStringLiteral("Start Simulation"),
+                               K(Qt::CTRL | Qt::Key_F1)),
             &QAction::triggered, this, [this] {
                 if (!m_shell.sim_running()) m_shell.start();
                 else popup(QStringLiteral("Simulation already running..."));
             });
-    connect(m_named.add_action(edit, QStringLiteral("menustop"), QStringLiteral("Stop Simulation"),
+    connect(m_named.add_action(edit, cmd::menustop, QStringLiteral("Stop Simulation"),
                                K(Qt::CTRL | Qt::Key_F2)),
             &QAction::triggered, this, [this] { m_shell.stop(); });
-    connect(m_named.add_action(edit, QStringLiteral("menustep"),
-                               QStringLiteral("Simulation - Step"), K(Qt::Key_F2)),
-            &QAction::triggered, this, [this] {
-                if (m_shell.sim_rate() == shell::SimRate::step_by_step) m_shell.step();
-                else popup(QStringLiteral("Simulation is not in Step By Step mode..."));
-            });
+    connect(
+        m_named.add_action(edit, cmd::menustep, QStringLiteral("Simulation - Step"), K(Qt::Key_F2)),
+        &QAction::triggered, this, [this] {
+            if (m_shell.sim_rate() == shell::SimRate::step_by_step) m_shell.step();
+            else popup(QStringLiteral("Simulation is not in Step By Step mode..."));
+        });
     struct Resume {
         const char* name;
         const char* caption;
@@ -193,91 +152,49 @@ void AssemblerEditorWindow::build_menus()
         shell::SimRate rate;
     };
     using shell::SimRate;
-    for (const Resume& r : {Resume{"menuresume4", "Resume With Fast", K(), SimRate::fast},
-                            Resume{"menuresume5", "Resume With Extremely Fast",
+    for (const Resume& r : {Resume{cmd::menuresume4, "Resume With Fast", K(), SimRate::fast},
+                            Resume{cmd::menuresume5, "Resume With Extremely Fast",
                                    K(Qt::CTRL | Qt::Key_F3), SimRate::extremely_fast},
-                            Resume{"menuresume6", "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4),
-                                   SimRate::ultimate}}) {
+                            Resume{cmd::menuresume6, "Resume With Ultimate",
+                                   K(Qt::CTRL | Qt::Key_F4), SimRate::ultimate}}) {
         const SimRate rate = r.rate;
         connect(m_named.add_action(edit, QString::fromLatin1(r.name),
                                    QString::fromLatin1(r.caption), r.key),
                 &QAction::triggered, this, [this, rate] { m_shell.select_rate(rate); });
     }
     edit->addSeparator();
-    m_named.add_menu(QStringLiteral("menubookmarks"), QStringLiteral("Bookmarks"), edit);
-    m_named.add_menu(QStringLiteral("menubreakpoints"), QStringLiteral("Breakpoints"), edit);
-    struct PaneCommand {
-        const char* name;
-        const char* caption;
-        QKeySequence key;
-        void (platform::SourceEditor::*f)();
-    };
-    for (const PaneCommand& c : {PaneCommand{"menuundo", "&Undo", K(Qt::CTRL | Qt::Key_Z),
-                                             &platform::SourceEditor::undo_edit},
-                                 PaneCommand{"menuredo", "Re&do", K(Qt::CTRL | Qt::Key_Y),
-                                             &platform::SourceEditor::redo_edit},
-                                 PaneCommand{"menucopy", "&Copy", K(Qt::CTRL | Qt::Key_C),
-                                             &platform::SourceEditor::copy_selection},
-                                 PaneCommand{"menucut", "Cu&t", K(Qt::CTRL | Qt::Key_X),
-                                             &platform::SourceEditor::cut_selection},
-                                 PaneCommand{"menupaste", "&Paste", K(Qt::CTRL | Qt::Key_V),
-                                             &platform::SourceEditor::paste_clipboard}}) {
-        auto f = c.f;
-        QAction* a = m_named.add_action(edit, QString::fromLatin1(c.name),
-                                        QString::fromLatin1(c.caption), c.key);
-        // The pane binds these keys itself while it has the focus.
-        a->setShortcutContext(Qt::WidgetShortcut);
-        connect(a, &QAction::triggered, this, [this, f] { (m_source->*f)(); });
-    }
-    on(m_named.add_action(edit, QStringLiteral("menufind"), QStringLiteral("&Find"),
-                          K(Qt::CTRL | Qt::Key_F)),
-       &AssemblerEditorWindow::find);
-    on(m_named.add_action(edit, QStringLiteral("menufindnext"), QStringLiteral("Find &Next"),
-                          K(Qt::Key_F3)),
-       &AssemblerEditorWindow::find_next);
-    on(m_named.add_action(edit, QStringLiteral("menureplace"), QStringLiteral("R&eplace All"),
-                          K(Qt::CTRL | Qt::Key_H)),
-       &AssemblerEditorWindow::replace_all);
-    on(m_named.add_action(edit, QStringLiteral("menucomment"),
-                          QStringLiteral("Co&mment/Uncomment")),
-       &AssemblerEditorWindow::comment_uncomment);
+    m_named.add_menu(cmd::menubookmarks, QStringLiteral("Bookmarks"), edit);
+    m_named.add_menu(cmd::menubreakpoints, QStringLiteral("Breakpoints"), edit);
+    add_edit_commands(edit);
+    add_comment_command(edit);
     edit->addSeparator();
 
-    QMenu* tools = m_named.add_menu(QStringLiteral("menu3"), QStringLiteral("&Tools"));
-    on(m_named.add_action(tools, QStringLiteral("menuassemble"), QStringLiteral("&Assemble"),
-                          K(Qt::Key_F7)),
+    QMenu* tools = m_named.add_menu(cmd::menu3, QStringLiteral("&Tools"));
+    on(m_named.add_action(tools, cmd::menuassemble, QStringLiteral("&Assemble"), K(Qt::Key_F7)),
        &AssemblerEditorWindow::assemble);
-    on(m_named.add_action(tools, QStringLiteral("menuassembleload"),
-                          QStringLiteral("Assemble && &Load"), K(Qt::Key_F8)),
+    on(m_named.add_action(tools, cmd::menuassembleload, QStringLiteral("Assemble && &Load"),
+                          K(Qt::Key_F8)),
        &AssemblerEditorWindow::assemble_and_load);
 
-    QMenu* options = m_named.add_menu(QStringLiteral("menu4"), QStringLiteral("&Options"));
-    QAction* hex = m_named.add_action(options, QStringLiteral("menusavehex"),
-                                      QStringLiteral("Generate HEX File Also"));
+    QMenu* options = m_named.add_menu(cmd::menu4, QStringLiteral("&Options"));
+    QAction* hex =
+        m_named.add_action(options, cmd::menusavehex, QStringLiteral("Generate HEX File Also"));
     hex->setCheckable(true);
     on(hex, &AssemblerEditorWindow::toggle_gen_hex);
-    QAction* copy = m_named.add_action(options, QStringLiteral("menuobjcopy"),
+    QAction* copy = m_named.add_action(options, cmd::menuobjcopy,
                                        QStringLiteral("Generate OBJ File Copy (Set Extension)"));
     copy->setCheckable(true);
     on(copy, &AssemblerEditorWindow::toggle_obj_copy);
-    on(m_named.add_action(options, QStringLiteral("menuobjfill"),
-                          QStringLiteral("OBJ File Fill Value")),
+    on(m_named.add_action(options, cmd::menuobjfill, QStringLiteral("OBJ File Fill Value")),
        &AssemblerEditorWindow::change_obj_fill);
-    on(m_named.add_action(options, QStringLiteral("menuoffset"),
+    on(m_named.add_action(options, cmd::menuoffset,
                           QStringLiteral("Change Starting Address For OBJ Files Creation")),
        &AssemblerEditorWindow::change_obj_start);
     options->addSeparator();
-    QAction* focus = m_named.add_action(options, QStringLiteral("menufocus"),
-                                        QStringLiteral("Focus With MouseMove"));
-    focus->setCheckable(true);
-    connect(focus, &QAction::triggered, this, [this] {
-        m_focus_mousemove_on = 1 - m_focus_mousemove_on;
-        m_ctx.settings.save_setting_long("Focus With MouseMove - Assembler", m_focus_mousemove_on);
-        apply_focus_mousemove();
-    });
+    add_focus_mousemove_command(options);
 
     m_goto_error = menuBar()->addAction(QStringLiteral("&Go To Next Error"));
-    m_named.add_named(QStringLiteral("menu5"), m_goto_error);
+    m_named.add_named(cmd::menu5, m_goto_error);
     connect(m_goto_error, &QAction::triggered, this, &AssemblerEditorWindow::go_to_next_error);
     m_goto_error->setVisible(false);
 }
@@ -285,23 +202,20 @@ void AssemblerEditorWindow::build_menus()
 void AssemblerEditorWindow::connect_panes()
 {
     using platform::SourceEditor;
-    connect(m_source, &SourceEditor::mouse_move, this, [this] { m_wheel_target = 1; });
-    connect(m_listing, &SourceEditor::mouse_move, this, [this] { m_wheel_target = 2; });
-    connect(m_source, &SourceEditor::focus_in, this, [this] { m_wheel_target = 1; });
-    connect(m_listing, &SourceEditor::focus_in, this, [this] { m_wheel_target = 2; });
+    const auto target = [this](WheelTarget t) { return [this, t] { m_wheel_target = t; }; };
+    connect(m_source, &SourceEditor::mouse_move, this, target(WheelTarget::source));
+    connect(m_listing, &SourceEditor::mouse_move, this, target(WheelTarget::listing));
+    connect(m_source, &SourceEditor::focus_in, this, target(WheelTarget::source));
+    connect(m_listing, &SourceEditor::focus_in, this, target(WheelTarget::listing));
     connect(m_source, &SourceEditor::mouse_down, this, [this](int button) {
         // While the menu bar's Edit menu is disabled (an assembly) its pop-up is too.
-        QMenu* edit = menu(QStringLiteral("menu2"));
+        QMenu* edit = menu(cmd::menu2);
         if (button == 2 && edit->menuAction()->isEnabled()) edit->popup(QCursor::pos());
     });
     connect(m_source, &SourceEditor::new_line, this, [this] {
         const std::string tabs =
-            leading_tabs(m_source->previous_line_text().toLatin1().toStdString());
+            editor::leading_tabs(platform::latin1_bytes(m_source->previous_line_text()));
         if (!tabs.empty()) m_source->insert_text(QString::fromLatin1(tabs.c_str()));
-    });
-    connect(m_source, &SourceEditor::line_numbers_click, this, [this](int button, int line) {
-        if (button == 1) m_source->select_line(line);
-        else if (button == 2) m_source->caret_to_line_start(line);
     });
     auto listing_click = [this](int, int line) { m_listing->caret_to_line_start(line); };
     connect(m_listing, &SourceEditor::line_numbers_click, this, listing_click);
@@ -313,21 +227,21 @@ void AssemblerEditorWindow::on_load()
     const platform::SettingsStore& s = m_ctx.settings;
     read_output_options();
     m_tasm_options = QString::fromLatin1(s.get_setting("TASM Command Line Options", "-80 -b"));
-    m_asm_tracking = s.get_setting_long("Assembler Code Tracking", 1);
-    m_asm_mark_next = s.get_setting_long("Assembler Code Tracking Mark Next", 1);
-    m_asm_keep_in_focus = s.get_setting_long("Assembler Code Tracking Keep In Focus", 1);
-    action(QStringLiteral("menuasstracking"))->setChecked(m_asm_tracking == 1);
-    action(QStringLiteral("menuassmarknext"))->setChecked(m_asm_mark_next == 1);
-    action(QStringLiteral("menuassfocus"))->setChecked(m_asm_keep_in_focus == 1);
+    m_asm_tracking = s.get_setting_long("Assembler Code Tracking", 1) == 1;
+    m_asm_mark_next = s.get_setting_long("Assembler Code Tracking Mark Next", 1) == 1;
+    m_asm_keep_in_focus = s.get_setting_long("Assembler Code Tracking Keep In Focus", 1) == 1;
+    action(cmd::menuasstracking)->setChecked(m_asm_tracking);
+    action(cmd::menuassmarknext)->setChecked(m_asm_mark_next);
+    action(cmd::menuassfocus)->setChecked(m_asm_keep_in_focus);
     init_assembler_window();
     if (setting_number(s, "Auto Start Asm", "1") == 1) autostartload();
 }
 
 void AssemblerEditorWindow::set_up_pane(platform::SourceEditor* pane, bool listing)
 {
-    apply_editor_settings_a(m_ctx.settings, *pane);
+    editor::apply_editor_settings_a(m_ctx.settings, *pane);
     pane->clear_editor();
-    pane->set_syntax_language(2);
+    pane->set_syntax_language(platform::SyntaxLanguage::assembler);
     if (listing) pane->set_read_only(true);
     pane->finish_setup();
     auto to_pane = [pane](const std::string& w) {
@@ -361,15 +275,12 @@ void AssemblerEditorWindow::init_assembler_window()
     m_tracking_display_mode =
         m_ctx.settings.get_setting_long("Assembler Code Tracking Display Mode", 3);
     m_source->setFocus();
-    m_wheel_target = 1;
+    m_wheel_target = WheelTarget::source;
     clear_error_marks();
-    m_focus_mousemove_on = m_ctx.settings.get_setting_long("Focus With MouseMove - Assembler", 1);
+    read_focus_mousemove();
     apply_focus_mousemove();
-    m_bookmarks_enabled = m_ctx.settings.get_setting_long("Assembler Enable Bookmarks", 1);
-    m_breakpoints_enabled = m_ctx.settings.get_setting_long("Assembler Enable Breakpoints", 1);
-    m_save_marks = m_ctx.settings.get_setting_long("Assembler Save Bookmarks And Breakpoints", 1);
-    m_hpanel_enabled = m_ctx.settings.get_setting_long("Assembler Show Help Panel", 1);
-    m_hpanel_color_mode = m_ctx.settings.get_setting_long("Assembler Show Help Panel Mode", 1);
+    read_marks_options();
+    read_help_panel_switch();
     m_hpanel_visible = false;
     apply_marks_options();
     read_autosave_settings();
@@ -377,24 +288,23 @@ void AssemblerEditorWindow::init_assembler_window()
     layout_panes();
 }
 
-void AssemblerEditorWindow::apply_focus_mousemove()
+void AssemblerEditorWindow::focus_mousemove_applied(bool on)
 {
-    action(QStringLiteral("menufocus"))->setChecked(m_focus_mousemove_on == 1);
-    m_source->set_focus_with_mousemove(m_focus_mousemove_on == 1);
-    m_listing->set_focus_with_mousemove(m_focus_mousemove_on == 1);
+    m_listing->set_focus_with_mousemove(on);
 }
 
 void AssemblerEditorWindow::prepare_assembler_edit_menu()
 {
     const bool running = m_shell.sim_running();
     m_tables_stale_for_run = false;   // a new run, or the end of one
-    for (const char* name : {"menustop", "menustep", "menuresume4", "menuresume5", "menuresume6"})
+    for (const char* name :
+         {cmd::menustop, cmd::menustep, cmd::menuresume4, cmd::menuresume5, cmd::menuresume6})
         action(QString::fromLatin1(name))->setVisible(running);
 }
 
 void AssemblerEditorWindow::disable_assembler_menus()
 {
-    for (const char* name : {"menu1", "menu2", "menu3", "menu4"})
+    for (const char* name : {cmd::menu1, cmd::menu2, cmd::menu3, cmd::menu4})
         menu(QString::fromLatin1(name))->menuAction()->setEnabled(false);
     m_ctx.pacer.yield();
     m_ctx.pacer.yield();
@@ -402,7 +312,7 @@ void AssemblerEditorWindow::disable_assembler_menus()
 
 void AssemblerEditorWindow::enable_assembler_menus()
 {
-    for (const char* name : {"menu1", "menu2", "menu3", "menu4"})
+    for (const char* name : {cmd::menu1, cmd::menu2, cmd::menu3, cmd::menu4})
         menu(QString::fromLatin1(name))->menuAction()->setEnabled(true);
     m_ctx.pacer.yield();
     m_ctx.pacer.yield();
@@ -451,9 +361,9 @@ void AssemblerEditorWindow::changeEvent(QEvent* e)
 
 void AssemblerEditorWindow::mouse_wheel(int, int rotation, int, int)
 {
-    platform::SourceEditor* pane = m_wheel_target == 1   ? m_source
-                                   : m_wheel_target == 2 ? m_listing
-                                                         : nullptr;
+    platform::SourceEditor* pane = m_wheel_target == WheelTarget::source    ? m_source
+                                   : m_wheel_target == WheelTarget::listing ? m_listing
+                                                                            : nullptr;
     if (!pane) return;
     if (pane == m_source) hpanel_hide();
     if (rotation >= 0) pane->wheel_scroll_up();
@@ -463,17 +373,12 @@ void AssemblerEditorWindow::mouse_wheel(int, int rotation, int, int)
 void AssemblerEditorWindow::on_unload()
 {
     m_retry.stop();
-    m_autosave_timer.stop();
+    stop_autosave();
 }
 
 void AssemblerEditorWindow::popup(const QString& text)
 {
     m_ctx.dialogs.popup(this, text);
-}
-
-void AssemblerEditorWindow::notice(const QString& text)
-{
-    m_ctx.notice(text, platform::MsgStyle::information, this);
 }
 
 }   // namespace asmedit

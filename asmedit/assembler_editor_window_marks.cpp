@@ -1,8 +1,10 @@
 // Bookmarks, source breakpoints, the help panel and code tracking.
-#include "asmedit/assembler_editor_shell.h"
+#include "editor/editor_shell.h"
+#include "asmedit/asmedit_command_ids.h"
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/code_tracking.h"
 #include "core/machine.h"
+#include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -26,7 +28,7 @@ constexpr int panel_line_height = 16;
 
 std::vector<int> lines_of(const QString& list)
 {
-    return platform::parse_mark_list(list.toLatin1().toStdString());
+    return platform::parse_mark_list(platform::latin1_bytes(list));
 }
 
 // Forwards clicks on the panel's lines and wheel turns over the panel.
@@ -88,67 +90,58 @@ const char* const info_lines[] = {
 void AssemblerEditorWindow::build_marks_menus()
 {
     using K = QKeySequence;
-    QMenu* bm = menu(QStringLiteral("menubookmarks"));
-    QMenu* bp = menu(QStringLiteral("menubreakpoints"));
-    m_named.add_command(bm, "menutogglebookmark", "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B),
+    QMenu* bm = menu(cmd::menubookmarks);
+    QMenu* bp = menu(cmd::menubreakpoints);
+    m_named.add_command(bm, cmd::menutogglebookmark, "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B),
                         [this] { m_source->toggle_bookmark(m_source->caret_line()); });
-    m_named.add_command(bm, "menuclearbookmarks", "Clear All Bookmarks", K(),
+    m_named.add_command(bm, cmd::menuclearbookmarks, "Clear All Bookmarks", K(),
                         [this] { m_source->remove_all_bookmarks(); });
     m_named.add_command(
-        bm, "menuprevbookmark", "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11),
+        bm, cmd::menuprevbookmark, "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11),
         [this] { m_source->goto_previous_marker(platform::SourceEditor::bookmark); });
-    m_named.add_command(bm, "menunextbookmark", "Next Bookmark", K(Qt::CTRL | Qt::Key_F12),
+    m_named.add_command(bm, cmd::menunextbookmark, "Next Bookmark", K(Qt::CTRL | Qt::Key_F12),
                         [this] { m_source->goto_next_marker(platform::SourceEditor::bookmark); });
-    m_named.add_command(bp, "menutogglebreakpoint", "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K),
+    m_named.add_command(bp, cmd::menutogglebreakpoint, "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K),
                         [this] {
                             m_source->toggle_breakpoint(m_source->caret_line());
                             assembler_breakpoints();
                         });
-    m_named.add_command(bp, "menuclearbreakpoints", "Clear All Breakpoints", K(), [this] {
+    m_named.add_command(bp, cmd::menuclearbreakpoints, "Clear All Breakpoints", K(), [this] {
         m_source->remove_all_breakpoints();
         assembler_breakpoints();
     });
     m_named.add_command(
-        bp, "menuprevbreakpoint", "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5),
+        bp, cmd::menuprevbreakpoint, "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5),
         [this] { m_source->goto_previous_marker(platform::SourceEditor::breakpoint); });
-    m_named.add_command(bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6),
+    m_named.add_command(bp, cmd::menunextbreakpoint, "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6),
                         [this] { m_source->goto_next_marker(platform::SourceEditor::breakpoint); });
 
-    QMenu* options = menu(QStringLiteral("menu4"));
+    QMenu* options = menu(cmd::menu4);
     options->addSeparator();
     auto check = [&](const char* name, const char* caption, std::function<void()> f) {
         QAction* a = m_named.add_command(options, name, caption, K(), std::move(f));
         a->setCheckable(true);
     };
-    check("menuenablebookmarks", "Enable Bookmarks", [this] {
-        toggle_option(m_bookmarks_enabled, "Assembler Enable Bookmarks", nullptr);
-        apply_marks_options();
-    });
-    check("menuenablebreakpoints", "Enable Breakpoints", [this] {
-        toggle_option(m_breakpoints_enabled, "Assembler Enable Breakpoints", nullptr);
-        apply_marks_options();
-    });
-    check("menusavemarks", "Save Bookmarks And Breakpoints In ASM File", [this] {
-        toggle_option(m_save_marks, "Assembler Save Bookmarks And Breakpoints", nullptr);
-        apply_marks_options();
-    });
-    m_named.add_command(options, "menumarksinfo", "Info On Bookmarks And Breakpoints", K(), [this] {
-        QString text;
-        for (const char* l : info_lines) text += QString::fromLatin1(l) + QStringLiteral("\r\n");
-        m_ctx.dialogs.message_box(text, platform::MsgStyle::information);
-    });
+    add_marks_options(options, "Save Bookmarks And Breakpoints In ASM File");
+    m_named.add_command(options, cmd::menumarksinfo, "Info On Bookmarks And Breakpoints", K(),
+                        [this] {
+                            QString text;
+                            for (const char* l : info_lines)
+                                text += QString::fromLatin1(l) + QStringLiteral("\r\n");
+                            m_ctx.dialogs.message_box(text, platform::MsgStyle::information);
+                        });
     options->addSeparator();
-    check("menuasstracking", "Assembler Code Tracking", [this] { toggle_tracking(); });
-    check("menuassmarknext", "Mark Next Instruction", [this] { toggle_mark_next(); });
-    check("menuassfocus", "Keep In Focus", [this] { toggle_keep_in_focus(); });
-    m_named.add_command(options, "menuassmode", "Display Mode", K(),
+    check(cmd::menuasstracking, "Assembler Code Tracking", [this] { toggle_tracking(); });
+    check(cmd::menuassmarknext, "Mark Next Instruction", [this] { toggle_mark_next(); });
+    check(cmd::menuassfocus, "Keep In Focus", [this] { toggle_keep_in_focus(); });
+    m_named.add_command(options, cmd::menuassmode, "Display Mode", K(),
                         [this] { change_display_mode(); });
 
     connect(m_source, &platform::SourceEditor::marks_column_click, this,
             [this](int button, int line) {
                 m_source->caret_to_line_start(line);
-                if (button == 1 && m_bookmarks_enabled == 1) m_source->toggle_bookmark(line);
-                if (button == 2 && m_breakpoints_enabled == 1) {
+                if (button == 1 && m_bookmarks_enabled) m_source->toggle_bookmark(line);
+                if (button == 2 && m_breakpoints_enabled) {
                     m_source->toggle_breakpoint(line);
                     assembler_breakpoints();
                 }
@@ -164,22 +157,22 @@ void AssemblerEditorWindow::build_marks_menus()
     });
 }
 
-void AssemblerEditorWindow::toggle_option(int& value, const char* setting, const char* action_name)
+void AssemblerEditorWindow::toggle_option(bool& value, const char* setting, const char* action_name)
 {
-    value = 1 - value;
-    m_ctx.settings.save_setting_long(setting, value);
-    if (action_name) action(QString::fromLatin1(action_name))->setChecked(value == 1);
+    value = !value;
+    m_ctx.settings.save_setting_long(setting, value ? 1 : 0);
+    if (action_name) action(QString::fromLatin1(action_name))->setChecked(value);
 }
 
 void AssemblerEditorWindow::apply_marks_options()
 {
-    action(QStringLiteral("menusavemarks"))->setChecked(m_save_marks == 1);
-    action(QStringLiteral("menuenablebookmarks"))->setChecked(m_bookmarks_enabled == 1);
-    menu(QStringLiteral("menubookmarks"))->setEnabled(m_bookmarks_enabled == 1);
-    action(QStringLiteral("menuenablebreakpoints"))->setChecked(m_breakpoints_enabled == 1);
-    menu(QStringLiteral("menubreakpoints"))->setEnabled(m_breakpoints_enabled == 1);
-    if (m_bookmarks_enabled == 0) m_source->remove_all_bookmarks();
-    if (m_breakpoints_enabled == 0) {
+    action(cmd::menusavemarks)->setChecked(m_save_marks);
+    action(cmd::menuenablebookmarks)->setChecked(m_bookmarks_enabled);
+    menu(cmd::menubookmarks)->setEnabled(m_bookmarks_enabled);
+    action(cmd::menuenablebreakpoints)->setChecked(m_breakpoints_enabled);
+    menu(cmd::menubreakpoints)->setEnabled(m_breakpoints_enabled);
+    if (!m_bookmarks_enabled) m_source->remove_all_bookmarks();
+    if (!m_breakpoints_enabled) {
         m_source->remove_all_breakpoints();
         assembler_breakpoints();
     }
@@ -231,23 +224,23 @@ void AssemblerEditorWindow::navigate(int button)
     if (list.isEmpty()) {
         m_hpanel.entries.push_back(books ? "There are no defined bookmarks in the editor..."
                                          : "There are no defined breakpoints in the editor...");
-        hpanel_show(2, 3);
+        hpanel_show(2, editor::HelpPanelKind::note);
         return;
     }
     const QStringList fields = list.split(QLatin1Char(','));
     for (int i = 1; i < fields.size(); ++i) {
-        const std::string field = fields[i].toLatin1().toStdString();
+        const std::string field = platform::latin1_bytes(fields[i]);
         const int n = platform::rounded_int(platform::leading_number(field));
-        m_hpanel.entries.push_back(
-            navigation_entry(prefix, field, m_source->line_text(n).toLatin1().toStdString()));
+        m_hpanel.entries.push_back(editor::navigation_entry(
+            prefix, field, platform::latin1_bytes(m_source->line_text(n))));
     }
     const int count = static_cast<int>(m_hpanel.entries.size());
-    hpanel_show(count < 10 ? count + 1 : 10, 4);
+    hpanel_show(count < 10 ? count + 1 : 10, editor::HelpPanelKind::navigation);
 }
 
-void AssemblerEditorWindow::hpanel_show(int lines, int kind)
+void AssemblerEditorWindow::hpanel_show(int lines, editor::HelpPanelKind kind)
 {
-    if (m_hpanel_enabled == 0 && kind != 4) return;
+    if (!m_hpanel_enabled && kind != editor::HelpPanelKind::navigation) return;
     m_hpanel.show(lines);
     const QFontMetrics fm(m_hpanel_labels[0]->font());
     int widest = 0;
@@ -257,16 +250,18 @@ void AssemblerEditorWindow::hpanel_show(int lines, int kind)
     for (int i = 0; i < 10; ++i) m_hpanel_labels[i]->setVisible(i < m_hpanel.lines);
     m_hpanel_box->resize(m_hpanel_box->width(), 4 + (m_hpanel.lines - 1) * panel_line_height + 21);
     const QColor back(32, 32, 32);
-    const QColor fore =
-        kind == 4 && m_hpanel_color_mode == 1 ? QColor(255, 128, 0) : QColor(224, 224, 224);
+    const QColor fore = kind == editor::HelpPanelKind::navigation && m_hpanel_colour_mode == 1
+                            ? QColor(255, 128, 0)
+                            : QColor(224, 224, 224);
     QPalette p = m_hpanel_box->palette();
     p.setColor(QPalette::Window, back);
     p.setColor(QPalette::WindowText, fore);
     m_hpanel_box->setPalette(p);
     for (QLabel* l : m_hpanel_labels) {
         l->setPalette(p);
-        l->setToolTip(kind == 3 ? QStringLiteral("Click to close note...")
-                                : QStringLiteral("Select line to navigate to..."));
+        l->setToolTip(kind == editor::HelpPanelKind::note
+                          ? QStringLiteral("Click to close note...")
+                          : QStringLiteral("Select line to navigate to..."));
     }
     m_hpanel_up->setPalette(p);
     m_hpanel_down->setPalette(p);
@@ -316,8 +311,8 @@ void AssemblerEditorWindow::hpanel_wheel(int notches)
 void AssemblerEditorWindow::hpanel_click(int i)
 {
     const std::string text = m_hpanel.line(i);
-    if (m_hpanel_kind == 4 && !text.empty()) {
-        const int line = navigation_line(text);
+    if (m_hpanel_kind == editor::HelpPanelKind::navigation && !text.empty()) {
+        const int line = editor::navigation_line(text);
         if (line > 0) m_source->goto_line(line);
     }
     hpanel_hide();
@@ -354,7 +349,7 @@ void AssemblerEditorWindow::marks_set(std::uint16_t address)
     const int line = asm_line_of_address(address), row = asm_row_of_address(address);
     m_source->mark_current_instruction(line);
     if (m_listing_tracking_marks) m_listing->mark_current_instruction(row);
-    if (m_asm_keep_in_focus == 1) {
+    if (m_asm_keep_in_focus) {
         m_source->scroll_to_line(line);
         m_listing->scroll_to_line(row);
     }
@@ -362,9 +357,9 @@ void AssemblerEditorWindow::marks_set(std::uint16_t address)
 
 void AssemblerEditorWindow::marks_set_next(std::uint16_t address)
 {
-    if (m_asm_mark_next == 0) return;
+    if (!m_asm_mark_next) return;
     const int line = asm_line_of_address(address);
-    if (m_asm_keep_in_focus == 1) m_source->scroll_to_line(line);
+    if (m_asm_keep_in_focus) m_source->scroll_to_line(line);
     m_asm_mark_address = address;
     m_source->mark_next_instruction(line);
 }
@@ -382,24 +377,24 @@ const std::uint8_t* AssemblerEditorWindow::asm_tracking_stops()
                  pane(m_assembly->asm_row_of_address, *m_listing)};
         shown = panes.size();
     }
-    return m_tracking_stops.table({panes.data(), shown}, m_break_addrs, m_asm_keep_in_focus == 1);
+    return m_tracking_stops.table({panes.data(), shown}, m_break_addrs, m_asm_keep_in_focus);
 }
 
 void AssemblerEditorWindow::set_marks_column_mode()
 {
-    const bool marks = m_bookmarks_enabled == 1 || m_breakpoints_enabled == 1;
-    const auto modes = marks_column_modes(marks, m_asm_tracking == 1, m_tracking_display_mode);
+    const bool marks = m_bookmarks_enabled || m_breakpoints_enabled;
+    const auto modes = marks_column_modes(marks, m_asm_tracking, m_tracking_display_mode);
     if (modes) {
         m_source->set_marks_column_mode(modes->source);
         m_listing->set_marks_column_mode(modes->listing);
     }
-    m_listing_tracking_marks = m_listing->marks_column_mode() > 0;
+    m_listing_tracking_marks = m_listing->marks_column_mode() != platform::MarksColumn::none;
 }
 
 void AssemblerEditorWindow::toggle_tracking()
 {
-    toggle_option(m_asm_tracking, "Assembler Code Tracking", "menuasstracking");
-    if (m_asm_tracking == 0) {
+    toggle_option(m_asm_tracking, "Assembler Code Tracking", cmd::menuasstracking);
+    if (!m_asm_tracking) {
         marks_clear();
         m_asm_mark_address = 0;
         if (m_assembly) {
@@ -414,13 +409,13 @@ void AssemblerEditorWindow::toggle_tracking()
 
 void AssemblerEditorWindow::toggle_mark_next()
 {
-    toggle_option(m_asm_mark_next, "Assembler Code Tracking Mark Next", "menuassmarknext");
+    toggle_option(m_asm_mark_next, "Assembler Code Tracking Mark Next", cmd::menuassmarknext);
 }
 
 void AssemblerEditorWindow::toggle_keep_in_focus()
 {
-    toggle_option(m_asm_keep_in_focus, "Assembler Code Tracking Keep In Focus", "menuassfocus");
-    if (m_asm_keep_in_focus == 1 && asm_tracking_valid()) {
+    toggle_option(m_asm_keep_in_focus, "Assembler Code Tracking Keep In Focus", cmd::menuassfocus);
+    if (m_asm_keep_in_focus && asm_tracking_valid()) {
         const auto a = static_cast<std::uint16_t>(m_asm_mark_address);
         m_source->scroll_to_line(asm_line_of_address(a));
         m_listing->scroll_to_line(asm_row_of_address(a));
@@ -436,7 +431,7 @@ void AssemblerEditorWindow::change_display_mode()
                        "3 - Display mode 2 (source panel only)\r\n"
                        "4 - Display mode 2 (listing panel included; slower)\r\n"),
         QString::number(m_tracking_display_mode + 1));
-    const int v = platform::rounded_int(platform::leading_number(answer.toLatin1().toStdString()));
+    const int v = platform::rounded_int(platform::leading_number(platform::latin1_bytes(answer)));
     if (v < 1 || v > 4) return;
     m_tracking_display_mode = v - 1;
     m_ctx.settings.save_setting_long("Assembler Code Tracking Display Mode", v - 1);

@@ -1,7 +1,6 @@
 // Format Code, autosave, the outside assembler and Editor Setup.
 #include "asmedit/assembler_editor_window.h"
-#include "asmedit/autosave_options.h"
-#include "platform/autosave.h"
+#include "asmedit/asmedit_command_ids.h"
 #include "asmedit/editor_setup_dialog.h"
 #include "asmedit/format_options_dialog.h"
 #include "asmedit/outside_assembler.h"
@@ -31,29 +30,26 @@ constexpr const char* default_tasm_path = "c:\\program files\\z80 corvantis\\tas
 
 void AssemblerEditorWindow::build_tool_menus()
 {
-    QMenu* edit = menu(QStringLiteral("menu2"));
-    m_named.add_command(edit, "menuformat", "Format Code", QKeySequence(Qt::Key_F12),
+    QMenu* edit = menu(cmd::menu2);
+    m_named.add_command(edit, cmd::menuformat, "Format Code", QKeySequence(Qt::Key_F12),
                         [this] { format_code(); });
-    m_named.add_command(edit, "menuformatoptions", "Format Code Options", {}, [this] {
+    m_named.add_command(edit, cmd::menuformatoptions, "Format Code Options", {}, [this] {
         FormatOptionsDialog d(m_ctx, this);
         d.exec();
         activateWindow();
     });
-    QMenu* tools = menu(QStringLiteral("menu3"));
-    m_named.add_command(tools, "menutasm", "Assemble With TASM", QKeySequence(Qt::Key_F9),
+    QMenu* tools = menu(cmd::menu3);
+    m_named.add_command(tools, cmd::menutasm, "Assemble With TASM", QKeySequence(Qt::Key_F9),
                         [this] { assemble_with_tasm(); });
-    QMenu* options = menu(QStringLiteral("menu4"));
+    QMenu* options = menu(cmd::menu4);
     options->addSeparator();
-    m_named.add_command(options, "menuautosave", "Auto Save", {}, [this] { toggle_autosave(); })
-        ->setCheckable(true);
-    m_named.add_command(options, "menutasmpath", "Change TASM Path", {},
+    add_autosave_command(options);
+    m_named.add_command(options, cmd::menutasmpath, "Change TASM Path", {},
                         [this] { change_tasm_path(); });
-    m_named.add_command(options, "menutasmoptions", "Change TASM Command Line Options", {},
+    m_named.add_command(options, cmd::menutasmoptions, "Change TASM Command Line Options", {},
                         [this] { change_tasm_options(); });
-    m_named.add_command(options, "menueditorsetup", "Editor Setup", {},
+    m_named.add_command(options, cmd::menueditorsetup, "Editor Setup", {},
                         [this] { run_editor_setup(m_ctx, this); });
-    m_autosave_timer.setInterval(m_autosave_tick_ms);
-    connect(&m_autosave_timer, &QTimer::timeout, this, &AssemblerEditorWindow::autosave_tick);
 }
 
 // ---- Format Code ----
@@ -68,65 +64,6 @@ void AssemblerEditorWindow::format_code()
                         read_format_options(m_ctx.settings));
     m_source->set_text_keeping_marks(out);
     m_source->set_caret_position(caret);
-}
-
-// ---- Autosave ----
-
-void AssemblerEditorWindow::read_autosave_settings()
-{
-    m_autosave_options = read_autosave_options(m_ctx.settings, asm_autosave_keys);
-    m_autosave = platform::AutosaveState{};
-    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_options.on == 1);
-    if (m_autosave_options.on == 1) m_autosave_timer.start(m_autosave_tick_ms);
-    else m_autosave_timer.stop();
-}
-
-void AssemblerEditorWindow::set_autosave_tick_ms(int ms)
-{
-    m_autosave_tick_ms = ms;
-    if (m_autosave_timer.isActive()) m_autosave_timer.start(ms);
-}
-
-void AssemblerEditorWindow::toggle_autosave()
-{
-    toggle_autosave_options(m_ctx, this, asm_autosave_keys, m_autosave_options);
-    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_options.on == 1);
-    if (m_autosave_options.on == 0) {
-        m_autosave_timer.stop();
-        return;
-    }
-    m_autosave = platform::AutosaveState{};
-    m_autosave_timer.start(m_autosave_tick_ms);
-}
-
-void AssemblerEditorWindow::autosave_tick()
-{
-    const std::optional<std::string> file =
-        platform::autosave_tick(m_autosave, m_autosave_options.interval, m_autosave_options.copies,
-                                shell::byte_path(m_file.name()), ".asm");
-    if (!file) return;
-    const QByteArray text = m_source->editor_bytes();
-    // A copy that can be written nowhere is left out: autosave never asks anything.
-    platform::write_autosave(
-        shell::byte_path(autosave_folder()), data_autosave_folder(), *file,
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-}
-
-std::filesystem::path AssemblerEditorWindow::data_autosave_folder() const
-{
-    // Without a data folder there is no place of the program's own to write to.
-    if (m_ctx.data_folder.isEmpty()) return {};
-    return std::filesystem::path(shell::byte_path(m_ctx.data_folder)) / "autosave";
-}
-
-QString AssemblerEditorWindow::autosave_folder() const
-{
-    namespace fs = std::filesystem;
-    const fs::path source =
-        m_file.untitled() ? fs::path() : fs::path(shell::byte_path(m_file.path));
-    std::string folder = platform::autosave_folder(source, data_autosave_folder()).string();
-    if (!folder.empty()) folder += '/';
-    return shell::qt_path(folder);
 }
 
 // ---- The outside assembler ----
@@ -174,7 +111,7 @@ void AssemblerEditorWindow::change_tasm_options()
         return;
     }
     m_tasm_options = answer;
-    m_ctx.settings.save_setting("TASM Command Line Options", answer.toLatin1().toStdString());
+    m_ctx.settings.save_setting("TASM Command Line Options", platform::latin1_bytes(answer));
 }
 
 void AssemblerEditorWindow::assemble_with_tasm()

@@ -1,6 +1,7 @@
 #include "asmedit/editor_setup_dialog.h"
 
 #include "asmedit/click_label_widget.h"
+#include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -43,7 +44,7 @@ void fixed_colour(QWidget* w, QColor c)
 EditorSetupDialog::EditorSetupDialog(shell::AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx)
 {
-    using E = EditorSettings;
+    using E = editor::EditorSettings;
     using K = EditorSetupRow::Kind;
     using Row = EditorSetupRow;
     const std::vector<Row> c_rows = {
@@ -119,7 +120,7 @@ EditorSetupDialog::EditorSetupDialog(shell::AppContext& ctx, QWidget* parent)
         const QColor c = QColorDialog::getColor(colour_of(colour), this);
         return c.isValid() ? std::optional<int>(value_of(c)) : std::nullopt;
     };
-    editor_settings_load(m_s, m_ctx.settings);
+    editor::editor_settings_load(m_s, m_ctx.settings);
     show_editor_settings();
     setFixedSize(sizeHint());
 }
@@ -194,7 +195,7 @@ void EditorSetupDialog::click_row(int group, int row)
         preset.setPointSize(std::max(1, m_s.*size_row.value));
         if (const std::optional<QFont> f = choose_font(preset)) {
             const QString name = f->family().trimmed();
-            if (!name.isEmpty()) m_s.*name_row.text = name.toLatin1().toStdString();
+            if (!name.isEmpty()) m_s.*name_row.text = platform::latin1_bytes(name);
             m_s.*size_row.value = platform::rounded_int(f->pointSizeF());
         }
         break;
@@ -210,7 +211,7 @@ void EditorSetupDialog::click_row(int group, int row)
         // A cancelled prompt keeps the value, also where 0 would be in range.
         if (m_ctx.dialogs.input_cancelled()) break;
         const int v =
-            platform::rounded_int(platform::leading_number(answer.toLatin1().toStdString()));
+            platform::rounded_int(platform::leading_number(platform::latin1_bytes(answer)));
         if (v >= r.low && v <= r.high) m_s.*r.value = v;
         break;
     }
@@ -220,28 +221,28 @@ void EditorSetupDialog::click_row(int group, int row)
 
 void EditorSetupDialog::select_scheme(int group)
 {
-    const auto& names = group == 0 ? c_scheme_names : a_scheme_names;
+    const auto& names = group == 0 ? editor::c_scheme_names : editor::a_scheme_names;
     QString prompt = QStringLiteral("Select Predefined Color Theme [1-7]:\r\n");
     for (std::size_t i = 0; i < names.size(); ++i)
         prompt += QString::number(i + 1) + QStringLiteral(" - ") + QString::fromLatin1(names[i])
                   + QStringLiteral("\r\n");
     const QString answer = m_ctx.dialogs.input_box(prompt, QString());
-    const int n = platform::rounded_int(platform::leading_number(answer.toLatin1().toStdString()));
+    const int n = platform::rounded_int(platform::leading_number(platform::latin1_bytes(answer)));
     if (n < 1 || n > 7) return;
-    if (group == 0) editor_scheme_c(m_s, n);
-    else editor_scheme_a(m_s, n);
+    if (group == 0) editor::editor_scheme_c(m_s, n);
+    else editor::editor_scheme_a(m_s, n);
     show_editor_settings();
 }
 
 void EditorSetupDialog::save()
 {
-    editor_settings_save(m_s, m_ctx.settings);
+    editor::editor_settings_save(m_s, m_ctx.settings);
     accept();
 }
 
 void EditorSetupDialog::defaults()
 {
-    editor_settings_defaults(m_s);
+    editor::editor_settings_defaults(m_s);
     show_editor_settings();
 }
 
@@ -249,12 +250,14 @@ void run_editor_setup(shell::AppContext& ctx, QWidget* parent)
 {
     EditorSetupDialog d(ctx, parent);
     d.exec();
-    EditorSettings s;
-    editor_settings_load(s, ctx.settings);
-    const platform::EditorPaneSettings a = a_pane_settings(s), c = c_pane_settings(s);
+    editor::EditorSettings s;
+    editor::editor_settings_load(s, ctx.settings);
+    const platform::EditorPaneSettings a = editor::a_pane_settings(s),
+                                       c = editor::c_pane_settings(s);
     for (QWidget* w : QApplication::allWidgets())
         if (auto* pane = qobject_cast<platform::SourceEditor*>(w))
-            pane->apply_settings(pane->syntax_language() == 2 ? a : c);
+            pane->apply_settings(
+                pane->syntax_language() == platform::SyntaxLanguage::assembler ? a : c);
 }
 
 }   // namespace asmedit

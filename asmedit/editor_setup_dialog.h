@@ -1,6 +1,6 @@
 #pragma once
 
-#include "asmedit/editor_settings.h"
+#include "editor/editor_settings.h"
 
 #include <QDialog>
 #include <QFont>
@@ -21,9 +21,9 @@ struct EditorSetupRow {
     enum Kind { font_name, font_size, toggle, colour, number };
     const char* caption;
     Kind kind;
-    std::string EditorSettings::*text = nullptr;   // font name
-    int EditorSettings::*value = nullptr;          // font size, colour, number
-    bool EditorSettings::*truth = nullptr;
+    std::string editor::EditorSettings::*text = nullptr;   // font name
+    int editor::EditorSettings::*value = nullptr;          // font size, colour, number
+    bool editor::EditorSettings::*truth = nullptr;
     int low = 0, high = 0;
 };
 
@@ -44,7 +44,7 @@ public:
     void select_scheme(int group);
     void save();
     void defaults();
-    const EditorSettings& settings() const { return m_s; }
+    const editor::EditorSettings& settings() const { return m_s; }
     QLabel* value_label(int group, int row) const;
 
 private:
@@ -52,7 +52,7 @@ private:
     void add_group(int group, const std::vector<Row>& rows, QWidget* frame);
 
     shell::AppContext& m_ctx;
-    EditorSettings m_s;
+    editor::EditorSettings m_s;
     std::vector<Row> m_rows[2];
     std::vector<QLabel*> m_values[2];
 };

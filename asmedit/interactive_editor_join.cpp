@@ -1,4 +1,5 @@
 #include "asmedit/interactive_editor_join.h"
+#include "asmedit/asmedit_command_ids.h"
 
 #include "asmedit/interactive_editor_window.h"
 #include "shell/app_context.h"
@@ -10,7 +11,7 @@ void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& w
                                 shell::WheelHook& wheel, shell::MainWindow& main)
 {
     auto* w = new InteractiveEditorWindow(ctx, windows, &wheel, &main);
-    ctx.services.add_tool(QStringLiteral("menuinteractive"), [w] { w->open_window(); });
+    ctx.services.add_tool(cmd::menuinteractive, [w] { w->open_window(); });
 }
 
 }   // namespace asmedit

@@ -8,9 +8,6 @@ struct AppContext;
 
 namespace asmedit {
 
-// The file chooser's filter for assembler sources.
-QString source_file_filter();
-
 // Save As for an assembler source: the file chooser, the name made to end in ".asm",
 // then the overwrite question for a file that exists. The chosen folder becomes the
 // last path. The path to write, or empty when the user chose none or kept the file.

@@ -2,6 +2,7 @@
 
 #include "basic/compiler.h"
 #include "core/machine.h"
+#include "platform/file_names.h"
 #include "platform/dialog_service.h"
 #include "platform/latin1.h"
 #include "platform/settings_store.h"
@@ -17,23 +18,6 @@
 #include <QTimer>
 
 namespace basicedit {
-namespace {
-
-QString folder_of(const QString& path)
-{
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-// The file name without a final ".bas" in any letter case.
-QString base_of(const QString& path)
-{
-    QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    if (name.endsWith(QStringLiteral(".bas"), Qt::CaseInsensitive)) name.chop(4);
-    return name;
-}
-
-}   // namespace
-
 // Marks a command under way for as long as it runs; every way out ends it.
 struct BasicCompileCommands::Busy {
     BasicCompileCommands& c;
@@ -46,7 +30,7 @@ struct BasicCompileCommands::Busy {
 };
 
 BasicCompileCommands::BasicCompileCommands(shell::AppContext& ctx, BasicCompileWindow& window,
-                                           BasicCompileShell& shell)
+                                           editor::EditorShell& shell)
     : m_ctx(ctx), m_window(window), m_shell(shell)
 {
 }
@@ -153,8 +137,9 @@ bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& 
     progress_show();
 
     m_state = basic::CompilerState{};
-    m_state.options = compile_options(values, m_ctx.settings, shell::byte_path(folder_of(path)),
-                                      shell::clock_text(m_ctx.machine.clock_mhz));
+    m_state.options =
+        compile_options(values, m_ctx.settings, shell::byte_path(platform::folder_of(path)),
+                        shell::clock_text(m_ctx.machine.clock_mhz));
     // The developer panel's switches live only in memory; each compilation reads them.
     m_state.options.dev_debug_comments = m_ctx.developer.dev_debug_comments;
     m_state.options.dev_debug_files = m_ctx.developer.dev_debug_files;
@@ -177,7 +162,7 @@ bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& 
             return assembler::code_extent(text, asm_options);
         };
     }
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString name = platform::name_of(path);
     basic::compile_basic(m_state, shell::byte_path(name), m_window.editor_bytes(), result);
 
     if (c == Command::compile) progress_hide();
@@ -197,9 +182,15 @@ void BasicCompileCommands::goto_error_line()
     m_window.goto_line(line);
 }
 
+QString BasicCompileCommands::compiled_asm_path(const QString& bas_path)
+{
+    return platform::folder_of(bas_path) + platform::base_of(bas_path, QStringLiteral(".bas"))
+           + QStringLiteral(".asm");
+}
+
 void BasicCompileCommands::select_compiled_asm(const QString& path)
 {
-    const QString a = folder_of(path) + base_of(path) + QStringLiteral(".asm");
+    const QString a = compiled_asm_path(path);
     const bool assembler_open = m_ctx.window_open[shell::Form::assembler_editor];
     bool reload = false;
     if (m_window.compiler_options().auto_select_asm == 1) {
@@ -290,7 +281,8 @@ void BasicCompileCommands::run(Command c)
         return;
     }
     select_compiled_asm(path);
-    const QString folder = folder_of(path), base = base_of(path);
+    const QString folder = platform::folder_of(path),
+                  base = platform::base_of(path, QStringLiteral(".bas"));
     progress_msg(QStringLiteral("Assembling..."));
     std::string errors_text;
     const int errors = shell::assemble_generated_source(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "asmedit/assembler_editor_shell.h"
+#include "editor/editor_shell.h"
 #include "basic/compiler_state.h"
 #include "basicedit/basic_options.h"
 
@@ -56,20 +56,13 @@ public:
     virtual void notice(const QString& text) = 0;
 };
 
-// What they ask of the shell: the run control and the loader, as the assembler
-// editor has them, with what the F9 report and the breakpoints read.
-class BasicCompileShell : public asmedit::AsmEditorShell {
-public:
-    virtual int program_size() const = 0;
-};
-
 class BasicCompileCommands : public QObject {
     Q_OBJECT
 public:
     enum class Command { compile, assemble, load };
 
     BasicCompileCommands(shell::AppContext& ctx, BasicCompileWindow& window,
-                         BasicCompileShell& shell);
+                         editor::EditorShell& shell);
 
     void compile() { run(Command::compile); }
     void compile_assemble() { run(Command::assemble); }
@@ -89,6 +82,9 @@ public:
     // lines. `base_path` is the folder and base name.
     static QString assembly_report(const QString& result, const QString& base_path, bool hex,
                                    bool obj_copy, const QString& copy_ext);
+    // The generated assembler source of a BASIC source: the same folder and name,
+    // a final ".bas" (any letter case) replaced by ".asm".
+    static QString compiled_asm_path(const QString& bas_path);
     // F9's last line: "Total n (kK) bytes loaded."
     static QString loaded_line(int program_size);
 
@@ -110,7 +106,7 @@ private:
 
     shell::AppContext& m_ctx;
     BasicCompileWindow& m_window;
-    BasicCompileShell& m_shell;
+    editor::EditorShell& m_shell;
     basic::CompilerState m_state;
     bool m_busy = false;
     bool m_load_pending = false;

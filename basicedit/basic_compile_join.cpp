@@ -1,4 +1,5 @@
 #include "basicedit/basic_compile_join.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include "basic/compiler.h"
 #include "basicedit/basic_breakpoints.h"
@@ -9,7 +10,9 @@
 #include "basicedit/basic_warnings.h"
 #include "basicedit/basic_warnings_window.h"
 #include "basicedit/second_basic_editor_window.h"
+#include "editor/editor_shell_join.h"
 #include "platform/dialog_service.h"
+#include "platform/file_names.h"
 #include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -69,7 +72,7 @@ public:
     void set_editing_enabled(bool on) override { m_w.editor()->set_editing_enabled(on); }
     void set_menus_enabled(bool on) override
     {
-        for (const char* name : {"menu1", "menu2", "menu3", "menu4"})
+        for (const char* name : {cmd::menu1, cmd::menu2, cmd::menu3, cmd::menu4})
             if (QMenu* m = m_w.menu(QString::fromLatin1(name))) m->menuAction()->setEnabled(on);
         m_ctx.pacer.yield();
         m_ctx.pacer.yield();
@@ -123,37 +126,6 @@ private:
 
     shell::AppContext& m_ctx;
     BasicCompilerWindow& m_w;
-};
-
-// The shell as the commands and the simulation items see it.
-class ShellLink final : public BasicCompileShell {
-public:
-    ShellLink(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main)
-        : m_ctx(ctx), m_run(run), m_main(main)
-    {
-    }
-    bool sim_running() const override { return m_run.state.sim_running; }
-    shell::SimRate sim_rate() const override { return m_run.state.sim_rate; }
-    void start() override { m_run.start(); }
-    void stop() override { m_run.stop(); }
-    void step() override { m_run.step(); }
-    void select_rate(shell::SimRate rate) override { m_run.select_rate(rate); }
-    void disable_main_menus() override { m_main.disable_main_menus(); }
-    void enable_main_menus() override { m_main.enable_main_menus(); }
-    void clear_memory() override { m_main.clear_memory(); }
-    void load_program_file(const QString& path) override { m_main.load_program_file(path); }
-    bool program_loading() const override { return m_main.program_loading(); }
-    bool info_popup_open() const override
-    {
-        auto* d = dynamic_cast<shell::WidgetDialogService*>(&m_ctx.dialogs);
-        return d && d->popup_window().open();
-    }
-    int program_size() const override { return m_main.program().program_size; }
-
-private:
-    shell::AppContext& m_ctx;
-    shell::RunControl& m_run;
-    shell::MainWindow& m_main;
 };
 
 // The step's calls into the window: the statement mark, painted at the next event
@@ -210,11 +182,11 @@ public:
         const shell::BasicMap* map =
             m_ctx.services.basic_map ? m_ctx.services.basic_map() : nullptr;
         const bool tracking = m_ctx.options.opt_basic_tracking;
-        for (const char* name : {"menustep", "menurunnext", "menutracking"})
+        for (const char* name : {cmd::menustep, cmd::menurunnext, cmd::menutracking})
             if (QAction* a = m_w.action(QString::fromLatin1(name))) a->setVisible(running);
-        if (QAction* a = m_w.action(QStringLiteral("menurunnext")))
+        if (QAction* a = m_w.action(cmd::menurunnext))
             a->setEnabled(tracking && map && map->basic_map_valid);
-        if (QAction* a = m_w.action(QStringLiteral("menutracking"))) a->setChecked(tracking);
+        if (QAction* a = m_w.action(cmd::menutracking)) a->setChecked(tracking);
     }
 
 private:
@@ -281,7 +253,7 @@ struct BasicCompileJoin::Parts {
     shell::WindowRegistry& windows;
     BasicCompilerWindow& w;
     WindowLink window_link{ctx, w};
-    ShellLink shell_link{ctx, run, main};
+    editor::ShellEditorLink shell_link{ctx, run, main};
     BasicCompileCommands commands{ctx, window_link, shell_link};
     BasicSteps steps{ctx, run, main, w};
     LineTarget line_target{w};
@@ -306,9 +278,9 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
 
     // Compile commands: menu items and keys, and the buttons, which first give the
     // editor the focus.
-    w.answer(QStringLiteral("menucompile"), [&c] { c.compile(); });
-    w.answer(QStringLiteral("menucompileassemble"), [&c] { c.compile_assemble(); });
-    w.answer(QStringLiteral("menucompileload"), [&c] { c.compile_assemble_load(); });
+    w.answer(cmd::menucompile, [&c] { c.compile(); });
+    w.answer(cmd::menucompileassemble, [&c] { c.compile_assemble(); });
+    w.answer(cmd::menucompileload, [&c] { c.compile_assemble_load(); });
     const std::array<std::function<void()>, 3> commands{
         [&c] { c.compile(); }, [&c] { c.compile_assemble(); }, [&c] { c.compile_assemble_load(); }};
     for (std::size_t i = 0; i < commands.size(); ++i)
@@ -319,24 +291,28 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
         });
     connect(&run, &shell::RunControl::run_ended, this, [&c] { c.run_ended(); });
 
-    auto open_assembler = [&ctx, &w, &windows] {
+    auto open_assembler = [&ctx, &w, &windows, &main] {
         QString a;
         if (!w.untitled() && read_compiler_options(ctx.settings).auto_select_asm == 1) {
-            QString name = w.file_name();
-            if (name.endsWith(QStringLiteral(".bas"), Qt::CaseInsensitive)) name.chop(4);
-            const QString path = w.file_path();
-            a = path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + name + QStringLiteral(".asm");
+            a = BasicCompileCommands::compiled_asm_path(w.file_path());
             ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(a));
         }
         QWidget* assembler = windows.window(shell::Form::assembler_editor);
-        if (assembler && ctx.window_open[shell::Form::assembler_editor] && a.isEmpty()) {
+        if (!assembler || !ctx.window_open[shell::Form::assembler_editor]) {
+            // A closed window opens as its Tools item opens it: its own load reopens
+            // the file only while "Auto Start Asm" is on.
+            if (QAction* open = main.action(QString::fromLatin1(cmd::menuassembler)))
+                open->trigger();
+            return;
+        }
+        if (a.isEmpty()) {
             assembler->raise();
             assembler->activateWindow();
             return;
         }
         if (ctx.services.show_assembler_source) ctx.services.show_assembler_source();
     };
-    w.answer(QStringLiteral("menuassembler"), open_assembler);
+    w.answer(cmd::menuassembler, open_assembler);
     w.answer(QStringLiteral("Text4"), [&ctx, &w, open_assembler] {
         w.editor()->setFocus();
         ctx.pacer.yield();
@@ -346,32 +322,35 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
     // Compiler options: each read by the next compilation from its setting.
     for (const CompilerOptionItem& item : compiler_option_items) {
         const QString name = QString::fromLatin1(item.control);
-        w.answer(name, [&p, &item, name] {
-            CompilerOptionValues values = read_compiler_options(p.ctx.settings);
-            const int now = toggle_compiler_option(values, item, p.ctx.settings);
-            p.w.action(name)->setChecked(now == 1);
+        w.answer(name, [&p, &item] {
+            const int now = p.w.toggle_option(item);
             if (item.value == &CompilerOptionValues::show_warnings)
                 p.w.show_warnings_box(!p.commands.compiler().compile_warnings.empty() && now == 1);
+            if (item.value == &CompilerOptionValues::assistant && p.w.assistant_switched_hook)
+                p.w.assistant_switched_hook(now == 1);
         });
     }
-    w.answer(QStringLiteral("menushowbuttons"), [&s, &w] {
+    w.answer(cmd::menushowbuttons, [&s, &w] {
         const int now = 1 - s.get_setting_long("Compile Buttons Visible", 1);
         s.save_setting_long("Compile Buttons Visible", now);
-        w.action(QStringLiteral("menushowbuttons"))->setChecked(now == 1);
+        w.action(cmd::menushowbuttons)->setChecked(now == 1);
         w.lay_out_window();
     });
-    w.answer(QStringLiteral("menuuservariables"), [&p] {
+    w.answer(cmd::menuuservariables, [&p] {
         if (p.ctx.services.show_text)
             p.ctx.services.show_text(
                 QStringLiteral("User Variables"),
                 platform::latin1(basic::user_variables_text(p.commands.compiler())));
     });
-    w.answer(QStringLiteral("menuinstructions"), [&p] {
+    w.answer(cmd::menuinstructions, [&p] {
         if (p.ctx.services.show_text)
             p.ctx.services.show_text(
                 QStringLiteral("Instructions Usage Statistics"),
                 platform::latin1(basic::instruction_usage_text(p.commands.compiler())));
     });
+    w.warnings_hidden_hook = [&p] {
+        if (p.ctx.window_open[shell::Form::warnings_viewer]) p.viewer.close();
+    };
     w.answer(QStringLiteral("text_warnings"), [&p] {
         p.w.editor()->setFocus();
         p.ctx.pacer.yield();
@@ -387,25 +366,26 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
     auto go_to = [e](int line) {
         if (line > 0) e->goto_line(line);
     };
-    w.answer(QStringLiteral("menutogglebookmark"), [e] { e->toggle_bookmark(e->caret_line()); });
-    w.answer(QStringLiteral("menuclearbookmarks"), [e] { e->remove_all_bookmarks(); });
-    w.answer(QStringLiteral("menuprevbookmark"), [e, go_to] {
+    w.answer(cmd::menutogglebookmark, [e] { e->toggle_bookmark(e->caret_line()); });
+    w.answer(cmd::menuclearbookmarks, [e] { e->remove_all_bookmarks(); });
+    w.answer(cmd::menuprevbookmark, [e, go_to] {
         go_to(e->previous_marker_line(e->caret_line(), SourceEditor::bookmark));
     });
-    w.answer(QStringLiteral("menunextbookmark"),
+    w.answer(cmd::menunextbookmark,
              [e, go_to] { go_to(e->next_marker_line(e->caret_line(), SourceEditor::bookmark)); });
-    w.answer(QStringLiteral("menutogglebreakpoint"), [e, rebuild] {
+    w.answer(cmd::menutogglebreakpoint, [e, rebuild] {
         e->toggle_breakpoint(e->caret_line());
         rebuild();
     });
-    w.answer(QStringLiteral("menuclearbreakpoints"), [e, rebuild] {
+    w.breakpoints_cleared_hook = rebuild;
+    w.answer(cmd::menuclearbreakpoints, [e, rebuild] {
         e->remove_all_breakpoints();
         rebuild();
     });
-    w.answer(QStringLiteral("menuprevbreakpoint"), [e, go_to] {
+    w.answer(cmd::menuprevbreakpoint, [e, go_to] {
         go_to(e->previous_marker_line(e->caret_line(), SourceEditor::breakpoint));
     });
-    w.answer(QStringLiteral("menunextbreakpoint"),
+    w.answer(cmd::menunextbreakpoint,
              [e, go_to] { go_to(e->next_marker_line(e->caret_line(), SourceEditor::breakpoint)); });
     connect(e, &SourceEditor::marks_column_click, this, [&s, e, rebuild](int button, int line) {
         e->caret_to_line_start(line);
@@ -415,7 +395,7 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
             rebuild();
         }
     });
-    w.answer(QStringLiteral("menumarksinfo"), [&ctx] {
+    w.answer(cmd::menumarksinfo, [&ctx] {
         QString text;
         for (const char* line : marks_info_lines)
             text += QString::fromLatin1(line) + QStringLiteral("\r\n");
@@ -423,32 +403,30 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
     });
 
     // Simulation items: forwarded to the main window's commands.
-    ShellLink& sh = p.shell_link;
+    editor::ShellEditorLink& sh = p.shell_link;
     auto popup = [&ctx, &w](const char* text) { ctx.dialogs.popup(&w, QString::fromLatin1(text)); };
-    w.answer(QStringLiteral("menustart"), [&sh, popup] {
+    w.answer(cmd::menustart, [&sh, popup] {
         if (sh.sim_running()) popup("Simulation already running...");
         else sh.start();
     });
-    w.answer(QStringLiteral("menustop"), [&sh, popup] {
+    w.answer(cmd::menustop, [&sh, popup] {
         if (sh.sim_running()) sh.stop();
         else popup("Simulation already stopped...");
     });
     const std::array<std::pair<const char*, shell::SimRate>, 3> resumes{
-        {{"menuresume4", shell::SimRate::fast},
-         {"menuresume5", shell::SimRate::extremely_fast},
-         {"menuresume6", shell::SimRate::ultimate}}};
+        {{cmd::menuresume4, shell::SimRate::fast},
+         {cmd::menuresume5, shell::SimRate::extremely_fast},
+         {cmd::menuresume6, shell::SimRate::ultimate}}};
     for (const auto& [name, rate] : resumes) {
         w.answer(QString::fromLatin1(name), [&sh, popup, rate = rate] {
             if (sh.sim_running()) sh.select_rate(rate);
             else popup("Simulation is not running...");
         });
-        w.action(QString::fromLatin1(name))->setVisible(true);
     }
-    w.action(QStringLiteral("menustop"))->setVisible(true);
-    w.answer(QStringLiteral("menustep"), [&run] { run.step(); });
-    w.answer(QStringLiteral("menurunnext"), [&run] { run.run_to_next_basic_statement(); });
-    w.answer(QStringLiteral("menutracking"), [&main] {
-        if (QAction* a = main.action(QStringLiteral("menutracking"))) a->trigger();
+    w.answer(cmd::menustep, [&run] { run.step(); });
+    w.answer(cmd::menurunnext, [&run] { run.run_to_next_basic_statement(); });
+    w.answer(cmd::menutracking, [&main] {
+        if (QAction* a = main.action(cmd::menutracking)) a->trigger();
     });
 
     // The step's calls while the window is open.

@@ -1,5 +1,6 @@
 // The BASIC compiler window as a frame: its controls, menus, set-up, layout and close.
 #include "basicedit/basic_compiler_window.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include "basicedit/basic_editor_layout.h"
 #include "basicedit/basic_source_rules.h"
@@ -31,6 +32,9 @@ namespace {
 
 using shell::twips_per_pixel;
 
+constexpr int caption_margin = 2;                        // pixels each side of a box's caption
+constexpr char joined_property[] = "corvantis_joined";   // the item's command has joined
+
 // A compile button or the warnings box: a locked one-line box that acts on a click.
 class BoxButton : public QLabel {
 public:
@@ -58,29 +62,6 @@ protected:
     }
 };
 
-struct OptionItem {
-    const char* name;
-    const char* caption;
-    const char* key;
-    int default_value;
-    int BasicCompilerOptions::*value;
-};
-constexpr OptionItem option_items[] = {
-    {"menushowwarnings", "Show Warnings", "Show Warnings", 1, &BasicCompilerOptions::show_warnings},
-    {"menuskipunused", "Do Not Compile Unused Code", "Do Not Compile Unused", 0,
-     &BasicCompilerOptions::skip_unused},
-    {"menuinitvariables", "Initialize Variables On Declaration", "Initialize Variables", 0,
-     &BasicCompilerOptions::init_variables},
-    {"menuoptimizevariables", "Optimize Variables Declaration", "Optimize Variables", 1,
-     &BasicCompilerOptions::optimize_variables},
-    {"menuassistant", "Reference Manual Assistant", "Assistant", 1,
-     &BasicCompilerOptions::assistant},
-    {"menucompileprogress", "Show Compile Progress", "Show Compile Progress", 1,
-     &BasicCompilerOptions::compile_progress},
-    {"menuautoselectasm", "Automatically Select Compiled ASM File",
-     "Automatically Select Compiled ASM File", 1, &BasicCompilerOptions::auto_select_asm},
-};
-
 void place(QWidget* w, const Box& b)
 {
     w->setGeometry(b.x, b.y, b.w, b.h);
@@ -95,11 +76,11 @@ BasicCompilerWindow::BasicCompilerWindow(shell::AppContext& ctx, shell::WindowRe
     build_controls();
     build_menus();
     connect_editor();
-    connect(m_editor, &platform::SourceEditor::mouse_move, this, [this] { m_wheel_target = 1; });
-    connect(m_editor, &platform::SourceEditor::focus_in, this, [this] { m_wheel_target = 1; });
-    connect(m_editor, &platform::SourceEditor::new_line, this, [this] { hpanel_hide(); });
-    m_autosave_timer.setInterval(m_autosave_tick_ms);
-    connect(&m_autosave_timer, &QTimer::timeout, this, &BasicCompilerWindow::autosave_tick);
+    connect(m_source, &platform::SourceEditor::mouse_move, this,
+            [this] { m_wheel_target = WheelTarget::editor; });
+    connect(m_source, &platform::SourceEditor::focus_in, this,
+            [this] { m_wheel_target = WheelTarget::editor; });
+    connect(m_source, &platform::SourceEditor::new_line, this, [this] { hpanel_hide(); });
     resize(760, 520);
     keep_size(shell::KeptSize::frame);
 }
@@ -158,11 +139,10 @@ void BasicCompilerWindow::build_menus()
 {
     using K = QKeySequence;
     build_file_menu();
-    QMenu* file = menu(QStringLiteral("menu1"));
+    QMenu* file = menu(cmd::menu1);
     file->addSeparator();
-    m_named.add_command(file, QStringLiteral("menuanothereditor"),
-                        QStringLiteral("Open Another Editor &Window"), K(Qt::CTRL | Qt::Key_W),
-                        [this] {
+    m_named.add_command(file, cmd::menuanothereditor, QStringLiteral("Open Another Editor &Window"),
+                        K(Qt::CTRL | Qt::Key_W), [this] {
                             if (m_second) m_second->open_window();
                         });
 
@@ -173,84 +153,66 @@ void BasicCompilerWindow::build_menus()
         a->setEnabled(false);
         return a;
     };
-    QMenu* edit = m_named.add_menu(QStringLiteral("menu2"), QStringLiteral("&Edit"));
-    later(edit, "menustep", "Simulation - Step", K(Qt::Key_F2))->setVisible(false);
-    later(edit, "menurunnext", "Run To Next BASIC Statement", K(Qt::Key_F4))->setVisible(false);
-    later(edit, "menutracking", "Basic Program Tracking")->setCheckable(true);
+    QMenu* edit = m_named.add_menu(cmd::menu2, QStringLiteral("&Edit"));
+    later(edit, cmd::menustep, "Simulation - Step", K(Qt::Key_F2))->setVisible(false);
+    later(edit, cmd::menurunnext, "Run To Next BASIC Statement", K(Qt::Key_F4))->setVisible(false);
+    later(edit, cmd::menutracking, "Basic Program Tracking")->setCheckable(true);
     edit->addSeparator();
-    QMenu* bm =
-        m_named.add_menu(QStringLiteral("menubookmarks"), QStringLiteral("Bookmarks"), edit);
-    later(bm, "menutogglebookmark", "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B));
-    later(bm, "menuclearbookmarks", "Clear All Bookmarks");
-    later(bm, "menuprevbookmark", "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11));
-    later(bm, "menunextbookmark", "Next Bookmark", K(Qt::CTRL | Qt::Key_F12));
-    QMenu* bp =
-        m_named.add_menu(QStringLiteral("menubreakpoints"), QStringLiteral("Breakpoints"), edit);
-    later(bp, "menutogglebreakpoint", "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K));
-    later(bp, "menuclearbreakpoints", "Clear All Breakpoints");
-    later(bp, "menuprevbreakpoint", "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5));
-    later(bp, "menunextbreakpoint", "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6));
-    later(edit, "menustart", "Start Simulation", K(Qt::CTRL | Qt::Key_F1));
-    later(edit, "menustop", "Stop Simulation", K(Qt::CTRL | Qt::Key_F2))->setVisible(false);
-    later(edit, "menuresume4", "Resume With Fast")->setVisible(false);
-    later(edit, "menuresume5", "Resume With Extremely Fast", K(Qt::CTRL | Qt::Key_F3))
-        ->setVisible(false);
-    later(edit, "menuresume6", "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4))->setVisible(false);
+    QMenu* bm = m_named.add_menu(cmd::menubookmarks, QStringLiteral("Bookmarks"), edit);
+    later(bm, cmd::menutogglebookmark, "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B));
+    bm->addSeparator();
+    later(bm, cmd::menuclearbookmarks, "Clear All Bookmarks");
+    bm->addSeparator();
+    later(bm, cmd::menuprevbookmark, "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11));
+    later(bm, cmd::menunextbookmark, "Next Bookmark", K(Qt::CTRL | Qt::Key_F12));
+    QMenu* bp = m_named.add_menu(cmd::menubreakpoints, QStringLiteral("Breakpoints"), edit);
+    later(bp, cmd::menutogglebreakpoint, "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K));
+    bp->addSeparator();
+    later(bp, cmd::menuclearbreakpoints, "Clear All Breakpoints");
+    bp->addSeparator();
+    later(bp, cmd::menuprevbreakpoint, "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5));
+    later(bp, cmd::menunextbreakpoint, "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6));
+    // The run items live in the breakpoints' submenu: with breakpoints off they are
+    // unavailable here.
+    bp->addSeparator();
+    later(bp, cmd::menustart, "Start Simulation", K(Qt::CTRL | Qt::Key_F1));
+    later(bp, cmd::menustop, "Stop Simulation", K(Qt::CTRL | Qt::Key_F2));
+    later(bp, cmd::menuresume4, "Resume With Fast");
+    later(bp, cmd::menuresume5, "Resume With Extremely Fast", K(Qt::CTRL | Qt::Key_F3));
+    later(bp, cmd::menuresume6, "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4));
     build_edit_commands(edit);
 
-    QMenu* tools = m_named.add_menu(QStringLiteral("menu3"), QStringLiteral("&Tools"));
-    later(tools, "menucompile", "&Compile", K(Qt::Key_F7));
-    later(tools, "menucompileassemble", "Compile && &Assemble", K(Qt::Key_F8));
-    later(tools, "menucompileload", "Compile && Assemble && &Load", K(Qt::Key_F9));
+    QMenu* tools = m_named.add_menu(cmd::menu3, QStringLiteral("&Tools"));
+    later(tools, cmd::menucompile, "&Compile", K(Qt::Key_F7));
+    later(tools, cmd::menucompileassemble, "Compile && &Assemble", K(Qt::Key_F8));
+    later(tools, cmd::menucompileload, "Compile && Assemble && &Load", K(Qt::Key_F9));
     tools->addSeparator();
-    later(tools, "menuassembler", "Open Assembler Editor");
+    later(tools, cmd::menuassembler, "Open Assembler Editor");
 
-    QMenu* options = m_named.add_menu(QStringLiteral("menu4"), QStringLiteral("&Options"));
-    later(options, "menumanual", "BASIC Compiler Reference Manual", K(Qt::Key_F1));
+    QMenu* options = m_named.add_menu(cmd::menu4, QStringLiteral("&Options"));
+    later(options, cmd::menumanual, "BASIC Compiler Reference Manual", K(Qt::Key_F1));
     options->addSeparator();
-    later(options, "menuuservariables", "User Variables");
-    later(options, "menuinstructions", "Instructions Usage Statistics");
+    later(options, cmd::menuuservariables, "User Variables");
+    later(options, cmd::menuinstructions, "Instructions Usage Statistics");
     options->addSeparator();
-    for (const OptionItem& o : option_items) later(options, o.name, o.caption)->setCheckable(true);
+    for (const CompilerOptionItem& o : compiler_option_items)
+        later(options, o.control, o.caption)->setCheckable(true);
     options->addSeparator();
-    m_named.add_command(
-        options, QStringLiteral("menueditorsetup"), QStringLiteral("Editor Setup"), {}, [this] {
-            if (m_ctx.services.dialogs_by_item.count(QStringLiteral("menueditorsetup")))
-                m_ctx.services.dialogs_by_item[QStringLiteral("menueditorsetup")]();
-        });
-    m_named
-        .add_command(options, QStringLiteral("menuautosave"), QStringLiteral("Auto Save"), {},
-                     [this] { toggle_autosave(); })
-        ->setCheckable(true);
-    m_named
-        .add_command(options, QStringLiteral("menufocusmousemove"),
-                     QStringLiteral("Focus With MouseMove"), {},
-                     [this] { toggle_focus_mousemove(); })
-        ->setCheckable(true);
+    m_named.add_command(options, cmd::menueditorsetup, QStringLiteral("Editor Setup"), {}, [this] {
+        if (m_ctx.services.dialogs_by_item.count(cmd::menueditorsetup))
+            m_ctx.services.dialogs_by_item[cmd::menueditorsetup]();
+    });
+    add_autosave_command(options);
+    add_focus_mousemove_command(options);
     options->addSeparator();
-    later(options, "menushowexplorer", "Show Source Explorer")->setCheckable(true);
-    later(options, "menuexplorerwidth", "Change Source Explorer Width");
-    later(options, "menuexplorerfont", "Change Source Explorer Font Size");
+    later(options, cmd::menushowexplorer, "Show Source Explorer")->setCheckable(true);
+    later(options, cmd::menuexplorerwidth, "Change Source Explorer Width");
+    later(options, cmd::menuexplorerfont, "Change Source Explorer Font Size");
     options->addSeparator();
-    later(options, "menushowbuttons", "Show Compile Buttons")->setCheckable(true);
-    later(options, "menushowhelppanel", "Show Help Panel")->setCheckable(true);
-    later(options, "menuenablebookmarks", "Enable Bookmarks")->setCheckable(true);
-    later(options, "menuenablebreakpoints", "Enable Breakpoints")->setCheckable(true);
-    later(options, "menusavemarks", "Save Bookmarks And Breakpoints In BAS File")
-        ->setCheckable(true);
-    later(options, "menumarksinfo", "Info On Bookmarks And Breakpoints");
-    const auto marks_toggle = [this](const char* name, int& flag, const char* key) {
-        QAction* a = action(QString::fromLatin1(name));
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [this, &flag, key] {
-            flag = 1 - flag;
-            m_ctx.settings.save_setting_long(key, flag);
-            apply_marks_options();
-        });
-    };
-    marks_toggle("menuenablebookmarks", m_bookmarks_enabled, "Compiler Enable Bookmarks");
-    marks_toggle("menuenablebreakpoints", m_breakpoints_enabled, "Compiler Enable Breakpoints");
-    marks_toggle("menusavemarks", m_save_marks, "Compiler Save Bookmarks And Breakpoints");
+    later(options, cmd::menushowbuttons, "Show Compile Buttons")->setCheckable(true);
+    later(options, cmd::menushowhelppanel, "Show Help Panel")->setCheckable(true);
+    add_marks_options(options, "Save Bookmarks And Breakpoints In BAS File");
+    later(options, cmd::menumarksinfo, "Info On Bookmarks And Breakpoints");
 }
 
 void BasicCompilerWindow::answer(const QString& name, std::function<void()> command)
@@ -269,7 +231,16 @@ void BasicCompilerWindow::answer(const QString& name, std::function<void()> comm
     if (!a) return;
     a->disconnect(this);
     connect(a, &QAction::triggered, this, std::move(command));
-    a->setEnabled(true);
+    a->setProperty(joined_property, true);
+    a->setEnabled(submenu_on(a));
+}
+
+bool BasicCompilerWindow::submenu_on(const QAction* a) const
+{
+    for (const auto& [name, on] : {std::pair{cmd::menubookmarks, m_bookmarks_enabled},
+                                   std::pair{cmd::menubreakpoints, m_breakpoints_enabled}})
+        if (menu(QString::fromLatin1(name))->actions().contains(const_cast<QAction*>(a))) return on;
+    return true;
 }
 
 void BasicCompilerWindow::on_load()
@@ -292,13 +263,12 @@ void BasicCompilerWindow::init_compiler_window()
 {
     show();
     m_ctx.pacer.yield();
-    m_editor->clear_line_marks();
+    m_source->clear_line_marks();
     const platform::SettingsStore& s = m_ctx.settings;
-    for (const OptionItem& o : option_items) {
-        m_options.*o.value = s.get_setting_long(o.key, o.default_value);
-        action(QString::fromLatin1(o.name))->setChecked(m_options.*o.value == 1);
-    }
-    m_focus_mousemove = s.get_setting_long("Focus With MouseMove - Compiler", 1);
+    m_options = read_compiler_options(s);
+    for (const CompilerOptionItem& o : compiler_option_items)
+        action(QString::fromLatin1(o.control))->setChecked(m_options.*o.value == 1);
+    read_focus_mousemove();
     apply_focus_mousemove();
     show_warnings_box(false);
     hpanel_hide();
@@ -307,24 +277,28 @@ void BasicCompilerWindow::init_compiler_window()
         basic::close_basic_keyword_set(m_keywords, m_ctx.developer.load_log_on);
     });
     set_file({});   // the set-up empties the text: it has no file until one is opened
-    m_wheel_target = 1;
+    m_wheel_target = WheelTarget::editor;
     const BasicLayoutSettings l = read_layout_settings(s);
-    action(QStringLiteral("menushowexplorer"))->setChecked(l.explorer_visible == 1);
+    action(cmd::menushowexplorer)->setChecked(l.explorer_visible == 1);
     if (l.explorer_visible == 1 && explorer_refresh_hook) explorer_refresh_hook();
-    action(QStringLiteral("menushowbuttons"))->setChecked(l.compile_buttons_visible == 1);
-    action(QStringLiteral("menushowhelppanel"))
-        ->setChecked(s.get_setting_long("Show Help Panel", 1) == 1);
-    m_bookmarks_enabled = s.get_setting_long("Compiler Enable Bookmarks", 1);
-    m_breakpoints_enabled = s.get_setting_long("Compiler Enable Breakpoints", 1);
-    m_save_marks = s.get_setting_long("Compiler Save Bookmarks And Breakpoints", 1);
+    action(cmd::menushowbuttons)->setChecked(l.compile_buttons_visible == 1);
+    action(cmd::menushowhelppanel)->setChecked(s.get_setting_long("Show Help Panel", 1) == 1);
+    read_marks_options();
     apply_marks_options();
     read_autosave_settings();
     lay_out_window();
 }
 
+int BasicCompilerWindow::toggle_option(const CompilerOptionItem& item)
+{
+    const int now = toggle_compiler_option(m_options, item, m_ctx.settings);
+    action(QString::fromLatin1(item.control))->setChecked(now == 1);
+    return now;
+}
+
 void BasicCompilerWindow::on_unload()
 {
-    m_autosave_timer.stop();
+    stop_autosave();
 }
 
 bool BasicCompilerWindow::query_close()
@@ -335,36 +309,39 @@ bool BasicCompilerWindow::query_close()
     return true;
 }
 
-void BasicCompilerWindow::apply_focus_mousemove()
+void BasicCompilerWindow::focus_mousemove_applied(bool on)
 {
-    action(QStringLiteral("menufocusmousemove"))->setChecked(m_focus_mousemove == 1);
-    m_editor->set_focus_with_mousemove(m_focus_mousemove == 1);
-    if (m_second && m_second->is_loaded())
-        m_second->editor()->set_focus_with_mousemove(m_focus_mousemove == 1);
-}
-
-void BasicCompilerWindow::toggle_focus_mousemove()
-{
-    m_focus_mousemove = 1 - m_focus_mousemove;
-    m_ctx.settings.save_setting_long("Focus With MouseMove - Compiler", m_focus_mousemove);
-    apply_focus_mousemove();
+    if (m_second && m_second->is_loaded()) m_second->editor()->set_focus_with_mousemove(on);
 }
 
 void BasicCompilerWindow::apply_marks_options()
 {
-    action(QStringLiteral("menuenablebookmarks"))->setChecked(m_bookmarks_enabled == 1);
-    action(QStringLiteral("menuenablebreakpoints"))->setChecked(m_breakpoints_enabled == 1);
-    action(QStringLiteral("menusavemarks"))->setChecked(m_save_marks == 1);
-    menu(QStringLiteral("menubookmarks"))->menuAction()->setEnabled(m_bookmarks_enabled == 1);
-    menu(QStringLiteral("menubreakpoints"))->menuAction()->setEnabled(m_breakpoints_enabled == 1);
-    if (m_bookmarks_enabled != 1) m_editor->remove_all_bookmarks();
-    if (m_breakpoints_enabled != 1) m_editor->remove_all_breakpoints();
-    m_editor->set_marks_column_mode(m_bookmarks_enabled == 1 || m_breakpoints_enabled == 1 ? 3 : 0);
+    action(cmd::menuenablebookmarks)->setChecked(m_bookmarks_enabled);
+    action(cmd::menuenablebreakpoints)->setChecked(m_breakpoints_enabled);
+    action(cmd::menusavemarks)->setChecked(m_save_marks);
+    // A disabled submenu leaves its items' keys working: the items go off with it.
+    for (const auto& [name, on] : {std::pair{cmd::menubookmarks, m_bookmarks_enabled},
+                                   std::pair{cmd::menubreakpoints, m_breakpoints_enabled}}) {
+        QMenu* m = menu(QString::fromLatin1(name));
+        m->menuAction()->setEnabled(on);
+        for (QAction* a : m->actions())
+            if (a->property(joined_property).toBool()) a->setEnabled(on);
+    }
+    if (!m_bookmarks_enabled) m_source->remove_all_bookmarks();
+    if (!m_breakpoints_enabled) {
+        m_source->remove_all_breakpoints();
+        if (breakpoints_cleared_hook) breakpoints_cleared_hook();
+    }
+    m_source->set_marks_column_mode(m_bookmarks_enabled || m_breakpoints_enabled
+                                        ? platform::MarksColumn::marks
+                                        : platform::MarksColumn::none);
 }
 
 void BasicCompilerWindow::show_warnings_box(bool visible)
 {
     m_warnings->setVisible(visible);
+    // The viewer shows the warnings the box stands for: it goes with them.
+    if (!visible && warnings_hidden_hook) warnings_hidden_hook();
 }
 
 void BasicCompilerWindow::lay_out_window()
@@ -373,9 +350,13 @@ void BasicCompilerWindow::lay_out_window()
     m_layout_busy = true;
     const BasicLayoutSettings s = read_layout_settings(m_ctx.settings);
     const QWidget* c = centralWidget();
-    const BasicEditorLayout l = basic_editor_layout(c->width(), c->height(), s);
+    int caption_width = 0;
+    for (const QLabel* box : {m_buttons[0], m_buttons[1], m_buttons[2], m_buttons[3], m_warnings})
+        caption_width = std::max(caption_width, box->fontMetrics().horizontalAdvance(box->text())
+                                                    + 2 * box->frameWidth() + 2 * caption_margin);
+    const BasicEditorLayout l = basic_editor_layout(c->width(), c->height(), s, caption_width);
     setMinimumSize(l.min_width_twips / twips_per_pixel, l.min_height_twips / twips_per_pixel);
-    place(m_editor, l.editor);
+    place(m_source, l.editor);
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         place(m_buttons[i], l.buttons[i]);
         m_buttons[i]->setVisible(l.buttons_visible);
@@ -419,18 +400,18 @@ void BasicCompilerWindow::changeEvent(QEvent* e)
 void BasicCompilerWindow::mouse_wheel(int keys, int rotation, int x, int y)
 {
     switch (m_wheel_target) {
-    case 1:
+    case WheelTarget::editor:
         BasicSourceWindow::mouse_wheel(keys, rotation, x, y);
         hpanel_hide();
         break;
-    case 2: {
+    case WheelTarget::explorer: {
         const int row = explorer_wheel_top_row(m_grid->rowAt(0) + 1, m_grid->rowCount(), rotation);
         if (m_grid->rowCount() > 0)
             m_grid->scrollToItem(m_grid->item(std::min(row, m_grid->rowCount()) - 1, 0),
                                  QAbstractItemView::PositionAtTop);
         break;
     }
-    default:
+    case WheelTarget::help_panel:
         if (hpanel_wheel_hook) hpanel_wheel_hook(rotation);
         break;
     }
@@ -439,7 +420,8 @@ void BasicCompilerWindow::mouse_wheel(int keys, int rotation, int x, int y)
 bool BasicCompilerWindow::eventFilter(QObject* o, QEvent* e)
 {
     if (o == m_grid->viewport()) {
-        if (e->type() == QEvent::MouseMove || e->type() == QEvent::FocusIn) m_wheel_target = 2;
+        if (e->type() == QEvent::MouseMove || e->type() == QEvent::FocusIn)
+            m_wheel_target = WheelTarget::explorer;
         if (e->type() == QEvent::Wheel) return wheel_turned(static_cast<QWheelEvent*>(e));
     }
     return BasicSourceWindow::eventFilter(o, e);
@@ -447,34 +429,24 @@ bool BasicCompilerWindow::eventFilter(QObject* o, QEvent* e)
 
 // ---- Files ----
 
-QString BasicCompilerWindow::dialog_folder() const
-{
-    return m_ctx.options.last_path;
-}
-
-void BasicCompilerWindow::remember_folder(const QString& folder)
-{
-    m_ctx.options.last_path = folder;
-    m_ctx.settings.save_setting("Last Path", shell::byte_path(folder));
-}
-
-void BasicCompilerWindow::before_file_command()
+bool BasicCompilerWindow::before_file_command()
 {
     show_warnings_box(false);
     hpanel_hide();
+    return true;
 }
 
 void BasicCompilerWindow::clear_marks()
 {
-    m_editor->clear_line_marks();
-    m_editor->remove_all_bookmarks();
-    m_editor->remove_all_breakpoints();
+    m_source->clear_line_marks();
+    m_source->remove_all_bookmarks();
+    m_source->remove_all_breakpoints();
 }
 
 void BasicCompilerWindow::file_changed()
 {
     apply_marks_options();
-    m_ctx.settings.save_setting("Auto Start Bas File", shell::byte_path(m_path));
+    m_ctx.settings.save_setting("Auto Start Bas File", shell::byte_path(m_file.path));
     if (explorer_refresh_hook && read_layout_settings(m_ctx.settings).explorer_visible == 1)
         explorer_refresh_hook();
 }
@@ -492,65 +464,6 @@ void BasicCompilerWindow::autostartload()
         if (explorer_refresh_hook && read_layout_settings(m_ctx.settings).explorer_visible == 1)
             explorer_refresh_hook();
     }
-}
-
-// ---- Autosave ----
-
-void BasicCompilerWindow::read_autosave_settings()
-{
-    m_autosave_options =
-        asmedit::read_autosave_options(m_ctx.settings, asmedit::basic_autosave_keys);
-    m_autosave = platform::AutosaveState{};
-    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_options.on == 1);
-    if (m_autosave_options.on == 1) m_autosave_timer.start(m_autosave_tick_ms);
-    else m_autosave_timer.stop();
-}
-
-void BasicCompilerWindow::set_autosave_tick_ms(int ms)
-{
-    m_autosave_tick_ms = ms;
-    if (m_autosave_timer.isActive()) m_autosave_timer.start(ms);
-}
-
-void BasicCompilerWindow::toggle_autosave()
-{
-    asmedit::toggle_autosave_options(m_ctx, this, asmedit::basic_autosave_keys, m_autosave_options);
-    action(QStringLiteral("menuautosave"))->setChecked(m_autosave_options.on == 1);
-    if (m_autosave_options.on == 0) {
-        m_autosave_timer.stop();
-        return;
-    }
-    m_autosave = platform::AutosaveState{};
-    m_autosave_timer.start(m_autosave_tick_ms);
-}
-
-std::filesystem::path BasicCompilerWindow::data_autosave_folder() const
-{
-    // Without a data folder there is no place of the program's own to write to.
-    if (m_ctx.data_folder.isEmpty()) return {};
-    return std::filesystem::path(shell::byte_path(m_ctx.data_folder)) / "autosave";
-}
-
-QString BasicCompilerWindow::autosave_folder() const
-{
-    namespace fs = std::filesystem;
-    const fs::path source = untitled() ? fs::path() : fs::path(shell::byte_path(m_path));
-    std::string folder = platform::autosave_folder(source, data_autosave_folder()).string();
-    if (!folder.empty()) folder += '/';
-    return shell::qt_path(folder);
-}
-
-void BasicCompilerWindow::autosave_tick()
-{
-    const std::optional<std::string> file = platform::autosave_tick(
-        m_autosave, m_autosave_options.interval, m_autosave_options.copies,
-        untitled() ? std::string("UNTITLED") : shell::byte_path(file_name()), basic_extension);
-    if (!file) return;
-    const QByteArray text = m_editor->editor_bytes();
-    // A copy that can be written nowhere is left out: autosave never asks anything.
-    platform::write_autosave(
-        shell::byte_path(autosave_folder()), data_autosave_folder(), *file,
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 }   // namespace basicedit

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "asmedit/autosave_options.h"
 #include "basic/keyword_table.h"
+#include "basicedit/basic_options.h"
+#include "basicedit/basicedit_command_ids.h"
 #include "basicedit/basic_source_window.h"
-#include "platform/autosave.h"
 
-#include <QTimer>
 #include <array>
-#include <filesystem>
 #include <functional>
 
 class QFrame;
@@ -19,17 +17,8 @@ namespace basicedit {
 
 class SecondBasicEditorWindow;
 
-// The compiler's seven options as the window reads them at set-up; the compiler
-// takes them at each compilation. 1 on, 0 off; another stored value is kept as it is.
-struct BasicCompilerOptions {
-    int show_warnings = 1;
-    int skip_unused = 0;
-    int init_variables = 0;
-    int optimize_variables = 1;
-    int assistant = 1;
-    int compile_progress = 1;
-    int auto_select_asm = 1;
-};
+// What the mouse wheel scrolls: the part the mouse last moved over or focused.
+enum class WheelTarget { editor, explorer, help_panel };
 
 // The BASIC compiler window: the source pane, the compile buttons and the warnings box
 // over its top right corner, the source explorer at the right, the compile progress
@@ -53,24 +42,16 @@ public:
     bool query_close() override;
     void mouse_wheel(int keys, int rotation, int x, int y) override;
 
-    // A command of a menu item ("menucompile") or compile button ("Text1".."Text4"):
+    // A command of a menu item (cmd::menucompile) or compile button ("Text1".."Text4"):
     // runs `command` when chosen and enables the item.
     void answer(const QString& name, std::function<void()> command);
 
     void autostartload();
-    void toggle_autosave();
-    void autosave_tick();
-    void set_autosave_tick_ms(int ms);   // 15 s; shorter in tests
-    bool autosave_running() const { return m_autosave_timer.isActive(); }
-    // Where the copies of the current text go: the folder "autosave" beside its file,
-    // or in the data folder for an untitled text.
-    QString autosave_folder() const;
-    std::filesystem::path data_autosave_folder() const;
-    void toggle_focus_mousemove();
-    void apply_focus_mousemove();
-    void apply_marks_options();
+    void apply_marks_options() override;
+    // Breakpoints switched off cleared them; the run's address list follows.
+    std::function<void()> breakpoints_cleared_hook;
     // The help panel's place; empty until the help panel joins.
-    void hpanel_hide()
+    void hpanel_hide() override
     {
         if (hpanel_hide_hook) hpanel_hide_hook();
     }
@@ -80,16 +61,23 @@ public:
     std::function<void()> explorer_show_rows_hook;         // after every layout with the explorer
     // The grid rows that fill the explorer's height, as the last layout found them.
     int explorer_fill_rows() const { return m_explorer_fill_rows; }
+    // Hidden, the box takes the warnings viewer with it.
     void show_warnings_box(bool visible);
+    std::function<void()> warnings_hidden_hook;
     void lay_out_window();
 
     const basic::KeywordTable& keywords() const { return m_keywords; }
     // Rebuilds the keyword list into the editor, keeping its load log while the
     // developer panel asks for it; hands the log over and empties it.
     std::string keyword_load_log();
-    const BasicCompilerOptions& compiler_options() const { return m_options; }
-    int wheel_target() const { return m_wheel_target; }
-    void set_wheel_target(int target) { m_wheel_target = target; }
+    // The compiler options as read at set-up and switched by their items since.
+    const CompilerOptionValues& compiler_options() const { return m_options; }
+    // An option item clicked: its value turns over, is saved and checked. The new value.
+    int toggle_option(const CompilerOptionItem& item);
+    // "Reference Manual Assistant" switched; empty until the help panel joins.
+    std::function<void(bool on)> assistant_switched_hook;
+    WheelTarget wheel_target() const { return m_wheel_target; }
+    void set_wheel_target(WheelTarget target) { m_wheel_target = target; }
     QLabel* compile_button(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }
     QLabel* warnings_box() const { return m_warnings; }
     QTableWidget* explorer_grid() const { return m_grid; }
@@ -105,21 +93,21 @@ protected:
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
-    QString dialog_folder() const override;
-    void remember_folder(const QString& folder) override;
-    bool marks_in_file() const override { return m_save_marks == 1; }
-    void before_file_command() override;
+    bool marks_in_file() const override { return m_save_marks; }
+    bool before_file_command() override;
     void file_changed() override;
     void clear_marks() override;
+    void focus_mousemove_applied(bool on) override;
 
 private:
     void build_controls();
     void build_menus();
+    // Whether the submenu holding the item, if any, is switched on.
+    bool submenu_on(const QAction* a) const;
     void init_compiler_window();
-    void read_autosave_settings();
 
     basic::KeywordTable m_keywords;
-    BasicCompilerOptions m_options;
+    CompilerOptionValues m_options;
     SecondBasicEditorWindow* m_second = nullptr;
 
     std::array<QLabel*, 4> m_buttons{};
@@ -130,18 +118,9 @@ private:
     QLabel* m_status_text = nullptr;
     QProgressBar* m_status_bar = nullptr;
 
-    int m_wheel_target = 1;
+    WheelTarget m_wheel_target = WheelTarget::editor;
     int m_explorer_fill_rows = 0;
-    int m_focus_mousemove = 1;
-    int m_bookmarks_enabled = 1;
-    int m_breakpoints_enabled = 1;
-    int m_save_marks = 1;
     bool m_layout_busy = false;
-
-    asmedit::AutosaveOptions m_autosave_options;
-    platform::AutosaveState m_autosave;
-    QTimer m_autosave_timer;
-    int m_autosave_tick_ms = 15000;
 };
 
 }   // namespace basicedit

@@ -1,9 +1,12 @@
 // The source explorer pane of the BASIC compiler window.
 #include "basicedit/basic_compiler_window_explorer.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include "basicedit/basic_compiler_window.h"
 #include "basicedit/basic_editor_layout.h"
 #include "basicedit/source_explorer_definition.h"
+#include "platform/file_names.h"
+#include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -39,24 +42,24 @@ SourceExplorerPane::SourceExplorerPane(BasicCompilerWindow& w, shell::AppContext
     : QObject(&w), m_w(w), m_ctx(ctx), m_grid(w.explorer_grid()), m_menu(new QMenu(&w))
 {
     m_menu->setTitle(QStringLiteral("Source Explorer"));
-    m_menu->setObjectName(QStringLiteral("menu5"));
+    m_menu->setObjectName(cmd::menu5);
     auto item = [this](const char* name, const char* caption, auto fn) {
         QAction* a = m_menu->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, fn);
         return a;
     };
-    item("menuinsertkeyword", "Insert Keyword", [this] { insert_keyword(); });
-    item("menudefinition", "Definition", [this] { definition(); });
+    item(cmd::menuinsertkeyword, "Insert Keyword", [this] { insert_keyword(); });
+    item(cmd::menudefinition, "Definition", [this] { definition(); });
     m_menu->addSeparator();
-    item("menusortabc", "Sort By Name", [this] { set_sorted(true); })->setCheckable(true);
-    item("menusortloc", "Sort By Location", [this] { set_sorted(false); })->setCheckable(true);
+    item(cmd::menusortabc, "Sort By Name", [this] { set_sorted(true); })->setCheckable(true);
+    item(cmd::menusortloc, "Sort By Location", [this] { set_sorted(false); })->setCheckable(true);
 
     w.explorer_refresh_hook = [this] { rescan(); };
     w.explorer_show_rows_hook = [this] { show_rows(); };
-    w.answer(QStringLiteral("menushowexplorer"), [this] { toggle_visible(); });
-    w.answer(QStringLiteral("menuexplorerwidth"), [this] { change_width(); });
-    w.answer(QStringLiteral("menuexplorerfont"), [this] { change_font_size(); });
+    w.answer(cmd::menushowexplorer, [this] { toggle_visible(); });
+    w.answer(cmd::menuexplorerwidth, [this] { change_width(); });
+    w.answer(cmd::menuexplorerfont, [this] { change_font_size(); });
     for (int k = 0; k < 5; ++k) w.explorer_tab(k)->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { definition(); });
@@ -70,7 +73,10 @@ QAction* SourceExplorerPane::popup_action(const QString& name) const
 void SourceExplorerPane::rescan()
 {
     const QByteArray text = m_w.editor()->editor_bytes();
-    std::string folder = shell::byte_path(m_ctx.options.last_path);
+    // Included files lie beside the window's file, where the compiler reads them;
+    // an untitled text has only the shared last folder.
+    std::string folder = m_w.untitled() ? shell::byte_path(m_ctx.options.last_path)
+                                        : shell::byte_path(platform::folder_of(m_w.file_path()));
     if (!folder.empty() && folder.back() != '/') folder += '/';
     m_lists = explorer_build(
         std::string_view(text.constData(), static_cast<std::size_t>(text.size())), folder);
@@ -136,7 +142,7 @@ void SourceExplorerPane::definition()
     platform::SourceEditor* ed = m_w.editor();
     const std::string text = bytes_of(ed->editor_bytes());
     const std::optional<DefinitionPlace> place =
-        explorer_definition(text, m_tab, entry.toLatin1().toStdString());
+        explorer_definition(text, m_tab, platform::latin1_bytes(entry));
     if (!place) return;
     ed->setFocus();
     ed->SendScintilla(QsciScintillaBase::SCI_SETSEL,
@@ -149,7 +155,7 @@ void SourceExplorerPane::insert_keyword()
 {
     const QString entry = current_entry();
     if (entry.isEmpty()) return;
-    const std::string keyword = explorer_insert_keyword(entry.toLatin1().toStdString());
+    const std::string keyword = explorer_insert_keyword(platform::latin1_bytes(entry));
     platform::SourceEditor* ed = m_w.editor();
     ed->setFocus();
     // Straight into the text: the user's clipboard keeps what it holds.
@@ -168,7 +174,7 @@ void SourceExplorerPane::prompt_number(const QString& prompt, const char* key, i
 {
     // A cancelled box answers "", which counts as 0 and is refused.
     const QString a = m_ctx.dialogs.input_box(prompt, QString::number(current));
-    const int v = platform::rounded_int(platform::leading_number(a.toLatin1().toStdString()));
+    const int v = platform::rounded_int(platform::leading_number(platform::latin1_bytes(a)));
     if (v < low || v > high) {
         m_ctx.notice(refusal, platform::MsgStyle::information, &m_w);
         return;
@@ -197,7 +203,7 @@ void SourceExplorerPane::toggle_visible()
 {
     const int visible = 1 - read_layout_settings(m_ctx.settings).explorer_visible;
     m_ctx.settings.save_setting_long("Source Explorer Visible", visible);
-    m_w.action(QStringLiteral("menushowexplorer"))->setChecked(visible == 1);
+    m_w.action(cmd::menushowexplorer)->setChecked(visible == 1);
     m_w.lay_out_window();
     m_w.hpanel_hide();
     if (visible == 1) rescan();
@@ -210,8 +216,8 @@ void SourceExplorerPane::popup_at(int row, const QPoint& global)
     m_grid->setCurrentCell(row, 0);
     if (current_entry().isEmpty()) return;
     const bool sorted = m_ctx.settings.get_setting_long("Source Explorer Sort", 0) != 0;
-    popup_action(QStringLiteral("menusortloc"))->setChecked(!sorted);
-    popup_action(QStringLiteral("menusortabc"))
+    popup_action(cmd::menusortloc)->setChecked(!sorted);
+    popup_action(cmd::menusortabc)
         ->setChecked(m_ctx.settings.get_setting_long("Source Explorer Sort", 0) == 1);
     m_menu->popup(global);
 }

@@ -1,10 +1,12 @@
 // The help panel and the reference manual assistant of the BASIC compiler window.
 #include "basicedit/basic_compiler_window_help.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include "basicedit/basic_compiler_window.h"
 #include "basicedit/basic_compiler_window_explorer.h"
 #include "basicedit/basic_editor_layout.h"
-#include "basicedit/help_panel_widget.h"
+#include "editor/help_panel_widget.h"
+#include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -19,14 +21,14 @@ namespace basicedit {
 CompilerHelpPanel::CompilerHelpPanel(BasicCompilerWindow& w, shell::AppContext& ctx,
                                      const SourceExplorerPane& explorer)
     : QObject(&w), m_w(w), m_ctx(ctx), m_explorer(explorer),
-      m_panel(new HelpPanelWidget(w.centralWidget()))
+      m_panel(new editor::HelpPanelWidget(w.centralWidget()))
 {
     m_panel->clicked = [this](int i) { click(i); };
     m_panel->wheel = [this](int rotation) { wheel(rotation); };
-    m_panel->hovered = [this] { m_w.set_wheel_target(3); };
+    m_panel->hovered = [this] { m_w.set_wheel_target(WheelTarget::help_panel); };
     w.hpanel_hide_hook = [this] { hide(); };
     w.hpanel_wheel_hook = [this](int rotation) { wheel(rotation); };
-    w.answer(QStringLiteral("menushowhelppanel"), [this] { toggle_show_help_panel(); });
+    w.answer(cmd::menushowhelppanel, [this] { toggle_show_help_panel(); });
     platform::SourceEditor* ed = w.editor();
     connect(ed, &platform::SourceEditor::keyword_typed, this, &CompilerHelpPanel::keyword_typed);
     connect(ed, &platform::SourceEditor::key_down, this, [this](int key, int) {
@@ -43,27 +45,26 @@ CompilerHelpPanel::CompilerHelpPanel(BasicCompilerWindow& w, shell::AppContext& 
     // The window's set-up reads the panel's settings; a resize places the panel again.
     w.installEventFilter(this);
     w.centralWidget()->installEventFilter(this);
-    read_settings();
+    w.read_help_panel_switch();
 }
 
-void CompilerHelpPanel::read_settings()
+int CompilerHelpPanel::colour_mode() const
 {
-    m_show_help_panel = m_ctx.settings.get_setting_long("Show Help Panel", 1);
-    m_colour_mode = m_ctx.settings.get_setting_long("Show Help Panel Mode", 1);
+    return m_w.hpanel_colour_mode();
 }
 
 bool CompilerHelpPanel::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == &m_w && e->type() == QEvent::Show) read_settings();
+    if (o == &m_w && e->type() == QEvent::Show) m_w.read_help_panel_switch();
     else if (o == m_w.centralWidget() && e->type() == QEvent::Resize) lay_out();
     return false;
 }
 
 void CompilerHelpPanel::show_fill(const HelpPanelFill& fill)
 {
-    if (!help_panel_shows(m_show_help_panel != 0, fill.mode)) return;
+    if (!help_panel_shows(m_w.hpanel_enabled(), fill.mode)) return;
     m_panel->list().entries = fill.entries;
-    const HelpColours c = help_colours(fill.mode, m_colour_mode);
+    const HelpColours c = help_colours(fill.mode, m_w.hpanel_colour_mode());
     m_panel->show_lines(fill.lines, c.text, c.back, QString::fromLatin1(help_tooltip(fill.mode)));
     m_mode = fill.mode;
     m_shown = true;
@@ -109,8 +110,8 @@ void CompilerHelpPanel::keyword_typed(const QString& word)
 {
     assistant_focus(word);
     if (word == QStringLiteral("@")) return;
-    const std::optional<HelpPanelFill> fill = help_keyword_fill(
-        word.toLatin1().toStdString(), m_show_help_panel != 0, m_explorer.lists());
+    const std::optional<HelpPanelFill> fill =
+        help_keyword_fill(platform::latin1_bytes(word), m_w.hpanel_enabled(), m_explorer.lists());
     if (fill) show_fill(*fill);
 }
 
@@ -120,30 +121,14 @@ void CompilerHelpPanel::navigate(int button)
     platform::SourceEditor* ed = m_w.editor();
     const MarkKind kind = button == 1 ? MarkKind::bookmarks : MarkKind::breakpoints;
     const QString list = button == 1 ? ed->bookmark_list() : ed->breakpoint_list();
-    show_fill(help_navigation_fill(kind, list.toLatin1().toStdString(), [ed](int line) {
-        return ed->line_text(line).toLatin1().toStdString();
+    show_fill(help_navigation_fill(kind, platform::latin1_bytes(list), [ed](int line) {
+        return platform::latin1_bytes(ed->line_text(line));
     }));
 }
 
 void CompilerHelpPanel::toggle_show_help_panel()
 {
-    m_show_help_panel = 1 - m_show_help_panel;
-    m_ctx.settings.save_setting_long("Show Help Panel", m_show_help_panel);
-    m_w.action(QStringLiteral("menushowhelppanel"))->setChecked(m_show_help_panel == 1);
-    hide();
-    if (m_show_help_panel != 1) return;
-    const QString a = m_ctx.dialogs.input_box(
-        QStringLiteral(
-            "Select Help Panel color mode [1-2].\r\n1 - Original colors\r\n2 - Grey mode"),
-        QString::number(m_colour_mode));
-    const int v = platform::rounded_int(platform::leading_number(a.toLatin1().toStdString()));
-    if (v == 1 || v == 2) {
-        m_colour_mode = v;
-        m_ctx.settings.save_setting_long("Show Help Panel Mode", v);
-    } else {
-        m_ctx.notice(QStringLiteral("Allowed range 1-2. Mode unchanged..."),
-                     platform::MsgStyle::information, &m_w);
-    }
+    m_w.toggle_help_panel(cmd::menushowhelppanel);
 }
 
 void CompilerHelpPanel::assistant_focus(const QString& keyword)
@@ -154,7 +139,7 @@ void CompilerHelpPanel::assistant_focus(const QString& keyword)
 void CompilerHelpPanel::assistant_focus_word()
 {
     assistant_focus(QString::fromLatin1(
-        assistant_keyword(m_w.editor()->word_at_caret().toLatin1().toStdString()).c_str()));
+        assistant_keyword(platform::latin1_bytes(m_w.editor()->word_at_caret())).c_str()));
 }
 
 }   // namespace basicedit

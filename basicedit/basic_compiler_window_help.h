@@ -6,6 +6,9 @@
 #include <QString>
 #include <functional>
 
+namespace editor {
+class HelpPanelWidget;
+}   // namespace editor
 namespace shell {
 struct AppContext;
 }   // namespace shell
@@ -13,7 +16,6 @@ struct AppContext;
 namespace basicedit {
 
 class BasicCompilerWindow;
-class HelpPanelWidget;
 class SourceExplorerPane;
 
 // The BASIC compiler window's help panel over the right edge of its editor
@@ -40,23 +42,20 @@ public:
 
     bool shown() const { return m_shown; }
     HelpMode mode() const { return m_mode; }
-    int colour_mode() const { return m_colour_mode; }
-    HelpPanelWidget* panel() const { return m_panel; }
+    int colour_mode() const;
+    editor::HelpPanelWidget* panel() const { return m_panel; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void read_settings();
     void lay_out();
 
     BasicCompilerWindow& m_w;
     shell::AppContext& m_ctx;
     const SourceExplorerPane& m_explorer;
-    HelpPanelWidget* m_panel;
+    editor::HelpPanelWidget* m_panel;
     HelpMode m_mode = HelpMode::note;
-    int m_show_help_panel = 1;
-    int m_colour_mode = 1;
     bool m_shown = false;
 };
 

@@ -10,7 +10,7 @@ namespace basicedit {
 
 class BasicCompilerWindow;
 
-// Joins the BASIC editors to the program: the Tools item "menucompiler" shows the
+// Joins the BASIC editors to the program: the Tools item cmd::menucompiler shows the
 // compiler window, whose File menu opens the second editor. The windows are made
 // once, owned by the main window; the compiler window is returned for the parts
 // that join it later (compile commands, explorer, help panel).

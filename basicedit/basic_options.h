@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basic/compiler_state.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include <array>
 #include <string>
@@ -34,17 +35,18 @@ struct CompilerOptionItem {
 
 // In the order of the Options menu and of their reading at set-up.
 inline constexpr std::array<CompilerOptionItem, 7> compiler_option_items{{
-    {"menushowwarnings", "Show Warnings", "Show Warnings", &CompilerOptionValues::show_warnings},
-    {"menuskipunused", "Do Not Compile Unused Code", "Do Not Compile Unused",
+    {cmd::menushowwarnings, "Show Warnings", "Show Warnings", &CompilerOptionValues::show_warnings},
+    {cmd::menuskipunused, "Do Not Compile Unused Code", "Do Not Compile Unused",
      &CompilerOptionValues::skip_unused},
-    {"menuinitvariables", "Initialize Variables On Declaration", "Initialize Variables",
+    {cmd::menuinitvariables, "Initialize Variables On Declaration", "Initialize Variables",
      &CompilerOptionValues::init_variables},
-    {"menuoptimizevariables", "Optimize Variables Declaration", "Optimize Variables",
+    {cmd::menuoptimizevariables, "Optimize Variables Declaration", "Optimize Variables",
      &CompilerOptionValues::optimize_variables},
-    {"menuassistant", "Reference Manual Assistant", "Assistant", &CompilerOptionValues::assistant},
-    {"menucompileprogress", "Show Compile Progress", "Show Compile Progress",
+    {cmd::menuassistant, "Reference Manual Assistant", "Assistant",
+     &CompilerOptionValues::assistant},
+    {cmd::menucompileprogress, "Show Compile Progress", "Show Compile Progress",
      &CompilerOptionValues::compile_progress},
-    {"menuautoselectasm", "Automatically Select Compiled ASM File",
+    {cmd::menuautoselectasm, "Automatically Select Compiled ASM File",
      "Automatically Select Compiled ASM File", &CompilerOptionValues::auto_select_asm},
 }};
 

@@ -94,7 +94,7 @@ int help_wheel_step(std::size_t entry_count)
     return static_cast<int>(std::min<std::size_t>(entry_count / 10, 4)) + 1;
 }
 
-void help_wheel(asmedit::HelpPanelList& list, int rotation)
+void help_wheel(editor::HelpPanelList& list, int rotation)
 {
     if (rotation == 0) return;
     const int step = help_wheel_step(list.entries.size());
@@ -106,7 +106,7 @@ HelpClick help_line_click(HelpMode mode, std::string_view caption)
     HelpClick click;
     if (caption.empty()) return click;
     if (mode == HelpMode::choices) click.insert = HelpInsert{std::string(caption), caption.size()};
-    else if (mode == HelpMode::navigation) click.goto_line = asmedit::navigation_line(caption);
+    else if (mode == HelpMode::navigation) click.goto_line = editor::navigation_line(caption);
     return click;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "asmedit/code_tracking.h"
+#include "editor/help_panel_list.h"
 #include "basicedit/source_explorer_scan.h"
 
 #include <cstdint>
@@ -13,15 +13,14 @@
 // What the BASIC editor's help panel shows and does: the choices offered after a
 // typed keyword, its notes, the bookmark and breakpoint navigation list, the
 // wheel step and what a click on one of its lines does. The panel keeps its
-// entries and scroll place in an asmedit::HelpPanelList; measuring and placing
+// entries and scroll place in an editor::HelpPanelList; measuring and placing
 // the box is the window's.
 //
 //   if (auto fill = help_keyword_fill(word, show_help_panel, lists)) show(*fill);
 //   help_wheel(list, rotation);   HelpClick c = help_line_click(mode, list.line(i));
 namespace basicedit {
 
-// Kinds of content, numbered as the panel's modes.
-enum class HelpMode { choices = 1, definition = 2, note = 3, navigation = 4 };
+using HelpMode = editor::HelpPanelKind;
 
 // Entries and the number of lines to show them on (1-10).
 struct HelpPanelFill {
@@ -55,7 +54,7 @@ HelpPanelFill help_navigation_fill(MarkKind kind, std::string_view mark_list,
 int help_wheel_step(std::size_t entry_count);
 // One wheel event over the panel: a turn towards the user (negative rotation)
 // shows later entries.
-void help_wheel(asmedit::HelpPanelList& list, int rotation);
+void help_wheel(editor::HelpPanelList& list, int rotation);
 
 // A click on a panel line: a choice is inserted at the caret, which then stands
 // caret_offset bytes further; a navigation line goes to its line. The panel

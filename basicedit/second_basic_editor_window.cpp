@@ -1,7 +1,9 @@
 // The second BASIC editor window.
 #include "basicedit/second_basic_editor_window.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include "basic/keyword_table.h"
+#include "platform/file_names.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
@@ -21,10 +23,10 @@ SecondBasicEditorWindow::SecondBasicEditorWindow(shell::AppContext& ctx,
     : BasicSourceWindow(ctx, windows, form_number, parent), m_keywords(keywords)
 {
     build_file_menu();
-    QMenu* edit = m_named.add_menu(QStringLiteral("menu2"), QStringLiteral("&Edit"));
+    QMenu* edit = m_named.add_menu(cmd::menu2, QStringLiteral("&Edit"));
     build_edit_commands(edit);
     edit->addSeparator();
-    m_named.add_command(edit, QStringLiteral("menudefinition"), QStringLiteral("&Definition"),
+    m_named.add_command(edit, cmd::menudefinition, QStringLiteral("&Definition"),
                         QKeySequence(Qt::CTRL | Qt::Key_D), [this] { definition(); });
     connect_editor();
     using shell::twips_per_pixel;
@@ -40,8 +42,8 @@ void SecondBasicEditorWindow::on_load()
     set_up_editor(
         [this](const basic::KeywordSink& sink) { basic::resend_basic_keywords(m_keywords, sink); });
     set_file({});
-    m_editor->set_marks_column_mode(0);   // no bookmarks or breakpoints here
-    m_editor->set_focus_with_mousemove(
+    m_source->set_marks_column_mode(platform::MarksColumn::none);   // no bookmarks or breakpoints
+    m_source->set_focus_with_mousemove(
         m_ctx.settings.get_setting_long("Focus With MouseMove - Compiler", 1) == 1);
     m_folder = shell::qt_path(
         m_ctx.settings.get_setting("Last Path 2", shell::byte_path(m_ctx.options.last_path)));
@@ -56,14 +58,14 @@ void SecondBasicEditorWindow::remember_folder(const QString& folder)
 
 void SecondBasicEditorWindow::clear_marks()
 {
-    m_editor->clear_line_marks();
+    m_source->clear_line_marks();
 }
 
 void SecondBasicEditorWindow::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
     const QWidget* c = centralWidget();
-    m_editor->setGeometry(0, 0, c->width(), std::max(0, c->height() - 4));
+    m_source->setGeometry(0, 0, c->width(), std::max(0, c->height() - 4));
 }
 
 void SecondBasicEditorWindow::show_include_file(const QString& path, int error_line)
@@ -72,21 +74,21 @@ void SecondBasicEditorWindow::show_include_file(const QString& path, int error_l
     m_ctx.pacer.yield();
     if (path.isEmpty()) return;
     if (!may_discard_edits()) return;
-    remember_folder(path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
+    remember_folder(platform::folder_of(path));
     if (!load_path(path)) return;
     if (error_line != 0) {
-        m_editor->mark_line(error_line);
-        m_editor->goto_line(error_line);
+        m_source->mark_line(error_line);
+        m_source->goto_line(error_line);
     }
 }
 
 void SecondBasicEditorWindow::definition()
 {
-    const QString word = m_editor->word_at_caret();
+    const QString word = m_source->word_at_caret();
     if (word.isEmpty()) return;
     for (const QString& t : {word + QLatin1Char(':'), QStringLiteral("Symbol ") + word,
                              QStringLiteral("Const ") + word, QStringLiteral("Dim ") + word})
-        m_editor->find_next(t);
+        m_source->find_next(t);
 }
 
 }   // namespace basicedit

@@ -4,8 +4,9 @@
 // the editor open and its code tracking on, beside the same with the editor
 // closed. Runs offscreen; prints the times, the rates and their ratios.
 #include "asm/assembler.h"
+#include "asmedit/asmedit_command_ids.h"
 #include "asm/pattern_table.h"
-#include "asmedit/assembler_editor_shell.h"
+#include "editor/editor_shell.h"
 #include "asmedit/assembler_editor_join.h"
 #include "asmedit/assembler_editor_window.h"
 #include "bench/program_rig.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-struct NoShell : asmedit::AsmEditorShell {
+struct NoShell : editor::EditorShell {
     bool sim_running() const override { return false; }
     shell::SimRate sim_rate() const override { return shell::SimRate::fast; }
     void start() override {}
@@ -45,6 +46,7 @@ struct NoShell : asmedit::AsmEditorShell {
     void load_program_file(const QString&) override {}
     bool program_loading() const override { return false; }
     bool info_popup_open() const override { return false; }
+    int program_size() const override { return 0; }
 };
 
 // Labels, comments and random documented instructions, one instruction in four
@@ -89,15 +91,15 @@ struct TrackedLoop : bench::DesktopParts<> {
         f.write("\tORG 0\r\nLOOP:\tINC A\r\n\tLD B,A\r\n\tADD HL,BC\r\n\tJR LOOP\r\n");
         f.close();
         const QWidgetList before = QApplication::topLevelWidgets();
-        window.action(QStringLiteral("menuassembler"))->trigger();
+        window.action(asmedit::cmd::menuassembler)->trigger();
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* e = qobject_cast<asmedit::AssemblerEditorWindow*>(w);
             if (e && !before.contains(w)) m_editor = e;
         }
         editor()->resize(900, 700);
         dialogs.script_files({{f.fileName(), 1}});
-        editor()->action(QStringLiteral("menuopen"))->trigger();
-        editor()->action(QStringLiteral("menuassembleload"))->trigger();
+        editor()->action(asmedit::cmd::menuopen)->trigger();
+        editor()->action(asmedit::cmd::menuassembleload)->trigger();
         QCoreApplication::processEvents();
     }
     asmedit::AssemblerEditorWindow* editor() const { return m_editor; }
@@ -165,7 +167,7 @@ int main(int argc, char* argv[])
     for (int run = 0; run < 3; ++run) {
         rig.dialogs.script_files({{folder + QStringLiteral("big.asm"), 1}});
         t.start();
-        w.action(QStringLiteral("menuopen"))->trigger();
+        w.action(asmedit::cmd::menuopen)->trigger();
         QCoreApplication::processEvents();
         w.source_pane()->repaint();
         open_ms = std::min(open_ms, t.nsecsElapsed() / 1e6);
@@ -183,7 +185,7 @@ int main(int argc, char* argv[])
         library_ms = std::min(library_ms, library_run(window_options));
         plain_ms = std::min(plain_ms, library_run(plain_options));
         t.restart();
-        w.action(QStringLiteral("menuassemble"))->trigger();
+        w.action(asmedit::cmd::menuassemble)->trigger();
         window_ms = std::min(window_ms, t.nsecsElapsed() / 1e6);
         QCoreApplication::processEvents();
     }
@@ -204,7 +206,7 @@ int main(int argc, char* argv[])
     TrackedLoop loop;
     double open_rate = 0, closed_rate = 0;
     for (int run = 0; run < 3; ++run) {
-        loop.window.action(QStringLiteral("menuassembler"))->trigger();   // opened as a user does
+        loop.window.action(asmedit::cmd::menuassembler)->trigger();   // opened as a user does
         QCoreApplication::processEvents();
         open_rate = std::max(open_rate, loop.rate(1000));
         loop.editor()->close();

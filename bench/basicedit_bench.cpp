@@ -2,6 +2,7 @@
 // File > Open, as a user does, and types into it; prints the open time (target: under
 // 0.5 s) and the time of one typed character. Runs offscreen.
 #include "basicedit/basic_compiler_window.h"
+#include "basicedit/basicedit_command_ids.h"
 #include "bench/basic_program.h"
 #include "bench/time_reporter.h"
 #include "platform/source_editor_widget.h"
@@ -59,7 +60,7 @@ void BM_OpenSource(benchmark::State& state)
     for (auto _ : state) {
         g_rig->t.dialogs.script_messages({platform::Answer::no});   // typed-in edits dropped
         g_rig->t.dialogs.script_files({{g_rig->path, 1}});
-        w.action(QStringLiteral("menuopen"))->trigger();
+        w.action(basicedit::cmd::menuopen)->trigger();
         w.editor()->repaint();
         QApplication::processEvents();
     }

@@ -5,6 +5,19 @@
 
 namespace platform {
 
+// The colouring of a pane's text.
+enum class SyntaxLanguage { plain = 0, basic = 1, assembler = 2 };
+
+// What a pane's marks column shows: nothing, the tracking marks (display mode 1 or 2),
+// the bookmarks and breakpoints, or all of them.
+enum class MarksColumn {
+    none = 0,
+    tracking_mode_1 = 1,
+    tracking_mode_2 = 2,
+    marks = 3,
+    marks_and_tracking = 4
+};
+
 // What an editor pane takes from the editor settings. Colours are red + 256 x green
 // + 65536 x blue, as the settings store them. Properties a pane does not receive
 // stay empty and keep the control's own value.
@@ -23,6 +36,10 @@ struct EditorPaneSettings {
     int tab_size = 8;
     int scroll_wheel_step = 10;
     int undo_levels = 10;
+    // Typing: a finished keyword takes the keyword list's spelling; a finished line
+    // (Enter) is coloured again as Format Text colours it.
+    bool auto_case = false;
+    bool auto_format = false;
     std::optional<int> string_color;
     std::optional<int> keyword_user_color;
     std::optional<int> asm_color;

@@ -2,6 +2,8 @@
 
 #include "platform/source_tokens.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexercustom.h>
 #include <QContextMenuEvent>
 #include <QFont>
@@ -177,6 +179,10 @@ const QColor number_colour(0, 128, 128);
 const QColor asm_line_colour(128, 0, 128);
 constexpr int last_style = 5;
 
+// Keys the editor windows' menus use that the control binds to commands of its own
+// (Ctrl+D duplicated the line instead of running Definition).
+constexpr QKeyCombination keys_left_to_menus[] = {Qt::CTRL | Qt::Key_D};
+
 }   // namespace
 
 SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
@@ -192,7 +198,7 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
     setMarginMarkerMask(number_margin, 0);
     setMarginWidth(2, 0);
     define_markers();
-    set_marks_column_mode(4);
+    set_marks_column_mode(MarksColumn::marks_and_tracking);
     connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::update_line_number_width);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
         if (m_lexer) m_lexer->restyle_visible();
@@ -204,8 +210,12 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
                 if (type & SC_MOD_CONTAINER) container_step(token, type);
             });
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
-        if (ch == '\n') emit new_line();
+        // The word as typed is what the keyword event reports; its case is set after.
         if (ch == ' ') word_ended();
+        if (ch == '\n') line_finished();
+        else if (ch != '\r' && ends_word(static_cast<char>(ch)))
+            auto_case(SendScintilla(SCI_GETCURRENTPOS) - 1);
+        if (ch == '\n') emit new_line();
     });
     connect(
         this, &QsciScintilla::marginClicked, this,
@@ -214,9 +224,20 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
         this, &QsciScintilla::marginRightClicked, this,
         [this](int margin, int line, Qt::KeyboardModifiers) { margin_clicked(margin, line, 2); });
     apply_settings(m_settings);
+    leave_menu_keys();
 }
 
 SourceEditor::~SourceEditor() = default;
+
+void SourceEditor::leave_menu_keys()
+{
+    // A key the control binds reaches it before any menu item of its window.
+    for (QsciCommand* c : standardCommands()->commands())
+        for (const QKeyCombination k : keys_left_to_menus) {
+            if (c->key() == k.toCombined()) c->setKey(0);
+            if (c->alternateKey() == k.toCombined()) c->setAlternateKey(0);
+        }
+}
 
 void SourceEditor::define_markers()
 {
@@ -362,17 +383,18 @@ void SourceEditor::apply_read_only()
     setReadOnly(m_read_only || !m_editing_enabled);
 }
 
-void SourceEditor::set_syntax_language(int language)
+void SourceEditor::set_syntax_language(SyntaxLanguage language)
 {
     m_language = language;
-    const bool coloured = language == 1 || language == 2;
-    if (m_lexer && (!coloured || m_lexer->basic() != (language == 1))) {
+    const bool basic = language == SyntaxLanguage::basic;
+    const bool coloured = basic || language == SyntaxLanguage::assembler;
+    if (m_lexer && (!coloured || m_lexer->basic() != basic)) {
         setLexer(nullptr);
         delete m_lexer;
         m_lexer = nullptr;
     }
     if (coloured && !m_lexer) {
-        m_lexer = new SourceLexer(this, language == 1);
+        m_lexer = new SourceLexer(this, basic);
         setLexer(m_lexer);
     }
 }
@@ -581,18 +603,19 @@ void SourceEditor::resizeEvent(QResizeEvent* e)
     place_navigate_button();
 }
 
-void SourceEditor::set_marks_column_mode(int mode)
+void SourceEditor::set_marks_column_mode(MarksColumn mode)
 {
+    using enum MarksColumn;
     if (!m_navigate) m_navigate = new NavigateButton(this);
-    m_navigate->setVisible(mode == 3 || mode == 4);
+    m_navigate->setVisible(mode == marks || mode == marks_and_tracking);
     place_navigate_button();
     m_marks_column_mode = mode;
     const unsigned tracking = 1u << next_instruction;
-    const unsigned marks = (1u << bookmark) | (1u << breakpoint);
+    const unsigned marked = (1u << bookmark) | (1u << breakpoint);
     unsigned mask = 0;
-    if (mode == 1 || mode == 2) mask = tracking;
-    else if (mode == 3) mask = marks;
-    else if (mode == 4) mask = marks | tracking;
+    if (mode == tracking_mode_1 || mode == tracking_mode_2) mask = tracking;
+    else if (mode == marks) mask = marked;
+    else if (mode == marks_and_tracking) mask = marked | tracking;
     setMarginMarkerMask(marks_margin, static_cast<int>(mask));
     setMarginWidth(marks_margin, mask ? 16 : 0);
 }
@@ -770,6 +793,51 @@ QString SourceEditor::word_at_caret() const
     return wordAtLineIndex(line, index);
 }
 
+bool SourceEditor::ends_word(char c)
+{
+    return c == ' ' || c == '\t' || c == '(' || c == ')' || c == ',' || c == '=' || c == '\r'
+           || c == '\n';
+}
+
+void SourceEditor::auto_case(long end)
+{
+    if (!m_lexer || !m_settings.auto_case) return;
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, end);
+    const long line_start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    long from = end;
+    while (from > line_start
+           && !ends_word(static_cast<char>(SendScintilla(SCI_GETCHARAT, from - 1))))
+        --from;
+    if (from == end) return;
+    QByteArray text;
+    for (long p = line_start; p < end; ++p)
+        text.append(static_cast<char>(SendScintilla(SCI_GETCHARAT, p)));
+    const std::string word(text.constData() + (from - line_start),
+                           static_cast<std::size_t>(end - from));
+    const std::string spelled = m_lexer->keywords.spelling(word);
+    if (spelled.empty() || spelled == word) return;
+    // Words in a comment, a string or an assembler line keep their case.
+    std::vector<StyledRun> runs;
+    style_basic_line(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                     m_lexer->keywords, runs);
+    for (const StyledRun& r : runs)
+        if (r.start <= from - line_start && from - line_start < r.start + r.length
+            && r.style != AsmStyle::text && r.style != AsmStyle::keyword)
+            return;
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), end);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(spelled.size()), spelled.c_str());
+}
+
+void SourceEditor::line_finished()
+{
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)) - 1;
+    if (line < 0) return;
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    auto_case(end);
+    if (m_settings.auto_format)
+        recolor(static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, line)), static_cast<int>(end));
+}
+
 void SourceEditor::word_ended()
 {
     if (!m_lexer) return;
@@ -833,8 +901,12 @@ void SourceEditor::update_line_number_width()
 
 void SourceEditor::mousePressEvent(QMouseEvent* e)
 {
-    emit mouse_down(button_code(e->button()), shift_code(e->modifiers()),
-                    static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+    // A click in the margins is the margins' own event (a mark, a line), not the text's.
+    int margins_width = 0;
+    for (int m = 0; m < margins(); ++m) margins_width += marginWidth(m);
+    if (e->position().x() >= margins_width)
+        emit mouse_down(button_code(e->button()), shift_code(e->modifiers()),
+                        static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
     QsciScintilla::mousePressEvent(e);
 }
 

@@ -50,9 +50,8 @@ public:
     // Set-up: the settings, then the language, then finish_setup, then the keywords.
     void apply_settings(const EditorPaneSettings& s);
     void set_read_only(bool on);
-    // 1 BASIC, 2 assembler; anything else plain text.
-    void set_syntax_language(int language);
-    int syntax_language() const { return m_language; }
+    void set_syntax_language(SyntaxLanguage language);
+    SyntaxLanguage syntax_language() const { return m_language; }
     void finish_setup();
     void keyword_add(const QString& word);
     int keyword_count() const;
@@ -85,8 +84,8 @@ public:
     std::vector<int> marker_lines(Marker m) const;
     QString bookmark_list() const;
     QString breakpoint_list() const;
-    void set_marks_column_mode(int mode);
-    int marks_column_mode() const { return m_marks_column_mode; }
+    void set_marks_column_mode(MarksColumn mode);
+    MarksColumn marks_column_mode() const { return m_marks_column_mode; }
 
     // Error marks and tracking marks.
     void mark_line(int line) { add_marker(line, error_line); }
@@ -146,7 +145,7 @@ public:
 
 signals:
     void mouse_move(int button, int shift, int x, int y);
-    void mouse_down(int button, int shift, int x, int y);
+    void mouse_down(int button, int shift, int x, int y);   // in the text, not the margins
     void mouse_up(int button, int shift, int x, int y);
     void new_line();
     // A word of the keyword set was ended by a blank; the word as typed.
@@ -186,14 +185,20 @@ private:
 
     void place_navigate_button();
     void word_ended();
+    static bool ends_word(char c);
+    // With "auto case" on, the word ending at `end` takes its keyword's spelling.
+    void auto_case(long end);
+    // Enter typed: the line just ended is finished (its last word, its colours).
+    void line_finished();
+    void leave_menu_keys();
 
     // The marks before and after each marks-keeping change still in the undo history.
     std::vector<std::pair<SourceMarks, SourceMarks>> m_mark_steps;
     SourceLexer* m_lexer = nullptr;
     QWidget* m_navigate = nullptr;
     EditorPaneSettings m_settings;
-    int m_language = 0;
-    int m_marks_column_mode = 4;
+    SyntaxLanguage m_language = SyntaxLanguage::plain;
+    MarksColumn m_marks_column_mode = MarksColumn::marks_and_tracking;
     int m_hit_line = 0;
     int m_number_digits = 0;
     bool m_read_only = false;

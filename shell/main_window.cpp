@@ -134,11 +134,6 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     rows.push_back({{m_program, m_program2}, ThemeColor::value_back, ThemeColor::value_fore});
     m_look.set_theme(std::move(rows));
     m_look.set_scale(look::ScaleGroup::main, look::ScaleMode::main_window);
-    // The menus keep the desktop's colours whatever the theme.
-    QPalette menus = menuBar()->palette();
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
-        menus.setColor(role, QApplication::palette().color(role));
-    menuBar()->setPalette(menus);
     m_tips_timer.setInterval(1000);
     connect(&m_tips_timer, &QTimer::timeout, this, &MainWindow::tips_tick);
     m_end_timer.setSingleShot(true);

@@ -50,7 +50,7 @@ void AutoStarter::remember_open_windows()
 
 void AutoStarter::show_options()
 {
-    AutoStartDialog dialog(m_ctx.settings, m_options, &m_main);
+    AutoStartDialog dialog(m_ctx, m_options, &m_main);
     dialog.exec();
 }
 

@@ -3,7 +3,9 @@
 #include "shell/files/file_access.h"
 #include "shell/files/file_procedures.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <algorithm>
 #include <array>
 
 namespace services {
@@ -15,7 +17,63 @@ constexpr std::array<HelpDocumentFile, 3> documents = {{
     {DocKind::modules, "External Modules Manual", "externalmodulesmanual.txt"},
 }};
 
+struct ShippedDigest {
+    DocKind kind;
+    std::string_view sha256;   // lower-case hex
+};
+
+// Every text of each manual that a build of the program has shipped, the present one
+// included, so that an untouched copy in the data folder is known when the text changes.
+// A change to a manual adds the digest of its new text here.
+constexpr ShippedDigest shipped_digests[] = {
+    // "<topic>Placeholder", the first text of all three
+    {DocKind::topics, "29d99cff539dda5c51ca062450f49300ddc98c3b36cdbe7b08f54ee1b5270a71"},
+    {DocKind::reference, "29d99cff539dda5c51ca062450f49300ddc98c3b36cdbe7b08f54ee1b5270a71"},
+    {DocKind::modules, "29d99cff539dda5c51ca062450f49300ddc98c3b36cdbe7b08f54ee1b5270a71"},
+    {DocKind::topics, "16e79dbdc14c8773946349c1de126a0f7b8fe8261d1b866289919051f75f25e8"},
+    {DocKind::topics, "21452c583d0214c6fe03b33b279b68f8027c9c66dede65290549eed20df8fc37"},
+    {DocKind::topics, "3476d29c0b0380e79412f778e6f8024607694e5cfab0606336f21456272e3627"},
+    {DocKind::topics, "69aadca4dce7537688043f1ec7cb95d10d9401f6a63802774942f61a0ac9a38b"},
+    {DocKind::topics, "7d8516ad8b723e932948e78448a4092267a0d44022428f74c9886148b2d7ab93"},
+    {DocKind::topics, "8513b4845733c6c662949e9fc0f8682aa84d36d5a1c3beb355bdc4b470dc2504"},
+    {DocKind::topics, "88383a53aee62d6e3c024994960088c3ebb33cd7f7169704027261b1aea7d4df"},
+    {DocKind::topics, "936d95938fa5026bb05d468f3be31b51442116d6b541b59a738eeac320a907ac"},
+    {DocKind::reference, "62675f269cd04f7647a6c0c353d2862948d4bab7b68fe67f3a69c23b06a05a63"},
+    {DocKind::reference, "d25d3cc694e9aa76552609bdf2b6fc7780a694826b41a59d78c10eede91c34e6"},
+    {DocKind::reference, "e333c71cdb30f7614280623abfb23f87e6707cc671227cc5124ee09a765765f0"},
+    {DocKind::reference, "f5ce7461f6851e4221d5a8081d2134db2c0a59bcacfdeb4645aa345949a57d4c"},
+    {DocKind::modules, "28f430d9fcb85a4815c78757366d65932b2b22598613259a6c309af465b6e35e"},
+    {DocKind::modules, "6c689c00047a51a3503d501064e3659f850f1b014e792ba7f365bacaa3188482"},
+};
+
+std::string sha256_hex(std::string_view text)
+{
+    return QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
+                                    QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+// The shipped copy, shown when it could not be put in the folder.
+shell::Result<std::string> shipped_unwritten(const std::string& data_folder,
+                                             const std::string& file_name, std::string shipped)
+{
+    return shell::Result<std::string>::ok(std::move(shipped),
+                                          "The help file " + file_name
+                                              + " could not be written to the folder " + data_folder
+                                              + ". The copy built into the program is shown.",
+                                          platform::MsgStyle::error, shell::MsgKind::box);
+}
+
 }   // namespace
+
+bool was_shipped(DocKind kind, std::string_view text)
+{
+    const std::string digest = sha256_hex(text);
+    return std::any_of(
+        std::begin(shipped_digests), std::end(shipped_digests),
+        [&](const ShippedDigest& d) { return d.kind == kind && d.sha256 == digest; });
+}
 
 const HelpDocumentFile& help_document_file(DocKind kind)
 {
@@ -34,24 +92,29 @@ std::string shipped_help_text(DocKind kind)
 shell::Result<std::string> read_help_document(const std::string& data_folder, DocKind kind)
 {
     const std::string file_name(help_document_file(kind).file_name);
-    const std::string pattern = data_folder + "*" + file_name;
-    std::string found = shell::find_file(pattern);
+    std::string shipped = shipped_help_text(kind);
+    const std::string found = shell::find_file(data_folder + "*" + file_name);
     if (found.empty()) {
-        const std::string shipped = shipped_help_text(kind);
-        if (!shipped.empty() && shell::write_file_bytes(data_folder + file_name, shipped))
-            found = shell::find_file(pattern);
-    }
-    if (found.empty()) {
-        return shell::Result<std::string>::fail("The help file " + file_name
-                                                    + " is missing from the folder " + data_folder
-                                                    + " and could not be put there.",
-                                                platform::MsgStyle::error, shell::MsgKind::box);
+        if (shipped.empty()) {
+            return shell::Result<std::string>::fail(
+                "The help file " + file_name + " is missing from the folder " + data_folder + ".",
+                platform::MsgStyle::error, shell::MsgKind::box);
+        }
+        if (!shell::write_file_bytes(data_folder + file_name, shipped))
+            return shipped_unwritten(data_folder, file_name, std::move(shipped));
+        return shell::Result<std::string>::ok(std::move(shipped));
     }
     shell::Result<std::string> read = shell::read_file_bytes(data_folder + found);
     if (!read) {
         return shell::Result<std::string>::fail(
             "Can not read the help file " + found + " in the folder " + data_folder + ".",
             platform::MsgStyle::error, shell::MsgKind::box);
+    }
+    // An untouched copy of an earlier release's text: the user never edited it.
+    if (!shipped.empty() && *read.value != shipped && was_shipped(kind, *read.value)) {
+        if (!shell::write_file_bytes(data_folder + found, shipped))
+            return shipped_unwritten(data_folder, found, std::move(shipped));
+        return shell::Result<std::string>::ok(std::move(shipped));
     }
     return read;
 }

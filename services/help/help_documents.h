@@ -26,8 +26,15 @@ std::string shipped_help_text(DocKind kind);
 
 // The document's text: the first file of data_folder (ending in "/") whose name ends
 // in the document's file name, in name order. When there is none, the shipped copy is
-// written there first; a file already there is never replaced. A document that is
-// still missing, or that cannot be read, gives a message naming file and folder.
+// written there first. A file there that is byte for byte a text an earlier build
+// shipped is replaced by the present one; any other file (one the user edited) is
+// never replaced. When the shipped copy cannot be written, it is the value all the
+// same, with a message naming the file and the folder. A file that is there but
+// cannot be read is refused with a message naming it and the folder.
 shell::Result<std::string> read_help_document(const std::string& data_folder, DocKind kind);
+
+// Whether `text` is byte for byte a text of the document that a build of the program
+// shipped, the present one included.
+bool was_shipped(DocKind kind, std::string_view text);
 
 }   // namespace services

@@ -204,6 +204,8 @@ void HelpViewerWindow::show_document(DocKind kind)
         m_ctx.show(read, this);
         return;
     }
+    // The built-in copy stands in for one that could not be written: said once a document.
+    if (!read.message.empty() && m_told_unwritten.insert(kind).second) m_ctx.show(read, this);
     m_doc = parse_help_text(*read.value);
     setWindowTitle(platform::latin1(help_document_file(kind).caption));
     fill_text();

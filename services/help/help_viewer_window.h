@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <set>
 
 class QAction;
 class QCheckBox;
@@ -88,7 +89,8 @@ private:
 
     HelpDocument m_doc;
     DocKind m_doc_kind = DocKind::none;
-    int m_focus_pane = 2;   // 1 the text pane, 2 the grid
+    std::set<DocKind> m_told_unwritten;   // documents whose unwritable copy was reported
+    int m_focus_pane = 2;                 // 1 the text pane, 2 the grid
     bool m_in_layout = false;
     bool m_splitter_dragging = false;
     int m_drag_start_x = 0;

@@ -30,9 +30,11 @@ private:
     bool m_pressed = false;
 };
 
-// A label's look: a one-pixel border, centred text, its own colours.
+// A label's look: a one-pixel border, centred text, its own colours. A label with
+// a style sheet takes no new font from its parent: the font, when given, is
+// part of the look.
 void set_command_look(QLabel* label, const QColor& back, const QColor& fore = Qt::black,
-                      const QColor& border = Qt::black);
+                      const QColor& border = Qt::black, const QFont* font = nullptr);
 
 // Places controls by a design in pixels of 15 twips, scaled by the font's height
 // against the design font's, and across by more where a caption is wider than its
@@ -57,7 +59,8 @@ class ShortcutPanelWidget : public QFrame {
 public:
     ShortcutPanelWidget(ShortcutPanelKind kind, QWidget* parent);
 
-    // The buttons' metrics at a scale: text widths and height from the font.
+    // The buttons' metrics at a scale: text widths and height from the panel's font,
+    // which follows the main window's and its scale.
     PanelMetrics metrics(double scale) const;
     void show_layout(const ShortcutPanelLayout& layout);
     QLabel* button(int line, int slot) const { return m_buttons[line][slot]; }

@@ -9,6 +9,7 @@ namespace shell {
 QMenu* NamedActions::add_menu(const QString& name, const QString& caption, QMenu* parent)
 {
     QMenu* m = parent ? parent->addMenu(caption) : m_bar->addMenu(caption);
+    m->menuAction()->setObjectName(name);
     m_menus[name] = m;
     return m;
 }
@@ -18,6 +19,7 @@ QAction* NamedActions::add_action(QMenu* menu, const QString& name, const QStrin
 {
     QAction* a = menu ? menu->addAction(caption) : m_bar->addAction(caption);
     a->setShortcut(key);
+    a->setObjectName(name);
     m_actions[name] = a;
     return a;
 }

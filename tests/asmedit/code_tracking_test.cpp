@@ -4,22 +4,26 @@
 
 namespace {
 
-using asmedit::MarksColumnModes;
+// The table below in the numbers of the column styles.
+asmedit::MarksColumnModes modes(int source, int listing)
+{
+    return {platform::MarksColumn(source), platform::MarksColumn(listing)};
+}
 
 TEST(CodeTracking, MarksColumnModesFollowTheTable)
 {
     struct Case {
         bool marks, tracking;
         int mode;
-        std::optional<MarksColumnModes> want;
+        std::optional<asmedit::MarksColumnModes> want;
     };
     const Case cases[] = {
-        {true, true, 0, MarksColumnModes{4, 2}},  {true, true, 3, MarksColumnModes{4, 2}},
-        {true, true, 9, MarksColumnModes{4, 2}},   // the mode is not consulted
-        {true, false, 2, MarksColumnModes{3, 0}}, {false, true, 0, MarksColumnModes{1, 0}},
-        {false, true, 1, MarksColumnModes{1, 1}}, {false, true, 2, MarksColumnModes{2, 0}},
-        {false, true, 3, MarksColumnModes{2, 2}}, {false, false, 1, MarksColumnModes{0, 0}},
-        {false, true, 4, std::nullopt},           {false, true, -1, std::nullopt},
+        {true, true, 0, modes(4, 2)},   {true, true, 3, modes(4, 2)},
+        {true, true, 9, modes(4, 2)},   // the mode is not consulted
+        {true, false, 2, modes(3, 0)},  {false, true, 0, modes(1, 0)},
+        {false, true, 1, modes(1, 1)},  {false, true, 2, modes(2, 0)},
+        {false, true, 3, modes(2, 2)},  {false, false, 1, modes(0, 0)},
+        {false, true, 4, std::nullopt}, {false, true, -1, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.marks << c.tracking << c.mode);
@@ -53,51 +57,6 @@ TEST(CodeTracking, BreakLinesArmTheNextCodeInSourceOrder)
     }
     EXPECT_TRUE(
         asmedit::break_addresses(std::vector<int>{2}, std::vector<std::int32_t>{0}).empty());
-}
-
-TEST(HelpPanel, NavigationEntriesQuoteThirtyCharactersAndNameTheirLine)
-{
-    EXPECT_EQ(asmedit::navigation_entry("bookmark line ", "120", "LOOP:\t  ld   a,5"),
-              "bookmark line 120:   LOOP: ld a,5");
-    const std::string long_line(31, 'x');
-    EXPECT_EQ(asmedit::navigation_entry("breakpoint line ", "7", long_line),
-              "breakpoint line 7:   " + std::string(30, 'x') + "  ...");
-    EXPECT_EQ(asmedit::navigation_line("bookmark line 120:   LD A,(HL)  ; x: y"), 120);
-    EXPECT_EQ(asmedit::navigation_line(""), 0);
-}
-
-TEST(HelpPanel, ListShowsUpToTenLinesAndScrolls)
-{
-    struct Case {
-        int entries, lines, shown, first_max;
-        bool below;
-    };
-    const Case cases[] = {
-        {1, 2, 2, 1, false},   // the note: two lines, the second empty
-        {3, 4, 4, 1, false},
-        {9, 10, 10, 1, false},
-        {12, 10, 10, 3, true},   // more than fit: ">" shows
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.entries);
-        asmedit::HelpPanelList p;
-        for (int i = 1; i <= c.entries; ++i) p.entries.push_back(std::to_string(i));
-        p.show(c.lines);
-        EXPECT_EQ(p.lines, c.shown);
-        EXPECT_EQ(p.first_max, c.first_max);
-        EXPECT_EQ(p.more_below(), c.below);
-        EXPECT_FALSE(p.more_above());
-        EXPECT_EQ(p.line(c.entries), "");   // the empty line after the last entry
-    }
-    asmedit::HelpPanelList p;
-    for (int i = 1; i <= 12; ++i) p.entries.push_back(std::to_string(i));
-    p.show(10);
-    p.scroll(2);   // one wheel notch
-    EXPECT_EQ(p.line(0), "3");
-    EXPECT_TRUE(p.more_above());
-    EXPECT_FALSE(p.more_below());
-    p.scroll(2);
-    EXPECT_EQ(p.first, 3);   // held at the last first entry
 }
 
 }   // namespace

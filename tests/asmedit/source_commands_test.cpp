@@ -9,27 +9,8 @@ namespace {
 
 using namespace asmedit;
 
-TEST(SourceCommands, CommentGoesAfterTheTabsAndComesOffWhenEveryLineHasIt)
-{
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
-        {"\tLD A,1\r\n\r\n\t\t; x", "\t;LD A,1\r\n\r\n\t\t;; x"},
-        {"\t;LD A,1\r\n\r\n\t\t;; x", "\tLD A,1\r\n\r\n\t\t; x"},
-        {"  NOP", ";  NOP"},        // blanks are no indentation
-        {"\r\n\t", "\r\n\t"},       // empty lines come back unchanged
-        {";a\r\nb", ";;a\r\n;b"},   // one line without ";" comments them all
-    };
-    for (const Case& c : cases) EXPECT_EQ(toggle_comment(c.in), c.out) << c.in;
-}
-
 TEST(SourceCommands, NameRules)
 {
-    EXPECT_EQ(save_as_name("prog.txt"), "prog.txt.asm");
-    EXPECT_EQ(save_as_name("PROG.ASM"), "PROG.asm");
-    EXPECT_EQ(save_as_name("prog"), "prog.asm");
     for (const char* p : {"/a/prog.HEX", "/a/x.obj", "/a/y.Lst"})
         EXPECT_TRUE(refused_source_extension(p)) << p;
     for (const char* p : {"/a/prog.asm", "/a/prog.hx", "/a/hex"})
@@ -43,8 +24,6 @@ TEST(SourceCommands, NameRules)
     EXPECT_EQ(shell::SourceFile{}.name(), QStringLiteral("UNTITLED"));
     EXPECT_EQ(listing_title("prog.ASM"), "prog.lst");
     EXPECT_EQ(listing_title("prog.z80"), "prog.z80.lst");
-    EXPECT_EQ(leading_tabs("\t\tLD A,1"), "\t\t");
-    EXPECT_EQ(leading_tabs("  \tLD"), "");
 }
 
 TEST(SourceCommands, OptionAnswers)

@@ -62,7 +62,7 @@ struct FakeBasicWindow : basicedit::BasicCompileWindow {
 };
 
 // The shell with the real loader and statement map; a run is a flag.
-struct FakeBasicShell : basicedit::BasicCompileShell {
+struct FakeBasicShell : editor::EditorShell {
     core::Machine& machine;
     shell::LoadedProgram loaded;
     shell::BasicMap map;

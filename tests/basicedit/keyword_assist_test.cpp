@@ -18,11 +18,11 @@ Lines numbered(const std::string& stem, int n)
 }
 
 // The panel as it opens after the typed word.
-asmedit::HelpPanelList panel_after(const char* word, const ExplorerLists& lists)
+editor::HelpPanelList panel_after(const char* word, const ExplorerLists& lists)
 {
     const std::optional<HelpPanelFill> fill = help_keyword_fill(word, true, lists);
     EXPECT_TRUE(fill) << word;
-    asmedit::HelpPanelList list;
+    editor::HelpPanelList list;
     if (!fill) return list;
     list.entries = fill->entries;
     list.show(fill->lines);
@@ -90,7 +90,7 @@ TEST(HelpKeywordTable, TypedKeywordChoosesTheEntriesLinesAndMode)
 
 TEST(HelpKeywordTable, ClickingAChoiceInsertsItWithTheCaretAfterIt)
 {
-    const asmedit::HelpPanelList list = panel_after("Dim", {});
+    const editor::HelpPanelList list = panel_after("Dim", {});
     // Five choices on six lines: the sixth is empty and only closes the panel.
     EXPECT_EQ(list.line(2), " As Integer");
     EXPECT_EQ(list.line(5), "");
@@ -103,7 +103,7 @@ TEST(HelpKeywordTable, EightSubroutinesScrollOneEntryPerNotch)
 {
     ExplorerLists lists;
     lists.explorer_subs = numbered("sub", 8);
-    asmedit::HelpPanelList list = panel_after("Gosub", lists);
+    editor::HelpPanelList list = panel_after("Gosub", lists);
     EXPECT_EQ(list.lines, 5);
     EXPECT_FALSE(list.more_above());
     EXPECT_TRUE(list.more_below());
@@ -125,7 +125,7 @@ TEST(HelpKeywordTable, TwelveSubroutinesShowOnTenLinesAndScrollByTwo)
 {
     ExplorerLists lists;
     lists.explorer_subs = numbered("sub", 12);
-    asmedit::HelpPanelList list = panel_after("Gosub", lists);
+    editor::HelpPanelList list = panel_after("Gosub", lists);
     help_wheel(list, -120);
     EXPECT_EQ(list.line(0), "sub3");
     EXPECT_FALSE(list.more_below());

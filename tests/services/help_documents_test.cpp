@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -77,13 +78,60 @@ TEST(HelpDocuments, TheUsersCopyIsReadAndNeverReplaced)
         QFile::exists(QString::fromStdString(folder + "basiccompilerreferencemanual.txt")));
 }
 
-TEST(HelpDocuments, ADocumentThatCannotBePutThereNamesFileAndFolder)
+TEST(HelpDocuments, ADocumentThatCannotBePutThereIsTheBuiltInCopyWithAMessage)
 {
     QTemporaryDir dir;
     const std::string folder = folder_of(dir) + "no such folder/";
     const auto r = read_help_document(folder, DocKind::modules);
-    EXPECT_FALSE(r);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r.value, shipped_help_text(DocKind::modules));
     EXPECT_NE(r.message.find("externalmodulesmanual.txt"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find(folder), std::string::npos) << r.message;
-    EXPECT_EQ(r.style, platform::MsgStyle::error);
+}
+
+// The first text each manual shipped: a copy of it was put in every data folder then.
+constexpr std::string_view first_shipped = "<topic>Placeholder\r\n";
+
+TEST(HelpDocuments, AnUntouchedCopyOfAnEarlierTextIsReplacedAnEditedOneKept)
+{
+    struct Case {
+        const char* file;   // in the data folder
+        std::string bytes;
+        DocKind kind;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"helptopics.txt", std::string(first_shipped), DocKind::topics, true},
+        {"my_externalmodulesmanual.txt", std::string(first_shipped), DocKind::modules, true},
+        // One byte more than the shipped text: the user's own.
+        {"basiccompilerreferencemanual.txt", std::string(first_shipped) + "\r\n",
+         DocKind::reference, false},
+        {"helptopics.txt", "<topic>Placeholder\n", DocKind::topics, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        const std::string folder = folder_of(dir);
+        write(folder + c.file, c.bytes);
+        const auto r = read_help_document(folder, c.kind);
+        ASSERT_TRUE(r) << r.message;
+        EXPECT_TRUE(r.message.empty()) << r.message;
+        const std::string expected = c.replaced ? shipped_help_text(c.kind) : c.bytes;
+        EXPECT_EQ(*r.value, expected);
+        EXPECT_EQ(read(folder + c.file), expected);
+    }
+}
+
+// So that the next change of a manual replaces the copies of its present text.
+TEST(HelpDocuments, ThePresentTextOfEachManualIsAmongTheShippedTexts)
+{
+    for (const DocKind k : kinds) {
+        const std::string text = shipped_help_text(k);
+        EXPECT_TRUE(was_shipped(k, text))
+            << help_document_file(k).file_name << ": add its SHA-256 to the shipped digests, "
+            << QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256)
+                   .toHex()
+                   .toStdString();
+        EXPECT_FALSE(was_shipped(k, text + " ")) << help_document_file(k).file_name;
+    }
 }

@@ -1,4 +1,5 @@
 #include "assembler_editor_test_support.h"
+#include "asmedit/asmedit_command_ids.h"
 
 #include <QMenu>
 #include <QTest>
@@ -35,27 +36,27 @@ TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
     EXPECT_TRUE(listing().line_text(rows[0]).contains(QStringLiteral("Error")));
     EXPECT_EQ(source().caret_line(), 2);   // both panes show the first error
     EXPECT_EQ(listing().caret_line(), rows[0]);
-    EXPECT_TRUE(w->action(QStringLiteral("menu5"))->isVisible());
+    EXPECT_TRUE(w->action(asmedit::cmd::menu5)->isVisible());
     EXPECT_TRUE(w->progress_frame()->isHidden());
-    EXPECT_TRUE(w->menu(QStringLiteral("menu1"))->menuAction()->isEnabled());
+    EXPECT_TRUE(w->menu(asmedit::cmd::menu1)->menuAction()->isEnabled());
 
     // Go To Next Error walks both panes; after a line is inserted above, the listing
     // moves on from the same number to its next error row.
-    w->action(QStringLiteral("menu5"))->trigger();
+    w->action(asmedit::cmd::menu5)->trigger();
     EXPECT_EQ(source().caret_line(), 4);
     EXPECT_EQ(listing().caret_line(), rows[1]);
     source().goto_line(1);
     source().insert_text(QStringLiteral("\tNOP\r\n"));
     source().goto_line(1);
-    w->action(QStringLiteral("menu5"))->trigger();
+    w->action(asmedit::cmd::menu5)->trigger();
     EXPECT_EQ(source().caret_line(), 3);   // the first error, one line down
     EXPECT_EQ(listing().caret_line(), rows[0]);
 
     // A successful assembly hides the command again and shows no message.
     type_source(good);
-    trigger("menuassemble");
+    trigger(asmedit::cmd::menuassemble);
     EXPECT_EQ(dialogs.messages().size(), 1);
-    EXPECT_FALSE(w->action(QStringLiteral("menu5"))->isVisible());
+    EXPECT_FALSE(w->action(asmedit::cmd::menu5)->isVisible());
     for (const QString& f : outputs) EXPECT_TRUE(exists(f)) << f.toStdString();
     EXPECT_EQ(read(QStringLiteral("p.obj")), QByteArray("\x3E\x05\x18\xFC", 4));
     EXPECT_TRUE(listing().editor_text().startsWith(QStringLiteral("-----")));
@@ -64,11 +65,11 @@ TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
 
 TEST_F(EditorFixture, AssembleRefusesAnEmptyEditorAndStopsSilentlyWithoutAName)
 {
-    trigger("menuassemble");
+    trigger(asmedit::cmd::menuassemble);
     EXPECT_THAT(dialogs.popups(), ElementsAre("The editor is empty."));
     type_source(good);
     dialogs.clear_shown();
-    trigger("menuassemble");   // Save As cancelled
+    trigger(asmedit::cmd::menuassemble);   // Save As cancelled
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].kind, platform::ScriptedDialogService::Shown::Kind::save_file);
     EXPECT_EQ(w->last_assembly(), nullptr);
@@ -93,7 +94,7 @@ TEST_F(EditorFixture, AssembleAndLoadFillsMemoryThroughTheShellsLoader)
     shell_calls.calls.clear();
     type_source(faulty);
     dialogs.script_messages({platform::Answer::ok});
-    trigger("menuassembleload");
+    trigger(asmedit::cmd::menuassembleload);
     EXPECT_TRUE(shell_calls.calls.empty());
     EXPECT_EQ(m.memory[0x8000], 0x3E);
 }
@@ -104,7 +105,7 @@ TEST_F(EditorFixture, AssembleAndLoadEndsOnlyAfterTheLoaderAndItsNotice)
     dialogs.script_files({{folder + QStringLiteral("p.asm"), 1}});
     shell_calls.loading_polls = 3;
     shell_calls.popup_polls = 2;
-    trigger("menuassembleload");
+    trigger(asmedit::cmd::menuassembleload);
     EXPECT_EQ(shell_calls.loading_polls, 0);
     EXPECT_EQ(shell_calls.popup_polls, 0);
     EXPECT_EQ(pacer.sleeps, 5);   // one short pause per busy answer
@@ -116,20 +117,21 @@ TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)
     write(QStringLiteral("p.asm"), faulty);
     open(QStringLiteral("p.asm"));
     bool menus = true, source_editable = true, listing_editable = true, popup_shown = true;
-    pacer.then([&] { return w->progress_frame()->isVisible(); },
-               [&] {
-                   menus = w->menu(QStringLiteral("menu1"))->menuAction()->isEnabled()
-                           || w->menu(QStringLiteral("menu3"))->menuAction()->isEnabled();
-                   source_editable = !source().isReadOnly();
-                   listing_editable = !listing().isReadOnly() || listing().editing_enabled();
-                   trigger("menuassemble");   // the running assembly is not entered again
-                   trigger("menunew");        // nor is the source changed under it
-                   // The right button's Edit menu is refused as the menu bar's is.
-                   QTest::mousePress(source().viewport(), Qt::RightButton, {}, QPoint(60, 10));
-                   popup_shown = w->menu(QStringLiteral("menu2"))->isVisible();
-               });
+    pacer.then(
+        [&] { return w->progress_frame()->isVisible(); },
+        [&] {
+            menus = w->menu(asmedit::cmd::menu1)->menuAction()->isEnabled()
+                    || w->menu(asmedit::cmd::menu3)->menuAction()->isEnabled();
+            source_editable = !source().isReadOnly();
+            listing_editable = !listing().isReadOnly() || listing().editing_enabled();
+            trigger(asmedit::cmd::menuassemble);   // the running assembly is not entered again
+            trigger(asmedit::cmd::menunew);        // nor is the source changed under it
+            // The right button's Edit menu is refused as the menu bar's is.
+            QTest::mousePress(source().viewport(), Qt::RightButton, {}, QPoint(60, 10));
+            popup_shown = w->menu(asmedit::cmd::menu2)->isVisible();
+        });
     dialogs.script_messages({platform::Answer::ok});
-    trigger("menuassemble");
+    trigger(asmedit::cmd::menuassemble);
     EXPECT_FALSE(menus);
     EXPECT_FALSE(source_editable);
     EXPECT_FALSE(listing_editable);
@@ -137,7 +139,7 @@ TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(source().editor_bytes(), faulty);
     EXPECT_FALSE(w->assembling());
-    EXPECT_TRUE(w->menu(QStringLiteral("menu1"))->menuAction()->isEnabled());
+    EXPECT_TRUE(w->menu(asmedit::cmd::menu1)->menuAction()->isEnabled());
     EXPECT_TRUE(source().editing_enabled());
 }
 
@@ -166,11 +168,11 @@ TEST_F(EditorFixture, OutputOptionsAreReadAtLoad)
         store.save_setting("Generate OBJ File Copy Extension", c.ext);
         store.save_setting("Generate HEX File Also", c.hex);
         w->open_window();
-        EXPECT_EQ(w->action(QStringLiteral("menuobjcopy"))->text(), QString::fromLatin1(c.caption));
-        EXPECT_EQ(w->action(QStringLiteral("menuobjcopy"))->isChecked(), c.copy_after);
+        EXPECT_EQ(w->action(asmedit::cmd::menuobjcopy)->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(w->action(asmedit::cmd::menuobjcopy)->isChecked(), c.copy_after);
         EXPECT_EQ(store.get_setting("Generate OBJ File Copy Extension", ""), c.ext_after);
         EXPECT_EQ(store.get_setting_long("Generate OBJ File Copy", -1), c.copy_after ? 1 : 0);
-        EXPECT_EQ(w->action(QStringLiteral("menusavehex"))->isChecked(), c.hex_checked);
+        EXPECT_EQ(w->action(asmedit::cmd::menusavehex)->isChecked(), c.hex_checked);
     }
 }
 
@@ -184,7 +186,7 @@ TEST_F(EditorFixture, StoredCopyExtensionOfTheSourceNeverDeletesTheSource)
         SCOPED_TRACE(ext);
         store.save_setting_long("Generate OBJ File Copy", 1);   // edited while the window is open
         store.save_setting("Generate OBJ File Copy Extension", ext);
-        trigger("menuassemble");
+        trigger(asmedit::cmd::menuassemble);
         EXPECT_TRUE(read(QStringLiteral("p.asm")).startsWith(good));   // then the marks line
         EXPECT_TRUE(listing().editor_text().startsWith(QStringLiteral("-----")));
         EXPECT_TRUE(exists(QStringLiteral("p.lst")));
@@ -197,9 +199,9 @@ TEST_F(EditorFixture, AssembleAndLoadDuringARunStopsItAndLoadsOnTheRetry)
 {
     type_source(good);
     dialogs.script_files({{folder + QStringLiteral("p.asm"), 1}});
-    trigger("menusaveas");
+    trigger(asmedit::cmd::menusaveas);
     shell_calls.running = true;
-    trigger("menuassembleload");
+    trigger(asmedit::cmd::menuassembleload);
     EXPECT_THAT(shell_calls.calls, ElementsAre("stop"));
     EXPECT_TRUE(w->retry_armed());
     EXPECT_FALSE(exists(QStringLiteral("p.obj")));
@@ -214,10 +216,10 @@ TEST_F(EditorFixture, AssembleAndLoadWithoutStoppingAssemblesButLoadsNothing)
     store.save_setting_long("Assemble and Load Stops Simulation", 0);
     type_source(good);
     dialogs.script_files({{folder + QStringLiteral("p.asm"), 1}});
-    trigger("menusaveas");
+    trigger(asmedit::cmd::menusaveas);
     dialogs.clear_shown();
     shell_calls.running = true;
-    trigger("menuassembleload");
+    trigger(asmedit::cmd::menuassembleload);
     EXPECT_TRUE(shell_calls.calls.empty());
     EXPECT_THAT(dialogs.popups(), ElementsAre("Please stop the simulation first."));
     EXPECT_TRUE(exists(QStringLiteral("p.obj")));
@@ -226,18 +228,18 @@ TEST_F(EditorFixture, AssembleAndLoadWithoutStoppingAssemblesButLoadsNothing)
 
 TEST_F(EditorFixture, EditMenuRunCommandsGoToTheShellOrAreRefused)
 {
-    EXPECT_FALSE(w->action(QStringLiteral("menustop"))->isVisible());
-    trigger("menustart");
+    EXPECT_FALSE(w->action(asmedit::cmd::menustop)->isVisible());
+    trigger(asmedit::cmd::menustart);
     shell_calls.rate = shell::SimRate::fast;
-    trigger("menustep");
-    trigger("menustart");
+    trigger(asmedit::cmd::menustep);
+    trigger(asmedit::cmd::menustart);
     w->prepare_assembler_edit_menu();
-    EXPECT_TRUE(w->action(QStringLiteral("menustop"))->isVisible());
-    EXPECT_TRUE(w->action(QStringLiteral("menuresume6"))->isVisible());
-    trigger("menuresume6");
+    EXPECT_TRUE(w->action(asmedit::cmd::menustop)->isVisible());
+    EXPECT_TRUE(w->action(asmedit::cmd::menuresume6)->isVisible());
+    trigger(asmedit::cmd::menuresume6);
     shell_calls.rate = shell::SimRate::step_by_step;
-    trigger("menustep");
-    trigger("menustop");
+    trigger(asmedit::cmd::menustep);
+    trigger(asmedit::cmd::menustop);
     EXPECT_THAT(shell_calls.calls, ElementsAre("start", "select_rate 6", "step", "stop"));
     EXPECT_THAT(dialogs.popups(), ElementsAre("Simulation is not in Step By Step mode...",
                                               "Simulation already running..."));
@@ -245,7 +247,7 @@ TEST_F(EditorFixture, EditMenuRunCommandsGoToTheShellOrAreRefused)
 
 TEST_F(EditorFixture, OutputOptionsAreAskedCheckedAndStored)
 {
-    QAction* copy = w->action(QStringLiteral("menuobjcopy"));
+    QAction* copy = w->action(asmedit::cmd::menuobjcopy);
     struct Case {
         const char* answer;
         bool accepted;
@@ -271,17 +273,17 @@ TEST_F(EditorFixture, OutputOptionsAreAskedCheckedAndStored)
     EXPECT_FALSE(copy->isChecked());
 
     dialogs.script_inputs({{QStringLiteral("f")}, {QStringLiteral("FFF")}, {QString(), true}});
-    for (int i = 0; i < 3; ++i) trigger("menuobjfill");
+    for (int i = 0; i < 3; ++i) trigger(asmedit::cmd::menuobjfill);
     EXPECT_EQ(store.get_setting_long("OBJ File Fill Value", -1), 15);
     EXPECT_EQ(dialogs.popups().last(), QStringLiteral("Incorrect value entered 'FFF'."));
 
     dialogs.script_inputs({{QStringLiteral("100")}, {QStringLiteral("abcde")}});
-    trigger("menuoffset");
-    trigger("menuoffset");
+    trigger(asmedit::cmd::menuoffset);
+    trigger(asmedit::cmd::menuoffset);
     EXPECT_EQ(store.get_setting_long("Starting Address For OBJ Files Creation", -1), 0x100);
     EXPECT_EQ(dialogs.popups().last(), QStringLiteral("Wrong entry!"));
 
-    trigger("menusavehex");
+    trigger(asmedit::cmd::menusavehex);
     EXPECT_EQ(store.get_setting("Generate HEX File Also", ""), "OFF");
 }
 

@@ -1,4 +1,5 @@
 #include "assembler_editor_test_support.h"
+#include "asmedit/asmedit_command_ids.h"
 
 #include <QMenu>
 #include <QTest>
@@ -40,10 +41,10 @@ TEST_F(EditorFixture, OpenAndSaveKeepEveryByteAndTheMarksLine)
     w->close();
     w->open_window();
     EXPECT_EQ(source().editor_bytes(), file);   // reopened by the auto-start load
-    trigger("menusave");
+    trigger(asmedit::cmd::menusave);
     EXPECT_EQ(read(QStringLiteral("prog.asm")), file);
 
-    trigger("menunew");
+    trigger(asmedit::cmd::menunew);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - UNTITLED"));
     EXPECT_EQ(store.get_setting("Auto Start Asm File", "x"), "");
     EXPECT_TRUE(source().is_empty());
@@ -77,7 +78,7 @@ TEST_F(EditorFixture, SaveAsNameRules)
         SCOPED_TRACE(c.chosen);
         type_source("\tNOP\r\n");
         dialogs.script_files({{folder + QString::fromLatin1(c.chosen), 1}});
-        trigger("menusaveas");
+        trigger(asmedit::cmd::menusaveas);
         EXPECT_EQ(read(QString::fromLatin1(c.written)),
                   QByteArray("\tNOP\r\n\r\n'quillmarn_bookmarks_and_breakpoints_info:|"));
         EXPECT_EQ(w->windowTitle(),
@@ -90,7 +91,7 @@ TEST_F(EditorFixture, SaveAsNameRules)
     type_source("\tHALT\r\n");
     dialogs.script_files({{folder + QStringLiteral("plain.asm"), 1}});
     dialogs.script_messages({platform::Answer::no});
-    trigger("menusaveas");
+    trigger(asmedit::cmd::menusaveas);
     EXPECT_TRUE(read(QStringLiteral("plain.asm")).startsWith("\tNOP"));
     EXPECT_TRUE(source().modified());
 }
@@ -99,10 +100,10 @@ TEST_F(EditorFixture, CaptionEndingInUntitledSavesThroughSaveAs)
 {
     write(QStringLiteral("MYUNTITLED"), "\tNOP\r\n");
     open(QStringLiteral("MYUNTITLED"));
-    trigger("menusave");   // cancelled Save As: nothing written
+    trigger(asmedit::cmd::menusave);   // cancelled Save As: nothing written
     ASSERT_FALSE(dialogs.shown().empty());
     EXPECT_EQ(dialogs.shown().back().kind, platform::ScriptedDialogService::Shown::Kind::save_file);
-    trigger("menuprint");
+    trigger(asmedit::cmd::menuprint);
     EXPECT_EQ(dialogs.popups().last(), QStringLiteral("Please save the file first."));
 }
 
@@ -113,7 +114,7 @@ TEST_F(EditorFixture, FailedSaveKeepsTheOldFileAndTheEditsAndSaysSo)
     type_source("\tNOP\r\n");
     dialogs.script_files({{folder + QStringLiteral("busy.asm"), 1}});
     dialogs.script_messages({platform::Answer::yes, platform::Answer::ok});
-    trigger("menusaveas");
+    trigger(asmedit::cmd::menusaveas);
     EXPECT_EQ(dialogs.messages().size(), 2);   // the overwrite question, then the failure
     EXPECT_EQ(read(QStringLiteral("busy.asm/keep")), QByteArray("old"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - UNTITLED"));
@@ -128,12 +129,13 @@ TEST_F(EditorFixture, UnsavedEditsAreAskedForAndACancelledSaveKeepsThem)
     // No: New drops the edits.
     type_source("\tNOP\r\n");
     dialogs.script_messages({platform::Answer::no});
-    trigger("menunew");
+    trigger(asmedit::cmd::menunew);
     EXPECT_THAT(dialogs.messages(), ElementsAre(question));
     EXPECT_TRUE(source().is_empty());
     // Yes on an untitled source runs Save As; cancelling it keeps the edits, for
     // New, Open, Reload and the close alike.
-    for (const char* command : {"menunew", "menuopen", "menureload", "close"}) {
+    for (const char* command :
+         {asmedit::cmd::menunew, asmedit::cmd::menuopen, asmedit::cmd::menureload, "close"}) {
         SCOPED_TRACE(command);
         type_source("\tHALT\r\n");
         dialogs.script_messages({platform::Answer::yes});
@@ -158,7 +160,8 @@ TEST_F(EditorFixture, EscapeAtTheUnsavedQuestionKeepsTheWindowAndItsText)
 {
     write(QStringLiteral("e.asm"), "\tNOP\r\n");
     open(QStringLiteral("e.asm"));
-    for (const char* command : {"menunew", "menuopen", "menureload", "close"}) {
+    for (const char* command :
+         {asmedit::cmd::menunew, asmedit::cmd::menuopen, asmedit::cmd::menureload, "close"}) {
         SCOPED_TRACE(command);
         type_source("\tHALT\r\n");
         dialogs.clear_shown();
@@ -187,9 +190,9 @@ TEST_F(EditorFixture, SaveAndAssembleUseTheWindowsOwnFileWhereverTheLastFolderMo
     options.last_path = other;   // as Load Program, the disassembler or the log viewer leave it
     QTest::keyClick(&source(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(read(QStringLiteral("count.asm")).startsWith("\tLD A,7\r\n"));
-    trigger("menuassemble");
+    trigger(asmedit::cmd::menuassemble);
     EXPECT_EQ(read(QStringLiteral("count.obj")), QByteArray("\x3E\x07", 2));
-    trigger("menuassembleload");
+    trigger(asmedit::cmd::menuassembleload);
     EXPECT_EQ(shell_calls.calls.back(), "enable_main_menus");
     EXPECT_EQ(m.memory[1], 0x07);
     EXPECT_TRUE(QDir(other).entryList(QDir::Files).isEmpty());
@@ -210,7 +213,7 @@ TEST_F(EditorFixture, FailedOpenKeepsThePreviousSourceAndTitle)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - kept.asm"));
     EXPECT_EQ(source().editor_bytes(), QByteArray("\tHALT\r\n"));
     EXPECT_TRUE(source().modified());
-    trigger("menusave");
+    trigger(asmedit::cmd::menusave);
     EXPECT_FALSE(exists(QStringLiteral("gone.asm")));
     EXPECT_TRUE(read(QStringLiteral("kept.asm")).startsWith("\tHALT\r\n"));
 }
@@ -221,11 +224,11 @@ TEST_F(EditorFixture, ReloadBringsBackTheFileAfterAnsweringNo)
     open(QStringLiteral("r.asm"));
     type_source("changed");
     dialogs.script_messages({platform::Answer::no});
-    trigger("menureload");
+    trigger(asmedit::cmd::menureload);
     EXPECT_EQ(source().editor_bytes(), QByteArray("\tNOP\r\n"));
     // A missing file leaves an untitled, empty source and forgets the name.
     QFile::remove(folder + QStringLiteral("r.asm"));
-    trigger("menureload");
+    trigger(asmedit::cmd::menureload);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - UNTITLED"));
     EXPECT_EQ(store.get_setting("Auto Start Asm File", "x"), "");
 }
@@ -251,9 +254,9 @@ TEST_F(EditorFixture, ReplaceAllReportsTheCountAndEnds)
                            {QStringLiteral("AA")},
                            {QStringLiteral("XYZ")},
                            {QStringLiteral("Q")}});
-    trigger("menureplace");
+    trigger(asmedit::cmd::menureplace);
     EXPECT_EQ(source().editor_bytes(), QByteArray("LD AA,AA\r\nAADD AA,B"));
-    trigger("menureplace");
+    trigger(asmedit::cmd::menureplace);
     EXPECT_THAT(dialogs.messages(), ElementsAre("4 words replaced.", "0 words replaced."));
     // The replacement prompt offers the searched text.
     EXPECT_EQ(dialogs.shown()[1].text, QStringLiteral("Replace with:"));
@@ -263,15 +266,15 @@ TEST_F(EditorFixture, FindRemembersItsTextForFindNext)
 {
     type_source("NOP\r\nLD A,1\r\nNOP\r\nLD B,2");
     source().goto_line(1);
-    trigger("menufindnext");   // nothing found yet: the empty text
+    trigger(asmedit::cmd::menufindnext);   // nothing found yet: the empty text
     EXPECT_EQ(source().caret_line(), 1);
     dialogs.script_inputs({{QStringLiteral("ld")}, {QString(), true}});
-    trigger("menufind");
+    trigger(asmedit::cmd::menufind);
     EXPECT_EQ(source().caret_line(), 2);
-    trigger("menufindnext");
+    trigger(asmedit::cmd::menufindnext);
     EXPECT_EQ(source().caret_line(), 4);
-    trigger("menufind");   // cancelled: the last text stays
-    trigger("menufindnext");
+    trigger(asmedit::cmd::menufind);   // cancelled: the last text stays
+    trigger(asmedit::cmd::menufindnext);
     EXPECT_EQ(source().caret_line(), 2);
 }
 
@@ -279,9 +282,9 @@ TEST_F(EditorFixture, CommentUncommentOnTheSelectedLines)
 {
     type_source("\tLD A,1\r\n\r\n\t\t; x\r\nNOP");
     source().setSelection(0, 3, 2, 2);   // part of line 1 to part of line 3
-    trigger("menucomment");
+    trigger(asmedit::cmd::menucomment);
     EXPECT_EQ(source().editor_bytes(), QByteArray("\t;LD A,1\r\n\r\n\t\t;; x\r\nNOP"));
-    trigger("menucomment");
+    trigger(asmedit::cmd::menucomment);
     EXPECT_EQ(source().editor_bytes(), QByteArray("\tLD A,1\r\n\r\n\t\t; x\r\nNOP"));
     source().undo_edit();   // one undo step
     EXPECT_EQ(source().editor_bytes(), QByteArray("\t;LD A,1\r\n\r\n\t\t;; x\r\nNOP"));
@@ -298,8 +301,9 @@ TEST_F(EditorFixture, FormatCodeAndCommentKeepTheMarksOnTheirLinesAndUndoBringsT
         std::function<void()> select;
     };
     const Case cases[] = {
-        {"menuformat", [] {}},
-        {"menucomment", [this] { source().setSelection(9, 0, 14, 3); }},   // lines 10-15
+        {asmedit::cmd::menuformat, [] {}},
+        {asmedit::cmd::menucomment,
+         [this] { source().setSelection(9, 0, 14, 3); }},   // lines 10-15
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -313,7 +317,7 @@ TEST_F(EditorFixture, FormatCodeAndCommentKeepTheMarksOnTheirLinesAndUndoBringsT
         EXPECT_EQ(source().line_text(12).contains(QStringLiteral("LD A,12")), true);
         EXPECT_EQ(source().breakpoint_list(), QStringLiteral("1,12"));
         EXPECT_EQ(source().bookmark_list(), QStringLiteral("2,3,20"));
-        trigger("menuundo");
+        trigger(asmedit::cmd::menuundo);
         EXPECT_EQ(source().editor_bytes(), text);
         EXPECT_EQ(source().breakpoint_list(), QStringLiteral("1,12"));
         EXPECT_EQ(source().bookmark_list(), QStringLiteral("2,3,20"));
@@ -325,14 +329,15 @@ TEST_F(EditorFixture, PreviousAndNextMarkWithNoneSetMoveNothing)
 {
     type_source("L1\r\nL2\r\nL3\r\nL4\r\n");
     for (const char* command :
-         {"menuprevbookmark", "menunextbookmark", "menuprevbreakpoint", "menunextbreakpoint"}) {
+         {asmedit::cmd::menuprevbookmark, asmedit::cmd::menunextbookmark,
+          asmedit::cmd::menuprevbreakpoint, asmedit::cmd::menunextbreakpoint}) {
         SCOPED_TRACE(command);
         source().goto_line(3);
         trigger(command);
         EXPECT_EQ(source().caret_line(), 3);
     }
     source().toggle_bookmark(2);
-    trigger("menunextbookmark");
+    trigger(asmedit::cmd::menunextbookmark);
     EXPECT_EQ(source().caret_line(), 2);
 }
 
@@ -349,9 +354,9 @@ TEST_F(EditorFixture, SearchOrReplacementTextOutsideLatin1IsRefused)
         std::vector<QString> answers;
     };
     const Case cases[] = {
-        {"menureplace", {{euro}}},
-        {"menureplace", {{QStringLiteral("?")}, {euro}}},
-        {"menufind", {{euro}}},
+        {asmedit::cmd::menureplace, {{euro}}},
+        {asmedit::cmd::menureplace, {{QStringLiteral("?")}, {euro}}},
+        {asmedit::cmd::menufind, {{euro}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -388,18 +393,18 @@ TEST_F(EditorFixture, PrintTakesTheTitleFromTheCaptionAndRefusesEmptyPanes)
     };
     write(QStringLiteral("prog.z80"), "\tNOP\r\n");
     open(QStringLiteral("prog.z80"));
-    trigger("menuprintlisting");
+    trigger(asmedit::cmd::menuprintlisting);
     EXPECT_THAT(dialogs.popups(), ElementsAre("The listing viewer is empty."));
     QTest::keyClick(&source(), Qt::Key_P, Qt::ControlModifier);
-    trigger("menuassemble");
-    trigger("menuprintlisting");
+    trigger(asmedit::cmd::menuassemble);
+    trigger(asmedit::cmd::menuprintlisting);
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0].first, QStringLiteral("prog.z80"));
     EXPECT_EQ(printed[0].second, QStringLiteral("\tNOP\r\n"));
     EXPECT_EQ(printed[1].first, QStringLiteral("prog.z80.lst"));
     EXPECT_TRUE(printed[1].second.startsWith(QStringLiteral("-----")));
-    trigger("menunew");
-    trigger("menuprint");
+    trigger(asmedit::cmd::menunew);
+    trigger(asmedit::cmd::menuprint);
     EXPECT_EQ(dialogs.popups().last(), QStringLiteral("Please save the file first."));
     EXPECT_EQ(printed.size(), 2u);
 }
@@ -452,14 +457,14 @@ TEST_F(EditorFixture, WheelScrollsThePaneLastEnteredByItsOwnStep)
         return p.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
     };
     QTest::mouseClick(listing().viewport(), Qt::LeftButton, {}, QPoint(60, 10));
-    EXPECT_EQ(w->wheel_target(), 2);
+    EXPECT_EQ(w->wheel_target(), asmedit::WheelTarget::listing);
     QWheelEvent down(QPointF(60, 10), listing().viewport()->mapToGlobal(QPointF(60, 10)), {},
                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(listing().viewport(), &down);
     EXPECT_EQ(first(listing()), 7);
     EXPECT_EQ(first(source()), 0);
     source().setFocus();
-    EXPECT_EQ(w->wheel_target(), 1);
+    EXPECT_EQ(w->wheel_target(), asmedit::WheelTarget::source);
     w->mouse_wheel(0, -120, 0, 0);
     w->mouse_wheel(0, -120, 0, 0);
     w->mouse_wheel(0, 120, 0, 0);
@@ -472,7 +477,7 @@ namespace {
 
 TEST_F(EditorFixture, RightButtonOpensTheEditMenuOnlyInTheSourcePane)
 {
-    QMenu* edit = w->menu(QStringLiteral("menu2"));
+    QMenu* edit = w->menu(asmedit::cmd::menu2);
     QTest::mousePress(listing().viewport(), Qt::RightButton, {}, QPoint(60, 10));
     EXPECT_FALSE(edit->isVisible());
     QTest::mousePress(source().viewport(), Qt::RightButton, {}, QPoint(60, 10));

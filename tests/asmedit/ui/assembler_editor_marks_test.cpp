@@ -1,6 +1,7 @@
 // Source breakpoints and code tracking in a real run: the editor joined to a main
 // window and its run control.
 #include "tests/shell_ui/main_fixture.h"
+#include "asmedit/asmedit_command_ids.h"
 
 #include "asmedit/assembler_editor_join.h"
 #include "asmedit/assembler_editor_window.h"
@@ -26,7 +27,7 @@ struct MarksFixture : MainFixture {
         options.last_path = folder;
         store.save_setting_long("Auto Start Asm", 0);
         asmedit::install(ctx, run, *window, windows);
-        window->action(QStringLiteral("menuassembler"))->trigger();
+        window->action(asmedit::cmd::menuassembler)->trigger();
         for (QWidget* t : QApplication::topLevelWidgets())
             if (auto* e = dynamic_cast<asmedit::AssemblerEditorWindow*>(t)) w = e;
     }
@@ -83,7 +84,7 @@ TEST_F(MarksFixture, BreakpointOnCommentStopsAtNextInstructionWithTrackingMarks)
     EXPECT_THAT(marked(SourceEditor::next_instruction), ElementsAre(6));
 
     // Mark Next off: only the executed line is marked from then on.
-    w->action(QStringLiteral("menuassmarknext"))->trigger();
+    w->action(asmedit::cmd::menuassmarknext)->trigger();
     source().clear_tracking_marks();
     run.step();
     EXPECT_THAT(marked(SourceEditor::current_instruction), ElementsAre(6));
@@ -97,13 +98,13 @@ TEST_F(MarksFixture, TogglingDuringRunArmsAndDisablingBreakpointsEmptiesList)
     run.select_rate(shell::SimRate::step_by_step);
     run.start();
     source().setCursorPosition(4, 0);   // line 5
-    w->action(QStringLiteral("menutogglebreakpoint"))->trigger();
+    w->action(asmedit::cmd::menutogglebreakpoint)->trigger();
     EXPECT_THAT(std::vector<int>(w->asm_break_addrs().begin(), w->asm_break_addrs().end()),
                 ElementsAre(3));
-    w->action(QStringLiteral("menuenablebreakpoints"))->trigger();
+    w->action(asmedit::cmd::menuenablebreakpoints)->trigger();
     EXPECT_TRUE(w->asm_break_addrs().empty());
     EXPECT_TRUE(source().breakpoint_list().isEmpty());
-    EXPECT_FALSE(w->menu(QStringLiteral("menubreakpoints"))->isEnabled());
+    EXPECT_FALSE(w->menu(asmedit::cmd::menubreakpoints)->isEnabled());
 }
 
 TEST_F(MarksFixture, AssemblingAnotherProgramDuringRunMarksNoLines)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "asmedit/assembler_editor_shell.h"
+#include "editor/editor_shell.h"
+#include "asmedit/asmedit_command_ids.h"
 #include "asmedit/assembler_editor_window.h"
 #include "platform/source_editor_widget.h"
 #include "shell/files/file_access.h"
@@ -13,7 +14,7 @@
 #include <QTest>
 
 // The shell as a recording fake: every call is listed; the loader really loads.
-struct FakeShell : asmedit::AsmEditorShell {
+struct FakeShell : editor::EditorShell {
     core::Machine& m;
     shell::Options& options;
     std::vector<std::string> calls;
@@ -56,6 +57,7 @@ struct FakeShell : asmedit::AsmEditorShell {
     mutable int popup_polls = 0;
     bool program_loading() const override { return loading_polls > 0 && loading_polls--; }
     bool info_popup_open() const override { return popup_polls > 0 && popup_polls--; }
+    int program_size() const override { return loaded.program_size; }
 };
 
 struct EditorFixture : testing::Test, TestContext<> {
@@ -97,7 +99,7 @@ struct EditorFixture : testing::Test, TestContext<> {
     void open(const QString& name)
     {
         dialogs.script_files({{folder + name, 1}});
-        trigger("menuopen");
+        trigger(asmedit::cmd::menuopen);
     }
     void type_source(const QByteArray& text)
     {

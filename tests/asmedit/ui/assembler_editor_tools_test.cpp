@@ -1,6 +1,7 @@
 // The assembler editor's help panel, Format Code, autosave, outside assembler and
 // Editor Setup, offscreen.
 #include "assembler_editor_test_support.h"
+#include "asmedit/asmedit_command_ids.h"
 
 #include "asmedit/editor_setup_dialog.h"
 #include "asmedit/format_options_dialog.h"
@@ -44,8 +45,8 @@ TEST_F(ToolsFixture, NavigateButtonListsMarksAndAPanelLineMovesTheCaret)
 
 TEST_F(ToolsFixture, DisplayModePromptChangesTheColumnsOnlyForOneToFour)
 {
-    trigger("menuenablebookmarks");
-    trigger("menuenablebreakpoints");
+    trigger(asmedit::cmd::menuenablebookmarks);
+    trigger(asmedit::cmd::menuenablebreakpoints);
     struct Case {
         Input answer;
         int source, listing;
@@ -55,9 +56,9 @@ TEST_F(ToolsFixture, DisplayModePromptChangesTheColumnsOnlyForOneToFour)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.text.toStdString());
         dialogs.script_inputs({c.answer});
-        trigger("menuassmode");
-        EXPECT_EQ(source().marks_column_mode(), c.source);
-        EXPECT_EQ(listing().marks_column_mode(), c.listing);
+        trigger(asmedit::cmd::menuassmode);
+        EXPECT_EQ(static_cast<int>(source().marks_column_mode()), c.source);
+        EXPECT_EQ(static_cast<int>(listing().marks_column_mode()), c.listing);
     }
 }
 
@@ -66,7 +67,7 @@ TEST_F(ToolsFixture, FormatCodeRelaysTheSourceAndUndoesInOneStep)
     const QByteArray before = "START:  ld  a, 5 ;set A\r\n  DB 'A  B'\r\n";
     type_source(before);
     source().set_caret_position(3);
-    trigger("menuformat");
+    trigger(asmedit::cmd::menuformat);
     EXPECT_EQ(source().editor_bytes(),
               "START:\tld a,5" + QByteArray(16, ' ') + ";  set A\r\n\tDB 'A  B'\r\n");
     EXPECT_EQ(source().caret_position(), 3);
@@ -96,14 +97,14 @@ TEST_F(ToolsFixture, FormatOptionsDialogRefusesOutOfRangeValues)
 TEST_F(ToolsFixture, AutosaveWritesRotatingCopiesBesideEachSource)
 {
     // Off, then on again: interval 3 minutes (12 ticks), two copies.
-    trigger("menuautosave");
+    trigger(asmedit::cmd::menuautosave);
     EXPECT_FALSE(w->autosave_running());
     dialogs.script_inputs({{"31"}, {"2"}});
-    trigger("menuautosave");
+    trigger(asmedit::cmd::menuautosave);
     EXPECT_THAT(dialogs.popups(), ElementsAre("Allowed range 3-30min. Value unchanged..."));
     dialogs.script_inputs({{"3"}, {"2"}});
-    trigger("menuautosave");
-    trigger("menuautosave");
+    trigger(asmedit::cmd::menuautosave);
+    trigger(asmedit::cmd::menuautosave);
     ASSERT_TRUE(w->autosave_running());
     w->set_autosave_tick_ms(2);
     const QString other = dir.filePath(QStringLiteral("other/"));
@@ -128,7 +129,7 @@ TEST_F(ToolsFixture, AutosaveWritesRotatingCopiesBesideEachSource)
     // The other project's main.asm keeps its copies apart, and the first one's stay.
     dialogs.script_messages({platform::Answer::no});
     dialogs.script_files({{other + QStringLiteral("main.asm"), 1}});
-    trigger("menuopen");
+    trigger(asmedit::cmd::menuopen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(other, 1)); }, 5000));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "\tHALT\r\n");
@@ -136,7 +137,7 @@ TEST_F(ToolsFixture, AutosaveWritesRotatingCopiesBesideEachSource)
 
     // An untitled text's copies go to the data folder.
     dialogs.script_messages({platform::Answer::no});
-    trigger("menunew");
+    trigger(asmedit::cmd::menunew);
     EXPECT_EQ(w->autosave_folder(), ctx.data_folder + QStringLiteral("autosave/"));
     const QString untitled = ctx.data_folder + QStringLiteral("autosave/UNTITLED.autosave1.asm");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(untitled); }, 5000));
@@ -144,9 +145,9 @@ TEST_F(ToolsFixture, AutosaveWritesRotatingCopiesBesideEachSource)
 
 TEST_F(ToolsFixture, AutosaveCopyKeepsANameOutsideLatin1)
 {
-    trigger("menuautosave");   // off, then on: 3 minutes, one copy
+    trigger(asmedit::cmd::menuautosave);   // off, then on: 3 minutes, one copy
     dialogs.script_inputs({{"3"}, {"1"}});
-    trigger("menuautosave");
+    trigger(asmedit::cmd::menuautosave);
     ASSERT_TRUE(w->autosave_running());
     w->set_autosave_tick_ms(2);
     const QString name = QStringLiteral("\u043f\u0440\u0438\u043c\u0435\u0440");
@@ -171,8 +172,8 @@ struct TasmFixture : EditorFixture {
     void run_with(const char* mode)
     {
         dialogs.script_inputs({{QStringLiteral("-80 -b ") + QString::fromLatin1(mode)}});
-        trigger("menutasmoptions");
-        trigger("menutasm");
+        trigger(asmedit::cmd::menutasmoptions);
+        trigger(asmedit::cmd::menutasm);
     }
 };
 
@@ -222,7 +223,7 @@ TEST_F(TasmFixture, FailedRunsReportAndRemoveTheOutputs)
         EXPECT_THAT(dialogs.messages(), ElementsAre(c.message));
         EXPECT_FALSE(exists(QStringLiteral("prog.obj")));
         EXPECT_FALSE(exists(QStringLiteral("prog.lst")));
-        EXPECT_TRUE(w->menu(QStringLiteral("menu3"))->menuAction()->isEnabled());
+        EXPECT_TRUE(w->menu(asmedit::cmd::menu3)->menuAction()->isEnabled());
     }
 }
 
@@ -243,7 +244,7 @@ TEST_F(TasmFixture, ProtectedOrEmptySourceAndMissingProgramAreRefused)
     EXPECT_THAT(dialogs.popups(), ElementsAre("The file do not exist."));
     dialogs.clear_shown();
     dialogs.script_inputs({{"   "}});
-    trigger("menutasmoptions");
+    trigger(asmedit::cmd::menutasmoptions);
     EXPECT_THAT(dialogs.popups(), ElementsAre("TASM command line options not changed..."));
 }
 
@@ -269,7 +270,7 @@ TEST_F(ToolsFixture, EditorSetupPromptsKeepOrChangeValues)
     }
     EXPECT_EQ(d.value_label(1, a_tab)->text(), QStringLiteral("8"));
     dialogs.script_inputs({{"8"}});
-    const asmedit::EditorSettings before = d.settings();
+    const editor::EditorSettings before = d.settings();
     d.select_scheme(1);
     EXPECT_EQ(d.settings(), before);
     d.click_row(0, 2);   // a toggle
@@ -298,7 +299,7 @@ TEST_F(ToolsFixture, EditorSetupSaveRefreshesEveryOpenPane)
         d->click_row(1, 11);
         d->save();
     });
-    trigger("menueditorsetup");
+    trigger(asmedit::cmd::menueditorsetup);
     EXPECT_EQ(source().tabWidth(), 3);
     EXPECT_EQ(listing().tabWidth(), 3);
 }

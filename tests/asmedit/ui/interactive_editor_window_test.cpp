@@ -1,5 +1,6 @@
 
 #include "asmedit/interactive_editor_join.h"
+#include "asmedit/asmedit_command_ids.h"
 #include "asmedit/interactive_editor_window.h"
 #include "interactive_test_support.h"
 #include "shell/main_window.h"
@@ -405,7 +406,7 @@ TEST_F(InteractiveFixture, ToolsItemOpensTheWindow)
     shell::MainWindow main(ctx, run, windows, wheel);
     w->close();
     asmedit::install_interactive_editor(ctx, windows, wheel, main);
-    QAction* item = main.action(QStringLiteral("menuinteractive"));
+    QAction* item = main.action(asmedit::cmd::menuinteractive);
     ASSERT_TRUE(item->isVisible());
     EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
     item->trigger();

@@ -1,5 +1,6 @@
 #include "asmedit/assembler_editor_join.h"
-#include "asmedit/assembler_editor_window.h"
+#include "basicedit/basicedit_command_ids.h"
+#include "editor/source_file_window.h"
 #include "basicedit/basic_compile_commands.h"
 #include "basicedit/basic_compile_join.h"
 #include "basicedit/basic_compiler_window.h"
@@ -93,13 +94,13 @@ struct CompileWindowFixture : testing::Test, TestContext<> {
     void open(const QString& name)
     {
         dialogs.script_files({{folder + name, 1}});
-        trigger("menuopen");
+        trigger(basicedit::cmd::menuopen);
     }
     void open_and_load(const QByteArray& program = loop_program)
     {
         write(QStringLiteral("prog.bas"), program);
         open(QStringLiteral("prog.bas"));
-        trigger("menucompileload");
+        trigger(basicedit::cmd::menucompileload);
     }
     int address_of_line(int line)
     {
@@ -129,7 +130,7 @@ TEST_F(CompileWindowFixture, LoadThroughTheWindowLoadsTheImageAndBuildsItsStatem
     ctx.services.show_text = [&shown](const QString& caption, const QString& text) {
         shown << caption << text;
     };
-    trigger("menuuservariables");
+    trigger(basicedit::cmd::menuuservariables);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0], QStringLiteral("User Variables"));
     EXPECT_TRUE(shown[1].contains(QStringLiteral("total"))) << shown[1].toStdString();
@@ -146,7 +147,7 @@ TEST_F(CompileWindowFixture, ASourceBreakpointStopsARunAtItsStatementWithTheStat
         SCOPED_TRACE(static_cast<int>(rate));
         source().remove_all_breakpoints();
         source().goto_line(4);
-        trigger("menutogglebreakpoint");
+        trigger(basicedit::cmd::menutogglebreakpoint);
         run.select_rate(rate);
         run.start();   // returns at the break, in Step By Step
         EXPECT_TRUE(run.state.sim_running);
@@ -172,11 +173,11 @@ TEST_F(CompileWindowFixture, ACompileErrorMarksItsLineAndWritesNoAssemblerText)
 {
     write(QStringLiteral("bad.bas"), "Dim i As Integer\r\ni = 1\r\ni = = 2\r\n");
     open(QStringLiteral("bad.bas"));
-    trigger("menucompile");
+    trigger(basicedit::cmd::menucompile);
     EXPECT_EQ(marked_lines(), std::vector<int>{3});
     EXPECT_EQ(source().caret_line(), 3);
     EXPECT_TRUE(read(QStringLiteral("bad.asm")).startsWith("<missing"));
-    EXPECT_TRUE(w->menu(QStringLiteral("menu3"))->menuAction()->isEnabled());
+    EXPECT_TRUE(w->menu(basicedit::cmd::menu3)->menuAction()->isEnabled());
 }
 
 TEST_F(CompileWindowFixture, AnErrorInAnIncludedFileOpensItInTheSecondEditor)
@@ -184,7 +185,7 @@ TEST_F(CompileWindowFixture, AnErrorInAnIncludedFileOpensItInTheSecondEditor)
     write(QStringLiteral("part.bas"), "Poke 1, 1\r\nPoke 2,\r\n");
     write(QStringLiteral("main.bas"), "Dim s As Short\r\nInclude \"part.bas\"\r\n");
     open(QStringLiteral("main.bas"));
-    trigger("menucompile");
+    trigger(basicedit::cmd::menucompile);
     EXPECT_TRUE(w2->isVisible());
     EXPECT_EQ(w2->file_path(), folder + QStringLiteral("part.bas"));
     EXPECT_EQ(w2->editor()->marker_lines(SourceEditor::error_line), std::vector<int>{2});
@@ -198,7 +199,8 @@ TEST_F(CompileWindowFixture, ACompileScansTheSourceExplorerOnce)
     open(QStringLiteral("prog.bas"));
     int scans = 0;
     w->explorer_refresh_hook = [&scans] { ++scans; };
-    for (const char* item : {"menucompile", "menucompileassemble", "menucompileload", "menusave"}) {
+    for (const char* item : {basicedit::cmd::menucompile, basicedit::cmd::menucompileassemble,
+                             basicedit::cmd::menucompileload, basicedit::cmd::menusave}) {
         SCOPED_TRACE(item);
         scans = 0;
         trigger(item);
@@ -217,8 +219,8 @@ TEST_F(CompileWindowFixture, LoadDuringASlowRunEndsItOnceAndLoadsTheNewProgram)
     run.select_rate(SimRate::slow);
     pacer.then([this] { return m.instruction_count >= 3; },
                [this] {
-                   trigger("menucompileload");
-                   trigger("menucompileload");   // again, while the stop is pending
+                   trigger(basicedit::cmd::menucompileload);
+                   trigger(basicedit::cmd::menucompileload);   // again, while the stop is pending
                });
     run.start();
     EXPECT_FALSE(run.state.sim_running);
@@ -238,7 +240,7 @@ TEST_F(CompileWindowFixture, TheWarningsBoxOpensTheViewerWhoseFocusLineMovesTheC
     write(QStringLiteral("warn.bas"),
           "Dim used As Short\r\n\r\nDim unused As Integer\r\nPoke 1, used\r\n");
     open(QStringLiteral("warn.bas"));
-    trigger("menucompile");
+    trigger(basicedit::cmd::menucompile);
     ASSERT_TRUE(w->warnings_box()->isVisible());
     QTest::mouseClick(w->warnings_box(), Qt::LeftButton);
     basicedit::BasicWarningsWindow& viewer = join->warnings_viewer();
@@ -248,7 +250,7 @@ TEST_F(CompileWindowFixture, TheWarningsBoxOpensTheViewerWhoseFocusLineMovesTheC
     viewer.focus_line();
     EXPECT_EQ(source().caret_line(), 3);
     // Switching the warnings off hides the box; a click then closes the viewer.
-    trigger("menushowwarnings");
+    trigger(basicedit::cmd::menushowwarnings);
     EXPECT_FALSE(w->warnings_box()->isVisible());
     EXPECT_EQ(store.get_setting_long("Show Warnings", -1), 0);
     viewer.close();
@@ -265,21 +267,21 @@ TEST_F(CompileWindowFixture, TheHandOverToAnAssemblerWithUnsavedEditsAsksFirst)
 {
     asmedit::install(ctx, run, *main, windows);
     ctx.services.show_assembler_source();   // opens it, untitled
-    auto* assembler = dynamic_cast<asmedit::AssemblerEditorWindow*>(
-        windows.window(shell::Form::assembler_editor));
+    auto* assembler =
+        dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
     ASSERT_NE(assembler, nullptr);
     ASSERT_TRUE(ctx.window_open[shell::Form::assembler_editor]);
     assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; my own work\r\n"));
     write(QStringLiteral("prog.bas"), loop_program);
     open(QStringLiteral("prog.bas"));
     dialogs.script_messages({platform::Answer::cancel});
-    trigger("menucompile");
+    trigger(basicedit::cmd::menucompile);
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(
         dialogs.messages()[0].startsWith(QStringLiteral("Assembler source has been modified.")));
     EXPECT_TRUE(assembler->source_pane()->editor_text().contains(QStringLiteral("my own work")));
     dialogs.script_messages({platform::Answer::no});
-    trigger("menucompile");
+    trigger(basicedit::cmd::menucompile);
     EXPECT_EQ(dialogs.messages().size(), 2);
     EXPECT_EQ(assembler->source_pane()->editor_text().toLatin1(), read(QStringLiteral("prog.asm")));
 }
@@ -295,7 +297,7 @@ TEST_F(CompileWindowFixture, ACloseDuringACommandWaitsForItsEnd)
                    w->close();
                    open_at_close = ctx.window_open[shell::Form::basic_editor];
                });
-    trigger("menucompileload");
+    trigger(basicedit::cmd::menucompileload);
     EXPECT_TRUE(open_at_close);
     EXPECT_FALSE(join->commands().busy());
     EXPECT_GT(main->program().program_size, 0);
@@ -304,21 +306,135 @@ TEST_F(CompileWindowFixture, ACloseDuringACommandWaitsForItsEnd)
 
 TEST_F(CompileWindowFixture, SimulationItemsRefuseWhatMakesNoSenseAndStepItemsFollowTheRun)
 {
-    trigger("menustop");
-    trigger("menuresume6");
+    trigger(basicedit::cmd::menustop);
+    trigger(basicedit::cmd::menuresume6);
     EXPECT_EQ(dialogs.popups(), (QStringList{QStringLiteral("Simulation already stopped..."),
                                              QStringLiteral("Simulation is not running...")}));
-    EXPECT_FALSE(w->action(QStringLiteral("menustep"))->isVisible());
+    EXPECT_FALSE(w->action(basicedit::cmd::menustep)->isVisible());
     run.select_rate(SimRate::step_by_step);
-    trigger("menustart");
+    trigger(basicedit::cmd::menustart);
     EXPECT_TRUE(run.state.sim_running);
-    EXPECT_TRUE(w->action(QStringLiteral("menustep"))->isVisible());
-    EXPECT_FALSE(w->action(QStringLiteral("menurunnext"))->isEnabled());   // no map of its own
-    trigger("menustart");
+    EXPECT_TRUE(w->action(basicedit::cmd::menustep)->isVisible());
+    EXPECT_FALSE(w->action(basicedit::cmd::menurunnext)->isEnabled());   // no map of its own
+    trigger(basicedit::cmd::menustart);
     EXPECT_EQ(dialogs.popups().back(), QStringLiteral("Simulation already running..."));
-    trigger("menustop");
+    trigger(basicedit::cmd::menustop);
     EXPECT_FALSE(run.state.sim_running);
-    EXPECT_FALSE(w->action(QStringLiteral("menustep"))->isVisible());
+    EXPECT_FALSE(w->action(basicedit::cmd::menustep)->isVisible());
+}
+
+// The run items sit in the breakpoints' submenu after its own items, each group
+// after a separator: with breakpoints off they are gone, keys and all, and the
+// breakpoints of the run go with the marks.
+TEST_F(CompileWindowFixture, BreakpointsSwitchedOffTakeTheirAddressesAndTheRunItemsWithThem)
+{
+    auto items = [this](const char* submenu) {
+        QStringList texts;
+        for (QAction* a : w->menu(QString::fromLatin1(submenu))->actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return texts;
+    };
+    EXPECT_EQ(items(basicedit::cmd::menubookmarks),
+              (QStringList{"Toggle Bookmark", "-", "Clear All Bookmarks", "-", "Previous Bookmark",
+                           "Next Bookmark"}));
+    EXPECT_EQ(
+        items(basicedit::cmd::menubreakpoints),
+        (QStringList{"Toggle Breakpoint", "-", "Clear All Breakpoints", "-", "Previous Breakpoint",
+                     "Next Breakpoint", "-", "Start Simulation", "Stop Simulation",
+                     "Resume With Fast", "Resume With Extremely Fast", "Resume With Ultimate"}));
+
+    open_and_load();
+    source().goto_line(4);
+    trigger(basicedit::cmd::menutogglebreakpoint);
+    run.select_rate(SimRate::step_by_step);
+    trigger(basicedit::cmd::menustart);
+    ASSERT_TRUE(run.state.sim_running);
+    ASSERT_EQ(join->break_addresses().size(), 1u);
+    trigger(basicedit::cmd::menuenablebreakpoints);   // off during the run
+    EXPECT_TRUE(join->break_addresses().empty());
+    run.stop();
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    source().setFocus();
+    QTest::keyClick(&source(), Qt::Key_F1, Qt::ControlModifier);   // Start, now unavailable
+    EXPECT_FALSE(run.state.sim_running);
+    for (const char* name : {basicedit::cmd::menustart, basicedit::cmd::menustop,
+                             basicedit::cmd::menuresume4, basicedit::cmd::menuresume5,
+                             basicedit::cmd::menuresume6, basicedit::cmd::menutogglebreakpoint})
+        EXPECT_FALSE(w->action(QString::fromLatin1(name))->isEnabled()) << name;
+    trigger(basicedit::cmd::menuenablebreakpoints);   // on again: the keys work again
+    QTest::keyClick(&source(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_TRUE(run.state.sim_running);
+}
+
+// The viewer shows the warnings the box stands for; a command that hides the box
+// (New, Open, a clean compile) takes the viewer with it.
+TEST_F(CompileWindowFixture, TheWarningsViewerGoesWithTheWarningsBox)
+{
+    write(QStringLiteral("warn.bas"),
+          "Dim used As Short\r\n\r\nDim unused As Integer\r\n"
+          "Poke 1, used\r\n");
+    write(QStringLiteral("clean.bas"), "Dim used As Short\r\nPoke 1, used\r\n");
+    for (const char* then : {"open", "compile"}) {
+        SCOPED_TRACE(then);
+        open(QStringLiteral("warn.bas"));
+        trigger(basicedit::cmd::menucompile);
+        ASSERT_TRUE(w->warnings_box()->isVisible());
+        QTest::mouseClick(w->warnings_box(), Qt::LeftButton);
+        ASSERT_TRUE(ctx.window_open[shell::Form::warnings_viewer]);
+        open(QStringLiteral("clean.bas"));
+        if (std::string(then) == "compile") trigger(basicedit::cmd::menucompile);
+        EXPECT_FALSE(w->warnings_box()->isVisible());
+        EXPECT_FALSE(ctx.window_open[shell::Form::warnings_viewer]);
+    }
+}
+
+// A closed assembler window opens as its own load decides: it reopens the compiled
+// file only while "Auto Start Asm" is on.
+TEST_F(CompileWindowFixture, OpenAssemblerEditorFollowsTheAssemblersAutoStart)
+{
+    asmedit::install(ctx, run, *main, windows);
+    write(QStringLiteral("prog.bas"), "End\r\n");
+    write(QStringLiteral("prog.asm"), "\tHALT\r\n");
+    open(QStringLiteral("prog.bas"));
+    struct Case {
+        const char* auto_start;
+        QString shown;
+    };
+    for (const Case& c : {Case{"0", QString()}, Case{"1", folder + QStringLiteral("prog.asm")}}) {
+        SCOPED_TRACE(c.auto_start);
+        store.save_setting("Auto Start Asm", c.auto_start);
+        store.save_setting("Auto Start Asm File", "");
+        trigger(basicedit::cmd::menuassembler);
+        auto* assembler =
+            dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
+        ASSERT_NE(assembler, nullptr);
+        EXPECT_TRUE(ctx.window_open[shell::Form::assembler_editor]);
+        EXPECT_EQ(shell::qt_path(store.get_setting("Auto Start Asm File", "")),
+                  folder + QStringLiteral("prog.asm"));
+        EXPECT_EQ(assembler->file_path(), c.shown);
+        ASSERT_TRUE(assembler->close());
+    }
+}
+
+// The marks column's right click toggles the line's breakpoint and nothing more;
+// a right click in the text opens the Edit menu.
+TEST_F(CompileWindowFixture, ARightClickInTheMarksColumnTogglesTheMarkOnly)
+{
+    source().set_editor_bytes("a = 1\r\nb = 2\r\n");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QMenu* edit = w->menu(basicedit::cmd::menu2);
+    const int y = source().textHeight(0) / 2;
+    const QPoint marks(source().marginWidth(0) + source().marginWidth(1) / 2, y);
+    QTest::mouseClick(source().viewport(), Qt::RightButton, {}, marks);
+    EXPECT_EQ(source().marker_lines(SourceEditor::breakpoint), std::vector<int>{1});
+    EXPECT_FALSE(edit->isVisible());
+    const QPoint text(source().marginWidth(0) + source().marginWidth(1) + 20, y);
+    QTest::mouseClick(source().viewport(), Qt::RightButton, {}, text);
+    EXPECT_TRUE(edit->isVisible());
+    edit->close();
 }
 
 }   // namespace

@@ -1,9 +1,10 @@
 // The BASIC compiler window's source explorer pane and help panel offscreen.
 #include "basic_window_test_support.h"
+#include "basicedit/basicedit_command_ids.h"
 
 #include "basicedit/basic_compiler_window_explorer.h"
 #include "basicedit/basic_compiler_window_help.h"
-#include "basicedit/help_panel_widget.h"
+#include "editor/help_panel_widget.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -125,17 +126,42 @@ TEST_F(ExplorerFixture, OpeningAFileFillsEveryTabFromItAndItsIncludedFile)
     const QTableWidget* g = w->explorer_grid();
     explorer.popup_at(1, g->mapToGlobal(QPoint(5, 5)));
     EXPECT_TRUE(explorer.popup_menu()->isVisible());
-    EXPECT_TRUE(explorer.popup_action(QStringLiteral("menusortloc"))->isChecked());
+    EXPECT_TRUE(explorer.popup_action(basicedit::cmd::menusortloc)->isChecked());
     explorer.popup_menu()->hide();
-    explorer.popup_action(QStringLiteral("menusortabc"))->trigger();
+    explorer.popup_action(basicedit::cmd::menusortabc)->trigger();
     EXPECT_EQ(store.get_setting_long("Source Explorer Sort", 0), 1);
     EXPECT_THAT(rows(), ElementsAre("a   (integer) (global)", "b   (integer) (global)",
                                     "buf(10)   (short) (global)", "c   (long) (global) (included)",
                                     "n   (integer) (F)", "x   (short) (P)", "y   (long) (P)",
                                     "z   (single) (Q) (included)"));
-    explorer.popup_action(QStringLiteral("menusortloc"))->trigger();
+    explorer.popup_action(basicedit::cmd::menusortloc)->trigger();
     EXPECT_EQ(rows().first(), QStringLiteral("a   (integer) (global)"));
     EXPECT_EQ(rows().at(3), QStringLiteral("x   (short) (P)"));
+}
+
+// Included files are read beside the window's file, as the compiler reads them,
+// wherever another window's file dialog has moved the shared last folder since.
+TEST_F(ExplorerFixture, IncludedFilesAreReadBesideTheWindowsFile)
+{
+    write("inc.bas", included_text);
+    write("prog.bas", main_text);
+    open("prog.bas");
+    const QString elsewhere = dir.path() + QStringLiteral("/elsewhere/");
+    QDir().mkpath(elsewhere);
+    for (const char* then : {"save", "auto-start reopen"}) {
+        SCOPED_TRACE(then);
+        options.last_path = elsewhere;
+        if (std::string(then) == "save") {
+            trigger(basicedit::cmd::menusave);
+        } else {
+            ASSERT_TRUE(w->close());
+            w->open_window();
+            ASSERT_EQ(w->file_path(), folder + QStringLiteral("prog.bas"));
+        }
+        click_tab(3);
+        EXPECT_TRUE(rows().contains(QStringLiteral("helper (included)")))
+            << rows().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST_F(ExplorerFixture, AStoredChoiceOutsideTheTabsShowsTheFirstTab)
@@ -183,7 +209,7 @@ TEST_F(ExplorerFixture, DefinitionSelectsTheDeclarationOfTheChosenEntry)
     click_tab(1);
     source().set_caret_position(3);
     choose_row(QStringLiteral("c   (long) (global) (included)"));
-    explorer.popup_action(QStringLiteral("menudefinition"))->trigger();
+    explorer.popup_action(basicedit::cmd::menudefinition)->trigger();
     EXPECT_EQ(source().caret_position(), 3);
 }
 
@@ -203,7 +229,7 @@ TEST_F(ExplorerFixture, InsertKeywordPutsTheNameAtTheCaretAndLeavesTheClipboard)
         choose_row(QString::fromLatin1(c.entry));
         source().goto_line(5);
         const int before = source().caret_position();
-        explorer.popup_action(QStringLiteral("menuinsertkeyword"))->trigger();
+        explorer.popup_action(basicedit::cmd::menuinsertkeyword)->trigger();
         EXPECT_EQ(source().line_text(5), QString::fromLatin1(c.inserted));
         EXPECT_EQ(source().caret_position(), before + static_cast<int>(strlen(c.inserted)));
         EXPECT_TRUE(source().hasFocus());
@@ -236,11 +262,13 @@ TEST_F(ExplorerFixture, WidthAndFontPromptsKeepTheirRanges)
         const char* notice;
     };
     const Case cases[] = {
-        {"menuexplorerfont", "12", "Source Explorer Font Size", 7, "Allowed range 7-10."},
-        {"menuexplorerfont", "8.5", "Source Explorer Font Size", 8, nullptr},
-        {"menuexplorerfont", "9.5", "Source Explorer Font Size", 10, nullptr},
-        {"menuexplorerwidth", "", "Source Explorer Width Pixels", 150, "Allowed range 100-500."},
-        {"menuexplorerwidth", "220", "Source Explorer Width Pixels", 220, nullptr},
+        {basicedit::cmd::menuexplorerfont, "12", "Source Explorer Font Size", 7,
+         "Allowed range 7-10."},
+        {basicedit::cmd::menuexplorerfont, "8.5", "Source Explorer Font Size", 8, nullptr},
+        {basicedit::cmd::menuexplorerfont, "9.5", "Source Explorer Font Size", 10, nullptr},
+        {basicedit::cmd::menuexplorerwidth, "", "Source Explorer Width Pixels", 150,
+         "Allowed range 100-500."},
+        {basicedit::cmd::menuexplorerwidth, "220", "Source Explorer Width Pixels", 220, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " " + c.answer);
@@ -316,7 +344,7 @@ TEST_F(ExplorerFixture, GosubListsTheLabelsAndTheWheelScrollsThem)
         wheel_over_panel(c.notches);
         EXPECT_EQ(panel_lines().first(), c.first_after);
         EXPECT_TRUE(help.panel()->up()->isVisible());
-        EXPECT_EQ(w->wheel_target(), 3);
+        EXPECT_EQ(w->wheel_target(), basicedit::WheelTarget::help_panel);
         help.hide();
     }
     // Without labels a note says so, and suggests saving first.
@@ -352,8 +380,8 @@ TEST_F(ExplorerFixture, TheNavigationListGoesToAMarkedLine)
 
 TEST_F(ExplorerFixture, ShowHelpPanelSwitchesTheChoicesAndTheirColours)
 {
-    trigger("menushowhelppanel");   // off: no prompt
-    EXPECT_FALSE(w->action(QStringLiteral("menushowhelppanel"))->isChecked());
+    trigger(basicedit::cmd::menushowhelppanel);   // off: no prompt
+    EXPECT_FALSE(w->action(basicedit::cmd::menushowhelppanel)->isChecked());
     EXPECT_EQ(store.get_setting_long("Show Help Panel", 1), 0);
     QTest::keyClicks(&source(), "Dim ");
     EXPECT_FALSE(help.shown());
@@ -364,12 +392,12 @@ TEST_F(ExplorerFixture, ShowHelpPanelSwitchesTheChoicesAndTheirColours)
     help.hide();
 
     dialogs.script_inputs({{QStringLiteral("3")}});
-    trigger("menushowhelppanel");
+    trigger(basicedit::cmd::menushowhelppanel);
     EXPECT_THAT(dialogs.popups(), ElementsAre("Allowed range 1-2. Mode unchanged..."));
     EXPECT_EQ(help.colour_mode(), 1);
-    trigger("menushowhelppanel");
+    trigger(basicedit::cmd::menushowhelppanel);
     dialogs.script_inputs({{QStringLiteral("2")}});
-    trigger("menushowhelppanel");
+    trigger(basicedit::cmd::menushowhelppanel);
     EXPECT_EQ(store.get_setting_long("Show Help Panel Mode", 0), 2);
     QTest::keyClicks(&source(), "Dim ");
     ASSERT_TRUE(help.shown());
@@ -381,7 +409,7 @@ TEST_F(ExplorerFixture, TheAssistantLooksUpTypedKeywordsOnlyWhileItIsOn)
 {
     QStringList looked_up;
     help.focuskeyword = [&looked_up](const QString& k) { looked_up << k; };
-    trigger("menushowhelppanel");   // the panel off: the assistant still follows
+    trigger(basicedit::cmd::menushowhelppanel);   // the panel off: the assistant still follows
     QTest::keyClicks(&source(), "#define ");
     EXPECT_TRUE(looked_up.contains(QStringLiteral("#define")));
     looked_up.clear();

@@ -1,7 +1,8 @@
 // The BASIC compiler window offscreen: files, autosave, edit commands, layout.
 #include "basic_window_test_support.h"
+#include "basicedit/basicedit_command_ids.h"
 
-#include "asmedit/assembler_editor_window_settings.h"
+#include "editor/source_file_window_settings.h"
 #include "tests/support/file_size_limit.h"
 
 #include <QMenu>
@@ -27,22 +28,23 @@ TEST_F(BasicWindowFixture, OpensUntitledWithItsMenusAndColouredKeywords)
 {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("BASIC Compiler - UNTITLED"));
     EXPECT_TRUE(windows.window(shell::Form::basic_editor));
-    for (const char* m : {"menu1", "menu2", "menu3", "menu4"})
+    for (const char* m : {basicedit::cmd::menu1, basicedit::cmd::menu2, basicedit::cmd::menu3,
+                          basicedit::cmd::menu4})
         EXPECT_NE(w->menu(QString::fromLatin1(m)), nullptr) << m;
     EXPECT_GT(source().keyword_count(), 50);
-    EXPECT_EQ(source().syntax_language(), 1);
+    EXPECT_EQ(source().syntax_language(), platform::SyntaxLanguage::basic);
     // Items answered by later parts wait disabled until they join.
-    EXPECT_FALSE(w->action(QStringLiteral("menucompile"))->isEnabled());
+    EXPECT_FALSE(w->action(basicedit::cmd::menucompile)->isEnabled());
     int compiled = 0;
-    w->answer(QStringLiteral("menucompile"), [&compiled] { ++compiled; });
-    trigger("menucompile");
+    w->answer(basicedit::cmd::menucompile, [&compiled] { ++compiled; });
+    trigger(basicedit::cmd::menucompile);
     EXPECT_EQ(compiled, 1);
     // A stored option other than 0 and 1 leaves its item unchecked.
-    EXPECT_TRUE(w->action(QStringLiteral("menushowwarnings"))->isChecked());
+    EXPECT_TRUE(w->action(basicedit::cmd::menushowwarnings)->isChecked());
     store.save_setting_long("Show Warnings", 2);
     w->close();
     w->open_window();
-    EXPECT_FALSE(w->action(QStringLiteral("menushowwarnings"))->isChecked());
+    EXPECT_FALSE(w->action(basicedit::cmd::menushowwarnings)->isChecked());
     EXPECT_EQ(w->compiler_options().show_warnings, 2);
 }
 
@@ -52,7 +54,7 @@ TEST_F(BasicWindowFixture, FileRoundTripWithMarksOnAndOff)
     source().toggle_bookmark(1);
     source().toggle_breakpoint(3);
     dialogs.script_files({{folder + QStringLiteral("prog.bas"), 1}});
-    trigger("menusaveas");
+    trigger(basicedit::cmd::menusaveas);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("BASIC Compiler - prog.bas"));
     EXPECT_EQ(w->file_path(), folder + QStringLiteral("prog.bas"));
     EXPECT_EQ(store.get_setting("Auto Start Bas File", ""), shell::byte_path(folder) + "prog.bas");
@@ -63,7 +65,7 @@ TEST_F(BasicWindowFixture, FileRoundTripWithMarksOnAndOff)
     EXPECT_TRUE(file.mid(every_byte_text().size()).contains(marks_prefix));
     EXPECT_FALSE(source().modified());
 
-    trigger("menunew");
+    trigger(basicedit::cmd::menunew);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("BASIC Compiler - UNTITLED"));
     EXPECT_EQ(store.get_setting("Auto Start Bas File", "x"), "");
     EXPECT_TRUE(source().is_empty());
@@ -80,7 +82,7 @@ TEST_F(BasicWindowFixture, FileRoundTripWithMarksOnAndOff)
     w->open_window();   // the auto-start load reopens the file
     EXPECT_EQ(source().editor_bytes(), file);
     dialogs.clear_shown();
-    trigger("menusave");
+    trigger(basicedit::cmd::menusave);
     EXPECT_EQ(read(QStringLiteral("prog.bas")), file);
     EXPECT_TRUE(dialogs.shown().empty());   // Save says nothing
 }
@@ -110,7 +112,7 @@ TEST_F(BasicWindowFixture, SaveAsNames)
         dialogs.script_files({{folder + QString::fromLatin1(c.chosen), 1}});
         if (QFile::exists(folder + QString::fromLatin1(c.written)))
             dialogs.script_messages({platform::Answer::yes});   // overwrite it
-        trigger("menusaveas");
+        trigger(basicedit::cmd::menusaveas);
         EXPECT_TRUE(read(QString::fromLatin1(c.written)).startsWith("a = 1\r\n"));
         EXPECT_EQ(w->file_name(), QString::fromLatin1(c.written));
     }
@@ -120,7 +122,7 @@ TEST_F(BasicWindowFixture, SaveAsNames)
     source().set_editor_bytes("new\r\n");
     dialogs.script_files({{other + QStringLiteral("keep.bas"), 1}});
     dialogs.script_messages({platform::Answer::no});
-    trigger("menusaveas");
+    trigger(basicedit::cmd::menusaveas);
     EXPECT_EQ(read_file(other + QStringLiteral("keep.bas")), "old");
     EXPECT_EQ(options.last_path, other);
     EXPECT_TRUE(source().modified());
@@ -133,16 +135,16 @@ TEST_F(BasicWindowFixture, EachWindowSavesIntoItsOwnFilesFolder)
     write_file(a + QStringLiteral("main.bas"), "a = 1\r\n");
     write_file(b + QStringLiteral("main.bas"), "b = 2\r\n");
     open(*w, a + QStringLiteral("main.bas"));
-    trigger("menuanothereditor");
+    trigger(basicedit::cmd::menuanothereditor);
     ASSERT_TRUE(w2->is_loaded());
     open(*w2, b + QStringLiteral("main.bas"));
     options.last_path = b;   // another window's file dialog chose b
     source().set_editor_bytes("a = 10\r\n");
-    trigger("menusave");
+    trigger(basicedit::cmd::menusave);
     w2->editor()->set_editor_bytes("b = 20\r\n");
     options.last_path = a;
     store.save_setting("Last Path 2", shell::byte_path(a));
-    trigger(*w2, "menusave");
+    trigger(*w2, basicedit::cmd::menusave);
     EXPECT_TRUE(read_file(a + QStringLiteral("main.bas")).startsWith("a = 10\r\n"));
     EXPECT_EQ(read_file(b + QStringLiteral("main.bas")), "b = 20\r\n");
 }
@@ -157,7 +159,7 @@ TEST_F(BasicWindowFixture, AFailedSaveKeepsTheOldFileAndTheEdits)
     dialogs.clear_shown();
     {
         corvantis_test::FileSizeLimit cap(4096);
-        trigger("menusave");
+        trigger(basicedit::cmd::menusave);
     }
     EXPECT_EQ(read(QStringLiteral("big.bas")), old);
     EXPECT_EQ(source().editor_bytes(), edits);
@@ -181,8 +183,9 @@ TEST_F(BasicWindowFixture, UnsavedEditsAskYesNoCancelAndCancelKeepsThem)
         platform::Answer answer;
     };
     for (const Case& c :
-         {Case{"menunew", platform::Answer::cancel}, Case{"menuopen", platform::Answer::cancel},
-          Case{"menunew", platform::Answer::yes}}) {   // Save As cancelled
+         {Case{basicedit::cmd::menunew, platform::Answer::cancel},
+          Case{basicedit::cmd::menuopen, platform::Answer::cancel},
+          Case{basicedit::cmd::menunew, platform::Answer::yes}}) {   // Save As cancelled
         SCOPED_TRACE(c.command);
         dialogs.clear_shown();
         dialogs.script_messages({c.answer});
@@ -208,10 +211,10 @@ TEST_F(BasicWindowFixture, UnsavedEditsAskYesNoCancelAndCancelKeepsThem)
 
 TEST_F(BasicWindowFixture, AutosaveRotatesItsCopiesBesideTheSource)
 {
-    trigger("menuautosave");   // off, then on: 3 minutes, three copies
+    trigger(basicedit::cmd::menuautosave);   // off, then on: 3 minutes, three copies
     EXPECT_FALSE(w->autosave_running());
     dialogs.script_inputs({{"2.6"}, {"3"}});
-    trigger("menuautosave");
+    trigger(basicedit::cmd::menuautosave);
     ASSERT_TRUE(w->autosave_running());
     EXPECT_EQ(store.get_setting_long("Basic Compiler Auto Save Interval", 0), 3);
     write(QStringLiteral("prog.bas"), "a = 1\r\n");
@@ -231,10 +234,36 @@ TEST_F(BasicWindowFixture, AutosaveRotatesItsCopiesBesideTheSource)
     EXPECT_FALSE(QFile::exists(copy(4)));
     // An untitled text's copies go to the data folder.
     dialogs.script_messages({platform::Answer::no});
-    trigger("menunew");
+    trigger(basicedit::cmd::menunew);
     EXPECT_EQ(w->autosave_folder(), ctx.data_folder + QStringLiteral("autosave/"));
     for (int i = 0; i < 12; ++i) w->autosave_tick();
     EXPECT_TRUE(QFile::exists(ctx.data_folder + QStringLiteral("autosave/UNTITLED.autosave1.bas")));
+}
+
+// A hand-edited interval is read within the range the Auto Save question allows:
+// one far above it overflowed the count of ticks, one below it never saved.
+TEST_F(BasicWindowFixture, AutosaveIntervalOutOfRangeIsReadWithinIt)
+{
+    struct Case {
+        int stored;
+        int ticks;   // to the first copy, four to the minute
+    };
+    for (const Case& c : {Case{2000000000, 30 * 4}, Case{0, 3 * 4}, Case{-7, 3 * 4}}) {
+        SCOPED_TRACE(c.stored);
+        store.save_setting_long("Basic Compiler Auto Save", 1);
+        store.save_setting_long("Basic Compiler Auto Save Interval", c.stored);
+        ASSERT_TRUE(w->close());
+        w->open_window();   // the set-up reads the stored values
+        ASSERT_TRUE(w->autosave_running());
+        write(QStringLiteral("prog.bas"), "a = 1\r\n");
+        open(QStringLiteral("prog.bas"));
+        const QString copy = folder + QStringLiteral("autosave/prog.autosave1.bas");
+        QFile::remove(copy);
+        for (int i = 1; i < c.ticks; ++i) w->autosave_tick();
+        EXPECT_FALSE(QFile::exists(copy));
+        w->autosave_tick();
+        EXPECT_TRUE(QFile::exists(copy));
+    }
 }
 
 TEST_F(BasicWindowFixture, NewLineRepeatsLeadingTabsAndAsmPrefix)
@@ -271,7 +300,7 @@ TEST_F(BasicWindowFixture, CommentToggle)
         SCOPED_TRACE(c.before);
         source().set_editor_bytes(c.before);
         source().selectAll();
-        trigger("menucomment");
+        trigger(basicedit::cmd::menucomment);
         EXPECT_EQ(source().editor_bytes(), QByteArray(c.after));
     }
     // Marks stay on their lines.
@@ -279,7 +308,7 @@ TEST_F(BasicWindowFixture, CommentToggle)
     source().toggle_bookmark(2);
     source().toggle_breakpoint(3);
     source().selectAll();
-    trigger("menucomment");
+    trigger(basicedit::cmd::menucomment);
     EXPECT_EQ(source().editor_bytes(), QByteArray("'a\r\n'b\r\n'c\r\n"));
     EXPECT_THAT(source().marker_lines(platform::SourceEditor::bookmark), ElementsAre(2));
     EXPECT_THAT(source().marker_lines(platform::SourceEditor::breakpoint), ElementsAre(3));
@@ -301,32 +330,32 @@ TEST_F(BasicWindowFixture, FindAndReplaceAll)
         dialogs.clear_shown();
         dialogs.script_inputs(
             {{QString::fromLatin1(c.find)}, {QString::fromLatin1(c.replace), !*c.replace}});
-        trigger("menureplace");
+        trigger(basicedit::cmd::menureplace);
         EXPECT_EQ(dialogs.messages(),
                   *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList{});
         EXPECT_EQ(source().editor_bytes(), QByteArray(c.text));
     }
     source().set_caret_position(0);
     dialogs.script_inputs({{"B"}});
-    trigger("menufind");
+    trigger(basicedit::cmd::menufind);
     EXPECT_EQ(source().selected_text(), QStringLiteral("B"));
     source().set_caret_position(0);
-    trigger("menufindnext");
+    trigger(basicedit::cmd::menufindnext);
     EXPECT_EQ(source().selected_text(), QStringLiteral("B"));
     // Text the source cannot hold is refused, and the last search text stays.
     dialogs.clear_shown();
     dialogs.script_inputs({{QStringLiteral("\u0436")}});
-    trigger("menufind");
+    trigger(basicedit::cmd::menufind);
     EXPECT_THAT(dialogs.messages(),
                 ElementsAre("Only Latin-1 characters can be searched for or replaced in a "
                             "BASIC source."));
     source().set_caret_position(0);
-    trigger("menufindnext");
+    trigger(basicedit::cmd::menufindnext);
     EXPECT_EQ(source().selected_text(), QStringLiteral("B"));
     dialogs.script_inputs({{"", true}});   // Cancel keeps the last search text
-    trigger("menufind");
+    trigger(basicedit::cmd::menufind);
     source().set_caret_position(0);
-    trigger("menufindnext");
+    trigger(basicedit::cmd::menufindnext);
     EXPECT_EQ(source().selected_text(), QStringLiteral("B"));
 }
 
@@ -368,12 +397,31 @@ TEST_F(BasicWindowFixture, LayoutKeepsItsLeastSizeAndPlacesTheButtons)
     }
 }
 
+// The compile buttons' captions were cut ("ompile & A"): each box is as wide as its
+// caption in the box's own font, whatever font the window gives it.
+TEST_F(BasicWindowFixture, CompileButtonCaptionsFitTheirBoxes)
+{
+    for (const char* family : {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"}) {
+        SCOPED_TRACE(family);
+        QFont f(QString::fromLatin1(family));
+        w->setFont(f);
+        w->lay_out_window();
+        std::vector<QLabel*> boxes{w->warnings_box()};
+        for (int i = 0; i < 4; ++i) boxes.push_back(w->compile_button(i));
+        for (QLabel* b : boxes) {
+            SCOPED_TRACE(b->text().toStdString());
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->contentsRect().width());
+        }
+        EXPECT_EQ(w->compile_button(0)->geometry().right() + 1, source().width() - 16);
+    }
+}
+
 TEST_F(BasicWindowFixture, WheelFollowsItsTarget)
 {
     QByteArray t;
     for (int i = 1; i <= 300; ++i) t += "x = " + QByteArray::number(i) + "\r\n";
     source().set_editor_bytes(t);
-    EXPECT_EQ(w->wheel_target(), 1);
+    EXPECT_EQ(w->wheel_target(), basicedit::WheelTarget::editor);
     const int before = source().first_visible_line();
     w->mouse_wheel(0, -120, 0, 0);
     EXPECT_GT(source().first_visible_line(), before);
@@ -396,8 +444,8 @@ TEST_F(BasicWindowFixture, EditorSetupAndFormatTextKeepMarksCaretAndUndo)
     const QByteArray typed = source().editor_bytes();
     // What Editor Setup puts on every BASIC pane when it closes, then F12.
     store.save_setting("C Font Size", "14");
-    asmedit::apply_editor_settings_c(store, source());
-    trigger("menuformat");
+    editor::apply_editor_settings_c(store, source());
+    trigger(basicedit::cmd::menuformat);
     EXPECT_EQ(source().editor_bytes(), typed);
     EXPECT_THAT(source().marker_lines(platform::SourceEditor::bookmark), testing::ElementsAre(2));
     EXPECT_THAT(source().marker_lines(platform::SourceEditor::breakpoint), testing::ElementsAre(3));
@@ -416,12 +464,12 @@ TEST_F(BasicWindowFixture, PrintWantsASavedFileWithText)
     w->print_text = [&printed](const QString& title, const QString& text) {
         printed << title + QLatin1Char('|') + text;
     };
-    trigger("menuprint");   // untitled, and empty too
+    trigger(basicedit::cmd::menuprint);   // untitled, and empty too
     write(QStringLiteral("empty.bas"), "");
     open(QStringLiteral("empty.bas"));
-    trigger("menuprint");
+    trigger(basicedit::cmd::menuprint);
     source().set_editor_bytes("Print 1\r\n");
-    trigger("menuprint");
+    trigger(basicedit::cmd::menuprint);
     EXPECT_THAT(dialogs.popups(),
                 testing::ElementsAre("Please save the file first.", "The editor is empty."));
     EXPECT_EQ(printed, QStringList{QStringLiteral("empty.bas|Print 1\r\n")});
@@ -434,23 +482,23 @@ TEST_F(BasicWindowFixture, MarksOptionsToggleStoreAndApply)
     source().set_editor_bytes("a = 1\r\nb = 2\r\n");
     source().toggle_bookmark(1);
     source().toggle_breakpoint(2);
-    trigger("menuenablebookmarks");
+    trigger(basicedit::cmd::menuenablebookmarks);
     EXPECT_EQ(store.get_setting_long("Compiler Enable Bookmarks", 1), 0);
-    EXPECT_FALSE(w->action(QStringLiteral("menuenablebookmarks"))->isChecked());
-    EXPECT_FALSE(w->menu(QStringLiteral("menubookmarks"))->menuAction()->isEnabled());
+    EXPECT_FALSE(w->action(basicedit::cmd::menuenablebookmarks)->isChecked());
+    EXPECT_FALSE(w->menu(basicedit::cmd::menubookmarks)->menuAction()->isEnabled());
     EXPECT_TRUE(source().marker_lines(platform::SourceEditor::bookmark).empty());
     EXPECT_THAT(source().marker_lines(platform::SourceEditor::breakpoint), ElementsAre(2));
-    EXPECT_EQ(source().marks_column_mode(), 3);
+    EXPECT_EQ(source().marks_column_mode(), platform::MarksColumn::marks);
 
-    trigger("menuenablebreakpoints");
+    trigger(basicedit::cmd::menuenablebreakpoints);
     EXPECT_EQ(store.get_setting_long("Compiler Enable Breakpoints", 1), 0);
-    EXPECT_EQ(source().marks_column_mode(), 0);
+    EXPECT_EQ(source().marks_column_mode(), platform::MarksColumn::none);
 
-    trigger("menuenablebookmarks");
-    EXPECT_TRUE(w->action(QStringLiteral("menuenablebookmarks"))->isChecked());
-    EXPECT_EQ(source().marks_column_mode(), 3);
+    trigger(basicedit::cmd::menuenablebookmarks);
+    EXPECT_TRUE(w->action(basicedit::cmd::menuenablebookmarks)->isChecked());
+    EXPECT_EQ(source().marks_column_mode(), platform::MarksColumn::marks);
 
-    trigger("menusavemarks");
+    trigger(basicedit::cmd::menusavemarks);
     EXPECT_EQ(store.get_setting_long("Compiler Save Bookmarks And Breakpoints", 1), 0);
-    EXPECT_FALSE(w->action(QStringLiteral("menusavemarks"))->isChecked());
+    EXPECT_FALSE(w->action(basicedit::cmd::menusavemarks)->isChecked());
 }

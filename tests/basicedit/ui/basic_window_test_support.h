@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basicedit/basic_compiler_window.h"
+#include "basicedit/basicedit_command_ids.h"
 #include "basicedit/second_basic_editor_window.h"
 #include "platform/source_editor_widget.h"
 #include "shell/files/file_access.h"
@@ -57,7 +58,7 @@ struct BasicWindowFixture : testing::Test, TestContext<> {
     void open(basicedit::BasicSourceWindow& win, const QString& path)
     {
         dialogs.script_files({{path, 1}});
-        trigger(win, "menuopen");
+        trigger(win, basicedit::cmd::menuopen);
     }
     void open(const QString& name) { open(*w, folder + name); }
 };

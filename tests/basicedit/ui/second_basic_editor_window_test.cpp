@@ -1,6 +1,7 @@
 // The second BASIC editor offscreen: its own folder, files without marks, the
 // included file a compilation failed in, Definition.
 #include "basic_window_test_support.h"
+#include "basicedit/basicedit_command_ids.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ using testing::ElementsAre;
 struct SecondEditorFixture : BasicWindowFixture {
     SecondEditorFixture()
     {
-        trigger("menuanothereditor");
+        trigger(basicedit::cmd::menuanothereditor);
         EXPECT_TRUE(w2->is_loaded());
     }
     platform::SourceEditor& editor2() { return *w2->editor(); }
@@ -22,7 +23,7 @@ TEST_F(SecondEditorFixture, ColoursWithTheCompilerWindowsKeywordsAndKeepsItsOwnF
     const QString other = dir.path() + QStringLiteral("/inc/");
     write_file(other + QStringLiteral("lib.bas"), "x = 1\r\n");
     dialogs.script_files({{other + QStringLiteral("lib.bas"), 1}});
-    trigger(*w2, "menuopen");
+    trigger(*w2, basicedit::cmd::menuopen);
     EXPECT_EQ(store.get_setting("Last Path 2", ""), shell::byte_path(other));
     EXPECT_EQ(options.last_path, folder);   // the compiler window's folder is not moved
     EXPECT_EQ(store.get_setting("Auto Start Bas File", "x"), "");
@@ -33,7 +34,7 @@ TEST_F(SecondEditorFixture, NeverWritesAMarkerLine)
     editor2().set_editor_bytes("a = 1\r\nb = 2\r\n");
     editor2().toggle_bookmark(1);
     dialogs.script_files({{folder + QStringLiteral("two.BAS"), 1}});
-    trigger(*w2, "menusaveas");
+    trigger(*w2, basicedit::cmd::menusaveas);
     EXPECT_EQ(read(QStringLiteral("two.bas")), "a = 1\r\nb = 2\r\n");
     EXPECT_EQ(w2->windowTitle(), QStringLiteral("BASIC Compiler - two.bas"));
     // A marker line in a file is plain text here, kept as it is.
@@ -41,7 +42,7 @@ TEST_F(SecondEditorFixture, NeverWritesAMarkerLine)
     write(QStringLiteral("marked.bas"), marked);
     open(*w2, folder + QStringLiteral("marked.bas"));
     EXPECT_EQ(editor2().editor_bytes(), marked);
-    trigger(*w2, "menusave");
+    trigger(*w2, basicedit::cmd::menusave);
     EXPECT_EQ(read(QStringLiteral("marked.bas")), marked);
 }
 
@@ -67,8 +68,22 @@ TEST_F(SecondEditorFixture, DefinitionSearchesLabelSymbolConstAndDim)
 {
     editor2().set_editor_bytes("x = total\r\nDim total As Integer\r\nend\r\n");
     editor2().set_caret_position(5);   // inside "total"
-    trigger(*w2, "menudefinition");
+    trigger(*w2, basicedit::cmd::menudefinition);
     EXPECT_EQ(editor2().selected_text(), QStringLiteral("Dim total"));
+}
+
+// Ctrl+D is Definition's key: the editor's own binding (duplicate the line) gave way.
+TEST_F(SecondEditorFixture, CtrlDRunsDefinition)
+{
+    const QByteArray text = "x = total\r\nDim total As Integer\r\nend\r\n";
+    editor2().set_editor_bytes(text);
+    editor2().set_caret_position(5);
+    w2->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w2.get()));
+    editor2().setFocus();
+    QTest::keyClick(&editor2(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(editor2().selected_text(), QStringLiteral("Dim total"));
+    EXPECT_EQ(editor2().editor_bytes(), text);
 }
 
 TEST_F(SecondEditorFixture, ClosingTheCompilerWindowClosesThisOneAfterItsQuestion)

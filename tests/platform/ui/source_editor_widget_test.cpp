@@ -235,7 +235,7 @@ int style_at(SourceEditor& e, int line)
 TEST(SourceEditor, LongTextShownAtItsEndIsColouredWhereverItIsScrolledTo)
 {
     SourceEditor e;
-    e.set_syntax_language(2);
+    e.set_syntax_language(platform::SyntaxLanguage::assembler);
     e.finish_setup();
     e.keyword_add(QStringLiteral("NOP"));
     QByteArray text;
@@ -268,7 +268,7 @@ TEST(SourceEditor, LongTextShownAtItsEndIsColouredWhereverItIsScrolledTo)
 TEST(SourceEditor, ALoadedTextIsColouredAndNumberedAsAnEditedOneIs)
 {
     SourceEditor e;
-    e.set_syntax_language(2);
+    e.set_syntax_language(platform::SyntaxLanguage::assembler);
     e.finish_setup();
     e.keyword_add(QStringLiteral("NOP"));
     e.load_file_bytes(QByteArray("\tABC\r\n").repeated(5), false);

@@ -232,15 +232,12 @@ TEST_F(HelpFixture, CopyRtfCarriesTheStylesOfTheSelection)
     EXPECT_LT(part.size(), whole.size() / 10);
 }
 
-TEST_F(HelpFixture, AManualThatCannotBePlacedIsReportedAndTheViewerKeepsWorking)
+TEST_F(HelpFixture, AManualThatCannotBePlacedShowsTheBuiltInCopyAndSaysSoOnce)
 {
-    choose("menuhelptopics");
-    const int rows = viewer->grid()->rowCount();
     // A data folder under a file: nothing can be written there.
     QFile blocker(dir.filePath(QStringLiteral("blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QString good_folder = ctx.data_folder;
     ctx.data_folder = dir.filePath(QStringLiteral("blocker")) + QStringLiteral("/");
     choose("menuexternalmodulesmanual");
     ASSERT_EQ(dialogs.messages().size(), 1);
@@ -248,17 +245,18 @@ TEST_F(HelpFixture, AManualThatCannotBePlacedIsReportedAndTheViewerKeepsWorking)
     EXPECT_TRUE(message.contains(QStringLiteral("externalmodulesmanual.txt")))
         << message.toStdString();
     EXPECT_TRUE(message.contains(ctx.data_folder)) << message.toStdString();
-    EXPECT_EQ(dialogs.shown().back().style, platform::MsgStyle::error);
-    // The window still shows the document it had, under that document's caption.
-    EXPECT_EQ(viewer->windowTitle(), "Help Topics");
-    EXPECT_EQ(viewer->doc_kind(), DocKind::topics);
-    EXPECT_EQ(viewer->grid()->rowCount(), rows);
-    viewer->click_row(rows - 1);
-    EXPECT_GT(viewer->top_line(), 0);
-    ctx.data_folder = good_folder;
-    choose("menuexternalmodulesmanual");
+    EXPECT_EQ(viewer->windowTitle(), "External Modules Manual");
     EXPECT_EQ(viewer->doc_kind(), DocKind::modules);
-    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(viewer->document().shown_text,
+              services::parse_help_text(services::shipped_help_text(DocKind::modules)).shown_text);
+    // Opened again, and another manual in between: the same folder is not reported again
+    // for this manual, and the other manual's own failure is told once.
+    choose("menuhelptopics");
+    choose("menuexternalmodulesmanual");
+    choose("menuhelptopics");
+    EXPECT_EQ(viewer->doc_kind(), DocKind::topics);
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(dialogs.messages().back().contains(QStringLiteral("helptopics.txt")));
 }
 
 TEST_F(HelpFixture, PrintHandsOverTheCaptionAndTheWholeText)

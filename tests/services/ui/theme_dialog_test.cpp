@@ -98,8 +98,8 @@ TEST_F(ThemeDialogFixture, SelectStoresTheNameOfTheMoment)
         const char* kept;
     };
     const Case cases[] = {
-        {"Winamp Old", "Player Old", "Player Old"},   // an earlier name is stored anew
-        {"Sunset", nullptr, "Sunset"},                // unknown: kept, nothing marked
+        {"grapes", nullptr, "grapes"},   // case counts: kept, nothing marked
+        {"Sunset", nullptr, "Sunset"},   // unknown: kept, nothing marked
         {"Grapes", "Grapes", "Grapes"},
     };
     for (const Case& k : cases) {

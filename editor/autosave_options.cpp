@@ -1,18 +1,22 @@
-#include "asmedit/autosave_options.h"
+#include "editor/autosave_options.h"
 
+#include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 
-namespace asmedit {
+#include <algorithm>
+
+namespace editor {
 
 AutosaveOptions read_autosave_options(const platform::SettingsStore& store,
                                       const AutosaveKeys& keys)
 {
     AutosaveOptions o;
-    o.on = store.get_setting_long(keys.on, 1);
-    o.interval = store.get_setting_long(keys.interval, 10);
+    o.on = store.get_setting_long(keys.on, 1) == 1;
+    // A hand-edited value is kept within the range the question allows.
+    o.interval = std::clamp(store.get_setting_long(keys.interval, 10), 3, 30);
     o.copies = store.get_setting_long(keys.copies, 3);
     return o;
 }
@@ -20,15 +24,15 @@ AutosaveOptions read_autosave_options(const platform::SettingsStore& store,
 void toggle_autosave_options(shell::AppContext& ctx, QWidget* owner, const AutosaveKeys& keys,
                              AutosaveOptions& o)
 {
-    o.on = 1 - o.on;
-    ctx.settings.save_setting_long(keys.on, o.on);
-    if (o.on == 0) return;
+    o.on = !o.on;
+    ctx.settings.save_setting_long(keys.on, o.on ? 1 : 0);
+    if (!o.on) return;
     // A cancelled box answers "", which counts as 0 and is refused.
     auto ask = [&ctx, owner](const char* prompt, const char* key, int low, int high,
                              const char* refusal, int& value) {
         const QString a =
             ctx.dialogs.input_box(QString::fromLatin1(prompt), QString::number(value));
-        const int v = platform::rounded_int(platform::leading_number(a.toLatin1().toStdString()));
+        const int v = platform::rounded_int(platform::leading_number(platform::latin1_bytes(a)));
         if (v >= low && v <= high) {
             value = v;
             ctx.settings.save_setting_long(key, v);
@@ -42,4 +46,4 @@ void toggle_autosave_options(shell::AppContext& ctx, QWidget* owner, const Autos
         "Allowed range 1-10. Value unchanged...", o.copies);
 }
 
-}   // namespace asmedit
+}   // namespace editor

@@ -10,25 +10,21 @@ struct AppContext;
 
 // The autosave switch and its two numbers, as an editor window keeps them under its
 // own setting names, and the "Auto Save" command that changes them.
-namespace asmedit {
+namespace editor {
 
 struct AutosaveKeys {
     const char* on;         // 1 or 0
     const char* interval;   // minutes, 3-30 when asked
     const char* copies;     // 1-10 when asked
 };
-inline constexpr AutosaveKeys asm_autosave_keys{
-    "Assembler Auto Save", "Assembler Auto Save Interval", "Assembler Auto Save Copies"};
-inline constexpr AutosaveKeys basic_autosave_keys{"Basic Compiler Auto Save",
-                                                  "Basic Compiler Auto Save Interval",
-                                                  "Basic Compiler Auto Save Copies"};
 
 struct AutosaveOptions {
-    int on = 1;
+    bool on = true;
     int interval = 10;
     int copies = 3;
 };
-// The stored values, not range-checked (defaults 1, 10 and 3).
+// The stored values (defaults 1, 10 and 3), the interval kept within 3-30 minutes;
+// on only when 1.
 AutosaveOptions read_autosave_options(const platform::SettingsStore& store,
                                       const AutosaveKeys& keys);
 // The "Auto Save" command: switches the autosave and, when it is now on, asks the
@@ -37,4 +33,4 @@ AutosaveOptions read_autosave_options(const platform::SettingsStore& store,
 void toggle_autosave_options(shell::AppContext& ctx, QWidget* owner, const AutosaveKeys& keys,
                              AutosaveOptions& o);
 
-}   // namespace asmedit
+}   // namespace editor

@@ -12,7 +12,7 @@ class SettingsStore;
 // The 35 stored preferences of the editor panes: 21 C settings for the BASIC editors,
 // 14 A settings shared by both panes of the assembler editor window. Colours are
 // red + 256 x green + 65536 x blue, as stored.
-namespace asmedit {
+namespace editor {
 
 struct EditorSettings {
     std::string c_font_name;
@@ -56,4 +56,4 @@ extern const std::array<const char*, 7> a_scheme_names;
 platform::EditorPaneSettings a_pane_settings(const EditorSettings& s);
 platform::EditorPaneSettings c_pane_settings(const EditorSettings& s);
 
-}   // namespace asmedit
+}   // namespace editor

@@ -16,7 +16,7 @@ class NamedActions;
 
 // The edit commands every source editor window gives its pane, with the same
 // prompts and messages.
-namespace asmedit {
+namespace editor {
 
 // Undo, Redo, Copy, Cut and Paste on `menu`, acting on `pane`.
 void add_pane_commands(shell::NamedActions& named, QMenu* menu, platform::SourceEditor* pane);
@@ -41,4 +41,4 @@ std::optional<QByteArray> read_source_file(platform::DialogService& dialogs, con
 bool write_pane_file(platform::DialogService& dialogs, platform::SourceEditor& pane,
                      const QString& path, bool marks);
 
-}   // namespace asmedit
+}   // namespace editor

@@ -1,9 +1,9 @@
-#include "asmedit/assembler_editor_window_settings.h"
+#include "editor/source_file_window_settings.h"
 
-#include "asmedit/editor_settings.h"
+#include "editor/editor_settings.h"
 #include "platform/source_editor_widget.h"
 
-namespace asmedit {
+namespace editor {
 
 void apply_editor_settings_a(const platform::SettingsStore& store, platform::SourceEditor& pane)
 {
@@ -19,4 +19,4 @@ void apply_editor_settings_c(const platform::SettingsStore& store, platform::Sou
     pane.apply_settings(c_pane_settings(s));
 }
 
-}   // namespace asmedit
+}   // namespace editor

@@ -5,7 +5,7 @@ class SettingsStore;
 class SourceEditor;
 }   // namespace platform
 
-namespace asmedit {
+namespace editor {
 
 // Reads the editor settings from the store (missing ones written with their
 // defaults) and puts the assembler group's values on the pane.
@@ -13,4 +13,4 @@ void apply_editor_settings_a(const platform::SettingsStore& store, platform::Sou
 // The same with the BASIC editors' group.
 void apply_editor_settings_c(const platform::SettingsStore& store, platform::SourceEditor& pane);
 
-}   // namespace asmedit
+}   // namespace editor

@@ -1,6 +1,8 @@
-#include "asmedit/source_pane_commands.h"
+#include "editor/source_pane_commands.h"
+#include "editor/editor_command_ids.h"
 
-#include "asmedit/source_commands.h"
+#include "editor/source_text_rules.h"
+#include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/source_editor_widget.h"
 #include "shell/files/file_access.h"
@@ -9,7 +11,7 @@
 
 #include <QAction>
 
-namespace asmedit {
+namespace editor {
 
 void add_pane_commands(shell::NamedActions& named, QMenu* menu, platform::SourceEditor* pane)
 {
@@ -20,15 +22,15 @@ void add_pane_commands(shell::NamedActions& named, QMenu* menu, platform::Source
         QKeySequence key;
         void (platform::SourceEditor::*f)();
     };
-    for (const PaneCommand& c : {PaneCommand{"menuundo", "&Undo", K(Qt::CTRL | Qt::Key_Z),
+    for (const PaneCommand& c : {PaneCommand{cmd::menuundo, "&Undo", K(Qt::CTRL | Qt::Key_Z),
                                              &platform::SourceEditor::undo_edit},
-                                 PaneCommand{"menuredo", "Re&do", K(Qt::CTRL | Qt::Key_Y),
+                                 PaneCommand{cmd::menuredo, "Re&do", K(Qt::CTRL | Qt::Key_Y),
                                              &platform::SourceEditor::redo_edit},
-                                 PaneCommand{"menucopy", "&Copy", K(Qt::CTRL | Qt::Key_C),
+                                 PaneCommand{cmd::menucopy, "&Copy", K(Qt::CTRL | Qt::Key_C),
                                              &platform::SourceEditor::copy_selection},
-                                 PaneCommand{"menucut", "Cu&t", K(Qt::CTRL | Qt::Key_X),
+                                 PaneCommand{cmd::menucut, "Cu&t", K(Qt::CTRL | Qt::Key_X),
                                              &platform::SourceEditor::cut_selection},
-                                 PaneCommand{"menupaste", "&Paste", K(Qt::CTRL | Qt::Key_V),
+                                 PaneCommand{cmd::menupaste, "&Paste", K(Qt::CTRL | Qt::Key_V),
                                              &platform::SourceEditor::paste_clipboard}}) {
         auto f = c.f;
         QAction* a =
@@ -78,7 +80,7 @@ void comment_command(platform::SourceEditor& pane, char marker)
     const QString s = pane.selected_text();
     if (!s.isEmpty())
         pane.set_selected_text(
-            QString::fromLatin1(toggle_comment(s.toLatin1().toStdString(), marker).c_str()));
+            QString::fromLatin1(toggle_comment(platform::latin1_bytes(s), marker).c_str()));
     pane.end_update();
 }
 
@@ -111,4 +113,4 @@ bool write_pane_file(platform::DialogService& dialogs, platform::SourceEditor& p
     return true;
 }
 
-}   // namespace asmedit
+}   // namespace editor

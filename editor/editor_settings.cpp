@@ -1,10 +1,10 @@
-#include "asmedit/editor_settings.h"
+#include "editor/editor_settings.h"
 
 #include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 
-namespace asmedit {
+namespace editor {
 namespace {
 
 using S = EditorSettings;
@@ -203,7 +203,9 @@ platform::EditorPaneSettings c_pane_settings(const EditorSettings& s)
     p.tab_size = s.c_tab_size;
     p.scroll_wheel_step = s.c_wheel_step;
     p.undo_levels = s.c_undo_levels;
+    p.auto_case = s.c_auto_case;
+    p.auto_format = s.c_auto_format;
     return p;
 }
 
-}   // namespace asmedit
+}   // namespace editor

@@ -4,13 +4,13 @@
 
 #include <QString>
 
-// What the assembler editor window asks of the simulator shell: the run control's
-// commands and state, and the program loader with its menu disablers.
-namespace asmedit {
+// What the editor windows and their commands ask of the simulator shell: the run
+// control's commands and state, and the program loader with its menu disablers.
+namespace editor {
 
-class AsmEditorShell {
+class EditorShell {
 public:
-    virtual ~AsmEditorShell() = default;
+    virtual ~EditorShell() = default;
 
     virtual bool sim_running() const = 0;
     virtual shell::SimRate sim_rate() const = 0;
@@ -25,6 +25,8 @@ public:
     virtual void load_program_file(const QString& path) = 0;
     virtual bool program_loading() const = 0;
     virtual bool info_popup_open() const = 0;
+    // The size of the program the loader last loaded, for F9's report.
+    virtual int program_size() const = 0;
 };
 
-}   // namespace asmedit
+}   // namespace editor

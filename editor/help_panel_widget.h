@@ -1,6 +1,6 @@
 #pragma once
 
-#include "asmedit/code_tracking.h"
+#include "editor/help_panel_list.h"
 
 #include <QFrame>
 #include <array>
@@ -9,7 +9,7 @@
 
 class QLabel;
 
-namespace basicedit {
+namespace editor {
 
 // The help panel's box: ten line labels and the scroll labels "<" and ">", showing
 // the window of its list that the list's first entry and line count choose. The
@@ -18,8 +18,8 @@ class HelpPanelWidget : public QFrame {
 public:
     explicit HelpPanelWidget(QWidget* parent);
 
-    asmedit::HelpPanelList& list() { return m_list; }
-    const asmedit::HelpPanelList& list() const { return m_list; }
+    HelpPanelList& list() { return m_list; }
+    const HelpPanelList& list() const { return m_list; }
 
     // Shows `lines` lines from the first entry, measured for the widest entry, in
     // these colours (0xRRGGBB) and with this tooltip on every line.
@@ -43,7 +43,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    asmedit::HelpPanelList m_list;
+    HelpPanelList m_list;
     std::array<QLabel*, 10> m_lines{};
     QLabel* m_up = nullptr;
     QLabel* m_down = nullptr;
@@ -51,4 +51,4 @@ private:
     int m_line_height = 12;   // the design's 12 pixels, or the font's height when taller
 };
 
-}   // namespace basicedit
+}   // namespace editor

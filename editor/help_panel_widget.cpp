@@ -1,4 +1,4 @@
-#include "basicedit/help_panel_widget.h"
+#include "editor/help_panel_widget.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-namespace basicedit {
+namespace editor {
 
 HelpPanelWidget::HelpPanelWidget(QWidget* parent) : QFrame(parent)
 {
@@ -106,4 +106,4 @@ bool HelpPanelWidget::eventFilter(QObject* o, QEvent* e)
     return QFrame::eventFilter(o, e);
 }
 
-}   // namespace basicedit
+}   // namespace editor

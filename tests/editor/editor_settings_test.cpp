@@ -1,4 +1,4 @@
-#include "asmedit/editor_settings.h"
+#include "editor/editor_settings.h"
 #include "platform/settings_store.h"
 
 #include <QTemporaryDir>
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace asmedit;
+using namespace editor;
 
 constexpr int rgb(int r, int g, int b)
 {

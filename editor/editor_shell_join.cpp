@@ -1,0 +1,64 @@
+#include "editor/editor_shell_join.h"
+
+#include "shell/app_context.h"
+#include "shell/boxes/box_service.h"
+#include "shell/main_window.h"
+#include "shell/run/run_control.h"
+
+namespace editor {
+
+bool ShellEditorLink::sim_running() const
+{
+    return m_run.state.sim_running;
+}
+shell::SimRate ShellEditorLink::sim_rate() const
+{
+    return m_run.state.sim_rate;
+}
+void ShellEditorLink::start()
+{
+    m_run.start();
+}
+void ShellEditorLink::stop()
+{
+    m_run.stop();
+}
+void ShellEditorLink::step()
+{
+    m_run.step();
+}
+void ShellEditorLink::select_rate(shell::SimRate rate)
+{
+    m_run.select_rate(rate);
+}
+void ShellEditorLink::disable_main_menus()
+{
+    m_main.disable_main_menus();
+}
+void ShellEditorLink::enable_main_menus()
+{
+    m_main.enable_main_menus();
+}
+void ShellEditorLink::clear_memory()
+{
+    m_main.clear_memory();
+}
+void ShellEditorLink::load_program_file(const QString& path)
+{
+    m_main.load_program_file(path);
+}
+bool ShellEditorLink::program_loading() const
+{
+    return m_main.program_loading();
+}
+bool ShellEditorLink::info_popup_open() const
+{
+    auto* d = dynamic_cast<shell::WidgetDialogService*>(&m_ctx.dialogs);
+    return d && d->popup_window().open();
+}
+int ShellEditorLink::program_size() const
+{
+    return m_main.program().program_size;
+}
+
+}   // namespace editor

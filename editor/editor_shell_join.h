@@ -1,0 +1,40 @@
+#pragma once
+
+#include "editor/editor_shell.h"
+
+namespace shell {
+struct AppContext;
+class MainWindow;
+class RunControl;
+}   // namespace shell
+
+namespace editor {
+
+// The shell as the editors see it: the main window's loader and menus, the run control.
+class ShellEditorLink final : public EditorShell {
+public:
+    ShellEditorLink(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main)
+        : m_ctx(ctx), m_run(run), m_main(main)
+    {
+    }
+    bool sim_running() const override;
+    shell::SimRate sim_rate() const override;
+    void start() override;
+    void stop() override;
+    void step() override;
+    void select_rate(shell::SimRate rate) override;
+    void disable_main_menus() override;
+    void enable_main_menus() override;
+    void clear_memory() override;
+    void load_program_file(const QString& path) override;
+    bool program_loading() const override;
+    bool info_popup_open() const override;
+    int program_size() const override;
+
+private:
+    shell::AppContext& m_ctx;
+    shell::RunControl& m_run;
+    shell::MainWindow& m_main;
+};
+
+}   // namespace editor

@@ -1,0 +1,415 @@
+// The source file, its commands, autosave and the options every editor window shares.
+#include "editor/source_file_window.h"
+#include "editor/editor_command_ids.h"
+
+#include "editor/source_pane_commands.h"
+#include "editor/source_save.h"
+#include "editor/source_text_rules.h"
+#include "platform/dialog_service.h"
+#include "platform/file_names.h"
+#include "platform/latin1.h"
+#include "platform/number_text.h"
+#include "platform/print_text_dialog.h"
+#include "platform/settings_store.h"
+#include "platform/source_editor_widget.h"
+#include "platform/unsaved_work.h"
+#include "shell/app_context.h"
+#include "shell/files/file_access.h"
+#include "shell/options.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace editor {
+
+SourceFileWindow::SourceFileWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
+                                   shell::Form form, const SourceFileKind& kind, QWidget* parent)
+    : ToolWindowOf(ctx, windows, form, parent), m_kind(kind)
+{
+    set_file({});
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    m_source = new platform::SourceEditor(central);
+    take_wheel_of(m_source->viewport());
+    connect(m_source, &platform::SourceEditor::line_numbers_click, this,
+            [this](int button, int line) {
+                if (button == 1) m_source->select_line(line);
+                else if (button == 2) m_source->caret_to_line_start(line);
+            });
+    m_autosave_timer.setInterval(m_autosave_tick_ms);
+    connect(&m_autosave_timer, &QTimer::timeout, this, &SourceFileWindow::autosave_tick);
+}
+
+bool SourceFileWindow::untitled() const
+{
+    return m_kind.untitled_by_name ? m_file.untitled() : m_file.path.isEmpty();
+}
+
+void SourceFileWindow::set_file(const QString& path)
+{
+    m_file.path = path;
+    setWindowTitle(QString::fromLatin1(m_kind.caption_prefix) + m_file.name());
+}
+
+void SourceFileWindow::notice(const QString& text)
+{
+    m_ctx.notice(text, platform::MsgStyle::information, this);
+}
+
+// ---- Menus ----
+
+QMenu* SourceFileWindow::build_file_menu(const QString& print_caption,
+                                         const std::function<void(QMenu*)>& after_open)
+{
+    using K = QKeySequence;
+    QMenu* file = m_named.add_menu(cmd::menu1, QStringLiteral("&File"));
+    m_named.add_command(file, cmd::menunew, QStringLiteral("&New"), K(Qt::CTRL | Qt::Key_N),
+                        [this] { new_source(); });
+    m_named.add_command(file, cmd::menuopen, QStringLiteral("&Open"), K(Qt::CTRL | Qt::Key_O),
+                        [this] { open_source(); });
+    if (after_open) after_open(file);
+    m_named.add_command(file, cmd::menusave, QStringLiteral("&Save"), K(Qt::CTRL | Qt::Key_S),
+                        [this] { save_source(); });
+    m_named.add_command(file, cmd::menusaveas, QStringLiteral("Save &As"), {},
+                        [this] { save_source_as(); });
+    m_named.add_command(file, cmd::menuprint, print_caption, K(Qt::CTRL | Qt::Key_P),
+                        [this] { print_source(); });
+    return file;
+}
+
+void SourceFileWindow::add_edit_commands(QMenu* edit)
+{
+    using K = QKeySequence;
+    add_pane_commands(m_named, edit, m_source);
+    m_named.add_command(edit, cmd::menufind, QStringLiteral("&Find"), K(Qt::CTRL | Qt::Key_F),
+                        [this] { find(); });
+    m_named.add_command(edit, cmd::menufindnext, QStringLiteral("Find &Next"), K(Qt::Key_F3),
+                        [this] { find_next(); });
+    m_named.add_command(edit, cmd::menureplace, QStringLiteral("R&eplace All"),
+                        K(Qt::CTRL | Qt::Key_H), [this] { replace_all(); });
+}
+
+void SourceFileWindow::add_comment_command(QMenu* edit)
+{
+    m_named.add_command(edit, cmd::menucomment, QStringLiteral("Co&mment/Uncomment"), {},
+                        [this] { comment_uncomment(); });
+}
+
+QAction* SourceFileWindow::add_autosave_command(QMenu* options)
+{
+    QAction* a = m_named.add_command(options, cmd::menuautosave, QStringLiteral("Auto Save"), {},
+                                     [this] { toggle_autosave(); });
+    a->setCheckable(true);
+    return a;
+}
+
+QAction* SourceFileWindow::add_focus_mousemove_command(QMenu* options)
+{
+    QAction* a = m_named.add_command(options, QString::fromLatin1(m_kind.focus_mousemove_item),
+                                     QStringLiteral("Focus With MouseMove"), {},
+                                     [this] { toggle_focus_mousemove(); });
+    a->setCheckable(true);
+    return a;
+}
+
+void SourceFileWindow::add_marks_options(QMenu* options, const char* save_caption)
+{
+    const auto option = [this, options](const char* name, const char* caption, bool& flag,
+                                        const char* key) {
+        m_named
+            .add_command(options, QString::fromLatin1(name), QString::fromLatin1(caption), {},
+                         [this, &flag, key] {
+                             flag = !flag;
+                             m_ctx.settings.save_setting_long(key, flag ? 1 : 0);
+                             apply_marks_options();
+                         })
+            ->setCheckable(true);
+    };
+    option(cmd::menuenablebookmarks, "Enable Bookmarks", m_bookmarks_enabled,
+           m_kind.marks.bookmarks);
+    option(cmd::menuenablebreakpoints, "Enable Breakpoints", m_breakpoints_enabled,
+           m_kind.marks.breakpoints);
+    option(cmd::menusavemarks, save_caption, m_save_marks, m_kind.marks.save_marks);
+}
+
+// ---- Files ----
+
+QString SourceFileWindow::dialog_folder() const
+{
+    return m_ctx.options.last_path;
+}
+
+void SourceFileWindow::remember_folder(const QString& folder)
+{
+    remember_last_path(m_ctx, folder);
+}
+
+bool SourceFileWindow::may_discard_edits()
+{
+    return platform::may_drop_unsaved(m_ctx.dialogs, m_source->modified(),
+                                      QString::fromLatin1(m_kind.modified_question),
+                                      [this] { return save_source(); });
+}
+
+bool SourceFileWindow::load_path(const QString& path)
+{
+    // A file that cannot be read leaves the window as it was, lest a later Save
+    // write the empty text over that file.
+    const std::optional<QByteArray> file = read_source_file(m_ctx.dialogs, path);
+    if (!file) return false;
+    clear_marks();
+    m_source->clear_editor();
+    m_source->load_file_bytes(*file, marks_in_file());
+    set_file(path);
+    file_loaded();
+    return true;
+}
+
+bool SourceFileWindow::write_source(const QString& path)
+{
+    return write_pane_file(m_ctx.dialogs, *m_source, path, marks_in_file());
+}
+
+void SourceFileWindow::new_source()
+{
+    if (!before_file_command()) return;
+    if (!may_discard_edits()) return;
+    clear_marks();
+    m_source->clear_editor();
+    set_file({});
+    file_changed();
+}
+
+void SourceFileWindow::open_source()
+{
+    if (!before_file_command()) return;
+    if (!may_discard_edits()) return;
+    const platform::FileChoice c =
+        m_ctx.dialogs.open_file(QString::fromLatin1(m_kind.open_title), dialog_folder(),
+                                QString::fromLatin1(m_kind.file_filter), 1);
+    if (c.path.isEmpty()) return;
+    if (!accept_source_path(c.path)) return;
+    remember_folder(platform::folder_of(c.path));
+    if (load_path(c.path)) file_changed();
+}
+
+bool SourceFileWindow::save_source()
+{
+    if (!before_file_command()) return false;
+    if (untitled()) return save_source_as();
+    before_write();
+    if (!write_source(m_file.path)) return false;
+    file_changed();
+    return true;
+}
+
+bool SourceFileWindow::save_source_as()
+{
+    if (!before_file_command()) return false;
+    const QString path = ask_source_save_path(m_ctx, m_kind, dialog_folder(),
+                                              [this](const QString& f) { remember_folder(f); });
+    if (path.isEmpty()) return false;
+    before_write();
+    if (!write_source(path)) return false;
+    set_file(path);
+    const QString saved =
+        QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved.");
+    if (m_ctx.options.opt_confirmations)
+        m_ctx.dialogs.message_box(saved, platform::MsgStyle::plain);
+    else m_ctx.dialogs.popup(this, saved);
+    file_changed();
+    return true;
+}
+
+void SourceFileWindow::print_source()
+{
+    print_pane(m_source, file_name(), QString::fromLatin1(m_kind.empty_text));
+}
+
+void SourceFileWindow::print_pane(platform::SourceEditor* pane, const QString& title,
+                                  const QString& empty_text)
+{
+    if (untitled()) {
+        notice(QStringLiteral("Please save the file first."));
+        return;
+    }
+    if (pane->is_empty()) {
+        notice(empty_text);
+        return;
+    }
+    const QString text = pane->editor_text();
+    if (print_text) print_text(title, text);
+    else platform::print_text_with_dialog(this, m_ctx.settings, title, text);
+}
+
+// ---- Edit ----
+
+void SourceFileWindow::find()
+{
+    find_command(m_ctx.dialogs, *m_source, m_last_find_text,
+                 QString::fromLatin1(m_kind.foreign_text_refusal));
+}
+
+void SourceFileWindow::find_next()
+{
+    m_source->find_next(m_last_find_text);
+}
+
+void SourceFileWindow::replace_all()
+{
+    replace_all_command(m_ctx.dialogs, *m_source, QString::fromLatin1(m_kind.foreign_text_refusal));
+}
+
+void SourceFileWindow::comment_uncomment()
+{
+    comment_command(*m_source, m_kind.comment_marker);
+}
+
+// ---- Autosave ----
+
+void SourceFileWindow::read_autosave_settings()
+{
+    m_autosave_options = read_autosave_options(m_ctx.settings, m_kind.autosave);
+    m_autosave = platform::AutosaveState{};
+    action(cmd::menuautosave)->setChecked(m_autosave_options.on);
+    if (m_autosave_options.on) m_autosave_timer.start(m_autosave_tick_ms);
+    else m_autosave_timer.stop();
+}
+
+void SourceFileWindow::set_autosave_tick_ms(int ms)
+{
+    m_autosave_tick_ms = ms;
+    if (m_autosave_timer.isActive()) m_autosave_timer.start(ms);
+}
+
+void SourceFileWindow::toggle_autosave()
+{
+    toggle_autosave_options(m_ctx, this, m_kind.autosave, m_autosave_options);
+    action(cmd::menuautosave)->setChecked(m_autosave_options.on);
+    if (!m_autosave_options.on) {
+        m_autosave_timer.stop();
+        return;
+    }
+    m_autosave = platform::AutosaveState{};
+    m_autosave_timer.start(m_autosave_tick_ms);
+}
+
+std::filesystem::path SourceFileWindow::data_autosave_folder() const
+{
+    // Without a data folder there is no place of the program's own to write to.
+    if (m_ctx.data_folder.isEmpty()) return {};
+    return std::filesystem::path(shell::byte_path(m_ctx.data_folder)) / "autosave";
+}
+
+QString SourceFileWindow::autosave_folder() const
+{
+    namespace fs = std::filesystem;
+    const fs::path source = untitled() ? fs::path() : fs::path(shell::byte_path(m_file.path));
+    std::string folder = platform::autosave_folder(source, data_autosave_folder()).string();
+    if (!folder.empty()) folder += '/';
+    return shell::qt_path(folder);
+}
+
+void SourceFileWindow::autosave_tick()
+{
+    const std::optional<std::string> file =
+        platform::autosave_tick(m_autosave, m_autosave_options.interval, m_autosave_options.copies,
+                                shell::byte_path(m_file.name()), m_kind.extension);
+    if (!file) return;
+    const QByteArray text = m_source->editor_bytes();
+    // A copy that can be written nowhere is left out: autosave never asks anything.
+    platform::write_autosave(
+        shell::byte_path(autosave_folder()), data_autosave_folder(), *file,
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+// ---- Options ----
+
+void SourceFileWindow::read_focus_mousemove()
+{
+    m_focus_mousemove = m_ctx.settings.get_setting_long(m_kind.focus_mousemove_key, 1) == 1;
+}
+
+void SourceFileWindow::toggle_focus_mousemove()
+{
+    m_focus_mousemove = !m_focus_mousemove;
+    m_ctx.settings.save_setting_long(m_kind.focus_mousemove_key, m_focus_mousemove ? 1 : 0);
+    apply_focus_mousemove();
+}
+
+void SourceFileWindow::apply_focus_mousemove()
+{
+    action(QString::fromLatin1(m_kind.focus_mousemove_item))->setChecked(m_focus_mousemove);
+    m_source->set_focus_with_mousemove(m_focus_mousemove);
+    focus_mousemove_applied(m_focus_mousemove);
+}
+
+void SourceFileWindow::read_marks_options()
+{
+    const platform::SettingsStore& s = m_ctx.settings;
+    m_bookmarks_enabled = s.get_setting_long(m_kind.marks.bookmarks, 1) == 1;
+    m_breakpoints_enabled = s.get_setting_long(m_kind.marks.breakpoints, 1) == 1;
+    m_save_marks = s.get_setting_long(m_kind.marks.save_marks, 1) == 1;
+}
+
+void SourceFileWindow::read_help_panel_switch()
+{
+    m_hpanel_enabled = m_ctx.settings.get_setting_long(m_kind.help_panel.on, 1) != 0;
+    m_hpanel_colour_mode =
+        static_cast<int>(m_ctx.settings.get_setting_long(m_kind.help_panel.colour_mode, 1));
+}
+
+void SourceFileWindow::toggle_help_panel(const QString& item)
+{
+    m_hpanel_enabled = !m_hpanel_enabled;
+    m_ctx.settings.save_setting_long(m_kind.help_panel.on, m_hpanel_enabled ? 1 : 0);
+    action(item)->setChecked(m_hpanel_enabled);
+    hpanel_hide();
+    if (!m_hpanel_enabled) return;
+    const QString a = m_ctx.dialogs.input_box(
+        QStringLiteral(
+            "Select Help Panel color mode [1-2].\r\n1 - Original colors\r\n2 - Grey mode"),
+        QString::number(m_hpanel_colour_mode));
+    const int v = platform::rounded_int(platform::leading_number(platform::latin1_bytes(a)));
+    if (v == 1 || v == 2) {
+        m_hpanel_colour_mode = v;
+        m_ctx.settings.save_setting_long(m_kind.help_panel.colour_mode, v);
+    } else {
+        notice(QStringLiteral("Allowed range 1-2. Mode unchanged..."));
+    }
+}
+
+// ---- The wheel ----
+
+void SourceFileWindow::take_wheel_of(QWidget* w)
+{
+    w->installEventFilter(this);
+    m_wheel_sources.push_back(w);
+}
+
+bool SourceFileWindow::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::Wheel
+        && std::find(m_wheel_sources.begin(), m_wheel_sources.end(), o) != m_wheel_sources.end())
+        return wheel_turned(static_cast<QWheelEvent*>(e));
+    return ToolWindowOf::eventFilter(o, e);
+}
+
+bool SourceFileWindow::wheel_turned(QWheelEvent* e)
+{
+    if (m_ctx.settings.get_setting_long("Mouse Wheel Enabled", 1) == 0) return false;
+    if (e->angleDelta().y() == 0) return false;
+    mouse_wheel(0, e->angleDelta().y(), 0, 0);
+    return true;
+}
+
+void SourceFileWindow::mouse_wheel(int, int rotation, int, int)
+{
+    if (rotation < 0) m_source->wheel_scroll_down();
+    else m_source->wheel_scroll_up();
+}
+
+}   // namespace editor

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "editor/autosave_options.h"
+#include "editor/source_file_kind.h"
+#include "platform/autosave.h"
+#include "shell/files/source_file.h"
+#include "shell/windows/named_actions.h"
+#include "shell/windows/tool_window.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QWheelEvent;
+
+namespace platform {
+class SourceEditor;
+}   // namespace platform
+
+namespace editor {
+
+// A window holding one source file in its source pane: the file by its full path,
+// named in the caption; New, Open, Save and Save As with the saved notice and the
+// overwrite question; the Yes/No/Cancel question over unsaved edits; Print; Find,
+// Replace All and Comment/Uncomment; autosave; the marks options; the help panel's
+// switch and focus-with-mouse-move. Each editor describes itself with a
+// SourceFileKind and overrides the hooks below where it does more.
+class SourceFileWindow : public shell::ToolWindowOf<QMainWindow> {
+    Q_OBJECT
+public:
+    SourceFileWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::Form form,
+                     const SourceFileKind& kind, QWidget* parent);
+
+    // Unsaved edits are offered for saving first (Yes, No, Cancel); Cancel, or a
+    // cancelled or failed save, keeps the window and the edits.
+    bool query_close() override { return may_discard_edits(); }
+    // Scrolls the source pane by its own step.
+    void mouse_wheel(int keys, int rotation, int x, int y) override;
+
+    // File commands. Save and Save As return true when the source was written.
+    void new_source();
+    void open_source();
+    bool save_source();
+    bool save_source_as();
+    void print_source();
+
+    // Edit commands.
+    void find();
+    void find_next();
+    void replace_all();
+    void comment_uncomment();
+
+    // Autosave: a tick every 15 s (shorter in tests) counts towards the interval.
+    void toggle_autosave();
+    void autosave_tick();
+    void set_autosave_tick_ms(int ms);
+    bool autosave_running() const { return m_autosave_timer.isActive(); }
+    // Where the next copy goes: the folder "autosave" beside the file, or for an
+    // untitled text in the data folder.
+    QString autosave_folder() const;
+    std::filesystem::path data_autosave_folder() const;
+
+    void toggle_focus_mousemove();
+    void apply_focus_mousemove();
+    // The marks options on the menus and the pane.
+    virtual void apply_marks_options() {}
+    virtual void hpanel_hide() {}
+    bool hpanel_enabled() const { return m_hpanel_enabled; }
+    int hpanel_colour_mode() const { return m_hpanel_colour_mode; }   // 1 or 2 when asked
+    void read_help_panel_switch();
+    // Switches the help panel and, when it is now on, asks its colour mode.
+    void toggle_help_panel(const QString& item);
+
+    // The file's full path; empty while the text has none.
+    QString file_path() const { return m_file.path; }
+    // Its name; "UNTITLED" for none.
+    QString file_name() const { return m_file.name(); }
+    bool untitled() const;
+
+    platform::SourceEditor* source_pane() const { return m_source; }
+    QAction* action(const QString& name) const { return m_named.action(name); }
+    QMenu* menu(const QString& name) const { return m_named.menu(name); }
+
+    // Stands in for the printer dialog and the printer (tests); empty: the printer.
+    std::function<void(const QString& title, const QString& text)> print_text;
+
+protected:
+    const SourceFileKind& kind() const { return m_kind; }
+    // The question before unsaved edits are dropped: true to go on, false to keep them.
+    bool may_discard_edits();
+    // Reads `path` (bare line feeds made CR LF first) into the emptied pane and names
+    // the window after it; false, with the previous text and name kept, when it
+    // cannot be read.
+    bool load_path(const QString& path);
+    // The window's file (empty: none) and the caption naming it.
+    void set_file(const QString& path);
+    // Any failure leaves the old file whole and the edits marked unsaved.
+    bool write_source(const QString& path);
+    void print_pane(platform::SourceEditor* pane, const QString& title, const QString& empty_text);
+    void notice(const QString& text);
+
+    // New, Open, Save, Save As and Print (under `print_caption`) on the File menu;
+    // `after_open` adds the window's own items between Open and Save.
+    QMenu* build_file_menu(const QString& print_caption,
+                           const std::function<void(QMenu*)>& after_open = {});
+    // Undo, Redo, Copy, Cut, Paste, Find, Find Next and Replace All on `edit`.
+    void add_edit_commands(QMenu* edit);
+    void add_comment_command(QMenu* edit);
+    QAction* add_autosave_command(QMenu* options);
+    QAction* add_focus_mousemove_command(QMenu* options);
+    // Enable Bookmarks, Enable Breakpoints and the item that saves the marks in the
+    // file (`save_caption`): each switches its option, stores it and applies them all.
+    void add_marks_options(QMenu* options, const char* save_caption);
+    void read_autosave_settings();
+    void stop_autosave() { m_autosave_timer.stop(); }
+    void read_focus_mousemove();
+    void read_marks_options();
+    // The wheel turns over `w` go to mouse_wheel.
+    void take_wheel_of(QWidget* w);
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // A wheel turn over the window goes to mouse_wheel; true when it was taken.
+    bool wheel_turned(QWheelEvent* e);
+
+    // What a window does more. A command refused (an assembly under way) stops here.
+    virtual bool before_file_command() { return true; }
+    // The folder a file dialog starts in, and where its choice is kept: the shared
+    // last path, unless the window keeps its own.
+    virtual QString dialog_folder() const;
+    virtual void remember_folder(const QString& folder);
+    // Open refuses a file the window does not edit (it says why); true to go on.
+    virtual bool accept_source_path(const QString&) { return true; }
+    // Marks travel in the file (the marker line) when true.
+    virtual bool marks_in_file() const { return false; }
+    // The window's own marks and other panes, emptied before a new text comes.
+    virtual void clear_marks() {}
+    // Just before Save or Save As writes the file.
+    virtual void before_write() {}
+    // A file was read into the pane.
+    virtual void file_loaded() {}
+    // A file was opened, saved or the text emptied; empty path for a new text.
+    virtual void file_changed() {}
+    // Focus with mouse move was set on the source pane; other panes follow here.
+    virtual void focus_mousemove_applied(bool) {}
+
+    shell::NamedActions m_named{menuBar()};
+    platform::SourceEditor* m_source = nullptr;
+    shell::SourceFile m_file;
+    QString m_last_find_text;
+    bool m_focus_mousemove = true;
+    bool m_bookmarks_enabled = true;
+    bool m_breakpoints_enabled = true;
+    bool m_save_marks = true;
+    bool m_hpanel_enabled = true;
+    int m_hpanel_colour_mode = 1;
+
+private:
+    const SourceFileKind& m_kind;
+    std::vector<QObject*> m_wheel_sources;
+    AutosaveOptions m_autosave_options;
+    platform::AutosaveState m_autosave;
+    QTimer m_autosave_timer;
+    int m_autosave_tick_ms = 15000;
+};
+
+}   // namespace editor
