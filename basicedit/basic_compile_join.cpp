@@ -268,7 +268,7 @@ struct BasicCompileJoin::Parts {
 };
 
 BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& run,
-                                   shell::MainWindow& main, shell::WindowRegistry& windows,
+                                   shell::WindowRegistry& windows, shell::MainWindow& main,
                                    BasicCompilerWindow& w)
     : QObject(&main), m(std::make_unique<Parts>(ctx, run, main, windows, w))
 {
@@ -484,7 +484,7 @@ bool BasicCompileJoin::eventFilter(QObject* watched, QEvent* event)
 }
 
 BasicCompileJoin* install_compile(shell::AppContext& ctx, shell::RunControl& run,
-                                  shell::MainWindow& main, shell::WindowRegistry& windows,
+                                  shell::WindowRegistry& windows, shell::MainWindow& main,
                                   BasicCompilerWindow& window)
 {
     return new BasicCompileJoin(ctx, run, main, windows, window);

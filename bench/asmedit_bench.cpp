@@ -83,7 +83,7 @@ struct TrackedLoop : bench::DesktopParts<> {
         options.last_path = dir.path() + QStringLiteral("/");
         pacer.before_events = [this] { window.paint_if_dirty(); };
         views::install(ctx, run, windows, &window, &wheel);
-        asmedit::install(ctx, run, window, windows);
+        asmedit::install(ctx, run, windows, window);
         window.load();
         window.show();
         QFile f(dir.filePath(QStringLiteral("loop.asm")));

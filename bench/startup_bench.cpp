@@ -66,7 +66,7 @@ struct Started {
         : windows(r.ctx.window_open), run(r.ctx), wheel(r.store), window(r.ctx, run, windows, wheel)
     {
         views::install(r.ctx, run, windows, &window, &wheel);
-        asmedit::install(r.ctx, run, window, windows);
+        asmedit::install(r.ctx, run, windows, window);
         services::install_shortcuts_panel(r.ctx, window);
         services::install_auto_start(r.ctx, window);
         services::install_developer_panel(r.ctx, window);

@@ -383,6 +383,7 @@ void MainWindow::paint_if_dirty()
 void MainWindow::load()
 {
     const platform::SettingsStore& s = m_ctx.settings;
+    const platform::SettingsStore::Batch batch(s);   // a first start writes the file once
     apply_main_font();
     reset_window_positions(s);
     m_ctx.theme = look::load_color_theme(s);
@@ -594,6 +595,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    const platform::SettingsStore::Batch batch(m_ctx.settings);   // the end writes once
     save_window_place(this, m_ctx.settings, form_number);
     if (m_ctx.services.remember_open_windows) m_ctx.services.remember_open_windows();
     m_windows.unload_all_agreed();

@@ -68,7 +68,7 @@ void MainWindow::clear_memory()
     if (m_ctx.services.watch_clear) m_ctx.services.watch_clear();
 }
 
-bool MainWindow::load_program_file(const QString& path)
+bool MainWindow::load_program_file(const QString& path, const QString& failure_lead)
 {
     m_program_loading = true;
     const struct Done {
@@ -78,7 +78,9 @@ bool MainWindow::load_program_file(const QString& path)
     const Result<int> r = shell::load_program_file(m_ctx.machine, m_loaded, byte_path(path),
                                                    m_ctx.options.obj_load_offset);
     if (!r) {
-        m_ctx.show(r);
+        Result<int> shown = r;
+        if (!failure_lead.isEmpty()) shown.message = (failure_lead + '\n').toStdString() + r.message;
+        m_ctx.show(shown);
         return false;
     }
     set_program_label(path);
@@ -149,8 +151,11 @@ void MainWindow::autostartload()
     m_ctx.options.last_path = platform::folder_of(path);
     m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
     clear_memory();
-    // A file that no longer loads is reported this once, not at every start.
-    if (!load_program_file(path)) m_ctx.settings.save_setting("Auto Start Hex File", "");
+    // A file that no longer loads is reported this once, not at every start; the
+    // box names it, as nothing else tells which file was meant.
+    const QString lead = QStringLiteral("The last program %1 could not be loaded.")
+                             .arg(QDir::toNativeSeparators(path));
+    if (!load_program_file(path, lead)) m_ctx.settings.save_setting("Auto Start Hex File", "");
 }
 
 void MainWindow::save_memory_command()

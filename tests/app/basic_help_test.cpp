@@ -22,7 +22,7 @@ struct BasicHelp : EveryWindow {
 TEST_F(BasicHelp, TheAssistantItemActsAtOnce)
 {
     ASSERT_NE(basic, nullptr);
-    basicedit::install_compile(ctx, run, *window, windows, *basic);
+    basicedit::install_compile(ctx, run, windows, *window, *basic);
     basic->open_window();
     basic->action(QStringLiteral("menumanual"))->trigger();
     ASSERT_TRUE(ctx.window_open[shell::Form::help_viewer]);

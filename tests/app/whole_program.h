@@ -52,7 +52,7 @@ inline Open made(std::function<std::unique_ptr<QWidget>()> make)
 struct WholeProgram : EveryWindow {
     WholeProgram()
     {
-        basicedit::install_compile(ctx, run, *window, windows,
+        basicedit::install_compile(ctx, run, windows, *window,
                                    *window->findChild<basicedit::BasicCompilerWindow*>());
         help = services::install_help(ctx, windows, window.get(), &wheel);
         services::install_shortcuts_panel(ctx, *window);

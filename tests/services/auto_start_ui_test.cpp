@@ -26,7 +26,7 @@ struct StartFixture : MainFixture {
     void join()
     {
         views::install(ctx, run, windows, window.get(), &wheel);
-        asmedit::install(ctx, run, *window, windows);
+        asmedit::install(ctx, run, windows, *window);
         compiler = basicedit::install(ctx, windows, *window);
         starter = install_auto_start(ctx, *window);
     }

@@ -104,7 +104,7 @@ TEST_F(DeveloperFixture, ShownLogIsSavedAsEditedIntoTheLoadLogsFolder)
 
 TEST_F(DeveloperFixture, EachLogComesFromItsEditorsOwnListOncePerShow)
 {
-    asmedit::install(ctx, run, *window, windows);
+    asmedit::install(ctx, run, windows, *window);
     basicedit::BasicCompilerWindow* compiler = basicedit::install(ctx, windows, *window);
     struct Case {
         const char* tool;

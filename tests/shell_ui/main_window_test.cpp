@@ -328,6 +328,23 @@ TEST_F(MainFixture, StartUpReloadReportsAFailedLoadOnceAndForgetsIt)
     }
 }
 
+// The start-up box for a last program that no longer loads named no file, so
+// the user could not tell which one had gone bad.
+TEST_F(MainFixture, StartUpReloadFailureNamesTheFile)
+{
+    window->load();
+    for (const char* name : {"bad.hex", "empty.obj"}) {
+        SCOPED_TRACE(name);
+        const QString path = file(QString::fromLatin1(name), name[0] == 'b' ? ":03000000" : "");
+        store.save_setting("Auto Start Hex File", byte_path(path));
+        dialogs.clear_shown();
+        window->autostartload();
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_TRUE(dialogs.shown()[0].text.contains(QDir::toNativeSeparators(path)))
+            << dialogs.shown()[0].text.toStdString();
+    }
+}
+
 TEST_F(MainFixture, LongProgramPathShowsItsEndBeside)
 {
     window->set_program_label(QString(56, 'p'));

@@ -62,7 +62,7 @@ struct CompileWindowFixture : testing::Test, TestContext<> {
         w = std::make_unique<basicedit::BasicCompilerWindow>(ctx, windows);
         w2 = std::make_unique<basicedit::SecondBasicEditorWindow>(ctx, windows, w->keywords());
         w->set_second_editor(w2.get());
-        join = basicedit::install_compile(ctx, run, *main, windows, *w);
+        join = basicedit::install_compile(ctx, run, windows, *main, *w);
         w->open_window();
     }
     ~CompileWindowFixture() override
@@ -265,7 +265,7 @@ TEST_F(CompileWindowFixture, TheWarningsBoxOpensTheViewerWhoseFocusLineMovesTheC
 // over unsaved edits: Cancel keeps them, No lets the file in.
 TEST_F(CompileWindowFixture, TheHandOverToAnAssemblerWithUnsavedEditsAsksFirst)
 {
-    asmedit::install(ctx, run, *main, windows);
+    asmedit::install(ctx, run, windows, *main);
     ctx.services.show_assembler_source();   // opens it, untitled
     auto* assembler =
         dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
@@ -394,7 +394,7 @@ TEST_F(CompileWindowFixture, TheWarningsViewerGoesWithTheWarningsBox)
 // file only while "Auto Start Asm" is on.
 TEST_F(CompileWindowFixture, OpenAssemblerEditorFollowsTheAssemblersAutoStart)
 {
-    asmedit::install(ctx, run, *main, windows);
+    asmedit::install(ctx, run, windows, *main);
     write(QStringLiteral("prog.bas"), "End\r\n");
     write(QStringLiteral("prog.asm"), "\tHALT\r\n");
     open(QStringLiteral("prog.bas"));
