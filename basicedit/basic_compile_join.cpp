@@ -268,7 +268,7 @@ struct BasicCompileJoin::Parts {
 };
 
 BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& run,
-                                   shell::WindowRegistry& windows, shell::MainWindow& main,
+                                   shell::MainWindow& main, shell::WindowRegistry& windows,
                                    BasicCompilerWindow& w)
     : QObject(&main), m(std::make_unique<Parts>(ctx, run, main, windows, w))
 {
