@@ -24,9 +24,9 @@ TEST_F(BasicHelp, TheAssistantItemActsAtOnce)
     ASSERT_NE(basic, nullptr);
     basicedit::install_compile(ctx, run, windows, *window, *basic);
     basic->open_window();
-    basic->action(QStringLiteral("menumanual"))->trigger();
+    basic->action(QString(basicedit::cmd::menumanual))->trigger();
     ASSERT_TRUE(ctx.window_open[shell::Form::help_viewer]);
-    QAction* assistant = basic->action(QStringLiteral("menuassistant"));
+    QAction* assistant = basic->action(QString(basicedit::cmd::menuassistant));
     ASSERT_TRUE(assistant->isChecked());
     assistant->trigger();
     EXPECT_FALSE(assistant->isChecked());

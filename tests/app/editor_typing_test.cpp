@@ -4,6 +4,7 @@
 #include "basicedit/basic_compiler_window.h"
 #include "editor/source_file_window.h"
 #include "platform/source_editor_widget.h"
+#include "editor/editor_command_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,7 +79,7 @@ TEST_F(EveryWindow, AutoCaseGivesFinishedKeywordsTheCompilersSpelling)
         d->click_row(0, 15);   // "Auto Case Control Enabled"
         d->save();
     });
-    basic->action(QStringLiteral("menueditorsetup"))->trigger();
+    basic->action(QString(editor::cmd::menueditorsetup))->trigger();
     e.clear_editor();
     e.setFocus();
     QTest::keyClicks(&e, "dim x as integer\r");

@@ -140,17 +140,17 @@ TEST_F(WholeProgram, EveryControlOfAScaledWindowStaysWholeAtEachFactor)
     };
     const Case cases[] = {
         {"main", ScaleGroup::main, [this](const Look& look) { look(window.get()); }},
-        {"Memory Editor", ScaleGroup::windows, tool("menueditor", Form::memory_editor)},
-        {"Memory Editor 2", ScaleGroup::windows, tool("menueditor2", Form::memory_editor_2)},
-        {"Peripheral Devices", ScaleGroup::windows, tool("menuperipheral", Form::devices)},
-        {"I/O Ports Editor", ScaleGroup::windows, tool("menuio", Form::ports_editor)},
+        {"Memory Editor", ScaleGroup::windows, tool(shell::cmd::menueditor, Form::memory_editor)},
+        {"Memory Editor 2", ScaleGroup::windows, tool(shell::cmd::menueditor2, Form::memory_editor_2)},
+        {"Peripheral Devices", ScaleGroup::windows, tool(shell::cmd::menuperipheral, Form::devices)},
+        {"I/O Ports Editor", ScaleGroup::windows, tool(shell::cmd::menuio, Form::ports_editor)},
         {"IN prompt", ScaleGroup::windows,
          modal([this] { views::InPromptDialog::ask(ctx, run, "a", "b", window.get()); })},
         {"ASCII Keyboard", ScaleGroup::windows,
          modal([this] { views::AsciiKeyboardDialog::pick(ctx, 65, window.get()); })},
         {"HEX prompt", ScaleGroup::windows,
          modal([this] { views::HexPromptDialog::ask(ctx, window.get()); })},
-        {"Check For Updates", ScaleGroup::dialogs, tool("menuupdates", Form::update_check, true)},
+        {"Check For Updates", ScaleGroup::dialogs, tool(shell::cmd::menuupdates, Form::update_check, true)},
         {"Assembler Format Code Options", ScaleGroup::dialogs,
          made([this] { return std::make_unique<asmedit::FormatOptionsDialog>(ctx, nullptr); })},
         {"Input Box", ScaleGroup::dialogs, made([this] {
@@ -162,7 +162,7 @@ TEST_F(WholeProgram, EveryControlOfAScaledWindowStaysWholeAtEachFactor)
                  "A message of some length", platform::MsgStyle::question, nullptr, &ctx);
          })},
         {"Resize Windows", ScaleGroup::resize_dialog,
-         modal([this] { window->action(QStringLiteral("menuresize"))->trigger(); })},
+         modal([this] { window->action(QString(shell::cmd::menuresize))->trigger(); })},
     };
     window->load();
     window->show();
@@ -192,7 +192,7 @@ TEST_F(WholeProgram, TheDevicesLampsKeepTheirPlacesAtEachFactor)
     window->show();
     // Opened first at a factor, as at a start with a stored one.
     look::save_scale_percent(store, look::ScaleGroup::windows, 150);
-    window->action(QStringLiteral("menuperipheral"))->trigger();
+    window->action(QString(shell::cmd::menuperipheral))->trigger();
     auto* devices = dynamic_cast<views::DevicesWindow*>(windows.window(Form::devices));
     ASSERT_NE(devices, nullptr);
     devices->load();
@@ -231,8 +231,8 @@ TEST_F(WholeProgram, AWindowOutsideTheScaledGroupsKeepsItsSizeAndFontsWhenTheMai
     window->load();
     window->show();
     for (const char* item :
-         {"menucompiler", "menuassembler", "menuwatch", "menulogviewer", "menudisassembler",
-          "menuieee754", "menuinteractive", "menuexternal", "menuhelptopics", "menubugreport"})
+         {shell::cmd::menucompiler, shell::cmd::menuassembler, shell::cmd::menuwatch, shell::cmd::menulogviewer, shell::cmd::menudisassembler,
+          shell::cmd::menuieee754, shell::cmd::menuinteractive, shell::cmd::menuexternal, shell::cmd::menuhelptopics, shell::cmd::menubugreport})
         window->action(QString::fromLatin1(item))->trigger();
     QApplication::processEvents();
     using Fonts = std::map<QWidget*, double>;
@@ -269,7 +269,7 @@ TEST_F(WholeProgram, ApplyInResizeWindowsLeavesTheDialogsOwnSizeAlone)
 {
     window->load();
     window->show();
-    modal([this] { window->action(QStringLiteral("menuresize"))->trigger(); })([&](QWidget* w) {
+    modal([this] { window->action(QString(shell::cmd::menuresize))->trigger(); })([&](QWidget* w) {
         auto* d = qobject_cast<services::ResizeWindowsDialog*>(w);
         ASSERT_NE(d, nullptr);
         std::map<QWidget*, double> fonts;
