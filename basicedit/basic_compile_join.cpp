@@ -153,8 +153,9 @@ public:
             SourceEditor* e = m_w.editor();
             e->clear_line_marks();
             if (m_line > 0) {
+                // Shown, never reached by the caret: the user may be typing elsewhere.
                 e->mark_line(m_line);
-                e->goto_line(m_line);
+                e->scroll_to_line(m_line);
             }
         });
     }
