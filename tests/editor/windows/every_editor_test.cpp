@@ -1,6 +1,7 @@
 #include "tests/app/every_window.h"
 
 #include "asmedit/asmedit_command_ids.h"
+#include "basicedit/basic_compiler_window.h"
 #include "basicedit/basicedit_command_ids.h"
 #include "editor/editor_command_ids.h"
 #include "editor/source_file_window.h"
@@ -10,6 +11,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -125,6 +127,17 @@ TEST_F(EveryEditor, ModifiedFollowsTheTextAfterEveryCommand)
              command(w, editor::cmd::menucut);
          }},
         {"Format", [](auto& w, auto&) { command(w, editor::cmd::menuformat); }},
+        {"Insert Keyword",   // the source explorer's, in the compiler window only
+         [](auto& w, SourceEditor& p) {
+             auto* compiler = dynamic_cast<basicedit::BasicCompilerWindow*>(&w);
+             if (!compiler) return;
+             compiler->explorer_grid()->setCurrentCell(1, 0);   // row 0 is the heading
+             p.setCursorPosition(1, 0);
+             const QByteArray before = p.editor_bytes();
+             compiler->findChild<QAction*>(QString::fromLatin1(basicedit::cmd::menuinsertkeyword))
+                 ->trigger();
+             EXPECT_NE(p.editor_bytes(), before) << "nothing inserted";
+         }},
         {"Undo",
          [](auto& w, SourceEditor& p) {
              QTest::keyClicks(&p, "z");
@@ -141,8 +154,9 @@ TEST_F(EveryEditor, ModifiedFollowsTheTextAfterEveryCommand)
         editor::SourceFileWindow* w = open_editor(e.form);
         ASSERT_NE(w, nullptr) << e.name;
         SourceEditor& pane = *w->source_pane();
-        // Lines a formatter re-lays and a comment toggles.
-        const QByteArray text = "one   two\r\nthree   four\r\n";
+        // Lines a formatter re-lays and a comment toggles, and a name the source
+        // explorer lists.
+        const QByteArray text = "Dim one   As Integer\r\nthree   four\r\n";
         for (bool after_save : {false, true})
             for (const Command& c : commands) {
                 SCOPED_TRACE(testing::Message() << e.name << ", " << c.what
@@ -150,6 +164,7 @@ TEST_F(EveryEditor, ModifiedFollowsTheTextAfterEveryCommand)
                 const QString p = write(QStringLiteral("m") + e.extension, text);
                 open_file(*w, p);
                 if (after_save) {
+                    pane.set_caret_position(SourceEditor::caret_end);
                     QTest::keyClicks(&pane, "s");
                     command(*w, editor::cmd::menusave);
                 }
