@@ -76,8 +76,8 @@ private:
 
 }   // namespace
 
-void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main,
-             shell::WindowRegistry& windows)
+void install(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& windows,
+             shell::MainWindow& main)
 {
     auto* join = new Join(ctx, run, main, windows);
     ctx.services.add_tool(cmd::menuassembler, [join] { join->window().open_window(); });

@@ -11,7 +11,7 @@ namespace asmedit {
 
 // Joins the assembler editor to the program: the Tools item cmd::menuassembler, the
 // step calls' assembler route and the shell's loader and run commands.
-void install(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main,
-             shell::WindowRegistry& windows);
+void install(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& windows,
+             shell::MainWindow& main);
 
 }   // namespace asmedit

@@ -7,6 +7,7 @@
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
+#include "shell/windows/window_look.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,6 +54,17 @@ FormatOptionsDialog::FormatOptionsDialog(shell::AppContext& ctx, QWidget* parent
         ok->setFocus();
     });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    using look::ThemeColor;
+    std::vector<QWidget*> captions;
+    for (int i = 0; i < grid->rowCount(); ++i)
+        if (QLayoutItem* item = grid->itemAtPosition(i, 0)) captions.push_back(item->widget());
+    shell::dress_dialog(
+        *this, m_ctx,
+        {{{this}, ThemeColor::back, std::nullopt},
+         {captions, ThemeColor::title_back, ThemeColor::title_fore},
+         {{m_values.begin(), m_values.end()}, ThemeColor::value_back, ThemeColor::value_fore},
+         {{m_message}, ThemeColor::pointer_back, ThemeColor::pointer_fore}},
+        look::ScaleGroup::dialogs, look::ScaleMode::small_caption);
     m_timer.setSingleShot(true);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, m_message, &QLabel::hide);

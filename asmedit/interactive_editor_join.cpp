@@ -8,7 +8,7 @@
 namespace asmedit {
 
 void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& windows,
-                                shell::WheelHook& wheel, shell::MainWindow& main)
+                                shell::MainWindow& main, shell::WheelHook& wheel)
 {
     auto* w = new InteractiveEditorWindow(ctx, windows, &wheel, &main);
     ctx.services.add_tool(cmd::menuinteractive, [w] { w->open_window(); });

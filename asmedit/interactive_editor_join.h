@@ -11,6 +11,6 @@ namespace asmedit {
 
 // Joins the window to the program: the Tools item cmd::menuinteractive shows it.
 void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& windows,
-                                shell::WheelHook& wheel, shell::MainWindow& main);
+                                shell::MainWindow& main, shell::WheelHook& wheel);
 
 }   // namespace asmedit

@@ -182,10 +182,15 @@ void BasicCompileCommands::goto_error_line()
     m_window.goto_line(line);
 }
 
+QString BasicCompileCommands::compiled_asm_path(const QString& bas_path)
+{
+    return platform::folder_of(bas_path) + platform::base_of(bas_path, QStringLiteral(".bas"))
+           + QStringLiteral(".asm");
+}
+
 void BasicCompileCommands::select_compiled_asm(const QString& path)
 {
-    const QString a = platform::folder_of(path) + platform::base_of(path, QStringLiteral(".bas"))
-                      + QStringLiteral(".asm");
+    const QString a = compiled_asm_path(path);
     const bool assembler_open = m_ctx.window_open[shell::Form::assembler_editor];
     bool reload = false;
     if (m_window.compiler_options().auto_select_asm == 1) {

@@ -82,6 +82,9 @@ public:
     // lines. `base_path` is the folder and base name.
     static QString assembly_report(const QString& result, const QString& base_path, bool hex,
                                    bool obj_copy, const QString& copy_ext);
+    // The generated assembler source of a BASIC source: the same folder and name,
+    // a final ".bas" (any letter case) replaced by ".asm".
+    static QString compiled_asm_path(const QString& bas_path);
     // F9's last line: "Total n (kK) bytes loaded."
     static QString loaded_line(int program_size);
 

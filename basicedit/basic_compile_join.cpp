@@ -269,7 +269,7 @@ struct BasicCompileJoin::Parts {
 };
 
 BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& run,
-                                   shell::MainWindow& main, shell::WindowRegistry& windows,
+                                   shell::WindowRegistry& windows, shell::MainWindow& main,
                                    BasicCompilerWindow& w)
     : QObject(&main), m(std::make_unique<Parts>(ctx, run, main, windows, w))
 {
@@ -292,17 +292,21 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
         });
     connect(&run, &shell::RunControl::run_ended, this, [&c] { c.run_ended(); });
 
-    auto open_assembler = [&ctx, &w, &windows] {
+    auto open_assembler = [&ctx, &w, &windows, &main] {
         QString a;
         if (!w.untitled() && read_compiler_options(ctx.settings).auto_select_asm == 1) {
-            QString name = w.file_name();
-            if (name.endsWith(QStringLiteral(".bas"), Qt::CaseInsensitive)) name.chop(4);
-            const QString path = w.file_path();
-            a = platform::folder_of(path) + name + QStringLiteral(".asm");
+            a = BasicCompileCommands::compiled_asm_path(w.file_path());
             ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(a));
         }
         QWidget* assembler = windows.window(shell::Form::assembler_editor);
-        if (assembler && ctx.window_open[shell::Form::assembler_editor] && a.isEmpty()) {
+        if (!assembler || !ctx.window_open[shell::Form::assembler_editor]) {
+            // A closed window opens as its Tools item opens it: its own load reopens
+            // the file only while "Auto Start Asm" is on.
+            if (QAction* open = main.action(QString::fromLatin1(cmd::menuassembler)))
+                open->trigger();
+            return;
+        }
+        if (a.isEmpty()) {
             assembler->raise();
             assembler->activateWindow();
             return;
@@ -319,12 +323,12 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
     // Compiler options: each read by the next compilation from its setting.
     for (const CompilerOptionItem& item : compiler_option_items) {
         const QString name = QString::fromLatin1(item.control);
-        w.answer(name, [&p, &item, name] {
-            CompilerOptionValues values = read_compiler_options(p.ctx.settings);
-            const int now = toggle_compiler_option(values, item, p.ctx.settings);
-            p.w.action(name)->setChecked(now == 1);
+        w.answer(name, [&p, &item] {
+            const int now = p.w.toggle_option(item);
             if (item.value == &CompilerOptionValues::show_warnings)
                 p.w.show_warnings_box(!p.commands.compiler().compile_warnings.empty() && now == 1);
+            if (item.value == &CompilerOptionValues::assistant && p.w.assistant_switched_hook)
+                p.w.assistant_switched_hook(now == 1);
         });
     }
     w.answer(cmd::menushowbuttons, [&s, &w] {
@@ -345,6 +349,9 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
                 QStringLiteral("Instructions Usage Statistics"),
                 platform::latin1(basic::instruction_usage_text(p.commands.compiler())));
     });
+    w.warnings_hidden_hook = [&p] {
+        if (p.ctx.window_open[shell::Form::warnings_viewer]) p.viewer.close();
+    };
     w.answer(QStringLiteral("text_warnings"), [&p] {
         p.w.editor()->setFocus();
         p.ctx.pacer.yield();
@@ -371,6 +378,7 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
         e->toggle_breakpoint(e->caret_line());
         rebuild();
     });
+    w.breakpoints_cleared_hook = rebuild;
     w.answer(cmd::menuclearbreakpoints, [e, rebuild] {
         e->remove_all_breakpoints();
         rebuild();
@@ -415,9 +423,7 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
             if (sh.sim_running()) sh.select_rate(rate);
             else popup("Simulation is not running...");
         });
-        w.action(QString::fromLatin1(name))->setVisible(true);
     }
-    w.action(cmd::menustop)->setVisible(true);
     w.answer(cmd::menustep, [&run] { run.step(); });
     w.answer(cmd::menurunnext, [&run] { run.run_to_next_basic_statement(); });
     w.answer(cmd::menutracking, [&main] {
@@ -479,7 +485,7 @@ bool BasicCompileJoin::eventFilter(QObject* watched, QEvent* event)
 }
 
 BasicCompileJoin* install_compile(shell::AppContext& ctx, shell::RunControl& run,
-                                  shell::MainWindow& main, shell::WindowRegistry& windows,
+                                  shell::WindowRegistry& windows, shell::MainWindow& main,
                                   BasicCompilerWindow& window)
 {
     return new BasicCompileJoin(ctx, run, main, windows, window);

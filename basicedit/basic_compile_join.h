@@ -42,7 +42,7 @@ private:
 };
 
 BasicCompileJoin* install_compile(shell::AppContext& ctx, shell::RunControl& run,
-                                  shell::MainWindow& main, shell::WindowRegistry& windows,
+                                  shell::WindowRegistry& windows, shell::MainWindow& main,
                                   BasicCompilerWindow& window);
 
 }   // namespace basicedit

@@ -32,6 +32,9 @@ namespace {
 
 using shell::twips_per_pixel;
 
+constexpr int caption_margin = 2;                        // pixels each side of a box's caption
+constexpr char joined_property[] = "corvantis_joined";   // the item's command has joined
+
 // A compile button or the warnings box: a locked one-line box that acts on a click.
 class BoxButton : public QLabel {
 public:
@@ -57,30 +60,6 @@ protected:
     {
         if (e->button() == Qt::LeftButton && click) click();
     }
-};
-
-struct OptionItem {
-    const char* name;
-    const char* caption;
-    const char* key;
-    int default_value;
-    int BasicCompilerOptions::*value;
-};
-constexpr OptionItem option_items[] = {
-    {cmd::menushowwarnings, "Show Warnings", "Show Warnings", 1,
-     &BasicCompilerOptions::show_warnings},
-    {cmd::menuskipunused, "Do Not Compile Unused Code", "Do Not Compile Unused", 0,
-     &BasicCompilerOptions::skip_unused},
-    {cmd::menuinitvariables, "Initialize Variables On Declaration", "Initialize Variables", 0,
-     &BasicCompilerOptions::init_variables},
-    {cmd::menuoptimizevariables, "Optimize Variables Declaration", "Optimize Variables", 1,
-     &BasicCompilerOptions::optimize_variables},
-    {cmd::menuassistant, "Reference Manual Assistant", "Assistant", 1,
-     &BasicCompilerOptions::assistant},
-    {cmd::menucompileprogress, "Show Compile Progress", "Show Compile Progress", 1,
-     &BasicCompilerOptions::compile_progress},
-    {cmd::menuautoselectasm, "Automatically Select Compiled ASM File",
-     "Automatically Select Compiled ASM File", 1, &BasicCompilerOptions::auto_select_asm},
 };
 
 void place(QWidget* w, const Box& b)
@@ -181,21 +160,26 @@ void BasicCompilerWindow::build_menus()
     edit->addSeparator();
     QMenu* bm = m_named.add_menu(cmd::menubookmarks, QStringLiteral("Bookmarks"), edit);
     later(bm, cmd::menutogglebookmark, "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B));
+    bm->addSeparator();
     later(bm, cmd::menuclearbookmarks, "Clear All Bookmarks");
+    bm->addSeparator();
     later(bm, cmd::menuprevbookmark, "Previous Bookmark", K(Qt::CTRL | Qt::Key_F11));
     later(bm, cmd::menunextbookmark, "Next Bookmark", K(Qt::CTRL | Qt::Key_F12));
     QMenu* bp = m_named.add_menu(cmd::menubreakpoints, QStringLiteral("Breakpoints"), edit);
     later(bp, cmd::menutogglebreakpoint, "Toggle Breakpoint", K(Qt::CTRL | Qt::Key_K));
+    bp->addSeparator();
     later(bp, cmd::menuclearbreakpoints, "Clear All Breakpoints");
+    bp->addSeparator();
     later(bp, cmd::menuprevbreakpoint, "Previous Breakpoint", K(Qt::CTRL | Qt::Key_F5));
     later(bp, cmd::menunextbreakpoint, "Next Breakpoint", K(Qt::CTRL | Qt::Key_F6));
-    later(edit, cmd::menustart, "Start Simulation", K(Qt::CTRL | Qt::Key_F1));
-    later(edit, cmd::menustop, "Stop Simulation", K(Qt::CTRL | Qt::Key_F2))->setVisible(false);
-    later(edit, cmd::menuresume4, "Resume With Fast")->setVisible(false);
-    later(edit, cmd::menuresume5, "Resume With Extremely Fast", K(Qt::CTRL | Qt::Key_F3))
-        ->setVisible(false);
-    later(edit, cmd::menuresume6, "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4))
-        ->setVisible(false);
+    // The run items live in the breakpoints' submenu: with breakpoints off they are
+    // unavailable here.
+    bp->addSeparator();
+    later(bp, cmd::menustart, "Start Simulation", K(Qt::CTRL | Qt::Key_F1));
+    later(bp, cmd::menustop, "Stop Simulation", K(Qt::CTRL | Qt::Key_F2));
+    later(bp, cmd::menuresume4, "Resume With Fast");
+    later(bp, cmd::menuresume5, "Resume With Extremely Fast", K(Qt::CTRL | Qt::Key_F3));
+    later(bp, cmd::menuresume6, "Resume With Ultimate", K(Qt::CTRL | Qt::Key_F4));
     build_edit_commands(edit);
 
     QMenu* tools = m_named.add_menu(cmd::menu3, QStringLiteral("&Tools"));
@@ -211,7 +195,8 @@ void BasicCompilerWindow::build_menus()
     later(options, cmd::menuuservariables, "User Variables");
     later(options, cmd::menuinstructions, "Instructions Usage Statistics");
     options->addSeparator();
-    for (const OptionItem& o : option_items) later(options, o.name, o.caption)->setCheckable(true);
+    for (const CompilerOptionItem& o : compiler_option_items)
+        later(options, o.control, o.caption)->setCheckable(true);
     options->addSeparator();
     m_named.add_command(options, cmd::menueditorsetup, QStringLiteral("Editor Setup"), {}, [this] {
         if (m_ctx.services.dialogs_by_item.count(cmd::menueditorsetup))
@@ -246,7 +231,16 @@ void BasicCompilerWindow::answer(const QString& name, std::function<void()> comm
     if (!a) return;
     a->disconnect(this);
     connect(a, &QAction::triggered, this, std::move(command));
-    a->setEnabled(true);
+    a->setProperty(joined_property, true);
+    a->setEnabled(submenu_on(a));
+}
+
+bool BasicCompilerWindow::submenu_on(const QAction* a) const
+{
+    for (const auto& [name, on] : {std::pair{cmd::menubookmarks, m_bookmarks_enabled},
+                                   std::pair{cmd::menubreakpoints, m_breakpoints_enabled}})
+        if (menu(QString::fromLatin1(name))->actions().contains(const_cast<QAction*>(a))) return on;
+    return true;
 }
 
 void BasicCompilerWindow::on_load()
@@ -271,10 +265,9 @@ void BasicCompilerWindow::init_compiler_window()
     m_ctx.pacer.yield();
     m_source->clear_line_marks();
     const platform::SettingsStore& s = m_ctx.settings;
-    for (const OptionItem& o : option_items) {
-        m_options.*o.value = s.get_setting_long(o.key, o.default_value);
-        action(QString::fromLatin1(o.name))->setChecked(m_options.*o.value == 1);
-    }
+    m_options = read_compiler_options(s);
+    for (const CompilerOptionItem& o : compiler_option_items)
+        action(QString::fromLatin1(o.control))->setChecked(m_options.*o.value == 1);
     read_focus_mousemove();
     apply_focus_mousemove();
     show_warnings_box(false);
@@ -294,6 +287,13 @@ void BasicCompilerWindow::init_compiler_window()
     apply_marks_options();
     read_autosave_settings();
     lay_out_window();
+}
+
+int BasicCompilerWindow::toggle_option(const CompilerOptionItem& item)
+{
+    const int now = toggle_compiler_option(m_options, item, m_ctx.settings);
+    action(QString::fromLatin1(item.control))->setChecked(now == 1);
+    return now;
 }
 
 void BasicCompilerWindow::on_unload()
@@ -320,10 +320,19 @@ void BasicCompilerWindow::apply_marks_options()
     action(cmd::menuenablebookmarks)->setChecked(m_bookmarks_enabled);
     action(cmd::menuenablebreakpoints)->setChecked(m_breakpoints_enabled);
     action(cmd::menusavemarks)->setChecked(m_save_marks);
-    menu(cmd::menubookmarks)->menuAction()->setEnabled(m_bookmarks_enabled);
-    menu(cmd::menubreakpoints)->menuAction()->setEnabled(m_breakpoints_enabled);
+    // A disabled submenu leaves its items' keys working: the items go off with it.
+    for (const auto& [name, on] : {std::pair{cmd::menubookmarks, m_bookmarks_enabled},
+                                   std::pair{cmd::menubreakpoints, m_breakpoints_enabled}}) {
+        QMenu* m = menu(QString::fromLatin1(name));
+        m->menuAction()->setEnabled(on);
+        for (QAction* a : m->actions())
+            if (a->property(joined_property).toBool()) a->setEnabled(on);
+    }
     if (!m_bookmarks_enabled) m_source->remove_all_bookmarks();
-    if (!m_breakpoints_enabled) m_source->remove_all_breakpoints();
+    if (!m_breakpoints_enabled) {
+        m_source->remove_all_breakpoints();
+        if (breakpoints_cleared_hook) breakpoints_cleared_hook();
+    }
     m_source->set_marks_column_mode(m_bookmarks_enabled || m_breakpoints_enabled
                                         ? platform::MarksColumn::marks
                                         : platform::MarksColumn::none);
@@ -332,6 +341,8 @@ void BasicCompilerWindow::apply_marks_options()
 void BasicCompilerWindow::show_warnings_box(bool visible)
 {
     m_warnings->setVisible(visible);
+    // The viewer shows the warnings the box stands for: it goes with them.
+    if (!visible && warnings_hidden_hook) warnings_hidden_hook();
 }
 
 void BasicCompilerWindow::lay_out_window()
@@ -340,7 +351,11 @@ void BasicCompilerWindow::lay_out_window()
     m_layout_busy = true;
     const BasicLayoutSettings s = read_layout_settings(m_ctx.settings);
     const QWidget* c = centralWidget();
-    const BasicEditorLayout l = basic_editor_layout(c->width(), c->height(), s);
+    int caption_width = 0;
+    for (const QLabel* box : {m_buttons[0], m_buttons[1], m_buttons[2], m_buttons[3], m_warnings})
+        caption_width = std::max(caption_width, box->fontMetrics().horizontalAdvance(box->text())
+                                                    + 2 * box->frameWidth() + 2 * caption_margin);
+    const BasicEditorLayout l = basic_editor_layout(c->width(), c->height(), s, caption_width);
     setMinimumSize(l.min_width_twips / twips_per_pixel, l.min_height_twips / twips_per_pixel);
     place(m_source, l.editor);
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {

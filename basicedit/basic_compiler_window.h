@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basic/keyword_table.h"
+#include "basicedit/basic_options.h"
 #include "basicedit/basicedit_command_ids.h"
 #include "basicedit/basic_source_window.h"
 
@@ -18,18 +19,6 @@ class SecondBasicEditorWindow;
 
 // What the mouse wheel scrolls: the part the mouse last moved over or focused.
 enum class WheelTarget { editor, explorer, help_panel };
-
-// The compiler's seven options as the window reads them at set-up; the compiler
-// takes them at each compilation. 1 on, 0 off; another stored value is kept as it is.
-struct BasicCompilerOptions {
-    int show_warnings = 1;
-    int skip_unused = 0;
-    int init_variables = 0;
-    int optimize_variables = 1;
-    int assistant = 1;
-    int compile_progress = 1;
-    int auto_select_asm = 1;
-};
 
 // The BASIC compiler window: the source pane, the compile buttons and the warnings box
 // over its top right corner, the source explorer at the right, the compile progress
@@ -60,6 +49,8 @@ public:
 
     void autostartload();
     void apply_marks_options() override;
+    // Breakpoints switched off cleared them; the run's address list follows.
+    std::function<void()> breakpoints_cleared_hook;
     // The help panel's place; empty until the help panel joins.
     void hpanel_hide() override
     {
@@ -71,14 +62,21 @@ public:
     std::function<void()> explorer_show_rows_hook;         // after every layout with the explorer
     // The grid rows that fill the explorer's height, as the last layout found them.
     int explorer_fill_rows() const { return m_explorer_fill_rows; }
+    // Hidden, the box takes the warnings viewer with it.
     void show_warnings_box(bool visible);
+    std::function<void()> warnings_hidden_hook;
     void lay_out_window();
 
     const basic::KeywordTable& keywords() const { return m_keywords; }
     // Rebuilds the keyword list into the editor, keeping its load log while the
     // developer panel asks for it; hands the log over and empties it.
     std::string keyword_load_log();
-    const BasicCompilerOptions& compiler_options() const { return m_options; }
+    // The compiler options as read at set-up and switched by their items since.
+    const CompilerOptionValues& compiler_options() const { return m_options; }
+    // An option item clicked: its value turns over, is saved and checked. The new value.
+    int toggle_option(const CompilerOptionItem& item);
+    // "Reference Manual Assistant" switched; empty until the help panel joins.
+    std::function<void(bool on)> assistant_switched_hook;
     WheelTarget wheel_target() const { return m_wheel_target; }
     void set_wheel_target(WheelTarget target) { m_wheel_target = target; }
     QLabel* compile_button(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }
@@ -105,10 +103,12 @@ protected:
 private:
     void build_controls();
     void build_menus();
+    // Whether the submenu holding the item, if any, is switched on.
+    bool submenu_on(const QAction* a) const;
     void init_compiler_window();
 
     basic::KeywordTable m_keywords;
-    BasicCompilerOptions m_options;
+    CompilerOptionValues m_options;
     SecondBasicEditorWindow* m_second = nullptr;
 
     std::array<QLabel*, 4> m_buttons{};

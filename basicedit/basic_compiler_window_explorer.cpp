@@ -5,6 +5,7 @@
 #include "basicedit/basic_compiler_window.h"
 #include "basicedit/basic_editor_layout.h"
 #include "basicedit/source_explorer_definition.h"
+#include "platform/file_names.h"
 #include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
@@ -72,7 +73,10 @@ QAction* SourceExplorerPane::popup_action(const QString& name) const
 void SourceExplorerPane::rescan()
 {
     const QByteArray text = m_w.editor()->editor_bytes();
-    std::string folder = shell::byte_path(m_ctx.options.last_path);
+    // Included files lie beside the window's file, where the compiler reads them;
+    // an untitled text has only the shared last folder.
+    std::string folder = m_w.untitled() ? shell::byte_path(m_ctx.options.last_path)
+                                        : shell::byte_path(platform::folder_of(m_w.file_path()));
     if (!folder.empty() && folder.back() != '/') folder += '/';
     m_lists = explorer_build(
         std::string_view(text.constData(), static_cast<std::size_t>(text.size())), folder);

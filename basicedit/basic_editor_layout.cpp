@@ -28,7 +28,7 @@ BasicLayoutSettings read_layout_settings(const platform::SettingsStore& store)
 }
 
 BasicEditorLayout basic_editor_layout(int client_width, int client_height,
-                                      const BasicLayoutSettings& s)
+                                      const BasicLayoutSettings& s, int caption_width)
 {
     BasicEditorLayout l;
     l.min_width_twips = s.explorer_visible == 1 ? 10000 : 5000;
@@ -38,10 +38,11 @@ BasicEditorLayout basic_editor_layout(int client_width, int client_height,
     l.explorer_font_size = s.explorer_font_size;
     l.editor = {0, editor_top, editor_width, std::max(0, client_height - editor_top)};
     l.buttons_visible = s.compile_buttons_visible != 0;
+    const int width = std::max(button_width, caption_width);
+    const int buttons_left = editor_width - 16 - width;
     for (int i = 0; i < 4; ++i)
-        l.buttons[static_cast<std::size_t>(i)] = {editor_width - 89, 4 + 16 * i, button_width,
-                                                  button_height};
-    l.warnings = {editor_width - 161, 4, button_width, button_height};
+        l.buttons[static_cast<std::size_t>(i)] = {buttons_left, 4 + 16 * i, width, button_height};
+    l.warnings = {buttons_left - width + 1, 4, width, button_height};
     l.explorer_visible = s.explorer_visible != 0;
     l.grid = {editor_width, grid_top, s.explorer_width, std::max(0, client_height - grid_top)};
     for (int k = 0; k < 5; ++k)

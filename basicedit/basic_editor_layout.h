@@ -44,8 +44,11 @@ struct BasicEditorLayout {
     bool operator==(const BasicEditorLayout&) const = default;
 };
 
+// `caption_width`: the widest caption of the compile buttons and the warnings box in
+// their font, frame included; the boxes grow to hold it (never below their 73 pixels),
+// their right edges staying where they are.
 BasicEditorLayout basic_editor_layout(int client_width, int client_height,
-                                      const BasicLayoutSettings& s);
+                                      const BasicLayoutSettings& s, int caption_width = 0);
 
 // The grid rows that fill its height (a short list is followed by empty rows).
 int explorer_fill_rows(int grid_height, int row_height);

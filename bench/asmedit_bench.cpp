@@ -82,8 +82,8 @@ struct TrackedLoop : bench::DesktopParts<> {
         store.save_setting("Auto Start Asm", "0");
         options.last_path = dir.path() + QStringLiteral("/");
         pacer.before_events = [this] { window.paint_if_dirty(); };
-        views::install(ctx, run, &window, windows, &wheel);
-        asmedit::install(ctx, run, window, windows);
+        views::install(ctx, run, windows, &window, &wheel);
+        asmedit::install(ctx, run, windows, window);
         window.load();
         window.show();
         QFile f(dir.filePath(QStringLiteral("loop.asm")));

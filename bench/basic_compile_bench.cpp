@@ -51,7 +51,7 @@ struct Program : bench::DesktopParts<> {
         window.load();
         window.show();
         w.set_second_editor(&w2);
-        join = basicedit::install_compile(ctx, run, window, windows, w);
+        join = basicedit::install_compile(ctx, run, windows, window, w);
     }
     ~Program() { w.set_second_editor(nullptr); }
 

@@ -17,6 +17,7 @@
 #include "debug/log_records.h"
 #include "debug/log_viewer_window.h"
 #include "platform/settings_store.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
@@ -69,7 +70,7 @@ struct Program : bench::DesktopParts<TimedPacer> {
         pacer.before_events = [this] { window.paint_if_dirty(); };
         debug::install(ctx, run, windows, &window);
         // As in the program, the devices and the ports editor take the port calls.
-        views::install(ctx, run, &window, windows, &wheel);
+        views::install(ctx, run, windows, &window, &wheel);
         window.load();
         window.show();
         const QString obj = dir.filePath(QStringLiteral("loop.obj"));
@@ -83,8 +84,8 @@ struct Program : bench::DesktopParts<TimedPacer> {
             << "|a,2,16384,0,n,3,16386,0,x,4,16400,0,y,5,16404,0,\r\n";
         window.load_program_file(obj);
     }
-    void open_tools(std::initializer_list<const char*> items = {"menuwatch", "menubreak",
-                                                                "menulogviewer"})
+    void open_tools(std::initializer_list<const char*> items = {
+                        shell::cmd::menuwatch, shell::cmd::menubreak, shell::cmd::menulogviewer})
     {
         for (const char* item : items) window.action(QString::fromLatin1(item))->trigger();
     }
@@ -172,7 +173,7 @@ void BM_UltimateBreakpointOnly(benchmark::State& state)
 // Each window alone: 0 watch, 1 breakpoints manager, 2 log viewer.
 void BM_UltimateOneToolOpen(benchmark::State& state)
 {
-    const char* items[] = {"menuwatch", "menubreak", "menulogviewer"};
+    const char* items[] = {shell::cmd::menuwatch, shell::cmd::menubreak, shell::cmd::menulogviewer};
     Program p;
     p.open_tools({items[state.range(0)]});
     Program::Outcome o;

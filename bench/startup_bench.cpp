@@ -65,8 +65,8 @@ struct Started {
     explicit Started(Remembered& r)
         : windows(r.ctx.window_open), run(r.ctx), wheel(r.store), window(r.ctx, run, windows, wheel)
     {
-        views::install(r.ctx, run, &window, windows, &wheel);
-        asmedit::install(r.ctx, run, window, windows);
+        views::install(r.ctx, run, windows, &window, &wheel);
+        asmedit::install(r.ctx, run, windows, window);
         services::install_shortcuts_panel(r.ctx, window);
         services::install_auto_start(r.ctx, window);
         services::install_developer_panel(r.ctx, window);

@@ -8,6 +8,7 @@
 #include "bench/program_rig.h"
 #include "core/machine.h"
 #include "platform/settings_store.h"
+#include "shell/command_ids.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
 #include "views/views_join.h"
@@ -55,10 +56,10 @@ struct Program : bench::DesktopParts<> {
         store.save_setting("Device 5", on);
         store.save_setting("Device 5 Port Number", "3");
         pacer.before_events = [this] { window.paint_if_dirty(); };
-        views::install(ctx, run, &window, windows, &wheel);
+        views::install(ctx, run, windows, &window, &wheel);
         window.load();
         window.show();
-        window.action(QStringLiteral("menuperipheral"))->trigger();
+        window.action(shell::cmd::menuperipheral)->trigger();
         QCoreApplication::processEvents();
     }
 

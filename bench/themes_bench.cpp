@@ -15,6 +15,7 @@
 #include "debug/debug_tools_join.h"
 #include "disasm/disassembler_join.h"
 #include "look/theme_state.h"
+#include "shell/command_ids.h"
 #include "shell/windows/window_registry.h"
 #include "views/modules_join.h"
 #include "views/views_join.h"
@@ -28,18 +29,20 @@ struct Program : bench::DesktopParts<> {
     {
         store.save_setting_long("Tips", 1);
         views::install_modules(ctx, run, windows, window);
-        asmedit::install(ctx, run, window, windows);
+        asmedit::install(ctx, run, windows, window);
         basicedit::install(ctx, windows, window);
         debug::install(ctx, run, windows, &window);
         disasm::install(ctx, windows, window);
-        asmedit::install_interactive_editor(ctx, windows, wheel, window);
-        views::install(ctx, run, &window, windows, &wheel);
+        asmedit::install_interactive_editor(ctx, windows, window, wheel);
+        views::install(ctx, run, windows, &window, &wheel);
         window.load();
         window.show();
         for (const char* item :
-             {"menueditor", "menueditor2", "menueditor3", "menuperipheral", "menuassembler",
-              "menudisassembler", "menuieee754", "menulogviewer", "menuinteractive", "menuio",
-              "menuexternal", "menuwatch", "menucompiler"})
+             {shell::cmd::menueditor, shell::cmd::menueditor2, shell::cmd::menueditor3,
+              shell::cmd::menuperipheral, shell::cmd::menuassembler, shell::cmd::menudisassembler,
+              shell::cmd::menuieee754, shell::cmd::menulogviewer, shell::cmd::menuinteractive,
+              shell::cmd::menuio, shell::cmd::menuexternal, shell::cmd::menuwatch,
+              shell::cmd::menucompiler})
             if (QAction* a = window.action(QString::fromLatin1(item))) a->trigger();
         QApplication::processEvents();
         for (QWidget* w : QApplication::topLevelWidgets())

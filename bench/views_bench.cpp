@@ -46,7 +46,7 @@ constexpr std::uint8_t terminal_lines[] = {
 };
 
 struct Program : bench::DesktopParts<> {
-    views::ViewsJoin& join = views::install(ctx, run, &window, windows, &wheel);
+    views::ViewsJoin& join = views::install(ctx, run, windows, &window, &wheel);
 
     template <std::size_t N>
     explicit Program(const std::uint8_t (&program)[N])

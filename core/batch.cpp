@@ -125,6 +125,38 @@ template <BatchForm F>
     c.r_count = static_cast<std::uint8_t>(value - c.begun());
 }
 
+// How a step of a batch keeps what follows it: only the T-states spent and, with
+// each_step, the executed instruction's address and bytes as they were before it
+// ran. R, the counters and the records are made from these once, at the batch's
+// end. Kept apart from BatchCpu, in locals whose address is never taken, so that
+// they stay in registers.
+template <BatchForm F>
+struct BatchSteps {
+    std::int64_t spent = 0;
+    std::uint16_t last_pc = 0;
+    std::uint32_t bytes = 0;
+    std::uint8_t xy_value = 0;   // what X and Y of F hold while unofficial instructions are off
+
+    [[gnu::always_inline]] void before(BatchCpu<F>&, unsigned pc, std::uint32_t step_bytes)
+    {
+        if constexpr (F.each_step) {
+            last_pc = static_cast<std::uint16_t>(pc);
+            bytes = step_bytes;
+        }
+    }
+
+    // Every step keeps X and Y but POP AF: EX AF,AF' swaps two values that both
+    // hold the constant.
+    [[gnu::always_inline]] void after(BatchCpu<F>& c, std::uint8_t op)
+    {
+        if constexpr (!F.unofficial) {
+            constexpr std::uint8_t xy = flag::x | flag::y;
+            if (op == 0xF1) c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
+        }
+        spent += c.tstates;
+    }
+};
+
 // The batch runs only while no obligation bit is set, so ports go straight to the
 // port array: the hooks that would take them are off.
 template <BatchForm F>
@@ -222,16 +254,18 @@ constexpr int most_step_tstates()
 }
 
 // The machine after the batch: its state, counters, HALT state and records.
-// `bytes` are the last executed instruction's as they were before it ran.
+// Inline, so that the batch's locals never have their address taken.
 template <BatchForm F>
-void finish(Machine& m, const BatchCpu<F>& c, std::int64_t count, std::int64_t tstates,
-            std::uint16_t last_pc, std::uint32_t bytes)
+[[gnu::always_inline]] inline void finish(Machine& m, const BatchCpu<F>& c, std::int64_t count,
+                                          const BatchSteps<F>& steps)
 {
+    const std::uint16_t last_pc = steps.last_pc;
+    const std::uint32_t bytes = steps.bytes;
     copy_state(m, c);
     m.reg_r = c.r_after(count);
     m.obligations = c.obligations;
     m.instruction_count += count;
-    m.clock_cycles += tstates;
+    m.clock_cycles += steps.spent;
     m.halted = static_cast<std::uint8_t>(bytes) == 0x76;
     using namespace step_detail;
     const std::uint32_t head = record_head(m);
@@ -251,6 +285,9 @@ void finish(Machine& m, const BatchCpu<F>& c, std::int64_t count, std::int64_t t
 template <BatchForm F>
 std::int64_t run(Machine& m, const BatchLimits& limits)
 {
+    using step_detail::opcode;
+    using step_detail::step_at;
+    BatchSteps<F> steps;
     const std::int64_t most = limits.instructions, most_tstates = limits.tstates;
     if (most <= 0 || most_tstates <= 0) return 0;
     // The port hooks are called by single steps: a batch ends before a port
@@ -271,34 +308,26 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
     }
     constexpr std::uint8_t xy = flag::x | flag::y;
     constexpr std::int64_t step_tstates = most_step_tstates();
-    const std::uint8_t xy_value = m.opt_ff_defaults ? xy : 0;
+    steps.xy_value = m.opt_ff_defaults ? xy : 0;
     if constexpr (!F.unofficial) {
-        if (((c.f ^ xy_value) | (c.alt_f ^ xy_value)) & xy)
+        if (((c.f ^ steps.xy_value) | (c.alt_f ^ steps.xy_value)) & xy)
             return 0;   // the step's X/Y rule has not yet been applied to these values
     }
-    // X and Y of F and F' hold one constant while these are off. Every step keeps
-    // them but POP AF: EX AF,AF' swaps two values that both hold it.
-    const auto xy_rule = [&](unsigned op) __attribute__((always_inline))
-    {
-        if constexpr (!F.unofficial) {
-            if (op == 0xF1) c.f = static_cast<std::uint8_t>((c.f & ~xy) | xy_value);
-        }
-    };
 #define CORVANTIS_LABEL(n) &&op_##n,
     static const void* const handlers[256] = {CORVANTIS_EACH_OPCODE(CORVANTIS_LABEL)};
 #undef CORVANTIS_LABEL
     // A step is left at the end of a run when it is the last (each_step) or when
     // only the run's last step, which is made apart, remains.
     constexpr std::int64_t run_end = F.each_step ? 0 : 1;
-    std::int64_t count = 0, tstates = 0;
-    std::uint32_t bytes = 0, next = 0;   // the last executed instruction's; the next one's
-    std::uint16_t last_pc = 0;
+    std::int64_t count = 0;
+    std::uint32_t next = 0;   // the next instruction's bytes
     unsigned pc = 0;
     for (;;) {
         c.run_steps = 1;
         if (c.obligations == 0 && !c.stop_request) {
-            c.run_steps = std::min(
-                most - count, std::max<std::int64_t>(1, (most_tstates - tstates) / step_tstates));
+            c.run_steps =
+                std::min(most - count,
+                         std::max<std::int64_t>(1, (most_tstates - steps.spent) / step_tstates));
         }
         c.earlier = count;
         c.left = c.run_steps;
@@ -315,14 +344,9 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         } else {
             goto* handlers[c.memory[pc]];
         }
+        // The step, and what ends the batch after it.
 #define CORVANTIS_HANDLER(n)                                                    \
-    op_##n : execute_op<n>(c, pc);                                              \
-    xy_rule(n);                                                                 \
-    tstates += c.tstates;                                                       \
-    if constexpr (F.each_step) {                                                \
-        last_pc = static_cast<std::uint16_t>(pc);                               \
-        bytes = next;                                                           \
-    }                                                                           \
+    op_##n : step_at(c, steps, opcode<n>, pc, next);                            \
     if constexpr (n == 0xFB || n == 0x76) {                                     \
         if (c.obligations != 0 || c.stop_request) goto ended_by_step;           \
     }                                                                           \
@@ -339,32 +363,33 @@ std::int64_t run(Machine& m, const BatchLimits& limits)
         count += c.run_steps - c.left + 1;
         if constexpr (!F.each_step) {
             // An EI or a HALT: neither writes memory, so its bytes are still there.
-            last_pc = static_cast<std::uint16_t>(pc);
-            bytes = fetch4(c.memory, last_pc);
+            steps.last_pc = static_cast<std::uint16_t>(pc);
+            steps.bytes = fetch4(c.memory, steps.last_pc);
         }
         break;
     run_done:
         if constexpr (F.each_step) {
             count += c.run_steps;
-            if (count >= most || tstates >= most_tstates || c.obligations != 0 || c.stop_request)
+            if (count >= most || steps.spent >= most_tstates || c.obligations != 0
+                || c.stop_request)
                 break;
             continue;
         }
     last_step:
         if constexpr (!F.each_step) {
-            last_pc = static_cast<std::uint16_t>(c.reg_pc);
-            bytes = fetch4(c.memory, last_pc);
-            const auto op = static_cast<std::uint8_t>(bytes);
-            execute_main(c, op, c.reg_pc);
-            xy_rule(op);
-            tstates += c.tstates;
+            // The record needs the bytes as they were before the step ran.
+            steps.last_pc = static_cast<std::uint16_t>(c.reg_pc);
+            steps.bytes = fetch4(c.memory, steps.last_pc);
+            const auto op = static_cast<std::uint8_t>(steps.bytes);
+            step_at(c, steps, op, steps.last_pc, steps.bytes);
             count += c.run_steps;
-            if (count >= most || tstates >= most_tstates || c.obligations != 0 || c.stop_request)
+            if (count >= most || steps.spent >= most_tstates || c.obligations != 0
+                || c.stop_request)
                 break;
         }
     }
     if (count == 0) return 0;   // a port instruction first: the machine is as it was
-    finish(m, c, count, tstates, last_pc, bytes);
+    finish(m, c, count, steps);
     m.obligations |= port_bit;
     return count;
 }
@@ -406,11 +431,10 @@ std::int64_t run_with_calls(Machine& m, const BatchLimits& limits)
     const std::uint64_t* const changes = limits.after_each.changes;
     const std::uint64_t at = limits.after_each.at;
     const bool ports_hooked = (m.obligations & obligation::ports) != 0;
-    const std::uint32_t head = record_head(Unofficial != 0);
+    const MachineSteps<Unofficial> steps{record_head(Unofficial != 0)};
     const std::int64_t most = limits.instructions;
     const std::int64_t end_tstates =
         limits.tstates > INT64_MAX - m.clock_cycles ? INT64_MAX : m.clock_cycles + limits.tstates;
-    constexpr std::uint8_t xy = flag::x | flag::y;
     std::int64_t count = 0;
     unsigned pc = 0;
     std::uint32_t bytes = 0;
@@ -425,26 +449,15 @@ std::int64_t run_with_calls(Machine& m, const BatchLimits& limits)
     bytes = bytes_at(m, static_cast<std::uint16_t>(pc));           \
     goto* handlers[static_cast<std::uint8_t>(bytes)];
     CORVANTIS_NEXT_STEP
-    // The step as step_body makes it, and the calls. Only the handlers of the
-    // opcodes that begin an IN or OUT test for one.
+    // The step, and the calls. Only the handlers of the opcodes that begin an IN or
+    // OUT test for one.
 #define CORVANTIS_HANDLER(n)                                                                \
     call_op_##n : if constexpr (n == 0xDB || n == 0xD3 || n == 0xED)                        \
     {                                                                                       \
         if (ports_hooked && port_instruction(bytes))                                        \
             goto done; /* left to a step that calls the port hooks */                       \
     }                                                                                       \
-    keep_bytes(m.last, head | pc, bytes);                                                   \
-    increment_r(m);                                                                         \
-    execute_op<n>(m, pc);                                                                   \
-    if constexpr (Unofficial == 0) {                                                        \
-        const std::uint8_t value = m.opt_ff_defaults ? xy : 0;                              \
-        m.f = static_cast<std::uint8_t>((m.f & ~xy) | value);                               \
-        m.alt_f = static_cast<std::uint8_t>((m.alt_f & ~xy) | value);                       \
-    }                                                                                       \
-    ++m.instruction_count;                                                                  \
-    m.clock_cycles += m.tstates;                                                            \
-    m.halted = n == 0x76;                                                                   \
-    keep_bytes(m.next, head | m.reg_pc, bytes_at(m, m.reg_pc));                             \
+    step_at(m, steps, opcode<n>, pc, bytes);                                                \
     ++count;                                                                                \
     if constexpr (OneCall) {                                                                \
         make_call(first);                                                                   \

@@ -110,14 +110,6 @@ struct Machine {
     int flag_pv() const { return (f >> 2) & 1; }
     int flag_n() const { return (f >> 1) & 1; }
     int flag_c() const { return f & 1; }
-    int alt_flag_s() const { return (alt_f >> 7) & 1; }
-    int alt_flag_z() const { return (alt_f >> 6) & 1; }
-    int alt_flag_y() const { return (alt_f >> 5) & 1; }
-    int alt_flag_h() const { return (alt_f >> 4) & 1; }
-    int alt_flag_x() const { return (alt_f >> 3) & 1; }
-    int alt_flag_pv() const { return (alt_f >> 2) & 1; }
-    int alt_flag_n() const { return (alt_f >> 1) & 1; }
-    int alt_flag_c() const { return alt_f & 1; }
 
     std::uint16_t bc() const { return static_cast<std::uint16_t>(reg_b << 8 | reg_c); }
     std::uint16_t de() const { return static_cast<std::uint16_t>(reg_d << 8 | reg_e); }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "core/execute_main.h"
 #include "core/executors.h"
@@ -65,10 +66,71 @@ template <typename Call>
     m.obligations = (m.obligations & ~obligation::in_step) | was_active;
 }
 
-// The instruction and what every step does after it: the X/Y rule, the counters,
-// the HALT state and the two instruction records. PC stays in range by its type.
-// `unofficial` is opt_unofficial when the caller knows it is 0 or 1 and no hook can
-// change it during the instruction, else -1 and the step reads it.
+// The instruction of a step, by an opcode read at run time (a switch over all 256)
+// or by one fixed at compile time (`opcode<n>`, for a handler of its own).
+template <std::uint8_t n>
+inline constexpr std::integral_constant<std::uint8_t, n> opcode{};
+
+template <class M>
+[[gnu::always_inline]] inline void execute_opcode(M& m, std::uint8_t op, unsigned pc)
+{
+    execute_main(m, op, pc);   // hands the four prefixes to execute_prefixed
+}
+
+template <class M, std::uint8_t n>
+[[gnu::always_inline]] inline void execute_opcode(M& m, std::integral_constant<std::uint8_t, n>,
+                                                  unsigned pc)
+{
+    execute_op<n>(m, pc);
+}
+
+// The one definition of a step: what is kept before the instruction at pc
+// (whose bytes are `bytes`), the instruction, and what is kept after it. The
+// single step, the batch and the batch with calls after each step all make their
+// steps here; `steps` says how that step keeps its records and counters.
+template <class M, class Steps, class Op>
+[[gnu::always_inline]] inline void step_at(M& m, Steps& steps, Op op, unsigned pc,
+                                           std::uint32_t bytes)
+{
+    steps.before(m, pc, bytes);
+    execute_opcode(m, op, pc);
+    steps.after(m, op);
+}
+
+// How a step on the machine keeps what follows it, at every step: the record of
+// the executed instruction, R, the X/Y rule, the counters, the HALT state and the
+// record of the next instruction. A batch keeps the same in its own way, once at
+// its end (core/batch.cpp).
+// `unofficial` is opt_unofficial when the caller knows it is 0 or 1 and no hook
+// can change it during the instruction, else -1 and the step reads it.
+template <int unofficial>
+struct MachineSteps {
+    std::uint32_t head;   // the records' first bytes, without the address
+
+    [[gnu::always_inline]] void before(Machine& m, unsigned pc, std::uint32_t bytes) const
+    {
+        keep_bytes(m.last, head | pc, bytes);
+        increment_r(m);
+    }
+
+    [[gnu::always_inline]] void after(Machine& m, std::uint8_t op) const
+    {
+        if (unofficial < 0 ? m.opt_unofficial == 0 : unofficial == 0) {
+            // X and Y hold one constant while these are off (xy)
+            constexpr std::uint8_t xy = flag::x | flag::y;
+            const std::uint8_t value = m.opt_ff_defaults ? xy : 0;
+            m.f = static_cast<std::uint8_t>((m.f & ~xy) | value);
+            m.alt_f = static_cast<std::uint8_t>((m.alt_f & ~xy) | value);
+        }
+        ++m.instruction_count;
+        m.clock_cycles += m.tstates;
+        m.halted = op == 0x76;
+        const std::uint16_t next_pc = m.reg_pc;
+        keep_bytes(m.next, head | next_pc, bytes_at(m, next_pc));
+    }
+};
+
+// The step at PC. PC stays in range by its type.
 template <int unofficial>
 [[gnu::always_inline]] inline void step_body(Machine& m)
 {
@@ -77,22 +139,8 @@ template <int unofficial>
     const std::uint16_t pc = m.reg_pc;
     const std::uint32_t bytes = bytes_at(m, pc);
     const auto op = static_cast<std::uint8_t>(bytes);
-    const std::uint32_t head = unofficial < 0 ? record_head(m) : record_head(unofficial != 0);
-    keep_bytes(m.last, head | pc, bytes);
-    increment_r(m);
-    execute_main(m, op, pc);   // hands the four prefixes to execute_prefixed
-    if (unofficial < 0 ? m.opt_unofficial == 0 : unofficial == 0) {
-        // X and Y hold one constant while these are off (xy)
-        constexpr std::uint8_t xy = flag::x | flag::y;
-        const std::uint8_t value = m.opt_ff_defaults ? xy : 0;
-        m.f = static_cast<std::uint8_t>((m.f & ~xy) | value);
-        m.alt_f = static_cast<std::uint8_t>((m.alt_f & ~xy) | value);
-    }
-    ++m.instruction_count;
-    m.clock_cycles += m.tstates;
-    m.halted = op == 0x76;
-    const std::uint16_t next_pc = m.reg_pc;
-    keep_bytes(m.next, head | next_pc, bytes_at(m, next_pc));
+    MachineSteps<unofficial> steps{unofficial < 0 ? record_head(m) : record_head(unofficial != 0)};
+    step_at(m, steps, op, pc, bytes);
 }
 
 // A step with an obligation bit set. Out of line, so that the step with nothing

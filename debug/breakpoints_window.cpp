@@ -9,6 +9,7 @@
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/files/file_access.h"
 #include "shell/windows/twips.h"
 
@@ -304,11 +305,11 @@ void BreakpointsWindow::keyPressEvent(QKeyEvent* event)
     const bool active = run_active && run_active();
     QString command;
     if (mods == Qt::NoModifier) {
-        if (key == Qt::Key_F1 && !active) command = QStringLiteral("menustart");
-        if (key == Qt::Key_F2 && active) command = QStringLiteral("menustep");
-        if (key == Qt::Key_F3 && active) command = QStringLiteral("menustop");
+        if (key == Qt::Key_F1 && !active) command = shell::cmd::menustart;
+        if (key == Qt::Key_F2 && active) command = shell::cmd::menustep;
+        if (key == Qt::Key_F3 && active) command = shell::cmd::menustop;
     } else if (mods == Qt::ControlModifier && key >= Qt::Key_F1 && key <= Qt::Key_F6) {
-        command = QStringLiteral("menuspeed%1").arg(key - Qt::Key_F1 + 1);
+        command = shell::cmd::rate_items[key - Qt::Key_F1];
     }
     if (command.isEmpty()) {
         QWidget::keyPressEvent(event);

@@ -34,7 +34,7 @@ public:
     void mouse_wheel(int keys, int rotation, int x, int y) override;
 
     // The loaded program (byte path and size); a main window command by name
-    // ("menustart", "menuspeed2" ...); whether a run is active.
+    // (`shell::cmd::menustart`, `shell::cmd::rate_items` ...); whether a run is active.
     std::function<std::string()> program_file;
     std::function<int()> program_size;
     std::function<void(const QString&)> run_command;

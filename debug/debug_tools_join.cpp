@@ -10,6 +10,7 @@
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/files/file_access.h"
 #include "shell/main_window.h"
 #include "shell/run/run_control.h"
@@ -71,13 +72,11 @@ public:
         };
         ctx.services.steps.debug = this;
         if (ctx.services.add_tool) {
-            ctx.services.add_tool(QStringLiteral("menuieee754"), [this] { m_ieee->open_window(); });
-            ctx.services.add_tool(QStringLiteral("menuwatch"), [this] { m_watch->open_window(); });
+            ctx.services.add_tool(shell::cmd::menuieee754, [this] { m_ieee->open_window(); });
+            ctx.services.add_tool(shell::cmd::menuwatch, [this] { m_watch->open_window(); });
             // The main window refuses the item while no program is loaded.
-            ctx.services.add_tool(QStringLiteral("menubreak"),
-                                  [this] { m_breakpoints->open_window(); });
-            ctx.services.add_tool(QStringLiteral("menulogviewer"),
-                                  [this] { m_log->open_window(); });
+            ctx.services.add_tool(shell::cmd::menubreak, [this] { m_breakpoints->open_window(); });
+            ctx.services.add_tool(shell::cmd::menulogviewer, [this] { m_log->open_window(); });
         }
         m_run.routes_changed();
     }

@@ -2,6 +2,7 @@
 
 #include "debug/ieee754.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "shell/app_context.h"
 
 #include <QEvent>
@@ -76,7 +77,7 @@ void Ieee754Window::convert_click()
         QStringLiteral("Enter real number to make its four byte IEEE 754 single precision "
                        "floating point representation."),
         QString());
-    const Ieee754View v = ieee754_convert(read_real_answer(answer.toLatin1().toStdString()));
+    const Ieee754View v = ieee754_convert(read_real_answer(platform::latin1_bytes(answer)));
     m_number->setText(QString::fromStdString(v.number));
     m_bits->setPlainText(
         QString::fromStdString(v.bits).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

@@ -6,6 +6,7 @@
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/windows/twips.h"
+#include "shell/windows/window_frame.h"
 #include "shell/windows/window_look.h"
 #include "shell/windows/window_positions.h"
 
@@ -25,7 +26,10 @@ namespace {
 void place(QDialog* d, const shell::AppContext& ctx, shell::Form form)
 {
     const shell::TwipPoint p = shell::stored_place(ctx.settings, form, {4000, 4000});
-    d->move(p.left / shell::twips_per_pixel, p.top / shell::twips_per_pixel);
+    // The frame goes back where it was saved, and a place on no screen is brought back.
+    shell::place_frame(d, [p](QSize) {
+        return QPoint(p.left / shell::twips_per_pixel, p.top / shell::twips_per_pixel);
+    });
 }
 
 void save_place(const QDialog* d, const shell::AppContext& ctx, shell::Form form)
@@ -68,11 +72,6 @@ shell::ThemeRows dialog_theme(QWidget* d, std::vector<QWidget*> labels, std::vec
             {std::move(boxes), ThemeColor::value_back, ThemeColor::value_fore}};
 }
 
-std::string bytes(const QString& s)
-{
-    return s.toLatin1().toStdString();
-}
-
 }   // namespace
 
 AddVariableDialog::AddVariableDialog(shell::AppContext& ctx, WatchList& list, QWidget* parent)
@@ -103,8 +102,9 @@ AddVariableDialog::AddVariableDialog(shell::AppContext& ctx, WatchList& list, QW
 
 bool AddVariableDialog::add_click()
 {
-    const NewVariable r = check_new_variable(bytes(m_name->text()), bytes(m_type->currentText()),
-                                             bytes(m_address->text()), m_list);
+    const NewVariable r = check_new_variable(platform::latin1_bytes(m_name->text()),
+                                             platform::latin1_bytes(m_type->currentText()),
+                                             platform::latin1_bytes(m_address->text()), m_list);
     if (!r.message.empty()) {
         m_ctx.dialogs.message_box(platform::latin1(r.message), platform::MsgStyle::error);
         QWidget* focus = r.focus == EditBox::type      ? static_cast<QWidget*>(m_type)
@@ -170,7 +170,7 @@ void ChangeValueDialog::open_dialog()
 
 bool ChangeValueDialog::change_click()
 {
-    const std::string name = bytes(m_variable->currentText());
+    const std::string name = platform::latin1_bytes(m_variable->currentText());
     const int idx = m_list.last_named(name);
     if (idx == 0) {
         m_variable->setFocus();
@@ -186,7 +186,8 @@ bool ChangeValueDialog::change_click()
         return false;
     }
     const WatchEntry& e = m_list.entries()[static_cast<std::size_t>(idx - 1)];
-    NewValue v = new_variable_value(e.type, bytes(m_hex->text()), bytes(m_dec->text()));
+    NewValue v = new_variable_value(e.type, platform::latin1_bytes(m_hex->text()),
+                                    platform::latin1_bytes(m_dec->text()));
     if (v.message.empty() && (e.address < 0 || e.address > 0xFFFF))
         v.message = "Variable address out of range.";   // never written outside memory
     if (!v.message.empty()) {

@@ -2,6 +2,7 @@
 
 #include "disasm/disassembler_window.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/files/file_access.h"
 #include "shell/main_window.h"
 
@@ -11,7 +12,7 @@ void install(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::Main
 {
     auto* w = new DisassemblerWindow(
         ctx, windows, [&main] { return shell::qt_path(main.program().program_file); }, &main);
-    ctx.services.add_tool(QStringLiteral("menudisassembler"), [w] { w->open_window(); });
+    ctx.services.add_tool(shell::cmd::menudisassembler, [w] { w->open_window(); });
 }
 
 }   // namespace disasm

@@ -8,7 +8,7 @@ class WindowRegistry;
 
 namespace disasm {
 
-// Joins the window to the program: the Tools item "menudisassembler" shows it.
+// Joins the window to the program: the Tools item `shell::cmd::menudisassembler` shows it.
 void install(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::MainWindow& main);
 
 }   // namespace disasm

@@ -1,8 +1,10 @@
 #include "disasm/disassembler_window.h"
 
 #include "core/machine.h"
+#include "disasm/disasm_command_ids.h"
 #include "disasm/listing.h"
 #include "platform/dialog_service.h"
+#include "platform/file_names.h"
 #include "platform/latin1.h"
 #include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
@@ -40,11 +42,6 @@ constexpr int design_width = 6855 / twips, design_height = 4575 / twips;
 
 const QString open_filter =
     QStringLiteral("Binary OBJ files (*.obj);;Intel HEX files (*.hex);;All files (*.*)");
-
-QString folder_of(const QString& path)
-{
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
 
 }   // namespace
 
@@ -114,37 +111,35 @@ DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegi
 
 void DisassemblerWindow::build_menus()
 {
-    QMenu* file = m_named.add_menu(QStringLiteral("menu1"), QStringLiteral("&File"));
-    connect(m_named.add_action(file, QStringLiteral("menuopen"), QStringLiteral("&Load Program"),
+    QMenu* file = m_named.add_menu(cmd::menu1, QStringLiteral("&File"));
+    connect(m_named.add_action(file, cmd::menuopen, QStringLiteral("&Load Program"),
                                QKeySequence(Qt::CTRL | Qt::Key_L)),
             &QAction::triggered, this, &DisassemblerWindow::load_program_command);
-    connect(m_named.add_action(file, QStringLiteral("menusave"), QStringLiteral("&Save Listing"),
+    connect(m_named.add_action(file, cmd::menusave, QStringLiteral("&Save Listing"),
                                QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, &DisassemblerWindow::save_listing_command);
-    connect(m_named.add_action(file, QStringLiteral("menuprint"), QStringLiteral("&Print"),
+    connect(m_named.add_action(file, cmd::menuprint, QStringLiteral("&Print"),
                                QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, &DisassemblerWindow::print_command);
-    QMenu* tools = m_named.add_menu(QStringLiteral("menu2"), QStringLiteral("&Tools"));
-    connect(m_named.add_action(tools, QStringLiteral("menudisassemble"),
-                               QStringLiteral("&Disassemble"), QKeySequence(Qt::CTRL | Qt::Key_D)),
+    QMenu* tools = m_named.add_menu(cmd::menu2, QStringLiteral("&Tools"));
+    connect(m_named.add_action(tools, cmd::menudisassemble, QStringLiteral("&Disassemble"),
+                               QKeySequence(Qt::CTRL | Qt::Key_D)),
             &QAction::triggered, this, &DisassemblerWindow::disassemble_command);
-    QMenu* options = m_named.add_menu(QStringLiteral("menu3"), QStringLiteral("&Options"));
-    QAction* no_opcodes = m_named.add_action(options, QStringLiteral("menunoopcodes"),
-                                             QStringLiteral("Listing Without Opcodes"));
-    QAction* auto_load =
-        m_named.add_action(options, QStringLiteral("menuautoload"),
-                           QStringLiteral("Auto Load Program Loaded in the Simulator"));
+    QMenu* options = m_named.add_menu(cmd::menu3, QStringLiteral("&Options"));
+    QAction* no_opcodes =
+        m_named.add_action(options, cmd::menunoopcodes, QStringLiteral("Listing Without Opcodes"));
+    QAction* auto_load = m_named.add_action(
+        options, cmd::menuautoload, QStringLiteral("Auto Load Program Loaded in the Simulator"));
     for (QAction* a : {no_opcodes, auto_load}) a->setCheckable(true);
     connect(no_opcodes, &QAction::triggered, this, &DisassemblerWindow::toggle_no_opcodes);
     connect(auto_load, &QAction::triggered, this, &DisassemblerWindow::toggle_auto_load);
-    connect(m_named.add_action(nullptr, QStringLiteral("menudisassemble2"),
-                               QStringLiteral("Disassemble")),
+    connect(m_named.add_action(nullptr, cmd::menudisassemble2, QStringLiteral("Disassemble")),
             &QAction::triggered, this, &DisassemblerWindow::disassemble_command);
 }
 
 void DisassemblerWindow::set_menus_enabled(bool on)
 {
-    for (const char* name : {"menu1", "menu2", "menu3"})
+    for (const char* name : {cmd::menu1, cmd::menu2, cmd::menu3})
         menu(QString::fromLatin1(name))->menuAction()->setEnabled(on);
 }
 
@@ -163,7 +158,7 @@ void DisassemblerWindow::set_path(const QString& path)
 
 void DisassemblerWindow::remember_folder(const QString& path)
 {
-    m_ctx.options.last_path = folder_of(path);
+    m_ctx.options.last_path = platform::folder_of(path);
     m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
 }
 
@@ -187,10 +182,9 @@ void DisassemblerWindow::lay_out()
 void DisassemblerWindow::on_load()
 {
     const platform::SettingsStore& s = m_ctx.settings;
-    action(QStringLiteral("menunoopcodes"))
-        ->setChecked(s.get_setting("Listing Without Opcodes", "OFF") == "ON");
+    action(cmd::menunoopcodes)->setChecked(s.get_setting("Listing Without Opcodes", "OFF") == "ON");
     const bool auto_load = s.get_setting_long("Disassembler Auto Load", 1) != 0;
-    action(QStringLiteral("menuautoload"))->setChecked(auto_load);
+    action(cmd::menuautoload)->setChecked(auto_load);
     m_ctx.pacer.yield();
     const QString program = m_simulator_program ? m_simulator_program() : QString();
     if (!auto_load || program.isEmpty()) return;
@@ -300,7 +294,7 @@ void DisassemblerWindow::disassemble_command()
         m_progress2->setText(QString::fromStdString(line2));
         m_ctx.pacer.yield();
     };
-    const bool no_opcodes = action(QStringLiteral("menunoopcodes"))->isChecked();
+    const bool no_opcodes = action(cmd::menunoopcodes)->isChecked();
     const std::string text = disassemble_listing(
         *m_dis, no_opcodes ? ListingForm::source : ListingForm::listing, &progress);
     m_listing->setPlainText(platform::latin1(text));
@@ -313,7 +307,7 @@ void DisassemblerWindow::disassemble_command()
 
 void DisassemblerWindow::toggle_no_opcodes()
 {
-    const QAction* a = action(QStringLiteral("menunoopcodes"));   // checked by the click
+    const QAction* a = action(cmd::menunoopcodes);   // checked by the click
     m_ctx.settings.save_setting("Listing Without Opcodes", a->isChecked() ? "ON" : "OFF");
     // The shown listing always has the current form.
     if (!m_path->text().isEmpty()) disassemble_command();
@@ -321,7 +315,7 @@ void DisassemblerWindow::toggle_no_opcodes()
 
 void DisassemblerWindow::toggle_auto_load()
 {
-    const QAction* a = action(QStringLiteral("menuautoload"));
+    const QAction* a = action(cmd::menuautoload);
     m_ctx.settings.save_setting_long("Disassembler Auto Load", a->isChecked() ? 1 : 0);
 }
 
@@ -333,7 +327,7 @@ void DisassemblerWindow::save_listing_command()
                      platform::MsgStyle::information, this);
         return;
     }
-    const bool source = action(QStringLiteral("menunoopcodes"))->isChecked();
+    const bool source = action(cmd::menunoopcodes)->isChecked();
     const QString ext = source ? QStringLiteral(".asm") : QStringLiteral(".lst");
     const platform::FileChoice c =
         source ? m_ctx.dialogs.save_file(
@@ -378,7 +372,7 @@ void DisassemblerWindow::print_command()
         return;
     }
     const QString path = QDir::fromNativeSeparators(m_path->text());
-    const QString title = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString title = platform::name_of(path);
     QPrinter printer(QPrinter::HighResolution);
     if (!m_choose_printer || !m_choose_printer(printer)) return;   // cancelled: no word
     platform::print_text(printer, platform::printer_font(m_ctx.settings), title, text);
@@ -388,7 +382,7 @@ void DisassemblerWindow::center_frame()
 {
     QWidget* area = centralWidget();
     m_frame->adjustSize();
-    m_frame->move((area->width() - m_frame->width()) / 2, (area->height() - m_frame->height()) / 2);
+    m_frame->move(shell::centred(area->rect(), m_frame->size()));
 }
 
 void DisassemblerWindow::resizeEvent(QResizeEvent* event)

@@ -6,6 +6,8 @@
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 
+#include <algorithm>
+
 namespace editor {
 
 AutosaveOptions read_autosave_options(const platform::SettingsStore& store,
@@ -13,7 +15,8 @@ AutosaveOptions read_autosave_options(const platform::SettingsStore& store,
 {
     AutosaveOptions o;
     o.on = store.get_setting_long(keys.on, 1) == 1;
-    o.interval = store.get_setting_long(keys.interval, 10);
+    // A hand-edited value is kept within the range the question allows.
+    o.interval = std::clamp(store.get_setting_long(keys.interval, 10), 3, 30);
     o.copies = store.get_setting_long(keys.copies, 3);
     return o;
 }

@@ -23,7 +23,8 @@ struct AutosaveOptions {
     int interval = 10;
     int copies = 3;
 };
-// The stored values, not range-checked (defaults 1, 10 and 3); on only when 1.
+// The stored values (defaults 1, 10 and 3), the interval kept within 3-30 minutes;
+// on only when 1.
 AutosaveOptions read_autosave_options(const platform::SettingsStore& store,
                                       const AutosaveKeys& keys);
 // The "Auto Save" command: switches the autosave and, when it is now on, asks the

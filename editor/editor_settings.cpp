@@ -203,6 +203,8 @@ platform::EditorPaneSettings c_pane_settings(const EditorSettings& s)
     p.tab_size = s.c_tab_size;
     p.scroll_wheel_step = s.c_wheel_step;
     p.undo_levels = s.c_undo_levels;
+    p.auto_case = s.c_auto_case;
+    p.auto_format = s.c_auto_format;
     return p;
 }
 

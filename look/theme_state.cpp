@@ -8,7 +8,7 @@ namespace look {
 ThemeState load_color_theme(const platform::SettingsStore& store)
 {
     ThemeState s;
-    s.theme_name = current_theme_name(store.get_setting("Color Theme", default_theme_name));
+    s.theme_name = store.get_setting("Color Theme", default_theme_name);
     // A border style other than none or single draws nothing sensible: any number
     // but 0 counts as a border, and a text without a number as none.
     s.theme_border = platform::rounded_int(

@@ -26,9 +26,8 @@ struct ThemeState {
     bool known() const { return theme->name == theme_name; }
 };
 
-// Reads both settings (writing their defaults when missing). A name stored by an
-// earlier version reads as the theme's present name; an empty or unknown name gives
-// the "Original Lite" colours. A border is its setting's leading number, rounded:
+// Reads both settings (writing their defaults when missing). An empty or unknown
+// name gives the "Original Lite" colours. A border is its setting's leading number, rounded:
 // 0 is no border and any other number a border.
 ThemeState load_color_theme(const platform::SettingsStore& store);
 

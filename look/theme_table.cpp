@@ -1,7 +1,6 @@
 #include "look/theme_table.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace look {
 
@@ -152,16 +151,6 @@ const Theme* find_theme(std::string_view name)
     const auto it = std::find_if(themes.begin(), themes.end(),
                                  [name](const Theme& t) { return t.name == name; });
     return it == themes.end() ? nullptr : &*it;
-}
-
-std::string_view current_theme_name(std::string_view stored_name)
-{
-    // Themes once named after other products: same colours, names of our own.
-    static constexpr std::pair<std::string_view, std::string_view> renamed[] = {
-        {"Winamp New", "Player New"}, {"Winamp Old", "Player Old"}, {"Powerpuff!", "Candy Pop!"}};
-    for (const auto& [old_name, new_name] : renamed)
-        if (stored_name == old_name) return new_name;
-    return stored_name;
 }
 
 }   // namespace look

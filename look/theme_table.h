@@ -56,8 +56,4 @@ inline constexpr std::string_view default_theme_name = "Original Lite";
 // Exact comparison, case and blanks significant; none for an unknown name.
 const Theme* find_theme(std::string_view name);
 
-// Names stored by earlier versions read as the themes' present names; any other
-// name is returned as it is.
-std::string_view current_theme_name(std::string_view stored_name);
-
 }   // namespace look

@@ -24,6 +24,8 @@ public:
     virtual Answer message_box(const QString& text, MsgStyle style) = 0;
     // The input box: the entered text, or the empty text on Cancel or when refused.
     virtual QString input_box(const QString& prompt, const QString& default_text) = 0;
+    // The same box for a secret: what is typed shows as bullets; no default text.
+    virtual QString password_box(const QString& prompt) = 0;
     // True when the last input box was left with Cancel.
     virtual bool input_cancelled() const = 0;
     // True while one of the two boxes is open.

@@ -32,6 +32,41 @@ QString print_line_text(const QString& line, const PrintMetrics& m)
     return t;
 }
 
+std::vector<QString> wrap_print_line(const QString& line, const PrintMetrics& m)
+{
+    const double room = m.page_width_mm - 2 * print_margin_mm;
+    auto fits = [&](const QString& s) { return !m.text_width_mm || m.text_width_mm(s) <= room; };
+    QString rest = expand_tabs(line);
+    std::vector<QString> pieces;
+    while (!fits(rest)) {
+        if (rest.size() <= 1) break;   // a page narrower than one letter
+        // The longest start that fits, found by halving (the font may not be fixed-pitch);
+        // at least one character, so a page narrower than a letter still moves on.
+        qsizetype lo = 1;
+        qsizetype hi = rest.size() - 1;
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (fits(rest.left(mid))) lo = mid;
+            else hi = mid - 1;
+        }
+        qsizetype end = lo;   // cut inside a word unless a blank ends a word earlier
+        qsizetype next = lo;
+        if (rest[lo] == QLatin1Char(' ')) {
+            end = lo;
+        } else {
+            const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), lo - 1);
+            if (blank > 0) end = next = blank;
+        }
+        while (end > 0 && rest[end - 1] == QLatin1Char(' ')) --end;
+        while (next < rest.size() && rest[next] == QLatin1Char(' ')) ++next;
+        if (end == 0) end = next = lo;   // only blanks before the break: cut there
+        pieces.push_back(rest.left(end));
+        rest = rest.mid(next);
+    }
+    if (pieces.empty() || !rest.isEmpty()) pieces.push_back(rest);
+    return pieces;
+}
+
 std::vector<QString> split_print_lines(const QString& text)
 {
     std::vector<QString> lines;
@@ -74,9 +109,11 @@ std::vector<PrintPage> lay_out_print(const QString& title, const QString& text, 
         };
         new_page(1);
         for (const QString& line : lines) {
-            if (y > bottom) new_page(pages.back().number + 1);
-            pages.back().lines.push_back(print_line_text(line, m));
-            y += line_height;
+            for (QString& piece : wrap_print_line(line, m)) {
+                if (y > bottom) new_page(pages.back().number + 1);
+                pages.back().lines.push_back(std::move(piece));
+                y += line_height;
+            }
         }
     }
     return pages;

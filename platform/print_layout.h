@@ -32,12 +32,19 @@ QString expand_tabs(const QString& line);
 // margins to its first floor(length * room / width) characters.
 QString print_line_text(const QString& line, const PrintMetrics& m);
 
+// Expands the tabs, then breaks a line printed wider than the space between the
+// margins into pieces that fit: at the last blank that fits (the blanks at a
+// break are dropped), or inside a word that is wider than the space by itself.
+// A line that fits, the empty line included, is one piece.
+std::vector<QString> wrap_print_line(const QString& line, const PrintMetrics& m);
+
 // The lines of a text, split at CR LF (a lone LF counts as one too). An empty
 // text has none; a last line without a line end is kept.
 std::vector<QString> split_print_lines(const QString& text);
 
 // Every page of every copy (a copy count below 1 prints one). A copy always holds
 // at least one page; a page break happens only before a line, never after the last.
+// Text lines are wrapped (wrap_print_line); the header line is cut.
 std::vector<PrintPage> lay_out_print(const QString& title, const QString& text, int copies,
                                      const PrintMetrics& m);
 

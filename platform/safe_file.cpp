@@ -1,14 +1,20 @@
 #include "platform/safe_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <system_error>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+constexpr std::string_view temporary_mark = ".corvantis-save-";
+constexpr std::size_t temporary_random = 6;   // mkstemp's XXXXXX
 
 bool write_all(int fd, std::string_view bytes)
 {
@@ -30,18 +36,66 @@ std::filesystem::path final_target(const std::filesystem::path& target)
     return ec ? target : resolved;
 }
 
+bool fail(std::string* why, std::string text)
+{
+    if (why) *why = std::move(text);
+    return false;
+}
+
+std::string system_reason(int error)
+{
+    return std::strerror(error);
+}
+
+// Leftovers of earlier saves of this file that were killed before the rename.
+// The program runs once at a time, so no other save of ours can own them.
+void remove_stale_temporaries(const std::filesystem::path& path)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const std::string name = path.filename().string();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* e = ::readdir(dir)) {
+        if (!is_save_temporary_of(e->d_name, name)) continue;
+        const std::filesystem::path p = folder / e->d_name;
+        struct stat st {};
+        // Never a link or anything a user made in its place: only our own files.
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(p.c_str());
+    }
+    ::closedir(dir);
+}
+
 }   // namespace
 
-bool write_file_safely(const std::filesystem::path& target, std::string_view bytes)
+bool is_save_temporary_of(std::string_view entry, std::string_view name)
+{
+    if (entry.size() != name.size() + temporary_mark.size() + temporary_random) return false;
+    if (entry.substr(0, name.size()) != name) return false;
+    if (entry.substr(name.size(), temporary_mark.size()) != temporary_mark) return false;
+    for (const char c : entry.substr(name.size() + temporary_mark.size())) {
+        const bool alnum =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
+                       std::string* why)
 {
     const std::filesystem::path path = final_target(target);
-    std::string name = path.string() + ".XXXXXX";
+    struct stat old {};
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return fail(why, path.string() + " is not a regular file; it was not written.");
+    remove_stale_temporaries(path);
+    std::string name = path.string() + std::string(temporary_mark) + "XXXXXX";
     const int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
+    if (fd < 0) return fail(why, path.string() + ": " + system_reason(errno));
     // mkstemp makes 0600: a replaced file keeps its own mode, a new one gets
     // the usual mode under the umask.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
+    if (exists) {
         ::fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
@@ -51,14 +105,15 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
     // No fsync: the write and close errors are what a full or failing disk
     // reports, and waiting for the disk on every save would be felt.
     const bool written = write_all(fd, bytes);
+    int error = written ? 0 : (errno != 0 ? errno : EIO);
     const bool closed = ::close(fd) == 0;
-    std::error_code ec;
+    if (written && !closed) error = errno;
     if (written && closed) {
-        std::filesystem::rename(name, path, ec);
-        if (!ec) return true;
+        if (::rename(name.c_str(), path.c_str()) == 0) return true;
+        error = errno;
     }
-    std::filesystem::remove(name, ec);
-    return false;
+    ::unlink(name.c_str());
+    return fail(why, path.string() + ": " + system_reason(error));
 }
 
 }   // namespace platform

@@ -1,15 +1,27 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace platform {
 
-// Writes bytes to a uniquely named temporary file in the target's folder and
-// renames it over the target once the data is written and the file closed
-// without error. On any failure the temporary file is removed, the old file
-// stays as it was and the value is false. A link is followed, so the file it
-// names is replaced and the link is kept.
-bool write_file_safely(const std::filesystem::path& target, std::string_view bytes);
+// Writes bytes to a temporary file in the target's folder and renames it over
+// the target once the data is written and the file closed without error. On
+// any failure the temporary file is removed, the old file stays as it was and
+// the value is false; `why`, when given, receives the reason for the user.
+//
+// Only regular files are written: a link is followed and the file it names is
+// replaced (the link is kept) when that is a regular file or missing; a target
+// that is anything else (a device, a FIFO, a folder) is refused untouched.
+//
+// The temporary file is named "<name>.corvantis-save-XXXXXX", so a save killed
+// half-way leaves a file a user can tell apart; the next save of the same file
+// removes such leftovers.
+bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
+                       std::string* why = nullptr);
+
+// The leftover-name test: "<name>.corvantis-save-" and six letters or digits.
+bool is_save_temporary_of(std::string_view entry, std::string_view name);
 
 }   // namespace platform

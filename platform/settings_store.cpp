@@ -1,14 +1,22 @@
 #include "platform/settings_store.h"
 
 #include "platform/app_paths.h"
-#include "platform/latin1.h"
+#include "platform/safe_file.h"
+#include "platform/settings_ini.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <optional>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -35,7 +43,7 @@ QString escaped(std::string_view name)
 std::string unescaped(const QString& key)
 {
     if (key == QStringLiteral("%")) return {};
-    const std::string s = key.toLatin1().toStdString();
+    const std::string s = platform::latin1_bytes(key);
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s.compare(i, 3, "%25") == 0) {
@@ -63,83 +71,247 @@ QString number_key(std::string_view name)
     return escaped(name.substr(0, slash)) + '/' + escaped(name.substr(slash + 1));
 }
 
-// A value written by hand may read as a list; its parts are joined back.
-std::string stored_text(const QVariant& v)
+std::optional<std::int32_t> stored_number(const std::string& s)
 {
-    if (v.userType() == QMetaType::QStringList)
-        return v.toStringList().join(QStringLiteral(", ")).toLatin1().toStdString();
-    return v.toString().toLatin1().toStdString();
-}
-
-std::optional<std::int32_t> stored_number(const QVariant& v)
-{
-    const std::string s = stored_text(v);
     std::int32_t n = 0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), n);
     if (error != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
     return n;
 }
 
+struct Identity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const Identity& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+               && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+Identity identity_of(const struct stat& st)
+{
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+Identity identity_of(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return identity_of(st);
+}
+
+std::string reason(int error)
+{
+    return std::strerror(error);
+}
+
 }   // namespace
+
+struct SettingsStore::State {
+    bool loaded = false;
+    IniDocument doc = *IniDocument::parse({});
+    Identity seen;              // the file as last read or written
+    bool memory_only = false;   // the file is left alone: not regular, or not readable
+    bool dirty = false;         // changes not written yet
+    int batch = 0;
+    bool told_write = false;
+    std::vector<std::string> notices;   // waiting for a sink
+    std::function<void(const std::string&)> sink;
+};
 
 SettingsStore::SettingsStore() : SettingsStore(settings_file_path()) {}
 
-SettingsStore::SettingsStore(QString file_path) : m_file_path(std::move(file_path)) {}
+SettingsStore::SettingsStore(QString file_path)
+    : m_file_path(std::move(file_path)), m_state(std::make_unique<State>())
+{
+}
+
+SettingsStore::SettingsStore(SettingsStore&&) noexcept = default;
+
+SettingsStore::~SettingsStore()
+{
+    if (m_state) flush();
+}
+
+SettingsStore::State& SettingsStore::state() const
+{
+    State& s = *m_state;
+    const std::string path = QFile::encodeName(m_file_path).toStdString();
+    if (s.loaded && (s.dirty || s.memory_only)) return s;
+    if (s.loaded && identity_of(path) == s.seen) return s;
+    s.loaded = true;
+    s.doc = *IniDocument::parse({});
+    s.seen = {};
+    std::vector<std::string> told;
+    const QString shown = QDir::toNativeSeparators(m_file_path);
+    auto leave_alone = [&](const QString& why) {
+        s.memory_only = true;
+        told.push_back((QStringLiteral("The settings file %1 %2. The program runs on its default "
+                                       "settings and does not save them.")
+                            .arg(shown, why))
+                           .toStdString());
+    };
+    // Non-blocking, so a FIFO in the file's place cannot stop the start-up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            leave_alone(
+                QStringLiteral("cannot be read (%1)").arg(QString::fromStdString(reason(errno))));
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        leave_alone(QStringLiteral("is not a regular file"));
+    } else {
+        std::string bytes;
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+        const int error = n < 0 ? errno : 0;
+        ::close(fd);
+        if (error != 0) {
+            leave_alone(
+                QStringLiteral("cannot be read (%1)").arg(QString::fromStdString(reason(error))));
+        } else if (auto doc = IniDocument::parse(std::move(bytes))) {
+            s.doc = std::move(*doc);
+            s.seen = identity_of(st);
+        } else {
+            // Kept aside before any default is written over it.
+            QString aside = m_file_path + QStringLiteral(".unreadable");
+            for (int i = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++i)
+                aside = m_file_path + QStringLiteral(".%1.unreadable").arg(i);
+            if (::rename(path.c_str(), QFile::encodeName(aside).constData()) == 0) {
+                told.push_back((QStringLiteral("The settings file %1 could not be read as settings "
+                                               "and was kept as %2. The program starts on its "
+                                               "default settings.")
+                                    .arg(shown, QDir::toNativeSeparators(aside)))
+                                   .toStdString());
+            } else {
+                leave_alone(QStringLiteral("could not be read as settings nor kept aside (%1)")
+                                .arg(QString::fromStdString(reason(errno))));
+            }
+        }
+    }
+    for (std::string& t : told) notice(std::move(t));
+    return s;
+}
+
+void SettingsStore::changed() const
+{
+    m_state->dirty = true;
+    if (m_state->batch == 0) flush();
+}
+
+void SettingsStore::flush() const
+{
+    State& s = *m_state;
+    if (!s.dirty || s.memory_only) return;
+    QDir().mkpath(QFileInfo(m_file_path).absolutePath());
+    const std::string path = QFile::encodeName(m_file_path).toStdString();
+    std::string why;
+    if (write_file_safely(path, s.doc.bytes(), &why)) {
+        s.dirty = false;
+        s.seen = identity_of(path);
+        return;
+    }
+    // Kept in memory; a later change tries again.
+    if (s.told_write) return;
+    s.told_write = true;
+    notice("The settings could not be saved: " + why + " They are kept until the program ends.");
+}
+
+void SettingsStore::notice(std::string text) const
+{
+    if (m_state->sink) m_state->sink(text);
+    else m_state->notices.push_back(std::move(text));
+}
+
+void SettingsStore::set_notice_sink(std::function<void(const std::string&)> sink) const
+{
+    m_state->sink = std::move(sink);
+    std::vector<std::string> waiting;
+    waiting.swap(m_state->notices);
+    for (std::string& t : waiting) notice(std::move(t));
+}
+
+SettingsStore::Batch::Batch(const SettingsStore& store) : m_store(store)
+{
+    ++m_store.m_state->batch;
+}
+
+SettingsStore::Batch::~Batch()
+{
+    if (--m_store.m_state->batch == 0) m_store.flush();
+}
 
 std::string SettingsStore::get_setting(std::string_view name, std::string_view default_text) const
 {
-    QSettings settings(m_file_path, QSettings::IniFormat);
+    State& s = state();
     const QString key = escaped(name);
-    const QVariant v = settings.value(key);
-    if (v.isValid()) return stored_text(v);
-    settings.setValue(key, latin1(default_text));
+    if (std::optional<std::string> v = s.doc.value(key)) return *v;
+    s.doc.set(key, std::string(default_text));
+    changed();
     return std::string(default_text);
 }
 
 std::int32_t SettingsStore::get_setting_long(std::string_view name,
                                              std::int32_t default_value) const
 {
-    QSettings settings(m_file_path, QSettings::IniFormat);
+    State& s = state();
     const QString key = number_key(name);
-    if (const auto n = stored_number(settings.value(key))) return *n;
-    settings.setValue(key, default_value);
+    if (const std::optional<std::string> v = s.doc.value(key))
+        if (const auto n = stored_number(*v)) return *n;
+    s.doc.set(key, std::to_string(default_value));
+    changed();
     return default_value;
 }
 
 void SettingsStore::save_setting(std::string_view name, std::string_view text) const
 {
-    QSettings settings(m_file_path, QSettings::IniFormat);
-    settings.setValue(escaped(name), latin1(text));
+    State& s = state();
+    const QString key = escaped(name);
+    if (s.doc.value(key) == text) return;   // the stored line stays as it is
+    s.doc.set(key, std::string(text));
+    changed();
 }
 
 void SettingsStore::save_setting_long(std::string_view name, std::int32_t value) const
 {
-    QSettings settings(m_file_path, QSettings::IniFormat);
-    settings.setValue(number_key(name), value);
+    State& s = state();
+    const QString key = number_key(name);
+    const std::string text = std::to_string(value);
+    if (s.doc.value(key) == text) return;
+    s.doc.set(key, text);
+    changed();
 }
 
-std::string SettingsStore::list_settings() const
+std::string SettingsStore::list_settings(std::span<const std::string_view> left_out) const
 {
-    QSettings settings(m_file_path, QSettings::IniFormat);
+    const State& s = state();
     std::string out;
     int index = 0;
-    for (const QString& key : settings.childKeys()) {
-        out += std::to_string(index++) + '\t' + unescaped(key) + '\t'
-               + stored_text(settings.value(key)) + "\r\n";
+    for (const QString& key : s.doc.main_keys()) {
+        const std::string name = unescaped(key);
+        if (std::find(left_out.begin(), left_out.end(), name) != left_out.end()) continue;
+        out += std::to_string(index++) + '\t' + name + '\t' + *s.doc.value(key) + "\r\n";
     }
     return out;
 }
 
 int SettingsStore::delete_settings() const
 {
-    if (!QFileInfo::exists(m_file_path)) return 2;
-    {
-        // Empties what this process holds of the file too, before the file goes.
-        QSettings settings(m_file_path, QSettings::IniFormat);
-        settings.clear();
-        settings.sync();
-    }
-    return QFile::remove(m_file_path) ? 0 : 2;
+    State& s = state();
+    s.doc = *IniDocument::parse({});
+    s.dirty = false;
+    if (s.memory_only || !QFileInfo::exists(m_file_path)) return 2;
+    const bool removed = QFile::remove(m_file_path);
+    s.seen = identity_of(QFile::encodeName(m_file_path).toStdString());
+    return removed ? 0 : 2;
 }
 
 }   // namespace platform

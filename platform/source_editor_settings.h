@@ -36,6 +36,10 @@ struct EditorPaneSettings {
     int tab_size = 8;
     int scroll_wheel_step = 10;
     int undo_levels = 10;
+    // Typing: a finished keyword takes the keyword list's spelling; a finished line
+    // (Enter) is coloured again as Format Text colours it.
+    bool auto_case = false;
+    bool auto_format = false;
     std::optional<int> string_color;
     std::optional<int> keyword_user_color;
     std::optional<int> asm_color;

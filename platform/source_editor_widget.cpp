@@ -1,8 +1,10 @@
 #include "platform/source_editor_widget.h"
 
-#include "platform/source_tokens.h"
+#include "platform/latin1.h"
+#include "platform/source_editor_widget_lexer.h"
 
-#include <Qsci/qscilexercustom.h>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <QContextMenuEvent>
 #include <QFont>
 #include <QFontInfo>
@@ -14,130 +16,6 @@
 #include <algorithm>
 
 namespace platform {
-
-// Colours assembler or BASIC lines: keywords, comments, numbers, strings and a
-// BASIC source's assembler lines.
-class SourceLexer : public QsciLexerCustom {
-public:
-    SourceLexer(QObject* parent, bool basic)
-        : QsciLexerCustom(parent), keywords(!basic), m_basic(basic)
-    {
-    }
-
-    const char* language() const override { return m_basic ? "BASIC" : "Assembler"; }
-    QString description(int style) const override
-    {
-        switch (style) {
-        case 0: return QStringLiteral("Text");
-        case 1: return QStringLiteral("Keyword");
-        case 2: return QStringLiteral("Comment");
-        case 3: return QStringLiteral("Number");
-        case 4: return QStringLiteral("String");
-        case 5: return QStringLiteral("Assembler");
-        default: return {};
-        }
-    }
-
-    void styleText(int start, int end) override
-    {
-        QsciScintilla* ed = editor();
-        if (!ed || end <= start) return;
-        const long from = line_start(ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start));
-        const long to = std::min<long>(end, ed->SendScintilla(QsciScintilla::SCI_GETLENGTH));
-        if (to <= from) return;
-        forget_plain_from(from);
-        // A long stretch before the screen (a listing shown at its end) keeps the
-        // styles it has and is styled properly once it scrolls into view.
-        long real_from = from;
-        if (to - from > eager_limit) {
-            const long first = ed->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
-            real_from = std::max(from, line_start(std::max(0L, first - 2)));
-        }
-        if (real_from > from) m_plain.push_back({from, real_from});
-        style_range(real_from, to);
-    }
-
-    // Styles properly what of the skipped stretches is now on screen.
-    void restyle_visible()
-    {
-        QsciScintilla* ed = editor();
-        if (!ed || m_plain.empty()) return;
-        const long first = ed->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
-        const long count = ed->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
-        const long vs = line_start(std::max(0L, first - 2));
-        const long ve = line_start(first + count + 2);
-        long lowest = -1;
-        for (const auto& [p0, p1] : m_plain)
-            if (p0 < ve && p1 > vs) {
-                const long a = std::max(p0, vs);
-                if (lowest < 0 || a < lowest) lowest = a;
-            }
-        if (lowest < 0) return;
-        const long b = std::min(ve, ed->SendScintilla(QsciScintilla::SCI_GETLENGTH));
-        forget_plain_from(lowest);
-        style_range(lowest, b);   // what lies after it is styled again when shown
-    }
-
-    // Text changed at pos: everything after it is styled again anyway.
-    void text_changed(long pos)
-    {
-        forget_plain_from(
-            line_start(editor()->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos)));
-    }
-
-    KeywordSet keywords;
-    bool basic() const { return m_basic; }
-
-private:
-    static constexpr long eager_limit = 256 * 1024;
-
-    long line_start(long line) const
-    {
-        const long p = editor()->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
-        return p < 0 ? editor()->SendScintilla(QsciScintilla::SCI_GETLENGTH) : p;
-    }
-
-    void forget_plain_from(long pos)
-    {
-        for (auto& r : m_plain) r.second = std::min(r.second, pos);
-        std::erase_if(m_plain, [](const auto& r) { return r.second <= r.first; });
-    }
-
-    // One style byte per text byte, handed over in one message.
-    void style_range(long from, long to)
-    {
-        QsciScintilla* ed = editor();
-        if (to <= from) return;
-        const char* p = reinterpret_cast<const char*>(ed->SendScintilla(
-            QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
-        if (!p) return;
-        const std::string_view text(p, static_cast<std::size_t>(to - from));
-        m_styles.assign(text.size(), '\0');
-        std::size_t at = 0;
-        while (at < text.size()) {
-            std::size_t e = at;
-            while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
-            if (m_basic) style_basic_line(text.substr(at, e - at), keywords, m_runs);
-            else style_asm_line(text.substr(at, e - at), keywords, m_runs);
-            for (const StyledRun& r : m_runs)
-                std::fill_n(
-                    m_styles.begin()
-                        + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.start)),
-                    r.length, static_cast<char>(r.style));
-            if (e < text.size() && text[e] == '\r') ++e;
-            if (e < text.size() && text[e] == '\n') ++e;
-            at = std::max(e, at + 1);
-        }
-        startStyling(static_cast<int>(from));
-        ed->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX,
-                          static_cast<unsigned long>(m_styles.size()), m_styles.data());
-    }
-
-    std::vector<StyledRun> m_runs;
-    std::string m_styles;
-    std::vector<std::pair<long, long>> m_plain;   // skipped, before the end of styling
-    bool m_basic = false;
-};
 
 namespace {
 
@@ -177,6 +55,10 @@ const QColor number_colour(0, 128, 128);
 const QColor asm_line_colour(128, 0, 128);
 constexpr int last_style = 5;
 
+// Keys the editor windows' menus use that the control binds to commands of its own
+// (Ctrl+D duplicated the line instead of running Definition).
+constexpr QKeyCombination keys_left_to_menus[] = {Qt::CTRL | Qt::Key_D};
+
 }   // namespace
 
 SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
@@ -204,8 +86,12 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
                 if (type & SC_MOD_CONTAINER) container_step(token, type);
             });
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
-        if (ch == '\n') emit new_line();
+        // The word as typed is what the keyword event reports; its case is set after.
         if (ch == ' ') word_ended();
+        if (ch == '\n') line_finished();
+        else if (ch != '\r' && ends_word(static_cast<char>(ch)))
+            auto_case(SendScintilla(SCI_GETCURRENTPOS) - 1);
+        if (ch == '\n') emit new_line();
     });
     connect(
         this, &QsciScintilla::marginClicked, this,
@@ -214,9 +100,20 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
         this, &QsciScintilla::marginRightClicked, this,
         [this](int margin, int line, Qt::KeyboardModifiers) { margin_clicked(margin, line, 2); });
     apply_settings(m_settings);
+    leave_menu_keys();
 }
 
 SourceEditor::~SourceEditor() = default;
+
+void SourceEditor::leave_menu_keys()
+{
+    // A key the control binds reaches it before any menu item of its window.
+    for (QsciCommand* c : standardCommands()->commands())
+        for (const QKeyCombination k : keys_left_to_menus) {
+            if (c->key() == k.toCombined()) c->setKey(0);
+            if (c->alternateKey() == k.toCombined()) c->setAlternateKey(0);
+        }
+}
 
 void SourceEditor::define_markers()
 {
@@ -386,7 +283,7 @@ void SourceEditor::finish_setup()
 
 void SourceEditor::keyword_add(const QString& word)
 {
-    if (m_lexer) m_lexer->keywords.add(word.toLatin1().toStdString());
+    if (m_lexer) m_lexer->keywords.add(platform::latin1_bytes(word));
 }
 
 int SourceEditor::keyword_count() const
@@ -458,6 +355,7 @@ void SourceEditor::keeping_marks(long from, long to, const std::function<void()>
     const int first = line_of(from), last = line_of(to);
     const int lines_before = lines();
     const bool recorded = SendScintilla(SCI_GETUNDOCOLLECTION) != 0;
+    const bool was_saved = SendScintilla(SCI_GETMODIFY) == 0;
     const auto step = static_cast<long>(m_mark_steps.size());
     if (recorded) m_mark_steps.push_back({before, before});
     beginUndoAction();
@@ -480,6 +378,11 @@ void SourceEditor::keeping_marks(long from, long to, const std::function<void()>
         SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * step + 1), 0L);
     }
     endUndoAction();
+    // The marks' first undo record leaves the save point before the text changes,
+    // and the control sends no notice for a record: its "modified" flag would stay
+    // off through this change and every one after it, as a text change sends the
+    // notice only when it leaves the save point itself.
+    if (was_saved && SendScintilla(SCI_GETMODIFY) != 0 && !isModified()) emit SCN_SAVEPOINTLEFT();
 }
 
 void SourceEditor::container_step(int token, int modification)
@@ -772,6 +675,51 @@ QString SourceEditor::word_at_caret() const
     return wordAtLineIndex(line, index);
 }
 
+bool SourceEditor::ends_word(char c)
+{
+    return c == ' ' || c == '\t' || c == '(' || c == ')' || c == ',' || c == '=' || c == '\r'
+           || c == '\n';
+}
+
+void SourceEditor::auto_case(long end)
+{
+    if (!m_lexer || !m_settings.auto_case) return;
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, end);
+    const long line_start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    long from = end;
+    while (from > line_start
+           && !ends_word(static_cast<char>(SendScintilla(SCI_GETCHARAT, from - 1))))
+        --from;
+    if (from == end) return;
+    QByteArray text;
+    for (long p = line_start; p < end; ++p)
+        text.append(static_cast<char>(SendScintilla(SCI_GETCHARAT, p)));
+    const std::string word(text.constData() + (from - line_start),
+                           static_cast<std::size_t>(end - from));
+    const std::string spelled = m_lexer->keywords.spelling(word);
+    if (spelled.empty() || spelled == word) return;
+    // Words in a comment, a string or an assembler line keep their case.
+    std::vector<StyledRun> runs;
+    style_basic_line(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                     m_lexer->keywords, runs);
+    for (const StyledRun& r : runs)
+        if (r.start <= from - line_start && from - line_start < r.start + r.length
+            && r.style != AsmStyle::text && r.style != AsmStyle::keyword)
+            return;
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), end);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(spelled.size()), spelled.c_str());
+}
+
+void SourceEditor::line_finished()
+{
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)) - 1;
+    if (line < 0) return;
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    auto_case(end);
+    if (m_settings.auto_format)
+        recolor(static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, line)), static_cast<int>(end));
+}
+
 void SourceEditor::word_ended()
 {
     if (!m_lexer) return;
@@ -835,8 +783,12 @@ void SourceEditor::update_line_number_width()
 
 void SourceEditor::mousePressEvent(QMouseEvent* e)
 {
-    emit mouse_down(button_code(e->button()), shift_code(e->modifiers()),
-                    static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+    // A click in the margins is the margins' own event (a mark, a line), not the text's.
+    int margins_width = 0;
+    for (int m = 0; m < margins(); ++m) margins_width += marginWidth(m);
+    if (e->position().x() >= margins_width)
+        emit mouse_down(button_code(e->button()), shift_code(e->modifiers()),
+                        static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
     QsciScintilla::mousePressEvent(e);
 }
 

@@ -145,7 +145,7 @@ public:
 
 signals:
     void mouse_move(int button, int shift, int x, int y);
-    void mouse_down(int button, int shift, int x, int y);
+    void mouse_down(int button, int shift, int x, int y);   // in the text, not the margins
     void mouse_up(int button, int shift, int x, int y);
     void new_line();
     // A word of the keyword set was ended by a blank; the word as typed.
@@ -185,6 +185,12 @@ private:
 
     void place_navigate_button();
     void word_ended();
+    static bool ends_word(char c);
+    // With "auto case" on, the word ending at `end` takes its keyword's spelling.
+    void auto_case(long end);
+    // Enter typed: the line just ended is finished (its last word, its colours).
+    void line_finished();
+    void leave_menu_keys();
 
     // The marks before and after each marks-keeping change still in the undo history.
     std::vector<std::pair<SourceMarks, SourceMarks>> m_mark_steps;

@@ -64,9 +64,17 @@ bool is_basic_word(char c)
 void KeywordSet::add(std::string_view word)
 {
     std::string u(word);
-    if (m_ignore_case)
-        for (char& c : u) c = text::ascii_upper(c);
-    m_words.insert(std::move(u));
+    for (char& c : u) c = text::ascii_upper(c);
+    m_spellings.emplace(u, std::string(word));
+    m_words.insert(m_ignore_case ? std::move(u) : std::string(word));
+}
+
+std::string KeywordSet::spelling(std::string_view word) const
+{
+    std::string u(word);
+    for (char& c : u) c = text::ascii_upper(c);
+    const auto it = m_spellings.find(u);
+    return it == m_spellings.end() ? std::string() : it->second;
 }
 
 bool KeywordSet::contains(std::string_view word) const

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -31,12 +32,20 @@ class KeywordSet {
 public:
     explicit KeywordSet(bool ignore_case = true) : m_ignore_case(ignore_case) {}
     void add(std::string_view word);
-    void clear() { m_words.clear(); }
+    void clear()
+    {
+        m_words.clear();
+        m_spellings.clear();
+    }
     bool contains(std::string_view word) const;
+    // The word as the list spells it, its letter case aside (the first one added
+    // of words that differ only in case); empty when it is none of them.
+    std::string spelling(std::string_view word) const;
     std::size_t size() const { return m_words.size(); }
 
 private:
-    std::unordered_set<std::string> m_words;   // upper case unless exact
+    std::unordered_set<std::string> m_words;                    // upper case unless exact
+    std::unordered_map<std::string, std::string> m_spellings;   // upper case -> as added
     bool m_ignore_case = true;
 };
 

@@ -56,14 +56,15 @@ struct Services {
     // What IN and OUT call in the devices, terminals, prompt and modules; while none
     // has joined, the instructions read and write the port array alone.
     PortRoutes ports;
-    // The Tools menu's windows by item name ("menueditor" ...): an item shows only
-    // once its window has joined.
+    // The Tools menu's windows by item name (`cmd::menueditor` ...): an item shows
+    // only once its window has joined.
     std::function<void(const QString& item, std::function<void()> show)> add_tool;
-    // Dialogs and windows other parts bring to main-window items ("menuresize",
-    // "menushortcuts", "menuautostart", "menueditorsetup", "menucolors", "menumainfont",
-    // the Help items "menuhelptopics", "menubasiccompilerreferencemanual",
-    // "menuexternalmodulesmanual", "menuupdates", "menubugreport", and
-    // "cmd_quillmarn_panel"): an item shows only once its dialog is here.
+    // Dialogs and windows other parts bring to main-window items (`cmd::menuresize`,
+    // `menushortcuts`, `menuautostart`, `menueditorsetup`, `menucolors`, `menumainfont`,
+    // the Help items `menuhelptopics`, `menubasiccompilerreferencemanual`,
+    // `menuexternalmodulesmanual`, `menuupdates`, `menubugreport`, and
+    // `cmd_quillmarn_panel`, all in shell/command_ids.h): an item shows only once its
+    // dialog is here.
     std::map<QString, std::function<void()>> dialogs_by_item;
     // "Show ASCII Characters" changed: the open memory editors load again.
     std::function<void()> show_ascii_changed;

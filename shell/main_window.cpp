@@ -3,9 +3,11 @@
 #include "core/interrupts.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "shell/box_text.h"
 #include "shell/boxes/select_option_dialog.h"
+#include "shell/command_ids.h"
 #include "shell/info_text.h"
 #include "shell/register_edit.h"
 #include "shell/register_panel_widget.h"
@@ -86,7 +88,7 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
                        "padding: 2px 6px; }"));
     m_developer->hide();
     connect(m_developer, &QPushButton::clicked, this, [this] {
-        if (const auto open = joined_dialog(QStringLiteral("cmd_quillmarn_panel"))) open();
+        if (const auto open = joined_dialog(cmd::cmd_quillmarn_panel)) open();
     });
     layout->addWidget(m_developer, 0, Qt::AlignLeft);
     layout->addStretch();
@@ -134,11 +136,6 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     rows.push_back({{m_program, m_program2}, ThemeColor::value_back, ThemeColor::value_fore});
     m_look.set_theme(std::move(rows));
     m_look.set_scale(look::ScaleGroup::main, look::ScaleMode::main_window);
-    // The menus keep the desktop's colours whatever the theme.
-    QPalette menus = menuBar()->palette();
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
-        menus.setColor(role, QApplication::palette().color(role));
-    menuBar()->setPalette(menus);
     m_tips_timer.setInterval(1000);
     connect(&m_tips_timer, &QTimer::timeout, this, &MainWindow::tips_tick);
     m_end_timer.setSingleShot(true);
@@ -157,47 +154,45 @@ MainWindow::~MainWindow()
 void MainWindow::build_menus()
 {
     QMenuBar* bar = menuBar();
-    QMenu* file = m_named.add_menu(QStringLiteral("menu1"), QStringLiteral("&File"));
-    connect(m_named.add_action(file, QStringLiteral("menuclear"), QStringLiteral("&Clear Memory"),
+    QMenu* file = m_named.add_menu(cmd::menu1, QStringLiteral("&File"));
+    connect(m_named.add_action(file, cmd::menuclear, QStringLiteral("&Clear Memory"),
                                QKeySequence(Qt::CTRL | Qt::Key_C)),
             &QAction::triggered, this, &MainWindow::clear_memory_command);
-    connect(m_named.add_action(file, QStringLiteral("menuload"), QStringLiteral("&Load Program"),
+    connect(m_named.add_action(file, cmd::menuload, QStringLiteral("&Load Program"),
                                QKeySequence(Qt::CTRL | Qt::Key_L)),
             &QAction::triggered, this, &MainWindow::load_program_command);
-    connect(m_named.add_action(file, QStringLiteral("menureload"), QStringLiteral("Reload"),
+    connect(m_named.add_action(file, cmd::menureload, QStringLiteral("Reload"),
                                QKeySequence(Qt::Key_F5)),
             &QAction::triggered, this, &MainWindow::reload_command);
-    connect(m_named.add_action(file, QStringLiteral("menusave"), QStringLiteral("&Save Memory"),
+    connect(m_named.add_action(file, cmd::menusave, QStringLiteral("&Save Memory"),
                                QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, &MainWindow::save_memory_command);
 
-    QMenu* sim = m_named.add_menu(QStringLiteral("menusim"), QStringLiteral("&Simulation"));
-    connect(m_named.add_action(sim, QStringLiteral("menustart"), QStringLiteral("&1 Start"),
+    QMenu* sim = m_named.add_menu(cmd::menusim, QStringLiteral("&Simulation"));
+    connect(m_named.add_action(sim, cmd::menustart, QStringLiteral("&1 Start"),
                                QKeySequence(Qt::Key_F1)),
             &QAction::triggered, &m_run, &RunControl::start);
-    connect(m_named.add_action(sim, QStringLiteral("menustep"), QStringLiteral("&2 Step"),
-                               QKeySequence(Qt::Key_F2)),
-            &QAction::triggered, &m_run, &RunControl::step);
-    connect(m_named.add_action(sim, QStringLiteral("menustop"), QStringLiteral("&3 Stop"),
-                               QKeySequence(Qt::Key_F3)),
-            &QAction::triggered, &m_run, &RunControl::stop);
+    connect(
+        m_named.add_action(sim, cmd::menustep, QStringLiteral("&2 Step"), QKeySequence(Qt::Key_F2)),
+        &QAction::triggered, &m_run, &RunControl::step);
+    connect(
+        m_named.add_action(sim, cmd::menustop, QStringLiteral("&3 Stop"), QKeySequence(Qt::Key_F3)),
+        &QAction::triggered, &m_run, &RunControl::stop);
     sim->addSeparator();
-    connect(m_named.add_action(sim, QStringLiteral("menustep4"),
-                               QStringLiteral("Run To Next BASIC Statement")),
+    connect(m_named.add_action(sim, cmd::menustep4, QStringLiteral("Run To Next BASIC Statement")),
             &QAction::triggered, &m_run, &RunControl::run_to_next_basic_statement);
 
-    QMenu* rate = m_named.add_menu(QStringLiteral("menurate"), QStringLiteral("&Rate"));
+    QMenu* rate = m_named.add_menu(cmd::menurate, QStringLiteral("&Rate"));
     const char* rates[] = {"&1 Step By Step", "&2 Slow",           "&3 Normal",
                            "&4 Fast",         "&5 Extremely Fast", "&6 Ultimate"};
     const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6};
     for (int i = 0; i < 6; ++i) {
-        QAction* a =
-            m_named.add_action(rate, QStringLiteral("menuspeed%1").arg(i + 1),
-                               QString::fromLatin1(rates[i]), QKeySequence(Qt::CTRL | keys[i]));
+        QAction* a = m_named.add_action(rate, cmd::rate_items[i], QString::fromLatin1(rates[i]),
+                                        QKeySequence(Qt::CTRL | keys[i]));
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, i] { m_run.select_rate(rate_of(i + 1)); });
     }
-    build_tools_menu(m_named.add_menu(QStringLiteral("menu4"), QStringLiteral("&Tools")));
+    build_tools_menu(m_named.add_menu(cmd::menu4, QStringLiteral("&Tools")));
     build_options_menu();
     build_help_menu();
     // Opening any menu closes the register edit box.
@@ -221,20 +216,20 @@ void MainWindow::build_tools_menu(QMenu* tools)
     };
     const QKeyCombination none{};
     const Tool items[] = {
-        {"menueditor", "&Memory Editor", Qt::CTRL | Qt::Key_M},
-        {"menudisassembler", "&Disassembler", Qt::CTRL | Qt::Key_D},
-        {"menuperipheral", "&Peripheral Devices", Qt::CTRL | Qt::Key_P},
-        {"menuio", "&I/O Ports Editor", Qt::CTRL | Qt::Key_I},
-        {"menueditor2", "Memory Editor 2", none},
-        {"menueditor3", "Memory Editor 3", none},
-        {"menuassembler", "&Assembler", Qt::CTRL | Qt::Key_A},
-        {"menubreak", "&Breakpoints Manager", Qt::CTRL | Qt::Key_B},
-        {"menucompiler", "BASIC Compile&r", Qt::CTRL | Qt::Key_R},
-        {"menuieee754", "IEEE 754 Conversion &Tool", Qt::CTRL | Qt::Key_T},
-        {"menulogviewer", "Simulation Log &Viewer", Qt::CTRL | Qt::Key_V},
-        {"menuinteractive", "Interactive Assembler &Editor", Qt::CTRL | Qt::Key_E},
-        {"menuwatch", "Watch Variables", none},
-        {"menuexternal", "E&xternal Modules", Qt::CTRL | Qt::Key_X},
+        {cmd::menueditor, "&Memory Editor", Qt::CTRL | Qt::Key_M},
+        {cmd::menudisassembler, "&Disassembler", Qt::CTRL | Qt::Key_D},
+        {cmd::menuperipheral, "&Peripheral Devices", Qt::CTRL | Qt::Key_P},
+        {cmd::menuio, "&I/O Ports Editor", Qt::CTRL | Qt::Key_I},
+        {cmd::menueditor2, "Memory Editor 2", none},
+        {cmd::menueditor3, "Memory Editor 3", none},
+        {cmd::menuassembler, "&Assembler", Qt::CTRL | Qt::Key_A},
+        {cmd::menubreak, "&Breakpoints Manager", Qt::CTRL | Qt::Key_B},
+        {cmd::menucompiler, "BASIC Compile&r", Qt::CTRL | Qt::Key_R},
+        {cmd::menuieee754, "IEEE 754 Conversion &Tool", Qt::CTRL | Qt::Key_T},
+        {cmd::menulogviewer, "Simulation Log &Viewer", Qt::CTRL | Qt::Key_V},
+        {cmd::menuinteractive, "Interactive Assembler &Editor", Qt::CTRL | Qt::Key_E},
+        {cmd::menuwatch, "Watch Variables", none},
+        {cmd::menuexternal, "E&xternal Modules", Qt::CTRL | Qt::Key_X},
     };
     for (const Tool& t : items) {
         QAction* a =
@@ -246,7 +241,7 @@ void MainWindow::build_tools_menu(QMenu* tools)
     m_ctx.services.add_tool = [this, tools](const QString& item, std::function<void()> show) {
         QAction* a = action(item);
         if (!a) return;
-        if (item == QStringLiteral("menubreak")) {
+        if (item == cmd::menubreak) {
             // The breakpoints manager works on a loaded program.
             show = [this, open = std::move(show)] {
                 if (m_loaded.program_size > 0) open();
@@ -263,22 +258,22 @@ void MainWindow::build_tools_menu(QMenu* tools)
 
 void MainWindow::build_help_menu()
 {
-    QMenu* help = m_named.add_menu(QStringLiteral("menuhelp"), QStringLiteral("&Help"));
+    QMenu* help = m_named.add_menu(cmd::menuhelp, QStringLiteral("&Help"));
     connect(help, &QMenu::aboutToShow, this, &MainWindow::show_joined_items);
-    add_joined_dialog(help, "menuhelptopics", "Help Topics");
-    add_joined_dialog(help, "menubasiccompilerreferencemanual", "BASIC Compiler Reference Manual");
-    add_joined_dialog(help, "menuexternalmodulesmanual", "External Modules Manual");
-    connect(m_named.add_action(help, QStringLiteral("menutips"), QStringLiteral("Show Tips")),
+    add_joined_dialog(help, cmd::menuhelptopics, "Help Topics");
+    add_joined_dialog(help, cmd::menubasiccompilerreferencemanual,
+                      "BASIC Compiler Reference Manual");
+    add_joined_dialog(help, cmd::menuexternalmodulesmanual, "External Modules Manual");
+    connect(m_named.add_action(help, cmd::menutips, QStringLiteral("Show Tips")),
             &QAction::triggered, this, &MainWindow::show_tips);
-    add_joined_dialog(help, "menuupdates", "Check For Updates");
-    add_joined_dialog(help, "menubugreport", "Bug Report Interface");
-    connect(
-        m_named.add_action(help, QStringLiteral("menuabout"), QStringLiteral("About ") + app_title),
-        &QAction::triggered, this, [this] {
-            show_splash(QDate::currentDate().day());
-            m_ctx.dialogs.message_box(QString::fromStdString(about_text()),
-                                      platform::MsgStyle::plain);
-        });
+    add_joined_dialog(help, cmd::menuupdates, "Check For Updates");
+    add_joined_dialog(help, cmd::menubugreport, "Bug Report Interface");
+    connect(m_named.add_action(help, cmd::menuabout, QStringLiteral("About ") + app_title),
+            &QAction::triggered, this, [this] {
+                show_splash(QDate::currentDate().day());
+                m_ctx.dialogs.message_box(QString::fromStdString(about_text()),
+                                          platform::MsgStyle::plain);
+            });
 }
 
 QAction* MainWindow::add_command(QMenu* menu, const char* name, const char* caption,
@@ -306,9 +301,10 @@ std::function<void()> MainWindow::joined_dialog(const QString& item) const
 void MainWindow::show_joined_items()
 {
     for (const char* name :
-         {"menuresize", "menushortcuts", "menuautostart", "menueditorsetup", "menucolors",
-          "menumainfont", "menuhelptopics", "menubasiccompilerreferencemanual",
-          "menuexternalmodulesmanual", "menuupdates", "menubugreport"}) {
+         {cmd::menuresize, cmd::menushortcuts, cmd::menuautostart, cmd::menueditorsetup,
+          cmd::menucolors, cmd::menumainfont, cmd::menuhelptopics,
+          cmd::menubasiccompilerreferencemanual, cmd::menuexternalmodulesmanual, cmd::menuupdates,
+          cmd::menubugreport}) {
         action(QString::fromLatin1(name))
             ->setVisible(static_cast<bool>(joined_dialog(QString::fromLatin1(name))));
     }
@@ -316,7 +312,7 @@ void MainWindow::show_joined_items()
 
 void MainWindow::build_options_menu()
 {
-    QMenu* options = m_named.add_menu(QStringLiteral("menuoptions"), QStringLiteral("&Options"));
+    QMenu* options = m_named.add_menu(cmd::menuoptions, QStringLiteral("&Options"));
     connect(options, &QMenu::aboutToShow, this, &MainWindow::show_joined_items);
     auto add_switches = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
@@ -328,39 +324,39 @@ void MainWindow::build_options_menu()
                     [this, &item](bool checked) { switch_clicked(item, checked); });
         }
     };
-    add_joined_dialog(options, "menuresize", "Resize Windows");
-    add_joined_dialog(options, "menushortcuts", "Shortcuts Panel Configuration");
+    add_joined_dialog(options, cmd::menuresize, "Resize Windows");
+    add_joined_dialog(options, cmd::menushortcuts, "Shortcuts Panel Configuration");
     add_switches(0, 9);
-    add_command(options, "menuconfirmframes", "Configure Info Message Frames",
+    add_command(options, cmd::menuconfirmframes, "Configure Info Message Frames",
                 &MainWindow::configure_message_frames);
-    add_joined_dialog(options, "menuautostart", "Auto Start Options");
-    add_command(options, "menuclock", "Change Clock Frequency", &MainWindow::change_clock);
-    add_command(options, "menuaddress", "Change Starting Address",
+    add_joined_dialog(options, cmd::menuautostart, "Auto Start Options");
+    add_command(options, cmd::menuclock, "Change Clock Frequency", &MainWindow::change_clock);
+    add_command(options, cmd::menuaddress, "Change Starting Address",
                 &MainWindow::change_starting_address);
-    add_command(options, "menuoffset", "Change Offset Address For OBJ Files Loading",
+    add_command(options, cmd::menuoffset, "Change Offset Address For OBJ Files Loading",
                 &MainWindow::change_obj_offset);
     add_switches(9, 12);
-    add_command(options, "menuarrange", "Change Registers Arrangement",
+    add_command(options, cmd::menuarrange, "Change Registers Arrangement",
                 &MainWindow::change_arrangement);
-    add_command(options, "menuultimaterefresh", "Change Ultimate Rate Refresh Interval",
+    add_command(options, cmd::menuultimaterefresh, "Change Ultimate Rate Refresh Interval",
                 &MainWindow::change_ultimate_interval);
-    add_command(options, "menunextbasicsimrate", "Run To Next BASIC Statement Simulation Rate",
+    add_command(options, cmd::menunextbasicsimrate, "Run To Next BASIC Statement Simulation Rate",
                 &MainWindow::choose_next_basic_rate);
     add_switches(12, switch_options.size());
-    add_joined_dialog(options, "menueditorsetup", "Editor Setup");
-    add_joined_dialog(options, "menucolors", "Change Color Theme");
-    add_joined_dialog(options, "menumainfont", "Change Main Font");
-    add_command(options, "menuregistry", "Clear App Registry Settings",
+    add_joined_dialog(options, cmd::menueditorsetup, "Editor Setup");
+    add_joined_dialog(options, cmd::menucolors, "Change Color Theme");
+    add_joined_dialog(options, cmd::menumainfont, "Change Main Font");
+    add_command(options, cmd::menuregistry, "Clear App Registry Settings",
                 &MainWindow::clear_registry_settings);
 }
 
 void MainWindow::sync_controls()
 {
     const RunControls& c = m_run.controls;
-    action(QStringLiteral("menustart"))->setEnabled(c.start);
-    action(QStringLiteral("menustep"))->setEnabled(c.step);
-    action(QStringLiteral("menustop"))->setEnabled(c.stop);
-    action(QStringLiteral("menustep4"))->setEnabled(c.run_to_next);
+    action(cmd::menustart)->setEnabled(c.start);
+    action(cmd::menustep)->setEnabled(c.step);
+    action(cmd::menustop)->setEnabled(c.stop);
+    action(cmd::menustep4)->setEnabled(c.run_to_next);
     m_step_item->setVisible(c.step_item);
     m_next_basic_item->setVisible(c.next_basic_item);
     m_panel->nmi_button()->setEnabled(m_ctx.machine.nmi_button_enabled);
@@ -370,8 +366,7 @@ void MainWindow::sync_controls()
 
 void MainWindow::check_rate(SimRate rate)
 {
-    for (int i = 1; i <= 6; ++i)
-        action(QStringLiteral("menuspeed%1").arg(i))->setChecked(i == rate_number(rate));
+    for (int i = 1; i <= 6; ++i) action(cmd::rate_items[i - 1])->setChecked(i == rate_number(rate));
 }
 
 void MainWindow::paint_if_dirty()
@@ -388,6 +383,7 @@ void MainWindow::paint_if_dirty()
 void MainWindow::load()
 {
     const platform::SettingsStore& s = m_ctx.settings;
+    const platform::SettingsStore::Batch batch(s);   // a first start writes the file once
     apply_main_font();
     reset_window_positions(s);
     m_ctx.theme = look::load_color_theme(s);
@@ -404,7 +400,7 @@ void MainWindow::load()
     else check_rate(rate_of(rate));
     arrange_registers();
     setWindowTitle(app_title);
-    action(QStringLiteral("menuabout"))->setText(QStringLiteral("About ") + app_title);
+    action(cmd::menuabout)->setText(QStringLiteral("About ") + app_title);
     place_window();
     m_tips_timer.start();
     if (m_ctx.services.auto_start_windows) m_ctx.services.auto_start_windows();
@@ -452,14 +448,14 @@ void MainWindow::show_tips()
                         "menu, a dialog with the rich list of available fancy color themes will "
                         "be opened, and you will be able to customize the visual appearance of "
                         "the application."),
-         "menucolors", QStringLiteral("\r\n\r\nWould you like to take a look?")},
+         cmd::menucolors, QStringLiteral("\r\n\r\nWould you like to take a look?")},
         {QStringLiteral("Tip 3/4\r\n\r\nBy using the Shortcuts Panel Configuration command from "
                         "the Options menu, an interface for turning on and customizing the "
                         "fancy-looking shortcuts panel on the main IDE window will be opened, "
                         "for an easy access to the most frequently used menu commands.\r\nThe "
                         "panel can contain up to three lines of menu item shortcuts. All main "
                         "IDE window menu items are available to be placed on the panel."),
-         "menushortcuts",
+         cmd::menushortcuts,
          QStringLiteral("\r\n\r\nWould you like to take a look now?\r\nIf not, please be sure "
                         "to remember this feature because it is very useful...")},
         {QStringLiteral("Tip 4/4\r\n\r\nPay attention to the Resize Windows command available "
@@ -510,11 +506,11 @@ bool MainWindow::run_shortcut(const QString& caption)
 
 void MainWindow::developer_prompt()
 {
-    const QString answer = m_ctx.dialogs.input_box(QStringLiteral("Enter password:"), QString());
+    const QString answer = m_ctx.dialogs.password_box(QStringLiteral("Enter password:"));
     if (m_ctx.dialogs.input_cancelled()) return;
     const QString code = QString::fromLatin1(
         m_ctx.settings.get_setting("Developer Panel Access Code", "brandivel7264"));
-    const bool panel = static_cast<bool>(joined_dialog(QStringLiteral("cmd_quillmarn_panel")));
+    const bool panel = static_cast<bool>(joined_dialog(cmd::cmd_quillmarn_panel));
     // The button shows only once the panel it opens is part of the program.
     if (answer == code && panel) m_developer->show();
 }
@@ -547,7 +543,7 @@ void MainWindow::apply_main_font()
 void MainWindow::commit_register_edit(const QString& label, const QString& text)
 {
     if (!shell::commit_register_edit(m_ctx.machine, label.toStdString(),
-                                     text.toLatin1().toStdString()))
+                                     platform::latin1_bytes(text)))
         return;
     // A new PC shows the instruction there as the next one at once.
     if (label == QStringLiteral("qpc")) core::keep_next(m_ctx.machine);
@@ -599,6 +595,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    const platform::SettingsStore::Batch batch(m_ctx.settings);   // the end writes once
     save_window_place(this, m_ctx.settings, form_number);
     if (m_ctx.services.remember_open_windows) m_ctx.services.remember_open_windows();
     m_windows.unload_all_agreed();

@@ -47,7 +47,8 @@ public:
     void reload_command();
     void save_memory_command();
     void clear_memory();
-    bool load_program_file(const QString& path);
+    // A failure is reported in a box; `failure_lead`, when given, opens its text.
+    bool load_program_file(const QString& path, const QString& failure_lead = {});
     // True while load_program_file works (the editors' Assemble & Load wait for it).
     bool program_loading() const { return m_program_loading; }
     void autostartload();

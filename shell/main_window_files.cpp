@@ -1,6 +1,7 @@
 // The File menu of the main window: Clear Memory, Load Program, Reload, Save Memory.
 #include "core/machine.h"
 #include "platform/dialog_service.h"
+#include "platform/file_names.h"
 #include "platform/settings_store.h"
 #include "shell/files/file_access.h"
 #include "shell/files/file_procedures.h"
@@ -19,11 +20,6 @@ namespace shell {
 namespace {
 const QString file_filter =
     QStringLiteral("Binary OBJ files (*.obj);;Intel HEX files (*.hex);;All files (*.*)");
-
-QString folder_of(const QString& path)
-{
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
 }   // namespace
 
 bool MainWindow::refuse_while_running()
@@ -72,7 +68,7 @@ void MainWindow::clear_memory()
     if (m_ctx.services.watch_clear) m_ctx.services.watch_clear();
 }
 
-bool MainWindow::load_program_file(const QString& path)
+bool MainWindow::load_program_file(const QString& path, const QString& failure_lead)
 {
     m_program_loading = true;
     const struct Done {
@@ -82,7 +78,9 @@ bool MainWindow::load_program_file(const QString& path)
     const Result<int> r = shell::load_program_file(m_ctx.machine, m_loaded, byte_path(path),
                                                    m_ctx.options.obj_load_offset);
     if (!r) {
-        m_ctx.show(r);
+        Result<int> shown = r;
+        if (!failure_lead.isEmpty()) shown.message = (failure_lead + '\n').toStdString() + r.message;
+        m_ctx.show(shown);
         return false;
     }
     set_program_label(path);
@@ -114,7 +112,7 @@ void MainWindow::load_program_command()
         m_ctx.dialogs.open_file(QStringLiteral("Select Program File"), m_ctx.options.last_path,
                                 file_filter, m_filter_index);
     if (c.path.isEmpty()) return;
-    m_ctx.options.last_path = folder_of(c.path);
+    m_ctx.options.last_path = platform::folder_of(c.path);
     m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
     m_filter_index = filter_index_for(byte_path(c.path), c.filter_index);
     m_ctx.settings.save_setting_long("File Load Filter Index", m_filter_index);
@@ -134,7 +132,7 @@ void MainWindow::reload_command()
                      platform::MsgStyle::information);
         return;
     }
-    m_ctx.options.last_path = folder_of(path);
+    m_ctx.options.last_path = platform::folder_of(path);
     m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
     disable_main_menus();
     clear_memory();
@@ -150,11 +148,14 @@ void MainWindow::autostartload()
         m_ctx.settings.save_setting("Auto Start Hex File", "");
         return;
     }
-    m_ctx.options.last_path = folder_of(path);
+    m_ctx.options.last_path = platform::folder_of(path);
     m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
     clear_memory();
-    // A file that no longer loads is reported this once, not at every start.
-    if (!load_program_file(path)) m_ctx.settings.save_setting("Auto Start Hex File", "");
+    // A file that no longer loads is reported this once, not at every start; the
+    // box names it, as nothing else tells which file was meant.
+    const QString lead = QStringLiteral("The last program %1 could not be loaded.")
+                             .arg(QDir::toNativeSeparators(path));
+    if (!load_program_file(path, lead)) m_ctx.settings.save_setting("Auto Start Hex File", "");
 }
 
 void MainWindow::save_memory_command()
@@ -168,7 +169,7 @@ void MainWindow::save_memory_command()
     const platform::FileChoice c = m_ctx.dialogs.save_file(
         QStringLiteral("Save Memory As"), m_ctx.options.last_path, file_filter, m_filter_index);
     if (c.path.isEmpty()) return;
-    m_ctx.options.last_path = folder_of(c.path);
+    m_ctx.options.last_path = platform::folder_of(c.path);
     m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
     const std::string chosen = byte_path(c.path.mid(m_ctx.options.last_path.size()));
     m_filter_index = filter_index_for(chosen, c.filter_index);

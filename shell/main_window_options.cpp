@@ -4,6 +4,7 @@
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/boxes/select_option_dialog.h"
+#include "shell/command_ids.h"
 #include "shell/files/basic_map.h"
 #include "shell/info_text.h"
 #include "shell/main_window.h"
@@ -31,10 +32,10 @@ void MainWindow::switch_clicked(const SwitchOption& item, bool checked)
     }
     set_switch(item, checked, m_ctx.settings, m_ctx.options, m_ctx.machine);
     const QString control = QString::fromLatin1(item.control);
-    if (control == QStringLiteral("menuffpowerondefaults")) m_run.clean();
-    else if (control == QStringLiteral("menuascii") && m_ctx.services.show_ascii_changed)
+    if (control == cmd::menuffpowerondefaults) m_run.clean();
+    else if (control == cmd::menuascii && m_ctx.services.show_ascii_changed)
         m_ctx.services.show_ascii_changed();
-    else if (control == QStringLiteral("menutracking")) tracking_changed();
+    else if (control == cmd::menutracking) tracking_changed();
 }
 
 void MainWindow::tracking_changed()

@@ -2,45 +2,49 @@
 
 #include "core/hex_text.h"
 #include "core/machine.h"
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
+#include "shell/command_ids.h"
 
 #include <charconv>
 
 namespace shell {
 
 const std::array<SwitchOption, switch_option_count> switch_options = {{
-    {"menuenablelogging", "Enable Logging", "Enable Logging", SwitchKind::on_off_text, false, true,
-     false, [](Options& o, core::Machine&, int v) { o.opt_logging = v != 0; }},
-    {"menuhaltstopssimulation", "HALT Stops Simulation", "HALT Stops Simulation",
+    {cmd::menuenablelogging, "Enable Logging", "Enable Logging", SwitchKind::on_off_text, false,
+     true, false, [](Options& o, core::Machine&, int v) { o.opt_logging = v != 0; }},
+    {cmd::menuhaltstopssimulation, "HALT Stops Simulation", "HALT Stops Simulation",
      SwitchKind::on_off_text, true, false, false,
      [](Options&, core::Machine& m, int v) { m.opt_halt_stops = v != 0; }},
-    {"menuffpowerondefaults", "FF Power On Defaults", "FF Power On Defaults",
+    {cmd::menuffpowerondefaults, "FF Power On Defaults", "FF Power On Defaults",
      SwitchKind::on_off_text, true, true, true,
      [](Options&, core::Machine& m, int v) { m.opt_ff_defaults = v != 0; }},
-    {"menurefreshmemoryeditor", "Refresh Memory Editor", "Refresh Memory Editor",
+    {cmd::menurefreshmemoryeditor, "Refresh Memory Editor", "Refresh Memory Editor",
      SwitchKind::on_off_text, true, false, false,
      [](Options& o, core::Machine&, int v) { o.opt_refresh_memory = v != 0; }},
-    {"menuascii", "Show ASCII Characters", "Show ASCII Characters", SwitchKind::one_zero_number,
+    {cmd::menuascii, "Show ASCII Characters", "Show ASCII Characters", SwitchKind::one_zero_number,
      true, false, false, [](Options& o, core::Machine&, int v) { o.opt_show_ascii = v == 1; }},
-    {"menurefreshbreakpointsmanager", "Refresh Breakpoints Manager", "Refresh Breakpoints Manager",
-     SwitchKind::on_off_text, true, false, false,
+    {cmd::menurefreshbreakpointsmanager, "Refresh Breakpoints Manager",
+     "Refresh Breakpoints Manager", SwitchKind::on_off_text, true, false, false,
      [](Options& o, core::Machine&, int v) { o.opt_refresh_breakpoints = v != 0; }},
-    {"menusavepositions", "Save Positions", "Save Positions", SwitchKind::on_off_text, true, false,
-     true, [](Options& o, core::Machine&, int v) { o.opt_save_positions = v != 0; }},
-    {"menuontop", "Save Always On Top", "Save Always On Top", SwitchKind::one_zero_text, true,
+    {cmd::menusavepositions, "Save Positions", "Save Positions", SwitchKind::on_off_text, true,
+     false, true, [](Options& o, core::Machine&, int v) { o.opt_save_positions = v != 0; }},
+    {cmd::menuontop, "Save Always On Top", "Save Always On Top", SwitchKind::one_zero_text, true,
      false, false, [](Options& o, core::Machine&, int v) { o.opt_save_on_top = v == 1; }},
-    {"menuconfirm", "Show Pop-up Info Message Boxes", "Show Confirmations", SwitchKind::on_off_text,
-     false, false, false, [](Options& o, core::Machine&, int v) { o.opt_confirmations = v != 0; }},
-    {"menuunofficial", "Enable Unofficial Instructions", "Enable Unofficial Instructions",
+    {cmd::menuconfirm, "Show Pop-up Info Message Boxes", "Show Confirmations",
+     SwitchKind::on_off_text, false, false, false,
+     [](Options& o, core::Machine&, int v) { o.opt_confirmations = v != 0; }},
+    {cmd::menuunofficial, "Enable Unofficial Instructions", "Enable Unofficial Instructions",
      SwitchKind::one_zero_number, false, true, false,
      [](Options&, core::Machine& m, int v) { m.opt_unofficial = v; }},
-    {"menuinprompt", "Prompt For Value Before IN Instruction", "Prompt Before IN",
+    {cmd::menuinprompt, "Prompt For Value Before IN Instruction", "Prompt Before IN",
      SwitchKind::on_off_text, true, false, false,
      [](Options& o, core::Machine&, int v) { o.opt_prompt_in = v != 0; }},
-    {"menuinlog", "Enable IN/OUT Instructions Logging", "Log IN And OUT", SwitchKind::on_off_text,
-     false, true, false, [](Options& o, core::Machine&, int v) { o.opt_log_io = v != 0; }},
-    {"menutracking", "Basic Program Tracking", "Basic Program Tracking",
+    {cmd::menuinlog, "Enable IN/OUT Instructions Logging", "Log IN And OUT",
+     SwitchKind::on_off_text, false, true, false,
+     [](Options& o, core::Machine&, int v) { o.opt_log_io = v != 0; }},
+    {cmd::menutracking, "Basic Program Tracking", "Basic Program Tracking",
      SwitchKind::one_zero_number, true, false, false,
      [](Options& o, core::Machine&, int v) { o.opt_basic_tracking = v == 1; }},
 }};
@@ -89,7 +93,7 @@ int load_main_settings(const platform::SettingsStore& s, const QString& data_fol
                        core::Machine& m, OptionChecks& checks)
 {
     o.last_path =
-        QString::fromLatin1(s.get_setting("Last Path", data_folder.toLatin1().toStdString()));
+        QString::fromLatin1(s.get_setting("Last Path", platform::latin1_bytes(data_folder)));
     for (std::size_t i = 0; i < switch_options.size(); ++i)
         checks[i] = read_switch(switch_options[i], s, o, m);
     o.next_basic_rate =
@@ -116,13 +120,13 @@ void set_switch(const SwitchOption& item, bool on, const platform::SettingsStore
 
 int typed_whole_number(const QString& answer)
 {
-    return platform::rounded_int(platform::leading_number(answer.toLatin1().toStdString()));
+    return platform::rounded_int(platform::leading_number(platform::latin1_bytes(answer)));
 }
 
 std::optional<float> clock_answer(const QString& answer)
 {
     // Compared in single precision, so a typed 0.01 is inside the range.
-    const auto f = static_cast<float>(platform::leading_number(answer.toLatin1().toStdString()));
+    const auto f = static_cast<float>(platform::leading_number(platform::latin1_bytes(answer)));
     if (f >= 0.01f && f <= 120.0f) return f;
     return std::nullopt;
 }
@@ -131,7 +135,7 @@ std::optional<int> address_answer(const QString& answer)
 {
     QString t = answer;
     if (t.size() < 4) t = QString(4 - t.size(), QLatin1Char('0')) + t;
-    const int v = core::hex4_value(t.toUpper().toLatin1().toStdString());
+    const int v = core::hex4_value(platform::latin1_bytes(t.toUpper()));
     if (v < 0) return std::nullopt;
     return v;
 }

@@ -25,6 +25,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 
 namespace views {
 namespace {
@@ -41,10 +44,28 @@ class LampFrame : public QGroupBox {
 public:
     explicit LampFrame(QWidget* parent) : QGroupBox(QStringLiteral("I/O port"), parent)
     {
-        setFixedSize(300, 44);   // 4500 x 660 twips
+        set_scale(1.0);
     }
     int value = 0;
+    double scale = 1.0;
     std::function<void(QPointF)> released;
+
+    // The frame, its options, value label and lamps at their design places times
+    // the window's factor, so they keep their proportions with the scaled font.
+    void set_scale(double s)
+    {
+        scale = s;
+        setFixedSize(at(300), at(44));   // 4500 x 660 twips
+        // The value label is as wide as the room to the frame's edge: its text changes.
+        const std::tuple<const char*, int, int> places[] = {
+            {"in", 6, 0}, {"out", 52, 0}, {"value", 250, 46}};
+        for (const auto& [name, left, width] : places)
+            if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) {
+                const QSize hint = w->sizeHint();
+                w->setGeometry(at(left), at(18), std::max(hint.width(), at(width)), hint.height());
+            }
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* e) override
@@ -54,7 +75,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         for (int bit = 7; bit >= 0; --bit) {
             const int column = 7 - bit;
-            const QRectF r(112 + column * 16 + 1, 16 + 1, 14, 14);   // 1680 + 240 k, 240 down
+            const QRectF r((112 + column * 16 + 1) * scale, 17 * scale, 14 * scale,
+                           14 * scale);   // 1680 + 240 k, 240 down
             p.setBrush((value >> bit) & 1 ? QColor(128, 255, 128) : QColor(128, 128, 128));
             p.setPen(QColor(64, 64, 64));
             p.drawEllipse(r);
@@ -64,6 +86,9 @@ protected:
     {
         if (released) released(e->position());
     }
+
+private:
+    int at(int design) const { return static_cast<int>(std::lround(design * scale)); }
 };
 
 }   // namespace
@@ -97,11 +122,12 @@ DevicesWindow::DevicesWindow(shell::AppContext& ctx, shell::WindowRegistry& wind
         c->frame = new LampFrame(this);
         c->in = new QRadioButton(QStringLiteral("IN"), c->frame);
         c->out = new QRadioButton(QStringLiteral("OUT"), c->frame);
-        c->in->move(6, 18);
-        c->out->move(52, 18);
+        c->in->setObjectName(QStringLiteral("in"));
+        c->out->setObjectName(QStringLiteral("out"));
         c->out->setChecked(true);
         c->value = new QLabel(QStringLiteral("00H"), c->frame);
-        c->value->move(250, 18);
+        c->value->setObjectName(QStringLiteral("value"));
+        c->frame->set_scale(1.0);
         c->value->setCursor(Qt::PointingHandCursor);
         c->value->installEventFilter(this);
         c->frame->setEnabled(false);
@@ -140,6 +166,13 @@ DevicesWindow::DevicesWindow(shell::AppContext& ctx, shell::WindowRegistry& wind
     for (shell::ThemeRow& r : m_terminals->theme_rows()) rows.push_back(std::move(r));
     set_theme_table(std::move(rows));
     set_scale_group(look::ScaleGroup::windows, look::ScaleMode::caption);
+}
+
+void DevicesWindow::lay_out()
+{
+    for (DeviceControls* c : m_devices)
+        static_cast<LampFrame*>(c->frame)->set_scale(look().scale_applied());
+    adjustSize();
 }
 
 DevicesWindow::~DevicesWindow()
@@ -257,7 +290,7 @@ int DevicesWindow::ask_device_port()
     const QString answer = m_ctx.dialogs.input_box(
         QStringLiteral("Enter I/O port number for this device [00-FF]."), QString());
     if (answer.isEmpty()) return -1;
-    const int port = prompt_value(answer.toLatin1().toStdString());
+    const int port = prompt_value(platform::latin1_bytes(answer));
     if (port < 0) m_ctx.notice(QStringLiteral("Wrong entry."), platform::MsgStyle::information);
     return port;
 }
@@ -313,8 +346,8 @@ void DevicesWindow::lamp_released(int n, QPointF pos)
 {
     shell::LedDevice& d = m_ctx.port_devices.devices[static_cast<std::size_t>(n - 1)];
     if (!d.on || !d.input) return;
-    // The window is laid out at its design scale.
-    const std::optional<int> bit = lamp_bit(pos.x(), pos.y(), 1.0);
+    const std::optional<int> bit =
+        lamp_bit(pos.x(), pos.y(), static_cast<LampFrame*>(m_devices[n - 1]->frame)->scale);
     if (!bit) return;
     d.value ^= 1 << *bit;
     refresh_device(n);

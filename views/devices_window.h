@@ -62,7 +62,7 @@ public:
     void oneshot_pressed(int n);
 
 protected:
-    void lay_out() override { adjustSize(); }
+    void lay_out() override;
     void on_load() override;
     void on_unload() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,6 +3,7 @@
 #include "platform/module_loader.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 #include "shell/run/run_control.h"
 #include "views/dbus_server.h"
@@ -39,8 +40,7 @@ public:
         if (ctx.settings.get_setting(server_setting, "OFF") == "ON") m_dbus.set_enabled(true);
         m_window = new ExternalModulesWindow(ctx, windows, m_slots, &m_dbus, changed, &main);
         if (ctx.services.add_tool)
-            ctx.services.add_tool(QStringLiteral("menuexternal"),
-                                  [this] { m_window->open_window(); });
+            ctx.services.add_tool(shell::cmd::menuexternal, [this] { m_window->open_window(); });
         // The tool windows are unloaded by then.
         connect(&main, &shell::MainWindow::unloaded, this,
                 [this] { m_ctx.services.modules_term(); });

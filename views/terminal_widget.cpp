@@ -240,7 +240,7 @@ void TerminalPanelWidget::send_string()
                      platform::MsgStyle::information);
         return;
     }
-    queue_bytes(m_ctx.port_devices, answer.toLatin1().toStdString(), queued::text);
+    queue_bytes(m_ctx.port_devices, platform::latin1_bytes(answer), queued::text);
     refresh6();
 }
 
@@ -251,7 +251,7 @@ void TerminalPanelWidget::send_bytes(const char* kind_line, std::string& last, b
                                     + QString::fromLatin1(kind_line),
                                 platform::latin1(last));
     if (answer.isEmpty()) return;
-    last = answer.toLatin1().toStdString();
+    last = platform::latin1_bytes(answer);
     const std::optional<std::string> bytes =
         decimal ? parse_dec_bytes(last) : parse_hex_bytes(last);
     if (bytes) queue_bytes(m_ctx.port_devices, *bytes, decimal ? queued::dec : queued::hex);

@@ -2,8 +2,8 @@
 
 namespace views {
 
-ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, QWidget* main,
-                   shell::WindowRegistry& registry, shell::WheelHook* wheel)
+ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& registry,
+                   QWidget* main, shell::WheelHook* wheel)
 {
     return *new ViewsJoin(ctx, run, main, registry, wheel);
 }

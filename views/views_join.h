@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/run/run_control.h"
 #include "shell/windows/wheel_hook.h"
 #include "shell/windows/window_registry.h"
@@ -35,12 +36,13 @@ public:
         m_ctx.services.steps.views = this;
         m_ctx.services.ports.ports_editor = this;
         m_ctx.services.ports.devices = this;
-        static constexpr const char* items[] = {"menueditor", "menueditor2", "menueditor3"};
+        static constexpr const char* items[] = {shell::cmd::menueditor, shell::cmd::menueditor2,
+                                                shell::cmd::menueditor3};
         for (std::size_t i = 0; i < 3; ++i)
             add_tool(items[i],
                      [this, i] { memory_editor(shell::memory_editors[i]).open_window(); });
-        add_tool("menuio", [this] { ports_editor().open_window(); });
-        add_tool("menuperipheral", [this] { devices().open_window(); });
+        add_tool(shell::cmd::menuio, [this] { ports_editor().open_window(); });
+        add_tool(shell::cmd::menuperipheral, [this] { devices().open_window(); });
         m_ctx.services.show_ascii_changed = [this] {
             for (shell::Form form : shell::memory_editors)
                 if (m_ctx.window_open[form]) memory_editor(form).load();
@@ -161,7 +163,7 @@ private:
 // Joins the machine views and devices to the program: their Tools items, their
 // places in the step and port routes, their redraws. The registry closes the open
 // windows at the program's end; the wheel hook turns the memory editors' views.
-ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, QWidget* main,
-                   shell::WindowRegistry& registry, shell::WheelHook* wheel = nullptr);
+ViewsJoin& install(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& registry,
+                   QWidget* main, shell::WheelHook* wheel = nullptr);
 
 }   // namespace views

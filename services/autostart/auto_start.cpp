@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
+#include "shell/command_ids.h"
 
 #include <string>
 
@@ -12,21 +13,23 @@ constexpr std::nullopt_t no_window = std::nullopt;
 
 const std::array<AutoStartOption, auto_start_count> auto_start_options = {{
     {AutoStart::program, "Auto Start Program", "0", "Memory Editor", Form::memory_editor,
-     "menueditor"},
+     shell::cmd::menueditor},
     {AutoStart::devices, "Auto Start Devices", "0", "Peripheral Devices", Form::devices,
-     "menuperipheral"},
-    {AutoStart::ports, "Auto Start Ports", "0", "I/O Ports Editor", Form::ports_editor, "menuio"},
+     shell::cmd::menuperipheral},
+    {AutoStart::ports, "Auto Start Ports", "0", "I/O Ports Editor", Form::ports_editor,
+     shell::cmd::menuio},
     {AutoStart::program2, "Auto Start Program 2", "0", "Memory Editor 2", Form::memory_editor_2,
-     "menueditor2"},
+     shell::cmd::menueditor2},
     {AutoStart::program3, "Auto Start Program 3", "0", "Memory Editor 3", Form::memory_editor_3,
-     "menueditor3"},
+     shell::cmd::menueditor3},
     {AutoStart::assembler, "Auto Start Assembler", "0", "Assembler", Form::assembler_editor,
-     "menuassembler"},
+     shell::cmd::menuassembler},
     {AutoStart::compiler, "Auto Start Compiler", "0", "Basic Compiler", Form::basic_editor,
-     "menucompiler"},
+     shell::cmd::menucompiler},
     {AutoStart::inter, "Auto Start Inter", "0", "Interactive Assembler Editor",
-     Form::interactive_editor, "menuinteractive"},
-    {AutoStart::watch, "Auto Start Watch", "0", "Watch Variables", Form::watch, "menuwatch"},
+     Form::interactive_editor, shell::cmd::menuinteractive},
+    {AutoStart::watch, "Auto Start Watch", "0", "Watch Variables", Form::watch,
+     shell::cmd::menuwatch},
     {AutoStart::hex, "Auto Start Hex", "1", "Last OBJ/HEX file loaded in the simulator", no_window,
      ""},
     {AutoStart::bas, "Auto Start Bas", "1", "Last BAS file loaded in the basic compiler", no_window,

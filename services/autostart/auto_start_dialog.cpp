@@ -2,6 +2,7 @@
 
 #include "platform/settings_store.h"
 #include "services/shortcuts/shortcut_panel_widget.h"
+#include "shell/app_context.h"
 #include "shell/windows/tool_window.h"
 #include "shell/windows/window_frame.h"
 
@@ -20,19 +21,22 @@ constexpr int check_tops[auto_start_count] = {28,  44,  60,  76,  92,  108, 124,
                                               140, 156, 200, 216, 232, 260};
 }   // namespace
 
-AutoStartDialog::AutoStartDialog(const platform::SettingsStore& store, AutoStartOptions& options,
+AutoStartDialog::AutoStartDialog(const shell::AppContext& ctx, AutoStartOptions& options,
                                  QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_store(store), m_options(options)
+      m_store(ctx.settings), m_options(options)
 {
     setWindowTitle(QStringLiteral("Auto Start Options"));
-    shell::apply_main_font(this, store);
+    // The main font first: the design is scaled to its text height.
+    shell::apply_main_font(this, m_store);
     const std::pair<const char*, int> headings[] = {{"Auto Window Open:", 8},
                                                     {"Auto File Load:", 180}};
     std::vector<std::pair<QWidget*, QRect>> design;
+    std::vector<QWidget*> headings_shown, boxes;
     for (const auto& [text, top] : headings) {
         auto* l = new QLabel(QString::fromLatin1(text), this);
+        headings_shown.push_back(l);
         l->setFrameStyle(QFrame::Box | QFrame::Plain);
         design.push_back({l, {8, top, 165, 17}});
     }
@@ -42,6 +46,7 @@ AutoStartDialog::AutoStartDialog(const platform::SettingsStore& store, AutoStart
             QString::fromLatin1(o.caption.data(), static_cast<qsizetype>(o.caption.size())), this);
         design.push_back({box, {8, check_tops[i], o.id == AutoStart::remember ? 141 : 225, 15}});
         m_boxes[i] = box;
+        if (o.id != AutoStart::remember) boxes.push_back(box);
     }
     m_close = new QPushButton(QStringLiteral("Close"), this);
     m_close->setDefault(true);
@@ -52,7 +57,15 @@ AutoStartDialog::AutoStartDialog(const platform::SettingsStore& store, AutoStart
     for (const auto& [w, r] : design) scale.place(w, r);
     setFixedSize(scale.across(design_width), scale.down(design_height));
 
-    m_options = load_auto_start_settings(store);
+    using look::ThemeColor;
+    shell::dress_dialog(
+        *this, ctx,
+        {{{this}, ThemeColor::back, std::nullopt},
+         {headings_shown, ThemeColor::control_back, ThemeColor::control_fore},
+         {boxes, ThemeColor::frame_back, ThemeColor::frame_fore},
+         {{check_box(AutoStart::remember)}, ThemeColor::marker_back, ThemeColor::marker_fore}});
+
+    m_options = load_auto_start_settings(m_store);
     for (const AutoStartOption& o : auto_start_options)
         check_box(o.id)->setChecked(m_options.on(o.id));
 }

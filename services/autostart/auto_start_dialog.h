@@ -12,6 +12,10 @@ namespace platform {
 class SettingsStore;
 }   // namespace platform
 
+namespace shell {
+struct AppContext;
+}   // namespace shell
+
 namespace services {
 
 // "Auto Start Options": the thirteen options as check boxes. "Close" (also Enter and
@@ -19,8 +23,7 @@ namespace services {
 class AutoStartDialog : public QDialog {
     Q_OBJECT
 public:
-    AutoStartDialog(const platform::SettingsStore& store, AutoStartOptions& options,
-                    QWidget* parent);
+    AutoStartDialog(const shell::AppContext& ctx, AutoStartOptions& options, QWidget* parent);
 
     QCheckBox* check_box(AutoStart option) const
     {

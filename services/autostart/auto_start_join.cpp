@@ -2,6 +2,7 @@
 
 #include "services/autostart/auto_start_dialog.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
 
@@ -50,7 +51,7 @@ void AutoStarter::remember_open_windows()
 
 void AutoStarter::show_options()
 {
-    AutoStartDialog dialog(m_ctx.settings, m_options, &m_main);
+    AutoStartDialog dialog(m_ctx, m_options, &m_main);
     dialog.exec();
 }
 
@@ -59,7 +60,7 @@ AutoStarter* install_auto_start(shell::AppContext& ctx, shell::MainWindow& main)
     auto* starter = new AutoStarter(ctx, main);
     ctx.services.auto_start_windows = [starter] { starter->auto_start_windows(); };
     ctx.services.remember_open_windows = [starter] { starter->remember_open_windows(); };
-    ctx.services.dialogs_by_item[QStringLiteral("menuautostart")] = [starter] {
+    ctx.services.dialogs_by_item[shell::cmd::menuautostart] = [starter] {
         starter->show_options();
     };
     return starter;

@@ -2,6 +2,7 @@
 
 #include "services/developer/developer_panel_window.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 
 #include <QPushButton>
@@ -33,7 +34,7 @@ private:
 void install_developer_panel(shell::AppContext& ctx, shell::MainWindow& main)
 {
     auto* join = new Join(ctx, main);
-    ctx.services.dialogs_by_item[QStringLiteral("cmd_quillmarn_panel")] = [join] {
+    ctx.services.dialogs_by_item[shell::cmd::cmd_quillmarn_panel] = [join] {
         join->window().load();
     };
 }

@@ -32,6 +32,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::modules, "29d99cff539dda5c51ca062450f49300ddc98c3b36cdbe7b08f54ee1b5270a71"},
     {DocKind::topics, "16e79dbdc14c8773946349c1de126a0f7b8fe8261d1b866289919051f75f25e8"},
     {DocKind::topics, "21452c583d0214c6fe03b33b279b68f8027c9c66dede65290549eed20df8fc37"},
+    {DocKind::topics, "3476d29c0b0380e79412f778e6f8024607694e5cfab0606336f21456272e3627"},
     {DocKind::topics, "69aadca4dce7537688043f1ec7cb95d10d9401f6a63802774942f61a0ac9a38b"},
     {DocKind::topics, "7d8516ad8b723e932948e78448a4092267a0d44022428f74c9886148b2d7ab93"},
     {DocKind::topics, "8513b4845733c6c662949e9fc0f8682aa84d36d5a1c3beb355bdc4b470dc2504"},

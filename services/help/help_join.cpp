@@ -2,14 +2,16 @@
 
 #include "services/help/help_viewer_window.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 
 #include <QObject>
 
 namespace services {
 namespace {
 
-const char* const help_items[] = {"menuhelptopics", "menubasiccompilerreferencemanual",
-                                  "menuexternalmodulesmanual"};
+const char* const help_items[] = {shell::cmd::menuhelptopics,
+                                  shell::cmd::menubasiccompilerreferencemanual,
+                                  shell::cmd::menuexternalmodulesmanual};
 
 // Clears what the viewer offered the shell when the main window goes.
 class HelpJoin final : public QObject {

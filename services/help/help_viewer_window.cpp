@@ -7,6 +7,7 @@
 #include "services/help/help_export.h"
 #include "services/help/help_navigation.h"
 #include "services/help/help_style.h"
+#include "services/services_command_ids.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
 #include "shell/windows/twips.h"
@@ -135,25 +136,25 @@ HelpViewerWindow::HelpViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
         return m_named.add_command(menu, QString::fromLatin1(name), QString::fromLatin1(caption),
                                    {}, [this, command] { (this->*command)(); });
     };
-    add(m_text_menu, "menucopy", "Copy", &HelpViewerWindow::copy_text);
-    add(m_text_menu, "menucopyrtf", "Copy RTF", &HelpViewerWindow::copy_rtf);
-    m_named.add_command(m_text_menu, QStringLiteral("menucopyhtml"), QStringLiteral("Copy HTML"),
-                        {}, [this] { exporthtml(false); });
-    m_named.add_command(m_text_menu, QStringLiteral("menucopyhtmlbodyonly"),
+    add(m_text_menu, cmd::menucopy, "Copy", &HelpViewerWindow::copy_text);
+    add(m_text_menu, cmd::menucopyrtf, "Copy RTF", &HelpViewerWindow::copy_rtf);
+    m_named.add_command(m_text_menu, cmd::menucopyhtml, QStringLiteral("Copy HTML"), {},
+                        [this] { exporthtml(false); });
+    m_named.add_command(m_text_menu, cmd::menucopyhtmlbodyonly,
                         QStringLiteral("Copy HTML (body only)"), {}, [this] { exporthtml(true); });
-    add(m_text_menu, "menuprint", "Print", &HelpViewerWindow::print_text);
-    add(m_text_menu, "menufontincrease", "Font Increase", &HelpViewerWindow::font_increase);
-    add(m_text_menu, "menufontdecrease", "Font Decrease", &HelpViewerWindow::font_decrease);
-    add(m_text_menu, "menufontreset", "Font Reset", &HelpViewerWindow::font_reset);
+    add(m_text_menu, cmd::menuprint, "Print", &HelpViewerWindow::print_text);
+    add(m_text_menu, cmd::menufontincrease, "Font Increase", &HelpViewerWindow::font_increase);
+    add(m_text_menu, cmd::menufontdecrease, "Font Decrease", &HelpViewerWindow::font_decrease);
+    add(m_text_menu, cmd::menufontreset, "Font Reset", &HelpViewerWindow::font_reset);
     QAction* on_top =
-        m_named.add_command(m_text_menu, QStringLiteral("menualwaysontop"),
-                            QStringLiteral("Always On Top"), {}, [this] { m_on_top->click(); });
+        m_named.add_command(m_text_menu, cmd::menualwaysontop, QStringLiteral("Always On Top"), {},
+                            [this] { m_on_top->click(); });
     on_top->setCheckable(true);
     on_top->setChecked(true);
     connect(m_on_top, &QCheckBox::toggled, on_top, &QAction::setChecked);
     m_grid_menu = new QMenu(this);
-    add(m_grid_menu, "menushowall", "Show All Subtopics", &HelpViewerWindow::show_all_subtopics);
-    add(m_grid_menu, "menuhideall", "Hide All Subtopics", &HelpViewerWindow::hide_all_subtopics);
+    add(m_grid_menu, cmd::menushowall, "Show All Subtopics", &HelpViewerWindow::show_all_subtopics);
+    add(m_grid_menu, cmd::menuhideall, "Hide All Subtopics", &HelpViewerWindow::hide_all_subtopics);
 
     connect(m_text, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { m_text_menu->popup(m_text->viewport()->mapToGlobal(p)); });
@@ -165,7 +166,7 @@ HelpViewerWindow::HelpViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
         const QTableWidgetItem* item = row >= 0 ? m_grid->item(row, 0) : nullptr;
         m_grid->setToolTip(
-            item ? platform::latin1(strip_leading_dash(item->text().toLatin1().toStdString()))
+            item ? platform::latin1(strip_leading_dash(platform::latin1_bytes(item->text())))
                  : QString());
     });
     for (QObject* o : {static_cast<QObject*>(m_splitter), static_cast<QObject*>(m_text),
@@ -345,7 +346,7 @@ void HelpViewerWindow::scroll_text_to_line(int line)
 void HelpViewerWindow::focuskeyword(const QString& ul)
 {
     const std::optional<HelpTarget> t =
-        focus_keyword(m_doc, m_doc_kind, ul.toLatin1().toStdString());
+        focus_keyword(m_doc, m_doc_kind, platform::latin1_bytes(ul));
     if (!t) return;
     m_grid->setCurrentCell(t->current_row, 0);
     set_top_row(t->top_row);
@@ -438,7 +439,7 @@ void HelpViewerWindow::copy_rtf()
 void HelpViewerWindow::exporthtml(bool bodyonly)
 {
     const std::string html =
-        export_html(m_doc, core::app_title, windowTitle().toLatin1().toStdString(), bodyonly);
+        export_html(m_doc, core::app_title, platform::latin1_bytes(windowTitle()), bodyonly);
     QClipboard* clip = QApplication::clipboard();
     clip->clear();
     clip->setText(platform::latin1(html));

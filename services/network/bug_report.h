@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -29,8 +30,11 @@ class BugReport : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds default_time_limit{30000};
+    static constexpr qint64 answer_cap = 1024 * 1024;
 
     BugReport(NetConfig config, QString system_report, QObject* parent = nullptr);
+    // Stops what is on the way first: no answer reaches a send half gone.
+    ~BugReport() override;
 
     // Whom the connections trust; by default the system's certificate authorities.
     void set_ssl_configuration(const QSslConfiguration& ssl) { m_ssl = ssl; }
@@ -52,7 +56,7 @@ public:
     ReportState state() const { return m_state; }
     bool sending() const { return m_sending; }   // "Send Report!" is disabled meanwhile
     bool report_sent() const { return m_report_sent; }
-    // Why the last send failed, for the log; the user sees the error status.
+    // Why the last send failed; the status shows it on the line below the error.
     const QString& failure() const { return m_failure; }
 
 signals:
@@ -61,6 +65,7 @@ signals:
 
 private:
     QNetworkRequest request_for(const QUrl& url) const;
+    void follow(QNetworkReply* reply, void (BugReport::*done)(QNetworkReply*));
     void page_loaded(QNetworkReply* reply);
     void submission_answered(QNetworkReply* reply);
     void failed(const QString& why);
@@ -71,6 +76,7 @@ private:
     QNetworkAccessManager m_net;
     std::optional<QSslConfiguration> m_ssl;
     std::chrono::milliseconds m_time_limit = default_time_limit;
+    QTimer m_deadline;   // the whole send, page and submission together
     std::function<void(const QString&)> m_to_clipboard;
     QPointer<QNetworkReply> m_reply;
     ReportState m_state = ReportState::idle;

@@ -7,7 +7,10 @@
 #include "shell/files/file_access.h"
 #include "shell/files/file_procedures.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 namespace services {
 
@@ -27,22 +30,22 @@ std::string existing(std::string path)
     return path.empty() || shell::find_file(path).empty() ? std::string() : path;
 }
 
-// The settings list without the secret ones, numbered again from 0.
-std::string listed_settings(const platform::SettingsStore& settings)
+struct FileHead {
+    std::string text;   // at most the attachment limit's first bytes
+    qint64 size = 0;    // the whole file's
+};
+
+// The beginning of a regular file, never more: a huge last source costs no more
+// than its first bytes.
+std::optional<FileHead> read_file_head(const std::string& path, qint64 limit)
 {
-    std::string out;
-    int index = 0;
-    for (const std::string& line : text::split_on(settings.list_settings(), "\r\n")) {
-        const std::size_t name_at = line.find('\t');
-        if (name_at == std::string::npos) continue;
-        const std::string rest = line.substr(name_at + 1);
-        const std::string name = rest.substr(0, rest.find('\t'));
-        if (std::find(secret_settings.begin(), secret_settings.end(), name)
-            != secret_settings.end())
-            continue;
-        out += std::to_string(index++) + '\t' + rest + "\r\n";
-    }
-    return out;
+    const QFileInfo info(shell::qt_path(path));
+    if (!info.isFile()) return std::nullopt;
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray head = file.read(limit);
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return FileHead{head.toStdString(), std::max(file.size(), static_cast<qint64>(head.size()))};
 }
 
 }   // namespace
@@ -80,12 +83,15 @@ std::string build_system_report(const platform::SettingsStore& settings)
     std::string r = separator;
     r += shell::app_title.toStdString() + " v" + shell::app_version.toStdString()
          + " registry key values:\r\n";
-    r += listed_settings(settings);
+    r += settings.list_settings(secret_settings);
     for (const ReportFile& f : report_files(settings)) {
-        const auto text = shell::read_file_bytes(f.path);
-        if (!text.value) continue;
-        r += separator + f.label + f.path + "\r\n" + *text.value;
-        if (!text.value->ends_with("\r\n")) r += "\r\n";
+        const auto head = read_file_head(f.path, attachment_limit);
+        if (!head) continue;
+        r += separator + f.label + f.path + "\r\n" + head->text;
+        if (!head->text.ends_with("\r\n")) r += "\r\n";
+        if (head->size > attachment_limit)
+            r += "(Only the first 256 KB of this file's " + std::to_string(head->size)
+                 + " bytes are attached.)\r\n";
     }
     return r + separator;
 }

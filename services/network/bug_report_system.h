@@ -15,6 +15,9 @@ class SettingsStore;
 // before anything is sent.
 namespace services {
 
+// The most of each last used file the report carries.
+inline constexpr qint64 attachment_limit = 256 * 1024;
+
 // Settings the report never lists: they unlock parts of the program.
 inline constexpr std::array<std::string_view, 1> secret_settings = {"Developer Panel Access Code"};
 
@@ -31,7 +34,8 @@ std::vector<ReportFile> report_files(const platform::SettingsStore& settings);
 
 // The report as bytes with CR LF lines: a line of asterisks, the title line, the
 // settings but the secret ones, then a section for each file (asterisks, label
-// and path, the whole text), and the asterisks again.
+// and path, the text, with a note when only its first 256 KB are attached), and
+// the asterisks again.
 std::string build_system_report(const platform::SettingsStore& settings);
 
 // A name, an e-mail address with an at sign and a full stop, and a report text.

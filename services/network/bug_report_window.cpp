@@ -42,14 +42,18 @@ BugReportWindow::BugReportWindow(shell::AppContext& ctx, shell::WindowRegistry& 
     m_status = new QLabel(this);
     m_status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
+    auto* name_label = new QLabel(QStringLiteral("User name:"), this);
+    auto* email_label = new QLabel(QStringLiteral("E-mail address:"), this);
+    auto* user_label = new QLabel(QStringLiteral("User report editor:"), this);
+    auto* system_label = new QLabel(QStringLiteral("System report viewer:"), this);
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("User name:"), this), 0, 0);
+    layout->addWidget(name_label, 0, 0);
     layout->addWidget(m_name, 0, 1, 1, 3);
-    layout->addWidget(new QLabel(QStringLiteral("E-mail address:"), this), 1, 0);
+    layout->addWidget(email_label, 1, 0);
     layout->addWidget(m_email, 1, 1, 1, 3);
-    layout->addWidget(new QLabel(QStringLiteral("User report editor:"), this), 2, 0, 1, 4);
+    layout->addWidget(user_label, 2, 0, 1, 4);
     layout->addWidget(m_user_report, 3, 0, 1, 4);
-    layout->addWidget(new QLabel(QStringLiteral("System report viewer:"), this), 4, 0, 1, 4);
+    layout->addWidget(system_label, 4, 0, 1, 4);
     layout->addWidget(m_system_report, 5, 0, 1, 4);
     layout->addWidget(m_send, 6, 1);
     layout->addWidget(info, 6, 2);
@@ -57,6 +61,15 @@ BugReportWindow::BugReportWindow(shell::AppContext& ctx, shell::WindowRegistry& 
     layout->addWidget(m_status, 7, 0, 1, 4);
     layout->setColumnStretch(1, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    using look::ThemeColor;
+    set_theme_table(
+        {{{this}, ThemeColor::back, std::nullopt},
+         {{name_label, email_label}, ThemeColor::marker_back, ThemeColor::marker_fore},
+         {{user_label, system_label}, ThemeColor::control_back, ThemeColor::control_fore},
+         {{m_status, m_user_report}, ThemeColor::value_back, ThemeColor::value_fore},
+         {{m_name, m_email}, ThemeColor::title_back, ThemeColor::title_fore},
+         {{m_system_report}, ThemeColor::frame_back, ThemeColor::frame_fore}});
 
     connect(m_send, &QPushButton::clicked, this, &BugReportWindow::send_click);
     connect(info, &QPushButton::clicked, this, &BugReportWindow::info_click);
@@ -107,6 +120,9 @@ void BugReportWindow::send_click()
 void BugReportWindow::info_click()
 {
     if (!m_info) m_info = new BugReportInfoDialog(m_config.site_name, this);
+    // Dressed at every opening, in the theme of the moment.
+    shell::dress_dialog(*m_info, m_ctx,
+                        {{{m_info}, look::ThemeColor::frame_back, look::ThemeColor::frame_fore}});
     m_info->show();
     m_info->raise();
 }

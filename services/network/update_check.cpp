@@ -18,13 +18,24 @@ UpdateCheck::UpdateCheck(NetConfig config, QObject* parent)
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &UpdateCheck::socket_error);
 }
 
+UpdateCheck::~UpdateCheck()
+{
+    disconnect(&m_socket, nullptr, this, nullptr);
+    m_limit.stop();
+    m_socket.abort();
+}
+
 void UpdateCheck::go_online()
 {
     abandon();
     m_view = View{};
-    m_view.going_online = true;
     m_found_version.clear();
-    m_response_text.clear();
+    if (!host_configured(m_config)) {
+        no_host();
+        return;
+    }
+    m_view.going_online = true;
+    m_reader = HttpReplyReader();
     m_bytes_received = 0;
     m_limit.start(m_time_limit);
     set_status(QStringLiteral("Connecting to Quillmarn..."));
@@ -67,17 +78,15 @@ void UpdateCheck::take_data()
 {
     if (!m_view.going_online) return;
     const QByteArray data = m_socket.readAll();
-    m_response_text += data;
     m_bytes_received += data.size();
-    if (m_response_text.size() > answer_cap) {
+    if (m_reader.size() + data.size() > answer_cap) {
         fail();
         return;
     }
     set_status(QStringLiteral("Receiving response from Quillmarn (")
                + QString::number(m_bytes_received) + QStringLiteral(" bytes received)."));
     // A body of declared length is done at its end, whether or not the server closes.
-    const HttpReply reply = read_http_reply(m_response_text, false);
-    if (reply.state != ReplyState::incomplete) conclude(reply);
+    if (m_reader.add(data)) conclude(m_reader.reply(false));
 }
 
 void UpdateCheck::peer_closed()
@@ -91,7 +100,7 @@ void UpdateCheck::peer_closed()
         take_data();
         if (!m_view.going_online) return;
     }
-    conclude(read_http_reply(m_response_text, true));
+    conclude(m_reader.reply(true));
 }
 
 void UpdateCheck::socket_error(QAbstractSocket::SocketError error)
@@ -129,6 +138,12 @@ void UpdateCheck::fail()
     m_view.verdict = Verdict::none;
     m_found_version.clear();
     m_view.status = update_error_status;
+    emit changed();
+}
+
+void UpdateCheck::no_host()
+{
+    m_view.status = QStringLiteral("Not checked: ") + no_host_reason + QLatin1Char('.');
     emit changed();
 }
 

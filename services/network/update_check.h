@@ -40,6 +40,8 @@ public:
     };
 
     explicit UpdateCheck(NetConfig config, QObject* parent = nullptr);
+    // Quits the connection first: its last reports never reach a check half gone.
+    ~UpdateCheck() override;
 
     // An answer not complete by then is given up with the error status.
     void set_time_limit(std::chrono::milliseconds limit) { m_time_limit = limit; }
@@ -65,6 +67,7 @@ private:
     void peer_closed();
     void socket_error(QAbstractSocket::SocketError error);
     void conclude(const HttpReply& reply);
+    void no_host();
     void fail();
     void drop_connection();
     void set_status(const QString& status);
@@ -75,7 +78,7 @@ private:
     std::chrono::milliseconds m_time_limit = default_time_limit;
     View m_view;
     QString m_found_version;
-    QByteArray m_response_text;
+    HttpReplyReader m_reader;
     qint64 m_bytes_received = 0;
     bool m_response_expected = false;
 };

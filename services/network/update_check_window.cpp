@@ -75,6 +75,13 @@ UpdateCheckWindow::UpdateCheckWindow(shell::AppContext& ctx, shell::WindowRegist
     grid->setColumnStretch(1, 1);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
+    using look::ThemeColor;
+    set_theme_table({{{this}, ThemeColor::back, std::nullopt},
+                     {{m_log}, ThemeColor::frame_back, ThemeColor::frame_fore},
+                     {{m_status}, ThemeColor::value_back, ThemeColor::value_fore},
+                     {{m_auto}, ThemeColor::title_back, ThemeColor::title_fore}});
+    set_scale_group(look::ScaleGroup::dialogs, look::ScaleMode::caption);
+
     connect(m_go, &QPushButton::clicked, this, &UpdateCheckWindow::go_online_click);
     connect(m_download, &QPushButton::clicked, this, &UpdateCheckWindow::download_page_click);
     connect(m_auto, &QCheckBox::clicked, this,
@@ -88,6 +95,13 @@ UpdateCheckWindow::UpdateCheckWindow(shell::AppContext& ctx, shell::WindowRegist
 void UpdateCheckWindow::check_for_updates()
 {
     m_silent.start();
+}
+
+void UpdateCheckWindow::end()
+{
+    m_silent.stop();
+    m_check.abandon();
+    unload();
 }
 
 void UpdateCheckWindow::go_online_click()

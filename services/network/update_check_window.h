@@ -30,6 +30,8 @@ public:
     // The silent check: the window stays hidden and asks only when another
     // version was found; it closes itself at the end, also when it was opened.
     void check_for_updates();
+    // The program's end: the silent check and any request stop and the window goes.
+    void end();
 
     void go_online_click();
     void download_page_click();

@@ -24,6 +24,14 @@ NetConfig built_net_config()
     return config;
 }
 
+bool host_configured(const NetConfig& config)
+{
+    const QString host = config.update_host.trimmed();
+    return !host.isEmpty() && host.compare(QStringLiteral("invalid"), Qt::CaseInsensitive) != 0
+           && !host.endsWith(QStringLiteral(".invalid"), Qt::CaseInsensitive)
+           && !host.endsWith(QStringLiteral(".invalid."), Qt::CaseInsensitive);
+}
+
 QUrl download_page_url(const NetConfig& config)
 {
     return https_url(config, QStringLiteral("/downloadspage.php"));

@@ -19,6 +19,11 @@ struct NetConfig {
 // The values the program was built with.
 NetConfig built_net_config();
 
+// Said instead of blaming the connection when the build names no host.
+inline const QString no_host_reason = QStringLiteral("no web host is configured in this build");
+// False for no host and for a name under the reserved ".invalid", which never resolves.
+bool host_configured(const NetConfig& config);
+
 // https://<update_host>/downloadspage.php
 QUrl download_page_url(const NetConfig& config);
 // https://<update_host>/bugreport.html

@@ -1,12 +1,15 @@
 #include "services/network/update_page.h"
 
 #include <QList>
+#include <algorithm>
 
 namespace services {
 
 namespace {
 
 const QString news = QStringLiteral("News in version");
+// A chunk's size line: the hex size and any extension; none is longer in practice.
+constexpr qsizetype chunk_line_max = 1024;
 const QString crlf = QStringLiteral("\r\n");
 
 QByteArray lower_ascii(QByteArray t)
@@ -48,30 +51,6 @@ bool declares_utf8(const QByteArray& content_type)
     return name == "utf-8" || name == "utf8";
 }
 
-enum class Decoded { done, more, bad };
-
-// Joins the chunks of a chunked body; done at the last (zero) chunk.
-Decoded join_chunks(const QByteArray& raw, qsizetype at, QByteArray& body)
-{
-    for (;;) {
-        const qsizetype line_end = raw.indexOf("\r\n", at);
-        if (line_end < 0) return Decoded::more;
-        QByteArray size_text = raw.mid(at, line_end - at);
-        if (const qsizetype ext = size_text.indexOf(';'); ext >= 0) size_text.truncate(ext);
-        size_text = size_text.trimmed();
-        bool ok = false;
-        // Eight digits are far beyond the cap on the whole answer.
-        const qint64 size = size_text.size() <= 8 ? size_text.toLongLong(&ok, 16) : 0;
-        if (!ok || size < 0) return Decoded::bad;
-        if (size == 0) return Decoded::done;
-        const qsizetype data = line_end + 2;
-        if (raw.size() < data + size + 2) return Decoded::more;
-        if (raw.mid(data + size, 2) != "\r\n") return Decoded::bad;
-        body += raw.mid(data, size);
-        at = data + size + 2;
-    }
-}
-
 void replace_until_gone(QString& t, const QString& from, const QString& to)
 {
     while (t.contains(from)) t.replace(from, to);
@@ -99,6 +78,16 @@ QString without_tags(const QString& page)
         else if (c != QLatin1Char('>')) out += c;
     }
     return out;
+}
+
+// A version is short printable text; anything else is no version page, whatever
+// its status line said.
+bool version_text(const QString& t)
+{
+    constexpr qsizetype version_max = 40;
+    return t.size() <= version_max && std::all_of(t.begin(), t.end(), [](QChar c) {
+               return c.unicode() >= 0x20 && c.unicode() < 0x7F;
+           });
 }
 
 UpdateResult no_verdict(const QString& why)
@@ -131,23 +120,31 @@ QByteArray update_request(const QString& path, const QString& host)
            "\r\n";
 }
 
-HttpReply read_http_reply(const QByteArray& raw, bool closed)
+bool HttpReplyReader::add(const QByteArray& bytes)
 {
-    HttpReply r;
-    const auto need_more = [&] {
-        r.state = closed ? ReplyState::truncated : ReplyState::incomplete;
-        return r;
-    };
-    const qsizetype head_end = raw.indexOf("\r\n\r\n");
-    if (head_end < 0) {
-        r.state = closed ? ReplyState::malformed : ReplyState::incomplete;
-        return r;
+    m_raw += bytes;
+    if (m_body_at < 0) read_head();
+    if (m_body_at >= 0 && m_state == ReplyState::incomplete) {
+        if (m_chunked) read_chunks();
+        else if (m_length >= 0 && m_raw.size() - m_body_at >= m_length)
+            m_state = ReplyState::complete;
     }
-    const QList<QByteArray> lines = raw.left(head_end).split('\n');
-    r.status_line = lines.front().trimmed();
-    r.status = status_of(r.status_line);
-    bool chunked = false;
-    qint64 length = -1;
+    return m_state != ReplyState::incomplete;
+}
+
+void HttpReplyReader::read_head()
+{
+    const qsizetype head_end = m_raw.indexOf("\r\n\r\n", m_head_scanned);
+    if (head_end < 0) {
+        // The blank line may straddle this piece and the next one.
+        m_head_scanned = std::max<qsizetype>(0, m_raw.size() - 3);
+        return;
+    }
+    m_body_at = head_end + 4;
+    m_chunk_at = m_line_scanned = m_body_at;
+    const QList<QByteArray> lines = m_raw.left(head_end).split('\n');
+    m_head.status_line = lines.front().trimmed();
+    m_head.status = status_of(m_head.status_line);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
         const qsizetype colon = line.indexOf(':');
@@ -155,39 +152,87 @@ HttpReply read_http_reply(const QByteArray& raw, bool closed)
         const QByteArray name = lower_ascii(line.left(colon).trimmed());
         const QByteArray value = line.mid(colon + 1).trimmed();
         if (name == "transfer-encoding") {
-            chunked = lower_ascii(value.split(',').back().trimmed()) == "chunked";
+            m_chunked = lower_ascii(value.split(',').back().trimmed()) == "chunked";
         } else if (name == "content-length") {
-            if (!all_digits(value, 9)) r.status = 0;   // a length that cannot be right
-            else length = value.toLongLong();
+            if (!all_digits(value, 9)) m_head.status = 0;   // a length that cannot be right
+            else m_length = value.toLongLong();
         } else if (name == "content-type") {
-            r.utf8 = declares_utf8(value);
+            m_head.utf8 = declares_utf8(value);
         }
     }
-    if (r.status == 0) {
-        r.state = ReplyState::malformed;
-        return r;
-    }
-    const qsizetype body_at = head_end + 4;
-    if (chunked) {
-        switch (join_chunks(raw, body_at, r.body)) {
-        case Decoded::done: r.state = ReplyState::complete; return r;
-        case Decoded::more: r.body.clear(); return need_more();
-        case Decoded::bad:
-            r.body.clear();
-            r.state = ReplyState::malformed;
-            return r;
+    if (m_head.status == 0) m_state = ReplyState::malformed;
+}
+
+void HttpReplyReader::read_chunks()
+{
+    for (;;) {
+        const qsizetype line_end = m_raw.indexOf("\r\n", std::max(m_chunk_at, m_line_scanned));
+        if (line_end < 0) {
+            if (m_raw.size() - m_chunk_at > chunk_line_max) m_state = ReplyState::malformed;
+            m_line_scanned = std::max(m_chunk_at, m_raw.size() - 1);
+            return;
         }
+        if (line_end - m_chunk_at > chunk_line_max) {
+            m_state = ReplyState::malformed;
+            return;
+        }
+        QByteArray size_text = m_raw.mid(m_chunk_at, line_end - m_chunk_at);
+        if (const qsizetype ext = size_text.indexOf(';'); ext >= 0) size_text.truncate(ext);
+        size_text = size_text.trimmed();
+        bool ok = false;
+        // Eight digits are far beyond the cap on the whole answer.
+        const qint64 size = size_text.size() <= 8 ? size_text.toLongLong(&ok, 16) : 0;
+        if (!ok || size < 0) {
+            m_state = ReplyState::malformed;
+            return;
+        }
+        if (size == 0) {
+            m_state = ReplyState::complete;
+            return;
+        }
+        const qsizetype data = line_end + 2;
+        // The size line stays read; only its data is awaited.
+        m_line_scanned = line_end;
+        if (m_raw.size() < data + size + 2) return;
+        if (m_raw.mid(data + size, 2) != "\r\n") {
+            m_state = ReplyState::malformed;
+            return;
+        }
+        m_joined += m_raw.mid(data, size);
+        m_chunk_at = m_line_scanned = data + size + 2;
     }
-    if (length >= 0) {
-        if (raw.size() - body_at < length) return need_more();
-        r.body = raw.mid(body_at, length);
-        r.state = ReplyState::complete;
+}
+
+HttpReply HttpReplyReader::reply(bool closed) const
+{
+    HttpReply r = m_head;
+    if (m_body_at < 0) {
+        r.state = closed ? ReplyState::malformed : ReplyState::incomplete;
         return r;
     }
-    if (!closed) return need_more();
-    r.body = raw.mid(body_at);
+    r.state = m_state;
+    if (m_state == ReplyState::malformed) return r;
+    if (m_chunked) {
+        if (m_state == ReplyState::complete) r.body = m_joined;
+        else if (closed) r.state = ReplyState::truncated;
+        return r;
+    }
+    if (m_length >= 0) {
+        if (m_state == ReplyState::complete) r.body = m_raw.mid(m_body_at, m_length);
+        else if (closed) r.state = ReplyState::truncated;
+        return r;
+    }
+    if (!closed) return r;
+    r.body = m_raw.mid(m_body_at);
     r.state = ReplyState::complete;
     return r;
+}
+
+HttpReply read_http_reply(const QByteArray& raw, bool closed)
+{
+    HttpReplyReader reader;
+    reader.add(raw);
+    return reader.reply(closed);
 }
 
 VersionLog parse_version_history(QString page)
@@ -240,6 +285,7 @@ UpdateResult update_result(const HttpReply& reply, const QString& title, const Q
         reply.utf8 ? QString::fromUtf8(reply.body) : QString::fromLatin1(reply.body);
     const VersionLog v = parse_version_history(page);
     if (v.latest.isEmpty()) return no_verdict(QStringLiteral("empty page"));
+    if (!version_text(v.latest)) return no_verdict(QStringLiteral("no version on the page"));
 
     UpdateResult r;
     r.text = title + QStringLiteral(" Version Log File") + crlf + v.log;

@@ -32,8 +32,34 @@ struct HttpReply {
     bool utf8 = false;   // the page declares UTF-8; otherwise it is read as Latin-1
 };
 
-// What the bytes received so far make. `closed`: the server has closed the
-// connection, which ends a body that declares no length.
+// Reads an answer as its bytes arrive, looking at each byte a bounded number of
+// times, so a page that comes in many small pieces costs no more than one piece.
+class HttpReplyReader {
+public:
+    // Takes the next bytes; true once the answer is whole or cannot be one.
+    bool add(const QByteArray& bytes);
+    // What the bytes so far make. `closed`: the server has closed the connection,
+    // which ends a body that declares no length.
+    HttpReply reply(bool closed) const;
+    qsizetype size() const { return m_raw.size(); }
+
+private:
+    void read_head();
+    void read_chunks();
+
+    QByteArray m_raw;
+    qsizetype m_head_scanned = 0;   // where the search for the blank line goes on
+    qsizetype m_body_at = -1;       // -1 while the headers are incomplete
+    HttpReply m_head;               // status and flags, once the headers are read
+    bool m_chunked = false;
+    qint64 m_length = -1;
+    ReplyState m_state = ReplyState::incomplete;
+    qsizetype m_chunk_at = 0;       // the next chunk's size line
+    qsizetype m_line_scanned = 0;   // how far that line was searched for its end
+    QByteArray m_joined;            // the chunks read so far
+};
+
+// What the bytes received make; the reader fed at once.
 HttpReply read_http_reply(const QByteArray& raw, bool closed);
 
 struct VersionLog {
@@ -53,8 +79,9 @@ struct UpdateResult {
     QString found_version;   // the latest version when it differs from the running one
 };
 
-// Only a whole 200 answer with a version in it is a version page; anything else
-// (an error page, a redirect, an empty page, no HTTP at all) gives no verdict.
+// Only a whole 200 answer with a version in it (at most 40 printable characters)
+// is a version page; anything else (an error page, a redirect, an empty page, no
+// HTTP at all, a version of random bytes) gives no verdict.
 UpdateResult update_result(const HttpReply& reply, const QString& title, const QString& version);
 
 }   // namespace services

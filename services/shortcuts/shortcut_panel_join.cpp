@@ -3,6 +3,7 @@
 #include "services/shortcuts/shortcut_config_dialog.h"
 #include "services/shortcuts/shortcut_panel_widget.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 
 #include <QLayout>
@@ -60,7 +61,7 @@ ShortcutPanel* install_shortcuts_panel(shell::AppContext& ctx, shell::MainWindow
 {
     auto* panel = new ShortcutPanel(ctx, main);
     ctx.services.shortcuts_layout_main = [panel] { panel->shortcuts_layout_main(); };
-    ctx.services.dialogs_by_item[QStringLiteral("menushortcuts")] = [panel] { panel->configure(); };
+    ctx.services.dialogs_by_item[shell::cmd::menushortcuts] = [panel] { panel->configure(); };
     return panel;
 }
 

@@ -27,8 +27,8 @@ void CommandLabel::mousePressEvent(QMouseEvent* e)
 
 void CommandLabel::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    // The second press of a double click: its release is no new click.
-    m_pressed = false;
+    // The second press of a double click: its release is a click only where it counts.
+    m_pressed = m_second_click_counts && e->button() == Qt::LeftButton;
     e->accept();
 }
 
@@ -40,12 +40,17 @@ void CommandLabel::mouseReleaseEvent(QMouseEvent* e)
     if (click && m_click) m_click();
 }
 
-void set_command_look(QLabel* label, const QColor& back, const QColor& fore, const QColor& border)
+void set_command_look(QLabel* label, const QColor& back, const QColor& fore, const QColor& border,
+                      const QFont* font)
 {
     label->setAlignment(Qt::AlignCenter);
+    const QString font_rule = font ? QStringLiteral(" font-family: \"%1\"; font-size: %2pt;")
+                                         .arg(font->family())
+                                         .arg(font->pointSizeF())
+                                   : QString();
     label->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; }")
-            .arg(back.name(), fore.name(), border.name()));
+        QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3;%4 }")
+            .arg(back.name(), fore.name(), border.name(), font_rule));
 }
 
 DesignScale::DesignScale(const QFont& font, double design_text_height)
@@ -93,6 +98,8 @@ ShortcutPanelWidget::ShortcutPanelWidget(ShortcutPanelKind kind, QWidget* parent
         for (int i = 0; i < shortcut_slot_count; ++i) {
             auto* b = new CommandLabel(QString(), this,
                                        [this, line, i] { emit button_clicked(line, i); });
+            // Quick clicks on a command (Step ...) each run it.
+            if (kind == ShortcutPanelKind::main) b->count_second_click();
             b->setObjectName(QStringLiteral("shortlin%1_%2").arg(line + 1).arg(i));
             set_command_look(b, panel_back, Qt::white, QColor(160, 160, 160));
             b->hide();
@@ -104,7 +111,7 @@ ShortcutPanelWidget::ShortcutPanelWidget(ShortcutPanelKind kind, QWidget* parent
 
 PanelMetrics ShortcutPanelWidget::metrics(double scale) const
 {
-    const QFontMetrics fm(m_buttons[0][0]->font());
+    const QFontMetrics fm(font());
     return {scale * std::max(1.0, fm.height() / design_text_height),
             [fm](const std::string& caption) {
                 return fm.horizontalAdvance(QString::fromStdString(caption));
@@ -121,6 +128,7 @@ void ShortcutPanelWidget::show_layout(const ShortcutPanelLayout& layout)
             QLabel* w = m_buttons[line][i];
             w->setText(QString::fromStdString(b.caption));
             w->setToolTip(QString::fromStdString(b.tooltip));
+            set_command_look(w, panel_back, Qt::white, QColor(160, 160, 160), &font());
             w->setGeometry(b.left, b.top, b.width, b.height);
             w->setVisible(b.visible);
         }

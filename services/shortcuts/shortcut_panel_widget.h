@@ -14,11 +14,14 @@
 namespace services {
 
 // A label that acts on a click (press and release on it). A double click counts as
-// one click, so a command bound to it runs once however fast the clicks come.
+// one click, so a command bound to it runs once however fast the clicks come,
+// unless its second click is made to count too.
 class CommandLabel : public QLabel {
 public:
     CommandLabel(const QString& text, QWidget* parent, std::function<void()> click = {});
     void on_click(std::function<void()> click) { m_click = std::move(click); }
+    // A double click then acts twice, as two separate clicks do.
+    void count_second_click() { m_second_click_counts = true; }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -28,11 +31,14 @@ protected:
 private:
     std::function<void()> m_click;
     bool m_pressed = false;
+    bool m_second_click_counts = false;
 };
 
-// A label's look: a one-pixel border, centred text, its own colours.
+// A label's look: a one-pixel border, centred text, its own colours. A label with
+// a style sheet takes no new font from its parent: the font, when given, is
+// part of the look.
 void set_command_look(QLabel* label, const QColor& back, const QColor& fore = Qt::black,
-                      const QColor& border = Qt::black);
+                      const QColor& border = Qt::black, const QFont* font = nullptr);
 
 // Places controls by a design in pixels of 15 twips, scaled by the font's height
 // against the design font's, and across by more where a caption is wider than its
@@ -57,7 +63,8 @@ class ShortcutPanelWidget : public QFrame {
 public:
     ShortcutPanelWidget(ShortcutPanelKind kind, QWidget* parent);
 
-    // The buttons' metrics at a scale: text widths and height from the font.
+    // The buttons' metrics at a scale: text widths and height from the panel's font,
+    // which follows the main window's and its scale.
     PanelMetrics metrics(double scale) const;
     void show_layout(const ShortcutPanelLayout& layout);
     QLabel* button(int line, int slot) const { return m_buttons[line][slot]; }

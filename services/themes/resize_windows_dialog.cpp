@@ -91,7 +91,7 @@ ResizeWindowsDialog::ResizeWindowsDialog(shell::AppContext& ctx, Targets targets
     for (std::size_t i = 0; i < 4; ++i) m_sliders[i]->setValue(f.percent(groups[i]));
     show_scale_values();
     if (const QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+        move(shell::centred(s->availableGeometry(), size()));
     shell::set_topmost(this);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/settings_store.h"
 #include "look/theme_state.h"
 #include "shell/app_context.h"
+#include "shell/windows/window_frame.h"
 #include "shell/windows/window_look.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace services {
 
@@ -135,6 +137,12 @@ bool ThemeDialog::eventFilter(QObject* watched, QEvent* event)
             }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void ThemeDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    shell::centre_window(this);   // on the screen, not on the main window
 }
 
 }   // namespace services

@@ -5,6 +5,7 @@
 #include "services/themes/resize_windows_dialog.h"
 #include "services/themes/theme_dialog.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 #include "shell/windows/window_registry.h"
 
@@ -73,13 +74,9 @@ ThemeJoin* install_theme_items(shell::AppContext& ctx, shell::WindowRegistry& wi
                                shell::MainWindow& main)
 {
     auto* join = new ThemeJoin(ctx, windows, main);
-    ctx.services.dialogs_by_item[QStringLiteral("menucolors")] = [join] {
-        join->change_color_theme();
-    };
-    ctx.services.dialogs_by_item[QStringLiteral("menumainfont")] = [join] {
-        join->change_main_font();
-    };
-    ctx.services.dialogs_by_item[QStringLiteral("menuresize")] = [join] { join->resize_windows(); };
+    ctx.services.dialogs_by_item[shell::cmd::menucolors] = [join] { join->change_color_theme(); };
+    ctx.services.dialogs_by_item[shell::cmd::menumainfont] = [join] { join->change_main_font(); };
+    ctx.services.dialogs_by_item[shell::cmd::menuresize] = [join] { join->resize_windows(); };
     return join;
 }
 

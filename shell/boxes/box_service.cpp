@@ -2,10 +2,12 @@
 
 #include "shell/boxes/input_box_dialog.h"
 #include "shell/boxes/message_box_dialog.h"
+#include "shell/windows/window_frame.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 
 namespace shell {
@@ -14,7 +16,7 @@ namespace {
 void centre_on_screen(QWidget& w)
 {
     if (const QScreen* s = QGuiApplication::primaryScreen())
-        w.move(s->geometry().center() - w.rect().center());
+        w.move(centred(s->geometry(), w.size()));
 }
 
 // A file dialog belongs to the window the user asked from, so that window stays on
@@ -54,12 +56,23 @@ platform::Answer WidgetDialogService::message_box(const QString& text, platform:
 
 QString WidgetDialogService::input_box(const QString& prompt, const QString& default_text)
 {
+    return ask(prompt, default_text, false);
+}
+
+QString WidgetDialogService::password_box(const QString& prompt)
+{
+    return ask(prompt, QString(), true);
+}
+
+QString WidgetDialogService::ask(const QString& prompt, const QString& default_text, bool secret)
+{
     if (m_busy) {
         popup(m_main, QStringLiteral("Please inform Quillmarn about this situation..."));
         return {};
     }
     m_busy = true;
     InputBoxDialog box(prompt, default_text, nullptr, m_look);
+    if (secret) box.entry()->setEchoMode(QLineEdit::Password);
     centre_on_screen(box);
     box.exec();
     m_busy = false;

@@ -27,6 +27,7 @@ public:
 
     platform::Answer message_box(const QString& text, platform::MsgStyle style) override;
     QString input_box(const QString& prompt, const QString& default_text) override;
+    QString password_box(const QString& prompt) override;
     bool input_cancelled() const override { return m_cancelled; }
     bool busy() const override { return m_busy; }
     void popup(QWidget* owner, const QString& text) override;
@@ -38,6 +39,8 @@ public:
     PopupWindow& popup_window() { return *m_popup; }
 
 private:
+    QString ask(const QString& prompt, const QString& default_text, bool secret);
+
     std::unique_ptr<PopupWindow> m_popup;
     QPointer<QWidget> m_main;
     const AppContext* m_look = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/boxes/popup_window.h"
 
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "look/scaling_model.h"
 #include "shell/app_context.h"
@@ -32,7 +33,7 @@ QRect to_pixels(const TwipRect& t)
 // The typed answer by the leading-number rule, rounded; 0 for no number.
 int rounded_number(const QString& text)
 {
-    const double v = platform::leading_number(text.toLatin1().toStdString());
+    const double v = platform::leading_number(platform::latin1_bytes(text));
     return platform::rounded_int(v);
 }
 }   // namespace

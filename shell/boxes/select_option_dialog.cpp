@@ -1,6 +1,7 @@
 #include "shell/boxes/select_option_dialog.h"
 
 #include "shell/windows/twips.h"
+#include "shell/windows/window_frame.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -174,8 +175,7 @@ void SelectOptionDialog::select_option(OptionChoice& choice, QWidget* parent,
 {
     SelectOptionDialog dialog(choice, parent, look);
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect r = s->availableGeometry();
-        dialog.move(r.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+        dialog.move(centred(s->availableGeometry(), dialog.size()));
     }
     dialog.exec();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_names.h"
+
 #include <QString>
 
 namespace shell {
@@ -15,11 +17,10 @@ struct SourceFile {
     // The file name, with its extension and without its folder; "UNTITLED" for none.
     QString name() const
     {
-        return path.isEmpty() ? QStringLiteral("UNTITLED")
-                              : path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        return path.isEmpty() ? QStringLiteral("UNTITLED") : platform::name_of(path);
     }
     // The folder, ending in "/"; empty for none.
-    QString folder() const { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+    QString folder() const { return platform::folder_of(path); }
 };
 
 }   // namespace shell

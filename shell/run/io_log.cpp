@@ -1,6 +1,7 @@
 #include "shell/run/io_log.h"
 
 #include "core/hex_text.h"
+#include "platform/latin1.h"
 
 #include <QDate>
 #include <QFile>
@@ -43,7 +44,7 @@ QString date_time_stamp()
 
 std::string io_log_stamp()
 {
-    return date_time_stamp().toLatin1().toStdString();
+    return platform::latin1_bytes(date_time_stamp());
 }
 
 void append_io_line(const QString& path, std::string_view line)

@@ -3,6 +3,7 @@
 #include "core/hex_text.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
+#include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
@@ -90,7 +91,7 @@ int RunControl::ask_restart()
         const QString answer = m_ctx.dialogs.input_box(wrong + prompt, QString());
         if (m_ctx.dialogs.input_cancelled()) return -1;
         const double n =
-            platform::round_half_even(platform::leading_number(answer.toLatin1().toStdString()));
+            platform::round_half_even(platform::leading_number(platform::latin1_bytes(answer)));
         if (n >= 1 && n <= 8) return static_cast<int>(n);
         wrong = QStringLiteral("Wrong entry.\r\n");
     }

@@ -3,7 +3,7 @@
 namespace shell {
 
 // The six simulation rates. The "Simulation Rate" setting and the Rate menu's items
-// ("menuspeed1" ...) carry each rate's number.
+// (`cmd::rate_items`) carry each rate's number.
 enum class SimRate : int { step_by_step = 1, slow, normal, fast, extremely_fast, ultimate };
 
 constexpr int rate_number(SimRate rate)

@@ -11,7 +11,7 @@ class QMenuBar;
 
 namespace shell {
 
-// A window's menus and menu items by name ("menusave" ...): its commands, the
+// A window's menus and menu items by name (the constants of each `*command_ids.h`): its commands, the
 // shortcut captions and the tests reach them that way.
 class NamedActions {
 public:

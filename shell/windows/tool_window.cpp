@@ -36,6 +36,7 @@ void ToolWindow::open_window()
 
 void ToolWindow::load()
 {
+    const platform::SettingsStore::Batch batch(m_ctx.settings);   // one write for the load
     if (m_scaled) m_look.apply_scale();
     apply_main_font();
     settheme();
@@ -63,6 +64,7 @@ void ToolWindow::unload()
         m_self.hide();
         return;
     }
+    const platform::SettingsStore::Batch batch(m_ctx.settings);
     m_windows.closed(m_form);
     on_unload();
     if (m_wheel) m_wheel->wheel_unhook(&m_self);

@@ -6,9 +6,12 @@
 #include "shell/windows/window_positions.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -28,17 +31,36 @@ void clear_topmost(QWidget* w)
     if (visible) w->show();
 }
 
+QPoint centred(const QRect& area, QSize size)
+{
+    return area.topLeft()
+           + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+}
+
 namespace {
 
 // A place whose frame would stand on no screen (a stored place from a larger or a
 // removed monitor) becomes the middle of the window's screen.
 QPoint on_a_screen(const QWidget* w, QPoint place, QSize outer)
 {
-    if (QGuiApplication::screenAt(QRect(place, outer).center())) return place;
+    if (const QScreen* at = QGuiApplication::screenAt(QRect(place, outer).center())) {
+        // A frame that hangs off the screens (a size from a larger monitor) moves
+        // onto the screen of its middle, so its title bar and close box can be reached.
+        QRegion room;
+        for (const QScreen* s : QGuiApplication::screens()) room += s->availableGeometry();
+        const QRect frame(place, outer);
+        const QRect r = at->availableGeometry();
+        // A frame larger than the room keeps its place: moving it would not help.
+        if (room.intersected(frame) == QRegion(frame) || outer.width() > r.width()
+            || outer.height() > r.height())
+            return place;
+        const int x = std::max(std::min(place.x(), r.right() + 1 - outer.width()), r.left());
+        const int y = std::max(std::min(place.y(), r.bottom() + 1 - outer.height()), r.top());
+        return {x, y};
+    }
     const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!s) return place;
-    const QRect r = s->availableGeometry();
-    return r.topLeft() + QPoint((r.width() - outer.width()) / 2, (r.height() - outer.height()) / 2);
+    return centred(s->availableGeometry(), outer);
 }
 
 }   // namespace
@@ -70,6 +92,12 @@ void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted, std::op
             const QPoint margins = w->geometry().topLeft() - w->frameGeometry().topLeft();
             if (!margins.isNull()) {
                 if (outer) w->resize(*outer - frame_margins());
+                // A client size held to the screen grew by the frame: shrink it to fit.
+                if (const QScreen* s = w->screen()) {
+                    const QSize over = w->frameGeometry().size() - s->availableGeometry().size();
+                    if (over.width() > 0 || over.height() > 0)
+                        w->resize(w->size() - over.expandedTo(QSize(0, 0)));
+                }
                 w->setGeometry(QRect(frame_place(w->frameGeometry().size()) + margins, w->size()));
             }
             if (!margins.isNull() || ++checks >= 40) {
@@ -81,12 +109,6 @@ void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted, std::op
 }
 
 namespace {
-QPoint centred(const QRect& screen, QSize frame)
-{
-    return screen.topLeft()
-           + QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2);
-}
-
 void place_window(QWidget* w, const platform::SettingsStore& store, Form form, bool save_positions,
                   std::optional<QSize> outer)
 {
@@ -103,12 +125,32 @@ void place_window(QWidget* w, const platform::SettingsStore& store, Form form, b
         outer);
 }
 
-// A stored size in pixels; `current` (pixels) stands in for a missing value.
-int stored_size(const platform::SettingsStore& store, Form form, const char* what, int current)
+// The room a window has: the available geometry of the screen its stored place
+// is on, or of its own screen.
+QSize room_for(const QWidget* w, const platform::SettingsStore& store, Form form)
+{
+    const QPoint now = w->pos();
+    const TwipPoint p =
+        stored_place(store, form, {now.x() * twips_per_pixel, now.y() * twips_per_pixel});
+    const QScreen* s =
+        QGuiApplication::screenAt(QPoint(p.left / twips_per_pixel, p.top / twips_per_pixel));
+    if (!s) s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+// A stored size in pixels, held between the window's least size and the room on
+// its screen (a hand-edited 1e30 or a size from a larger monitor must still give
+// a window that can be reached and closed); `current` (pixels) stands in for a
+// missing value.
+int stored_size(const platform::SettingsStore& store, Form form, const char* what, int current,
+                int least, int most)
 {
     const std::string text =
         store.get_setting(window_key(form, what), std::to_string(current * twips_per_pixel));
-    return platform::rounded_int(platform::leading_number(text)) / twips_per_pixel;
+    const double pixels = platform::leading_number(text) / twips_per_pixel;
+    const double held = std::min(std::max(pixels, static_cast<double>(least)),
+                                 static_cast<double>(std::max(most, least)));
+    return platform::rounded_int(held);
 }
 }   // namespace
 
@@ -128,20 +170,32 @@ void restore_window_frame(QWidget* w, const platform::SettingsStore& store, Form
                           bool save_positions, KeptSize size)
 {
     std::optional<QSize> outer;
-    if (save_positions) {
+    if (save_positions && size != KeptSize::none) {
+        const QSize room = room_for(w, store, form);
+        const QSize margins = w->frameGeometry().size() - w->size();   // none until framed
+        QSize least = w->minimumSize().expandedTo(w->minimumSizeHint()).expandedTo(QSize(1, 1));
+        QSize most = room - margins;
+        if (size == KeptSize::frame) {
+            least += margins;
+            most = room;
+        }
+        auto kept = [&](const char* what, int current, int lo, int hi) {
+            return stored_size(store, form, what, current, lo, hi);
+        };
         switch (size) {
         case KeptSize::none: break;
         case KeptSize::width:
-            w->resize(stored_size(store, form, "Width", w->width()), w->height());
+            w->resize(kept("Width", w->width(), least.width(), most.width()),
+                      std::min(w->height(), std::max(most.height(), least.height())));
             break;
         case KeptSize::client:
-            w->resize(stored_size(store, form, "Width", w->width()),
-                      stored_size(store, form, "Height", w->height()));
+            w->resize(kept("Width", w->width(), least.width(), most.width()),
+                      kept("Height", w->height(), least.height(), most.height()));
             break;
         case KeptSize::frame: {
             const QSize now = w->frameGeometry().size();
-            outer = QSize(stored_size(store, form, "Width", now.width()),
-                          stored_size(store, form, "Height", now.height()));
+            outer = QSize(kept("Width", now.width(), least.width(), most.width()),
+                          kept("Height", now.height(), least.height(), most.height()));
             break;
         }
         }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -26,6 +27,9 @@ void clear_topmost(QWidget* w);
 // `outer`, the outer frame takes that size first.
 void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place,
                  std::optional<QSize> outer = std::nullopt);
+
+// Where something of `size` stands centred in `area`: the one centring formula.
+QPoint centred(const QRect& area, QSize size);
 
 // Centres the window's frame on its screen; no setting is read or written.
 void centre_window(QWidget* w);

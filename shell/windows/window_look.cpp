@@ -4,6 +4,7 @@
 #include "shell/app_context.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractSpinBox>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
+#include <vector>
 
 namespace shell {
 
@@ -30,15 +32,20 @@ QColor to_color(look::Rgb rgb)
 // control made after the window was first scaled is recorded at its first scaling.
 constexpr const char* design_point_size = "corvantis_design_point_size";
 
-void scale_font(QWidget* w, double factor)
+double design_size(QWidget* w)
 {
     QVariant design = w->property(design_point_size);
     if (!design.isValid()) {
         design = w->font().pointSizeF();
         w->setProperty(design_point_size, design);
     }
+    return design.toDouble();
+}
+
+void scale_font(QWidget* w, double factor)
+{
     QFont f = w->font();
-    f.setPointSizeF(design.toDouble() * factor);
+    f.setPointSizeF(design_size(w) * factor);
     w->setFont(f);
 }
 
@@ -94,11 +101,31 @@ void paint_theme(const ThemeRows& rows, const look::ThemeState& theme)
     }
 }
 
+void keep_desktop_menu_colors(QWidget& window)
+{
+    // Set on the bar itself, so the window's theme colours no longer reach it.
+    const QPalette desktop = QApplication::palette();
+    for (QMenuBar* bar : window.findChildren<QMenuBar*>()) {
+        if (bar->window() != &window) continue;
+        QPalette p = bar->palette();
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button,
+                                         QPalette::ButtonText, QPalette::Text})
+            p.setColor(role, desktop.color(role));
+        bar->setPalette(p);
+    }
+}
+
 void apply_main_font(QWidget* window, const platform::SettingsStore& settings)
 {
     QFont f = window->font();
     f.setFamily(QString::fromStdString(settings.get_setting("Main Font", "Tahoma")));
     window->setFont(f);
+}
+
+void WindowLook::settheme() const
+{
+    paint(m_rows);
+    keep_desktop_menu_colors(m_window);
 }
 
 void WindowLook::paint(const ThemeRows& rows) const
@@ -131,9 +158,18 @@ std::optional<look::ScreenSize> screen_of(const QWidget& w)
 void WindowLook::scale_fonts(double factor)
 {
     const double font_factor = look::scale_font_factor(factor, m_mode);
-    scale_font(&m_window, font_factor);
+    // Only this window's own controls with a font of their own: the others follow
+    // the window's font, and another window (a child of this one) scales by its
+    // own group or not at all. Their sizes at 100 % are taken before the window's
+    // font changes, which a control that copied it would otherwise take as its own.
+    std::vector<QWidget*> own;
     for (QWidget* w : m_window.findChildren<QWidget*>())
-        if (w->testAttribute(Qt::WA_SetFont) && !w->isWindow()) scale_font(w, font_factor);
+        if (w->window() == &m_window && w->testAttribute(Qt::WA_SetFont)) {
+            design_size(w);
+            own.push_back(w);
+        }
+    scale_font(&m_window, font_factor);
+    for (QWidget* w : own) scale_font(w, font_factor);
 }
 
 double WindowLook::apply_scale()

@@ -43,6 +43,11 @@ std::pair<QPalette::ColorRole, QPalette::ColorRole> theme_roles(const QWidget* c
 
 void paint_theme(const ThemeRows& rows, const look::ThemeState& theme);
 
+// Every menu bar keeps the desktop's colours whatever the theme: a theme gives no
+// pair for menus, and its window background under the desktop's menu text is
+// unreadable in the dark themes.
+void keep_desktop_menu_colors(QWidget& window);
+
 // The window's own font takes the family named by "Main Font"; controls with a
 // font of their own (fixed-pitch grids, editors) keep theirs.
 void apply_main_font(QWidget* window, const platform::SettingsStore& settings);
@@ -61,7 +66,8 @@ public:
         m_mode = mode;
     }
 
-    void settheme() const { paint(m_rows); }
+    // Paints the table; the window's menu bars keep the desktop's colours.
+    void settheme() const;
     // Rows the window paints by its state (a marked entry of a list).
     void paint(const ThemeRows& rows) const;
     void apply_main_font();

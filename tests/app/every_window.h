@@ -20,12 +20,12 @@ struct EveryWindow : MainFixture {
     EveryWindow()
     {
         views::install_modules(ctx, run, windows, *window);
-        asmedit::install(ctx, run, *window, windows);
+        asmedit::install(ctx, run, windows, *window);
         basicedit::install(ctx, windows, *window);
         debug::install(ctx, run, windows, window.get());
         disasm::install(ctx, windows, *window);
-        asmedit::install_interactive_editor(ctx, windows, wheel, *window);
-        views::install(ctx, run, window.get(), windows, &wheel);
+        asmedit::install_interactive_editor(ctx, windows, *window, wheel);
+        views::install(ctx, run, windows, window.get(), &wheel);
     }
     static bool on_a_screen(const QWidget* w)
     {

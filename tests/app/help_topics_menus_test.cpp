@@ -23,7 +23,7 @@ namespace {
 struct EveryMenu : EveryWindow {
     EveryMenu()
     {
-        basicedit::install_compile(ctx, run, *window, windows,
+        basicedit::install_compile(ctx, run, windows, *window,
                                    *window->findChild<basicedit::BasicCompilerWindow*>());
         services::install_help(ctx, windows, window.get(), &wheel);
         services::install_shortcuts_panel(ctx, *window);

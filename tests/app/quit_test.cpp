@@ -7,6 +7,7 @@
 #include "basicedit/second_basic_editor_window.h"
 #include "platform/single_instance.h"
 #include "platform/source_editor_widget.h"
+#include "shell/command_ids.h"
 #include "shell/main_window_end.h"
 
 #include <QAction>
@@ -63,8 +64,8 @@ TEST_F(Quitting, AnEditorThatKeepsItsWorkCancelsTheQuitAndAQuitThatPassesFreesTh
 {
     QDir().mkpath(path(QStringLiteral("gone")));
     const QString source = path(QStringLiteral("gone/count.asm"));
-    open("menuassembler");
-    open("menuwatch");
+    open(shell::cmd::menuassembler);
+    open(shell::cmd::menuwatch);
     ASSERT_NE(editor(), nullptr);
     editor()->source_pane()->set_editor_bytes("\tHALT\r\n");
 
@@ -161,7 +162,7 @@ TEST_F(Quitting, ACancelledQuitKeepsBothBasicWindowsAndAQuitAsksEachWindowOnce)
 TEST_F(Quitting, TheImmediateEndFreesTheLockToo)
 {
     dialogs.script_messages({Answer::yes});
-    open("menuregistry");
+    open(shell::cmd::menuregistry);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(lock_held());
 }

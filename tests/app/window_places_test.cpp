@@ -1,3 +1,4 @@
+#include "shell/command_ids.h"
 #include "tests/app/every_window.h"
 
 #include <QAction>
@@ -14,18 +15,18 @@ TEST_F(EveryWindow, AStoredPlaceBeyondTheScreenOpensOnAScreen)
         Form form;
     };
     const Case cases[] = {
-        {"menueditor", Form::memory_editor},
-        {"menueditor2", Form::memory_editor_2},
-        {"menueditor3", Form::memory_editor_3},
-        {"menuperipheral", Form::devices},
-        {"menuassembler", Form::assembler_editor},
-        {"menudisassembler", Form::disassembler},
-        {"menuieee754", Form::ieee754},
-        {"menulogviewer", Form::log_viewer},
-        {"menuinteractive", Form::interactive_editor},
-        {"menuio", Form::ports_editor},
-        {"menuexternal", Form::modules},
-        {"menuwatch", Form::watch},
+        {shell::cmd::menueditor, Form::memory_editor},
+        {shell::cmd::menueditor2, Form::memory_editor_2},
+        {shell::cmd::menueditor3, Form::memory_editor_3},
+        {shell::cmd::menuperipheral, Form::devices},
+        {shell::cmd::menuassembler, Form::assembler_editor},
+        {shell::cmd::menudisassembler, Form::disassembler},
+        {shell::cmd::menuieee754, Form::ieee754},
+        {shell::cmd::menulogviewer, Form::log_viewer},
+        {shell::cmd::menuinteractive, Form::interactive_editor},
+        {shell::cmd::menuio, Form::ports_editor},
+        {shell::cmd::menuexternal, Form::modules},
+        {shell::cmd::menuwatch, Form::watch},
     };
     // 60000 twips: 4000 pixels right of and below the origin, beyond the screen.
     store.save_setting(shell::window_key(Form::main, "Left"), "60000");

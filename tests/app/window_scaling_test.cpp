@@ -1,11 +1,31 @@
-#include "tests/app/every_window.h"
+#include "tests/app/whole_program.h"
+
+#include "asmedit/format_options_dialog.h"
+#include "services/shortcuts/shortcut_commands.h"
+#include "services/shortcuts/shortcut_panel_widget.h"
+#include "services/themes/resize_windows_dialog.h"
+#include "shell/boxes/input_box_dialog.h"
+#include "shell/boxes/message_box_dialog.h"
+#include "views/ascii_keyboard_dialog.h"
+#include "views/devices_window.h"
+#include "views/value_prompt_dialog.h"
 
 #include "look/scaling_model.h"
+#include "shell/command_ids.h"
 #include "shell/windows/tool_window.h"
 #include "views/memory_editor_grid_widget.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QTextEdit>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,7 +43,8 @@ TEST_F(EveryWindow, WindowsGroupAt150AndBackKeepsPlaceAndContent)
 {
     window->load();
     window->show();
-    for (const char* item : {"menueditor", "menuperipheral", "menuio"})
+    for (const char* item :
+         {shell::cmd::menueditor, shell::cmd::menuperipheral, shell::cmd::menuio})
         window->action(QString::fromLatin1(item))->trigger();
     QApplication::processEvents();
     auto shown = [this](Form f) {
@@ -68,6 +89,221 @@ TEST_F(EveryWindow, WindowsGroupAt150AndBackKeepsPlaceAndContent)
         EXPECT_EQ(back.font, before[i].font);
         EXPECT_EQ(back.lines, before[i].lines);
     }
+}
+
+}   // namespace
+
+namespace {
+
+// Where a control's text is cut: a label, a check box or an option narrower or
+// lower than its size hint, a button narrower than its text, a frame narrower
+// than its title. Empty when every visible control of the window is whole.
+std::string cut_controls(QWidget* window)
+{
+    std::string cut;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (c->window() != window || !c->isVisible()) continue;
+        const QSize size = c->size();
+        bool whole = true;
+        if (auto* b = qobject_cast<QPushButton*>(c)) {
+            if (b->text().isEmpty()) continue;
+            const QSize text = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+            whole = text.width() <= size.width() && text.height() <= size.height();
+        } else if (auto* g = qobject_cast<QGroupBox*>(c)) {
+            whole = g->fontMetrics().horizontalAdvance(g->title()) < size.width();
+        } else if (auto* l = qobject_cast<QLabel*>(c)) {
+            if (l->text().isEmpty()) continue;
+            if (l->wordWrap()) whole = l->heightForWidth(size.width()) <= size.height();
+            else
+                whole = l->sizeHint().width() <= size.width()
+                        && l->sizeHint().height() <= size.height();
+        } else if (qobject_cast<QAbstractButton*>(c)) {
+            whole =
+                c->sizeHint().width() <= size.width() && c->sizeHint().height() <= size.height();
+        }
+        if (!whole) {
+            const auto* b = qobject_cast<QAbstractButton*>(c);
+            const auto* l = qobject_cast<QLabel*>(c);
+            cut += " [" + (b ? b->text() : l ? l->text() : c->objectName()).toStdString() + "]";
+        }
+    }
+    return cut;
+}
+
+TEST_F(WholeProgram, EveryControlOfAScaledWindowStaysWholeAtEachFactor)
+{
+    using look::ScaleGroup;
+    struct Case {
+        const char* window;
+        ScaleGroup group;
+        Open open;
+    };
+    const Case cases[] = {
+        {"main", ScaleGroup::main, [this](const Look& look) { look(window.get()); }},
+        {"Memory Editor", ScaleGroup::windows, tool("menueditor", Form::memory_editor)},
+        {"Memory Editor 2", ScaleGroup::windows, tool("menueditor2", Form::memory_editor_2)},
+        {"Peripheral Devices", ScaleGroup::windows, tool("menuperipheral", Form::devices)},
+        {"I/O Ports Editor", ScaleGroup::windows, tool("menuio", Form::ports_editor)},
+        {"IN prompt", ScaleGroup::windows,
+         modal([this] { views::InPromptDialog::ask(ctx, run, "a", "b", window.get()); })},
+        {"ASCII Keyboard", ScaleGroup::windows,
+         modal([this] { views::AsciiKeyboardDialog::pick(ctx, 65, window.get()); })},
+        {"HEX prompt", ScaleGroup::windows,
+         modal([this] { views::HexPromptDialog::ask(ctx, window.get()); })},
+        {"Check For Updates", ScaleGroup::dialogs, tool("menuupdates", Form::update_check, true)},
+        {"Assembler Format Code Options", ScaleGroup::dialogs,
+         made([this] { return std::make_unique<asmedit::FormatOptionsDialog>(ctx, nullptr); })},
+        {"Input Box", ScaleGroup::dialogs, made([this] {
+             return std::make_unique<shell::InputBoxDialog>("Enter new value supplied:", "text",
+                                                            nullptr, &ctx);
+         })},
+        {"Message Box", ScaleGroup::dialogs, made([this] {
+             return std::make_unique<shell::MessageBoxDialog>(
+                 "A message of some length", platform::MsgStyle::question, nullptr, &ctx);
+         })},
+        {"Resize Windows", ScaleGroup::resize_dialog,
+         modal([this] { window->action(QStringLiteral("menuresize"))->trigger(); })},
+    };
+    window->load();
+    window->show();
+    for (int percent : {100, 150, 200}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.window) + " at " + std::to_string(percent) + " %");
+            look::save_scale_percent(store, c.group, percent);
+            if (c.group == ScaleGroup::main) {
+                // As "Apply" of Resize Windows does.
+                window->look().apply_scale();
+                ctx.services.shortcuts_layout_main();
+            }
+            if (c.group == ScaleGroup::windows) windows.rescale_windows();
+            QApplication::processEvents();
+            c.open([&](QWidget* w) {
+                ASSERT_NE(w, nullptr);
+                QApplication::processEvents();
+                EXPECT_EQ(cut_controls(w), "");
+            });
+        }
+    }
+}
+
+TEST_F(WholeProgram, TheDevicesLampsKeepTheirPlacesAtEachFactor)
+{
+    window->load();
+    window->show();
+    // Opened first at a factor, as at a start with a stored one.
+    look::save_scale_percent(store, look::ScaleGroup::windows, 150);
+    window->action(QStringLiteral("menuperipheral"))->trigger();
+    auto* devices = dynamic_cast<views::DevicesWindow*>(windows.window(Form::devices));
+    ASSERT_NE(devices, nullptr);
+    devices->load();
+    ctx.port_devices.devices[0].on = true;
+    ctx.port_devices.devices[0].input = true;
+    devices->frame(1)->setEnabled(true);   // as switching it on does
+    for (int percent : {150, 200, 100, 125}) {
+        SCOPED_TRACE(percent);
+        look::save_scale_percent(store, look::ScaleGroup::windows, percent);
+        windows.rescale_windows();
+        QApplication::processEvents();
+        const double s = devices->look().scale_applied();
+        // The first lamp (bit 7) starts at 1680 twips, right of "OUT".
+        const double lamp_left = 112 * s;
+        EXPECT_LE(devices->out_option(1)->geometry().right(), lamp_left);
+        EXPECT_LE(devices->value_label(1)->geometry().left(), devices->frame(1)->width());
+        // A click on the centre of the lamp of bit 0 still toggles that bit.
+        const int before = ctx.port_devices.devices[0].value;
+        QTest::mouseClick(
+            devices->frame(1), Qt::LeftButton, {},
+            QPoint(static_cast<int>((112 + 7 * 16 + 8) * s), static_cast<int>(24 * s)));
+        EXPECT_EQ(ctx.port_devices.devices[0].value ^ before, 1);
+        // The terminals' links are in the window's font, not scaled once more.
+        for (const char* link : {"Send String", "Send Hex Bytes", "Send Dec Bytes"}) {
+            QLabel* l = nullptr;
+            for (QLabel* c : devices->findChildren<QLabel*>())
+                if (c->text() == QLatin1String(link)) l = c;
+            ASSERT_NE(l, nullptr) << link;
+            EXPECT_EQ(l->font().pointSizeF(), devices->font().pointSizeF()) << link;
+        }
+    }
+}
+
+TEST_F(WholeProgram, AWindowOutsideTheScaledGroupsKeepsItsSizeAndFontsWhenTheMainWindowScales)
+{
+    window->load();
+    window->show();
+    for (const char* item :
+         {"menucompiler", "menuassembler", "menuwatch", "menulogviewer", "menudisassembler",
+          "menuieee754", "menuinteractive", "menuexternal", "menuhelptopics", "menubugreport"})
+        window->action(QString::fromLatin1(item))->trigger();
+    QApplication::processEvents();
+    using Fonts = std::map<QWidget*, double>;
+    auto fonts_of = [](QWidget* w) {
+        Fonts f{{w, w->font().pointSizeF()}};
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (c->window() == w) f[c] = c->font().pointSizeF();
+        return f;
+    };
+    std::map<int, std::pair<QSize, Fonts>> before;
+    for (int n = 2; n <= 100; ++n)
+        if (QWidget* w = windows.window(static_cast<Form>(n))) before[n] = {w->size(), fonts_of(w)};
+    ASSERT_GE(before.size(), 10u);
+    for (int percent : {200, 150}) {
+        SCOPED_TRACE(percent);
+        look::save_scale_percent(store, look::ScaleGroup::main, percent);
+        window->look().apply_scale();
+        ctx.services.shortcuts_layout_main();
+        QApplication::processEvents();
+        for (const auto& [n, shown] : before) {
+            SCOPED_TRACE(n);
+            QWidget* w = windows.window(static_cast<Form>(n));
+            EXPECT_EQ(w->size(), shown.first);
+            EXPECT_EQ(fonts_of(w), shown.second);
+        }
+    }
+    // The help text stands in the main font at "Help Font Size".
+    EXPECT_EQ(help->text_pane()->font().pointSize(), 8);
+    EXPECT_EQ(help->text_pane()->font().family(),
+              QString::fromStdString(store.get_setting("Main Font", "Tahoma")));
+}
+
+TEST_F(WholeProgram, ApplyInResizeWindowsLeavesTheDialogsOwnSizeAlone)
+{
+    window->load();
+    window->show();
+    modal([this] { window->action(QStringLiteral("menuresize"))->trigger(); })([&](QWidget* w) {
+        auto* d = qobject_cast<services::ResizeWindowsDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        std::map<QWidget*, double> fonts;
+        for (QWidget* c : d->findChildren<QWidget*>()) fonts[c] = c->font().pointSizeF();
+        const QSize size = d->size();
+        d->slider(0)->setValue(200);
+        d->apply_button()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(d->size(), size);
+        for (const auto& [c, points] : fonts) EXPECT_EQ(c->font().pointSizeF(), points);
+    });
+}
+
+TEST_F(WholeProgram, TheShortcutsPanelFollowsTheMainWindowsFactor)
+{
+    store.save_setting_long(std::string(services::lines_setting), 1);
+    store.save_setting_long(services::slot_setting_name(0, 0), 1);
+    window->load();
+    window->show();
+    auto* panel = window->findChild<services::ShortcutPanelWidget*>();
+    ASSERT_NE(panel, nullptr);
+    std::map<int, std::pair<int, double>> shown;   // factor: panel height, button font
+    for (int percent : {100, 200}) {
+        look::save_scale_percent(store, look::ScaleGroup::main, percent);
+        window->look().apply_scale();
+        ctx.services.shortcuts_layout_main();
+        QApplication::processEvents();
+        ASSERT_TRUE(panel->isVisible());
+        shown[percent] = {panel->height(), panel->button(0, 0)->font().pointSizeF()};
+        // In the main window's font, scaled once.
+        EXPECT_NEAR(panel->button(0, 0)->font().pointSizeF(), window->font().pointSizeF(), 0.01);
+    }
+    EXPECT_GE(shown[200].first, shown[100].first * 19 / 10);
+    EXPECT_GE(shown[200].second, shown[100].second * 1.9);
 }
 
 }   // namespace

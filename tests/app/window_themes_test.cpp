@@ -1,13 +1,29 @@
 #include "tests/app/every_window.h"
 
+#include "asmedit/format_options_dialog.h"
+#include "basicedit/basic_warnings_window.h"
+#include "basicedit/second_basic_editor_window.h"
 #include "debug/breakpoints_window.h"
+#include "debug/watch_window_dialogs.h"
+#include "services/network/bug_report_window.h"
+#include "shell/boxes/input_box_dialog.h"
+#include "shell/boxes/message_box_dialog.h"
+#include "shell/boxes/select_option_dialog.h"
+#include "tests/app/whole_program.h"
+#include "views/ascii_keyboard_dialog.h"
+#include "views/value_prompt_dialog.h"
 #include "debug/text_viewer_window.h"
 #include "look/theme_state.h"
+#include "shell/command_ids.h"
 #include "views/memory_editor_grid_widget.h"
 #include "views/modules_window.h"
 #include "views/terminal_widget.h"
 
 #include <QAbstractButton>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <algorithm>
+#include <cmath>
 #include <QApplication>
 #include <QAbstractScrollArea>
 #include <QGroupBox>
@@ -82,6 +98,8 @@ QColor shown_back(QWidget* w)
 
 QColor shown_fore(QWidget* w)
 {
+    // A text box writes in its text role.
+    if (qobject_cast<QAbstractScrollArea*>(w)) return w->palette().color(QPalette::Text);
     return w->palette().color(w->foregroundRole());
 }
 
@@ -121,71 +139,76 @@ TEST_F(EveryWindow, EachColourPairOfEachWindowFollowsAThemeChangeWhileItIsOpen)
     };
     const Case cases[] = {
         {"main", {}, Form::main, self(), ThemeColor::back, std::nullopt},
-        {"menueditor", {}, Form::memory_editor, self(), ThemeColor::back, std::nullopt},
-        {"menueditor",
+        {shell::cmd::menueditor, {}, Form::memory_editor, self(), ThemeColor::back, std::nullopt},
+        {shell::cmd::menueditor,
          {},
          Form::memory_editor,
          text("Always On Top"),
          ThemeColor::control_back,
          ThemeColor::control_fore},
-        {"menueditor",
+        {shell::cmd::menueditor,
          {},
          Form::memory_editor,
          first<views::GridHeaderWidget>(),
          ThemeColor::value_back,
          ThemeColor::value_fore},
-        {"menueditor",
+        {shell::cmd::menueditor,
          {},
          Form::memory_editor,
          text("Focus SP"),
          ThemeColor::marker_back,
          ThemeColor::marker_fore},
-        {"menueditor",
+        {shell::cmd::menueditor,
          {},
          Form::memory_editor,
          first<views::ByteGridWidget>(),
          ThemeColor::pointer_back,
          ThemeColor::pointer_fore,
          QPalette::Highlight},
-        {"menueditor2",
+        {shell::cmd::menueditor2,
          {},
          Form::memory_editor_2,
          text("Focus SP"),
          ThemeColor::marker_back,
          ThemeColor::marker_fore},
-        {"menueditor3", {}, Form::memory_editor_3, self(), ThemeColor::back, std::nullopt},
-        {"menuio",
+        {shell::cmd::menueditor3,
+         {},
+         Form::memory_editor_3,
+         self(),
+         ThemeColor::back,
+         std::nullopt},
+        {shell::cmd::menuio,
          {},
          Form::ports_editor,
          text("Always On Top"),
          ThemeColor::control_back,
          ThemeColor::control_fore},
-        {"menuio",
+        {shell::cmd::menuio,
          {},
          Form::ports_editor,
          first<views::GridHeaderWidget>(),
          ThemeColor::value_back,
          ThemeColor::value_fore},
-        {"menuperipheral", {}, Form::devices, self(), ThemeColor::back, std::nullopt},
-        {"menuperipheral",
+        {shell::cmd::menuperipheral, {}, Form::devices, self(), ThemeColor::back, std::nullopt},
+        {shell::cmd::menuperipheral,
          {},
          Form::devices,
          text("Always On Top"),
          ThemeColor::control_back,
          ThemeColor::control_fore},
-        {"menuperipheral",
+        {shell::cmd::menuperipheral,
          {},
          Form::devices,
          first<QGroupBox>(),
          ThemeColor::frame_back,
          ThemeColor::frame_fore},
-        {"menuperipheral",
+        {shell::cmd::menuperipheral,
          {},
          Form::devices,
          text("Device 1"),
          ThemeColor::value_back,
          ThemeColor::value_fore},
-        {"menuperipheral",
+        {shell::cmd::menuperipheral,
          {},
          Form::devices,
          [](QWidget* w) -> QWidget* {
@@ -193,85 +216,100 @@ TEST_F(EveryWindow, EachColourPairOfEachWindowFollowsAThemeChangeWhileItIsOpen)
          },
          ThemeColor::title_back,
          ThemeColor::title_fore},
-        {"menuperipheral",
+        {shell::cmd::menuperipheral,
          {},
          Form::devices,
          text("Send String"),
          ThemeColor::marker_back,
          ThemeColor::marker_fore},
-        {"menuexternal",
+        {shell::cmd::menuexternal,
          {},
          Form::modules,
          text("External Module 1:"),
          ThemeColor::control_back,
          ThemeColor::control_fore},
-        {"menuexternal",
+        {shell::cmd::menuexternal,
          {},
          Form::modules,
          value_label,
          ThemeColor::value_back,
          ThemeColor::value_fore},
-        {"menudisassembler", {}, Form::disassembler, self(), ThemeColor::back, std::nullopt},
-        {"menudisassembler",
+        {shell::cmd::menudisassembler,
+         {},
+         Form::disassembler,
+         self(),
+         ThemeColor::back,
+         std::nullopt},
+        {shell::cmd::menudisassembler,
          {},
          Form::disassembler,
          text("Loaded program"),
          ThemeColor::control_back,
          ThemeColor::control_fore},
-        {"menudisassembler",
+        {shell::cmd::menudisassembler,
          {},
          Form::disassembler,
          value_label,
          ThemeColor::value_back,
          ThemeColor::value_fore},
-        {"menuassembler", {}, Form::assembler_editor, self(), ThemeColor::back, std::nullopt},
-        {"menuassembler",
+        {shell::cmd::menuassembler,
+         {},
+         Form::assembler_editor,
+         self(),
+         ThemeColor::back,
+         std::nullopt},
+        {shell::cmd::menuassembler,
          {},
          Form::assembler_editor,
          text("Assembling in progress..."),
          ThemeColor::control_back,
          ThemeColor::control_fore},
-        {"menucompiler", {}, Form::basic_editor, self(), ThemeColor::back, std::nullopt},
-        {"menuinteractive", {}, Form::interactive_editor, self(), ThemeColor::back, std::nullopt},
-        {"menuinteractive",
+        {shell::cmd::menucompiler, {}, Form::basic_editor, self(), ThemeColor::back, std::nullopt},
+        {shell::cmd::menuinteractive,
+         {},
+         Form::interactive_editor,
+         self(),
+         ThemeColor::back,
+         std::nullopt},
+        {shell::cmd::menuinteractive,
          {},
          Form::interactive_editor,
          text("Always On Top"),
          ThemeColor::control_back,
          ThemeColor::control_fore},
-        {"menuinteractive",
+        {shell::cmd::menuinteractive,
          {},
          Form::interactive_editor,
          text("Instruction"),
          ThemeColor::value_back,
          ThemeColor::value_fore},
-        {"menuinteractive",
+        {shell::cmd::menuinteractive,
          {},
          Form::interactive_editor,
          first<QGroupBox>(),
          ThemeColor::frame_back,
          ThemeColor::frame_fore},
-        {"menuieee754",
+        {shell::cmd::menuieee754,
          {},
          Form::ieee754,
          text("Entered real number:"),
          ThemeColor::control_back,
          ThemeColor::control_fore},
-        {"menuieee754",
+        {shell::cmd::menuieee754,
          {},
          Form::ieee754,
          first<QLineEdit>(),
          ThemeColor::value_back,
          ThemeColor::value_fore},
-        {"menulogviewer", {}, Form::log_viewer, self(), ThemeColor::back, std::nullopt},
-        {"menulogviewer",
+        {shell::cmd::menulogviewer, {}, Form::log_viewer, self(), ThemeColor::back, std::nullopt},
+        {shell::cmd::menulogviewer,
          {},
          Form::log_viewer,
          text("No Colors"),
          ThemeColor::control_back,
          ThemeColor::control_fore},
-        {"menuwatch", {}, Form::watch, self(), ThemeColor::back, std::nullopt},
-        {"menuwatch",
+        {shell::cmd::menuwatch, {}, Form::watch, self(), ThemeColor::back, std::nullopt},
+        {shell::cmd::menuwatch,
          {},
          Form::watch,
          text("Always On Top"),
@@ -331,9 +369,11 @@ TEST_F(EveryWindow, TheMainFontReachesEveryOpenWindow)
 {
     window->load();
     window->show();
-    for (const char* item : {"menueditor", "menuperipheral", "menuassembler", "menudisassembler",
-                             "menuieee754", "menulogviewer", "menuinteractive", "menuio",
-                             "menuexternal", "menuwatch", "menucompiler"})
+    for (const char* item :
+         {shell::cmd::menueditor, shell::cmd::menuperipheral, shell::cmd::menuassembler,
+          shell::cmd::menudisassembler, shell::cmd::menuieee754, shell::cmd::menulogviewer,
+          shell::cmd::menuinteractive, shell::cmd::menuio, shell::cmd::menuexternal,
+          shell::cmd::menuwatch, shell::cmd::menucompiler})
         window->action(QString::fromLatin1(item))->trigger();
     store.save_setting("Main Font", "DejaVu Serif");
     windows.setfont_all(window.get());
@@ -345,6 +385,292 @@ TEST_F(EveryWindow, TheMainFontReachesEveryOpenWindow)
         EXPECT_EQ(w->font().family(), QStringLiteral("DejaVu Serif")) << "window " << n;
     }
     EXPECT_GE(open, 12);
+}
+
+}   // namespace
+
+namespace {
+
+struct Pair {
+    Find control;
+    ThemeColor back;
+    std::optional<ThemeColor> fore;
+};
+
+struct Themed {
+    const char* window;
+    Open open;   // opens the window, hands it to the look, and closes it again if a dialog
+    std::vector<Pair> pairs;
+    bool own_colours = false;   // paints nothing: the same colours in every theme
+};
+
+TEST_F(WholeProgram, EveryWindowThatTakesAThemePaintsItsColourPairsWhenItLoads)
+{
+    using shell::Form;
+    const auto child_tool = [this]<class W>(W*, Form form) -> Open {
+        return [this, form](const Look& look) {
+            if (!windows.window(form)) window->findChild<W*>()->open_window();
+            QApplication::processEvents();
+            look(windows.window(form));
+        };
+    };
+    const auto nth_label = [](int n, QFrame::Shape shape) -> Find {
+        return [n, shape](QWidget* w) -> QWidget* {
+            int i = 0;
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->frameShape() == shape && i++ == n) return l;
+            return nullptr;
+        };
+    };
+    debug::WatchList watch_list;
+    services::BugReportWindow* bug_report = window->findChild<services::BugReportWindow*>();
+    ASSERT_NE(bug_report, nullptr);
+    const std::vector<Themed> cases = {
+        {"main",
+         [this](const Look& look) { look(window.get()); },
+         {{self(), ThemeColor::back, {}}}},
+        {"Memory Editor",
+         tool("menueditor", Form::memory_editor),
+         {{self(), ThemeColor::back, {}},
+          {text("Focus SP"), ThemeColor::marker_back, ThemeColor::marker_fore}}},
+        {"Memory Editor 2",
+         tool("menueditor2", Form::memory_editor_2),
+         {{text("Focus SP"), ThemeColor::marker_back, ThemeColor::marker_fore}}},
+        {"Memory Editor 3",
+         tool("menueditor3", Form::memory_editor_3),
+         {{self(), ThemeColor::back, {}}}},
+        {"Peripheral Devices",
+         tool("menuperipheral", Form::devices),
+         {{first<QGroupBox>(), ThemeColor::frame_back, ThemeColor::frame_fore},
+          {text("Send String"), ThemeColor::marker_back, ThemeColor::marker_fore}}},
+        {"Assembler",
+         tool("menuassembler", Form::assembler_editor),
+         {{self(), ThemeColor::back, {}},
+          {text("Assembling in progress..."), ThemeColor::control_back, ThemeColor::control_fore}}},
+        {"Breakpoints Manager",
+         child_tool(static_cast<debug::BreakpointsWindow*>(nullptr), Form::breakpoints),
+         {{text("Hold PC In Focus"), ThemeColor::control_back, ThemeColor::control_fore}}},
+        {"Disassembler",
+         tool("menudisassembler", Form::disassembler),
+         {{text("Loaded program"), ThemeColor::control_back, ThemeColor::control_fore}}},
+        {"IN prompt",
+         modal([this] { views::InPromptDialog::ask(ctx, run, "a", "b", window.get()); }),
+         {{self(), ThemeColor::back, {}},
+          {first<QLineEdit>(), ThemeColor::value_back, ThemeColor::value_fore}}},
+        {"BASIC Compiler",
+         tool("menucompiler", Form::basic_editor),
+         {{self(), ThemeColor::back, {}}}},
+        {"IEEE 754",
+         tool("menuieee754", Form::ieee754),
+         {{first<QLineEdit>(), ThemeColor::value_back, ThemeColor::value_fore}}},
+        {"Log Viewer",
+         tool("menulogviewer", Form::log_viewer),
+         {{text("No Colors"), ThemeColor::control_back, ThemeColor::control_fore}}},
+        {"Interactive Assembler Editor",
+         tool("menuinteractive", Form::interactive_editor),
+         {{first<QGroupBox>(), ThemeColor::frame_back, ThemeColor::frame_fore}}},
+        {"ASCII Keyboard",
+         modal([this] { views::AsciiKeyboardDialog::pick(ctx, 65, window.get()); }),
+         {{self(), ThemeColor::back, {}}}},
+        {"HEX prompt",
+         modal([this] { views::HexPromptDialog::ask(ctx, window.get()); }),
+         {{self(), ThemeColor::back, {}},
+          {first<QLineEdit>(), ThemeColor::value_back, ThemeColor::value_fore}}},
+        {"I/O Ports Editor",
+         tool("menuio", Form::ports_editor),
+         {{first<views::GridHeaderWidget>(), ThemeColor::value_back, ThemeColor::value_fore}}},
+        {"External Modules",
+         tool("menuexternal", Form::modules),
+         {{text("External Module 1:"), ThemeColor::control_back, ThemeColor::control_fore}}},
+        {"Change Color Theme",
+         modal([this] { window->action(QStringLiteral("menucolors"))->trigger(); }),
+         {{self(), ThemeColor::back, {}},
+          {text("Show Frames"), ThemeColor::control_back, ThemeColor::control_fore}}},
+        {"Watch Variables",
+         tool("menuwatch", Form::watch),
+         {{text("Always On Top"), ThemeColor::control_back, ThemeColor::control_fore}}},
+        {"Add Variable",
+         made([&] { return std::make_unique<debug::AddVariableDialog>(ctx, watch_list, nullptr); }),
+         {{text("Variable Name"), ThemeColor::frame_back, ThemeColor::frame_fore},
+          {first<QLineEdit>(), ThemeColor::value_back, ThemeColor::value_fore}}},
+        {"Change Variable Value",
+         [&](const Look& look) {
+             debug::ChangeValueDialog d(ctx, watch_list, nullptr);
+             d.open_dialog();
+             QApplication::processEvents();
+             look(&d);
+         },
+         {{text("Value (Hex)"), ThemeColor::frame_back, ThemeColor::frame_fore},
+          {first<QLineEdit>(), ThemeColor::value_back, ThemeColor::value_fore}}},
+        {"Auto Start Options",
+         modal([this] { window->action(QStringLiteral("menuautostart"))->trigger(); }),
+         {{self(), ThemeColor::back, {}},
+          {text("Auto Window Open:"), ThemeColor::control_back, ThemeColor::control_fore},
+          {text("Memory Editor"), ThemeColor::frame_back, ThemeColor::frame_fore},
+          {text("Remember Last Session"), ThemeColor::marker_back, ThemeColor::marker_fore}}},
+        {"Check For Updates",
+         tool("menuupdates", Form::update_check, true),
+         {{self(), ThemeColor::back, {}},
+          {first<QPlainTextEdit>(), ThemeColor::frame_back, ThemeColor::frame_fore},
+          {nth_label(0, QFrame::Panel), ThemeColor::value_back, ThemeColor::value_fore},
+          {text("Check for updates automatically"), ThemeColor::title_back,
+           ThemeColor::title_fore}}},
+        {"Bug Report Interface",
+         tool("menubugreport", Form::bug_report, true),
+         {{self(), ThemeColor::back, {}},
+          {text("User name:"), ThemeColor::marker_back, ThemeColor::marker_fore},
+          {text("System report viewer:"), ThemeColor::control_back, ThemeColor::control_fore},
+          {first<QLineEdit>(), ThemeColor::title_back, ThemeColor::title_fore},
+          {nth_label(0, QFrame::Panel), ThemeColor::value_back, ThemeColor::value_fore},
+          {[](QWidget* w) -> QWidget* {
+               return static_cast<services::BugReportWindow*>(w)->user_report_box();
+           },
+           ThemeColor::value_back, ThemeColor::value_fore}}},
+        {"Bug Report Interface Info",
+         [&](const Look& look) {
+             bug_report->open_window();
+             bug_report->info_click();
+             QApplication::processEvents();
+             look(bug_report->info_window());
+             bug_report->unload();
+         },
+         {{self(), ThemeColor::frame_back, ThemeColor::frame_fore}}},
+        {"Text Viewer",
+         child_tool(static_cast<debug::TextViewerWindow*>(nullptr), Form::text_viewer),
+         {{first<QAbstractScrollArea>(), ThemeColor::value_back, {}}}},
+        {"BASIC editor 2",
+         child_tool(static_cast<basicedit::SecondBasicEditorWindow*>(nullptr),
+                    Form::basic_editor_2),
+         {{self(), ThemeColor::back, {}}}},
+        {"Compiler Warnings",
+         child_tool(static_cast<basicedit::BasicWarningsWindow*>(nullptr), Form::warnings_viewer),
+         {{self(), ThemeColor::back, {}}},
+         true},
+        {"Help Viewer",
+         tool("menuhelptopics", Form::help_viewer),
+         {{self(), ThemeColor::back, {}}},
+         true},
+        {"Resize Windows",
+         modal([this] { window->action(QStringLiteral("menuresize"))->trigger(); }),
+         {{self(), ThemeColor::back, {}},
+          {text("Main Simulator Window"), ThemeColor::title_back, ThemeColor::title_fore},
+          {text("100%"), ThemeColor::value_back, ThemeColor::value_fore}}},
+        {"Assembler Format Code Options",
+         made([this] { return std::make_unique<asmedit::FormatOptionsDialog>(ctx, nullptr); }),
+         {{self(), ThemeColor::back, {}},
+          {text("Label Tabs"), ThemeColor::title_back, ThemeColor::title_fore},
+          {nth_label(0, QFrame::Box), ThemeColor::value_back, ThemeColor::value_fore}}},
+        {"Select Option",
+         [this](const Look& look) {
+             shell::OptionChoice choice{"First title", "Second title", {"one", "two"}, 0, {}};
+             shell::SelectOptionDialog d(choice, nullptr, &ctx);
+             d.show();
+             QApplication::processEvents();
+             look(&d);
+         },
+         {{self(), ThemeColor::back, {}},
+          {text("First title"), ThemeColor::frame_back, ThemeColor::frame_fore},
+          {text("one"), ThemeColor::option_back, ThemeColor::option_fore},
+          {text("two"), ThemeColor::value_back, ThemeColor::value_fore}}},
+        {"Input Box",
+         made([this] {
+             return std::make_unique<shell::InputBoxDialog>("Prompt", "text", nullptr, &ctx);
+         }),
+         {{self(), ThemeColor::frame_back, {}},
+          {text("Prompt"), ThemeColor::title_back, ThemeColor::title_fore},
+          {first<QLineEdit>(), ThemeColor::value_back, ThemeColor::value_fore}}},
+        {"Message Box",
+         made([this] {
+             return std::make_unique<shell::MessageBoxDialog>("Message", platform::MsgStyle::plain,
+                                                              nullptr, &ctx);
+         }),
+         {{self(), ThemeColor::back, {}},
+          {text("Message"), ThemeColor::title_back, ThemeColor::title_fore}}},
+    };
+    window->load();
+    window->show();
+    std::map<std::string, QColor> first_seen;
+    for (const char* name : {"Night Vision", "Copper"}) {
+        store.save_setting("Color Theme", name);
+        ctx.theme = look::load_color_theme(store);
+        windows.settheme_all(window.get());
+        QApplication::processEvents();
+        for (const Themed& c : cases) {
+            c.open([&](QWidget* w) {
+                ASSERT_NE(w, nullptr) << c.window;
+                for (std::size_t i = 0; i < c.pairs.size(); ++i) {
+                    const Pair& p = c.pairs[i];
+                    SCOPED_TRACE(std::string(name) + ", " + c.window + ", pair "
+                                 + std::to_string(i));
+                    QWidget* control = p.control(w);
+                    ASSERT_NE(control, nullptr);
+                    const QColor back = shown_back(control);
+                    if (c.own_colours) {
+                        const auto [seen, fresh] = first_seen.emplace(c.window, back);
+                        EXPECT_EQ(back, seen->second);
+                        EXPECT_NE(back, theme(name, p.back));
+                        continue;
+                    }
+                    EXPECT_EQ(back, theme(name, p.back));
+                    if (p.fore) {
+                        EXPECT_EQ(shown_fore(control), theme(name, *p.fore));
+                    }
+                }
+            });
+        }
+    }
+}
+
+}   // namespace
+
+namespace {
+
+double luminance(const QColor& c)
+{
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(WholeProgram, EveryMenuBarIsReadableInEveryTheme)
+{
+    window->load();
+    window->show();
+    for (const char* item : {"menuassembler", "menucompiler", "menuwatch", "menulogviewer",
+                             "menudisassembler", "menuhelptopics"})
+        window->action(QString::fromLatin1(item))->trigger();
+    window->findChild<debug::TextViewerWindow*>()->open_window();
+    window->findChild<basicedit::SecondBasicEditorWindow*>()->open_window();
+    QApplication::processEvents();
+    std::vector<std::pair<int, QMenuBar*>> bars;
+    for (int n = 1; n <= 100; ++n) {
+        QWidget* w = n == 1 ? window.get() : windows.window(static_cast<shell::Form>(n));
+        if (!w) continue;
+        for (QMenuBar* bar : w->findChildren<QMenuBar*>())
+            if (bar->window() == w && bar->isVisible()) bars.push_back({n, bar});
+    }
+    // The main window, both BASIC editors, the assembler, the watch window, the log
+    // viewer, the text viewer and the disassembler.
+    ASSERT_GE(bars.size(), 8u);
+    for (const look::Theme& t : look::themes) {
+        store.save_setting("Color Theme", std::string(t.name));
+        ctx.theme = look::load_color_theme(store);
+        windows.settheme_all(window.get());
+        for (const auto& [form, bar] : bars) {
+            SCOPED_TRACE(std::string(t.name) + ", window " + std::to_string(form));
+            const QColor back = shown_back(bar);
+            for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::ButtonText})
+                EXPECT_GE(contrast(bar->palette().color(text), back), 4.5);
+        }
+    }
 }
 
 }   // namespace

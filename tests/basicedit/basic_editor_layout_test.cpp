@@ -22,6 +22,27 @@ TEST(BasicEditorLayout, PartsStandWhereTheExplorerAndButtonsLeaveRoom)
     EXPECT_EQ(l.min_height_twips, 6000);
 }
 
+// A wider caption widens the four buttons and the warnings box leftwards: their
+// right edges stay 16 pixels inside the editor and the box just left of the buttons.
+TEST(BasicEditorLayout, BoxesGrowWithTheirWidestCaption)
+{
+    struct Case {
+        int caption_width;
+        Box button, warnings;
+    };
+    const Case cases[] = {{0, {561, 4, 73, 19}, {489, 4, 73, 19}},   // narrow: as designed
+                          {73, {561, 4, 73, 19}, {489, 4, 73, 19}},
+                          {100, {534, 4, 100, 19}, {435, 4, 100, 19}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption_width);
+        const BasicEditorLayout l =
+            basic_editor_layout(800, 600, BasicLayoutSettings{}, c.caption_width);
+        EXPECT_EQ(l.buttons[0], c.button);
+        EXPECT_EQ(l.buttons[3].w, c.button.w);
+        EXPECT_EQ(l.warnings, c.warnings);
+    }
+}
+
 TEST(BasicEditorLayout, HiddenExplorerGivesTheEditorTheWholeWidthAndTheSmallerMinimum)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "platform/print_layout.h"
 
+#include <QStringList>
 #include <gmock/gmock.h>
 
 using platform::PrintMetrics;
@@ -76,6 +77,68 @@ TEST(PrintLayout, WideLinesAreCutToTheRoomBetweenTheMargins)
         EXPECT_EQ(out.size(), c.kept);
         EXPECT_LE(m.text_width_mm(out), m.page_width_mm - 20);
     }
+}
+
+// The manuals keep a paragraph on one line, and printing cut every paragraph at
+// the right margin. A line wider than the room (40 characters here) is wrapped.
+TEST(PrintLayout, WideLinesWrapAtBlanks)
+{
+    const PrintMetrics m = fixed_metrics();
+    const QString x40(40, QLatin1Char('x'));
+    const QString w40(40, QLatin1Char('w'));
+    struct Case {
+        QString in;
+        std::vector<QString> out;
+    };
+    const Case cases[] = {
+        {x40, {x40}},   // just fits
+        {QString(), {QString()}},
+        {QString(20, QLatin1Char('a')) + QStringLiteral(" ") + QString(25, QLatin1Char('b')),
+         {QString(20, QLatin1Char('a')), QString(25, QLatin1Char('b'))}},
+        // the break falls on the blank itself; the blanks there are dropped
+        {x40 + QStringLiteral("   y"), {x40, QStringLiteral("y")}},
+        // a word wider than the room is cut inside
+        {QString(90, QLatin1Char('w')), {w40, w40, QString(10, QLatin1Char('w'))}},
+        {QStringLiteral("ab ") + QString(45, QLatin1Char('w')),
+         {QStringLiteral("ab"), w40, QString(5, QLatin1Char('w'))}},
+        // tabs expand first: the tab takes eight columns
+        {QStringLiteral("\t") + QString(30, QLatin1Char('t')) + QStringLiteral(" end"),
+         {QStringLiteral("        ") + QString(30, QLatin1Char('t')), QStringLiteral("end")}},
+        // leading blanks of the first piece (indentation) stay
+        {QStringLiteral("  ") + QString(38, QLatin1Char('i')) + QStringLiteral(" j"),
+         {QStringLiteral("  ") + QString(38, QLatin1Char('i')), QStringLiteral("j")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(platform::wrap_print_line(c.in, m), c.out);
+    }
+    // Every word of a long paragraph comes out once, in order, and every piece fits.
+    QString paragraph;
+    for (int i = 0; paragraph.size() < 500; ++i) paragraph += QStringLiteral("word%1 ").arg(i);
+    const auto pieces = platform::wrap_print_line(paragraph, m);
+    QStringList words;
+    for (const QString& p : pieces) {
+        EXPECT_LE(m.text_width_mm(p), m.page_width_mm - 20);
+        words += p.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    EXPECT_EQ(words, paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    // A page narrower than one letter still ends.
+    PrintMetrics narrow = m;
+    narrow.page_width_mm = 20;
+    EXPECT_EQ(platform::wrap_print_line(QStringLiteral("abc"), narrow).size(), 3u);
+}
+
+// Wrapped pieces count as lines when the page fills: 5 lines a page.
+TEST(PrintLayout, WrappedPiecesFillPagesLikeLines)
+{
+    const QString wide = QString(30, QLatin1Char('a')) + QStringLiteral(" ")
+                         + QString(30, QLatin1Char('b')) + QStringLiteral(" ")
+                         + QString(30, QLatin1Char('c'));
+    const auto pages = platform::lay_out_print(
+        QStringLiteral("T"), wide + QStringLiteral("\r\n") + wide, 1, fixed_metrics());
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(body(pages[0]).size(), 5u);
+    EXPECT_EQ(body(pages[1]), std::vector<QString>{QString(30, QLatin1Char('c'))});
 }
 
 TEST(PrintLayout, LinesSplitAtLineEndsAndKeepALastLineWithoutOne)

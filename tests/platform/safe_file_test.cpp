@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
@@ -81,6 +84,103 @@ TEST(SafeFile, WritesThroughALink)
     ASSERT_TRUE(platform::write_file_safely(link, "new"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(read_file(real), "new");
+}
+
+// Run as root with the settings file a link to a device, the device was replaced
+// by a regular file. Only a regular (or missing) file is ever replaced.
+TEST(SafeFile, WritesOnlyRegularFiles)
+{
+    struct Case {
+        const char* what;
+        std::function<fs::path(const fs::path&)> make;   // the target to write
+        bool written;
+    };
+    const Case cases[] = {
+        {"a missing file", [](const fs::path& d) { return d / "new.ini"; }, true},
+        {"a link to a missing file",
+         [](const fs::path& d) {
+             fs::create_symlink(d / "absent.ini", d / "link.ini");
+             return d / "link.ini";
+         },
+         true},
+        {"a FIFO",
+         [](const fs::path& d) {
+             ::mkfifo((d / "fifo").c_str(), 0600);
+             return d / "fifo";
+         },
+         false},
+        {"a link to a FIFO",
+         [](const fs::path& d) {
+             ::mkfifo((d / "fifo").c_str(), 0600);
+             fs::create_symlink(d / "fifo", d / "link.ini");
+             return d / "link.ini";
+         },
+         false},
+        {"a link to a device",
+         [](const fs::path& d) {
+             fs::create_symlink("/dev/null", d / "link.ini");
+             return d / "link.ini";
+         },
+         false},
+        {"a folder",
+         [](const fs::path& d) {
+             fs::create_directory(d / "dir.ini");
+             return d / "dir.ini";
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder dir;
+        const fs::path target = c.make(dir.path());
+        const auto before = dir.names();
+        std::string why;
+        EXPECT_EQ(platform::write_file_safely(target, "new", &why), c.written);
+        if (c.written) {
+            EXPECT_EQ(read_file(target), "new");
+            continue;
+        }
+        EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+        EXPECT_EQ(dir.names(), before);   // nothing replaced, no temporary left
+        EXPECT_FALSE(fs::is_regular_file(fs::canonical(target)));
+    }
+}
+
+// Killed saves left "name.bas.XXXXXX" files beside the source for ever. The
+// writer's temporaries carry a mark of their own, and the next save of the same
+// file removes the ones it finds; files that only look alike stay.
+TEST(SafeFile, NextSaveRemovesLeftoversOfKilledSaves)
+{
+    Folder dir;
+    const fs::path target = dir.path() / "prog.bas";
+    std::ofstream(target, std::ios::binary) << "old";
+    const char* leftovers[] = {"prog.bas.corvantis-save-Ab12Cd", "prog.bas.corvantis-save-000000"};
+    const char* kept[] = {
+        "prog.bas.Ab12Cd",                   // a name a user may have chosen
+        "prog.bas.corvantis-save-Ab12C",     // too short
+        "prog.bas.corvantis-save-Ab12Cd7",   // too long
+        "prog.bas.corvantis-save-Ab-2Cd",    // not made by the writer
+        "other.bas.corvantis-save-Ab12Cd",   // another file's
+        "xprog.bas.corvantis-save-Ab12Cd",
+    };
+    for (const char* n : leftovers) std::ofstream(dir.path() / n) << "half";
+    for (const char* n : kept) std::ofstream(dir.path() / n) << "mine";
+    fs::create_symlink(target, dir.path() / "prog.bas.corvantis-save-Link00");   // not a file
+
+    ASSERT_TRUE(platform::write_file_safely(target, "new"));
+    EXPECT_EQ(read_file(target), "new");
+    for (const char* n : leftovers) EXPECT_FALSE(fs::exists(dir.path() / n)) << n;
+    for (const char* n : kept) EXPECT_EQ(read_file(dir.path() / n), "mine") << n;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "prog.bas.corvantis-save-Link00"));
+    EXPECT_EQ(dir.names().size(), 2u + std::size(kept));
+}
+
+// The writer's own temporary, seen while a write is stopped by a full disk.
+TEST(SafeFile, TemporaryNameSaysWhatItIs)
+{
+    EXPECT_TRUE(platform::is_save_temporary_of("a b.asm.corvantis-save-zZ09aB", "a b.asm"));
+    EXPECT_FALSE(platform::is_save_temporary_of("a b.asm.corvantis-save-zZ09a.", "a b.asm"));
+    EXPECT_FALSE(platform::is_save_temporary_of("a b.asm", "a b.asm"));
 }
 
 }   // namespace

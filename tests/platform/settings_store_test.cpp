@@ -6,8 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::SettingsStore;
 
@@ -179,6 +185,251 @@ TEST(SettingsStore, DeleteRemovesEverythingAndReportsAMissingKey)
     EXPECT_EQ(t.store.delete_settings(), 2);
     EXPECT_EQ(t.store.get_setting("Main Font", "Tahoma"), "Tahoma");
     EXPECT_EQ(t.reopened().get_setting_long("Scale\\Form6", 100), 100);
+}
+
+namespace {
+
+std::string read_bytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<no file>";
+    return f.readAll().toStdString();
+}
+
+void write_bytes(const QString& path, const std::string& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// The texts the earlier store wrote through QSettings, and what it names keys.
+const std::string exchanged_texts[] = {
+    "Tahoma",
+    "",
+    "a, b",
+    "\"quoted\"",
+    "@Invalid()",
+    "@@",
+    " lead",
+    "trail ",
+    ";semi",
+    "x=y",
+    "C:\\work\\",
+    "%41%",
+    "1,2,3",
+    "\xe9t\xe9",
+    "\xc3\xa9",
+    "line\r\nbreak",
+    "tab\there",
+    std::string("nul\0"
+                "7",
+                5),
+    "\x01\x1f\x7f\x80\xff",
+};
+
+}   // namespace
+
+// Settings files written by the earlier store (QSettings) read the same, and
+// what the store writes reads the same through QSettings.
+TEST(SettingsStore, ReadsAndWritesTheQSettingsForm)
+{
+    TempStore t;
+    const QString theirs = t.dir.path() + QStringLiteral("/theirs.ini");
+    {
+        QSettings q(theirs, QSettings::IniFormat);
+        int i = 0;
+        for (const std::string& text : exchanged_texts)
+            q.setValue(QStringLiteral("Text %1").arg(i++),
+                       QString::fromLatin1(text.data(), text.size()));
+        q.setValue(QStringLiteral("Tips"), 1);
+        q.setValue(QStringLiteral("Scale/Form6"), -120);
+        q.setValue(QStringLiteral("General/Tips"), 5);
+        q.setValue(QStringLiteral("a%5Cb"), QStringLiteral("slash"));
+    }
+    const SettingsStore mine(theirs);
+    int i = 0;
+    for (const std::string& text : exchanged_texts) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(mine.get_setting("Text " + std::to_string(i++), "missing"), text);
+    }
+    EXPECT_EQ(mine.get_setting_long("Tips", 0), 1);
+    EXPECT_EQ(mine.get_setting_long("Scale\\Form6", 0), -120);
+    EXPECT_EQ(mine.get_setting_long("General\\Tips", 0), 5);
+    EXPECT_EQ(mine.get_setting("a\\b", "missing"), "slash");
+
+    i = 0;
+    for (const std::string& text : exchanged_texts)
+        t.store.save_setting("Text " + std::to_string(i++), text);
+    t.store.save_setting_long("Scale\\Form6", -120);
+    t.store.save_setting_long("General\\Tips", 5);
+    QSettings q(t.store.file_path(), QSettings::IniFormat);
+    i = 0;
+    for (const std::string& text : exchanged_texts) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(q.value(QStringLiteral("Text %1").arg(i++)).toString(),
+                  QString::fromLatin1(text.data(), text.size()));
+    }
+    EXPECT_EQ(q.value(QStringLiteral("Scale/Form6")).toInt(), -120);
+    EXPECT_EQ(q.value(QStringLiteral("General/Tips")).toInt(), 5);
+}
+
+// Non-UTF-8 bytes in any value became U+FFFD at the next save. Only what the
+// program sets is written anew: every other byte of the file stays as it was,
+// comments, odd spacing and lines the store does not understand included.
+TEST(SettingsStore, ValuesTheProgramDoesNotSetKeepTheirBytes)
+{
+    TempStore t;
+    const std::string before =
+        "; written by hand\r\n"
+        "[General]\r\n"
+        "Main%20Font = Caf\xe9 Sans  \r\n"
+        "Foreign=\xff\xfe\x80 \"x\"\r\n"
+        "Last%20Path=/home/\xe9t\xe9/\r\n"
+        "not a setting\r\n"
+        "Enable%20Logging=OFF\r\n"
+        "\r\n"
+        "[Scale]\r\n"
+        "Form6=120 ; percent\r\n";
+    write_bytes(t.store.file_path(), before);
+    EXPECT_EQ(t.store.get_setting("Main Font", "x"), "Caf\xe9 Sans");
+    EXPECT_EQ(t.store.get_setting("Last Path", "x"), "/home/\xe9t\xe9/");
+    EXPECT_EQ(t.store.get_setting_long("Scale\\Form6", 0), 120);
+    t.store.save_setting("Main Font", "Caf\xe9 Sans");   // the same text: nothing to write
+    EXPECT_EQ(read_bytes(t.store.file_path()), before);
+    t.store.save_setting("Enable Logging", "ON");
+    t.store.save_setting("Tips", "1");
+    t.store.save_setting_long("Scale\\Form9", 90);
+    t.store.save_setting_long("Other\\Form9", 80);
+    EXPECT_EQ(read_bytes(t.store.file_path()),
+              "; written by hand\r\n"
+              "[General]\r\n"
+              "Main%20Font = Caf\xe9 Sans  \r\n"
+              "Foreign=\xff\xfe\x80 \"x\"\r\n"
+              "Last%20Path=/home/\xe9t\xe9/\r\n"
+              "not a setting\r\n"
+              "Enable%20Logging=ON\r\n"
+              "Tips=1\r\n"
+              "\r\n"
+              "[Scale]\r\n"
+              "Form6=120 ; percent\r\n"
+              "Form9=90\r\n"
+              "\r\n"
+              "[Other]\r\n"
+              "Form9=80\r\n");
+}
+
+// A very first start wrote the file once per new setting (seconds on a slow
+// disk); a 10 MB file made every write cost a second.
+TEST(SettingsStore, ABatchOfChangesIsWrittenOnce)
+{
+    TempStore t;
+    const QString path = t.store.file_path();
+    {
+        const SettingsStore::Batch batch(t.store);
+        for (int i = 0; i < 50; ++i) t.store.get_setting("Name " + std::to_string(i), "d");
+        {
+            const SettingsStore::Batch inner(t.store);
+            t.store.save_setting_long("Sub\\N", 7);
+        }
+        EXPECT_FALSE(QFileInfo::exists(path));                    // the inner batch wrote nothing
+        EXPECT_EQ(t.store.get_setting("Name 3", "other"), "d");   // but reads see the changes
+    }
+    EXPECT_EQ(t.reopened().get_setting("Name 49", "x"), "d");
+    EXPECT_EQ(t.reopened().get_setting_long("Sub\\N", 0), 7);
+    // Outside a batch each change is written at once.
+    t.store.save_setting("Name 0", "e");
+    EXPECT_EQ(t.reopened().get_setting("Name 0", "x"), "e");
+}
+
+// A UTF-16 file read as empty and was overwritten with defaults.
+TEST(SettingsStore, AFileInAnotherFormatIsKeptAsideAndTheUserToldOnce)
+{
+    const std::string utf16("\xff\xfe[\0G\0e\0n\0\x0d\0\x0a\0", 16);
+    const std::string cases[] = {utf16, std::string("Tips=1\0\0\0", 9), "\xfe\xff\0["};
+    for (const std::string& bytes : cases) {
+        TempStore t;
+        write_bytes(t.store.file_path(), bytes);
+        write_bytes(t.store.file_path() + ".unreadable", "earlier");
+        std::vector<std::string> told;
+        t.store.set_notice_sink([&](const std::string& s) { told.push_back(s); });
+        EXPECT_EQ(t.store.get_setting("Main Font", "Tahoma"), "Tahoma");
+        EXPECT_EQ(t.store.get_setting_long("Tips", 0), 0);
+        const QString aside = t.store.file_path() + ".2.unreadable";
+        EXPECT_EQ(read_bytes(aside), bytes);
+        EXPECT_EQ(read_bytes(t.store.file_path() + ".unreadable"), "earlier");
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(aside.toStdString()), std::string::npos) << told[0];
+        EXPECT_EQ(t.reopened().get_setting("Main Font", "x"), "Tahoma");
+    }
+}
+
+// A FIFO in the file's place stopped the start-up for good; a link to a device
+// had the device replaced by a regular file. Only a regular file is read or
+// written; anything else is left as it is, the settings live in memory and the
+// user is told why once.
+TEST(SettingsStore, OnlyARegularFileIsReadOrWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> make;
+        bool as_root_too;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); },
+         true},
+        {"a link to a device",
+         [](const QString& p) { QFile::link(QStringLiteral("/dev/null"), p); }, true},
+        {"a folder", [](const QString& p) { QDir().mkpath(p); }, true},
+        {"an unreadable file",
+         [](const QString& p) {
+             write_bytes(p, "Tips=1\n");
+             QFile::setPermissions(p, QFileDevice::WriteOwner);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.as_root_too && ::geteuid() == 0) continue;   // root reads it anyway
+        TempStore t;
+        QDir().mkpath(t.dir.path() + QStringLiteral("/cfg"));
+        c.make(t.store.file_path());
+        const QFileInfo before(t.store.file_path());
+        std::vector<std::string> told;
+        t.store.set_notice_sink([&](const std::string& s) { told.push_back(s); });
+        EXPECT_EQ(t.store.get_setting("Main Font", "Tahoma"), "Tahoma");
+        t.store.save_setting("Main Font", "Courier");
+        EXPECT_EQ(t.store.get_setting("Main Font", "Tahoma"), "Courier");   // kept in memory
+        {
+            const SettingsStore::Batch b(t.store);
+            t.store.save_setting_long("Tips", 1);
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(t.store.file_path().toStdString()), std::string::npos) << told[0];
+        const QFileInfo after(t.store.file_path());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(t.store.delete_settings(), 2);   // not removed either
+        EXPECT_TRUE(QFileInfo::exists(t.store.file_path()) || after.isSymLink());
+        QFile::setPermissions(t.store.file_path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+// A link to a regular file is followed: the file gets the settings, the link stays.
+TEST(SettingsStore, ALinkToARegularFileIsFollowed)
+{
+    TempStore t;
+    const QString real = t.dir.path() + QStringLiteral("/real.ini");
+    write_bytes(real, "[General]\nTips=1\n");
+    QDir().mkpath(t.dir.path() + QStringLiteral("/cfg"));
+    QFile::link(real, t.store.file_path());
+    EXPECT_EQ(t.store.get_setting_long("Tips", 0), 1);
+    t.store.save_setting("Main Font", "Courier");
+    EXPECT_TRUE(QFileInfo(t.store.file_path()).isSymLink());
+    EXPECT_EQ(read_bytes(real), "[General]\nTips=1\nMain%20Font=Courier\n");
 }
 
 // A test that points the two folders elsewhere must find every file there.

@@ -1,5 +1,6 @@
 #include "services/autostart/auto_start.h"
 
+#include "shell/command_ids.h"
 #include "temp_settings.h"
 
 #include <gmock/gmock.h>
@@ -43,11 +44,12 @@ TEST(AutoStart, WindowsOpenInTheirStartUpOrderAfterTheMainWindow)
     AutoStartOptions o;
     FakeWindows w;
     auto_start_windows(s.store, o, w);
-    EXPECT_THAT(w.calls,
-                testing::ElementsAre("main", ".", "menucompiler", ".", "menuassembler", ".",
-                                     "program", ".", "menueditor", ".", "menueditor2", ".",
-                                     "menueditor3", ".", "menuperipheral", ".", "menuio", ".",
-                                     "menuinteractive", ".", "menuwatch", "."));
+    EXPECT_THAT(w.calls, testing::ElementsAre(
+                             "main", ".", shell::cmd::menucompiler, ".", shell::cmd::menuassembler,
+                             ".", "program", ".", shell::cmd::menueditor, ".",
+                             shell::cmd::menueditor2, ".", shell::cmd::menueditor3, ".",
+                             shell::cmd::menuperipheral, ".", shell::cmd::menuio, ".",
+                             shell::cmd::menuinteractive, ".", shell::cmd::menuwatch, "."));
 }
 
 TEST(AutoStart, AnOptionActsOnlyWhenItReadsExactlyOne)
@@ -69,7 +71,8 @@ TEST(AutoStart, AnOptionActsOnlyWhenItReadsExactlyOne)
         FakeWindows w;
         auto_start_windows(s.store, o, w);
         EXPECT_EQ(o[AutoStart::watch], c.value);
-        EXPECT_EQ(std::count(w.calls.begin(), w.calls.end(), "menuwatch"), c.opens ? 1 : 0);
+        EXPECT_EQ(std::count(w.calls.begin(), w.calls.end(), shell::cmd::menuwatch),
+                  c.opens ? 1 : 0);
     }
 }
 
@@ -97,7 +100,7 @@ TEST(AutoStart, ExitRemembersTheOpenWindowsAndTheProgram)
     std::vector<std::string> tools;
     for (const std::string& c : w.calls)
         if (c.rfind("menu", 0) == 0) tools.push_back(c);
-    EXPECT_THAT(tools, testing::ElementsAre("menueditor2", "menuwatch"));
+    EXPECT_THAT(tools, testing::ElementsAre(shell::cmd::menueditor2, shell::cmd::menuwatch));
 }
 
 TEST(AutoStart, ExitWithoutAProgramEmptiesTheLastProgramFile)

@@ -5,6 +5,7 @@
 #include "platform/source_editor_widget.h"
 #include "services/autostart/auto_start_dialog.h"
 #include "services/autostart/auto_start_join.h"
+#include "shell/command_ids.h"
 #include "shell/files/file_access.h"
 #include "tests/shell_ui/main_fixture.h"
 #include "views/views_join.h"
@@ -24,8 +25,8 @@ namespace {
 struct StartFixture : MainFixture {
     void join()
     {
-        views::install(ctx, run, window.get(), windows, &wheel);
-        asmedit::install(ctx, run, *window, windows);
+        views::install(ctx, run, windows, window.get(), &wheel);
+        asmedit::install(ctx, run, windows, *window);
         compiler = basicedit::install(ctx, windows, *window);
         starter = install_auto_start(ctx, *window);
     }
@@ -71,7 +72,7 @@ TEST_F(StartFixture, ARealStartReopensTheRememberedWindowsAndProgram)
 
     // At exit the windows open then are remembered, with the program.
     windows.window(shell::Form::memory_editor_2)->close();
-    window->action(QStringLiteral("menueditor"))->trigger();
+    window->action(shell::cmd::menueditor)->trigger();
     ASSERT_TRUE(ctx.window_open[shell::Form::memory_editor]);
     quit();
     EXPECT_EQ(store.get_setting("Auto Start Program", "x"), "1");
@@ -103,7 +104,7 @@ TEST_F(StartFixture, ReopeningTheAssemblerNeverOverwritesUnsavedText)
     ASSERT_NE(assembler(), nullptr);
     assembler()->source_pane()->setText(QStringLiteral("\tHALT\r\n"));
     ASSERT_TRUE(assembler()->source_pane()->modified());
-    window->action(QStringLiteral("menuassembler"))->trigger();
+    window->action(shell::cmd::menuassembler)->trigger();
     EXPECT_EQ(assembler()->source_pane()->editor_bytes(), QByteArray("\tHALT\r\n"));
     // Reopening the last source asks first; no answer keeps the text.
     dialogs.script_messages({platform::Answer::refused});
@@ -143,7 +144,7 @@ TEST_F(StartFixture, OptionsDialogShowsTheOptionsAndCloseSavesThem)
             d->check_box(AutoStart::watch)->setChecked(true);
             c.leave(*d);
         });
-        window->action(QStringLiteral("menuautostart"))->trigger();
+        window->action(shell::cmd::menuautostart)->trigger();
         EXPECT_EQ(store.get_setting("Auto Start Watch", "x"), c.watch);
     }
     // Closing saved the remember option as its box showed it: off. The close box

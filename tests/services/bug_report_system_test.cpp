@@ -128,6 +128,57 @@ TEST(SystemReport, ListsTheSettingsButTheSecretOnesThenTheFiles)
     EXPECT_EQ(report.find("Access Code"), std::string::npos);
 }
 
+TEST(SystemReport, SecretSettingIsLeftOutWholeWhateverItHolds)
+{
+    // Values that would split into lines of their own when the list is read back.
+    const std::string values[] = {"code\r\n\tTail Setting\tleak",
+                                  "code\r\n7\tTail Setting\tleak",
+                                  "code\n\tTail Setting\tleak",
+                                  "code\r\tTail Setting\tleak",
+                                  "\tTail Setting\tleak",
+                                  std::string("code\0\tTail Setting\tleak", 23),
+                                  "code\x01\xff\tTail Setting\tleak"};
+    for (const std::string& value : values) {
+        SCOPED_TRACE(testing::PrintToString(value));
+        Folder f;
+        f.store.save_setting("Developer Panel Access Code", value);
+        f.store.save_setting("Main Font", "Tahoma");
+        const std::string report = build_system_report(f.store);
+        EXPECT_EQ(report.find("leak"), std::string::npos) << report;
+        EXPECT_EQ(report.find("Tail Setting"), std::string::npos) << report;
+        EXPECT_NE(report.find("\r\n0\tMain Font\tTahoma\r\n"), std::string::npos) << report;
+    }
+}
+
+TEST(SystemReport, AttachesAtMostTheFirst256KBOfEachFileAndSaysSo)
+{
+    const struct {
+        const char* name;
+        std::size_t size;
+        bool cut;
+    } cases[] = {{"just the limit", 256 * 1024, false},
+                 {"one byte more", 256 * 1024 + 1, true},
+                 {"3 MB", 3 * 1024 * 1024, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        std::string text(c.size, 'a');
+        text[256 * 1024 - 1] = 'Z';   // the last byte attached
+        const std::string source = f.file("big.asm", text);
+        f.last_files("", "", source);
+        const std::string report = build_system_report(f.store);
+        const std::string head = "The last used ASM file: " + source + "\r\n";
+        const std::size_t at = report.find(head);
+        ASSERT_NE(at, std::string::npos);
+        const std::string attached = text.substr(0, 256 * 1024) + "\r\n";
+        EXPECT_EQ(report.compare(at + head.size(), attached.size(), attached), 0);
+        const std::string note = "(Only the first 256 KB of this file's " + std::to_string(c.size)
+                                 + " bytes are attached.)\r\n";
+        EXPECT_EQ(report.substr(at + head.size() + attached.size()),
+                  (c.cut ? note : std::string()) + std::string(60, '*') + "\r\n");
+    }
+}
+
 TEST(BugReportFields, NeedANameAnAddressWithAtSignAndFullStopAndAText)
 {
     const struct {

@@ -176,37 +176,67 @@ TEST(BugReport, FailureEndsTheSendAndAllowsAnother)
     no_field.replace("<input name=\"xemail\">", "");
     QByteArray elsewhere = report_form;
     elsewhere.replace("action=\"/submit.php\"", "action=\"https://elsewhere.invalid/submit.php\"");
+    QByteArray by_get = report_form;
+    by_get.replace(" method=\"post\"", "");
+    const QByteArray endless_chunks = [] {
+        QByteArray out = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+        const QByteArray chunk(64 * 1024, 'x');
+        while (out.size() < 2 * BugReport::answer_cap)
+            out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        return out;
+    }();
     struct Case {
         const char* name;
         QByteArray page;
         Then then;
         QByteArray answer;
         int requests;
+        const char* reason;   // found in the line below the error
         std::chrono::milliseconds limit = 30s;
+        qsizetype piece = 0;   // the page a piece at a time
+        std::chrono::milliseconds every{0};
     };
     const Case cases[] = {
         {"page not found", LoopbackServer::reply("HTTP/1.1 404 Not Found", "gone"), Then::close,
-         thanks, 1},
+         thanks, 1, "Not Found"},
         {"page moved to another host",
          LoopbackServer::reply("HTTP/1.1 302 Found", "",
                                "Location: https://elsewhere.invalid/bugreport.html\r\n"),
-         Then::close, thanks, 1},
-        {"no form", page("<p>Closed.</p>"), Then::close, thanks, 1},
-        {"field missing", page(no_field), Then::close, thanks, 1},
-        {"form goes to another host", page(elsewhere), Then::close, thanks, 1},
+         Then::close, thanks, 1, "redirect"},
+        {"no form", page("<p>Closed.</p>"), Then::close, thanks, 1, "no form \"xform\""},
+        {"field missing", page(no_field), Then::close, thanks, 1, "no field \"xemail\""},
+        {"form goes to another host", page(elsewhere), Then::close, thanks, 1, "elsewhere.invalid"},
         {"500 on submit", page(), Then::close,
-         LoopbackServer::reply("HTTP/1.1 500 Internal Server Error", "oops"), 2},
-        {"page never comes", "HTTP/1.1 200 OK\r\n\r\n<html>", Then::stay_open, thanks, 1, 300ms},
+         LoopbackServer::reply("HTTP/1.1 500 Internal Server Error", "oops"), 2,
+         "Internal Server Error"},
+        // Posted once, though the network layer would send it again.
+        {"closed without an answer", page(), Then::close, "", 2,
+         "closed the connection without an answer"},
+        {"closed without an answer, form by GET", page(by_get), Then::close, "", 2,
+         "closed the connection without an answer"},
+        {"page never comes", "HTTP/1.1 200 OK\r\n\r\n<html>", Then::stay_open, thanks, 1,
+         "No answer within 0.3 s.", 300ms},
+        {"page a byte at a time", page(), Then::close, thanks, 1, "No answer within 1 s.", 1s, 1,
+         20ms},
+        {"page over 1 MB, length declared",
+         LoopbackServer::reply("HTTP/1.1 200 OK", QByteArray(BugReport::answer_cap + 1, 'x')),
+         Then::stay_open, thanks, 1, "larger than 1 MB"},
+        {"endless page", endless_chunks, Then::stay_open, thanks, 1, "larger than 1 MB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
         ASSERT_TRUE(rig.certs);
-        rig.server->answer("/bugreport.html", {c.page, c.then});
+        rig.server->answer("/bugreport.html", {c.page, c.then, c.piece, c.every});
         rig.server->answer("/submit.php", {c.answer, Then::close});
         rig.report->set_time_limit(c.limit);
         rig.send();
-        EXPECT_EQ(rig.report->status(), report_error_status);
+        // The error on its line, the reason on the next.
+        EXPECT_EQ(rig.report->status(),
+                  report_error_status + QLatin1Char('\n') + rig.report->failure());
+        EXPECT_FALSE(rig.report->failure().isEmpty());
+        EXPECT_TRUE(rig.report->failure().contains(QString::fromLatin1(c.reason)))
+            << rig.report->failure().toStdString();
         EXPECT_FALSE(rig.report->report_sent());
         EXPECT_EQ(rig.report->state(), ReportState::idle);
         EXPECT_EQ(rig.server->requests().size(), c.requests);
@@ -233,7 +263,10 @@ TEST(BugReport, OnlyACertificateTheClientTrustsIsAccepted)
         ASSERT_TRUE(rig.certs);
         rig.server->answer("/bugreport.html", {page(), Then::close});
         rig.send();
-        EXPECT_EQ(rig.report->status(), report_error_status);
+        EXPECT_TRUE(rig.report->status().startsWith(report_error_status + QLatin1Char('\n')));
+        EXPECT_TRUE(
+            rig.report->failure().contains(QStringLiteral("certificate"), Qt::CaseInsensitive))
+            << rig.report->failure().toStdString();
         EXPECT_TRUE(rig.server->requests().isEmpty());
         EXPECT_TRUE(rig.clipboard == QStringList{user_text});
     }
@@ -246,7 +279,54 @@ TEST(BugReport, RefusedConnectionEndsWithTheErrorStatus)
     report.send(QStringLiteral("Ana"), QStringLiteral("ana@example.org"), user_text);
     EXPECT_TRUE(report.sending());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !report.sending(); }, 20000));
-    EXPECT_EQ(report.status(), report_error_status);
+    EXPECT_EQ(report.status(), report_error_status + QLatin1Char('\n') + report.failure());
+    EXPECT_TRUE(report.failure().contains(QStringLiteral("refused"), Qt::CaseInsensitive))
+        << report.failure().toStdString();
+}
+
+TEST(BugReport, BuildWithoutAHostSaysSoAndConnectsNowhere)
+{
+    LoopbackServer server;
+    NetConfig config = corvantis_test::loopback_config(80, server.port());
+    config.update_host = QStringLiteral("z80corvantis.invalid");
+    BugReport report(config, QStringLiteral("R\r\n"));
+    QStringList clipboard;
+    report.set_clipboard([&](const QString& t) { clipboard << t; });
+    report.send(QStringLiteral("Ana"), QStringLiteral("ana@example.org"), user_text);
+    EXPECT_FALSE(report.sending());
+    EXPECT_EQ(report.status(),
+              QStringLiteral("Not sent: no web host is configured in this build."));
+    QTest::qWait(50);
+    EXPECT_EQ(server.connections(), 0);
+    EXPECT_TRUE(clipboard.isEmpty());
+}
+
+TEST(BugReport, DeletedDuringASendRunsNoHandlerAfterwards)
+{
+    for (const char* path : {"/bugreport.html", "/submit.php"}) {
+        SCOPED_TRACE(path);
+        Rig rig;
+        ASSERT_TRUE(rig.certs);
+        rig.server->answer("/bugreport.html", {page(), Then::close});
+        rig.server->answer("/submit.php", {thanks, Then::close});
+        rig.server->answer(path,
+                           {"HTTP/1.1 200 OK\r\nContent-Length: 900\r\n\r\n<p>", Then::stay_open});
+        rig.report->send(QStringLiteral("Ana"), QStringLiteral("ana@example.org"), user_text);
+        const qsizetype wanted = QByteArray(path) == "/bugreport.html" ? 1 : 2;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return rig.server->requests().size() == wanted; }, 20000));
+        QTest::qWait(50);   // the answer's first bytes are in
+        bool deleting = false;
+        int reports_while_deleting = 0;
+        QObject::connect(rig.report.get(), &BugReport::changed, [&] {
+            if (deleting) ++reports_while_deleting;
+        });
+        deleting = true;
+        rig.report.reset();
+        EXPECT_EQ(reports_while_deleting, 0);
+        QTest::qWait(50);
+        EXPECT_EQ(reports_while_deleting, 0);
+    }
 }
 
 TEST(BugReport, BadFieldsAreRefusedBeforeAnyConnection)

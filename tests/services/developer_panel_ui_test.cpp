@@ -3,6 +3,7 @@
 #include "basicedit/basic_editor_join.h"
 #include "services/developer/developer_panel_join.h"
 #include "services/developer/developer_panel_window.h"
+#include "shell/command_ids.h"
 #include "tests/shell_ui/main_fixture.h"
 
 #include <QCheckBox>
@@ -103,7 +104,7 @@ TEST_F(DeveloperFixture, ShownLogIsSavedAsEditedIntoTheLoadLogsFolder)
 
 TEST_F(DeveloperFixture, EachLogComesFromItsEditorsOwnListOncePerShow)
 {
-    asmedit::install(ctx, run, *window, windows);
+    asmedit::install(ctx, run, windows, *window);
     basicedit::BasicCompilerWindow* compiler = basicedit::install(ctx, windows, *window);
     struct Case {
         const char* tool;
@@ -113,9 +114,9 @@ TEST_F(DeveloperFixture, EachLogComesFromItsEditorsOwnListOncePerShow)
         QString first_line;
     };
     const Case cases[] = {
-        {"menuassembler", shell::Form::assembler_editor, "lab_asmloadlog", "_asm_log.txt",
+        {shell::cmd::menuassembler, shell::Form::assembler_editor, "lab_asmloadlog", "_asm_log.txt",
          QStringLiteral("keyword (main): LD\n")},
-        {"menucompiler", shell::Form::basic_editor, "lab_comploadlog", "_comp_log.txt",
+        {shell::cmd::menucompiler, shell::Form::basic_editor, "lab_comploadlog", "_comp_log.txt",
          QStringLiteral("keyword (main): Dim\n")},
     };
     for (const Case& c : cases) {

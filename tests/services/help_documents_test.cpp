@@ -13,7 +13,7 @@ namespace {
 
 constexpr DocKind kinds[] = {DocKind::topics, DocKind::reference, DocKind::modules};
 
-std::string folder_of(const QTemporaryDir& dir)
+std::string folder_path(const QTemporaryDir& dir)
 {
     return QFile::encodeName(dir.path()).toStdString() + "/";
 }
@@ -48,7 +48,7 @@ TEST(HelpDocuments, EachDocumentHasItsCaptionAndShippedText)
 TEST(HelpDocuments, AMissingDocumentIsCopiedIntoTheDataFolder)
 {
     QTemporaryDir dir;
-    const std::string folder = folder_of(dir);
+    const std::string folder = folder_path(dir);
     for (const DocKind k : kinds) {
         const std::string name(help_document_file(k).file_name);
         const auto r = read_help_document(folder, k);
@@ -61,7 +61,7 @@ TEST(HelpDocuments, AMissingDocumentIsCopiedIntoTheDataFolder)
 TEST(HelpDocuments, TheUsersCopyIsReadAndNeverReplaced)
 {
     QTemporaryDir dir;
-    const std::string folder = folder_of(dir);
+    const std::string folder = folder_path(dir);
     // An edited copy under the shipped name, and a copy of another name ending in it.
     write(folder + "helptopics.txt", "<topic>Mine\r\n");
     write(folder + "old_basiccompilerreferencemanual.txt", "<topic>Older\r\n");
@@ -81,7 +81,7 @@ TEST(HelpDocuments, TheUsersCopyIsReadAndNeverReplaced)
 TEST(HelpDocuments, ADocumentThatCannotBePutThereIsTheBuiltInCopyWithAMessage)
 {
     QTemporaryDir dir;
-    const std::string folder = folder_of(dir) + "no such folder/";
+    const std::string folder = folder_path(dir) + "no such folder/";
     const auto r = read_help_document(folder, DocKind::modules);
     ASSERT_TRUE(r);
     EXPECT_EQ(*r.value, shipped_help_text(DocKind::modules));
@@ -111,7 +111,7 @@ TEST(HelpDocuments, AnUntouchedCopyOfAnEarlierTextIsReplacedAnEditedOneKept)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         QTemporaryDir dir;
-        const std::string folder = folder_of(dir);
+        const std::string folder = folder_path(dir);
         write(folder + c.file, c.bytes);
         const auto r = read_help_document(folder, c.kind);
         ASSERT_TRUE(r) << r.message;

@@ -6,6 +6,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -75,21 +76,51 @@ void LoopbackServer::take(QTcpSocket* socket)
         const QByteArray path = query < 0 ? request->target : request->target.left(query);
         const Answer a = m_answers.value(
             path, {reply("HTTP/1.1 404 Not Found", "<html>not here</html>"), Then::close});
+        write_answer(socket, a);
+    });
+}
+
+void LoopbackServer::write_answer(QTcpSocket* socket, const Answer& a)
+{
+    if (a.piece <= 0) {
         socket->write(a.bytes);
         socket->flush();
-        switch (a.then) {
-        case Then::close: socket->disconnectFromHost(); break;
-        case Then::reset: {
-            // A zero linger turns the close into a reset.
-            ::linger l{1, 0};
-            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l,
-                         sizeof l);
-            socket->abort();
-            break;
+        end(socket, a.then);
+        return;
+    }
+    // The client reads between the pieces, as from a slow server.
+    auto* timer = new QTimer(socket);
+    timer->setInterval(a.every);
+    auto at = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, a, at] {
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            return;
         }
-        case Then::stay_open: break;
-        }
+        socket->write(a.bytes.mid(*at, a.piece));
+        socket->flush();
+        *at += a.piece;
+        if (*at < a.bytes.size()) return;
+        timer->stop();
+        end(socket, a.then);
     });
+    timer->start();
+}
+
+void LoopbackServer::end(QTcpSocket* socket, Then then)
+{
+    switch (then) {
+    case Then::close: socket->disconnectFromHost(); break;
+    case Then::reset: {
+        // A zero linger turns the close into a reset.
+        ::linger l{1, 0};
+        ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l,
+                     sizeof l);
+        socket->abort();
+        break;
+    }
+    case Then::stay_open: break;
+    }
 }
 
 QByteArray LoopbackServer::reply(const QByteArray& status_line, const QByteArray& body,

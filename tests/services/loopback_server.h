@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSslConfiguration>
 #include <QTcpServer>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,9 @@ public:
     struct Answer {
         QByteArray bytes;
         Then then = Then::close;
+        // Written in pieces of this many bytes, one per `every` (0: all at once).
+        qsizetype piece = 0;
+        std::chrono::milliseconds every{0};
     };
     struct Request {
         QByteArray raw;   // the bytes as received, headers and body
@@ -47,6 +51,8 @@ public:
 
 private:
     void take(class QTcpSocket* socket);
+    static void write_answer(QTcpSocket* socket, const Answer& a);
+    static void end(QTcpSocket* socket, Then then);
 
     std::unique_ptr<QTcpServer> m_server;
     QMap<QByteArray, Answer> m_answers;

@@ -1,5 +1,6 @@
 #include "services/shortcuts/shortcut_commands.h"
 
+#include "shell/command_ids.h"
 #include "temp_settings.h"
 
 #include <gmock/gmock.h>
@@ -88,7 +89,7 @@ TEST(ShortcutCommands, TableHoldsTheFiftyFiveCommandsWithShortNamesFromTheirText
     EXPECT_EQ(names.size(), 55u);
     EXPECT_EQ(items.size(), 55u);
     EXPECT_EQ(t.command_texts[40], "Options - Change Offset Address For OBJ Files Loading");
-    EXPECT_EQ(t.command_items[44], "menuconfirm");   // its menu caption differs
+    EXPECT_EQ(t.command_items[44], shell::cmd::menuconfirm);   // its menu caption differs
 }
 
 TEST(ShortcutCommands, ShortNameIsTheTextAfterTheFirstDash)

@@ -4,6 +4,7 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/scripted_dialog_service.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -120,6 +121,15 @@ TEST(UpdateCheck, HonoursTheAnswersStatusLengthAndEnd)
          Verdict::none, nullptr},
         {"over 1 MB", "HTTP/1.1 200 OK\r\n\r\n" + QByteArray(UpdateCheck::answer_cap, 'x'),
          Then::close, 30s, Verdict::none, nullptr},
+        // Bytes that are no page must not pass for a release with a garbage version.
+        {"random bytes after 200 OK",
+         LoopbackServer::reply("HTTP/1.1 200 OK", QByteArray("\x01\x9f\xe2\x80zq\x7f\x10X#%&\x02"
+                                                             "\xff\xfe\r\n\x05\x06\x07\x08")),
+         Then::close, 30s, Verdict::none, "No version log was received (no version on the page)."},
+        {"version of 41 characters",
+         LoopbackServer::reply("HTTP/1.1 200 OK",
+                               "<p>News in version " + QByteArray(41, '9') + "</p>\r\n"),
+         Then::close, 30s, Verdict::none, "No version log was received (no version on the page)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +149,86 @@ TEST(UpdateCheck, HonoursTheAnswersStatusLengthAndEnd)
         }
         EXPECT_EQ(check.found_version(),
                   c.verdict == Verdict::new_release ? QStringLiteral("11.700") : QString());
+    }
+}
+
+TEST(UpdateCheck, PageInSmallPiecesIsReadWhole)
+{
+    // Nearly the cap, chunked, and sent 100 bytes at a time: every piece is one
+    // arrival. Read anew at each arrival, the page took over ten seconds of the
+    // thread; read once, a fraction of one, far inside the limit set here.
+    QByteArray page = other_version_page;
+    while (page.size() < 800 * 1024) page += "<p>A line of older history, long enough.</p>\r\n";
+    const QByteArray bytes = chunked(page);
+    ASSERT_LT(bytes.size(), UpdateCheck::answer_cap);
+    LoopbackServer server;
+    server.answer(page_path, {bytes, Then::close, 100});
+    UpdateCheck check(corvantis_test::loopback_config(server.port()));
+    int arrivals = 0;
+    // An event loop of its own: a polling wait would pace the pieces itself.
+    QEventLoop loop;
+    QObject::connect(&check, &UpdateCheck::changed, &loop, [&] {
+        if (check.view().status.startsWith(QStringLiteral("Receiving"))) ++arrivals;
+        if (!check.view().going_online) loop.quit();
+    });
+    check.set_time_limit(6s);
+    check.go_online();
+    loop.exec();
+    EXPECT_EQ(check.view().status, corvantis_test::completed_status(bytes.size()));
+    EXPECT_EQ(check.view().verdict, Verdict::new_release);
+    EXPECT_EQ(check.found_version(), QStringLiteral("11.700"));
+    EXPECT_GT(arrivals, 1000);   // it came in pieces indeed
+}
+
+TEST(UpdateCheck, DeletedDuringARequestRunsNoHandlerAfterwards)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"waiting for the answer", ""},
+        {"halfway through the body", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<p>News in"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server;
+        server.answer(page_path, {c.bytes, Then::stay_open});
+        auto check = std::make_unique<UpdateCheck>(corvantis_test::loopback_config(server.port()));
+        check->go_online();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return server.requests().size() == 1
+                       && check->view().status.startsWith(
+                           QLatin1String(c.bytes.isEmpty() ? "Sending" : "Receiving"));
+            },
+            20000));
+        bool deleting = false;
+        int reports_while_deleting = 0;
+        QObject::connect(check.get(), &UpdateCheck::changed, [&] {
+            if (deleting) ++reports_while_deleting;
+        });
+        deleting = true;
+        check.reset();
+        EXPECT_EQ(reports_while_deleting, 0);
+        QTest::qWait(50);   // whatever the socket left queued finds nothing to call
+        EXPECT_EQ(reports_while_deleting, 0);
+    }
+}
+
+TEST(UpdateCheck, BuildWithoutAHostSaysSoAndConnectsNowhere)
+{
+    for (const char* host : {"z80corvantis.invalid", "Z80Corvantis.INVALID", "a.invalid.", ""}) {
+        SCOPED_TRACE(host);
+        LoopbackServer server;
+        NetConfig config = corvantis_test::loopback_config(server.port());
+        config.update_host = QString::fromLatin1(host);
+        UpdateCheck check(config);
+        check.go_online();
+        EXPECT_FALSE(check.view().going_online);
+        EXPECT_EQ(check.view().status,
+                  QStringLiteral("Not checked: no web host is configured in this build."));
+        EXPECT_EQ(check.view().verdict, Verdict::none);
+        QTest::qWait(50);
+        EXPECT_EQ(server.connections(), 0);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "services/network/update_page.h"
 
+#include "services/network/update_config.h"
+
 #include <gtest/gtest.h>
 
 using namespace services;
@@ -113,6 +115,9 @@ TEST(HttpReply, ReadsStatusLengthAndChunksAsTheBytesArrive)
         {"an error page is read whole too",
          "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", false, ReplyState::complete,
          404, "gone"},
+        {"chunk size line without end",
+         head200 + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray(2000, '0'), false,
+         ReplyState::malformed, 200, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +127,16 @@ TEST(HttpReply, ReadsStatusLengthAndChunksAsTheBytesArrive)
             EXPECT_EQ(r.status, c.status);
         }
         EXPECT_EQ(r.body.toStdString(), c.body.toStdString());
+        // Read as it arrives, in pieces cutting every line and chunk, the same.
+        for (const qsizetype piece : {1, 2, 3, 7}) {
+            SCOPED_TRACE(piece);
+            HttpReplyReader reader;
+            for (qsizetype at = 0; at < c.raw.size(); at += piece) reader.add(c.raw.mid(at, piece));
+            const HttpReply p = reader.reply(c.closed);
+            EXPECT_EQ(p.state, c.state);
+            EXPECT_EQ(p.status, r.status);
+            EXPECT_EQ(p.body.toStdString(), c.body.toStdString());
+        }
     }
 }
 
@@ -219,6 +234,17 @@ TEST(UpdateResult, OnlyAWholeVersionPageGivesAVerdict)
          "No version log was received (no HTTP answer)."},
         {"UTF-8 page", utf8, Verdict::up_to_date, "",
          log_head + "\r\nNews in version 11.673\r\nCaf\xc3\xa9 menu fixed\r\n"},
+        {"version of 40 characters", ok_reply("News in version " + QByteArray(40, '9')),
+         Verdict::new_release, "9999999999999999999999999999999999999999",
+         "The version currently installed: 11.673\r\n"
+         "The version of the latest release: 9999999999999999999999999999999999999999\r\n\r\n"
+             + log_head + "\r\nNews in version 9999999999999999999999999999999999999999\r\n"},
+        {"version of 41 characters", ok_reply("News in version " + QByteArray(41, '9')),
+         Verdict::none, "", "No version log was received (no version on the page)."},
+        {"control character in the version", ok_reply("News in version 11.7\x1b[2J"), Verdict::none,
+         "", "No version log was received (no version on the page)."},
+        {"bytes beyond ASCII", ok_reply("\x93\xa7\xfe\xc1 garbage\r\nmore"), Verdict::none, "",
+         "No version log was received (no version on the page)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,5 +252,26 @@ TEST(UpdateResult, OnlyAWholeVersionPageGivesAVerdict)
         EXPECT_EQ(r.verdict, c.verdict);
         EXPECT_EQ(s(r.found_version), c.found);
         EXPECT_EQ(s(r.text), c.text);
+    }
+}
+
+TEST(NetConfig, ABuildUnderTheReservedNameHasNoHost)
+{
+    const struct {
+        const char* host;
+        bool configured;
+    } cases[] = {{"z80corvantis.invalid", false},
+                 {"Z80CORVANTIS.INVALID", false},
+                 {"z80corvantis.invalid.", false},
+                 {"invalid", false},
+                 {"", false},
+                 {"127.0.0.1", true},
+                 {"invalid.example.org", true},
+                 {"example.org", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        NetConfig config;
+        config.update_host = QString::fromLatin1(c.host);
+        EXPECT_EQ(host_configured(config), c.configured);
     }
 }

@@ -1,5 +1,6 @@
 #include "core/machine.h"
 #include "platform/settings_store.h"
+#include "shell/command_ids.h"
 #include "shell/options.h"
 
 #include <QTemporaryDir>
@@ -27,19 +28,19 @@ Loaded load(const platform::SettingsStore& store)
 bool mirror_on(const Loaded& l, const std::string& control)
 {
     const Options& o = l.options;
-    if (control == "menuenablelogging") return o.opt_logging;
-    if (control == "menuhaltstopssimulation") return l.m.opt_halt_stops;
-    if (control == "menuffpowerondefaults") return l.m.opt_ff_defaults;
-    if (control == "menurefreshmemoryeditor") return o.opt_refresh_memory;
-    if (control == "menuascii") return o.opt_show_ascii;
-    if (control == "menurefreshbreakpointsmanager") return o.opt_refresh_breakpoints;
-    if (control == "menusavepositions") return o.opt_save_positions;
-    if (control == "menuontop") return o.opt_save_on_top;
-    if (control == "menuconfirm") return o.opt_confirmations;
-    if (control == "menuunofficial") return l.m.opt_unofficial == 1;
-    if (control == "menuinprompt") return o.opt_prompt_in;
-    if (control == "menuinlog") return o.opt_log_io;
-    if (control == "menutracking") return o.opt_basic_tracking;
+    if (control == shell::cmd::menuenablelogging) return o.opt_logging;
+    if (control == shell::cmd::menuhaltstopssimulation) return l.m.opt_halt_stops;
+    if (control == shell::cmd::menuffpowerondefaults) return l.m.opt_ff_defaults;
+    if (control == shell::cmd::menurefreshmemoryeditor) return o.opt_refresh_memory;
+    if (control == shell::cmd::menuascii) return o.opt_show_ascii;
+    if (control == shell::cmd::menurefreshbreakpointsmanager) return o.opt_refresh_breakpoints;
+    if (control == shell::cmd::menusavepositions) return o.opt_save_positions;
+    if (control == shell::cmd::menuontop) return o.opt_save_on_top;
+    if (control == shell::cmd::menuconfirm) return o.opt_confirmations;
+    if (control == shell::cmd::menuunofficial) return l.m.opt_unofficial == 1;
+    if (control == shell::cmd::menuinprompt) return o.opt_prompt_in;
+    if (control == shell::cmd::menuinlog) return o.opt_log_io;
+    if (control == shell::cmd::menutracking) return o.opt_basic_tracking;
     ADD_FAILURE() << "no mirror known for " << control;
     return false;
 }
@@ -107,9 +108,9 @@ TEST(MainSettings, StoredFormsOfTheSwitches)
     QTemporaryDir dir;
     const platform::SettingsStore store(dir.filePath(QStringLiteral("s.ini")));
     Loaded l = load(store);
-    set_switch(*find_switch(QStringLiteral("menuenablelogging")), true, store, l.options, l.m);
-    set_switch(*find_switch(QStringLiteral("menuontop")), false, store, l.options, l.m);
-    set_switch(*find_switch(QStringLiteral("menuunofficial")), true, store, l.options, l.m);
+    set_switch(*find_switch(shell::cmd::menuenablelogging), true, store, l.options, l.m);
+    set_switch(*find_switch(shell::cmd::menuontop), false, store, l.options, l.m);
+    set_switch(*find_switch(shell::cmd::menuunofficial), true, store, l.options, l.m);
     EXPECT_EQ(store.get_setting("Enable Logging", ""), "ON");
     EXPECT_EQ(store.get_setting("Save Always On Top", ""), "0");
     EXPECT_EQ(store.get_setting_long("Enable Unofficial Instructions", -1), 1);
@@ -127,11 +128,11 @@ TEST(MainSettings, OddStoredValuesLeaveTheItemUnchecked)
         return l.checks[static_cast<std::size_t>(find_switch(QString::fromLatin1(control))
                                                  - switch_options.data())];
     };
-    EXPECT_FALSE(check("menuenablelogging"));
+    EXPECT_FALSE(check(shell::cmd::menuenablelogging));
     EXPECT_FALSE(l.options.opt_logging);
-    EXPECT_FALSE(check("menuffpowerondefaults"));
+    EXPECT_FALSE(check(shell::cmd::menuffpowerondefaults));
     EXPECT_TRUE(l.m.opt_ff_defaults);
-    EXPECT_FALSE(check("menuascii"));
+    EXPECT_FALSE(check(shell::cmd::menuascii));
     EXPECT_FALSE(l.options.opt_show_ascii);   // on for 1 only
 }
 

@@ -185,6 +185,29 @@ TEST(InputBox, CancelDiffersFromEmptyOk)
               QStringLiteral("A5"));
 }
 
+TEST(InputBox, PasswordBoxHidesWhatIsTypedAndReturnsIt)
+{
+    FakeNumbers numbers;
+    WidgetDialogService dialogs(numbers.settings());
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+    when_box_opens([&echo](QWidget* box) {
+        auto* in = static_cast<InputBoxDialog*>(box);
+        echo = in->entry()->echoMode();
+        QTest::keyClicks(in->entry(), QStringLiteral("s3cret"));
+        QTest::keyClick(in->entry(), Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.password_box(QStringLiteral("Enter password:")), QStringLiteral("s3cret"));
+    EXPECT_EQ(echo, QLineEdit::Password);
+    EXPECT_FALSE(dialogs.input_cancelled());
+    // The ordinary input box still shows what is typed.
+    when_box_opens([&echo](QWidget* box) {
+        echo = static_cast<InputBoxDialog*>(box)->entry()->echoMode();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    dialogs.input_box(QStringLiteral("Value:"), QString());
+    EXPECT_EQ(echo, QLineEdit::Normal);
+}
+
 TEST(InputBox, LongPromptPushesEntryAndButtonsDown)
 {
     InputBoxDialog short_box(QStringLiteral("Value:"), {});

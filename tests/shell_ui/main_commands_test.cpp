@@ -1,4 +1,5 @@
 #include "main_fixture.h"
+#include "shell/command_ids.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -16,7 +17,7 @@ TEST_F(MainFixture, ShortcutCaptionsRunTheirCommands)
     window->load();
     EXPECT_TRUE(window->run_shortcut(QStringLiteral("Slow")));
     EXPECT_EQ(run.state.sim_rate, shell::SimRate::slow);
-    EXPECT_TRUE(window->action(QStringLiteral("menuspeed2"))->isChecked());
+    EXPECT_TRUE(window->action(shell::cmd::menuspeed2)->isChecked());
     EXPECT_TRUE(window->run_shortcut(QStringLiteral("Step By Step")));
     EXPECT_TRUE(window->run_shortcut(QStringLiteral("Start")));
     EXPECT_TRUE(run.state.sim_running);
@@ -39,9 +40,9 @@ TEST_F(MainFixture, ShortcutCaptionsRunTheirCommands)
         EXPECT_FALSE(window->run_shortcut(QString::fromLatin1(caption)));
     }
     int shown = 0;
-    ctx.services.add_tool(QStringLiteral("menueditor"), [&shown] { ++shown; });
+    ctx.services.add_tool(shell::cmd::menueditor, [&shown] { ++shown; });
     EXPECT_TRUE(window->run_shortcut(QStringLiteral("Memory Editor")));
-    ctx.services.dialogs_by_item[QStringLiteral("menucolors")] = [&shown] { ++shown; };
+    ctx.services.dialogs_by_item[shell::cmd::menucolors] = [&shown] { ++shown; };
     EXPECT_TRUE(window->run_shortcut(QStringLiteral("Change Color Theme")));
     EXPECT_EQ(shown, 2);
 }
@@ -65,13 +66,13 @@ TEST_F(MainFixture, F12RevealsTheDeveloperButtonOnlyForTheCode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         if (c.panel)
-            ctx.services.dialogs_by_item[QStringLiteral("cmd_quillmarn_panel")] = [&opened] {
-                ++opened;
-            };
+            ctx.services.dialogs_by_item[shell::cmd::cmd_quillmarn_panel] = [&opened] { ++opened; };
         dialogs.clear_shown();
         dialogs.script_inputs({{QString::fromLatin1(c.answer), c.cancelled}});
         window->developer_prompt();
         EXPECT_EQ(dialogs.shown().at(0).text, QStringLiteral("Enter password:"));
+        EXPECT_EQ(dialogs.shown().at(0).kind,
+                  platform::ScriptedDialogService::Shown::Kind::password);
         EXPECT_EQ(!window->developer_button()->isHidden(), c.shown);
     }
     window->developer_button()->click();
@@ -89,7 +90,7 @@ TEST_F(MainFixture, F12RevealsTheDeveloperButtonOnlyForTheCode)
 TEST_F(MainFixture, TipsOfferADialogOnceItHasJoined)
 {
     int colours = 0;
-    ctx.services.dialogs_by_item[QStringLiteral("menucolors")] = [&colours] { ++colours; };
+    ctx.services.dialogs_by_item[shell::cmd::menucolors] = [&colours] { ++colours; };
     dialogs.script_messages({Answer::ok, Answer::yes, Answer::ok, Answer::ok});
     window->show_tips();
     const QStringList boxes = dialogs.messages();
@@ -100,10 +101,10 @@ TEST_F(MainFixture, TipsOfferADialogOnceItHasJoined)
     EXPECT_EQ(dialogs.shown()[2].style, MsgStyle::plain);   // no shortcuts dialog yet
     EXPECT_TRUE(boxes[2].endsWith(QStringLiteral("placed on the panel.\r\n")));
     // Its Options item shows once the menu opens.
-    window->menu(QStringLiteral("menuoptions"))->popup(QPoint());
-    EXPECT_TRUE(window->action(QStringLiteral("menucolors"))->isVisible());
-    EXPECT_FALSE(window->action(QStringLiteral("menushortcuts"))->isVisible());
-    window->menu(QStringLiteral("menuoptions"))->hide();
+    window->menu(shell::cmd::menuoptions)->popup(QPoint());
+    EXPECT_TRUE(window->action(shell::cmd::menucolors)->isVisible());
+    EXPECT_FALSE(window->action(shell::cmd::menushortcuts)->isVisible());
+    window->menu(shell::cmd::menuoptions)->hide();
 }
 
 TEST_F(MainFixture, LongProgramPathDoesNotWidenTheWindow)
@@ -165,8 +166,8 @@ TEST_F(MainFixture, BreakpointsManagerNeedsALoadedProgram)
 {
     window->load();
     int shown = 0;
-    ctx.services.add_tool(QStringLiteral("menubreak"), [&shown] { ++shown; });
-    QAction* item = window->action(QStringLiteral("menubreak"));
+    ctx.services.add_tool(shell::cmd::menubreak, [&shown] { ++shown; });
+    QAction* item = window->action(shell::cmd::menubreak);
     item->trigger();
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(dialogs.popups(), QStringList{QStringLiteral("Please load program file first.")});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 #include "shell/register_panel_widget.h"
 #include "shell/run/pacer.h"
@@ -41,7 +42,8 @@ struct MainFixture : testing::Test, TestContext<shell::QtPacer> {
     }
     bool menus_enabled() const
     {
-        for (const char* name : {"menu1", "menusim", "menurate", "menu4", "menuhelp"}) {
+        for (const char* name : {shell::cmd::menu1, shell::cmd::menusim, shell::cmd::menurate,
+                                 shell::cmd::menu4, shell::cmd::menuhelp}) {
             const QAction* a = window->menu(QString::fromLatin1(name))->menuAction();
             if (a->isVisible() && !a->isEnabled()) return false;   // hidden is disabled too
         }

@@ -1,7 +1,9 @@
 #include "main_fixture.h"
 #include "shell/boxes/select_option_dialog.h"
+#include "shell/command_ids.h"
 #include "shell/files/basic_map.h"
 #include "shell/options.h"
+#include "tests/support/wait.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -48,7 +50,7 @@ TEST_F(OptionsFixture, ClockPrompt)
         m.clock_mhz = 4;
         dialogs.clear_shown();
         dialogs.script_inputs({c.answer});
-        run_item("menuclock");
+        run_item(shell::cmd::menuclock);
         EXPECT_EQ(store.get_setting("Clock Frequency", ""), c.stored);
         EXPECT_EQ(dialogs.popups(), c.notice
                                         ? QStringList{QStringLiteral("Allowed range 0.01-120MHz.")}
@@ -66,10 +68,14 @@ TEST_F(OptionsFixture, StartingAddressAndObjOffsetPrompts)
         bool notice;
     };
     const Case cases[] = {
-        {"menuaddress", "1", 1, false},        {"menuaddress", "abcd", 0xABCD, false},
-        {"menuaddress", "12345", 0x100, true}, {"menuaddress", "10H", 0x100, true},
-        {"menuaddress", "", 0x100, false},     {"menuoffset", "abcd", 0xABCD, false},
-        {"menuoffset", "c", 0x000C, false},    {"menuoffset", "FFFFF", 0x100, true},
+        {shell::cmd::menuaddress, "1", 1, false},
+        {shell::cmd::menuaddress, "abcd", 0xABCD, false},
+        {shell::cmd::menuaddress, "12345", 0x100, true},
+        {shell::cmd::menuaddress, "10H", 0x100, true},
+        {shell::cmd::menuaddress, "", 0x100, false},
+        {shell::cmd::menuoffset, "abcd", 0xABCD, false},
+        {shell::cmd::menuoffset, "c", 0x000C, false},
+        {shell::cmd::menuoffset, "FFFFF", 0x100, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.item << " " << c.answer);
@@ -81,7 +87,7 @@ TEST_F(OptionsFixture, StartingAddressAndObjOffsetPrompts)
         run_item(c.item);
         EXPECT_EQ(dialogs.popups(),
                   c.notice ? QStringList{QStringLiteral("Wrong entry!")} : QStringList{});
-        if (std::string(c.item) == "menuaddress") {
+        if (std::string(c.item) == shell::cmd::menuaddress) {
             EXPECT_EQ(options.start_address, c.expected);
             EXPECT_EQ(store.get_setting("Starting Address", ""), std::to_string(c.expected));
             if (c.expected != 0x100) {
@@ -108,7 +114,7 @@ TEST_F(OptionsFixture, UltimateIntervalAndMessageFrames)
         store.save_setting("Ultimate Timer", "500");
         dialogs.clear_shown();
         dialogs.script_inputs({c.answer});
-        run_item("menuultimaterefresh");
+        run_item(shell::cmd::menuultimaterefresh);
         EXPECT_EQ(store.get_setting("Ultimate Timer", ""), c.stored);
         EXPECT_EQ(dialogs.popups().size(), std::string(c.stored) == "500" ? 1 : 0);
     }
@@ -128,7 +134,7 @@ TEST_F(OptionsFixture, UltimateIntervalAndMessageFrames)
         store.save_setting_long("Messages Mode", 1);
         dialogs.clear_shown();
         dialogs.script_inputs({{QString::fromLatin1(c.duration)}, {QString::fromLatin1(c.mode)}});
-        run_item("menuconfirmframes");
+        run_item(shell::cmd::menuconfirmframes);
         EXPECT_EQ(store.get_setting_long("Messages Duration", -1), c.d);
         EXPECT_EQ(store.get_setting_long("Messages Mode", -1), c.m);
         EXPECT_EQ(static_cast<int>(dialogs.shown().size()), c.prompts);
@@ -162,34 +168,34 @@ TEST_F(OptionsFixture, RefusedWhileRunningUnlessAllowed)
 {
     start_stepping();
     dialogs.clear_shown();
-    QAction* logging = window->action(QStringLiteral("menuenablelogging"));
+    QAction* logging = window->action(shell::cmd::menuenablelogging);
     logging->trigger();
     EXPECT_FALSE(logging->isChecked());
     EXPECT_EQ(store.get_setting("Enable Logging", ""), "OFF");
-    run_item("menuclock");
+    run_item(shell::cmd::menuclock);
     const QString refusal = QStringLiteral("Please stop the simulation first.");
     EXPECT_EQ(dialogs.popups(), QStringList(2, refusal));
     EXPECT_TRUE(dialogs.messages().isEmpty());
     // The offset and HALT Stops Simulation may change during a run.
     dialogs.script_inputs({{QStringLiteral("10")}});
-    run_item("menuoffset");
+    run_item(shell::cmd::menuoffset);
     EXPECT_EQ(options.obj_load_offset, 0x10);
-    run_item("menuhaltstopssimulation");
+    run_item(shell::cmd::menuhaltstopssimulation);
     EXPECT_FALSE(m.opt_halt_stops);
     // With "Show Confirmations" on, the refusal is a message box.
-    run_item("menuconfirm");
+    run_item(shell::cmd::menuconfirm);
     dialogs.clear_shown();
-    run_item("menuaddress");
+    run_item(shell::cmd::menuaddress);
     EXPECT_EQ(dialogs.messages(), QStringList{refusal});
     EXPECT_EQ(dialogs.shown()[0].style, MsgStyle::information);
 }
 
 TEST_F(OptionsFixture, FfPowerOnDefaultsResetsTheCpu)
 {
-    QTest::qWait(1);
+    corvantis_test::wait_until([&] { return panel("qa") == QStringLiteral("FF"); });
     EXPECT_EQ(panel("qa"), QStringLiteral("FF"));
-    run_item("menuffpowerondefaults");
-    QTest::qWait(1);
+    run_item(shell::cmd::menuffpowerondefaults);
+    corvantis_test::wait_until([&] { return panel("qa") == QStringLiteral("00"); });
     EXPECT_EQ(store.get_setting("FF Power On Defaults", ""), "OFF");
     EXPECT_EQ(panel("qa"), QStringLiteral("00"));
     EXPECT_EQ(panel("qsp"), QStringLiteral("0000"));
@@ -203,7 +209,7 @@ TEST_F(OptionsFixture, NextBasicRateThroughTheSelectDialog)
         asked.push_back(c);
         c.index = answer;
     };
-    run_item("menunextbasicsimrate");
+    run_item(shell::cmd::menunextbasicsimrate);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].index, 2);   // the stored choice is preselected
     EXPECT_EQ(asked[0].title1, QStringLiteral("Please select simulation rate for the command"));
@@ -213,7 +219,7 @@ TEST_F(OptionsFixture, NextBasicRateThroughTheSelectDialog)
     EXPECT_EQ(options.next_basic_rate, 3);
     EXPECT_EQ(store.get_setting_long("Run To Next BASIC Statement Simulation Rate", -1), 3);
     answer = -1;   // Cancel
-    run_item("menunextbasicsimrate");
+    run_item(shell::cmd::menunextbasicsimrate);
     EXPECT_EQ(options.next_basic_rate, 3);
     EXPECT_EQ(asked[1].index, 3);
 }
@@ -227,14 +233,14 @@ TEST_F(OptionsFixture, TrackingSwitchedDuringARunFollowsTheStatementMap)
     ctx.services.basic_tracking_changed = [&told] { ++told; };
     start_stepping();
     EXPECT_TRUE(run.controls.next_basic_item);
-    run_item("menutracking");
+    run_item(shell::cmd::menutracking);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(store.get_setting_long("Basic Program Tracking", -1), 0);
     EXPECT_FALSE(run.controls.next_basic_item);
-    EXPECT_FALSE(window->action(QStringLiteral("menustep4"))->isEnabled());
-    run_item("menutracking");
+    EXPECT_FALSE(window->action(shell::cmd::menustep4)->isEnabled());
+    run_item(shell::cmd::menutracking);
     EXPECT_TRUE(run.controls.next_basic_item);
-    EXPECT_TRUE(window->action(QStringLiteral("menustep4"))->isEnabled());
+    EXPECT_TRUE(window->action(shell::cmd::menustep4)->isEnabled());
 }
 
 TEST_F(OptionsFixture, ClearSettingsAsksThenRemovesTheFileAndEndsWithoutWriting)
@@ -244,20 +250,20 @@ TEST_F(OptionsFixture, ClearSettingsAsksThenRemovesTheFileAndEndsWithoutWriting)
     const QString path = store.file_path();
     ASSERT_TRUE(QFileInfo::exists(path));
     dialogs.script_messages({Answer::no});
-    run_item("menuregistry");
+    run_item(shell::cmd::menuregistry);
     EXPECT_EQ(dialogs.shown()[0].style, MsgStyle::question);
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(ended, 0);
 
     dialogs.script_messages({Answer::yes});
-    run_item("menuregistry");
+    run_item(shell::cmd::menuregistry);
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(ended, 1);
 
     // Nothing left to delete: reported, and the program goes on.
     dialogs.clear_shown();
     dialogs.script_messages({Answer::yes});
-    run_item("menuregistry");
+    run_item(shell::cmd::menuregistry);
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("The action was not successful."));
     EXPECT_EQ(ended, 1);
 }
@@ -282,13 +288,13 @@ TEST_F(OptionsFixture, ClearSettingsClosesTheWindowsFirstAndARefusalKeepsEveryth
     windows.opened(Form::assembler_editor, &editor);
     const QString path = store.file_path();
     dialogs.script_messages({Answer::yes});
-    run_item("menuregistry");
+    run_item(shell::cmd::menuregistry);
     EXPECT_TRUE(QFileInfo::exists(path));   // nothing cleared
     EXPECT_EQ(ended, 0);
     EXPECT_TRUE(editor.isVisible());
     editor.refuse = false;
     dialogs.script_messages({Answer::yes});
-    run_item("menuregistry");
+    run_item(shell::cmd::menuregistry);
     EXPECT_FALSE(editor.isVisible());
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(ended, 1);
@@ -309,7 +315,7 @@ TEST_F(OptionsFixture, ArrangementRoundTrip)
     QApplication::processEvents();
     const std::vector<QRect> one_a_row = places();
     EXPECT_LT(one_a_row[1].y(), one_a_row[2].y());   // C under B
-    run_item("menuarrange");
+    run_item(shell::cmd::menuarrange);
     QApplication::processEvents();
     EXPECT_EQ(store.get_setting("Arrange Mode", ""), "1");
     const std::vector<QRect> two_a_row = places();
@@ -317,7 +323,7 @@ TEST_F(OptionsFixture, ArrangementRoundTrip)
     EXPECT_LT(two_a_row[1].x(), two_a_row[2].x());
     EXPECT_EQ(two_a_row[3].y(), two_a_row[4].y());   // D beside E
     EXPECT_GT(two_a_row[3].y(), two_a_row[1].y());
-    run_item("menuarrange");
+    run_item(shell::cmd::menuarrange);
     QApplication::processEvents();
     EXPECT_EQ(store.get_setting("Arrange Mode", ""), "0");
     EXPECT_EQ(places(), one_a_row);

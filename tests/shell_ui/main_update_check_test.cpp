@@ -1,4 +1,5 @@
 #include "main_fixture.h"
+#include "shell/command_ids.h"
 
 #include <QAction>
 #include <QMenu>
@@ -7,12 +8,12 @@ namespace {
 
 TEST_F(MainFixture, HelpItemsOfTheUpdateCheckAndBugReportShowOnceJoined)
 {
-    QMenu* help = window->menu(QStringLiteral("menuhelp"));
+    QMenu* help = window->menu(shell::cmd::menuhelp);
     int updates = 0, bug_report = 0;
     emit help->aboutToShow();
-    EXPECT_FALSE(window->action(QStringLiteral("menuupdates"))->isVisible());
-    ctx.services.dialogs_by_item[QStringLiteral("menuupdates")] = [&] { ++updates; };
-    ctx.services.dialogs_by_item[QStringLiteral("menubugreport")] = [&] { ++bug_report; };
+    EXPECT_FALSE(window->action(shell::cmd::menuupdates)->isVisible());
+    ctx.services.dialogs_by_item[shell::cmd::menuupdates] = [&] { ++updates; };
+    ctx.services.dialogs_by_item[shell::cmd::menubugreport] = [&] { ++bug_report; };
     emit help->aboutToShow();
     QStringList captions;
     for (QAction* a : help->actions())
@@ -21,8 +22,8 @@ TEST_F(MainFixture, HelpItemsOfTheUpdateCheckAndBugReportShowOnceJoined)
         captions.mid(captions.indexOf(QStringLiteral("Check For Updates")), 3),
         (QStringList{QStringLiteral("Check For Updates"), QStringLiteral("Bug Report Interface"),
                      QStringLiteral("About Z80 Corvantis")}));
-    window->action(QStringLiteral("menuupdates"))->trigger();
-    window->action(QStringLiteral("menubugreport"))->trigger();
+    window->action(shell::cmd::menuupdates)->trigger();
+    window->action(shell::cmd::menubugreport)->trigger();
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(bug_report, 1);
 }

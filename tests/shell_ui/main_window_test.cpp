@@ -1,5 +1,6 @@
 #include "core/execute.h"
 #include "core/machine.h"
+#include "shell/command_ids.h"
 #include "tests/support/scripted_dialog_service.h"
 #include "platform/settings_store.h"
 #include "shell/files/basic_map.h"
@@ -9,6 +10,7 @@
 #include "shell/register_panel_widget.h"
 #include "shell/run/run_control.h"
 #include "main_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QAction>
 #include <QFile>
@@ -30,16 +32,16 @@ using platform::MsgStyle;
 
 TEST_F(MainFixture, ToolItemsShowOnlyOnceTheirWindowHasJoined)
 {
-    QMenu* tools = window->menu(QStringLiteral("menu4"));
+    QMenu* tools = window->menu(shell::cmd::menu4);
     EXPECT_FALSE(tools->menuAction()->isVisible());
-    EXPECT_FALSE(window->action(QStringLiteral("menuio"))->isVisible());
+    EXPECT_FALSE(window->action(shell::cmd::menuio)->isVisible());
     int shown = 0;
-    ctx.services.add_tool(QStringLiteral("menuio"), [&shown] { ++shown; });
-    QAction* io = window->action(QStringLiteral("menuio"));
+    ctx.services.add_tool(shell::cmd::menuio, [&shown] { ++shown; });
+    QAction* io = window->action(shell::cmd::menuio);
     EXPECT_TRUE(io->isVisible());
     EXPECT_TRUE(tools->menuAction()->isVisible());
     EXPECT_EQ(io->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
-    EXPECT_FALSE(window->action(QStringLiteral("menueditor"))->isVisible());
+    EXPECT_FALSE(window->action(shell::cmd::menueditor)->isVisible());
     io->trigger();
     EXPECT_EQ(shown, 1);
 }
@@ -50,18 +52,18 @@ TEST_F(MainFixture, LoadShowsSettingsResetStateAndRate)
     store.save_setting("Starting Address", "165");
     store.save_setting("Simulation Rate", "2");
     window->load();
-    QTest::qWait(1);
+    corvantis_test::wait_until([&] { return panel("qpc") == QStringLiteral("00A5"); });
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Z80 Corvantis"));
     EXPECT_EQ(panel("qa"), QStringLiteral("00"));
     EXPECT_EQ(panel("qsp"), QStringLiteral("0000"));
     EXPECT_EQ(panel("qpc"), QStringLiteral("00A5"));
     EXPECT_EQ(panel("qfs"), QStringLiteral("0"));
     EXPECT_EQ(panel("qinst"), QStringLiteral("0"));
-    EXPECT_TRUE(window->action(QStringLiteral("menuspeed2"))->isChecked());
-    EXPECT_FALSE(window->action(QStringLiteral("menustop"))->isEnabled());
-    EXPECT_FALSE(window->action(QStringLiteral("menustep"))->isEnabled());
-    EXPECT_FALSE(window->action(QStringLiteral("menuffpowerondefaults"))->isChecked());
-    EXPECT_TRUE(window->action(QStringLiteral("menuhaltstopssimulation"))->isChecked());
+    EXPECT_TRUE(window->action(shell::cmd::menuspeed2)->isChecked());
+    EXPECT_FALSE(window->action(shell::cmd::menustop)->isEnabled());
+    EXPECT_FALSE(window->action(shell::cmd::menustep)->isEnabled());
+    EXPECT_FALSE(window->action(shell::cmd::menuffpowerondefaults)->isChecked());
+    EXPECT_TRUE(window->action(shell::cmd::menuhaltstopssimulation)->isChecked());
 }
 
 TEST_F(MainFixture, RateOutsideOneToSixChecksNoItem)
@@ -69,8 +71,7 @@ TEST_F(MainFixture, RateOutsideOneToSixChecksNoItem)
     store.save_setting("Simulation Rate", "7");
     window->load();
     EXPECT_EQ(run.state.sim_rate, shell::rate_of(7));
-    for (int i = 1; i <= 6; ++i)
-        EXPECT_FALSE(window->action(QStringLiteral("menuspeed%1").arg(i))->isChecked());
+    for (const char* item : shell::cmd::rate_items) EXPECT_FALSE(window->action(item)->isChecked());
 }
 
 TEST_F(MainFixture, PanelFollowsAStepAndTheRunEndsWithItsReport)
@@ -82,10 +83,10 @@ TEST_F(MainFixture, PanelFollowsAStepAndTheRunEndsWithItsReport)
     ASSERT_EQ(m.memory[1], 0xA5);
     run.select_rate(shell::SimRate::step_by_step);
     run.start();
-    EXPECT_TRUE(window->action(QStringLiteral("menustep"))->isEnabled());
-    EXPECT_FALSE(window->action(QStringLiteral("menustart"))->isEnabled());
+    EXPECT_TRUE(window->action(shell::cmd::menustep)->isEnabled());
+    EXPECT_FALSE(window->action(shell::cmd::menustart)->isEnabled());
     run.step();
-    QTest::qWait(1);
+    corvantis_test::wait_until([&] { return panel("qa") == QStringLiteral("A5"); });
     EXPECT_EQ(panel("qa"), QStringLiteral("A5"));
     EXPECT_EQ(panel("qinstrukcija"), QStringLiteral("LD A,0A5H"));
     EXPECT_EQ(panel("qinstrukcijanext"), QStringLiteral("HALT"));
@@ -94,7 +95,7 @@ TEST_F(MainFixture, PanelFollowsAStepAndTheRunEndsWithItsReport)
     run.stop();
     EXPECT_THAT(dialogs.popups().last().toStdString(),
                 testing::StartsWith("Total number of executed instructions is 1."));
-    EXPECT_TRUE(window->action(QStringLiteral("menustart"))->isEnabled());
+    EXPECT_TRUE(window->action(shell::cmd::menustart)->isEnabled());
 }
 
 TEST_F(MainFixture, TipsComeOnceAfterFiveTicksOfTheFirstStart)
@@ -119,7 +120,7 @@ TEST_F(MainFixture, TipsComeOnceAfterFiveTicksOfTheFirstStart)
     dialogs.clear_shown();
     for (int i = 0; i < 5; ++i) window->tips_tick();   // a later start: nothing
     EXPECT_TRUE(dialogs.messages().isEmpty());
-    window->action(QStringLiteral("menutips"))->trigger();
+    window->action(shell::cmd::menutips)->trigger();
     EXPECT_EQ(dialogs.messages().size(), 4);
 }
 
@@ -130,7 +131,7 @@ TEST_F(MainFixture, UltimateShowsTheFinalStateWithoutATick)
     m.memory[0x0200] = 0x76;   // NOPs up to a HALT, which stops the run
     run.select_rate(shell::SimRate::ultimate);
     run.start();
-    QTest::qWait(1);
+    corvantis_test::wait_until([&] { return panel("qinst") == QStringLiteral("513"); });
     EXPECT_FALSE(run.state.sim_running);
     EXPECT_EQ(panel("qpc"), QStringLiteral("0200"));
     EXPECT_EQ(panel("qinst"), QStringLiteral("513"));
@@ -324,6 +325,23 @@ TEST_F(MainFixture, StartUpReloadReportsAFailedLoadOnceAndForgetsIt)
         window->autostartload();   // the next start
         EXPECT_EQ(dialogs.shown().size(), c.kept ? 1u : 0u);
         QFile::remove(path);
+    }
+}
+
+// The start-up box for a last program that no longer loads named no file, so
+// the user could not tell which one had gone bad.
+TEST_F(MainFixture, StartUpReloadFailureNamesTheFile)
+{
+    window->load();
+    for (const char* name : {"bad.hex", "empty.obj"}) {
+        SCOPED_TRACE(name);
+        const QString path = file(QString::fromLatin1(name), name[0] == 'b' ? ":03000000" : "");
+        store.save_setting("Auto Start Hex File", byte_path(path));
+        dialogs.clear_shown();
+        window->autostartload();
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_TRUE(dialogs.shown()[0].text.contains(QDir::toNativeSeparators(path)))
+            << dialogs.shown()[0].text.toStdString();
     }
 }
 

@@ -1,4 +1,6 @@
 #include "main_fixture.h"
+#include "shell/command_ids.h"
+#include "tests/support/wait.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -84,14 +86,16 @@ TEST_F(EditFixture, KeysCommitOrDropTheEdit)
         click(c.label);
         QTest::keyClicks(box(), QString::fromLatin1(c.typed));
         QTest::keyClick(box(), c.key, c.mods);
-        QTest::qWait(1);
+        corvantis_test::wait_until([&] {
+            return box()->isHidden() && value(c.label)->text() == QString::fromLatin1(c.shown);
+        });
         EXPECT_TRUE(box()->isHidden());
         EXPECT_EQ(value(c.label)->text(), QString::fromLatin1(c.shown));
     }
     EXPECT_EQ(value("qinstrukcijanext")->text(), QStringLiteral("NOP"));   // read at 8000h
     EXPECT_FALSE(m.iff2);                                                  // IFF1 alone was set
     EXPECT_FALSE(m.int_button_enabled);
-    window->action(QStringLiteral("menustep"))->trigger();   // the next Step runs at 8000h
+    window->action(shell::cmd::menustep)->trigger();   // the next Step runs at 8000h
     EXPECT_EQ(m.reg_pc, 0x8001);
 }
 

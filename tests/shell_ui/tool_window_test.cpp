@@ -5,6 +5,10 @@
 #include <gmock/gmock.h>
 #include <QAction>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -124,6 +128,62 @@ TEST_F(ToolFixture, TheKeptSizeComesBackWithThePlace)
         w.open_window();
         EXPECT_EQ(w.size(), c.reopened);
         w.close();
+    }
+}
+
+// "Window12 Width=1e30" mapped a 32767-pixel window that could not be closed;
+// a size from a larger monitor put the title bar out of reach. A stored size is
+// held between the window's least size and its screen's room, and what is
+// written back at the close is the size the window had.
+TEST_F(ToolFixture, AStoredSizeIsHeldBetweenTheLeastSizeAndTheScreen)
+{
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const std::string digits(100 * 1024, '9');
+    struct Case {
+        std::string stored;
+        const char* expect;   // "room", "least" or "as stored"
+    };
+    const Case cases[] = {
+        {"1e30", "room"},
+        {"2147483648", "room"},
+        {"9223372036854775808", "room"},
+        {digits, "room"},
+        {std::to_string(3840 * 15), "room"},
+        {"-4500", "least"},
+        {"0", "least"},
+        {"abc", "least"},
+        {"3000", "as stored"},
+    };
+    options.opt_save_positions = true;
+    for (const KeptSize size : {KeptSize::client, KeptSize::frame}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.stored.substr(0, 20) + (size == KeptSize::frame ? " frame" : " client"));
+            store.save_setting("Window63 Width", c.stored);
+            store.save_setting("Window63 Height", c.stored);
+            Probe w(ctx, windows, Form::text_viewer, size);
+            w.setMinimumSize(120, 90);
+            w.open_window();
+            // Once framed (the place waits for the frame), the frame fits the room.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return w.findChildren<QTimer*>(QStringLiteral("place waiting for the frame"))
+                        .isEmpty();
+                },
+                3000));
+            EXPECT_LE(w.frameGeometry().width(), room.width());
+            EXPECT_LE(w.frameGeometry().height(), room.height());
+            const QSize shown = size == KeptSize::frame ? w.frameGeometry().size() : w.size();
+            EXPECT_GE(w.width(), 120);
+            EXPECT_GE(w.height(), 90);
+            if (std::string_view(c.expect) == "least") EXPECT_EQ(w.size(), QSize(120, 90));
+            if (std::string_view(c.expect) == "room")
+                EXPECT_EQ(w.frameGeometry().width(), room.width());
+            if (std::string_view(c.expect) == "as stored") EXPECT_EQ(shown, QSize(200, 200));
+            w.close();
+            EXPECT_EQ(store.get_setting("Window63 Width", ""), std::to_string(shown.width() * 15));
+            EXPECT_EQ(store.get_setting("Window63 Height", ""),
+                      std::to_string(shown.height() * 15));
+        }
     }
 }
 

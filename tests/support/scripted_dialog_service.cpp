@@ -75,6 +75,14 @@ QString ScriptedDialogService::input_box(const QString& prompt, const QString& d
     return answer.cancelled ? QString() : answer.text;
 }
 
+QString ScriptedDialogService::password_box(const QString& prompt)
+{
+    const std::size_t at = m_shown.size();
+    const QString answer = input_box(prompt, QString());
+    if (m_shown.size() > at) m_shown[at].kind = Shown::Kind::password;
+    return answer;
+}
+
 void ScriptedDialogService::popup(QWidget*, const QString& text)
 {
     m_shown.push_back({Shown::Kind::popup, text, MsgStyle::plain});

@@ -16,7 +16,7 @@ namespace platform {
 class ScriptedDialogService : public DialogService {
 public:
     struct Shown {
-        enum class Kind { message, input, popup, open_file, save_file } kind;
+        enum class Kind { message, input, password, popup, open_file, save_file } kind;
         QString text;   // message, prompt, pop-up text or dialog title
         MsgStyle style = MsgStyle::plain;
     };
@@ -43,6 +43,7 @@ public:
 
     Answer message_box(const QString& text, MsgStyle style) override;
     QString input_box(const QString& prompt, const QString& default_text) override;
+    QString password_box(const QString& prompt) override;
     bool input_cancelled() const override { return m_cancelled; }
     bool busy() const override { return m_busy; }
     void popup(QWidget* owner, const QString& text) override;

@@ -73,7 +73,7 @@ TEST(ViewsJoin, TheProgramsEndClosesTheOpenWindowsAndKeepsTheirSetUp)
     ViewsRig r;
     QWidget main;
     shell::WindowRegistry& windows = r.windows;
-    ViewsJoin& join = install(r.ctx, r.run, &main, windows, nullptr);
+    ViewsJoin& join = install(r.ctx, r.run, windows, &main, nullptr);
     join.memory_editor(shell::Form::memory_editor_3).open_window();
     join.devices().open_window();
     EXPECT_EQ(windows.window(shell::Form::memory_editor_3),

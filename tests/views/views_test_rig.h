@@ -58,7 +58,7 @@ T* as(QWidget* w)
 // The program's views joined to a main window, driven one instruction at a time.
 struct Program : ViewsRig {
     QWidget main;
-    views::ViewsJoin& join = views::install(ctx, run, &main, windows);
+    views::ViewsJoin& join = views::install(ctx, run, windows, &main);
 
     Program()
     {

@@ -26,7 +26,7 @@ struct MarksFixture : MainFixture {
         QDir().mkpath(folder);
         options.last_path = folder;
         store.save_setting_long("Auto Start Asm", 0);
-        asmedit::install(ctx, run, *window, windows);
+        asmedit::install(ctx, run, windows, *window);
         window->action(asmedit::cmd::menuassembler)->trigger();
         for (QWidget* t : QApplication::topLevelWidgets())
             if (auto* e = dynamic_cast<asmedit::AssemblerEditorWindow*>(t)) w = e;

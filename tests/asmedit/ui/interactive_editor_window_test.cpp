@@ -405,7 +405,7 @@ TEST_F(InteractiveFixture, ToolsItemOpensTheWindow)
     shell::WheelHook wheel(store);
     shell::MainWindow main(ctx, run, windows, wheel);
     w->close();
-    asmedit::install_interactive_editor(ctx, windows, wheel, main);
+    asmedit::install_interactive_editor(ctx, windows, main, wheel);
     QAction* item = main.action(asmedit::cmd::menuinteractive);
     ASSERT_TRUE(item->isVisible());
     EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));

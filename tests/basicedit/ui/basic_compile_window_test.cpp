@@ -62,7 +62,7 @@ struct CompileWindowFixture : testing::Test, TestContext<> {
         w = std::make_unique<basicedit::BasicCompilerWindow>(ctx, windows);
         w2 = std::make_unique<basicedit::SecondBasicEditorWindow>(ctx, windows, w->keywords());
         w->set_second_editor(w2.get());
-        join = basicedit::install_compile(ctx, run, *main, windows, *w);
+        join = basicedit::install_compile(ctx, run, windows, *main, *w);
         w->open_window();
     }
     ~CompileWindowFixture() override
@@ -297,7 +297,7 @@ TEST_F(CompileWindowFixture, TheWarningsBoxOpensTheViewerWhoseFocusLineMovesTheC
 // over unsaved edits: Cancel keeps them, No lets the file in.
 TEST_F(CompileWindowFixture, TheHandOverToAnAssemblerWithUnsavedEditsAsksFirst)
 {
-    asmedit::install(ctx, run, *main, windows);
+    asmedit::install(ctx, run, windows, *main);
     ctx.services.show_assembler_source();   // opens it, untitled
     auto* assembler =
         dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
@@ -353,6 +353,120 @@ TEST_F(CompileWindowFixture, SimulationItemsRefuseWhatMakesNoSenseAndStepItemsFo
     trigger(basicedit::cmd::menustop);
     EXPECT_FALSE(run.state.sim_running);
     EXPECT_FALSE(w->action(basicedit::cmd::menustep)->isVisible());
+}
+
+// The run items sit in the breakpoints' submenu after its own items, each group
+// after a separator: with breakpoints off they are gone, keys and all, and the
+// breakpoints of the run go with the marks.
+TEST_F(CompileWindowFixture, BreakpointsSwitchedOffTakeTheirAddressesAndTheRunItemsWithThem)
+{
+    auto items = [this](const char* submenu) {
+        QStringList texts;
+        for (QAction* a : w->menu(QString::fromLatin1(submenu))->actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return texts;
+    };
+    EXPECT_EQ(items(basicedit::cmd::menubookmarks),
+              (QStringList{"Toggle Bookmark", "-", "Clear All Bookmarks", "-", "Previous Bookmark",
+                           "Next Bookmark"}));
+    EXPECT_EQ(
+        items(basicedit::cmd::menubreakpoints),
+        (QStringList{"Toggle Breakpoint", "-", "Clear All Breakpoints", "-", "Previous Breakpoint",
+                     "Next Breakpoint", "-", "Start Simulation", "Stop Simulation",
+                     "Resume With Fast", "Resume With Extremely Fast", "Resume With Ultimate"}));
+
+    open_and_load();
+    source().goto_line(4);
+    trigger(basicedit::cmd::menutogglebreakpoint);
+    run.select_rate(SimRate::step_by_step);
+    trigger(basicedit::cmd::menustart);
+    ASSERT_TRUE(run.state.sim_running);
+    ASSERT_EQ(join->break_addresses().size(), 1u);
+    trigger(basicedit::cmd::menuenablebreakpoints);   // off during the run
+    EXPECT_TRUE(join->break_addresses().empty());
+    run.stop();
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    source().setFocus();
+    QTest::keyClick(&source(), Qt::Key_F1, Qt::ControlModifier);   // Start, now unavailable
+    EXPECT_FALSE(run.state.sim_running);
+    for (const char* name : {basicedit::cmd::menustart, basicedit::cmd::menustop,
+                             basicedit::cmd::menuresume4, basicedit::cmd::menuresume5,
+                             basicedit::cmd::menuresume6, basicedit::cmd::menutogglebreakpoint})
+        EXPECT_FALSE(w->action(QString::fromLatin1(name))->isEnabled()) << name;
+    trigger(basicedit::cmd::menuenablebreakpoints);   // on again: the keys work again
+    QTest::keyClick(&source(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_TRUE(run.state.sim_running);
+}
+
+// The viewer shows the warnings the box stands for; a command that hides the box
+// (New, Open, a clean compile) takes the viewer with it.
+TEST_F(CompileWindowFixture, TheWarningsViewerGoesWithTheWarningsBox)
+{
+    write(QStringLiteral("warn.bas"),
+          "Dim used As Short\r\n\r\nDim unused As Integer\r\n"
+          "Poke 1, used\r\n");
+    write(QStringLiteral("clean.bas"), "Dim used As Short\r\nPoke 1, used\r\n");
+    for (const char* then : {"open", "compile"}) {
+        SCOPED_TRACE(then);
+        open(QStringLiteral("warn.bas"));
+        trigger(basicedit::cmd::menucompile);
+        ASSERT_TRUE(w->warnings_box()->isVisible());
+        QTest::mouseClick(w->warnings_box(), Qt::LeftButton);
+        ASSERT_TRUE(ctx.window_open[shell::Form::warnings_viewer]);
+        open(QStringLiteral("clean.bas"));
+        if (std::string(then) == "compile") trigger(basicedit::cmd::menucompile);
+        EXPECT_FALSE(w->warnings_box()->isVisible());
+        EXPECT_FALSE(ctx.window_open[shell::Form::warnings_viewer]);
+    }
+}
+
+// A closed assembler window opens as its own load decides: it reopens the compiled
+// file only while "Auto Start Asm" is on.
+TEST_F(CompileWindowFixture, OpenAssemblerEditorFollowsTheAssemblersAutoStart)
+{
+    asmedit::install(ctx, run, windows, *main);
+    write(QStringLiteral("prog.bas"), "End\r\n");
+    write(QStringLiteral("prog.asm"), "\tHALT\r\n");
+    open(QStringLiteral("prog.bas"));
+    struct Case {
+        const char* auto_start;
+        QString shown;
+    };
+    for (const Case& c : {Case{"0", QString()}, Case{"1", folder + QStringLiteral("prog.asm")}}) {
+        SCOPED_TRACE(c.auto_start);
+        store.save_setting("Auto Start Asm", c.auto_start);
+        store.save_setting("Auto Start Asm File", "");
+        trigger(basicedit::cmd::menuassembler);
+        auto* assembler =
+            dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
+        ASSERT_NE(assembler, nullptr);
+        EXPECT_TRUE(ctx.window_open[shell::Form::assembler_editor]);
+        EXPECT_EQ(shell::qt_path(store.get_setting("Auto Start Asm File", "")),
+                  folder + QStringLiteral("prog.asm"));
+        EXPECT_EQ(assembler->file_path(), c.shown);
+        ASSERT_TRUE(assembler->close());
+    }
+}
+
+// The marks column's right click toggles the line's breakpoint and nothing more;
+// a right click in the text opens the Edit menu.
+TEST_F(CompileWindowFixture, ARightClickInTheMarksColumnTogglesTheMarkOnly)
+{
+    source().set_editor_bytes("a = 1\r\nb = 2\r\n");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QMenu* edit = w->menu(basicedit::cmd::menu2);
+    const int y = source().textHeight(0) / 2;
+    const QPoint marks(source().marginWidth(0) + source().marginWidth(1) / 2, y);
+    QTest::mouseClick(source().viewport(), Qt::RightButton, {}, marks);
+    EXPECT_EQ(source().marker_lines(SourceEditor::breakpoint), std::vector<int>{1});
+    EXPECT_FALSE(edit->isVisible());
+    const QPoint text(source().marginWidth(0) + source().marginWidth(1) + 20, y);
+    QTest::mouseClick(source().viewport(), Qt::RightButton, {}, text);
+    EXPECT_TRUE(edit->isVisible());
+    edit->close();
 }
 
 }   // namespace

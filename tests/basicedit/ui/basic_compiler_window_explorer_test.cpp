@@ -139,6 +139,31 @@ TEST_F(ExplorerFixture, OpeningAFileFillsEveryTabFromItAndItsIncludedFile)
     EXPECT_EQ(rows().at(3), QStringLiteral("x   (short) (P)"));
 }
 
+// Included files are read beside the window's file, as the compiler reads them,
+// wherever another window's file dialog has moved the shared last folder since.
+TEST_F(ExplorerFixture, IncludedFilesAreReadBesideTheWindowsFile)
+{
+    write("inc.bas", included_text);
+    write("prog.bas", main_text);
+    open("prog.bas");
+    const QString elsewhere = dir.path() + QStringLiteral("/elsewhere/");
+    QDir().mkpath(elsewhere);
+    for (const char* then : {"save", "auto-start reopen"}) {
+        SCOPED_TRACE(then);
+        options.last_path = elsewhere;
+        if (std::string(then) == "save") {
+            trigger(basicedit::cmd::menusave);
+        } else {
+            ASSERT_TRUE(w->close());
+            w->open_window();
+            ASSERT_EQ(w->file_path(), folder + QStringLiteral("prog.bas"));
+        }
+        click_tab(3);
+        EXPECT_TRUE(rows().contains(QStringLiteral("helper (included)")))
+            << rows().join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_F(ExplorerFixture, AStoredChoiceOutsideTheTabsShowsTheFirstTab)
 {
     set_text("Symbol LED = 1\r\nDim a As Long\r\n");

@@ -4,6 +4,7 @@
 
 #include "editor/source_file_window_settings.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/wait.h"
 
 #include <QMenu>
 #include <QLabel>
@@ -241,6 +242,32 @@ TEST_F(BasicWindowFixture, AutosaveRotatesItsCopiesBesideTheSource)
     EXPECT_TRUE(QFile::exists(ctx.data_folder + QStringLiteral("autosave/UNTITLED.autosave1.bas")));
 }
 
+// A hand-edited interval is read within the range the Auto Save question allows:
+// one far above it overflowed the count of ticks, one below it never saved.
+TEST_F(BasicWindowFixture, AutosaveIntervalOutOfRangeIsReadWithinIt)
+{
+    struct Case {
+        int stored;
+        int ticks;   // to the first copy, four to the minute
+    };
+    for (const Case& c : {Case{2000000000, 30 * 4}, Case{0, 3 * 4}, Case{-7, 3 * 4}}) {
+        SCOPED_TRACE(c.stored);
+        store.save_setting_long("Basic Compiler Auto Save", 1);
+        store.save_setting_long("Basic Compiler Auto Save Interval", c.stored);
+        ASSERT_TRUE(w->close());
+        w->open_window();   // the set-up reads the stored values
+        ASSERT_TRUE(w->autosave_running());
+        write(QStringLiteral("prog.bas"), "a = 1\r\n");
+        open(QStringLiteral("prog.bas"));
+        const QString copy = folder + QStringLiteral("autosave/prog.autosave1.bas");
+        QFile::remove(copy);
+        for (int i = 1; i < c.ticks; ++i) w->autosave_tick();
+        EXPECT_FALSE(QFile::exists(copy));
+        w->autosave_tick();
+        EXPECT_TRUE(QFile::exists(copy));
+    }
+}
+
 TEST_F(BasicWindowFixture, NewLineRepeatsLeadingTabsAndAsmPrefix)
 {
     struct Case {
@@ -357,11 +384,14 @@ TEST_F(BasicWindowFixture, LayoutKeepsItsLeastSizeAndPlacesTheButtons)
         store.save_setting_long("Compile Buttons Visible", c.buttons);
         w->resize(100, 100);   // too small: enlarged at once
         w->lay_out_window();
-        QTest::qWait(1);
+        corvantis_test::wait_until([&] { return w->width() >= c.min_width_twips / 15; });
         EXPECT_GE(w->width(), c.min_width_twips / 15);
         EXPECT_GE(w->height(), 6000 / 15 - 1);
         w->resize(800, 600);
-        QTest::qWait(1);
+        corvantis_test::wait_until([&] {
+            const int client = w->centralWidget()->width();
+            return source().width() == (c.explorer ? client - 150 : client);
+        });
         const int client = w->centralWidget()->width();
         const int editor_width = c.explorer ? client - 150 : client;
         EXPECT_EQ(source().width(), editor_width);
@@ -369,6 +399,25 @@ TEST_F(BasicWindowFixture, LayoutKeepsItsLeastSizeAndPlacesTheButtons)
         EXPECT_EQ(w->compile_button(0)->isVisible(), c.buttons == 1);
         EXPECT_EQ(w->warnings_box()->x(), editor_width - 161);
         EXPECT_EQ(w->explorer_grid()->isVisible(), c.explorer == 1);
+    }
+}
+
+// The compile buttons' captions were cut ("ompile & A"): each box is as wide as its
+// caption in the box's own font, whatever font the window gives it.
+TEST_F(BasicWindowFixture, CompileButtonCaptionsFitTheirBoxes)
+{
+    for (const char* family : {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"}) {
+        SCOPED_TRACE(family);
+        QFont f(QString::fromLatin1(family));
+        w->setFont(f);
+        w->lay_out_window();
+        std::vector<QLabel*> boxes{w->warnings_box()};
+        for (int i = 0; i < 4; ++i) boxes.push_back(w->compile_button(i));
+        for (QLabel* b : boxes) {
+            SCOPED_TRACE(b->text().toStdString());
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->contentsRect().width());
+        }
+        EXPECT_EQ(w->compile_button(0)->geometry().right() + 1, source().width() - 16);
     }
 }
 

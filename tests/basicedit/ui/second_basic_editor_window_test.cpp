@@ -72,6 +72,20 @@ TEST_F(SecondEditorFixture, DefinitionSearchesLabelSymbolConstAndDim)
     EXPECT_EQ(editor2().selected_text(), QStringLiteral("Dim total"));
 }
 
+// Ctrl+D is Definition's key: the editor's own binding (duplicate the line) gave way.
+TEST_F(SecondEditorFixture, CtrlDRunsDefinition)
+{
+    const QByteArray text = "x = total\r\nDim total As Integer\r\nend\r\n";
+    editor2().set_editor_bytes(text);
+    editor2().set_caret_position(5);
+    w2->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w2.get()));
+    editor2().setFocus();
+    QTest::keyClick(&editor2(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(editor2().selected_text(), QStringLiteral("Dim total"));
+    EXPECT_EQ(editor2().editor_bytes(), text);
+}
+
 TEST_F(SecondEditorFixture, ClosingTheCompilerWindowClosesThisOneAfterItsQuestion)
 {
     editor2().set_editor_bytes("mine\r\n");

@@ -1,6 +1,7 @@
 #include "debug_ui_support.h"
 
 #include "debug/breakpoints_window.h"
+#include "shell/command_ids.h"
 
 #include <QDir>
 #include <QLabel>
@@ -137,7 +138,8 @@ TEST_F(BreakpointsFixture, KeysRunTheMainWindowsCommands)
     QTest::keyClick(&w, Qt::Key_F3);
     QTest::keyClick(&w, Qt::Key_F6, Qt::ControlModifier);
     EXPECT_EQ(commands,
-              (QStringList{"menuspeed2", "menustart", "menustep", "menustop", "menuspeed6"}));
+              (QStringList{shell::cmd::menuspeed2, shell::cmd::menustart, shell::cmd::menustep,
+                           shell::cmd::menustop, shell::cmd::menuspeed6}));
 }
 
 TEST_F(BreakpointsFixture, HoldPcFollowsARunThroughTheListing)

@@ -4,6 +4,7 @@
 #include "debug/log_viewer_window.h"
 #include "debug/text_viewer_window.h"
 #include "debug/watch_window.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
@@ -55,7 +56,7 @@ struct JoinedTools : JoinedToolsRig, testing::Test {};
 TEST_F(JoinedTools, LoadBuildsTheWatchListAndClearEmptiesIt)
 {
     ASSERT_TRUE(window->load_program_file(copy_fixture_program(QStringLiteral("basic"))));
-    trigger("menuwatch");
+    trigger(shell::cmd::menuwatch);
     auto* watch = dynamic_cast<debug::WatchWindow*>(windows.window(shell::Form::watch));
     ASSERT_NE(watch, nullptr);
     watch->paint_now();
@@ -68,11 +69,11 @@ TEST_F(JoinedTools, LoadBuildsTheWatchListAndClearEmptiesIt)
 
 TEST_F(JoinedTools, BreakpointsManagerNeedsALoadedProgram)
 {
-    trigger("menubreak");
+    trigger(shell::cmd::menubreak);
     EXPECT_EQ(dialogs.popups(), QStringList{"Please load program file first."});
     EXPECT_FALSE(ctx.window_open[shell::Form::breakpoints]);
     ASSERT_TRUE(window->load_program_file(copy_fixture_program(QStringLiteral("basic"))));
-    trigger("menubreak");
+    trigger(shell::cmd::menubreak);
     EXPECT_TRUE(ctx.window_open[shell::Form::breakpoints]);
     window->clear_memory();   // a load closes it
     EXPECT_FALSE(ctx.window_open[shell::Form::breakpoints]);
@@ -83,7 +84,7 @@ TEST_F(JoinedTools, SteppedRunFeedsTheLogViewerAndALoggedStopShowsLogTxt)
     options.opt_logging = true;
     m.memory[0] = 0x3C;   // INC A
     m.memory[1] = 0x3C;
-    trigger("menulogviewer");
+    trigger(shell::cmd::menulogviewer);
     auto* log = dynamic_cast<debug::LogViewerWindow*>(windows.window(shell::Form::log_viewer));
     ASSERT_NE(log, nullptr);
     run.select_rate(shell::SimRate::step_by_step);
@@ -141,8 +142,8 @@ TEST(ToolsAtUltimate, LeaveTheWindowsAsSingleStepsDo)
         std::ofstream(folder / "watch.dat", std::ios::binary)
             << "file1|" << obj.toLower().toStdString() << "|" << variables << "\r\n";
         EXPECT_TRUE(r.window->load_program_file(obj));
-        r.trigger("menuwatch");
-        r.trigger("menubreak");
+        r.trigger(shell::cmd::menuwatch);
+        r.trigger(shell::cmd::menubreak);
         auto* watch = dynamic_cast<debug::WatchWindow*>(r.windows.window(shell::Form::watch));
         auto* manager =
             dynamic_cast<debug::BreakpointsWindow*>(r.windows.window(shell::Form::breakpoints));

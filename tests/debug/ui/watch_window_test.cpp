@@ -2,8 +2,11 @@
 
 #include "debug/watch_window.h"
 #include "debug/watch_window_dialogs.h"
+#include "shell/windows/twips.h"
+#include "shell/windows/window_positions.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -269,6 +272,29 @@ TEST(WatchAddDialog, RefusalKeepsTheDialogOpenAndAddedVariableReachesWatchDat)
     QFile dat(t.path(QStringLiteral("watch.dat")));
     ASSERT_TRUE(dat.open(QIODevice::ReadOnly)) << dat.fileName().toStdString();
     EXPECT_EQ(dat.readAll(), "file1|/x/p.hex|counter,3,65280,0,\r\n");
+}
+
+// A place saved on a larger or a removed monitor must not open the dialog out of reach.
+TEST(WatchAddDialog, OpensAtItsSavedPlaceOrOnAScreenWhenThatIsOnNone)
+{
+    struct Case {
+        shell::TwipPoint saved;
+        bool kept;
+    };
+    const Case cases[] = {{{1500, 1500}, true}, {{900000, 900000}, false}, {{-900000, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.saved.left << ',' << c.saved.top);
+        DebugContext t;
+        debug::WatchList list;
+        shell::save_place(t.ctx.settings, debug::AddVariableDialog::form_number, c.saved);
+        debug::AddVariableDialog d(t.ctx, list, nullptr);
+        const QPoint at = d.frameGeometry().topLeft();
+        if (c.kept) {
+            EXPECT_EQ(at, QPoint(c.saved.left / shell::twips_per_pixel,
+                                 c.saved.top / shell::twips_per_pixel));
+        }
+        EXPECT_NE(QGuiApplication::screenAt(d.frameGeometry().center()), nullptr);
+    }
 }
 
 }   // namespace

@@ -1,6 +1,8 @@
 #include "disasm/disassembler_join.h"
+#include "disasm/disasm_command_ids.h"
 #include "disasm/disassembler_window.h"
 #include "asm/assembler.h"
+#include "shell/command_ids.h"
 #include "shell/files/intel_hex.h"
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
@@ -73,11 +75,11 @@ struct DisassemblerFixture : testing::Test, TestContext<ScriptPacer> {
     void load(const QString& path, int filter)
     {
         dialogs.script_files({FileChoice{path, filter}});
-        w->action(QStringLiteral("menuopen"))->trigger();
+        w->action(disasm::cmd::menuopen)->trigger();
     }
     bool menus_enabled() const
     {
-        for (const char* name : {"menu1", "menu2", "menu3"})
+        for (const char* name : {disasm::cmd::menu1, disasm::cmd::menu2, disasm::cmd::menu3})
             if (!w->menu(QString::fromLatin1(name))->menuAction()->isEnabled()) return false;
         return true;
     }
@@ -161,15 +163,15 @@ TEST_F(DisassemblerFixture, RefusedLoadsKeepThePreviousProgram)
 
 TEST_F(DisassemblerFixture, DisassembleShowsTheListingInTheChosenForm)
 {
-    w->action(QStringLiteral("menudisassemble"))->trigger();
+    w->action(disasm::cmd::menudisassemble)->trigger();
     EXPECT_EQ(dialogs.popups(), QStringList{QStringLiteral("Please load program file first.")});
     EXPECT_TRUE(listing().isEmpty());
 
     // Without a program the option is only stored.
-    w->action(QStringLiteral("menunoopcodes"))->trigger();
+    w->action(disasm::cmd::menunoopcodes)->trigger();
     EXPECT_EQ(store.get_setting("Listing Without Opcodes", ""), "ON");
     EXPECT_TRUE(listing().isEmpty());
-    w->action(QStringLiteral("menunoopcodes"))->trigger();
+    w->action(disasm::cmd::menunoopcodes)->trigger();
     EXPECT_EQ(store.get_setting("Listing Without Opcodes", ""), "OFF");
 
     load(file(QStringLiteral("p.obj"), program), 1);
@@ -180,7 +182,7 @@ TEST_F(DisassemblerFixture, DisassembleShowsTheListingInTheChosenForm)
             && !w->progress_line(1)->text().isEmpty())
             progress << w->progress_line(1)->text() << w->progress_line(2)->text();
     };
-    w->action(QStringLiteral("menudisassemble2"))->trigger();
+    w->action(disasm::cmd::menudisassemble2)->trigger();
     EXPECT_EQ(progress,
               (QStringList{QStringLiteral("Performing pass 1."), QStringLiteral("Line  1")}));
     EXPECT_FALSE(w->progress_frame()->isVisibleTo(w.get()));
@@ -192,7 +194,7 @@ TEST_F(DisassemblerFixture, DisassembleShowsTheListingInTheChosenForm)
                 testing::Contains(QStringLiteral("0005   0009 CD 00 00    L0002:  CALL L0003")));
 
     // Switching the form lists again at once.
-    w->action(QStringLiteral("menunoopcodes"))->trigger();
+    w->action(disasm::cmd::menunoopcodes)->trigger();
     EXPECT_THAT(listing().split(QLatin1Char('\n')),
                 testing::Contains(QStringLiteral("L0001:  .EQU 0007H")));
     EXPECT_TRUE(menus_enabled());
@@ -210,14 +212,14 @@ TEST_F(DisassemblerFixture, NoDisassemblyStartsWhileOneRuns)
         if (!w->busy()) return;
         EXPECT_FALSE(menus_enabled());
         ++nested;
-        w->action(QStringLiteral("menudisassemble2"))->trigger();   // stays enabled
-        w->action(QStringLiteral("menuopen"))->trigger();
+        w->action(disasm::cmd::menudisassemble2)->trigger();   // stays enabled
+        w->action(disasm::cmd::menuopen)->trigger();
         if (nested == 10) {   // closed and opened again meanwhile: the listing still comes
             w->close();
             w->open_window();
         }
     };
-    w->action(QStringLiteral("menudisassemble"))->trigger();
+    w->action(disasm::cmd::menudisassemble)->trigger();
     pacer.during_yield = nullptr;
     EXPECT_GT(nested, 300);
     for (const auto& shown : dialogs.shown()) ADD_FAILURE() << shown.text.toStdString();
@@ -230,11 +232,11 @@ TEST_F(DisassemblerFixture, NoDisassemblyStartsWhileOneRuns)
 TEST_F(DisassemblerFixture, SavesBothFormsUnderTheirExtension)
 {
     load(file(QStringLiteral("p.obj"), program), 1);
-    w->action(QStringLiteral("menudisassemble"))->trigger();
+    w->action(disasm::cmd::menudisassemble)->trigger();
     const QByteArray lst = listing().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toLatin1();
     dialogs.clear_shown();
     dialogs.script_files({FileChoice{dir.filePath(QStringLiteral("out.LST")), 1}});
-    w->action(QStringLiteral("menusave"))->trigger();
+    w->action(disasm::cmd::menusave)->trigger();
     EXPECT_EQ(read(QStringLiteral("out.lst")), lst);
     EXPECT_TRUE(lst.startsWith("--------------------------------------------------\r\n"));
     EXPECT_EQ(dialogs.shown().front().text, QStringLiteral("Save Disassembler Listing As"));
@@ -242,10 +244,10 @@ TEST_F(DisassemblerFixture, SavesBothFormsUnderTheirExtension)
               QStringList{QStringLiteral("File ") + dir.filePath(QStringLiteral("out.lst"))
                           + QStringLiteral(" saved.")});
 
-    w->action(QStringLiteral("menunoopcodes"))->trigger();
+    w->action(disasm::cmd::menunoopcodes)->trigger();
     for (const char* chosen : {"test.lst", "TEST.ASM"}) {
         dialogs.script_files({FileChoice{dir.filePath(QString::fromLatin1(chosen)), 1}});
-        w->action(QStringLiteral("menusave"))->trigger();
+        w->action(disasm::cmd::menusave)->trigger();
     }
     EXPECT_EQ(dialogs.shown().back().kind, platform::ScriptedDialogService::Shown::Kind::popup);
     const QByteArray source = read(QStringLiteral("test.lst.asm"));
@@ -261,15 +263,15 @@ TEST_F(DisassemblerFixture, SavesBothFormsUnderTheirExtension)
 
 TEST_F(DisassemblerFixture, SaveRefusalsWriteNothing)
 {
-    w->action(QStringLiteral("menusave"))->trigger();
+    w->action(disasm::cmd::menusave)->trigger();
     EXPECT_EQ(dialogs.popups(), QStringList{QStringLiteral("There is no listing to save.")});
     load(file(QStringLiteral("p.obj"), program), 1);
-    w->action(QStringLiteral("menudisassemble"))->trigger();
+    w->action(disasm::cmd::menudisassemble)->trigger();
     file(QStringLiteral("old.lst"), "old");
     dialogs.clear_shown();
     dialogs.script_messages({Answer::no});
     dialogs.script_files({FileChoice{dir.filePath(QStringLiteral("old.lst")), 1}});
-    w->action(QStringLiteral("menusave"))->trigger();
+    w->action(disasm::cmd::menusave)->trigger();
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral("Do you want to overwrite existing file ")
                           + dir.filePath(QStringLiteral("old.lst")) + QLatin1Char('?')});
@@ -288,18 +290,18 @@ TEST_F(DisassemblerFixture, PrintsTheListingToTheChosenPrinter)
         printer.setOutputFileName(pdf);
         return !cancel;
     });
-    w->action(QStringLiteral("menuprint"))->trigger();
+    w->action(disasm::cmd::menuprint)->trigger();
     EXPECT_EQ(dialogs.popups(), QStringList{QStringLiteral("The viewer is empty.")});
     EXPECT_EQ(asked, 0);
 
     load(file(QStringLiteral("p.obj"), program), 1);
-    w->action(QStringLiteral("menudisassemble"))->trigger();
+    w->action(disasm::cmd::menudisassemble)->trigger();
     dialogs.clear_shown();
-    w->action(QStringLiteral("menuprint"))->trigger();   // cancelled: nothing, no word
+    w->action(disasm::cmd::menuprint)->trigger();   // cancelled: nothing, no word
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(QFile::exists(pdf));
     cancel = false;
-    w->action(QStringLiteral("menuprint"))->trigger();
+    w->action(disasm::cmd::menuprint)->trigger();
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(read(QStringLiteral("listing.pdf")).startsWith("%PDF"));
 }
@@ -314,10 +316,10 @@ TEST_F(DisassemblerFixture, OpeningLoadsTheSimulatorProgramWhenAutoLoadIsOn)
     EXPECT_EQ(w->image().dis_size, 13);
     EXPECT_TRUE(listing().isEmpty());   // loaded, not listed
     EXPECT_EQ(store.get_setting_long("File Load Filter Index", 0), 2);
-    EXPECT_TRUE(w->action(QStringLiteral("menuautoload"))->isChecked());
+    EXPECT_TRUE(w->action(disasm::cmd::menuautoload)->isChecked());
 
     // Closed and reopened with auto load off: empty, the image kept.
-    w->action(QStringLiteral("menuautoload"))->trigger();
+    w->action(disasm::cmd::menuautoload)->trigger();
     EXPECT_EQ(store.get_setting_long("Disassembler Auto Load", 1), 0);
     w->close();
     EXPECT_FALSE(ctx.window_open[disasm::DisassemblerWindow::form_number]);
@@ -336,7 +338,7 @@ TEST_F(DisassemblerFixture, ToolsItemOpensTheWindowOnTheSimulatorProgram)
     const QString path = file(QStringLiteral("sim.obj"), program);
     ASSERT_TRUE(main.load_program_file(path));
     disasm::install(ctx, windows, main);
-    QAction* item = main.action(QStringLiteral("menudisassembler"));
+    QAction* item = main.action(shell::cmd::menudisassembler);
     ASSERT_TRUE(item->isVisible());
     item->trigger();
     auto* opened = dynamic_cast<disasm::DisassemblerWindow*>(

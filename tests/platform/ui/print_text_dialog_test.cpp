@@ -97,3 +97,25 @@ TEST(PrintText, CopiesArePrintedOnceEachFromPageOne)
         EXPECT_THAT(p.toStdString(), testing::HasSubstr("only line"));
     }
 }
+
+// Printing from the help viewer cut every paragraph at the right margin. A line
+// of 500 characters comes back from the PDF with all of its words, in order.
+TEST(PrintText, ALongLineIsWrappedWithAllItsWords)
+{
+    QStringList words;
+    QString line;
+    for (int i = 0; line.size() < 500; ++i) {
+        words += QStringLiteral("w%1x").arg(i);
+        line += words.back() + QLatin1Char(' ');
+    }
+    line.chop(1);
+    PdfPrint out(1);
+    ASSERT_EQ(platform::print_text(out.printer, out.font, QStringLiteral("t"), line), 1);
+    const QStringList pages = pdf_page_texts(out.path);
+    ASSERT_EQ(pages.size(), 1);
+    QStringList lines = pages[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    lines.removeFirst();          // the header
+    EXPECT_GT(lines.size(), 3);   // 500 characters do not fit one A4 line
+    EXPECT_EQ(lines.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts), words);
+}

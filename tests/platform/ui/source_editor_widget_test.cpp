@@ -1,5 +1,9 @@
 #include "platform/source_editor_widget.h"
+#include "tests/support/modified_tracking.h"
+#include "tests/support/wait.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <functional>
 #include <gmock/gmock.h>
@@ -245,21 +249,21 @@ TEST(SourceEditor, LongTextShownAtItsEndIsColouredWhereverItIsScrolledTo)
     e.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
     e.set_caret_position(SourceEditor::caret_end);
-    QTest::qWait(20);
     constexpr int keyword = 1;
+    corvantis_test::wait_until([&] { return style_at(e, e.lines() - 2) == keyword; });
     EXPECT_EQ(style_at(e, e.lines() - 2), keyword);
     for (int line : {1, 20000, 39990}) {
         SCOPED_TRACE(line);
         e.goto_line(line);
-        QTest::qWait(20);
+        corvantis_test::wait_until([&] { return style_at(e, line) == keyword; });
         EXPECT_EQ(style_at(e, line), keyword);
     }
     // An edit above a plain stretch still leaves every shown line coloured.
     e.goto_line(30000);
     e.insert_text(QStringLiteral("\tNOP\r\n"));
-    QTest::qWait(20);
+    corvantis_test::wait_until([&] { return style_at(e, 30000) == keyword; });
     e.goto_line(10000);
-    QTest::qWait(20);
+    corvantis_test::wait_until([&] { return style_at(e, 10000) == keyword; });
     EXPECT_EQ(style_at(e, 10000), keyword);
 }
 
@@ -275,14 +279,15 @@ TEST(SourceEditor, ALoadedTextIsColouredAndNumberedAsAnEditedOneIs)
     e.resize(400, 300);
     e.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
-    QTest::qWait(20);
+    corvantis_test::wait_until(
+        [&] { return e.SendScintilla(QsciScintilla::SCI_GETENDSTYLED) >= e.length(); });
     const auto margin = [&] { return e.SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 0UL); };
     const long short_margin = margin();
     constexpr int keyword = 1;
     EXPECT_NE(style_at(e, 1), keyword);
 
     e.load_file_bytes(QByteArray("\tNOP\r\n").repeated(99990), false);
-    QTest::qWait(20);
+    corvantis_test::wait_until([&] { return style_at(e, 1) == keyword; });
     EXPECT_EQ(style_at(e, 1), keyword);
     const long long_margin = margin();
     EXPECT_GT(long_margin, short_margin);
@@ -290,9 +295,90 @@ TEST(SourceEditor, ALoadedTextIsColouredAndNumberedAsAnEditedOneIs)
     e.goto_line(e.lines());
     e.insert_text(QStringLiteral("\tNOP\r\n").repeated(20));   // 100,010 lines: one digit more
     e.set_caret_position(SourceEditor::caret_end);
-    QTest::qWait(20);
+    corvantis_test::wait_until(
+        [&] { return margin() > long_margin && style_at(e, e.lines() - 1) == keyword; });
     EXPECT_GT(margin(), long_margin);
     EXPECT_EQ(style_at(e, e.lines() - 1), keyword);
+}
+
+}   // namespace
+
+namespace {
+
+// Every operation of the control that changes the text, from a freshly loaded text
+// and again right after a save point: "modified" follows the text through the
+// operation, a keystroke after it, and Undo and Redo. A change that starts with
+// the marks' undo record at a save point once left the flag off for good.
+TEST(SourceEditor, ModifiedFollowsTheTextThroughEveryTextChange)
+{
+    const QByteArray text = "L1\r\nL2\r\nL3";
+    struct Case {
+        const char* what;
+        std::function<void(SourceEditor&)> setup;   // before the save point
+        std::function<void(SourceEditor&)> change;
+    };
+    const auto none = [](SourceEditor&) {};
+    const auto two_insertions = [](SourceEditor& e) {
+        e.insert_text(QStringLiteral("abc"));
+        e.set_caret_position(SourceEditor::caret_end);
+        e.insert_text(QStringLiteral("def"));
+    };
+    const Case cases[] = {
+        {"typing", none, [](SourceEditor& e) { QTest::keyClicks(&e, "xy"); }},
+        {"comment/uncomment", none,
+         [](SourceEditor& e) {
+             e.setSelection(0, 1, 1, 1);
+             e.begin_update();
+             e.select_whole_lines();
+             e.set_selected_text(QStringLiteral(";L1\r\n;L2"));
+             e.end_update();
+         }},
+        {"replace all", none,
+         [](SourceEditor& e) {
+             EXPECT_GT(e.replace_all(QStringLiteral("L"), QStringLiteral("Q")), 0);
+         }},
+        {"paste", none,
+         [](SourceEditor& e) {
+             QApplication::clipboard()->setText(QStringLiteral("P\r\n"));
+             e.paste_clipboard();
+         }},
+        {"cut", none,
+         [](SourceEditor& e) {
+             e.setSelection(1, 0, 1, 2);
+             e.cut_selection();
+         }},
+        {"whole text as a format makes it", none,
+         [](SourceEditor& e) { e.set_text_keeping_marks("\tL1\r\n\tL2\r\n\tL3"); }},
+        {"insert text", none, [](SourceEditor& e) { e.insert_text(QStringLiteral("NOP")); }},
+        {"undo", two_insertions, [](SourceEditor& e) { e.undo_edit(); }},
+        {"redo",
+         [&](SourceEditor& e) {
+             two_insertions(e);
+             e.undo_edit();
+         },
+         [](SourceEditor& e) { e.redo_edit(); }},
+    };
+    for (const bool after_save : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (after_save ? ", after a save" : ""));
+            SourceEditor e;
+            e.load_file_bytes(text, false);
+            e.toggle_bookmark(2);
+            if (after_save) {
+                e.set_text_keeping_marks("L0\r\nL1\r\nL2\r\nL3");   // as Format does, then Save
+                c.setup(e);
+                e.mark_saved();
+            } else {
+                c.setup(e);
+            }
+            const QByteArray saved = after_save ? e.editor_bytes() : text;
+            ASSERT_EQ(e.modified(), e.editor_bytes() != saved);
+            c.change(e);
+            ASSERT_NE(e.editor_bytes(), saved);
+            EXPECT_TRUE(e.modified());
+            corvantis_test::expect_modified_follows_text(e, saved);
+        }
+    }
 }
 
 }   // namespace

@@ -3,11 +3,17 @@
 #include "loopback_server.h"
 #include "services/network/network_join.h"
 #include "services/network/update_check_window.h"
+#include "shell/command_ids.h"
+#include "shell/main_window.h"
+#include "shell/run/pacer.h"
+#include "shell/run/run_control.h"
+#include "shell/windows/wheel_hook.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_context.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -107,10 +113,17 @@ TEST(BugReportWindow, SendReportsSuccessOrFailureAndKeepsTheTexts)
                  QStringLiteral("Step stops at HALT.\n"));
         rig.send();
         EXPECT_EQ(rig.server->requests().size(), 2);
-        EXPECT_EQ(rig.window->status_text(),
-                  c.sent ? sent_text
-                         : QStringLiteral("An error occured. Your Internet connection might be "
-                                          "down."));
+        // A failure keeps the error's text and gives its reason on the line below.
+        const QStringList status = rig.window->status_text().split(QLatin1Char('\n'));
+        if (c.sent) {
+            EXPECT_EQ(status, QStringList{sent_text});
+        } else {
+            ASSERT_EQ(status.size(), 2);
+            EXPECT_EQ(status[0],
+                      QStringLiteral("An error occured. Your Internet connection might be down."));
+            EXPECT_TRUE(status[1].contains(QStringLiteral("Internal Server Error")))
+                << status[1].toStdString();
+        }
         EXPECT_EQ(rig.dialogs.popups(), c.sent ? QStringList{sent_text} : QStringList{});
         // What the user typed stays, sent or not.
         EXPECT_EQ(rig.window->name_box()->text(), QStringLiteral("Ana"));
@@ -204,8 +217,9 @@ TEST(NetworkJoin, HelpItemsOpenTheWindowsAndTheStartUpCheckIsJoined)
     auto main = std::make_unique<QWidget>();
     install_network(t.ctx, t.windows, main.get());
     ASSERT_TRUE(t.ctx.services.check_for_updates);
-    for (const auto& [item, form] : {std::pair{"menuupdates", UpdateCheckWindow::form_number},
-                                     std::pair{"menubugreport", BugReportWindow::form_number}}) {
+    for (const auto& [item, form] :
+         {std::pair{shell::cmd::menuupdates, UpdateCheckWindow::form_number},
+          std::pair{shell::cmd::menubugreport, BugReportWindow::form_number}}) {
         SCOPED_TRACE(item);
         const auto it = t.ctx.services.dialogs_by_item.find(QString::fromLatin1(item));
         ASSERT_NE(it, t.ctx.services.dialogs_by_item.end());
@@ -216,4 +230,50 @@ TEST(NetworkJoin, HelpItemsOpenTheWindowsAndTheStartUpCheckIsJoined)
     main.reset();
     EXPECT_FALSE(t.ctx.services.check_for_updates);
     EXPECT_TRUE(t.ctx.services.dialogs_by_item.empty());
+}
+
+TEST(NetworkJoin, TheProgramsEndUnloadsBothWindowsAndEndsTheSilentCheck)
+{
+    TestContext<shell::QtPacer> t;
+    t.store.save_setting_long("Tips", 1);
+    shell::RunControl run{t.ctx};
+    shell::WheelHook wheel{t.store};
+    shell::MainWindow main(t.ctx, run, t.windows, wheel);
+    install_network(t.ctx, t.windows, &main);
+    t.ctx.services.dialogs_by_item.at(QString(shell::cmd::menuupdates))();
+    t.ctx.services.dialogs_by_item.at(QString(shell::cmd::menubugreport))();
+    t.ctx.services.check_for_updates();
+    auto* updates =
+        static_cast<UpdateCheckWindow*>(t.windows.window(UpdateCheckWindow::form_number));
+    ASSERT_NE(updates, nullptr);
+    ASSERT_TRUE(updates->silent_running());
+    QSignalSpy unloaded(&main, &shell::MainWindow::unloaded);
+    main.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unloaded.size() == 1; }, 5000));
+    EXPECT_FALSE(t.ctx.window_open[UpdateCheckWindow::form_number]);
+    EXPECT_FALSE(t.ctx.window_open[BugReportWindow::form_number]);
+    EXPECT_FALSE(updates->silent_running());
+}
+
+TEST(NetworkWindows, BuildWithoutAHostSaysSoInBothWindows)
+{
+    // The reserved name a build gets when it names no host.
+    NetConfig none;
+    none.update_host = none.site_name = QStringLiteral("z80corvantis.invalid");
+    TestContext<> t;
+    BugReportWindow report(t.ctx, t.windows, nullptr, none);
+    report.open_window();
+    report.name_box()->setText(QStringLiteral("Ana"));
+    report.email_box()->setText(QStringLiteral("ana@example.org"));
+    report.user_report_box()->setPlainText(QStringLiteral("Step stops."));
+    report.send_click();
+    EXPECT_EQ(report.status_text(),
+              QStringLiteral("Not sent: no web host is configured in this build."));
+    EXPECT_TRUE(report.send_enabled());
+    UpdateCheckWindow updates(t.ctx, t.windows, nullptr, none);
+    updates.open_window();
+    updates.go_online_click();
+    EXPECT_EQ(updates.status_text(),
+              QStringLiteral("Not checked: no web host is configured in this build."));
+    EXPECT_TRUE(updates.go_online_enabled());
 }

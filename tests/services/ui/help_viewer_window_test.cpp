@@ -2,6 +2,8 @@
 #include "services/help/help_export.h"
 #include "services/help/help_join.h"
 #include "services/help/help_viewer_window.h"
+#include "services/services_command_ids.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
@@ -69,10 +71,10 @@ TEST_F(HelpFixture, EachHelpItemOpensItsManualAtTheFirstTopic)
         const char* first_topic;
     };
     const Case cases[] = {
-        {"menuhelptopics", "Help Topics", DocKind::topics, "Welcome"},
-        {"menubasiccompilerreferencemanual", "BASIC Compiler Reference Manual", DocKind::reference,
-         "About The BASIC Compiler"},
-        {"menuexternalmodulesmanual", "External Modules Manual", DocKind::modules,
+        {shell::cmd::menuhelptopics, "Help Topics", DocKind::topics, "Welcome"},
+        {shell::cmd::menubasiccompilerreferencemanual, "BASIC Compiler Reference Manual",
+         DocKind::reference, "About The BASIC Compiler"},
+        {shell::cmd::menuexternalmodulesmanual, "External Modules Manual", DocKind::modules,
          "External Modules"},
     };
     for (const Case& c : cases) {
@@ -100,13 +102,13 @@ TEST_F(HelpFixture, EachHelpItemOpensItsManualAtTheFirstTopic)
     }
     EXPECT_TRUE(dialogs.messages().isEmpty());
     // The menu shows the items once the viewer has joined.
-    emit main->menu(QStringLiteral("menuhelp"))->aboutToShow();
-    EXPECT_TRUE(main->action(QStringLiteral("menuhelptopics"))->isVisible());
+    emit main->menu(shell::cmd::menuhelp)->aboutToShow();
+    EXPECT_TRUE(main->action(shell::cmd::menuhelptopics)->isVisible());
 }
 
 TEST_F(HelpFixture, AClickOnASubtopicScrollsItsLineToTheTop)
 {
-    choose("menubasiccompilerreferencemanual");
+    choose(shell::cmd::menubasiccompilerreferencemanual);
     viewer->resize(700, 400);
     QTableWidget* grid = viewer->grid();
     const int row = row_of("    Gosub");
@@ -128,7 +130,7 @@ TEST_F(HelpFixture, AClickOnASubtopicScrollsItsLineToTheTop)
 
 TEST_F(HelpFixture, FocusKeywordReachesTheEntryOfTheStatementsFirstWord)
 {
-    choose("menubasiccompilerreferencemanual");
+    choose(shell::cmd::menubasiccompilerreferencemanual);
     struct Case {
         const char* statement;
         const char* entry;   // null: nothing moves
@@ -161,7 +163,7 @@ TEST_F(HelpFixture, FocusKeywordReachesTheEntryOfTheStatementsFirstWord)
                   viewer->document().topic_entries[static_cast<std::size_t>(row)].line);
     }
     // Only the reference manual answers, and only while the viewer is loaded.
-    choose("menuhelptopics");
+    choose(shell::cmd::menuhelptopics);
     viewer->focuskeyword(QStringLiteral("Dim x As Long"));
     EXPECT_EQ(viewer->grid()->currentRow(), 0);
     ctx.services.show_reference_manual();
@@ -173,8 +175,8 @@ TEST_F(HelpFixture, FocusKeywordReachesTheEntryOfTheStatementsFirstWord)
 
 TEST_F(HelpFixture, CopiesPutTheExactTextsOnTheClipboard)
 {
-    choose("menuhelptopics");
-    viewer->action(QStringLiteral("menucopy"))->trigger();
+    choose(shell::cmd::menuhelptopics);
+    viewer->action(services::cmd::menucopy)->trigger();
     EXPECT_EQ(clipboard_text(), shown_text());   // no selection: the whole text
     EXPECT_TRUE(clipboard_text().contains(QStringLiteral("\r\n")));
 
@@ -184,7 +186,7 @@ TEST_F(HelpFixture, CopiesPutTheExactTextsOnTheClipboard)
     c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
     c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 3);
     viewer->text_pane()->setTextCursor(c);
-    viewer->action(QStringLiteral("menucopy"))->trigger();
+    viewer->action(services::cmd::menucopy)->trigger();
     const auto& lines = viewer->document().doc_lines;
     EXPECT_EQ(clipboard_text(),
               platform::latin1(lines[3].text.substr(2) + "\r\n" + lines[4].text.substr(0, 3)));
@@ -193,8 +195,7 @@ TEST_F(HelpFixture, CopiesPutTheExactTextsOnTheClipboard)
     for (const bool body_only : {false, true}) {
         SCOPED_TRACE(body_only);
         viewer
-            ->action(body_only ? QStringLiteral("menucopyhtmlbodyonly")
-                               : QStringLiteral("menucopyhtml"))
+            ->action(body_only ? services::cmd::menucopyhtmlbodyonly : services::cmd::menucopyhtml)
             ->trigger();
         EXPECT_EQ(clipboard_text(), platform::latin1(services::export_html(
                                         doc, "Z80 Corvantis", "Help Topics", body_only)));
@@ -205,8 +206,8 @@ TEST_F(HelpFixture, CopiesPutTheExactTextsOnTheClipboard)
 TEST_F(HelpFixture, CopyRtfCarriesTheStylesOfTheSelection)
 {
     store.save_setting_long("Help Font Size", 10);
-    choose("menubasiccompilerreferencemanual");
-    viewer->action(QStringLiteral("menucopyrtf"))->trigger();
+    choose(shell::cmd::menubasiccompilerreferencemanual);
+    viewer->action(services::cmd::menucopyrtf)->trigger();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     ASSERT_TRUE(data->hasFormat(QStringLiteral("text/rtf")));
@@ -225,7 +226,7 @@ TEST_F(HelpFixture, CopyRtfCarriesTheStylesOfTheSelection)
     QTextCursor c(viewer->text_pane()->document()->findBlockByNumber(line));
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     viewer->text_pane()->setTextCursor(c);
-    viewer->action(QStringLiteral("menucopyrtf"))->trigger();
+    viewer->action(services::cmd::menucopyrtf)->trigger();
     const QByteArray part = QApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf"));
     EXPECT_TRUE(part.contains("Gosub"));
     EXPECT_FALSE(part.contains("About The BASIC Compiler"));
@@ -239,7 +240,7 @@ TEST_F(HelpFixture, AManualThatCannotBePlacedShowsTheBuiltInCopyAndSaysSoOnce)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ctx.data_folder = dir.filePath(QStringLiteral("blocker")) + QStringLiteral("/");
-    choose("menuexternalmodulesmanual");
+    choose(shell::cmd::menuexternalmodulesmanual);
     ASSERT_EQ(dialogs.messages().size(), 1);
     const QString message = dialogs.messages().front();
     EXPECT_TRUE(message.contains(QStringLiteral("externalmodulesmanual.txt")))
@@ -251,9 +252,9 @@ TEST_F(HelpFixture, AManualThatCannotBePlacedShowsTheBuiltInCopyAndSaysSoOnce)
               services::parse_help_text(services::shipped_help_text(DocKind::modules)).shown_text);
     // Opened again, and another manual in between: the same folder is not reported again
     // for this manual, and the other manual's own failure is told once.
-    choose("menuhelptopics");
-    choose("menuexternalmodulesmanual");
-    choose("menuhelptopics");
+    choose(shell::cmd::menuhelptopics);
+    choose(shell::cmd::menuexternalmodulesmanual);
+    choose(shell::cmd::menuhelptopics);
     EXPECT_EQ(viewer->doc_kind(), DocKind::topics);
     ASSERT_EQ(dialogs.messages().size(), 2);
     EXPECT_TRUE(dialogs.messages().back().contains(QStringLiteral("helptopics.txt")));
@@ -263,15 +264,15 @@ TEST_F(HelpFixture, PrintHandsOverTheCaptionAndTheWholeText)
 {
     QString title, text;
     viewer->print = [&](const QString& t, const QString& x) { title = t, text = x; };
-    choose("menuexternalmodulesmanual");
-    viewer->action(QStringLiteral("menuprint"))->trigger();
+    choose(shell::cmd::menuexternalmodulesmanual);
+    viewer->action(services::cmd::menuprint)->trigger();
     EXPECT_EQ(title, "External Modules Manual");
     EXPECT_EQ(text, shown_text());
 }
 
 TEST_F(HelpFixture, GridRowsHideShowAndTheWheelSkipsHiddenRows)
 {
-    choose("menubasiccompilerreferencemanual");
+    choose(shell::cmd::menubasiccompilerreferencemanual);
     viewer->resize(600, 200);
     QTableWidget* grid = viewer->grid();
     const auto& entries = viewer->document().topic_entries;
@@ -280,7 +281,7 @@ TEST_F(HelpFixture, GridRowsHideShowAndTheWheelSkipsHiddenRows)
         if (entries[i].kind == services::EntryKind::topic) topics.push_back(static_cast<int>(i));
     ASSERT_GE(topics.size(), 10u);
 
-    viewer->action(QStringLiteral("menuhideall"))->trigger();
+    viewer->action(services::cmd::menuhideall)->trigger();
     for (int r = 0; r < grid->rowCount(); ++r)
         EXPECT_EQ(grid->isRowHidden(r),
                   entries[static_cast<std::size_t>(r)].kind == services::EntryKind::subtopic)
@@ -301,7 +302,7 @@ TEST_F(HelpFixture, GridRowsHideShowAndTheWheelSkipsHiddenRows)
     EXPECT_FALSE(grid->isRowHidden(topic + 1));
     viewer->double_click_row(topic);
     EXPECT_TRUE(grid->isRowHidden(topic + 1));
-    viewer->action(QStringLiteral("menushowall"))->trigger();
+    viewer->action(services::cmd::menushowall)->trigger();
     EXPECT_FALSE(grid->isRowHidden(topic + 1));
 }
 
@@ -313,7 +314,7 @@ TEST_F(HelpFixture, SplitterFontAndOnTopFollowTheirSettings)
     options.opt_save_on_top = false;
     store.save_setting("Window67 Width", "9000");
     store.save_setting("Window67 Height", "6000");
-    choose("menuhelptopics");
+    choose(shell::cmd::menuhelptopics);
     // The frame's size is set again once the frame is known.
     EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->frameGeometry().size() == QSize(600, 400); }));
     viewer->resize(800, 400);
@@ -332,14 +333,14 @@ TEST_F(HelpFixture, SplitterFontAndOnTopFollowTheirSettings)
     EXPECT_EQ(viewer->grid()->width(), 480);
 
     EXPECT_EQ(viewer->text_pane()->font().pointSize(), 8);
-    for (int i = 0; i < 6; ++i) viewer->action(QStringLiteral("menufontincrease"))->trigger();
+    for (int i = 0; i < 6; ++i) viewer->action(services::cmd::menufontincrease)->trigger();
     EXPECT_EQ(store.get_setting_long("Help Font Size", 0), 14);
     EXPECT_EQ(viewer->text_pane()->font().pointSize(), 14);
-    viewer->action(QStringLiteral("menufontreset"))->trigger();
+    viewer->action(services::cmd::menufontreset)->trigger();
     EXPECT_EQ(viewer->text_pane()->font().pointSize(), 8);
 
     // Always on top by default, whatever "Save Always On Top" says; the item toggles it.
-    QAction* on_top = viewer->action(QStringLiteral("menualwaysontop"));
+    QAction* on_top = viewer->action(services::cmd::menualwaysontop);
     EXPECT_TRUE(on_top->isChecked());
     EXPECT_TRUE(viewer->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     on_top->trigger();
@@ -348,7 +349,7 @@ TEST_F(HelpFixture, SplitterFontAndOnTopFollowTheirSettings)
     viewer->close();
     EXPECT_FALSE(ctx.window_open[shell::Form::help_viewer]);
     EXPECT_FALSE(store.get_setting("Window67 Width", "").empty());
-    choose("menuhelptopics");
+    choose(shell::cmd::menuhelptopics);
     EXPECT_FALSE(on_top->isChecked());
 }
 

@@ -1,6 +1,7 @@
 #include "services/themes/theme_dialog.h"
 #include "services/themes/theme_join.h"
 #include "look/theme_table.h"
+#include "shell/command_ids.h"
 #include "tests/shell_ui/main_fixture.h"
 
 #include <QCheckBox>
@@ -98,8 +99,8 @@ TEST_F(ThemeDialogFixture, SelectStoresTheNameOfTheMoment)
         const char* kept;
     };
     const Case cases[] = {
-        {"Winamp Old", "Player Old", "Player Old"},   // an earlier name is stored anew
-        {"Sunset", nullptr, "Sunset"},                // unknown: kept, nothing marked
+        {"grapes", nullptr, "grapes"},   // case counts: kept, nothing marked
+        {"Sunset", nullptr, "Sunset"},   // unknown: kept, nothing marked
         {"Grapes", "Grapes", "Grapes"},
     };
     for (const Case& k : cases) {
@@ -154,7 +155,7 @@ TEST_F(MainFixture, ChangeMainFontStoresAndAppliesTheChosenFamily)
         };
         dialogs.clear_shown();
         const QString before = QString::fromStdString(store.get_setting("Main Font", ""));
-        ctx.services.dialogs_by_item.at(QStringLiteral("menumainfont"))();
+        ctx.services.dialogs_by_item.at(shell::cmd::menumainfont)();
         EXPECT_EQ(preset, before);
         ASSERT_EQ(dialogs.messages().size(), 1);
         EXPECT_TRUE(dialogs.messages().front().startsWith(

@@ -167,3 +167,49 @@ TEST(UpdateCheckWindow, ClosingTheWindowEndsTheSilentCheckWithoutAWord)
     EXPECT_FALSE(rig.window->check().view().going_online);
     EXPECT_EQ(rig.dialogs.messages(), QStringList{});
 }
+
+TEST(UpdateCheckWindow, DeletedDuringARequestRunsNoHandlerAfterwards)
+{
+    Rig rig(std::nullopt);
+    auto window = std::make_unique<UpdateCheckWindow>(
+        rig.ctx, rig.windows, nullptr, corvantis_test::loopback_config(rig.server.port()));
+    rig.server.answer(page_path,
+                      {"HTTP/1.1 200 OK\r\nContent-Length: 900\r\n\r\n<p>", Then::stay_open});
+    window->open_window();
+    window->go_online_click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->status_text().startsWith(QStringLiteral("Receiving")); }, 20000));
+    bool deleting = false;
+    int reports_while_deleting = 0;
+    QObject::connect(&window->check(), &UpdateCheck::changed, [&] {
+        if (deleting) ++reports_while_deleting;
+    });
+    deleting = true;
+    window.reset();
+    EXPECT_EQ(reports_while_deleting, 0);
+    EXPECT_FALSE(rig.ctx.window_open[UpdateCheckWindow::form_number]);
+    QTest::qWait(50);
+    EXPECT_EQ(reports_while_deleting, 0);
+}
+
+TEST(UpdateCheckWindow, ProgramsEndStopsTheSilentCheckAndItsRequest)
+{
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "window shown" : "window hidden");
+        Rig rig(std::nullopt, 50ms);
+        rig.window = std::make_unique<UpdateCheckWindow>(
+            rig.ctx, rig.windows, nullptr, corvantis_test::loopback_config(rig.server.port()),
+            50ms);
+        rig.server.answer(page_path, {"HTTP/1.1 200 OK\r\n", Then::stay_open});
+        rig.window->check_for_updates();
+        if (shown) rig.window->open_window();
+        // At its second tick the silent check has gone online.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.server.requests().size() == 1; }, 20000));
+        rig.window->end();
+        EXPECT_FALSE(rig.window->silent_running());
+        EXPECT_FALSE(rig.window->check().view().going_online);
+        EXPECT_FALSE(rig.window->isVisible());
+        EXPECT_FALSE(rig.ctx.window_open[UpdateCheckWindow::form_number]);
+        EXPECT_EQ(rig.dialogs.messages(), QStringList{});
+    }
+}

@@ -1,0 +1,118 @@
+#include "platform/source_editor_widget_lexer.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <algorithm>
+#include <string_view>
+
+namespace platform {
+
+SourceLexer::SourceLexer(QObject* parent, bool basic)
+    : QsciLexerCustom(parent), keywords(!basic), m_basic(basic)
+{
+}
+
+const char* SourceLexer::language() const
+{
+    return m_basic ? "BASIC" : "Assembler";
+}
+
+QString SourceLexer::description(int style) const
+{
+    switch (style) {
+    case 0: return QStringLiteral("Text");
+    case 1: return QStringLiteral("Keyword");
+    case 2: return QStringLiteral("Comment");
+    case 3: return QStringLiteral("Number");
+    case 4: return QStringLiteral("String");
+    case 5: return QStringLiteral("Assembler");
+    default: return {};
+    }
+}
+
+void SourceLexer::styleText(int start, int end)
+{
+    QsciScintilla* ed = editor();
+    if (!ed || end <= start) return;
+    const long from = line_start(ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start));
+    const long to = std::min<long>(end, ed->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+    if (to <= from) return;
+    forget_plain_from(from);
+    // A long stretch before the screen (a listing shown at its end) keeps the
+    // styles it has and is styled properly once it scrolls into view.
+    long real_from = from;
+    if (to - from > eager_limit) {
+        const long first = ed->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+        real_from = std::max(from, line_start(std::max(0L, first - 2)));
+    }
+    if (real_from > from) m_plain.push_back({from, real_from});
+    style_range(real_from, to);
+}
+
+void SourceLexer::restyle_visible()
+{
+    QsciScintilla* ed = editor();
+    if (!ed || m_plain.empty()) return;
+    const long first = ed->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+    const long count = ed->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+    const long vs = line_start(std::max(0L, first - 2));
+    const long ve = line_start(first + count + 2);
+    long lowest = -1;
+    for (const auto& [p0, p1] : m_plain)
+        if (p0 < ve && p1 > vs) {
+            const long a = std::max(p0, vs);
+            if (lowest < 0 || a < lowest) lowest = a;
+        }
+    if (lowest < 0) return;
+    const long b = std::min(ve, ed->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+    forget_plain_from(lowest);
+    style_range(lowest, b);   // what lies after it is styled again when shown
+}
+
+void SourceLexer::text_changed(long pos)
+{
+    forget_plain_from(
+        line_start(editor()->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos)));
+}
+
+long SourceLexer::line_start(long line) const
+{
+    const long p = editor()->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+    return p < 0 ? editor()->SendScintilla(QsciScintilla::SCI_GETLENGTH) : p;
+}
+
+void SourceLexer::forget_plain_from(long pos)
+{
+    for (auto& r : m_plain) r.second = std::min(r.second, pos);
+    std::erase_if(m_plain, [](const auto& r) { return r.second <= r.first; });
+}
+
+// One style byte per text byte, handed over in one message.
+void SourceLexer::style_range(long from, long to)
+{
+    QsciScintilla* ed = editor();
+    if (to <= from) return;
+    const char* p = reinterpret_cast<const char*>(ed->SendScintilla(
+        QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    if (!p) return;
+    const std::string_view text(p, static_cast<std::size_t>(to - from));
+    m_styles.assign(text.size(), '\0');
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t e = at;
+        while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
+        if (m_basic) style_basic_line(text.substr(at, e - at), keywords, m_runs);
+        else style_asm_line(text.substr(at, e - at), keywords, m_runs);
+        for (const StyledRun& r : m_runs)
+            std::fill_n(m_styles.begin()
+                            + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.start)),
+                        r.length, static_cast<char>(r.style));
+        if (e < text.size() && text[e] == '\r') ++e;
+        if (e < text.size() && text[e] == '\n') ++e;
+        at = std::max(e, at + 1);
+    }
+    startStyling(static_cast<int>(from));
+    ed->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(m_styles.size()),
+                      m_styles.data());
+}
+
+}   // namespace platform
