@@ -488,7 +488,7 @@ BasicCompileJoin* install_compile(shell::AppContext& ctx, shell::RunControl& run
                                   shell::WindowRegistry& windows, shell::MainWindow& main,
                                   BasicCompilerWindow& window)
 {
-    return new BasicCompileJoin(ctx, run, main, windows, window);
+    return new BasicCompileJoin(ctx, run, windows, main, window);
 }
 
 }   // namespace basicedit

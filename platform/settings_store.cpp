@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include "platform/app_paths.h"
+#include "platform/latin1.h"
 #include "platform/safe_file.h"
 #include "platform/settings_ini.h"
 
