@@ -1,5 +1,6 @@
 #include "tests/app/every_window.h"
 
+#include "asmedit/asmedit_command_ids.h"
 #include "asmedit/assembler_editor_window.h"
 #include "asmedit/interactive_editor_window.h"
 #include "basicedit/basic_compiler_window.h"
@@ -115,7 +116,7 @@ TEST_F(Quitting, AnEditorThatKeepsItsWorkCancelsTheQuitAndAQuitThatPassesFreesTh
 // quit asks each window once.
 TEST_F(Quitting, ACancelledQuitKeepsBothBasicWindowsAndAQuitAsksEachWindowOnce)
 {
-    open("menucompiler");
+    open(basicedit::cmd::menucompiler);
     auto* compiler =
         dynamic_cast<basicedit::BasicCompilerWindow*>(windows.window(Form::basic_editor));
     ASSERT_NE(compiler, nullptr);
@@ -126,7 +127,7 @@ TEST_F(Quitting, ACancelledQuitKeepsBothBasicWindowsAndAQuitAsksEachWindowOnce)
     compiler->editor()->set_editor_bytes("Print 1\r\n");
     second->editor()->set_editor_bytes("Print 2\r\n");
     // A later window with unsaved work: the interactive editor's listing.
-    open("menuinteractive");
+    open(asmedit::cmd::menuinteractive);
     auto* interactive =
         dynamic_cast<asmedit::InteractiveEditorWindow*>(windows.window(Form::interactive_editor));
     ASSERT_NE(interactive, nullptr);
