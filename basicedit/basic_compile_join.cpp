@@ -153,8 +153,9 @@ public:
             SourceEditor* e = m_w.editor();
             e->clear_line_marks();
             if (m_line > 0) {
+                // Shown, never reached by the caret: the user may be typing elsewhere.
                 e->mark_line(m_line);
-                e->goto_line(m_line);
+                e->scroll_to_line(m_line);
             }
         });
     }
@@ -487,7 +488,7 @@ BasicCompileJoin* install_compile(shell::AppContext& ctx, shell::RunControl& run
                                   shell::WindowRegistry& windows, shell::MainWindow& main,
                                   BasicCompilerWindow& window)
 {
-    return new BasicCompileJoin(ctx, run, main, windows, window);
+    return new BasicCompileJoin(ctx, run, windows, main, window);
 }
 
 }   // namespace basicedit

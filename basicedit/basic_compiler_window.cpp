@@ -299,14 +299,15 @@ int BasicCompilerWindow::toggle_option(const CompilerOptionItem& item)
 void BasicCompilerWindow::on_unload()
 {
     stop_autosave();
+    // It agreed when this window was asked.
+    if (m_second && m_second->is_loaded()) m_second->unload();
 }
 
 bool BasicCompilerWindow::query_close()
 {
-    if (!may_discard_edits()) return false;
-    // The second editor asks about its own edits; its Cancel keeps both windows.
-    if (m_second && m_second->is_loaded()) return m_second->close();
-    return true;
+    if (!SourceFileWindow::query_close()) return false;
+    // Only asks: a quit cancelled by a later window must find the second editor open.
+    return !m_second || !m_second->is_loaded() || m_second->query_close();
 }
 
 void BasicCompilerWindow::focus_mousemove_applied(bool on)

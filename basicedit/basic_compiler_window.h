@@ -38,7 +38,8 @@ public:
 
     void set_second_editor(SecondBasicEditorWindow* w) { m_second = w; }
     SecondBasicEditorWindow* second_editor() const { return m_second; }
-    // Closing this window closes the second editor, whose question still comes.
+    // Asks about its own edits, then the second editor's; closing this window then
+    // closes the second editor without asking again.
     bool query_close() override;
     void mouse_wheel(int keys, int rotation, int x, int y) override;
 

@@ -27,6 +27,7 @@ public:
     void show_include_file(const QString& path, int error_line);
     // The label, Symbol, Const and Dim of the word at the caret, searched in turn.
     void definition();
+    QString window_name() const override { return QStringLiteral("Second BASIC Editor"); }
 
 protected:
     void on_load() override;

@@ -147,11 +147,66 @@ void SourceFileWindow::remember_folder(const QString& folder)
     remember_last_path(m_ctx, folder);
 }
 
+QString SourceFileWindow::window_name() const
+{
+    QString name = QString::fromLatin1(m_kind.caption_prefix);
+    if (name.endsWith(QStringLiteral(" - "))) name.chop(3);
+    return name;
+}
+
+platform::SourceMarks SourceFileWindow::pane_marks() const
+{
+    using platform::SourceEditor;
+    return {m_source->marker_lines(SourceEditor::bookmark),
+            m_source->marker_lines(SourceEditor::breakpoint)};
+}
+
+bool SourceFileWindow::modified() const
+{
+    return m_source->modified() || (marks_in_file() && pane_marks() != m_saved_marks);
+}
+
+void SourceFileWindow::take_saved_state(const QString& path)
+{
+    m_saved_marks = pane_marks();
+    m_disk = path.isEmpty() ? std::nullopt : file_stamp(path);
+}
+
+bool SourceFileWindow::may_write_over(const QString& path)
+{
+    // A file gone since loses nothing when it is written again.
+    const std::optional<FileStamp> now = file_stamp(path);
+    if (!now || !m_disk || *now == *m_disk) return true;
+    return m_ctx.dialogs.message_box(
+               QDir::toNativeSeparators(path)
+                   + QStringLiteral(" has been changed outside this window since it was "
+                                    "opened. Save over it?"),
+               platform::MsgStyle::yes_no_cancel)
+           == platform::Answer::yes;
+}
+
 bool SourceFileWindow::may_discard_edits()
 {
-    return platform::may_drop_unsaved(m_ctx.dialogs, m_source->modified(),
-                                      QString::fromLatin1(m_kind.modified_question),
+    const QString file =
+        untitled() ? QStringLiteral("UNTITLED") : QDir::toNativeSeparators(m_file.path);
+    return platform::may_drop_unsaved(m_ctx.dialogs, modified(),
+                                      QString::fromLatin1(m_kind.modified_question)
+                                          + QStringLiteral("\r\n\r\n") + window_name()
+                                          + QStringLiteral(": ") + file,
                                       [this] { return save_source(); });
+}
+
+bool SourceFileWindow::query_close()
+{
+    const std::uint64_t round = m_windows.close_round();
+    if (round != 0 && round == m_agreed_round && m_source->editor_bytes() == m_agreed_text
+        && pane_marks() == m_agreed_marks)
+        return true;
+    if (!may_discard_edits()) return false;
+    m_agreed_round = round;
+    m_agreed_text = m_source->editor_bytes();
+    m_agreed_marks = pane_marks();
+    return true;
 }
 
 bool SourceFileWindow::load_path(const QString& path)
@@ -165,12 +220,15 @@ bool SourceFileWindow::load_path(const QString& path)
     m_source->load_file_bytes(*file, marks_in_file());
     set_file(path);
     file_loaded();
+    take_saved_state(path);
     return true;
 }
 
 bool SourceFileWindow::write_source(const QString& path)
 {
-    return write_pane_file(m_ctx.dialogs, *m_source, path, marks_in_file());
+    if (!write_pane_file(m_ctx.dialogs, *m_source, path, marks_in_file())) return false;
+    take_saved_state(path);
+    return true;
 }
 
 void SourceFileWindow::new_source()
@@ -180,6 +238,7 @@ void SourceFileWindow::new_source()
     clear_marks();
     m_source->clear_editor();
     set_file({});
+    take_saved_state({});
     file_changed();
 }
 
@@ -200,6 +259,7 @@ bool SourceFileWindow::save_source()
 {
     if (!before_file_command()) return false;
     if (untitled()) return save_source_as();
+    if (!may_write_over(m_file.path)) return false;
     before_write();
     if (!write_source(m_file.path)) return false;
     file_changed();

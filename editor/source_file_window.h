@@ -1,8 +1,10 @@
 #pragma once
 
 #include "editor/autosave_options.h"
+#include "editor/file_stamp.h"
 #include "editor/source_file_kind.h"
 #include "platform/autosave.h"
+#include "platform/source_marks.h"
 #include "shell/files/source_file.h"
 #include "shell/windows/named_actions.h"
 #include "shell/windows/tool_window.h"
@@ -36,8 +38,15 @@ public:
                      const SourceFileKind& kind, QWidget* parent);
 
     // Unsaved edits are offered for saving first (Yes, No, Cancel); Cancel, or a
-    // cancelled or failed save, keeps the window and the edits.
-    bool query_close() override { return may_discard_edits(); }
+    // cancelled or failed save, keeps the window and the edits. A window that agreed
+    // in this round of questions (a quit) is not asked again in it unless its text
+    // or marks changed since.
+    bool query_close() override;
+    // The text differs from what was last read or saved, or the marks do while Save
+    // writes them into the file.
+    bool modified() const;
+    // How the questions over unsaved work name this window.
+    virtual QString window_name() const;
     // Scrolls the source pane by its own step.
     void mouse_wheel(int keys, int rotation, int x, int y) override;
 
@@ -158,12 +167,24 @@ protected:
     int m_hpanel_colour_mode = 1;
 
 private:
+    platform::SourceMarks pane_marks() const;
+    // The text read or written: its marks and the file's stamp on disk.
+    void take_saved_state(const QString& path);
+    // Before Save writes the window's own file: false when it was changed elsewhere
+    // since and the user did not choose to save over it.
+    bool may_write_over(const QString& path);
+
     const SourceFileKind& m_kind;
     std::vector<QObject*> m_wheel_sources;
     AutosaveOptions m_autosave_options;
     platform::AutosaveState m_autosave;
     QTimer m_autosave_timer;
     int m_autosave_tick_ms = 15000;
+    platform::SourceMarks m_saved_marks;
+    std::optional<FileStamp> m_disk;
+    std::uint64_t m_agreed_round = 0;
+    QByteArray m_agreed_text;
+    platform::SourceMarks m_agreed_marks;
 };
 
 }   // namespace editor

@@ -32,8 +32,9 @@ void replace_all_command(platform::DialogService& dialogs, platform::SourceEdito
 // Comment/Uncomment of the whole lines of the selection with `marker`, one undo step.
 void comment_command(platform::SourceEditor& pane, char marker);
 
-// A source file as a pane loads it, bare line feeds made CR LF first; nothing, after
-// an error box, when it cannot be read (missing, not a regular file, unreadable).
+// A source file as a pane loads it, every line end made CR LF in memory (the file is
+// never written); nothing, after an error box, when it cannot be read (missing, not
+// a regular file, unreadable).
 std::optional<QByteArray> read_source_file(platform::DialogService& dialogs, const QString& path);
 // Writes the pane's text (with the marks line when `marks`) through the temporary-file
 // writer and marks it saved; on failure an error box, the old file whole and the pane

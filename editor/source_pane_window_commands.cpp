@@ -86,15 +86,13 @@ void comment_command(platform::SourceEditor& pane, char marker)
 
 std::optional<QByteArray> read_source_file(platform::DialogService& dialogs, const QString& path)
 {
-    const shell::Result<bool> fixed = shell::fix_line_endings(shell::byte_path(path));
-    if (!fixed.message.empty())
-        dialogs.message_box(QString::fromStdString(fixed.message), platform::MsgStyle::error);
+    // The line ends are made CR LF in the pane only: opening never writes the file.
     const shell::Result<std::string> r = shell::read_file_bytes(shell::byte_path(path));
     if (!r) {
         dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
         return std::nullopt;
     }
-    return QByteArray::fromStdString(*r.value);
+    return QByteArray::fromStdString(shell::crlf_line_ends(*r.value));
 }
 
 bool write_pane_file(platform::DialogService& dialogs, platform::SourceEditor& pane,

@@ -79,23 +79,29 @@ std::string lf_orig_name(const std::string& path)
     return path.substr(0, dot) + "_lf_orig" + path.substr(dot);
 }
 
+std::string crlf_line_ends(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 Result<bool> fix_line_endings(const std::string& path)
 {
     if (!is_regular_file(path)) return Result<bool>::ok(false);
     const Result<std::string> read = read_file_bytes(path);
     if (!read) return Result<bool>::fail(read.message, read.style, read.kind);
     const std::string& old_text = *read.value;
-    std::string new_text;
-    new_text.reserve(old_text.size() + old_text.size() / 16);
-    for (std::size_t i = 0; i < old_text.size(); ++i) {
-        const char c = old_text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < old_text.size() && old_text[i + 1] == '\n') ++i;
-            new_text += "\r\n";
-        } else {
-            new_text += c;
-        }
-    }
+    const std::string new_text = crlf_line_ends(old_text);
     if (new_text == old_text) return Result<bool>::ok(false);
     const std::string copy = lf_orig_name(path);
     delete_file(copy);

@@ -3,6 +3,7 @@
 #include "shell/result.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // File helpers every part of the program shares. Paths use "/" between folders.
@@ -23,6 +24,9 @@ void delete_file(const std::string& path);
 // The name under which fix_line_endings keeps the previous content:
 // "_lf_orig" before the extension of the file name, or at its end.
 std::string lf_orig_name(const std::string& path);
+
+// The text with every line ending in CR LF (bare LF, bare CR and CR LF alike).
+std::string crlf_line_ends(std::string_view text);
 
 // Rewrites a text file so that every line ends in CR LF (bare LF, bare CR and
 // CR LF alike), keeping the previous content under lf_orig_name(path). A file

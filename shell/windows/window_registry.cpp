@@ -27,10 +27,16 @@ QWidget* WindowRegistry::window(Form form) const
 
 bool WindowRegistry::query_close_all()
 {
+    ++m_round;
+    m_asking = true;
+    bool agreed = true;
     for (Form n : tool_windows)
-        if (auto* tool = dynamic_cast<ToolWindow*>(window(n)); tool && !tool->query_close())
-            return false;
-    return true;
+        if (auto* tool = dynamic_cast<ToolWindow*>(window(n)); tool && !tool->query_close()) {
+            agreed = false;
+            break;
+        }
+    m_asking = false;
+    return agreed;
 }
 
 bool WindowRegistry::unload_all_windows()

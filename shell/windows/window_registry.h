@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <array>
+#include <cstdint>
 
 class QWidget;
 
@@ -39,6 +40,9 @@ public:
     // Asks every open tool window whether it may close, in the order they close;
     // false at the first refusal (an editor whose question was answered Cancel).
     bool query_close_all();
+    // While query_close_all asks, the number of that round of questions (each round
+    // its own); 0 between rounds. A window that agreed in a round need not ask again in it.
+    std::uint64_t close_round() const { return m_asking ? m_round : 0; }
     // Closes every open tool window, as quitting does, once each has agreed: a
     // refusal closes none, so a quit it cancels leaves everything as it was.
     bool unload_all_windows();
@@ -55,6 +59,8 @@ public:
 private:
     WindowOpen& m_open;
     std::array<QPointer<QWidget>, 101> m_windows{};
+    std::uint64_t m_round = 0;
+    bool m_asking = false;
 };
 
 }   // namespace shell

@@ -1,12 +1,18 @@
 #include "tests/app/every_window.h"
 
+#include "asmedit/asmedit_command_ids.h"
 #include "asmedit/assembler_editor_window.h"
+#include "asmedit/interactive_editor_window.h"
+#include "basicedit/basic_compiler_window.h"
+#include "basicedit/basicedit_command_ids.h"
+#include "basicedit/second_basic_editor_window.h"
 #include "platform/single_instance.h"
 #include "platform/source_editor_widget.h"
 #include "shell/command_ids.h"
 #include "shell/main_window_end.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -102,6 +108,55 @@ TEST_F(Quitting, AnEditorThatKeepsItsWorkCancelsTheQuitAndAQuitThatPassesFreesTh
     EXPECT_FALSE(ctx.window_open[Form::assembler_editor]);
     EXPECT_FALSE(ctx.window_open[Form::watch]);
     EXPECT_FALSE(lock_held());
+}
+
+// The compiler window's question closed the second editor at once, so a quit that a
+// later window cancelled had already lost the second editor (and its text, answered
+// No). Each window only asks; the windows close once every one has agreed, and a
+// quit asks each window once.
+TEST_F(Quitting, ACancelledQuitKeepsBothBasicWindowsAndAQuitAsksEachWindowOnce)
+{
+    open(basicedit::cmd::menucompiler);
+    auto* compiler =
+        dynamic_cast<basicedit::BasicCompilerWindow*>(windows.window(Form::basic_editor));
+    ASSERT_NE(compiler, nullptr);
+    compiler->action(basicedit::cmd::menuanothereditor)->trigger();
+    auto* second =
+        dynamic_cast<basicedit::SecondBasicEditorWindow*>(windows.window(Form::basic_editor_2));
+    ASSERT_NE(second, nullptr);
+    compiler->editor()->set_editor_bytes("Print 1\r\n");
+    second->editor()->set_editor_bytes("Print 2\r\n");
+    // A later window with unsaved work: the interactive editor's listing.
+    open(asmedit::cmd::menuinteractive);
+    auto* interactive =
+        dynamic_cast<asmedit::InteractiveEditorWindow*>(windows.window(Form::interactive_editor));
+    ASSERT_NE(interactive, nullptr);
+    interactive->group_list()->setCurrentIndex(interactive->group_list()->findText(
+        QStringLiteral("General Purpose Arithmetic, CPU Control Groups")));
+    interactive->choose_group();
+    interactive->start_instruction(QStringLiteral("NOP"));
+    interactive->append_command();
+    ASSERT_TRUE(interactive->listing().unsaved_since({}));
+
+    // No at both BASIC windows, Cancel at the interactive editor.
+    dialogs.script_messages({Answer::no, Answer::no, Answer::cancel});
+    close_and_wait_for_question();
+    EXPECT_EQ(dialogs.messages().size(), 3);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(ctx.window_open[Form::basic_editor]);
+    EXPECT_TRUE(ctx.window_open[Form::basic_editor_2]);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(compiler->editor()->editor_bytes(), QByteArray("Print 1\r\n"));
+    EXPECT_EQ(second->editor()->editor_bytes(), QByteArray("Print 2\r\n"));
+
+    // The quit that goes through asks each of the three once.
+    dialogs.script_messages({Answer::no, Answer::no, Answer::no});
+    close_and_wait_for_question();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 2000));
+    EXPECT_EQ(dialogs.messages().size(), 3)
+        << dialogs.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(ctx.window_open[Form::basic_editor]);
+    EXPECT_FALSE(ctx.window_open[Form::basic_editor_2]);
 }
 
 // "Clear App Registry Settings" ends the program at once: the lock goes first.

@@ -50,7 +50,7 @@ TEST_F(EditorFixture, OpenAndSaveKeepEveryByteAndTheMarksLine)
     EXPECT_TRUE(source().is_empty());
 }
 
-TEST_F(EditorFixture, OpenRefusesOutputExtensionsAndTurnsBareLineFeedsIntoCrLf)
+TEST_F(EditorFixture, OpenRefusesOutputExtensionsAndTurnsBareLineFeedsIntoCrLfInThePane)
 {
     for (const char* name : {"prog.HEX", "prog.obj", "prog.Lst"}) {
         write(QString::fromLatin1(name), "\tNOP\r\n");
@@ -64,7 +64,9 @@ TEST_F(EditorFixture, OpenRefusesOutputExtensionsAndTurnsBareLineFeedsIntoCrLf)
     write(QStringLiteral("unix.asm"), "\tLD A,1\n\tNOP\n");
     open(QStringLiteral("unix.asm"));
     EXPECT_EQ(source().editor_bytes(), QByteArray("\tLD A,1\r\n\tNOP\r\n"));
-    EXPECT_EQ(read(QStringLiteral("unix_lf_orig.asm")), QByteArray("\tLD A,1\n\tNOP\n"));
+    // Made CR LF in the pane only: opening never writes the file.
+    EXPECT_EQ(read(QStringLiteral("unix.asm")), QByteArray("\tLD A,1\n\tNOP\n"));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("unix_lf_orig.asm")));
 }
 
 TEST_F(EditorFixture, SaveAsNameRules)
@@ -125,7 +127,8 @@ TEST_F(EditorFixture, FailedSaveKeepsTheOldFileAndTheEditsAndSaysSo)
 TEST_F(EditorFixture, UnsavedEditsAreAskedForAndACancelledSaveKeepsThem)
 {
     const QString question =
-        QStringLiteral("Assembler source has been modified.\r\nDo you want to save it?");
+        QStringLiteral("Assembler source has been modified.\r\nDo you want to save it?"
+                       "\r\n\r\nAssembler: UNTITLED");
     // No: New drops the edits.
     type_source("\tNOP\r\n");
     dialogs.script_messages({platform::Answer::no});

@@ -107,6 +107,28 @@ TEST_F(MarksFixture, TogglingDuringRunArmsAndDisablingBreakpointsEmptiesList)
     EXPECT_FALSE(w->menu(asmedit::cmd::menubreakpoints)->isEnabled());
 }
 
+// Code tracking marks and shows the executed line; the caret and the selection stay
+// where the user put them, so typed text lands there.
+TEST_F(MarksFixture, TypingDuringTrackingLandsAtTheUsersCaret)
+{
+    ASSERT_NE(w, nullptr);
+    assemble_and_load(program);
+    run.select_rate(shell::SimRate::step_by_step);
+    run.start();
+    source().setCursorPosition(2, 8);   // the end of ";comment", which makes no code
+    for (int i = 0; i < 4; ++i) run.step();
+    QCoreApplication::processEvents();
+    const std::vector<int> tracked = marked(SourceEditor::current_instruction);
+    ASSERT_EQ(tracked.size(), 1u);
+    EXPECT_NE(tracked[0], 3);
+    QTest::keyClicks(&source(), "ABC");
+    EXPECT_EQ(source().line_text(3).trimmed(), QStringLiteral(";commentABC"));
+    source().setSelection(3, 1, 3, 3);   // "LD" of line 4
+    run.step();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(source().selected_text(), QStringLiteral("LD"));
+}
+
 TEST_F(MarksFixture, AssemblingAnotherProgramDuringRunMarksNoLines)
 {
     ASSERT_NE(w, nullptr);

@@ -169,6 +169,38 @@ TEST_F(CompileWindowFixture, ASourceBreakpointStopsARunAtItsStatementWithTheStat
     run.stop();
 }
 
+// Tracking moved the caret to each executed line, so text typed during a run at
+// Normal landed in the line being executed. The marks follow the run; the caret and
+// the selection stay the user's.
+TEST_F(CompileWindowFixture, TypingDuringTrackingLandsAtTheUsersCaret)
+{
+    options.opt_basic_tracking = true;
+    open_and_load();
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "a selection" : "a caret");
+        source().setCursorPosition(0, 16);                 // the end of line 1, which runs once
+        if (selected) source().setSelection(0, 4, 0, 5);   // the "i" of "Dim i"
+        std::vector<int> marked_while_typing;
+        run.select_rate(SimRate::normal);
+        pacer.then([this] { return m.instruction_count >= 200; },
+                   [&] {
+                       QCoreApplication::processEvents();   // the mark's paint
+                       marked_while_typing = marked_lines();
+                       QTest::keyClicks(&source(), "ABC");
+                       run.stop();
+                   });
+        run.start();
+        ASSERT_EQ(marked_while_typing.size(), 1u);
+        EXPECT_NE(marked_while_typing[0], 1);
+        EXPECT_EQ(source().line_text(1).trimmed(), selected
+                                                       ? QStringLiteral("Dim ABC As Integer")
+                                                       : QStringLiteral("Dim i As IntegerABC"));
+        source().undo_edit();
+        source().undo_edit();
+        source().undo_edit();
+    }
+}
+
 TEST_F(CompileWindowFixture, ACompileErrorMarksItsLineAndWritesNoAssemblerText)
 {
     write(QStringLiteral("bad.bas"), "Dim i As Integer\r\ni = 1\r\ni = = 2\r\n");

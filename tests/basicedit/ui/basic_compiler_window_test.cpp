@@ -195,7 +195,8 @@ TEST_F(BasicWindowFixture, UnsavedEditsAskYesNoCancelAndCancelKeepsThem)
         ASSERT_FALSE(dialogs.shown().empty());
         EXPECT_EQ(dialogs.shown()[0].style, platform::MsgStyle::yes_no_cancel);
         EXPECT_EQ(dialogs.shown()[0].text,
-                  QStringLiteral("Basic source has been modified.\r\nDo you want to save it?"));
+                  QStringLiteral("Basic source has been modified.\r\nDo you want to save it?"
+                                 "\r\n\r\nBASIC Compiler: UNTITLED"));
         EXPECT_EQ(source().editor_bytes(), QByteArray("keep = 1\r\n"));
         dialogs.script_files({});
     }

@@ -137,7 +137,9 @@ TEST_F(SourceFileWindowTest, TheQuestionOverUnsavedEditsKeepsThemUnlessAnsweredN
         EXPECT_EQ(w.source_pane()->is_empty(), c.emptied);
         EXPECT_EQ(w.untitled(), c.emptied);
         EXPECT_EQ(read(QStringLiteral("a.src")), c.on_disk);
-        EXPECT_EQ(dialogs.messages().back(), QStringLiteral("Test source has been modified."));
+        EXPECT_EQ(dialogs.messages().back(),
+                  QStringLiteral("Test source has been modified.\r\n\r\nTest: ")
+                      + QDir::toNativeSeparators(folder + QStringLiteral("a.src")));
     }
 }
 

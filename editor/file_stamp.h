@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace editor {
+
+// What a window last read from or wrote to its file: enough to tell whether
+// another window or program has written it since.
+struct FileStamp {
+    qint64 size = 0;
+    qint64 modified_ms = 0;
+    QByteArray digest;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The file's stamp now; none when it is missing or cannot be read.
+std::optional<FileStamp> file_stamp(const QString& path);
+
+}   // namespace editor
