@@ -269,7 +269,7 @@ struct BasicCompileJoin::Parts {
 };
 
 BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& run,
-                                   shell::MainWindow& main, shell::WindowRegistry& windows,
+                                   shell::WindowRegistry& windows, shell::MainWindow& main,
                                    BasicCompilerWindow& w)
     : QObject(&main), m(std::make_unique<Parts>(ctx, run, main, windows, w))
 {
