@@ -1,5 +1,7 @@
 #include "platform/settings_ini.h"
 
+#include "platform/latin1.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
@@ -207,7 +209,7 @@ std::optional<std::string> decoded_value(const std::string& raw)
         if (!v) return std::nullopt;
         text = *v;
     }
-    return text.toLatin1().toStdString();
+    return platform::latin1_bytes(text);
 }
 
 bool starts_with(const std::string& s, std::string_view prefix)
