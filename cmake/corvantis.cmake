@@ -42,11 +42,11 @@ function(corvantis_library name)
 endfunction()
 
 # corvantis_tests(<name> GLOBS <patterns...> [LABEL unit|gui|conformance]
-#                 [LINKS <targets...>] [TIMEOUT <seconds>] [GUI])
+#                 [LINKS <targets...>] [TIMEOUT <seconds>] [GUI] [SERIAL])
 # One GoogleTest program; each test case becomes its own CTest test.
-# GUI programs get a QApplication from tests/gui_main.cpp.
+# GUI programs get a QApplication from tests/gui_main.cpp. SERIAL runs each case alone.
 function(corvantis_tests name)
-    cmake_parse_arguments(A "GUI" "LABEL;TIMEOUT" "GLOBS;LINKS" ${ARGN})
+    cmake_parse_arguments(A "GUI;SERIAL" "LABEL;TIMEOUT" "GLOBS;LINKS" ${ARGN})
     set(patterns)
     foreach(g IN LISTS A_GLOBS)
         list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${g}")
@@ -73,11 +73,18 @@ function(corvantis_tests name)
     else()
         target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gmock GTest::gtest_main)
     endif()
+    # A test whose limits are times on a real server runs alone: a machine busy with
+    # the other tests would stretch its timers.
+    set(serial FALSE)
+    if(A_SERIAL)
+        set(serial TRUE)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES
             LABELS ${A_LABEL}
             TIMEOUT ${A_TIMEOUT}
+            RUN_SERIAL ${serial}
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/runtime")
 endfunction()
