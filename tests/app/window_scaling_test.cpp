@@ -234,7 +234,11 @@ TEST_F(WholeProgram, AWindowOutsideTheScaledGroupsKeepsItsSizeAndFontsWhenTheMai
          {shell::cmd::menucompiler, shell::cmd::menuassembler, shell::cmd::menuwatch, shell::cmd::menulogviewer, shell::cmd::menudisassembler,
           shell::cmd::menuieee754, shell::cmd::menuinteractive, shell::cmd::menuexternal, shell::cmd::menuhelptopics, shell::cmd::menubugreport})
         window->action(QString::fromLatin1(item))->trigger();
-    QApplication::processEvents();
+    // Layouts settle over more than one pass (the help viewer grows a few pixels late).
+    for (int pass = 0; pass < 5; ++pass) {
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
     using Fonts = std::map<QWidget*, double>;
     auto fonts_of = [](QWidget* w) {
         Fonts f{{w, w->font().pointSizeF()}};
