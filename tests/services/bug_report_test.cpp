@@ -221,7 +221,9 @@ TEST(BugReport, FailureEndsTheSendAndAllowsAnother)
         {"page over 1 MB, length declared",
          LoopbackServer::reply("HTTP/1.1 200 OK", QByteArray(BugReport::answer_cap + 1, 'x')),
          Then::stay_open, thanks, 1, "larger than 1 MB"},
-        {"endless page", endless_chunks, Then::stay_open, thanks, 1, "larger than 1 MB"},
+        // Sent as a stream of pieces, as an endless page comes.
+        {"endless page", endless_chunks, Then::stay_open, thanks, 1, "larger than 1 MB", 30s,
+         64 * 1024, 1ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
