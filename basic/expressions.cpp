@@ -92,6 +92,9 @@ struct Evaluation {
     std::string held;           // an element target's index holder
     BasicType hint = BasicType::none;
     bool whole_index = false;   // the expression is an element target's index
+    // A user Function runs after the expression while its value still waits
+    // (an element target's index, while the right side is computed).
+    bool calls_follow = false;
     // One past the last user Function call of the postfix, 0 without one: the
     // target holds no partial result before it, since the called body may write
     // the target or call back into this one.
@@ -107,22 +110,38 @@ bool bad(CompilerState& st, const std::string& what, const std::string& detail)
     return compile_error(st, "Bad expression: " + what + crlf + detail);
 }
 
-bool tokenize(CompilerState& st, Evaluation& e)
+// The words between blanks, each parenthesis and comma a word of its own.
+std::vector<std::string> split_words(const std::string& text)
 {
-    // The words between blanks, each parenthesis and comma a word of its own.
-    e.infix.clear();
+    std::vector<std::string> words;
     std::size_t start = std::string::npos;
-    for (std::size_t i = 0; i <= e.text.size(); ++i) {
-        const char c = i < e.text.size() ? e.text[i] : ' ';
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
         const bool single = c == '(' || c == ')' || c == ',';
         if (c == ' ' || single) {
-            if (start != std::string::npos) e.infix.emplace_back(e.text, start, i - start);
+            if (start != std::string::npos) words.emplace_back(text, start, i - start);
             start = std::string::npos;
-            if (single) e.infix.emplace_back(1, c);
+            if (single) words.emplace_back(1, c);
         } else if (start == std::string::npos) {
             start = i;
         }
     }
+    return words;
+}
+
+// True when the words call a user Function, as the conversion to postfix reads them.
+bool calls_user_function(const CompilerState& st, const std::vector<std::string>& words)
+{
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i + 1] == "(" && is_math_function_name(st, words[i])
+            && is_function_name(st, words[i]))
+            return true;
+    return false;
+}
+
+bool tokenize(CompilerState& st, Evaluation& e)
+{
+    e.infix = split_words(e.text);
     if (count_occurrences(e.text, "(") != count_occurrences(e.text, ")"))
         return bad(st, "Improper use of parentheses.",
                    std::string("Numbers of occurrences for '(' and ')' symbols must be equal.")
@@ -245,10 +264,12 @@ bool result_stays(const std::vector<std::string>& postfix, std::size_t j, const 
 }
 
 // True when a user Function is called while the value made at position j still
-// waits on the stack: any call may lead back into the function whose result
-// variable holds it. A value taken as an argument of the next call, or used
-// up by an operation first, no longer waits.
-bool called_while_waiting(CompilerState& st, const std::vector<std::string>& postfix, std::size_t j)
+// waits on the stack, or in the expression's result when calls follow it: any
+// call may lead back into the function whose result variable holds it. A value
+// taken as an argument of the next call, or used up by an operation first, no
+// longer waits.
+bool called_while_waiting(CompilerState& st, const std::vector<std::string>& postfix, std::size_t j,
+                          bool calls_follow)
 {
     long above = 0;   // values on the stack above the one made at j
     for (std::size_t k = j + 1; k < postfix.size(); ++k) {
@@ -268,7 +289,7 @@ bool called_while_waiting(CompilerState& st, const std::vector<std::string>& pos
             ++above;
         }
     }
-    return false;
+    return calls_follow;
 }
 
 // A call inside an expression compiles further assignments (the argument
@@ -382,7 +403,7 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
     const BasicType result_type = function.type;
     std::string dest = f;
     const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
-    if (!result_stays(e.postfix, j, f) || called_while_waiting(st, e.postfix, j))
+    if (!result_stays(e.postfix, j, f) || called_while_waiting(st, e.postfix, j, e.calls_follow))
         dest = j + 1 < e.calls_end ? temp_beside_target(st, result_type, live)
                                    : get_temp_variable(st, result_type, live);
     if (dest.empty()) return false;
@@ -608,12 +629,13 @@ std::string declare_temp_variable(CompilerState& st, BasicType type)
 namespace {
 
 bool expression(CompilerState& st, const std::string& text, std::string& result, BasicType hint,
-                bool whole_index)
+                bool whole_index, bool calls_follow)
 {
     Evaluation e;
     e.text = text;
     e.hint = hint;
     e.whole_index = whole_index;
+    e.calls_follow = calls_follow;
     if (!tokenize(st, e) || !to_postfix(st, e)) return false;
     reset_temp_entry(st);
     if (!evaluate(st, e, result)) return false;
@@ -627,7 +649,7 @@ bool expression(CompilerState& st, const std::string& text, std::string& result,
 bool compile_expression(CompilerState& st, const std::string& text, std::string& result,
                         BasicType hint)
 {
-    return expression(st, text, result, hint, false);
+    return expression(st, text, result, hint, false, false);
 }
 
 bool compile_assignment(CompilerState& st, const std::string& statement,
@@ -652,7 +674,11 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
         if (is_variable_name(st, array) && !is_array_name(st, array))
             return bad(st, "Improper variable use.",
                        "Variable '" + array + "' not declared as array.");
-        if (!expression(st, e.target.substr(open), e.held, BasicType::none, true)) return false;
+        // The index waits until the element is stored: a call on the right side
+        // must not find it in a Function's result variable.
+        if (!expression(st, e.target.substr(open), e.held, BasicType::none, true,
+                        calls_user_function(st, split_words(e.text))))
+            return false;
         e.target = array + "(" + e.held + ")";
     }
     if (!tokenize(st, e) || !to_postfix(st, e)) return false;

@@ -137,12 +137,12 @@ QString SourceExplorerPane::current_entry() const
 
 void SourceExplorerPane::definition()
 {
-    const QString entry = current_entry();
-    if (entry.isEmpty()) return;
+    if (current_entry().isEmpty()) return;
     platform::SourceEditor* ed = m_w.editor();
     const std::string text = bytes_of(ed->editor_bytes());
-    const std::optional<DefinitionPlace> place =
-        explorer_definition(text, m_tab, platform::latin1_bytes(entry));
+    // By the row, not its text: two entries may read alike.
+    const std::optional<DefinitionPlace> place = explorer_row_definition(
+        text, m_lists, m_shown, m_tab, static_cast<std::size_t>(m_grid->currentRow() - 1));
     if (!place) return;
     ed->setFocus();
     ed->SendScintilla(QsciScintillaBase::SCI_SETSEL,

@@ -54,21 +54,34 @@ std::string cat(std::initializer_list<std::string_view> parts)
     return out;
 }
 
-}   // namespace
+// An entry's name, the text before its first blank, and the rest after it.
+struct EntryParts {
+    std::string_view name;
+    std::string_view rest;
+};
 
-std::optional<DefinitionPlace> explorer_definition(std::string_view text, ExplorerTab tab,
-                                                   std::string_view entry)
+EntryParts parts_of(std::string_view entry)
 {
     const std::size_t blank = entry.find(' ');
-    const std::string_view name = entry.substr(0, blank);
-    const std::string_view rest =
-        blank == std::string_view::npos ? std::string_view() : text::trim(entry.substr(blank + 1));
+    return {entry.substr(0, blank), blank == std::string_view::npos
+                                        ? std::string_view()
+                                        : text::trim(entry.substr(blank + 1))};
+}
+
+// The owner as the entry's text shows it: inside its last parentheses ("global", "P").
+std::string_view shown_scope(std::string_view rest)
+{
+    const std::string_view scope = rest.substr(std::min(rest.rfind('('), rest.size()));
+    return scope.size() >= 2 ? scope.substr(1, scope.size() - 2) : std::string_view();
+}
+
+std::optional<DefinitionPlace> definition_in(std::string_view text, ExplorerTab tab,
+                                             EntryParts entry, std::string_view scope)
+{
+    const std::string_view name = entry.name;
+    const std::string_view rest = entry.rest;
     // Definitions inside included files are not searched.
     if (name.empty() || rest.find("(included)") != std::string_view::npos) return std::nullopt;
-
-    // The owner: the text inside the entry's last parentheses ("global", "P").
-    std::string_view scope = rest.substr(std::min(rest.rfind('('), rest.size()));
-    scope = scope.size() >= 2 ? scope.substr(1, scope.size() - 2) : std::string_view();
     const bool array = name.find('(') != std::string_view::npos;
 
     Caret c(text);
@@ -108,6 +121,26 @@ std::optional<DefinitionPlace> explorer_definition(std::string_view text, Explor
         break;
     }
     return c.place();
+}
+
+}   // namespace
+
+std::optional<DefinitionPlace> explorer_definition(std::string_view text, ExplorerTab tab,
+                                                   std::string_view entry)
+{
+    const EntryParts parts = parts_of(entry);
+    return definition_in(text, tab, parts, shown_scope(parts.rest));
+}
+
+std::optional<DefinitionPlace> explorer_row_definition(std::string_view text,
+                                                       const ExplorerLists& lists,
+                                                       const ExplorerShown& shown, ExplorerTab tab,
+                                                       std::size_t row)
+{
+    if (row >= shown.explorer_rows.size() || row >= shown.explorer_row_entries.size())
+        return std::nullopt;
+    return definition_in(text, tab, parts_of(shown.explorer_rows[row]),
+                         explorer_scope_of(lists, tab, shown.explorer_row_entries[row]));
 }
 
 std::string explorer_insert_keyword(std::string_view entry)

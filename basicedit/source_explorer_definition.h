@@ -38,6 +38,15 @@ struct DefinitionPlace {
 std::optional<DefinitionPlace> explorer_definition(std::string_view text, ExplorerTab tab,
                                                    std::string_view entry);
 
+// Definition of a row of the shown list (counted from 0), as above, with the
+// owner of a variable or symbol taken from its entry's full scope: two scopes
+// whose names share the characters an entry shows have entries of the same text.
+// A row past the end does nothing.
+std::optional<DefinitionPlace> explorer_row_definition(std::string_view text,
+                                                       const ExplorerLists& lists,
+                                                       const ExplorerShown& shown, ExplorerTab tab,
+                                                       std::size_t row);
+
 // The text Insert Keyword puts at the caret: the entry's name (the text before
 // its first blank), cut after its first "(" so an array gives "buf(". Empty
 // for an empty entry.

@@ -167,6 +167,25 @@ private:
         list.push_back(std::move(entry));
     }
 
+    // An entry that shows its scope, with the scope kept in full beside it.
+    void add_scoped(std::vector<std::string>& list, std::vector<std::size_t>& scopes,
+                    std::string entry)
+    {
+        if (!m_scope_listed) {
+            m_out.explorer_scopes.push_back(m_scope);
+            m_scope_at = m_out.explorer_scopes.size() - 1;
+            m_scope_listed = true;
+        }
+        scopes.push_back(m_scope_at);
+        add(list, std::move(entry));
+    }
+
+    void set_scope(std::string_view scope)
+    {
+        m_scope = scope;
+        m_scope_listed = false;
+    }
+
     void variables()
     {
         const std::size_t as = m_w.rest.find(" As ");
@@ -177,7 +196,8 @@ private:
             const std::size_t comma = names.find(',');
             const std::string_view name = text::trim(names.substr(0, comma));
             if (!name.empty())
-                add(m_out.explorer_vars, cat(name, suffix, " (", shown_scope(m_scope), ")"));
+                add_scoped(m_out.explorer_vars, m_out.explorer_var_scopes,
+                           cat(name, suffix, " (", shown_scope(m_scope), ")"));
             if (comma == std::string_view::npos) break;
             names.remove_prefix(comma + 1);
         }
@@ -185,7 +205,8 @@ private:
 
     void symbol()
     {
-        add(m_out.explorer_symbols, cat(m_w.second, "   (", shown_scope(m_scope), ")"));
+        add_scoped(m_out.explorer_symbols, m_out.explorer_symbol_scopes,
+                   cat(m_w.second, "   (", shown_scope(m_scope), ")"));
     }
 
     void constant()
@@ -200,9 +221,10 @@ private:
         const std::size_t quote = v.starts_with('"') ? v.find('"', 1) : std::string_view::npos;
         if (quote != std::string_view::npos) value = v.substr(0, quote + 1);
         else value = v.substr(0, v.find(' ') == std::string_view::npos ? 0 : v.find(' '));
-        add(m_out.explorer_symbols,
-            value.empty() ? cat(m_w.second, " (", shown_scope(m_scope), ")")
-                          : cat(m_w.second, "   (const ", value, ") (", shown_scope(m_scope), ")"));
+        add_scoped(m_out.explorer_symbols, m_out.explorer_symbol_scopes,
+                   value.empty()
+                       ? cat(m_w.second, " (", shown_scope(m_scope), ")")
+                       : cat(m_w.second, "   (const ", value, ") (", shown_scope(m_scope), ")"));
     }
 
     void declaration(bool function)
@@ -215,7 +237,7 @@ private:
             return;
         }
         const std::string name(rest.substr(0, open));
-        m_scope = name;
+        set_scope(name);
         const std::size_t close = rest.find(')', open);
         if (close == std::string_view::npos) {
             add(list, name);
@@ -233,14 +255,14 @@ private:
         }
         for (const TypeName& t : type_names)
             entry = basic::replace_all(std::move(entry), t.as_text, t.word);
-        arguments(entry, name);
+        arguments(entry);
         add(list, std::move(entry));
     }
 
-    // One row per item of the declaration's parentheses. Items are taken to be
-    // separated by a comma and one blank: without the blank the next item loses
-    // its first character.
-    void arguments(std::string_view declaration, std::string_view owner)
+    // One row per item of the declaration's parentheses, owned by the scope the
+    // declaration opened. Items are taken to be separated by a comma and one
+    // blank: without the blank the next item loses its first character.
+    void arguments(std::string_view declaration)
     {
         const std::size_t open = declaration.find('(');
         const std::size_t close = declaration.find(')');
@@ -259,8 +281,9 @@ private:
             const std::size_t blank = item.find(' ');
             const std::string_view type_word =
                 blank == std::string_view::npos ? std::string_view() : item.substr(blank + 1);
-            add(m_out.explorer_vars, cat(item.substr(0, blank), suffix_of_word(type_word), " (",
-                                         shown_scope(owner), ")"));
+            add_scoped(m_out.explorer_vars, m_out.explorer_var_scopes,
+                       cat(item.substr(0, blank), suffix_of_word(type_word), " (",
+                           shown_scope(m_scope), ")"));
         }
     }
 
@@ -270,14 +293,14 @@ private:
         // subroutines; an included file has no main program.
         if (m_scope == global_scope && (included() || m_after_end)) {
             std::string name(m_w.first.substr(0, m_w.first.size() - 1));
-            m_scope = name;
+            set_scope(name);
             add(m_out.explorer_subs, std::move(name));
         }
         if (m_w.second == "End") {
-            m_scope = global_scope;
+            set_scope(global_scope);
             if (!included()) m_after_end = true;
         } else if (m_w.second == "Return" || m_w.second == "Resume") {
-            m_scope = global_scope;
+            set_scope(global_scope);
         }
     }
 
@@ -285,12 +308,12 @@ private:
     {
         const std::string_view first = m_w.first;
         if (first == "End") {
-            if (m_w.second == "Proc" || m_w.second == "Function") m_scope = global_scope;
+            if (m_w.second == "Proc" || m_w.second == "Function") set_scope(global_scope);
             else if (!included()) m_after_end = true;
         } else if (first == "Return" || first == "Resume") {
-            m_scope = global_scope;
+            set_scope(global_scope);
         } else if (first == "On") {
-            m_scope = "interrupt";
+            set_scope("interrupt");
             if (!included()) m_out.explorer_subs.emplace_back("interrupt");
         }
     }
@@ -299,6 +322,8 @@ private:
     Includes* m_includes;
     LineWords m_w;
     std::string m_scope{global_scope};
+    bool m_scope_listed = false;   // the scope stands at m_scope_at in explorer_scopes
+    std::size_t m_scope_at = 0;
     bool m_after_end = false;
 };
 
@@ -351,21 +376,50 @@ const char* explorer_title_of(ExplorerTab tab)
     return "";
 }
 
+namespace {
+
+const std::vector<std::string>& list_of(const ExplorerLists& lists, ExplorerTab tab)
+{
+    switch (tab) {
+    case ExplorerTab::variables: return lists.explorer_vars;
+    case ExplorerTab::symbols: return lists.explorer_symbols;
+    case ExplorerTab::subroutines: return lists.explorer_subs;
+    case ExplorerTab::procedures: return lists.explorer_procs;
+    case ExplorerTab::functions: return lists.explorer_funcs;
+    }
+    return lists.explorer_vars;
+}
+
+}   // namespace
+
 ExplorerShown explorer_select(const ExplorerLists& lists, ExplorerTab tab, bool sorted)
 {
     ExplorerShown shown;
     shown.explorer_title = explorer_title_of(tab);
-    switch (tab) {
-    case ExplorerTab::variables: shown.explorer_rows = lists.explorer_vars; break;
-    case ExplorerTab::symbols: shown.explorer_rows = lists.explorer_symbols; break;
-    case ExplorerTab::subroutines: shown.explorer_rows = lists.explorer_subs; break;
-    case ExplorerTab::procedures: shown.explorer_rows = lists.explorer_procs; break;
-    case ExplorerTab::functions: shown.explorer_rows = lists.explorer_funcs; break;
-    }
+    const std::vector<std::string>& list = list_of(lists, tab);
+    std::vector<std::size_t>& order = shown.explorer_row_entries;
+    order.resize(list.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     // std::string compares bytes as unsigned values, a prefix first: the
     // character-code order of Latin-1 text.
-    if (sorted) std::stable_sort(shown.explorer_rows.begin(), shown.explorer_rows.end());
+    if (sorted)
+        std::stable_sort(order.begin(), order.end(),
+                         [&list](std::size_t a, std::size_t b) { return list[a] < list[b]; });
+    shown.explorer_rows.reserve(list.size());
+    for (std::size_t i : order) shown.explorer_rows.push_back(list[i]);
     return shown;
+}
+
+std::string_view explorer_scope_of(const ExplorerLists& lists, ExplorerTab tab, std::size_t entry)
+{
+    const std::vector<std::size_t>* scopes =
+        tab == ExplorerTab::variables ? &lists.explorer_var_scopes
+        : tab == ExplorerTab::symbols ? &lists.explorer_symbol_scopes
+                                      : nullptr;
+    if (scopes == nullptr || entry >= scopes->size()) return {};
+    const std::size_t at = (*scopes)[entry];
+    return at < lists.explorer_scopes.size() ? std::string_view(lists.explorer_scopes[at])
+                                             : std::string_view();
 }
 
 }   // namespace basicedit

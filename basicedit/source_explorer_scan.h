@@ -16,7 +16,8 @@
 // Words are compared exactly and case-sensitively ("dim" is not "Dim"). Entry
 // texts keep the name before the first blank, " (included)" at the end of what
 // an included file declares, and the scope inside the last parentheses (its
-// first 64 characters: the lists stay in proportion to the text).
+// first 64 characters: the lists stay in proportion to the text). What a
+// variable or symbol entry belongs to is kept apart, in full.
 namespace basicedit {
 
 // The five tabs, numbered as "Source Explorer Sel" stores them.
@@ -34,6 +35,12 @@ struct ExplorerLists {
     std::vector<std::string> explorer_subs{};      // labels after "End", "interrupt"
     std::vector<std::string> explorer_procs{};     // "Proc"
     std::vector<std::string> explorer_funcs{};     // "Function"
+    // The full scope of each entry of explorer_vars and explorer_symbols, as an
+    // index into explorer_scopes, which holds a scope once for each stretch of
+    // the text it covers.
+    std::vector<std::string> explorer_scopes{};
+    std::vector<std::size_t> explorer_var_scopes{};
+    std::vector<std::size_t> explorer_symbol_scopes{};
     bool operator==(const ExplorerLists&) const = default;
 };
 
@@ -62,9 +69,14 @@ ExplorerLists explorer_build(std::string_view text, std::string_view last_path,
 struct ExplorerShown {
     std::string explorer_title;
     std::vector<std::string> explorer_rows;
+    std::vector<std::size_t> explorer_row_entries{};   // each row's place in its list
     bool operator==(const ExplorerShown&) const = default;
 };
 ExplorerShown explorer_select(const ExplorerLists& lists, ExplorerTab tab, bool sorted);
+
+// The full scope of an entry of the variables or symbols list, as its text shows
+// it at most cut; empty for the other lists and past the end of the list.
+std::string_view explorer_scope_of(const ExplorerLists& lists, ExplorerTab tab, std::size_t entry);
 
 const char* explorer_title_of(ExplorerTab tab);
 

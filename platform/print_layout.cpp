@@ -32,38 +32,85 @@ QString print_line_text(const QString& line, const PrintMetrics& m)
     return t;
 }
 
+namespace {
+
+// The longest start of t from `from` that fits, at least one character; `guess`
+// is where the search begins (the previous piece's length, as the pieces of one
+// line tend to be alike). The probes grow from the guess and then halve, so a
+// piece costs measurements of a few times its own length, never of the rest of
+// the line. Returns the length; all the rest when it fits.
+qsizetype fitting_length(const QString& t, qsizetype from, qsizetype guess,
+                         const std::function<bool(const QString&)>& fits)
+{
+    const qsizetype rest = t.size() - from;
+    auto fits_length = [&](qsizetype n) { return fits(t.mid(from, n)); };
+    qsizetype lo = 0;          // fits (0: none known yet)
+    qsizetype hi = rest + 1;   // does not fit (rest + 1: none known yet)
+    const qsizetype start = std::clamp<qsizetype>(guess, 1, rest);
+    if (fits_length(start)) {
+        lo = start;
+        for (qsizetype step = 1; lo < rest; step *= 2) {
+            const qsizetype probe = std::min(lo + step, rest);
+            if (!fits_length(probe)) {
+                hi = probe;
+                break;
+            }
+            lo = probe;
+        }
+    } else {
+        hi = start;
+        for (qsizetype step = 1; hi > 1; step *= 2) {
+            const qsizetype probe = std::max<qsizetype>(hi - step, 1);
+            if (fits_length(probe)) {
+                lo = probe;
+                break;
+            }
+            hi = probe;
+        }
+    }
+    while (hi - lo > 1) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (fits_length(mid)) lo = mid;
+        else hi = mid;
+    }
+    return std::max<qsizetype>(lo, 1);   // a page narrower than one letter still moves on
+}
+
+}   // namespace
+
 std::vector<QString> wrap_print_line(const QString& line, const PrintMetrics& m)
 {
     const double room = m.page_width_mm - 2 * print_margin_mm;
-    auto fits = [&](const QString& s) { return !m.text_width_mm || m.text_width_mm(s) <= room; };
-    QString rest = expand_tabs(line);
+    const std::function<bool(const QString&)> fits = [&](const QString& s) {
+        return !m.text_width_mm || m.text_width_mm(s) <= room;
+    };
+    const QString t = expand_tabs(line);
     std::vector<QString> pieces;
-    while (!fits(rest)) {
-        if (rest.size() <= 1) break;   // a page narrower than one letter
-        // The longest start that fits, found by halving (the font may not be fixed-pitch);
-        // at least one character, so a page narrower than a letter still moves on.
-        qsizetype lo = 1;
-        qsizetype hi = rest.size() - 1;
-        while (lo < hi) {
-            const qsizetype mid = (lo + hi + 1) / 2;
-            if (fits(rest.left(mid))) lo = mid;
-            else hi = mid - 1;
-        }
+    qsizetype from = 0;   // where the rest of the line starts
+    // The first probe takes the whole of an ordinary line at once; a longer
+    // one is first measured on its first 512 characters only.
+    qsizetype guess = 512;
+    while (true) {
+        const qsizetype rest = t.size() - from;
+        if (rest <= 1) break;   // what is left is printed as it stands
+        // The longest start that fits (the font may not be fixed-pitch).
+        const qsizetype lo = fitting_length(t, from, guess, fits);
+        if (lo >= rest) break;   // the rest fits
+        guess = lo;
         qsizetype end = lo;   // cut inside a word unless a blank ends a word earlier
         qsizetype next = lo;
-        if (rest[lo] == QLatin1Char(' ')) {
-            end = lo;
-        } else {
-            const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), lo - 1);
+        if (t[from + lo] != QLatin1Char(' ')) {
+            // Only this piece is searched: a line without blanks stays linear.
+            const qsizetype blank = QStringView(t).mid(from, lo).lastIndexOf(QLatin1Char(' '));
             if (blank > 0) end = next = blank;
         }
-        while (end > 0 && rest[end - 1] == QLatin1Char(' ')) --end;
-        while (next < rest.size() && rest[next] == QLatin1Char(' ')) ++next;
+        while (end > 0 && t[from + end - 1] == QLatin1Char(' ')) --end;
+        while (next < rest && t[from + next] == QLatin1Char(' ')) ++next;
         if (end == 0) end = next = lo;   // only blanks before the break: cut there
-        pieces.push_back(rest.left(end));
-        rest = rest.mid(next);
+        pieces.push_back(t.mid(from, end));
+        from += next;
     }
-    if (pieces.empty() || !rest.isEmpty()) pieces.push_back(rest);
+    if (pieces.empty() || from < t.size()) pieces.push_back(t.mid(from));
     return pieces;
 }
 

@@ -35,7 +35,9 @@ QString print_line_text(const QString& line, const PrintMetrics& m);
 // Expands the tabs, then breaks a line printed wider than the space between the
 // margins into pieces that fit: at the last blank that fits (the blanks at a
 // break are dropped), or inside a word that is wider than the space by itself.
-// A line that fits, the empty line included, is one piece.
+// A line that fits, the empty line included, is one piece. Each break is found
+// by measuring a few times the piece's own length, never the rest of the line,
+// so a line of any length is laid out in time in proportion to it.
 std::vector<QString> wrap_print_line(const QString& line, const PrintMetrics& m);
 
 // The lines of a text, split at CR LF (a lone LF counts as one too). An empty

@@ -222,6 +222,50 @@ End Function
     }
 }
 
+// An element target indexed by a bare Function call keeps its element while the
+// right side calls the same Function again, or one that calls it: the index
+// must not wait in the Function's result variable. Every array type, since
+// each stores through its own code.
+TEST(CompilerEndToEnd, AnElementTargetKeepsItsIndexAcrossLaterCalls)
+{
+    struct Case {
+        const char* statement;
+        const char* whole;    // a(1) to a(5) after it, in an Integer, Long or Short array
+        const char* single;   // the same in a Single array
+    };
+    const Case cases[] = {
+        {"a(f(4)) = f(5)", "11 22 33 5 0", "11.00000 22.00000 33.00000 5.000000 0.000000"},
+        {"a(f(4)) = f(5) + 1", "11 22 33 6 0", "11.00000 22.00000 33.00000 6.000000 0.000000"},
+        {"a(f(4)) = f(5) + a(f(1))", "11 22 33 16 0",
+         "11.00000 22.00000 33.00000 16.00000 0.000000"},
+        // g leads back into f, and its own first step reuses the temporary that
+        // holds the index meanwhile.
+        {"a(f(2)) = g(3)", "11 4 33 0 0", "11.00000 4.000000 33.00000 0.000000 0.000000"},
+    };
+    for (const std::string type : {"Integer", "Long", "Short", "Single"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(type + ": " + c.statement);
+            const std::string source = "Dim a(9) As " + type + R"(
+a(1) = 11
+a(2) = 22
+a(3) = 33
+)" + c.statement + R"(
+Print 1, a(1), " ", a(2), " ", a(3), " ", a(4), " ", a(5)
+End
+Function f(n As Integer) As Integer
+f = n
+End Function
+Function g(m As Integer) As Integer
+g = m * 0 + f(m) + 1
+End Function
+)";
+            CompileFolder f;
+            EXPECT_EQ(testing::print_run(f, source, 1, 200000).sent,
+                      type == "Single" ? c.single : c.whole);
+        }
+    }
+}
+
 // An index is the same whatever receives the element: s1 * s2 is 400, which a
 // Short computation would wrap to 144.
 TEST(CompilerEndToEnd, AnIndexIsComputedInAWholeTypeUnderEveryTarget)

@@ -108,6 +108,45 @@ TEST(ExplorerDefinition, LinesCountEveryKindOfLineEnd)
     EXPECT_EQ(p->selection_start, 7u);
 }
 
+// Two procedures whose names share the 64 characters their entries show: a row
+// is searched in its entry's own procedure, whatever its text or place.
+TEST(ExplorerDefinition, ARowIsSearchedInItsFullScope)
+{
+    const std::string shared(64, 'p');
+    const std::string text = "End\r\n"
+                             "Proc " + shared + "a()\r\n"
+                             "Const K = 1\r\n"   // line 3
+                             "Dim t As Long\r\n"   // line 4
+                             "End Proc\r\n"
+                             "Proc " + shared + "b()\r\n"
+                             "Const K = 2\r\n"   // line 7
+                             "Dim t As Long\r\n"   // line 8
+                             "End Proc\r\n";
+    const ExplorerLists lists = explorer_build(
+        text, "/none/", [](const std::string&) { return std::optional<std::string>(); });
+    struct Case {
+        ExplorerTab tab;
+        std::size_t row;
+        int line;
+    };
+    const Case cases[] = {
+        {ExplorerTab::variables, 0, 4},  {ExplorerTab::variables, 1, 8},
+        {ExplorerTab::symbols, 0, 3},    {ExplorerTab::symbols, 1, 7},
+        {ExplorerTab::procedures, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.tab) << " " << c.row);
+        const ExplorerShown shown = explorer_select(lists, c.tab, true);
+        const std::optional<DefinitionPlace> p =
+            explorer_row_definition(text, lists, shown, c.tab, c.row);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->line, c.line);
+    }
+    EXPECT_FALSE(explorer_row_definition(text, lists,
+                                         explorer_select(lists, ExplorerTab::variables, false),
+                                         ExplorerTab::variables, 2));
+}
+
 TEST(ExplorerInsertKeyword, NameBeforeTheFirstBlankAndAnArrayOpened)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -44,6 +44,15 @@ ExplorerLists scan(const std::string& text)
     return explorer_build(text, "/work/", none.reader());
 }
 
+// The five lists as the pane shows them, without the full scopes kept beside.
+ExplorerLists shown_lists(ExplorerLists l)
+{
+    l.explorer_scopes.clear();
+    l.explorer_var_scopes.clear();
+    l.explorer_symbol_scopes.clear();
+    return l;
+}
+
 void write_file(const std::filesystem::path& p, const std::string& bytes)
 {
     std::ofstream(p, std::ios::binary) << bytes;
@@ -138,7 +147,7 @@ TEST(ExplorerScan, LinesOfUnusualShapeAddShortenedEntriesOrNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(scan(crlf_text(c.text)), c.expected);
+        EXPECT_EQ(shown_lists(scan(crlf_text(c.text))), c.expected);
     }
 }
 
@@ -261,9 +270,17 @@ TEST(ExplorerScan, ListsStayInProportionToTheText)
     EXPECT_EQ(l.explorer_vars[1], "a   (integer) (" + shown + ")");
     EXPECT_EQ(l.explorer_vars[3], "v0   (short) (" + shown + ")");
     EXPECT_EQ(l.explorer_symbols[0], "K   (const 1) (" + shown + ")");
+    // What each entry belongs to is kept whole, beside what it shows.
+    EXPECT_EQ(explorer_scope_of(l, ExplorerTab::variables, 0), "global");
+    EXPECT_EQ(explorer_scope_of(l, ExplorerTab::variables, 1), name);
+    EXPECT_EQ(explorer_scope_of(l, ExplorerTab::variables, 2002), name);
+    EXPECT_EQ(explorer_scope_of(l, ExplorerTab::variables, 2003 + 3), name);   // included
+    EXPECT_EQ(explorer_scope_of(l, ExplorerTab::symbols, 0), name);
+    EXPECT_EQ(explorer_scope_of(l, ExplorerTab::variables, l.explorer_vars.size()), "");
+    EXPECT_EQ(explorer_scope_of(l, ExplorerTab::procedures, 0), "");
     std::size_t bytes = 0;
     for (const auto* list : {&l.explorer_vars, &l.explorer_symbols, &l.explorer_subs,
-                             &l.explorer_procs, &l.explorer_funcs})
+                             &l.explorer_procs, &l.explorer_funcs, &l.explorer_scopes})
         for (const std::string& entry : *list) bytes += entry.size();
     EXPECT_LT(bytes, 4 * (text.size() + f.files["/src/inc.bas"].size()));
 }
@@ -328,23 +345,25 @@ TEST(ExplorerSelect, ShownListHasItsHeaderAndSortsOnlyTheCopy)
     EXPECT_EQ(explorer_select(l, ExplorerTab::variables, true),
               (ExplorerShown{"Variables",
                              {"B (global)", "a   (integer) (global)", "a (global)", "ab (global)",
-                              "b (global)", "b (global)"}}));
+                              "b (global)", "b (global)"},
+                             {3, 2, 4, 1, 0, 5}}));
     EXPECT_EQ(explorer_select(l, ExplorerTab::variables, false).explorer_rows, l.explorer_vars);
     EXPECT_EQ(l, before);
     struct Case {
         ExplorerTab tab;
         const char* title;
         Lines rows;
+        std::vector<std::size_t> entries;
     };
     const Case cases[] = {
-        {ExplorerTab::symbols, "Symbols & Constants", {"S   (global)"}},
-        {ExplorerTab::subroutines, "Subroutines", {}},
-        {ExplorerTab::procedures, "Procedures", {}},
-        {ExplorerTab::functions, "Functions", {"F   () long "}},
+        {ExplorerTab::symbols, "Symbols & Constants", {"S   (global)"}, {0}},
+        {ExplorerTab::subroutines, "Subroutines", {}, {}},
+        {ExplorerTab::procedures, "Procedures", {}, {}},
+        {ExplorerTab::functions, "Functions", {"F   () long "}, {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        EXPECT_EQ(explorer_select(l, c.tab, true), (ExplorerShown{c.title, c.rows}));
+        EXPECT_EQ(explorer_select(l, c.tab, true), (ExplorerShown{c.title, c.rows, c.entries}));
     }
 }
 

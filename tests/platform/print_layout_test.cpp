@@ -1,6 +1,7 @@
 #include "platform/print_layout.h"
 
 #include <QStringList>
+#include <functional>
 #include <gmock/gmock.h>
 
 using platform::PrintMetrics;
@@ -126,6 +127,63 @@ TEST(PrintLayout, WideLinesWrapAtBlanks)
     PrintMetrics narrow = m;
     narrow.page_width_mm = 20;
     EXPECT_EQ(platform::wrap_print_line(QStringLiteral("abc"), narrow).size(), 3u);
+}
+
+// A file with bare CR line ends prints as one long line. Each break point was
+// found by measuring from the start of the rest of the line, which made the
+// work grow with the square of its length and froze the window. Counting the
+// characters measured shows the work directly, without a clock.
+TEST(PrintLayout, ALongLineIsMeasuredInProportionToItsLength)
+{
+    QString line;
+    for (int i = 0; line.size() < 20000; ++i)
+        line += QStringLiteral("w%1 iii\r").arg(i) + QString(i % 7, QLatin1Char('m'))
+                + QStringLiteral(" ");
+    line += QString(3000, QLatin1Char('x'));   // a word wider than many pages' room
+    struct Case {
+        const char* font;
+        std::function<double(QChar)> advance;
+    };
+    const Case cases[] = {
+        {"fixed pitch", [](QChar) { return 2.0; }},
+        {"proportional", [](QChar c) { return c == 'i'               ? 0.5
+                                              : c == 'm' || c == 'w' ? 3.0
+                                                                     : 2.0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        PrintMetrics m = fixed_metrics();
+        double measured = 0;
+        auto width = [&c](const QString& s) {
+            double w = 0;
+            for (const QChar ch : s) w += c.advance(ch);
+            return w;
+        };
+        m.text_width_mm = [&](const QString& s) {
+            measured += static_cast<double>(s.size());
+            return width(s);
+        };
+        const auto pieces = platform::wrap_print_line(line, m);
+        EXPECT_LT(measured, 8.0 * static_cast<double>(line.size()));
+        // Every piece fits, and the words come back whole and in order.
+        QStringList words;
+        for (const QString& p : pieces) {
+            EXPECT_LE(width(p), m.page_width_mm - 20);
+            words += p.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        }
+        const QStringList expected = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        EXPECT_EQ(words.mid(0, expected.size() - 1), expected.mid(0, expected.size() - 1));
+        EXPECT_EQ(words.mid(expected.size() - 1).join(QString()), expected.back());
+    }
+    // An ordinary line that fits is measured once, whole.
+    PrintMetrics m = fixed_metrics();
+    int calls = 0;
+    m.text_width_mm = [&calls](const QString& s) {
+        ++calls;
+        return 2.0 * static_cast<double>(s.size());
+    };
+    EXPECT_EQ(platform::wrap_print_line(QString(40, QLatin1Char('x')), m).size(), 1u);
+    EXPECT_EQ(calls, 1);
 }
 
 // Wrapped pieces count as lines when the page fills: 5 lines a page.

@@ -213,6 +213,50 @@ TEST_F(ExplorerFixture, DefinitionSelectsTheDeclarationOfTheChosenEntry)
     EXPECT_EQ(source().caret_position(), 3);
 }
 
+// Two procedures whose names share the 64 characters an entry shows: each
+// variable's Definition still goes to its own procedure, in either order.
+TEST_F(ExplorerFixture, DefinitionFindsTheOwnerWhoseNameTheEntryShowsCut)
+{
+    const QByteArray shared(64, 'p');
+    set_text("End\r\n"
+             "Proc " + shared + "a()\r\n"
+             "Dim u As Long\r\n"   // line 3
+             "Dim t As Long\r\n"   // line 4
+             "End Proc\r\n"
+             "Proc " + shared + "b()\r\n"
+             "Dim t As Long\r\n"   // line 7
+             "End Proc\r\n");
+    click_tab(1);
+    const QString owner = QStringLiteral("   (long) (%1)").arg(QString::fromLatin1(shared));
+    ASSERT_EQ(rows(), (QStringList{"u" + owner, "t" + owner, "t" + owner}));
+    struct Case {
+        bool sorted;
+        int row;
+        const char* selected;
+        int line;
+    };
+    const Case cases[] = {
+        {false, 1, "u As ", 3},
+        {false, 2, "t As ", 4},
+        {false, 3, "t As ", 7},
+        // Sorted, the two t rows come first, each still with its own owner.
+        {true, 1, "t As ", 4},
+        {true, 2, "t As ", 7},
+        {true, 3, "u As ", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sorted << " " << c.row);
+        explorer.set_sorted(c.sorted);
+        source().set_caret_position(source().caret_end);
+        w->explorer_grid()->setCurrentCell(c.row, 0);
+        const QRect cell = w->explorer_grid()->visualItemRect(w->explorer_grid()->currentItem());
+        QTest::mouseClick(w->explorer_grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(w->explorer_grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(source().selected_text(), QString::fromLatin1(c.selected));
+        EXPECT_EQ(source().caret_line(), c.line);
+    }
+}
+
 TEST_F(ExplorerFixture, InsertKeywordPutsTheNameAtTheCaretAndLeavesTheClipboard)
 {
     QApplication::clipboard()->setText(QStringLiteral("the user's own text"));
