@@ -298,7 +298,7 @@ void BasicCompilerWindow::init_compiler_window()
     const platform::SettingsStore& s = m_ctx.settings;
     m_options = read_compiler_options(s);
     for (const CompilerOptionItem& o : compiler_option_items)
-        action(QString::fromLatin1(o.control))->setChecked(m_options.*o.value == 1);
+        action(QString::fromLatin1(o.control))->setChecked(compiler_option_checked(m_options, o));
     read_focus_mousemove();
     apply_focus_mousemove();
     show_warnings_box(false);
@@ -323,7 +323,7 @@ void BasicCompilerWindow::init_compiler_window()
 
 bool BasicCompilerWindow::toggle_option(const CompilerOptionItem& item)
 {
-    const bool now = toggle_compiler_option(m_options, item, m_ctx.settings) == 1;
+    const bool now = toggle_compiler_option(m_options, item, m_ctx.settings);
     action(QString::fromLatin1(item.control))->setChecked(now);
     if (item.value == &CompilerOptionValues::show_warnings)
         show_warnings_box(now && m_commands && !m_commands->compiler().compile_warnings.empty());

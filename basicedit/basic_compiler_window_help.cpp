@@ -63,7 +63,7 @@ void CompilerHelpPanel::keyword_typed(const QString& word)
 
 void CompilerHelpPanel::assistant_focus(const QString& keyword)
 {
-    if (m_w.compiler_options().assistant != 0 && focuskeyword) focuskeyword(keyword);
+    if (m_w.compiler_options().assistant && focuskeyword) focuskeyword(keyword);
 }
 
 void CompilerHelpPanel::assistant_focus_word()

@@ -180,7 +180,8 @@ void SourceFileWindow::apply_marks_options()
     action(cmd::menusavemarks)->setChecked(m_save_marks);
     action(cmd::menuenablebookmarks)->setChecked(m_bookmarks_enabled);
     action(cmd::menuenablebreakpoints)->setChecked(m_breakpoints_enabled);
-    // A disabled submenu leaves its items' keys working: the items go off with it.
+    // The submenu and each of its items go off together: no item acts, by its key or
+    // triggered directly, while its kind is off.
     for (const auto& [name, on] : {std::pair{cmd::menubookmarks, m_bookmarks_enabled},
                                    std::pair{cmd::menubreakpoints, m_breakpoints_enabled}}) {
         QMenu* m = menu(QString::fromLatin1(name));

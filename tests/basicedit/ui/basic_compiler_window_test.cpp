@@ -50,7 +50,8 @@ TEST_F(BasicWindowFixture, OpensUntitledWithItsMenusAndColouredKeywords)
     w->close();
     w->open_window();
     EXPECT_FALSE(w->action(basicedit::cmd::menushowwarnings)->isChecked());
-    EXPECT_EQ(w->compiler_options().show_warnings, 2);
+    EXPECT_EQ(w->compiler_options().stored[0], 2);
+    EXPECT_FALSE(w->compiler_options().show_warnings);
 }
 
 TEST_F(BasicWindowFixture, FileRoundTripWithMarksOnAndOff)

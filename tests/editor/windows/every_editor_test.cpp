@@ -312,9 +312,9 @@ TEST_F(EveryEditor, AMarkChangeIsUnsavedWorkWhenSaveWritesTheMarks)
     }
 }
 
-// A kind of mark switched off takes its submenu's keys with it: a disabled submenu
-// left Ctrl+B and Ctrl+K setting marks in the assembler editor. A marks column click
-// of that kind only moves the caret. Switched on again, both act.
+// In every editor window with marks, a kind switched off can be set neither by its
+// submenu's keys (Ctrl+B, Ctrl+K) nor by a marks column click, which only moves the
+// caret; switched on again, both set it.
 TEST_F(EveryEditor, AMarkKindSwitchedOffTakesItsKeysAndClicksWithIt)
 {
     struct Kind {
