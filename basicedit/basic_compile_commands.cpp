@@ -35,6 +35,42 @@ BasicCompileCommands::BasicCompileCommands(shell::AppContext& ctx, BasicCompileW
 {
 }
 
+void BasicCompileCommands::open_assembler()
+{
+    const bool select =
+        !m_window.source_path().isEmpty() && read_compiler_options(m_ctx.settings).auto_select_asm;
+    if (select)
+        m_ctx.settings.save_setting("Auto Start Asm File",
+                                    shell::byte_path(compiled_asm_path(m_window.source_path())));
+    m_window.open_assembler_editor(select);
+}
+
+void BasicCompileCommands::show_user_variables()
+{
+    if (m_ctx.services.show_text)
+        m_ctx.services.show_text(QStringLiteral("User Variables"),
+                                 platform::latin1(basic::user_variables_text(m_state)));
+}
+
+void BasicCompileCommands::show_instruction_usage()
+{
+    if (m_ctx.services.show_text)
+        m_ctx.services.show_text(QStringLiteral("Instructions Usage Statistics"),
+                                 platform::latin1(basic::instruction_usage_text(m_state)));
+}
+
+void BasicCompileCommands::show_warnings()
+{
+    if (!m_state.compile_warnings.empty() && read_compiler_options(m_ctx.settings).show_warnings)
+        m_window.show_warnings_viewer(platform::latin1(m_state.compile_warnings));
+    else m_window.close_warnings_viewer();
+}
+
+void BasicCompileCommands::warnings_box_hidden()
+{
+    m_window.close_warnings_viewer();
+}
+
 void BasicCompileCommands::yield()
 {
     m_ctx.pacer.yield();
@@ -132,7 +168,7 @@ bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& 
         return false;
     }
     const CompilerOptionValues values = m_window.compiler_options();
-    m_progress_on = values.compile_progress != 0;
+    m_progress_on = values.compile_progress;
     result.clear();
     progress_show();
 
@@ -193,7 +229,7 @@ void BasicCompileCommands::select_compiled_asm(const QString& path)
     const QString a = compiled_asm_path(path);
     const bool assembler_open = m_ctx.window_open[shell::Form::assembler_editor];
     bool reload = false;
-    if (m_window.compiler_options().auto_select_asm == 1) {
+    if (m_window.compiler_options().auto_select_asm) {
         m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(a));
         reload = assembler_open;
     } else {

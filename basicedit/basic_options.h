@@ -14,49 +14,58 @@ class SettingsStore;
 // where it is kept, and what the compiler takes of them at each compilation.
 namespace basicedit {
 
-// The values as stored: 1 on, 0 off; another stored value is kept as it is and
-// counts as off.
+// The options as the program reads them. Each is stored as 1 (on) or 0 (off); a
+// stored value other than those leaves its item unchecked and reads as off, except
+// for the assistant and the compile progress, which are on unless stored as 0.
 struct CompilerOptionValues {
-    int show_warnings = 1;
-    int skip_unused = 0;
-    int init_variables = 0;
-    int optimize_variables = 1;
-    int assistant = 1;
-    int compile_progress = 1;
-    int auto_select_asm = 1;
+    bool show_warnings = true;
+    bool skip_unused = false;
+    bool init_variables = false;
+    bool optimize_variables = true;
+    bool assistant = true;
+    bool compile_progress = true;
+    bool auto_select_asm = true;
+    // The numbers as stored, in the order of compiler_option_items: an item is
+    // checked only at 1.
+    std::array<long, 7> stored{1, 0, 0, 1, 1, 1, 1};
 };
 
 struct CompilerOptionItem {
     const char* control;   // the menu item's name
     const char* caption;
     const char* key;   // its setting
-    int CompilerOptionValues::*value;
+    bool CompilerOptionValues::*value;
+    bool on_unless_zero;   // how a stored value other than 0 and 1 reads
 };
 
 // In the order of the Options menu and of their reading at set-up.
 inline constexpr std::array<CompilerOptionItem, 7> compiler_option_items{{
-    {cmd::menushowwarnings, "Show Warnings", "Show Warnings", &CompilerOptionValues::show_warnings},
+    {cmd::menushowwarnings, "Show Warnings", "Show Warnings", &CompilerOptionValues::show_warnings,
+     false},
     {cmd::menuskipunused, "Do Not Compile Unused Code", "Do Not Compile Unused",
-     &CompilerOptionValues::skip_unused},
+     &CompilerOptionValues::skip_unused, false},
     {cmd::menuinitvariables, "Initialize Variables On Declaration", "Initialize Variables",
-     &CompilerOptionValues::init_variables},
+     &CompilerOptionValues::init_variables, false},
     {cmd::menuoptimizevariables, "Optimize Variables Declaration", "Optimize Variables",
-     &CompilerOptionValues::optimize_variables},
+     &CompilerOptionValues::optimize_variables, false},
     {cmd::menuassistant, "Reference Manual Assistant", "Assistant",
-     &CompilerOptionValues::assistant},
+     &CompilerOptionValues::assistant, true},
     {cmd::menucompileprogress, "Show Compile Progress", "Show Compile Progress",
-     &CompilerOptionValues::compile_progress},
+     &CompilerOptionValues::compile_progress, true},
     {cmd::menuautoselectasm, "Automatically Select Compiled ASM File",
-     "Automatically Select Compiled ASM File", &CompilerOptionValues::auto_select_asm},
+     "Automatically Select Compiled ASM File", &CompilerOptionValues::auto_select_asm, false},
 }};
 
 // Each value from its setting, a missing one written with its default.
 CompilerOptionValues read_compiler_options(const platform::SettingsStore& store);
 
-// An item clicked: its check mark turns over, the value becomes 1 when it is now
-// checked (it was not 1) and 0 otherwise, and is saved. The new value.
-int toggle_compiler_option(CompilerOptionValues& values, const CompilerOptionItem& item,
-                           platform::SettingsStore& store);
+// Whether the item is checked: its stored value is 1.
+bool compiler_option_checked(const CompilerOptionValues& values, const CompilerOptionItem& item);
+
+// An item clicked: its check mark turns over, the option is on when it is now
+// checked (it was not 1) and off otherwise, and is saved as 1 or 0. The new value.
+bool toggle_compiler_option(CompilerOptionValues& values, const CompilerOptionItem& item,
+                            platform::SettingsStore& store);
 
 // What the compiler reads of them, with the folder it writes into, the clock text
 // of its header and the expression setting it reads from the store.

@@ -88,7 +88,9 @@ TEST(BasicOptions, AStoredValueOtherThanOneIsKeptAndCountsAsOff)
     platform::SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
     store.save_setting_long("Do Not Compile Unused", 7);
     CompilerOptionValues values = read_compiler_options(store);
-    EXPECT_EQ(values.skip_unused, 7);
+    EXPECT_EQ(values.stored[1], 7);
+    EXPECT_FALSE(values.skip_unused);
+    EXPECT_FALSE(compiler_option_checked(values, compiler_option_items[1]));
     EXPECT_EQ(values.show_warnings, 1);   // its default, written
     EXPECT_EQ(store.get_setting_long("Show Warnings", -1), 1);
     EXPECT_FALSE(compile_options(values, store, "/", "4.0MHz").opt_skip_unused);

@@ -312,4 +312,43 @@ TEST_F(EveryEditor, AMarkChangeIsUnsavedWorkWhenSaveWritesTheMarks)
     }
 }
 
+// In every editor window with marks, a kind switched off can be set neither by its
+// submenu's keys (Ctrl+B, Ctrl+K) nor by a marks column click, which only moves the
+// caret; switched on again, both set it.
+TEST_F(EveryEditor, AMarkKindSwitchedOffTakesItsKeysAndClicksWithIt)
+{
+    struct Kind {
+        const char* option;
+        Qt::Key key;
+        int button;
+        SourceEditor::Marker marker;
+    };
+    const Kind kinds[] = {
+        {editor::cmd::menuenablebookmarks, Qt::Key_B, 1, SourceEditor::bookmark},
+        {editor::cmd::menuenablebreakpoints, Qt::Key_K, 2, SourceEditor::breakpoint},
+    };
+    for (const EditorCase& e : every_editor) {
+        if (!e.marks) continue;
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr) << e.name;
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        SourceEditor& pane = *w->source_pane();
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(testing::Message() << e.name << ", " << k.option);
+            pane.set_editor_bytes("a\r\nb\r\n");
+            pane.setFocus();
+            for (bool on : {false, true}) {
+                command(*w, k.option);
+                QTest::keyClick(&pane, k.key, Qt::ControlModifier);
+                emit pane.marks_column_click(k.button, 2);
+                EXPECT_EQ(pane.marker_lines(k.marker).size(), on ? 2u : 0u)
+                    << (on ? "switched on" : "switched off");
+                EXPECT_EQ(pane.caret_line(), 2);
+                pane.set_caret_position(0);
+            }
+        }
+    }
+}
+
 }   // namespace
