@@ -268,7 +268,7 @@ void BasicCompilerWindow::toggle_compile_buttons()
 {
     platform::SettingsStore& s = m_ctx.settings;
     // The item's check turns over: a stored value other than 1 counts as unchecked.
-    const bool now = read_layout_settings(s).compile_buttons_visible != 1;
+    const bool now = !read_layout_settings(s).compile_buttons_visible;
     s.save_setting_long("Compile Buttons Visible", now ? 1 : 0);
     action(cmd::menushowbuttons)->setChecked(now);
     lay_out_window();
@@ -310,9 +310,9 @@ void BasicCompilerWindow::init_compiler_window()
     set_file({});   // the set-up empties the text: it has no file until one is opened
     m_wheel_target = WheelTarget::editor;
     const BasicLayoutSettings l = read_layout_settings(s);
-    action(cmd::menushowexplorer)->setChecked(l.explorer_visible == 1);
+    action(cmd::menushowexplorer)->setChecked(l.explorer_visible);
     explorer_rebuild();
-    action(cmd::menushowbuttons)->setChecked(l.compile_buttons_visible == 1);
+    action(cmd::menushowbuttons)->setChecked(l.compile_buttons_visible);
     action(cmd::menushowhelppanel)->setChecked(s.get_setting_long("Show Help Panel", 1) == 1);
     read_help_panel_switch();
     read_marks_options();
@@ -361,7 +361,7 @@ void BasicCompilerWindow::breakpoints_changed()
 
 void BasicCompilerWindow::explorer_rebuild()
 {
-    if (!m_rescan_held && read_layout_settings(m_ctx.settings).explorer_visible == 1)
+    if (!m_rescan_held && read_layout_settings(m_ctx.settings).explorer_visible)
         m_explorer->rescan();
 }
 

@@ -198,7 +198,7 @@ void SourceExplorerPane::change_font_size()
 void SourceExplorerPane::toggle_visible()
 {
     // The item's check turns over: a stored value other than 1 counts as unchecked.
-    const bool visible = read_layout_settings(m_ctx.settings).explorer_visible != 1;
+    const bool visible = !read_layout_settings(m_ctx.settings).explorer_visible;
     m_ctx.settings.save_setting_long("Source Explorer Visible", visible ? 1 : 0);
     m_w.action(cmd::menushowexplorer)->setChecked(visible);
     m_w.lay_out_window();

@@ -20,10 +20,10 @@ constexpr int tab_top = 4, tab_height = 17;
 BasicLayoutSettings read_layout_settings(const platform::SettingsStore& store)
 {
     BasicLayoutSettings s;
-    s.explorer_visible = store.get_setting_long("Source Explorer Visible", 1);
+    s.explorer_visible = store.get_setting_long("Source Explorer Visible", 1) == 1;
     s.explorer_width = store.get_setting_long("Source Explorer Width Pixels", 150);
     s.explorer_font_size = store.get_setting_long("Source Explorer Font Size", 7);
-    s.compile_buttons_visible = store.get_setting_long("Compile Buttons Visible", 1);
+    s.compile_buttons_visible = store.get_setting_long("Compile Buttons Visible", 1) == 1;
     return s;
 }
 
@@ -31,19 +31,18 @@ BasicEditorLayout basic_editor_layout(int client_width, int client_height,
                                       const BasicLayoutSettings& s, int caption_width)
 {
     BasicEditorLayout l;
-    l.min_width_twips = s.explorer_visible == 1 ? 10000 : 5000;
+    l.min_width_twips = s.explorer_visible ? 10000 : 5000;
     const double tab_width = s.explorer_width / 5.0 - 1;
-    const int editor_width =
-        s.explorer_visible == 0 ? client_width : client_width - s.explorer_width;
+    const int editor_width = s.explorer_visible ? client_width - s.explorer_width : client_width;
     l.explorer_font_size = s.explorer_font_size;
     l.editor = {0, editor_top, editor_width, std::max(0, client_height - editor_top)};
-    l.buttons_visible = s.compile_buttons_visible != 0;
+    l.buttons_visible = s.compile_buttons_visible;
     const int width = std::max(button_width, caption_width);
     const int buttons_left = editor_width - 16 - width;
     for (int i = 0; i < 4; ++i)
         l.buttons[static_cast<std::size_t>(i)] = {buttons_left, 4 + 16 * i, width, button_height};
     l.warnings = {buttons_left - width + 1, 4, width, button_height};
-    l.explorer_visible = s.explorer_visible != 0;
+    l.explorer_visible = s.explorer_visible;
     l.grid = {editor_width, grid_top, s.explorer_width, std::max(0, client_height - grid_top)};
     for (int k = 0; k < 5; ++k)
         l.tabs[static_cast<std::size_t>(k)] = {

@@ -22,10 +22,10 @@ struct Box {
 // The four settings the layout reads again at every resize: the commands that
 // change them only store the new value and lay the window out.
 struct BasicLayoutSettings {
-    int explorer_visible = 1;          // "Source Explorer Visible"
-    int explorer_width = 150;          // "Source Explorer Width Pixels"
-    int explorer_font_size = 7;        // "Source Explorer Font Size"
-    int compile_buttons_visible = 1;   // "Compile Buttons Visible"
+    bool explorer_visible = true;          // "Source Explorer Visible" 1
+    int explorer_width = 150;              // "Source Explorer Width Pixels"
+    int explorer_font_size = 7;            // "Source Explorer Font Size"
+    bool compile_buttons_visible = true;   // "Compile Buttons Visible" 1
 };
 BasicLayoutSettings read_layout_settings(const platform::SettingsStore& store);
 
@@ -39,7 +39,7 @@ struct BasicEditorLayout {
     std::array<Box, 5> tabs;   // "Var", "Sym", "Sub", "Proc", "Func"
     int grid_column_width = 0;
     int explorer_font_size = 7;
-    int min_width_twips = 0;   // outer: 10000 with the explorer's setting 1, else 5000
+    int min_width_twips = 0;   // outer: 10000 with the explorer shown, else 5000
     int min_height_twips = 6000;
     bool operator==(const BasicEditorLayout&) const = default;
 };

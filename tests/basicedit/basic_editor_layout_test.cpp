@@ -1,4 +1,6 @@
 #include "basicedit/basic_editor_layout.h"
+#include "platform/settings_store.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -46,22 +48,23 @@ TEST(BasicEditorLayout, BoxesGrowWithTheirWidestCaption)
 TEST(BasicEditorLayout, HiddenExplorerGivesTheEditorTheWholeWidthAndTheSmallerMinimum)
 {
     struct Case {
-        int explorer_visible;
-        int buttons;
+        long explorer_visible;
+        long buttons;
         int editor_width, min_width;
         bool explorer_shown, buttons_shown;
     };
-    // A stored 2 is neither "1" nor "0": the least width of a hidden explorer, the
-    // width of a shown one, as the window's rules read it.
+    // Only a stored 1 is on: a stored 2 hides the explorer, as its unchecked item says.
     const Case cases[] = {{0, 1, 800, 5000, false, true},
                           {1, 0, 650, 10000, true, false},
-                          {2, 1, 650, 5000, true, true}};
+                          {2, 1, 800, 5000, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.explorer_visible);
-        BasicLayoutSettings s;
-        s.explorer_visible = c.explorer_visible;
-        s.compile_buttons_visible = c.buttons;
-        const BasicEditorLayout l = basic_editor_layout(800, 600, s);
+        corvantis_test::TempFolder dir;
+        platform::SettingsStore store(
+            QString::fromStdString((dir.path() / "settings.ini").string()));
+        store.save_setting_long("Source Explorer Visible", c.explorer_visible);
+        store.save_setting_long("Compile Buttons Visible", c.buttons);
+        const BasicEditorLayout l = basic_editor_layout(800, 600, read_layout_settings(store));
         EXPECT_EQ(l.editor.w, c.editor_width);
         EXPECT_EQ(l.min_width_twips, c.min_width);
         EXPECT_EQ(l.explorer_visible, c.explorer_shown);
