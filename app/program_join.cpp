@@ -63,7 +63,7 @@ Program::Program(platform::SettingsStore& settings, platform::DialogService& dia
     views::install_modules(ctx, run, windows, window);
     asmedit::install(ctx, run, windows, window);
     basicedit::install_compile(ctx, run, windows, window,
-                               *basicedit::install(ctx, windows, window));
+                               *basicedit::install(ctx, run, windows, window));
     debug::install(ctx, run, windows, &window);
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, window, *m->wheel);

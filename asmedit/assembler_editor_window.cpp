@@ -79,7 +79,7 @@ int setting_number(const platform::SettingsStore& store, const std::string& name
 
 AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                              editor::EditorShell& shell)
-    : SourceFileWindow(ctx, windows, form_number, assembler_source_kind, nullptr), m_shell(shell),
+    : SourceFileWindow(ctx, windows, form_number, assembler_source_kind, shell, nullptr),
       m_keywords(ctx.window_open)
 {
     QWidget* central = centralWidget();
@@ -101,10 +101,9 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::Wind
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &AssemblerEditorWindow::assemble_and_load);
     build_menus();
-    build_marks_menus();
+    build_marks_options();
     build_tool_menus();
     connect_panes();
-    build_help_panel();
     // Below this the panes and menus no longer fit: 5000 x 6000 twips outside.
     setMinimumSize(5000 / twips_per_pixel, 6000 / twips_per_pixel);
     resize(640, 560);
@@ -130,41 +129,9 @@ void AssemblerEditorWindow::build_menus()
        &AssemblerEditorWindow::print_listing);
 
     QMenu* edit = m_named.add_menu(cmd::menu2, QStringLiteral("&Edit"));
-    connect(m_named.add_action(edit, cmd::menustart, QStringLiteral("Start Simulation"),
-                               K(Qt::CTRL | Qt::Key_F1)),
-            &QAction::triggered, this, [this] {
-                if (!m_shell.sim_running()) m_shell.start();
-                else popup(QStringLiteral("Simulation already running..."));
-            });
-    connect(m_named.add_action(edit, cmd::menustop, QStringLiteral("Stop Simulation"),
-                               K(Qt::CTRL | Qt::Key_F2)),
-            &QAction::triggered, this, [this] { m_shell.stop(); });
-    connect(
-        m_named.add_action(edit, cmd::menustep, QStringLiteral("Simulation - Step"), K(Qt::Key_F2)),
-        &QAction::triggered, this, [this] {
-            if (m_shell.sim_rate() == shell::SimRate::step_by_step) m_shell.step();
-            else popup(QStringLiteral("Simulation is not in Step By Step mode..."));
-        });
-    struct Resume {
-        const char* name;
-        const char* caption;
-        QKeySequence key;
-        shell::SimRate rate;
-    };
-    using shell::SimRate;
-    for (const Resume& r : {Resume{cmd::menuresume4, "Resume With Fast", K(), SimRate::fast},
-                            Resume{cmd::menuresume5, "Resume With Extremely Fast",
-                                   K(Qt::CTRL | Qt::Key_F3), SimRate::extremely_fast},
-                            Resume{cmd::menuresume6, "Resume With Ultimate",
-                                   K(Qt::CTRL | Qt::Key_F4), SimRate::ultimate}}) {
-        const SimRate rate = r.rate;
-        connect(m_named.add_action(edit, QString::fromLatin1(r.name),
-                                   QString::fromLatin1(r.caption), r.key),
-                &QAction::triggered, this, [this, rate] { m_shell.select_rate(rate); });
-    }
+    add_run_items(edit, true);
     edit->addSeparator();
-    m_named.add_menu(cmd::menubookmarks, QStringLiteral("Bookmarks"), edit);
-    m_named.add_menu(cmd::menubreakpoints, QStringLiteral("Breakpoints"), edit);
+    add_marks_menus(edit);
     add_edit_commands(edit);
     add_comment_command(edit);
     edit->addSeparator();
@@ -272,8 +239,8 @@ void AssemblerEditorWindow::init_assembler_window()
     m_ctx.pacer.yield();
     set_up_pane(m_source, false);
     set_up_pane(m_listing, true);
-    m_tracking_display_mode =
-        m_ctx.settings.get_setting_long("Assembler Code Tracking Display Mode", 3);
+    m_tracking_display = tracking_display(
+        m_ctx.settings.get_setting_long("Assembler Code Tracking Display Mode", 3));
     m_source->setFocus();
     m_wheel_target = WheelTarget::source;
     clear_error_marks();
@@ -281,7 +248,7 @@ void AssemblerEditorWindow::init_assembler_window()
     apply_focus_mousemove();
     read_marks_options();
     read_help_panel_switch();
-    m_hpanel_visible = false;
+    hpanel_hide();
     apply_marks_options();
     read_autosave_settings();
     prepare_assembler_edit_menu();
@@ -364,6 +331,7 @@ void AssemblerEditorWindow::mouse_wheel(int, int rotation, int, int)
     platform::SourceEditor* pane = m_wheel_target == WheelTarget::source    ? m_source
                                    : m_wheel_target == WheelTarget::listing ? m_listing
                                                                             : nullptr;
+    if (m_wheel_target == WheelTarget::help_panel) hpanel_wheel(rotation);
     if (!pane) return;
     if (pane == m_source) hpanel_hide();
     if (rotation >= 0) pane->wheel_scroll_up();
@@ -374,11 +342,6 @@ void AssemblerEditorWindow::on_unload()
 {
     m_retry.stop();
     stop_autosave();
-}
-
-void AssemblerEditorWindow::popup(const QString& text)
-{
-    m_ctx.dialogs.popup(this, text);
 }
 
 }   // namespace asmedit

@@ -3,7 +3,6 @@
 #include "asm/assembler.h"
 #include "asmedit/code_tracking.h"
 #include "asmedit/keyword_list.h"
-#include "editor/help_panel_list.h"
 #include "editor/source_file_window.h"
 #include "shell/run/tracking_stops.h"
 
@@ -18,14 +17,10 @@ class QFrame;
 class QLabel;
 class QMenu;
 
-namespace editor {
-class EditorShell;
-}   // namespace editor
-
 namespace asmedit {
 
-// The pane the mouse wheel scrolls: the last one the mouse moved over or focused.
-enum class WheelTarget { none, source, listing };
+// What the mouse wheel scrolls: the last part the mouse moved over or focused.
+enum class WheelTarget { none, source, listing, help_panel };
 
 // The assembler editor: the source pane above the read-only listing pane, the
 // splitter between them, the progress frame of an assembly, and the File, Edit,
@@ -68,16 +63,9 @@ public:
     void change_obj_fill();
     void change_obj_start();
 
-    // Bookmarks, source breakpoints and the help panel.
+    // Source breakpoints: the addresses a run stops at.
     void assembler_breakpoints();
     std::span<const int> asm_break_addrs() const { return m_break_addrs; }
-    void apply_marks_options() override;
-    void hpanel_show(int lines, editor::HelpPanelKind kind);
-    void hpanel_hide() override;
-    bool hpanel_visible() const { return m_hpanel_visible; }
-    const editor::HelpPanelList& hpanel() const { return m_hpanel; }
-    QLabel* hpanel_line(int i) const;
-    void navigate(int button);
 
     // Code tracking: the step's calls, while the window is open.
     bool asm_tracking_valid() const;
@@ -124,6 +112,9 @@ protected:
     void file_loaded() override { apply_marks_options(); }
     void file_changed() override;
     void focus_mousemove_applied(bool on) override;
+    void breakpoints_changed() override { assembler_breakpoints(); }
+    void apply_marks_column() override { set_marks_column_mode(); }
+    void hpanel_hovered() override { m_wheel_target = WheelTarget::help_panel; }
 
 private:
     friend class SplitterBar;
@@ -134,7 +125,6 @@ private:
     void connect_panes();
     void layout_panes();
     void splitter_moved(int y_in_splitter);
-    void popup(const QString& text);
     // A source without a name is saved under one first (Save As); false while it has none.
     bool name_source();
     QString base_name() const;
@@ -144,22 +134,16 @@ private:
     void show_error_marks();
     void delete_outputs();
     void read_output_options();
-    void build_marks_menus();
-    void build_help_panel();
+    void build_marks_options();
     void build_tool_menus();
     QString tasm_program();
     QString stored_tasm_path() const;
     // The file chooser for the outside assembler; the chosen file is stored. Empty
     // when nothing (or no file) was chosen, which the user is told.
     QString choose_tasm_path(const QString& preset);
-    void hpanel_fill();
-    void hpanel_layout();
-    void hpanel_wheel(int notches);
-    void hpanel_click(int i);
     void toggle_option(bool& value, const char* setting, const char* action_name);
     void check_tables_against_memory();
 
-    editor::EditorShell& m_shell;
     platform::SourceEditor* m_listing = nullptr;
     QWidget* m_splitter = nullptr;
     QFrame* m_progress = nullptr;
@@ -178,7 +162,7 @@ private:
     bool m_asm_tracking = true;
     bool m_asm_mark_next = true;
     bool m_asm_keep_in_focus = true;
-    int m_tracking_display_mode = 3;
+    std::optional<TrackingDisplay> m_tracking_display = TrackingDisplay::mode_2_listing;
     int m_asm_mark_address = 0;
     bool m_listing_tracking_marks = false;
     // Set when an assembly during a run made tables that do not describe the program
@@ -188,14 +172,6 @@ private:
 
     std::vector<int> m_break_addrs;
     shell::TrackingStops m_tracking_stops;
-    editor::HelpPanelList m_hpanel;
-    editor::HelpPanelKind m_hpanel_kind = editor::HelpPanelKind::note;
-    int m_hpanel_width = 85;
-    bool m_hpanel_visible = false;
-    QFrame* m_hpanel_box = nullptr;
-    std::vector<QLabel*> m_hpanel_labels;
-    QLabel* m_hpanel_up = nullptr;
-    QLabel* m_hpanel_down = nullptr;
 };
 
 }   // namespace asmedit

@@ -5,20 +5,30 @@
 
 namespace asmedit {
 
-std::optional<MarksColumnModes> marks_column_modes(bool marks, bool tracking, int display_mode)
+std::optional<TrackingDisplay> tracking_display(long stored)
+{
+    if (stored < 0 || stored > 3) return std::nullopt;
+    return static_cast<TrackingDisplay>(stored);
+}
+
+std::optional<MarksColumnModes> marks_column_modes(bool marks, bool tracking,
+                                                   std::optional<TrackingDisplay> display)
 {
     using C = platform::MarksColumn;
     if (marks)
         return tracking ? MarksColumnModes{C::marks_and_tracking, C::tracking_mode_2}
                         : MarksColumnModes{C::marks, C::none};
     if (!tracking) return MarksColumnModes{C::none, C::none};
-    switch (display_mode) {
-    case 0: return MarksColumnModes{C::tracking_mode_1, C::none};
-    case 1: return MarksColumnModes{C::tracking_mode_1, C::tracking_mode_1};
-    case 2: return MarksColumnModes{C::tracking_mode_2, C::none};
-    case 3: return MarksColumnModes{C::tracking_mode_2, C::tracking_mode_2};
-    default: return std::nullopt;
+    if (!display) return std::nullopt;
+    switch (*display) {
+    case TrackingDisplay::mode_1_source: return MarksColumnModes{C::tracking_mode_1, C::none};
+    case TrackingDisplay::mode_1_listing:
+        return MarksColumnModes{C::tracking_mode_1, C::tracking_mode_1};
+    case TrackingDisplay::mode_2_source: return MarksColumnModes{C::tracking_mode_2, C::none};
+    case TrackingDisplay::mode_2_listing:
+        return MarksColumnModes{C::tracking_mode_2, C::tracking_mode_2};
     }
+    return std::nullopt;
 }
 
 std::vector<int> break_addresses(std::span<const int> lines,

@@ -17,9 +17,16 @@ struct MarksColumnModes {
     bool operator==(const MarksColumnModes&) const = default;
 };
 
+// How tracking shows while the marks are off: mode 1 or 2 of the marks column, in the
+// source pane alone or in the listing pane too. The setting holds 0-3 in this order.
+enum class TrackingDisplay { mode_1_source, mode_1_listing, mode_2_source, mode_2_listing };
+// The stored setting's display; none outside 0-3.
+std::optional<TrackingDisplay> tracking_display(long stored);
+
 // The styles of both panes from "marks enabled" (bookmarks or breakpoints), tracking
-// on, and the display mode (0-3); none for a display mode outside 0-3.
-std::optional<MarksColumnModes> marks_column_modes(bool marks, bool tracking, int display_mode);
+// on, and the display; none when the display is needed and there is none.
+std::optional<MarksColumnModes> marks_column_modes(bool marks, bool tracking,
+                                                   std::optional<TrackingDisplay> display);
 
 // The addresses the breakpoint lines arm. A line that made no code arms the code of
 // the next line in source order that did; a line with no code at or after it arms

@@ -10,6 +10,33 @@
 // The name and option rules of the assembler editor's own commands.
 namespace asmedit {
 
+// "Info On Bookmarks And Breakpoints" of the assembler editor.
+inline constexpr const char* assembler_marks_info[] = {
+    "When the bookmarks and/or breakpoints are enabled, the special marks column in the editor "
+    "will be displayed (it is also used for the Assembler Code Tracking feature).",
+    "Left click on the marks column will toggle bookmark for the corresponding line. Right mouse "
+    "click on the marks column will toggle breakpoint for the corresponding line.",
+    "Left mouse click on the line numbers column will select the whole corresponding line of "
+    "code in the editor, and this feature can be used as editing aid to easily copy/cut lines "
+    "from one place to another. Right click moves cursor position to the beginning of the line.",
+    "",
+    "When bookmarks (and/or breakpoints) are enabled, the special 'Navigate to bookmarks and "
+    "breakpoints' button will be displayed in the editor bottom right corner.",
+    "Left click on the B-button will display the list of bookmarks in the Help Panel, for easy "
+    "navigation through the code with a single click. Right mouse click on the B-button will "
+    "display the list of breakpoints.",
+    "Along with the line number, first 30 characters of the assembler code line will be quoted "
+    "in the Help Panel.",
+    "",
+    "The breakpoints feature requires the code to be assembled and loaded into the simulator.",
+    "Also, Assembler Code Tracking option must be turned on.",
+    "Breakpoints can be added or removed even after the code assembly.",
+    "If the assembler code has been modified, it needs to be assembled again for the proper "
+    "operation of the breakpoints.",
+    "When the assembler code line marked with a breakpoint has been reached during the code "
+    "simulation, the simulation rate will be switched to Step By Step.",
+};
+
 // The assembler editor's source: its texts, file type and setting names.
 inline constexpr editor::SourceFileKind assembler_source_kind{
     .caption_prefix = "Assembler - ",   // then the file name, "UNTITLED" for none
@@ -30,6 +57,11 @@ inline constexpr editor::SourceFileKind assembler_source_kind{
     .marks = {"Assembler Enable Bookmarks", "Assembler Enable Breakpoints",
               "Assembler Save Bookmarks And Breakpoints"},
     .help_panel = {"Assembler Show Help Panel", "Assembler Show Help Panel Mode"},
+    .marks_info = assembler_marks_info,
+    .navigation_quote = editor::collapsed_line,
+    .run_guards = {.stop_needs_run = false,
+                   .resume_needs_run = false,
+                   .step_needs_step_rate = true},
 };
 
 // Open refuses these as sources: .hex, .obj and .lst in any letter case.

@@ -35,6 +35,43 @@ BasicCompileCommands::BasicCompileCommands(shell::AppContext& ctx, BasicCompileW
 {
 }
 
+void BasicCompileCommands::open_assembler()
+{
+    const bool select = !m_window.source_path().isEmpty()
+                        && read_compiler_options(m_ctx.settings).auto_select_asm == 1;
+    if (select)
+        m_ctx.settings.save_setting("Auto Start Asm File",
+                                    shell::byte_path(compiled_asm_path(m_window.source_path())));
+    m_window.open_assembler_editor(select);
+}
+
+void BasicCompileCommands::show_user_variables()
+{
+    if (m_ctx.services.show_text)
+        m_ctx.services.show_text(QStringLiteral("User Variables"),
+                                 platform::latin1(basic::user_variables_text(m_state)));
+}
+
+void BasicCompileCommands::show_instruction_usage()
+{
+    if (m_ctx.services.show_text)
+        m_ctx.services.show_text(QStringLiteral("Instructions Usage Statistics"),
+                                 platform::latin1(basic::instruction_usage_text(m_state)));
+}
+
+void BasicCompileCommands::show_warnings()
+{
+    if (!m_state.compile_warnings.empty()
+        && read_compiler_options(m_ctx.settings).show_warnings == 1)
+        m_window.show_warnings_viewer(platform::latin1(m_state.compile_warnings));
+    else m_window.close_warnings_viewer();
+}
+
+void BasicCompileCommands::warnings_box_hidden()
+{
+    m_window.close_warnings_viewer();
+}
+
 void BasicCompileCommands::yield()
 {
     m_ctx.pacer.yield();

@@ -54,6 +54,12 @@ public:
     // An included BASIC file with an error, shown in the second editor.
     virtual void show_include_file(const QString& path, int line) = 0;
     virtual void notice(const QString& text) = 0;
+    // The assembler editor brought up: showing the file named by "Auto Start Asm File"
+    // when `with_source`, else as it is (a closed one opens as its Tools item opens it).
+    virtual void open_assembler_editor(bool with_source) = 0;
+    // The compiler-warnings viewer with these warnings, or closed.
+    virtual void show_warnings_viewer(const QString& warnings) = 0;
+    virtual void close_warnings_viewer() = 0;
 };
 
 class BasicCompileCommands : public QObject {
@@ -69,6 +75,17 @@ public:
     void compile_assemble_load();
     // The run control has ended a run: a pending F9 goes on once its loop has returned.
     void run_ended();
+    // "Open Assembler Editor": with "Automatically Select Compiled ASM File" on and a
+    // source with a file, the assembler editor shows the compiled source.
+    void open_assembler();
+    // The last compilation's reports in the text viewer.
+    void show_user_variables();
+    void show_instruction_usage();
+    // The warnings box clicked: the viewer shows the last compilation's warnings while
+    // there are some and "Show Warnings" is on; otherwise it closes.
+    void show_warnings();
+    // The box was hidden: the viewer of its warnings goes with it.
+    void warnings_box_hidden();
 
     bool busy() const { return m_busy; }
     bool load_pending() const { return m_load_pending; }

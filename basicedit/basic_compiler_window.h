@@ -6,7 +6,7 @@
 #include "basicedit/basic_source_window.h"
 
 #include <array>
-#include <functional>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -15,7 +15,10 @@ class QTableWidget;
 
 namespace basicedit {
 
+class BasicCompileCommands;
+class CompilerHelpPanel;
 class SecondBasicEditorWindow;
+class SourceExplorerPane;
 
 // What the mouse wheel scrolls: the part the mouse last moved over or focused.
 enum class WheelTarget { editor, explorer, help_panel };
@@ -24,17 +27,23 @@ enum class WheelTarget { editor, explorer, help_panel };
 // over its top right corner, the source explorer at the right, the compile progress
 // box, and the File, Edit, Tools and Options menus.
 //
-// The compile commands, the compiler options, bookmarks and breakpoints, the help
-// panel and the explorer are answered by their own parts: each finds its menu items
-// and buttons here by name and joins them with answer().
+// The window owns its explorer pane and its help panel's keyword assistant; the run
+// items, the marks and the help panel come with editor::SourceFileWindow. The compile
+// commands and buttons act through the BasicCompileCommands its join binds once:
+// until then they are disabled.
 class BasicCompilerWindow : public BasicSourceWindow {
     Q_OBJECT
 public:
     static constexpr shell::Form form_number = shell::Form::basic_editor;
 
     BasicCompilerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
-                        QWidget* parent = nullptr);
+                        editor::EditorShell& shell, QWidget* parent = nullptr);
     ~BasicCompilerWindow() override;
+
+    // The compile part, set once by its join.
+    void bind(BasicCompileCommands& commands);
+    SourceExplorerPane& explorer() const { return *m_explorer; }
+    CompilerHelpPanel& help() const { return *m_help; }
 
     void set_second_editor(SecondBasicEditorWindow* w) { m_second = w; }
     SecondBasicEditorWindow* second_editor() const { return m_second; }
@@ -43,28 +52,15 @@ public:
     bool query_close() override;
     void mouse_wheel(int keys, int rotation, int x, int y) override;
 
-    // A command of a menu item (cmd::menucompile) or compile button ("Text1".."Text4"):
-    // runs `command` when chosen and enables the item.
-    void answer(const QString& name, std::function<void()> command);
-
     void autostartload();
-    void apply_marks_options() override;
-    // Breakpoints switched off cleared them; the run's address list follows.
-    std::function<void()> breakpoints_cleared_hook;
-    // The help panel's place; empty until the help panel joins.
-    void hpanel_hide() override
-    {
-        if (hpanel_hide_hook) hpanel_hide_hook();
-    }
-    std::function<void()> hpanel_hide_hook;
-    std::function<void(int rotation)> hpanel_wheel_hook;   // the wheel while over the panel
-    std::function<void()> explorer_refresh_hook;           // after every file change
-    std::function<void()> explorer_show_rows_hook;         // after every layout with the explorer
     // The grid rows that fill the explorer's height, as the last layout found them.
     int explorer_fill_rows() const { return m_explorer_fill_rows; }
+    // A new scan of the text into the explorer, while the explorer is shown.
+    void explorer_rebuild();
+    // Save and Save As for a compile, which rescans the explorer itself once it ends.
+    bool save_for_compile(bool save_as);
     // Hidden, the box takes the warnings viewer with it.
     void show_warnings_box(bool visible);
-    std::function<void()> warnings_hidden_hook;
     void lay_out_window();
 
     const basic::KeywordTable& keywords() const { return m_keywords; }
@@ -73,10 +69,12 @@ public:
     std::string keyword_load_log();
     // The compiler options as read at set-up and switched by their items since.
     const CompilerOptionValues& compiler_options() const { return m_options; }
-    // An option item clicked: its value turns over, is saved and checked. The new value.
-    int toggle_option(const CompilerOptionItem& item);
-    // "Reference Manual Assistant" switched; empty until the help panel joins.
-    std::function<void(bool on)> assistant_switched_hook;
+    // An option item clicked: its value turns over, is saved and checked, and the
+    // window follows it (the warnings box, the assistant). The new value.
+    bool toggle_option(const CompilerOptionItem& item);
+    // "Reference Manual Assistant" switched on: the manual opens at the word at the
+    // caret, and a viewer kept on top gives the focus back. Off: the viewer closes.
+    void assistant_switched(bool on);
     WheelTarget wheel_target() const { return m_wheel_target; }
     void set_wheel_target(WheelTarget target) { m_wheel_target = target; }
     QLabel* compile_button(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }
@@ -99,17 +97,26 @@ protected:
     void file_changed() override;
     void clear_marks() override;
     void focus_mousemove_applied(bool on) override;
+    void breakpoints_changed() override;
+    void hpanel_hovered() override { m_wheel_target = WheelTarget::help_panel; }
 
 private:
     void build_controls();
     void build_menus();
-    // Whether the submenu holding the item, if any, is switched on.
-    bool submenu_on(const QAction* a) const;
     void init_compiler_window();
+    // A compile button: the editor takes the focus first.
+    void button_clicked(void (BasicCompileCommands::*command)());
+    void toggle_compile_buttons();
 
     basic::KeywordTable m_keywords;
     CompilerOptionValues m_options;
     SecondBasicEditorWindow* m_second = nullptr;
+    BasicCompileCommands* m_commands = nullptr;
+    std::unique_ptr<SourceExplorerPane> m_explorer;
+    std::unique_ptr<CompilerHelpPanel> m_help;
+    // The compile-part items and buttons, enabled once it is bound.
+    std::vector<QAction*> m_bound_items;
+    bool m_rescan_held = false;
 
     std::array<QLabel*, 4> m_buttons{};
     QLabel* m_warnings = nullptr;

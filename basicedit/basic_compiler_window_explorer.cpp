@@ -39,7 +39,7 @@ std::string bytes_of(const QByteArray& b)
 }   // namespace
 
 SourceExplorerPane::SourceExplorerPane(BasicCompilerWindow& w, shell::AppContext& ctx)
-    : QObject(&w), m_w(w), m_ctx(ctx), m_grid(w.explorer_grid()), m_menu(new QMenu(&w))
+    : m_w(w), m_ctx(ctx), m_grid(w.explorer_grid()), m_menu(new QMenu(&w))
 {
     m_menu->setTitle(QStringLiteral("Source Explorer"));
     m_menu->setObjectName(cmd::menu5);
@@ -55,11 +55,6 @@ SourceExplorerPane::SourceExplorerPane(BasicCompilerWindow& w, shell::AppContext
     item(cmd::menusortabc, "Sort By Name", [this] { set_sorted(true); })->setCheckable(true);
     item(cmd::menusortloc, "Sort By Location", [this] { set_sorted(false); })->setCheckable(true);
 
-    w.explorer_refresh_hook = [this] { rescan(); };
-    w.explorer_show_rows_hook = [this] { show_rows(); };
-    w.answer(cmd::menushowexplorer, [this] { toggle_visible(); });
-    w.answer(cmd::menuexplorerwidth, [this] { change_width(); });
-    w.answer(cmd::menuexplorerfont, [this] { change_font_size(); });
     for (int k = 0; k < 5; ++k) w.explorer_tab(k)->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { definition(); });
@@ -81,6 +76,7 @@ void SourceExplorerPane::rescan()
     m_lists = explorer_build(
         std::string_view(text.constData(), static_cast<std::size_t>(text.size())), folder);
     refresh();
+    emit rescanned();
 }
 
 void SourceExplorerPane::refresh()
@@ -201,12 +197,13 @@ void SourceExplorerPane::change_font_size()
 
 void SourceExplorerPane::toggle_visible()
 {
-    const int visible = 1 - read_layout_settings(m_ctx.settings).explorer_visible;
-    m_ctx.settings.save_setting_long("Source Explorer Visible", visible);
-    m_w.action(cmd::menushowexplorer)->setChecked(visible == 1);
+    // The item's check turns over: a stored value other than 1 counts as unchecked.
+    const bool visible = read_layout_settings(m_ctx.settings).explorer_visible != 1;
+    m_ctx.settings.save_setting_long("Source Explorer Visible", visible ? 1 : 0);
+    m_w.action(cmd::menushowexplorer)->setChecked(visible);
     m_w.lay_out_window();
     m_w.hpanel_hide();
-    if (visible == 1) rescan();
+    if (visible) rescan();
 }
 
 void SourceExplorerPane::popup_at(int row, const QPoint& global)

@@ -17,10 +17,10 @@ namespace basicedit {
 
 class BasicCompilerWindow;
 
-// The source explorer pane of the BASIC compiler window: fills the grid from the
-// scan of the editor's text and its included files, switches tabs and sorting,
-// finds a definition, inserts an entry's name, and answers the Options items that
-// show the pane and change its width and font size.
+// The source explorer pane of the BASIC compiler window, which owns it: fills the
+// grid from the scan of the editor's text and its included files, switches tabs and
+// sorting, finds a definition, inserts an entry's name, shows the pane and changes
+// its width and font size.
 class SourceExplorerPane : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +45,9 @@ public:
     ExplorerTab tab() const { return m_tab; }
     QMenu* popup_menu() const { return m_menu; }
     QAction* popup_action(const QString& name) const;
+
+signals:
+    void rescanned();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

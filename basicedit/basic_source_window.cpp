@@ -14,8 +14,8 @@
 namespace basicedit {
 
 BasicSourceWindow::BasicSourceWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
-                                     shell::Form form, QWidget* parent)
-    : SourceFileWindow(ctx, windows, form, basic_source_kind, parent)
+                                     shell::Form form, editor::EditorShell& shell, QWidget* parent)
+    : SourceFileWindow(ctx, windows, form, basic_source_kind, shell, parent)
 {
     // Only the background takes the theme; the editor keeps its settings' colours.
     set_theme_table({{{this}, look::ThemeColor::back, std::nullopt}});

@@ -15,7 +15,7 @@ class BasicSourceWindow : public editor::SourceFileWindow {
     Q_OBJECT
 public:
     BasicSourceWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::Form form,
-                      QWidget* parent);
+                      editor::EditorShell& shell, QWidget* parent);
 
     platform::SourceEditor* editor() const { return m_source; }
 

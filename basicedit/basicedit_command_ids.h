@@ -33,6 +33,14 @@ inline constexpr char menusortloc[] = "menusortloc";
 inline constexpr char menutracking[] = "menutracking";
 inline constexpr char menuuservariables[] = "menuuservariables";
 
+// The compile buttons ("Compile", "Compile & A", "Compile & AL", "Assembler") and the
+// warnings box over the editor's top right corner.
+inline constexpr char cmd_text1[] = "cmd_text1";
+inline constexpr char cmd_text2[] = "cmd_text2";
+inline constexpr char cmd_text3[] = "cmd_text3";
+inline constexpr char cmd_text4[] = "cmd_text4";
+inline constexpr char cmd_text_warnings[] = "cmd_text_warnings";
+
 // The shared ones, by the same short names.
 using namespace ::editor::cmd;
 

@@ -18,9 +18,10 @@ namespace basicedit {
 
 SecondBasicEditorWindow::SecondBasicEditorWindow(shell::AppContext& ctx,
                                                  shell::WindowRegistry& windows,
+                                                 editor::EditorShell& shell,
                                                  const basic::KeywordTable& keywords,
                                                  QWidget* parent)
-    : BasicSourceWindow(ctx, windows, form_number, parent), m_keywords(keywords)
+    : BasicSourceWindow(ctx, windows, form_number, shell, parent), m_keywords(keywords)
 {
     build_file_menu();
     QMenu* edit = m_named.add_menu(cmd::menu2, QStringLiteral("&Edit"));

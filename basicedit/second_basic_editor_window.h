@@ -19,7 +19,8 @@ public:
 
     // `keywords` is the compiler window's table, filled before this window opens.
     SecondBasicEditorWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
-                            const basic::KeywordTable& keywords, QWidget* parent = nullptr);
+                            editor::EditorShell& shell, const basic::KeywordTable& keywords,
+                            QWidget* parent = nullptr);
 
     // The compiler's hand-over: shows `path` (the window loaded when closed) with
     // `error_line` marked when it is not 0. Unsaved edits here are asked about first;

@@ -17,6 +17,7 @@
 #include "shell/files/generated_source.h"
 #include "shell/run/pacer.h"
 #include "tests/asm/random_lines.h"
+#include "tests/editor/null_editor_shell.h"
 #include "tests/support/test_context.h"
 #include "views/views_join.h"
 
@@ -32,22 +33,6 @@
 #include <random>
 
 namespace {
-
-struct NoShell : editor::EditorShell {
-    bool sim_running() const override { return false; }
-    shell::SimRate sim_rate() const override { return shell::SimRate::fast; }
-    void start() override {}
-    void stop() override {}
-    void step() override {}
-    void select_rate(shell::SimRate) override {}
-    void disable_main_menus() override {}
-    void enable_main_menus() override {}
-    void clear_memory() override {}
-    void load_program_file(const QString&) override {}
-    bool program_loading() const override { return false; }
-    bool info_popup_open() const override { return false; }
-    int program_size() const override { return 0; }
-};
 
 // Labels, comments and random documented instructions, one instruction in four
 // lines so that the code stays within 64 KB; CR LF line ends as the editor writes.
@@ -155,7 +140,7 @@ int main(int argc, char* argv[])
     QFile::copy(folder + QStringLiteral("big.asm"), folder + QStringLiteral("lib.asm"));
 
     rig.options.last_path = folder;
-    NoShell shell_link;
+    NullEditorShell shell_link;
     asmedit::AssemblerEditorWindow w(rig.ctx, rig.windows, shell_link);
     w.resize(900, 700);
     w.open_window();

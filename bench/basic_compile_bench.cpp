@@ -13,6 +13,7 @@
 #include "basicedit/basic_compile_join.h"
 #include "basicedit/basic_compiler_window.h"
 #include "basicedit/second_basic_editor_window.h"
+#include "editor/editor_shell_join.h"
 #include "bench/basic_program.h"
 #include "bench/program_rig.h"
 #include "core/machine.h"
@@ -38,8 +39,9 @@ const char* const endless_program =
     "End\r\n";
 
 struct Program : bench::DesktopParts<> {
-    basicedit::BasicCompilerWindow w{ctx, windows};
-    basicedit::SecondBasicEditorWindow w2{ctx, windows, w.keywords()};
+    editor::ShellEditorLink link{ctx, run, window};
+    basicedit::BasicCompilerWindow w{ctx, windows, link};
+    basicedit::SecondBasicEditorWindow w2{ctx, windows, link, w.keywords()};
     basicedit::BasicCompileJoin* join = nullptr;
     QString folder = dir.path() + QStringLiteral("/");
 

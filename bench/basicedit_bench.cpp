@@ -7,6 +7,7 @@
 #include "bench/time_reporter.h"
 #include "platform/source_editor_widget.h"
 #include "shell/run/pacer.h"
+#include "tests/editor/null_editor_shell.h"
 #include "tests/support/test_context.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@ namespace {
 struct Rig {
     TestContext<shell::QtPacer> t;
     QString path = t.dir.path() + QStringLiteral("/big.bas");
+    NullEditorShell shell;
     std::unique_ptr<basicedit::BasicCompilerWindow> w;
 };
 Rig* g_rig = nullptr;
@@ -48,7 +50,8 @@ void prepare()
     f.close();
     g_rig->t.store.save_setting("Auto Start Bas", "0");
     g_rig->t.store.save_setting_long("Basic Compiler Auto Save", 0);
-    g_rig->w = std::make_unique<basicedit::BasicCompilerWindow>(g_rig->t.ctx, g_rig->t.windows);
+    g_rig->w = std::make_unique<basicedit::BasicCompilerWindow>(g_rig->t.ctx, g_rig->t.windows,
+                                                                g_rig->shell);
     g_rig->w->open_window();
     QApplication::processEvents();
 }

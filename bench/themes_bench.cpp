@@ -30,7 +30,7 @@ struct Program : bench::DesktopParts<> {
         store.save_setting_long("Tips", 1);
         views::install_modules(ctx, run, windows, window);
         asmedit::install(ctx, run, windows, window);
-        basicedit::install(ctx, windows, window);
+        basicedit::install(ctx, run, windows, window);
         debug::install(ctx, run, windows, &window);
         disasm::install(ctx, windows, window);
         asmedit::install_interactive_editor(ctx, windows, window, wheel);

@@ -18,6 +18,9 @@ public:
     virtual void stop() = 0;
     virtual void step() = 0;
     virtual void select_rate(shell::SimRate rate) = 0;
+    virtual void run_to_next_basic_statement() = 0;
+    // The main window's "Basic Program Tracking" command, as its own item runs it.
+    virtual void toggle_basic_tracking() = 0;
 
     virtual void disable_main_menus() = 0;
     virtual void enable_main_menus() = 0;

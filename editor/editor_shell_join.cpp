@@ -2,8 +2,11 @@
 
 #include "shell/app_context.h"
 #include "shell/boxes/box_service.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 #include "shell/run/run_control.h"
+
+#include <QAction>
 
 namespace editor {
 
@@ -30,6 +33,14 @@ void ShellEditorLink::step()
 void ShellEditorLink::select_rate(shell::SimRate rate)
 {
     m_run.select_rate(rate);
+}
+void ShellEditorLink::run_to_next_basic_statement()
+{
+    m_run.run_to_next_basic_statement();
+}
+void ShellEditorLink::toggle_basic_tracking()
+{
+    if (QAction* a = m_main.action(shell::cmd::menutracking)) a->trigger();
 }
 void ShellEditorLink::disable_main_menus()
 {

@@ -23,6 +23,8 @@ public:
     void stop() override;
     void step() override;
     void select_rate(shell::SimRate rate) override;
+    void run_to_next_basic_statement() override;
+    void toggle_basic_tracking() override;
     void disable_main_menus() override;
     void enable_main_menus() override;
     void clear_memory() override;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "editor/autosave_options.h"
+#include "editor/help_panel_list.h"
+
+#include <span>
 
 namespace editor {
 
@@ -16,6 +19,16 @@ struct MarksKeys {
 struct HelpPanelKeys {
     const char* on;
     const char* colour_mode;
+};
+
+// When the run items refuse, with a pop-up, instead of forwarding to the run: Start
+// always refuses during a run; Stop and Resume may refuse without one ("Simulation
+// already stopped...", "Simulation is not running..."), Step away from Step By Step
+// ("Simulation is not in Step By Step mode...").
+struct RunItemGuards {
+    bool stop_needs_run;
+    bool resume_needs_run;
+    bool step_needs_step_rate;
 };
 
 // What sets one editor's source windows apart from another's.
@@ -36,6 +49,11 @@ struct SourceFileKind {
     const char* focus_mousemove_item;   // its checkable menu item
     MarksKeys marks;
     HelpPanelKeys help_panel;
+    // "Info On Bookmarks And Breakpoints": its lines, each ended by CR LF.
+    std::span<const char* const> marks_info;
+    // How the help panel's navigation list quotes a marked line.
+    LineQuote navigation_quote;
+    RunItemGuards run_guards;
 };
 
 }   // namespace editor

@@ -27,8 +27,9 @@
 namespace editor {
 
 SourceFileWindow::SourceFileWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
-                                   shell::Form form, const SourceFileKind& kind, QWidget* parent)
-    : ToolWindowOf(ctx, windows, form, parent), m_kind(kind)
+                                   shell::Form form, const SourceFileKind& kind, EditorShell& shell,
+                                   QWidget* parent)
+    : ToolWindowOf(ctx, windows, form, parent), m_shell(shell), m_kind(kind)
 {
     set_file({});
     auto* central = new QWidget(this);
@@ -42,6 +43,7 @@ SourceFileWindow::SourceFileWindow(shell::AppContext& ctx, shell::WindowRegistry
             });
     m_autosave_timer.setInterval(m_autosave_tick_ms);
     connect(&m_autosave_timer, &QTimer::timeout, this, &SourceFileWindow::autosave_tick);
+    build_help_panel();
 }
 
 bool SourceFileWindow::untitled() const
@@ -454,7 +456,7 @@ void SourceFileWindow::read_help_panel_switch()
 {
     m_hpanel_enabled = m_ctx.settings.get_setting_long(m_kind.help_panel.on, 1) != 0;
     m_hpanel_colour_mode =
-        static_cast<int>(m_ctx.settings.get_setting_long(m_kind.help_panel.colour_mode, 1));
+        help_colour_mode(m_ctx.settings.get_setting_long(m_kind.help_panel.colour_mode, 1));
 }
 
 void SourceFileWindow::toggle_help_panel(const QString& item)
@@ -467,10 +469,10 @@ void SourceFileWindow::toggle_help_panel(const QString& item)
     const QString a = m_ctx.dialogs.input_box(
         QStringLiteral(
             "Select Help Panel color mode [1-2].\r\n1 - Original colors\r\n2 - Grey mode"),
-        QString::number(m_hpanel_colour_mode));
+        QString::number(static_cast<int>(m_hpanel_colour_mode)));
     const int v = platform::rounded_int(platform::leading_number(platform::latin1_bytes(a)));
     if (v == 1 || v == 2) {
-        m_hpanel_colour_mode = v;
+        m_hpanel_colour_mode = help_colour_mode(v);
         m_ctx.settings.save_setting_long(m_kind.help_panel.colour_mode, v);
     } else {
         notice(QStringLiteral("Allowed range 1-2. Mode unchanged..."));

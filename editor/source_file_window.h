@@ -2,10 +2,12 @@
 
 #include "editor/autosave_options.h"
 #include "editor/file_stamp.h"
+#include "editor/help_panel_list.h"
 #include "editor/source_file_kind.h"
 #include "platform/autosave.h"
 #include "platform/source_marks.h"
 #include "shell/files/source_file.h"
+#include "shell/run/sim_rate.h"
 #include "shell/windows/named_actions.h"
 #include "shell/windows/tool_window.h"
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QWheelEvent;
 
@@ -25,17 +28,22 @@ class SourceEditor;
 
 namespace editor {
 
+class EditorShell;
+class HelpPanelWidget;
+
 // A window holding one source file in its source pane: the file by its full path,
 // named in the caption; New, Open, Save and Save As with the saved notice and the
 // overwrite question; the Yes/No/Cancel question over unsaved edits; Print; Find,
-// Replace All and Comment/Uncomment; autosave; the marks options; the help panel's
-// switch and focus-with-mouse-move. Each editor describes itself with a
-// SourceFileKind and overrides the hooks below where it does more.
+// Replace All and Comment/Uncomment; autosave; the run items that drive the
+// simulator through the EditorShell; bookmarks and breakpoints with their options;
+// the help panel over the source pane and its switch; focus-with-mouse-move. Each
+// editor describes itself with a SourceFileKind and overrides the hooks below
+// where it does more.
 class SourceFileWindow : public shell::ToolWindowOf<QMainWindow> {
     Q_OBJECT
 public:
     SourceFileWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::Form form,
-                     const SourceFileKind& kind, QWidget* parent);
+                     const SourceFileKind& kind, EditorShell& shell, QWidget* parent);
 
     // Unsaved edits are offered for saving first (Yes, No, Cancel); Cancel, or a
     // cancelled or failed save, keeps the window and the edits. A window that agreed
@@ -75,11 +83,34 @@ public:
 
     void toggle_focus_mousemove();
     void apply_focus_mousemove();
-    // The marks options on the menus and the pane.
-    virtual void apply_marks_options() {}
-    virtual void hpanel_hide() {}
+
+    // The run items: Start refuses during a run; Stop, Step and the Resume items
+    // refuse as the window's RunItemGuards say; otherwise each forwards to the run.
+    void start_simulation();
+    void stop_simulation();
+    void step_simulation();
+    void resume_with(shell::SimRate rate);
+
+    // The marks options on the menus and the pane: the checks, each kind's submenu
+    // and items (their keys too) on or off with it, a disabled kind's marks gone.
+    void apply_marks_options();
+    void show_marks_info();
+
+    // The help panel over the source pane's right edge.
+    void hpanel_show(const HelpPanelFill& fill);
+    void hpanel_hide();
+    // Sizes and places the panel: near the top for choices, else near the bottom.
+    void hpanel_layout();
+    void hpanel_wheel(int rotation);
+    // The navigate button: 1 lists the bookmarks, 2 the breakpoints.
+    void navigate(int button);
+    bool hpanel_visible() const { return m_hpanel_visible; }
+    HelpPanelKind hpanel_kind() const { return m_hpanel_kind; }
+    const HelpPanelList& hpanel() const;
+    QLabel* hpanel_line(int i) const;
+    HelpPanelWidget* help_panel() const { return m_hpanel; }
     bool hpanel_enabled() const { return m_hpanel_enabled; }
-    int hpanel_colour_mode() const { return m_hpanel_colour_mode; }   // 1 or 2 when asked
+    HelpColourMode hpanel_colour_mode() const { return m_hpanel_colour_mode; }
     void read_help_panel_switch();
     // Switches the help panel and, when it is now on, asks its colour mode.
     void toggle_help_panel(const QString& item);
@@ -127,9 +158,16 @@ protected:
     void add_comment_command(QMenu* edit);
     QAction* add_autosave_command(QMenu* options);
     QAction* add_focus_mousemove_command(QMenu* options);
+    // Start, Stop, (Step,) and the three Resume items on `menu`.
+    void add_run_items(QMenu* menu, bool with_step);
+    QAction* add_step_item(QMenu* menu);
+    // The Bookmarks and Breakpoints submenus on `edit`, the marks column's clicks and
+    // the navigate button; the Breakpoints submenu is returned.
+    QMenu* add_marks_menus(QMenu* edit);
     // Enable Bookmarks, Enable Breakpoints and the item that saves the marks in the
     // file (`save_caption`): each switches its option, stores it and applies them all.
     void add_marks_options(QMenu* options, const char* save_caption);
+    void add_marks_info_command(QMenu* options);
     void read_autosave_settings();
     void stop_autosave() { m_autosave_timer.stop(); }
     void read_focus_mousemove();
@@ -160,6 +198,15 @@ protected:
     virtual void file_changed() {}
     // Focus with mouse move was set on the source pane; other panes follow here.
     virtual void focus_mousemove_applied(bool) {}
+    // The breakpoints changed: the run's addresses follow.
+    virtual void breakpoints_changed() {}
+    // The columns the panes show for the marks options: the marks column while
+    // either kind is on.
+    virtual void apply_marks_column();
+    // The mouse moved over the help panel.
+    virtual void hpanel_hovered() {}
+
+    EditorShell& m_shell;
 
     shell::NamedActions m_named{menuBar()};
     platform::SourceEditor* m_source = nullptr;
@@ -170,9 +217,13 @@ protected:
     bool m_breakpoints_enabled = true;
     bool m_save_marks = true;
     bool m_hpanel_enabled = true;
-    int m_hpanel_colour_mode = 1;
+    HelpColourMode m_hpanel_colour_mode = HelpColourMode::original;
 
 private:
+    void build_help_panel();
+    void hpanel_click(int line);
+    void popup(const QString& text);
+
     platform::SourceMarks pane_marks() const;
     // The marks Save writes: the pane's, and those of a kind switched off as read.
     platform::SourceMarks file_marks() const;
@@ -193,6 +244,9 @@ private:
     std::uint64_t m_agreed_round = 0;
     QByteArray m_agreed_text;
     platform::SourceMarks m_agreed_marks;
+    HelpPanelWidget* m_hpanel = nullptr;
+    HelpPanelKind m_hpanel_kind = HelpPanelKind::note;
+    bool m_hpanel_visible = false;
 };
 
 }   // namespace editor

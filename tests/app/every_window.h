@@ -21,7 +21,7 @@ struct EveryWindow : MainFixture {
     {
         views::install_modules(ctx, run, windows, *window);
         asmedit::install(ctx, run, windows, *window);
-        basicedit::install(ctx, windows, *window);
+        basicedit::install(ctx, run, windows, *window);
         debug::install(ctx, run, windows, window.get());
         disasm::install(ctx, windows, *window);
         asmedit::install_interactive_editor(ctx, windows, *window, wheel);

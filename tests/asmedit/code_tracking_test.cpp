@@ -27,7 +27,9 @@ TEST(CodeTracking, MarksColumnModesFollowTheTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.marks << c.tracking << c.mode);
-        EXPECT_EQ(asmedit::marks_column_modes(c.marks, c.tracking, c.mode), c.want);
+        EXPECT_EQ(
+            asmedit::marks_column_modes(c.marks, c.tracking, asmedit::tracking_display(c.mode)),
+            c.want);
     }
 }
 

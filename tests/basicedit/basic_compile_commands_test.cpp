@@ -321,4 +321,60 @@ TEST_F(CompileFixture, ProgressTextsMoveTheBar)
             << c.text;
 }
 
+// "Open Assembler Editor" names the compiled source only for a source with a file
+// and "Automatically Select Compiled ASM File" on (read from the store, as the
+// compile reads it); otherwise the assembler comes up as it is.
+TEST_F(CompileFixture, OpenAssemblerSelectsTheCompiledSourceOnlyWhenAsked)
+{
+    struct Case {
+        const char* what;
+        bool untitled;
+        long auto_select;
+        std::string setting_after;
+        std::string call;
+    };
+    const std::string asm_path = shell::byte_path(path(QStringLiteral("prog.asm")));
+    const Case cases[] = {
+        {"a file, selected", false, 1, asm_path, "open_assembler_editor with source"},
+        {"a file, not selected", false, 0, "/x/other.asm", "open_assembler_editor"},
+        {"untitled, selected", true, 1, "/x/other.asm", "open_assembler_editor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.calls.clear();
+        window.path = c.untitled ? QString() : path(QStringLiteral("prog.bas"));
+        store.save_setting_long("Automatically Select Compiled ASM File", c.auto_select);
+        store.save_setting("Auto Start Asm File", "/x/other.asm");
+        commands.open_assembler();
+        EXPECT_EQ(store.get_setting("Auto Start Asm File", "?"), c.setting_after);
+        EXPECT_EQ(window.calls, std::vector<std::string>{c.call});
+    }
+}
+
+// The warnings box shows the viewer only with warnings to show and "Show Warnings"
+// on; any other click, and the box hidden, close it.
+TEST_F(CompileFixture, TheWarningsBoxOpensTheViewerOnlyOverWarningsShown)
+{
+    struct Case {
+        const char* what;
+        std::string warnings;
+        long show_warnings;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"warnings, shown", "Line 3: x", 1, "show_warnings_viewer"},
+        {"warnings, switched off", "Line 3: x", 0, "close_warnings_viewer"},
+        {"no warnings", "", 1, "close_warnings_viewer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.calls.clear();
+        commands.compiler().compile_warnings = c.warnings;
+        store.save_setting_long("Show Warnings", c.show_warnings);
+        commands.show_warnings();
+        commands.warnings_box_hidden();
+        EXPECT_EQ(window.calls, (std::vector<std::string>{c.call, "close_warnings_viewer"}));
+    }
+}
+
 }   // namespace

@@ -59,6 +59,13 @@ struct FakeBasicWindow : basicedit::BasicCompileWindow {
         include_line = line;
     }
     void notice(const QString& t) override { notices.push_back(t); }
+    void open_assembler_editor(bool with_source) override
+    {
+        calls.push_back(with_source ? "open_assembler_editor with source"
+                                    : "open_assembler_editor");
+    }
+    void show_warnings_viewer(const QString&) override { calls.push_back("show_warnings_viewer"); }
+    void close_warnings_viewer() override { calls.push_back("close_warnings_viewer"); }
 };
 
 // The shell with the real loader and statement map; a run is a flag.
@@ -78,6 +85,8 @@ struct FakeBasicShell : editor::EditorShell {
     void stop() override { ++stops; }
     void step() override {}
     void select_rate(shell::SimRate) override {}
+    void run_to_next_basic_statement() override {}
+    void toggle_basic_tracking() override {}
     void disable_main_menus() override {}
     void enable_main_menus() override {}
     void clear_memory() override { shell::clear_memory(machine, loaded); }

@@ -215,8 +215,8 @@ TEST(HelpPanel, ColoursAndTooltipsFollowTheModeAndColourSet)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tooltip);
-        EXPECT_EQ(help_colours(c.mode, 1), c.coloured);
-        EXPECT_EQ(help_colours(c.mode, 2), (HelpColours{0xE0E0E0, 0x202020}));
+        EXPECT_EQ(help_colours(c.mode, HelpColourMode::original), c.coloured);
+        EXPECT_EQ(help_colours(c.mode, HelpColourMode::grey), (HelpColours{0xE0E0E0, 0x202020}));
         EXPECT_STREQ(help_tooltip(c.mode), c.tooltip);
     }
 }

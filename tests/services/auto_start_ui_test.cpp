@@ -27,7 +27,7 @@ struct StartFixture : MainFixture {
     {
         views::install(ctx, run, windows, window.get(), &wheel);
         asmedit::install(ctx, run, windows, *window);
-        compiler = basicedit::install(ctx, windows, *window);
+        compiler = basicedit::install(ctx, run, windows, *window);
         starter = install_auto_start(ctx, *window);
     }
     asmedit::AssemblerEditorWindow* assembler() const

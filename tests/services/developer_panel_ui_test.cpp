@@ -105,7 +105,7 @@ TEST_F(DeveloperFixture, ShownLogIsSavedAsEditedIntoTheLoadLogsFolder)
 TEST_F(DeveloperFixture, EachLogComesFromItsEditorsOwnListOncePerShow)
 {
     asmedit::install(ctx, run, windows, *window);
-    basicedit::BasicCompilerWindow* compiler = basicedit::install(ctx, windows, *window);
+    basicedit::BasicCompilerWindow* compiler = basicedit::install(ctx, run, windows, *window);
     struct Case {
         const char* tool;
         shell::Form form;

@@ -40,6 +40,8 @@ struct FakeShell : editor::EditorShell {
     {
         calls.push_back("select_rate " + std::to_string(shell::rate_number(r)));
     }
+    void run_to_next_basic_statement() override { calls.push_back("run_to_next_basic_statement"); }
+    void toggle_basic_tracking() override { calls.push_back("toggle_basic_tracking"); }
     void disable_main_menus() override { calls.push_back("disable_main_menus"); }
     void enable_main_menus() override { calls.push_back("enable_main_menus"); }
     void clear_memory() override

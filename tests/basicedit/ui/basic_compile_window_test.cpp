@@ -4,8 +4,10 @@
 #include "basicedit/basic_compile_commands.h"
 #include "basicedit/basic_compile_join.h"
 #include "basicedit/basic_compiler_window.h"
+#include "basicedit/basic_compiler_window_explorer.h"
 #include "basicedit/basic_warnings_window.h"
 #include "basicedit/second_basic_editor_window.h"
+#include "editor/editor_shell_join.h"
 #include "platform/source_editor_widget.h"
 #include "shell/command_ids.h"
 #include "shell/files/file_access.h"
@@ -47,6 +49,7 @@ struct CompileWindowFixture : testing::Test, TestContext<> {
     shell::RunControl run{ctx};
     shell::WheelHook wheel{store};
     std::unique_ptr<shell::MainWindow> main;
+    std::unique_ptr<editor::ShellEditorLink> link_to_main;
     std::unique_ptr<basicedit::BasicCompilerWindow> w;
     std::unique_ptr<basicedit::SecondBasicEditorWindow> w2;
     basicedit::BasicCompileJoin* join = nullptr;
@@ -60,8 +63,10 @@ struct CompileWindowFixture : testing::Test, TestContext<> {
         store.save_setting_long("Show Compile Progress", 0);
         main = std::make_unique<shell::MainWindow>(ctx, run, windows, wheel);
         main->load();
-        w = std::make_unique<basicedit::BasicCompilerWindow>(ctx, windows);
-        w2 = std::make_unique<basicedit::SecondBasicEditorWindow>(ctx, windows, w->keywords());
+        link_to_main = std::make_unique<editor::ShellEditorLink>(ctx, run, *main);
+        w = std::make_unique<basicedit::BasicCompilerWindow>(ctx, windows, *link_to_main);
+        w2 = std::make_unique<basicedit::SecondBasicEditorWindow>(ctx, windows, *link_to_main,
+                                                                  w->keywords());
         w->set_second_editor(w2.get());
         join = basicedit::install_compile(ctx, run, windows, *main, *w);
         w->open_window();
@@ -258,7 +263,8 @@ TEST_F(CompileWindowFixture, ACompileScansTheSourceExplorerOnce)
     write(QStringLiteral("prog.bas"), loop_program);
     open(QStringLiteral("prog.bas"));
     int scans = 0;
-    w->explorer_refresh_hook = [&scans] { ++scans; };
+    QObject::connect(&w->explorer(), &basicedit::SourceExplorerPane::rescanned,
+                     [&scans] { ++scans; });
     for (const char* item : {basicedit::cmd::menucompile, basicedit::cmd::menucompileassemble,
                              basicedit::cmd::menucompileload, basicedit::cmd::menusave}) {
         SCOPED_TRACE(item);

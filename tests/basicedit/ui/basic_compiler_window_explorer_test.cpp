@@ -20,8 +20,8 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 
 struct ExplorerFixture : BasicWindowFixture {
-    basicedit::SourceExplorerPane explorer{*w, ctx};
-    basicedit::CompilerHelpPanel help{*w, ctx, explorer};
+    basicedit::SourceExplorerPane& explorer = w->explorer();
+    basicedit::CompilerHelpPanel& help = w->help();
 
     QStringList rows() const
     {

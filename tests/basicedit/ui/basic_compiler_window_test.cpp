@@ -34,10 +34,14 @@ TEST_F(BasicWindowFixture, OpensUntitledWithItsMenusAndColouredKeywords)
         EXPECT_NE(w->menu(QString::fromLatin1(m)), nullptr) << m;
     EXPECT_GT(source().keyword_count(), 50);
     EXPECT_EQ(source().syntax_language(), platform::SyntaxLanguage::basic);
-    // Items answered by later parts wait disabled until they join.
+    // The compile part's items wait disabled until it is bound.
     EXPECT_FALSE(w->action(basicedit::cmd::menucompile)->isEnabled());
+    FakeBasicWindow compile_window;
+    basicedit::BasicCompileCommands commands(ctx, compile_window, shell);
     int compiled = 0;
-    w->answer(basicedit::cmd::menucompile, [&compiled] { ++compiled; });
+    QObject::connect(&commands, &basicedit::BasicCompileCommands::finished,
+                     [&compiled] { ++compiled; });
+    w->bind(commands);
     trigger(basicedit::cmd::menucompile);
     EXPECT_EQ(compiled, 1);
     // A stored option other than 0 and 1 leaves its item unchecked.

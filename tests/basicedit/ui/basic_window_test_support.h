@@ -5,6 +5,7 @@
 #include "basicedit/second_basic_editor_window.h"
 #include "platform/source_editor_widget.h"
 #include "shell/files/file_access.h"
+#include "tests/basicedit/basic_compile_fakes.h"
 #include "tests/support/test_context.h"
 
 #include <gmock/gmock.h>
@@ -17,6 +18,7 @@
 // temporary folder.
 struct BasicWindowFixture : testing::Test, TestContext<> {
     QString folder = dir.path() + QStringLiteral("/src/");
+    FakeBasicShell shell{m};
     std::unique_ptr<basicedit::BasicCompilerWindow> w;
     std::unique_ptr<basicedit::SecondBasicEditorWindow> w2;
 
@@ -24,8 +26,9 @@ struct BasicWindowFixture : testing::Test, TestContext<> {
     {
         QDir().mkpath(folder);
         options.last_path = folder;
-        w = std::make_unique<basicedit::BasicCompilerWindow>(ctx, windows);
-        w2 = std::make_unique<basicedit::SecondBasicEditorWindow>(ctx, windows, w->keywords());
+        w = std::make_unique<basicedit::BasicCompilerWindow>(ctx, windows, shell);
+        w2 = std::make_unique<basicedit::SecondBasicEditorWindow>(ctx, windows, shell,
+                                                                  w->keywords());
         w->set_second_editor(w2.get());
         w->open_window();
         w->activateWindow();

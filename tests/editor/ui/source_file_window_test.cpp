@@ -2,6 +2,7 @@
 #include "editor/editor_command_ids.h"
 
 #include "platform/source_editor_widget.h"
+#include "tests/editor/null_editor_shell.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_context.h"
 
@@ -41,7 +42,7 @@ class TestWindow : public editor::SourceFileWindow {
 public:
     TestWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                const editor::SourceFileKind& kind)
-        : SourceFileWindow(ctx, windows, shell::Form::basic_editor_2, kind, nullptr)
+        : SourceFileWindow(ctx, windows, shell::Form::basic_editor_2, kind, no_shell(), nullptr)
     {
         build_file_menu(QStringLiteral("&Print"));
         QMenu* edit = m_named.add_menu(editor::cmd::menu2, QStringLiteral("&Edit"));
@@ -50,6 +51,12 @@ public:
     }
     bool refuse = false;
     QStringList changes;
+
+    static editor::EditorShell& no_shell()
+    {
+        static NullEditorShell shell;
+        return shell;
+    }
 
 protected:
     bool before_file_command() override { return !refuse; }

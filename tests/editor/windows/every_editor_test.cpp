@@ -340,4 +340,43 @@ TEST_F(EveryEditor, AMarkChangeIsUnsavedWorkWhenSaveWritesTheMarks)
     }
 }
 
+// A kind of mark switched off takes its submenu's keys with it: a disabled submenu
+// left Ctrl+B and Ctrl+K setting marks in the assembler editor. A marks column click
+// of that kind only moves the caret. Switched on again, both act.
+TEST_F(EveryEditor, AMarkKindSwitchedOffTakesItsKeysAndClicksWithIt)
+{
+    struct Kind {
+        const char* option;
+        Qt::Key key;
+        int button;
+        SourceEditor::Marker marker;
+    };
+    const Kind kinds[] = {
+        {editor::cmd::menuenablebookmarks, Qt::Key_B, 1, SourceEditor::bookmark},
+        {editor::cmd::menuenablebreakpoints, Qt::Key_K, 2, SourceEditor::breakpoint},
+    };
+    for (const EditorCase& e : every_editor) {
+        if (!e.marks) continue;
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr) << e.name;
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        SourceEditor& pane = *w->source_pane();
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(testing::Message() << e.name << ", " << k.option);
+            pane.set_editor_bytes("a\r\nb\r\n");
+            pane.setFocus();
+            for (bool on : {false, true}) {
+                command(*w, k.option);
+                QTest::keyClick(&pane, k.key, Qt::ControlModifier);
+                emit pane.marks_column_click(k.button, 2);
+                EXPECT_EQ(pane.marker_lines(k.marker).size(), on ? 2u : 0u)
+                    << (on ? "switched on" : "switched off");
+                EXPECT_EQ(pane.caret_line(), 2);
+                pane.set_caret_position(0);
+            }
+        }
+    }
+}
+
 }   // namespace

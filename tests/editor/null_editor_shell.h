@@ -1,0 +1,23 @@
+#pragma once
+
+#include "editor/editor_shell.h"
+
+// A simulator that is never running and does nothing it is asked: for an editor
+// window whose test or benchmark has no run.
+struct NullEditorShell : editor::EditorShell {
+    bool sim_running() const override { return false; }
+    shell::SimRate sim_rate() const override { return shell::SimRate::fast; }
+    void start() override {}
+    void stop() override {}
+    void step() override {}
+    void select_rate(shell::SimRate) override {}
+    void run_to_next_basic_statement() override {}
+    void toggle_basic_tracking() override {}
+    void disable_main_menus() override {}
+    void enable_main_menus() override {}
+    void clear_memory() override {}
+    void load_program_file(const QString&) override {}
+    bool program_loading() const override { return false; }
+    bool info_popup_open() const override { return false; }
+    int program_size() const override { return 0; }
+};
