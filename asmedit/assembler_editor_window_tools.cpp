@@ -134,15 +134,11 @@ void AssemblerEditorWindow::assemble_with_tasm()
     if (!name_source()) return;
     clear_error_marks();
     m_listing->clear_editor();
-    // The outside assembler gets the text alone, without the marks line.
+    // The user's file is saved as Save saves it, marks line and all; the outside
+    // assembler gets its own copy of the text alone.
+    if (!write_source(m_file.path)) return;
     const QByteArray source = m_source->editor_bytes();
     const std::string_view bytes(source.constData(), static_cast<std::size_t>(source.size()));
-    const shell::Result<bool> saved = shell::write_file_bytes(shell::byte_path(m_file.path), bytes);
-    if (!saved) {
-        m_ctx.dialogs.message_box(platform::latin1(saved.message), platform::MsgStyle::error);
-        return;
-    }
-    m_source->mark_saved();
     remove_outside_outputs(source_folder() + base_name());
 
     m_assembling = true;

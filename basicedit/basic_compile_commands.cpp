@@ -167,6 +167,7 @@ bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& 
         m_window.set_menus_enabled(true);
         return false;
     }
+    path = m_window.source_path();   // a refused save may have gone to another name
     const CompilerOptionValues values = m_window.compiler_options();
     m_progress_on = values.compile_progress;
     result.clear();

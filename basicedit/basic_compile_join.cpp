@@ -170,10 +170,8 @@ public:
     void unmarklines() override
     {
         m_pending = false;
-        SourceEditor* e = m_w.editor();
-        const int p = e->caret_position();
-        e->clear_line_marks();
-        e->set_caret_position(p);
+        // Only the marks go: the caret and the selection are the user's.
+        m_w.editor()->clear_line_marks();
     }
     void basic_compiler_breakpoints() override
     {

@@ -20,4 +20,10 @@ std::optional<FileStamp> file_stamp(const QString& path)
     return FileStamp{info.size(), info.lastModified().toMSecsSinceEpoch(), hash.result()};
 }
 
+FileStamp stamp_of(const QByteArray& bytes, qint64 modified_ms)
+{
+    return FileStamp{bytes.size(), modified_ms,
+                     QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+}
+
 }   // namespace editor

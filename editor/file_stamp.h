@@ -17,5 +17,8 @@ struct FileStamp {
 
 // The file's stamp now; none when it is missing or cannot be read.
 std::optional<FileStamp> file_stamp(const QString& path);
+// The stamp of `bytes` read from or written to a file whose time was then
+// `modified_ms`: the record a window keeps of its own read or write.
+FileStamp stamp_of(const QByteArray& bytes, qint64 modified_ms);
 
 }   // namespace editor

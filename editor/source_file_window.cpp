@@ -10,6 +10,7 @@
 #include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/print_text_dialog.h"
+#include "platform/safe_file.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "platform/unsaved_work.h"
@@ -163,15 +164,24 @@ platform::SourceMarks SourceFileWindow::pane_marks() const
             m_source->marker_lines(SourceEditor::breakpoint)};
 }
 
-bool SourceFileWindow::modified() const
+platform::SourceMarks SourceFileWindow::file_marks() const
 {
-    return m_source->modified() || (marks_in_file() && pane_marks() != m_saved_marks);
+    // A kind switched off is not on the pane: the file keeps its marks as they were.
+    platform::SourceMarks m = pane_marks();
+    if (!m_bookmarks_enabled) m.bookmarks = m_saved_marks.bookmarks;
+    if (!m_breakpoints_enabled) m.breakpoints = m_saved_marks.breakpoints;
+    return m;
 }
 
-void SourceFileWindow::take_saved_state(const QString& path)
+bool SourceFileWindow::modified() const
 {
-    m_saved_marks = pane_marks();
-    m_disk = path.isEmpty() ? std::nullopt : file_stamp(path);
+    return m_source->modified() || (marks_in_file() && file_marks() != m_saved_marks);
+}
+
+QString SourceFileWindow::named_file(const QString& path) const
+{
+    return QStringLiteral("\r\n\r\n") + window_name() + QStringLiteral(": ")
+           + (path.isEmpty() ? QStringLiteral("UNTITLED") : QDir::toNativeSeparators(path));
 }
 
 bool SourceFileWindow::may_write_over(const QString& path)
@@ -182,19 +192,17 @@ bool SourceFileWindow::may_write_over(const QString& path)
     return m_ctx.dialogs.message_box(
                QDir::toNativeSeparators(path)
                    + QStringLiteral(" has been changed outside this window since it was "
-                                    "opened. Save over it?"),
+                                    "opened. Save over it?")
+                   + named_file(path),
                platform::MsgStyle::yes_no_cancel)
            == platform::Answer::yes;
 }
 
 bool SourceFileWindow::may_discard_edits()
 {
-    const QString file =
-        untitled() ? QStringLiteral("UNTITLED") : QDir::toNativeSeparators(m_file.path);
     return platform::may_drop_unsaved(m_ctx.dialogs, modified(),
                                       QString::fromLatin1(m_kind.modified_question)
-                                          + QStringLiteral("\r\n\r\n") + window_name()
-                                          + QStringLiteral(": ") + file,
+                                          + named_file(untitled() ? QString() : m_file.path),
                                       [this] { return save_source(); });
 }
 
@@ -215,21 +223,50 @@ bool SourceFileWindow::load_path(const QString& path)
 {
     // A file that cannot be read leaves the window as it was, lest a later Save
     // write the empty text over that file.
-    const std::optional<QByteArray> file = read_source_file(m_ctx.dialogs, path);
+    const std::optional<SourceFileRead> file = read_source_file(m_ctx.dialogs, path);
     if (!file) return false;
     clear_marks();
     m_source->clear_editor();
-    m_source->load_file_bytes(*file, marks_in_file());
+    m_source->load_file_bytes(file->text, marks_in_file());
+    m_saved_marks = pane_marks();   // before the window takes off a kind switched off
+    m_disk = file->stamp;
     set_file(path);
     file_loaded();
-    take_saved_state(path);
     return true;
 }
 
 bool SourceFileWindow::write_source(const QString& path)
 {
-    if (!write_pane_file(m_ctx.dialogs, *m_source, path, marks_in_file())) return false;
-    take_saved_state(path);
+    if (path == m_file.path && !may_write_over(path)) return false;
+    before_write();
+    const platform::SourceMarks marks = file_marks();
+    const QByteArray bytes =
+        marks_in_file() ? m_source->file_bytes_with(marks) : m_source->editor_bytes();
+    std::string why;
+    platform::WrittenFile written;
+    if (!platform::write_file_safely(
+            shell::byte_path(path),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &why,
+            &written)) {
+        // The old file is still there, whole, and the edits stay unsaved.
+        const QString text = QStringLiteral("Can not write the file ")
+                             + QDir::toNativeSeparators(path) + QStringLiteral(".\r\n")
+                             + shell::qt_path(why);
+        if (path != m_file.path || !platform::is_read_only_file(shell::byte_path(path))) {
+            m_ctx.dialogs.message_box(text, platform::MsgStyle::error);
+            return false;
+        }
+        if (m_ctx.dialogs.message_box(text + QStringLiteral("\r\n\r\nSave it under another name?"),
+                                      platform::MsgStyle::question)
+            != platform::Answer::yes)
+            return false;
+        return save_source_as();
+    }
+    // The record is what this window wrote, never a second read of the file, which
+    // would take another program's write in between for its own.
+    m_source->mark_saved();
+    m_saved_marks = marks;
+    m_disk = stamp_of(bytes, written.modified_ms);
     return true;
 }
 
@@ -240,7 +277,8 @@ void SourceFileWindow::new_source()
     clear_marks();
     m_source->clear_editor();
     set_file({});
-    take_saved_state({});
+    m_saved_marks = {};
+    m_disk.reset();
     file_changed();
 }
 
@@ -261,8 +299,6 @@ bool SourceFileWindow::save_source()
 {
     if (!before_file_command()) return false;
     if (untitled()) return save_source_as();
-    if (!may_write_over(m_file.path)) return false;
-    before_write();
     if (!write_source(m_file.path)) return false;
     file_changed();
     return true;
@@ -274,7 +310,6 @@ bool SourceFileWindow::save_source_as()
     const QString path = ask_source_save_path(m_ctx, m_kind, dialog_folder(),
                                               [this](const QString& f) { remember_folder(f); });
     if (path.isEmpty()) return false;
-    before_write();
     if (!write_source(path)) return false;
     set_file(path);
     const QString saved =

@@ -138,7 +138,13 @@ protected:
     bool load_path(const QString& path);
     // The window's file (empty: none) and the caption naming it.
     void set_file(const QString& path);
-    // Any failure leaves the old file whole and the edits marked unsaved.
+    // Every write of the window's own file: Save, Save As, an assembly, an outside
+    // tool's run. Over the window's file it first asks when another window or program
+    // wrote it since; then it writes the text (with the marks line when marks travel
+    // in the file), records the bytes written as the file's state and marks the text
+    // saved. A failure says why and leaves the old file whole and the edits unsaved;
+    // for the window's own file, read-only, it offers Save As. True when the text
+    // was written; file_path() then names the file it went to.
     bool write_source(const QString& path);
     void print_pane(platform::SourceEditor* pane, const QString& title, const QString& empty_text);
     void notice(const QString& text);
@@ -184,7 +190,7 @@ protected:
     virtual bool marks_in_file() const { return false; }
     // The window's own marks and other panes, emptied before a new text comes.
     virtual void clear_marks() {}
-    // Just before Save or Save As writes the file.
+    // Just before the window's file is written.
     virtual void before_write() {}
     // A file was read into the pane.
     virtual void file_loaded() {}
@@ -219,8 +225,10 @@ private:
     void popup(const QString& text);
 
     platform::SourceMarks pane_marks() const;
-    // The text read or written: its marks and the file's stamp on disk.
-    void take_saved_state(const QString& path);
+    // The marks Save writes: the pane's, and those of a kind switched off as read.
+    platform::SourceMarks file_marks() const;
+    // The end of a question that names this window and `path` ("UNTITLED" for none).
+    QString named_file(const QString& path) const;
     // Before Save writes the window's own file: false when it was changed elsewhere
     // since and the user did not choose to save over it.
     bool may_write_over(const QString& path);

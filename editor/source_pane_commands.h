@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/file_stamp.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -33,13 +35,14 @@ void replace_all_command(platform::DialogService& dialogs, platform::SourceEdito
 void comment_command(platform::SourceEditor& pane, char marker);
 
 // A source file as a pane loads it, every line end made CR LF in memory (the file is
-// never written); nothing, after an error box, when it cannot be read (missing, not
-// a regular file, unreadable).
-std::optional<QByteArray> read_source_file(platform::DialogService& dialogs, const QString& path);
-// Writes the pane's text (with the marks line when `marks`) through the temporary-file
-// writer and marks it saved; on failure an error box, the old file whole and the pane
-// still modified.
-bool write_pane_file(platform::DialogService& dialogs, platform::SourceEditor& pane,
-                     const QString& path, bool marks);
+// never written), with the stamp of the bytes read, its time from the same open file;
+// nothing, after an error box, when it cannot be read (missing, not a regular file,
+// unreadable).
+struct SourceFileRead {
+    QByteArray text;
+    FileStamp stamp;
+};
+std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
+                                               const QString& path);
 
 }   // namespace editor

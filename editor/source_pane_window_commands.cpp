@@ -10,6 +10,8 @@
 #include "shell/windows/named_actions.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 
 namespace editor {
 
@@ -84,31 +86,29 @@ void comment_command(platform::SourceEditor& pane, char marker)
     pane.end_update();
 }
 
-std::optional<QByteArray> read_source_file(platform::DialogService& dialogs, const QString& path)
+std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
+                                               const QString& path)
 {
-    // The line ends are made CR LF in the pane only: opening never writes the file.
-    const shell::Result<std::string> r = shell::read_file_bytes(shell::byte_path(path));
-    if (!r) {
-        dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
+    // Only a regular file: a pipe or a device may block or never end.
+    if (!QFileInfo(path).isFile()) {
+        dialogs.message_box(QStringLiteral("The file do not exist any more."),
+                            platform::MsgStyle::information);
         return std::nullopt;
     }
-    return QByteArray::fromStdString(shell::crlf_line_ends(*r.value));
-}
-
-bool write_pane_file(platform::DialogService& dialogs, platform::SourceEditor& pane,
-                     const QString& path, bool marks)
-{
-    const QByteArray bytes = pane.file_bytes(marks);
-    const shell::Result<bool> r = shell::write_file_bytes(
-        shell::byte_path(path),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!r) {
-        // The old file is still there, whole.
-        dialogs.message_box(QString::fromStdString(r.message), platform::MsgStyle::error);
-        return false;
+    QFile f(path);
+    QByteArray data;
+    if (f.open(QIODevice::ReadOnly)) data = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        dialogs.message_box(QStringLiteral("Can not read the file ")
+                                + QString::fromStdString(shell::byte_path(path)) + QLatin1Char('.'),
+                            platform::MsgStyle::error);
+        return std::nullopt;
     }
-    pane.mark_saved();
-    return true;
+    const qint64 time = f.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+    // The line ends are made CR LF in the pane only: opening never writes the file.
+    const std::string text = shell::crlf_line_ends(
+        std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    return SourceFileRead{QByteArray::fromStdString(text), stamp_of(data, time)};
 }
 
 }   // namespace editor

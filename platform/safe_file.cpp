@@ -66,7 +66,21 @@ void remove_stale_temporaries(const std::filesystem::path& path)
     ::closedir(dir);
 }
 
+bool read_only(const std::filesystem::path& path, const struct stat& st)
+{
+    // Root may write anything; a file with no write permission at all is still
+    // one its owner meant to keep.
+    return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 }   // namespace
+
+bool is_read_only_file(const std::filesystem::path& target)
+{
+    const std::filesystem::path path = final_target(target);
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && read_only(path, st);
+}
 
 bool is_save_temporary_of(std::string_view entry, std::string_view name)
 {
@@ -82,13 +96,15 @@ bool is_save_temporary_of(std::string_view entry, std::string_view name)
 }
 
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
-                       std::string* why)
+                       std::string* why, WrittenFile* written)
 {
     const std::filesystem::path path = final_target(target);
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return fail(why, path.string() + " is not a regular file; it was not written.");
+    if (exists && read_only(path, old))
+        return fail(why, path.string() + " is read-only; it was not written.");
     remove_stale_temporaries(path);
     std::string name = path.string() + std::string(temporary_mark) + "XXXXXX";
     const int fd = ::mkstemp(name.data());
@@ -104,11 +120,16 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
     }
     // No fsync: the write and close errors are what a full or failing disk
     // reports, and waiting for the disk on every save would be felt.
-    const bool written = write_all(fd, bytes);
-    int error = written ? 0 : (errno != 0 ? errno : EIO);
+    const bool done = write_all(fd, bytes);
+    int error = done ? 0 : (errno != 0 ? errno : EIO);
+    struct stat now {};
+    if (done && written && ::fstat(fd, &now) == 0)
+        *written = {
+            static_cast<std::int64_t>(now.st_size),
+            static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000 + now.st_mtim.tv_nsec / 1000000};
     const bool closed = ::close(fd) == 0;
-    if (written && !closed) error = errno;
-    if (written && closed) {
+    if (done && !closed) error = errno;
+    if (done && closed) {
         if (::rename(name.c_str(), path.c_str()) == 0) return true;
         error = errno;
     }

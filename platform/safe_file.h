@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,11 +16,25 @@ namespace platform {
 // replaced (the link is kept) when that is a regular file or missing; a target
 // that is anything else (a device, a FIFO, a folder) is refused untouched.
 //
+// A file the user may not write (no write permission for them, or none for anyone,
+// which holds for root too) is refused untouched: the rename would replace it,
+// as a rename asks only the folder.
+//
+// `written`, when given, receives the new file's size and time, taken from the
+// written file itself before it took the target's name.
+//
 // The temporary file is named "<name>.corvantis-save-XXXXXX", so a save killed
 // half-way leaves a file a user can tell apart; the next save of the same file
 // removes such leftovers.
+struct WrittenFile {
+    std::int64_t size = 0;
+    std::int64_t modified_ms = 0;   // since the epoch
+};
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
-                       std::string* why = nullptr);
+                       std::string* why = nullptr, WrittenFile* written = nullptr);
+
+// True for a regular file the user may not write (as write_file_safely decides).
+bool is_read_only_file(const std::filesystem::path& path);
 
 // The leftover-name test: "<name>.corvantis-save-" and six letters or digits.
 bool is_save_temporary_of(std::string_view entry, std::string_view name);

@@ -9,11 +9,10 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -46,8 +45,6 @@ int shift_code(Qt::KeyboardModifiers m)
            | (m & Qt::AltModifier ? 4 : 0);
 }
 
-constexpr int number_margin = 0;
-constexpr int marks_margin = 1;
 // Numbers have no editor setting, nor strings and assembler lines in the
 // assembler panes: the control's own colours.
 const QColor string_colour(128, 0, 0);
@@ -174,6 +171,21 @@ QString SourceEditor::line_text(int line) const
     return QString::fromLatin1(p, static_cast<qsizetype>(to - from));
 }
 
+bool SourceEditor::modified() const
+{
+    const long n = SendScintilla(SCI_GETLENGTH);
+    if (n != m_saved_text.size()) return true;
+    if (n == 0) return false;
+    const auto* p = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return std::memcmp(p, m_saved_text.constData(), static_cast<std::size_t>(n)) != 0;
+}
+
+void SourceEditor::mark_saved()
+{
+    m_saved_text = editor_bytes();
+    setModified(false);
+}
+
 void SourceEditor::clear_editor()
 {
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);   // the old text is not kept for an undo
@@ -182,6 +194,7 @@ void SourceEditor::clear_editor()
     forget_mark_steps();
     apply_undo_collection();
     markerDeleteAll();
+    m_saved_text.clear();
     setModified(false);
 }
 
@@ -289,248 +302,6 @@ void SourceEditor::keyword_add(const QString& word)
 int SourceEditor::keyword_count() const
 {
     return m_lexer ? static_cast<int>(m_lexer->keywords.size()) : 0;
-}
-
-QByteArray SourceEditor::file_bytes(bool marks) const
-{
-    const QByteArray text = editor_bytes();
-    if (!marks) return text;
-    const SourceMarks m{marker_lines(bookmark), marker_lines(breakpoint)};
-    const std::string file = with_marks_line(
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), m);
-    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
-}
-
-void SourceEditor::load_file_view(std::string_view file, bool marks)
-{
-    const SplitSource split = marks ? split_marks_line(file) : SplitSource{file, {}};
-    // A loaded text starts a fresh undo history: it is not copied into the old one.
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-    set_editor_view(split.text);
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    forget_mark_steps();
-    apply_undo_collection();
-    markerDeleteAll();
-    if (split.marks) {
-        for (int line : split.marks->bookmarks) add_marker(line, bookmark);
-        for (int line : split.marks->breakpoints) add_marker(line, breakpoint);
-    }
-    setCursorPosition(0, 0);
-    setModified(false);
-}
-
-void SourceEditor::toggle_marker(int line, Marker m)
-{
-    if (line < 1 || line > lines()) return;
-    if (markersAtLine(line - 1) & (1u << m)) markerDelete(line - 1, m);
-    else markerAdd(line - 1, m);
-}
-
-void SourceEditor::add_marker(int line, Marker m)
-{
-    if (line < 1 || line > lines()) return;
-    if (!(markersAtLine(line - 1) & (1u << m))) markerAdd(line - 1, m);
-}
-
-SourceMarks SourceEditor::current_marks() const
-{
-    return {marker_lines(bookmark), marker_lines(breakpoint)};
-}
-
-void SourceEditor::put_marks(const SourceMarks& marks)
-{
-    markerDeleteAll(bookmark);
-    markerDeleteAll(breakpoint);
-    for (int line : marks.bookmarks) add_marker(line, bookmark);
-    for (int line : marks.breakpoints) add_marker(line, breakpoint);
-}
-
-void SourceEditor::keeping_marks(long from, long to, const std::function<void()>& change)
-{
-    const SourceMarks before = current_marks();
-    auto line_of = [this](long pos) {
-        const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
-        return static_cast<int>(line) + 1;
-    };
-    const int first = line_of(from), last = line_of(to);
-    const int lines_before = lines();
-    const bool recorded = SendScintilla(SCI_GETUNDOCOLLECTION) != 0;
-    const bool was_saved = SendScintilla(SCI_GETMODIFY) == 0;
-    const auto step = static_cast<long>(m_mark_steps.size());
-    if (recorded) m_mark_steps.push_back({before, before});
-    beginUndoAction();
-    // Undo runs a step's actions backwards, Redo forwards: the first token is undone
-    // after the text came back, the last one redone after the change.
-    if (recorded) SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * step), 0L);
-    change();
-    // Lines above the change keep their marks, lines below move with their text, and
-    // the changed lines keep theirs by number, within what the change left.
-    const int delta = lines() - lines_before;
-    const int new_last = std::max(first, last + delta);
-    auto moved = [&](std::vector<int> marks) {
-        for (int& line : marks)
-            line = line < first ? line : line > last ? line + delta : std::min(line, new_last);
-        return marks;
-    };
-    put_marks({moved(before.bookmarks), moved(before.breakpoints)});
-    if (recorded) {
-        m_mark_steps.back().second = current_marks();
-        SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * step + 1), 0L);
-    }
-    endUndoAction();
-    // The marks' first undo record leaves the save point before the text changes,
-    // and the control sends no notice for a record: its "modified" flag would stay
-    // off through this change and every one after it, as a text change sends the
-    // notice only when it leaves the save point itself.
-    if (was_saved && SendScintilla(SCI_GETMODIFY) != 0 && !isModified()) emit SCN_SAVEPOINTLEFT();
-}
-
-void SourceEditor::container_step(int token, int modification)
-{
-    const auto step = static_cast<std::size_t>(token / 2);
-    if (token < 0 || step >= m_mark_steps.size()) return;
-    if ((modification & SC_PERFORMED_UNDO) && token % 2 == 0) put_marks(m_mark_steps[step].first);
-    if ((modification & SC_PERFORMED_REDO) && token % 2 == 1) put_marks(m_mark_steps[step].second);
-}
-
-void SourceEditor::forget_mark_steps()
-{
-    m_mark_steps.clear();
-}
-
-void SourceEditor::goto_next_marker(Marker m)
-{
-    if (const int line = next_marker_line(caret_line(), m); line > 0) goto_line(line);
-}
-
-void SourceEditor::goto_previous_marker(Marker m)
-{
-    if (const int line = previous_marker_line(caret_line(), m); line > 0) goto_line(line);
-}
-
-int SourceEditor::next_marker_line(int from_line, Marker m) const
-{
-    int found = markerFindNext(std::max(from_line, 0), 1u << m);   // from_line is 1-based: the next
-    if (found < 0) found = markerFindNext(0, 1u << m);
-    return found < 0 ? 0 : found + 1;
-}
-
-int SourceEditor::previous_marker_line(int from_line, Marker m) const
-{
-    int found = from_line >= 2 ? markerFindPrevious(from_line - 2, 1u << m) : -1;
-    if (found < 0) found = markerFindPrevious(lines() - 1, 1u << m);
-    return found < 0 ? 0 : found + 1;
-}
-
-std::vector<int> SourceEditor::marker_lines(Marker m) const
-{
-    std::vector<int> out;
-    for (int l = markerFindNext(0, 1u << m); l >= 0; l = markerFindNext(l + 1, 1u << m))
-        out.push_back(l + 1);
-    return out;
-}
-
-QString SourceEditor::bookmark_list() const
-{
-    return QString::fromStdString(mark_list(marker_lines(bookmark)));
-}
-
-QString SourceEditor::breakpoint_list() const
-{
-    return QString::fromStdString(mark_list(marker_lines(breakpoint)));
-}
-
-namespace {
-
-// A label that reports which mouse button pressed it.
-class NavigateButton : public QLabel {
-public:
-    NavigateButton(SourceEditor* pane) : QLabel(QStringLiteral("B"), pane), m_pane(pane)
-    {
-        setAlignment(Qt::AlignCenter);
-        setFrameShape(QFrame::Box);
-        setAutoFillBackground(true);
-        setToolTip(QStringLiteral("Navigate to bookmarks and breakpoints"));
-        setCursor(Qt::PointingHandCursor);
-        resize(18, 18);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        const int button = e->button() == Qt::LeftButton    ? 1
-                           : e->button() == Qt::RightButton ? 2
-                                                            : 0;
-        if (button) emit m_pane->navigate_button_click(button);
-    }
-
-private:
-    SourceEditor* m_pane;
-};
-
-}   // namespace
-
-void SourceEditor::place_navigate_button()
-{
-    if (!m_navigate) return;
-    const QWidget* v = viewport();
-    m_navigate->move(v->x() + v->width() - m_navigate->width() - 2,
-                     v->y() + v->height() - m_navigate->height() - 2);
-    m_navigate->raise();
-}
-
-void SourceEditor::resizeEvent(QResizeEvent* e)
-{
-    QsciScintilla::resizeEvent(e);
-    place_navigate_button();
-}
-
-void SourceEditor::set_marks_column_mode(MarksColumn mode)
-{
-    using enum MarksColumn;
-    if (!m_navigate) m_navigate = new NavigateButton(this);
-    m_navigate->setVisible(mode == marks || mode == marks_and_tracking);
-    place_navigate_button();
-    m_marks_column_mode = mode;
-    const unsigned tracking = 1u << next_instruction;
-    const unsigned marked = (1u << bookmark) | (1u << breakpoint);
-    unsigned mask = 0;
-    if (mode == tracking_mode_1 || mode == tracking_mode_2) mask = tracking;
-    else if (mode == marks) mask = marked;
-    else if (mode == marks_and_tracking) mask = marked | tracking;
-    setMarginMarkerMask(marks_margin, static_cast<int>(mask));
-    setMarginWidth(marks_margin, mask ? 16 : 0);
-}
-
-void SourceEditor::goto_next_marked_line()
-{
-    const int line = next_marker_line(caret_line(), error_line);
-    if (line > 0) goto_line(line);
-}
-
-void SourceEditor::mark_current_instruction(int line)
-{
-    markerDeleteAll(current_instruction);
-    add_marker(line, current_instruction);
-}
-
-void SourceEditor::mark_next_instruction(int line)
-{
-    markerDeleteAll(next_instruction);
-    add_marker(line, next_instruction);
-}
-
-void SourceEditor::clear_tracking_marks()
-{
-    markerDeleteAll(current_instruction);
-    markerDeleteAll(next_instruction);
-}
-
-void SourceEditor::show_hit_line(int line)
-{
-    markerDeleteAll(hit);
-    m_hit_line = line > 0 && line <= lines() ? line : 0;
-    if (m_hit_line) markerAdd(m_hit_line - 1, hit);
 }
 
 void SourceEditor::goto_line(int line)

@@ -45,7 +45,9 @@ public:
     QString line_text(int line) const;
     bool is_empty() const { return length() == 0; }
     void clear_editor();
-    bool modified() const { return isModified(); }
+    // The text differs from the one last read or marked saved, whatever the undo
+    // depth (none at 0 levels) and whether a command changed anything or not.
+    bool modified() const;
 
     // Set-up: the settings, then the language, then finish_setup, then the keywords.
     void apply_settings(const EditorPaneSettings& s);
@@ -62,13 +64,15 @@ public:
     // Files: the bytes a save writes and what a load reads. With marks the file ends
     // in the marks line; a load with marks takes it off and puts the marks back.
     QByteArray file_bytes(bool marks) const;
+    // The text and a marks line holding `marks`.
+    QByteArray file_bytes_with(const SourceMarks& marks) const;
     void load_file_bytes(const QByteArray& file, bool marks)
     {
         load_file_view(std::string_view(file.constData(), static_cast<std::size_t>(file.size())),
                        marks);
     }
     void load_file_view(std::string_view file, bool marks);
-    void mark_saved() { setModified(false); }
+    void mark_saved();
 
     // Bookmarks and breakpoints.
     void toggle_bookmark(int line) { toggle_marker(line, bookmark); }
@@ -168,6 +172,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    static constexpr int number_margin = 0;
+    static constexpr int marks_margin = 1;
+
     void toggle_marker(int line, Marker m);
     SourceMarks current_marks() const;
     void put_marks(const SourceMarks& marks);
@@ -194,6 +201,7 @@ private:
 
     // The marks before and after each marks-keeping change still in the undo history.
     std::vector<std::pair<SourceMarks, SourceMarks>> m_mark_steps;
+    QByteArray m_saved_text;   // the text as last read or saved
     SourceLexer* m_lexer = nullptr;
     QWidget* m_navigate = nullptr;
     EditorPaneSettings m_settings;

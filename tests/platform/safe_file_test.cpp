@@ -146,6 +146,66 @@ TEST(SafeFile, WritesOnlyRegularFiles)
     }
 }
 
+// A mode-0444 source in a writable folder was replaced on Ctrl+S (a rename asks only
+// the folder), and a mode-0400 settings file rewritten at quit. A file the user may
+// not write is refused with the reason and left as it was, its inode too; root is
+// refused a file that nobody may write.
+TEST(SafeFile, RefusesAFileTheUserMayNotWrite)
+{
+    struct Case {
+        const char* what;
+        fs::perms mode;
+        bool through_link;
+        bool written;
+    };
+    using P = fs::perms;
+    const Case cases[] = {
+        {"0444", P::owner_read | P::group_read | P::others_read, false, false},
+        {"0400", P::owner_read, false, false},
+        {"a link to 0444", P::owner_read | P::group_read | P::others_read, true, false},
+        {"0644", P::owner_read | P::owner_write | P::group_read | P::others_read, false, true},
+        {"0200", P::owner_write, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder dir;
+        const fs::path file = dir.path() / "prog.asm";
+        std::ofstream(file, std::ios::binary) << "old";
+        fs::permissions(file, c.mode);
+        fs::path target = file;
+        if (c.through_link) {
+            target = dir.path() / "link.asm";
+            fs::create_symlink(file, target);
+        }
+        struct stat before {};
+        ::stat(file.c_str(), &before);
+        std::string why;
+        EXPECT_EQ(platform::write_file_safely(target, "new", &why), c.written);
+        EXPECT_EQ(platform::is_read_only_file(target), !c.written);
+        fs::permissions(file, P::owner_read | P::owner_write);
+        EXPECT_EQ(read_file(file), c.written ? "new" : "old");
+        if (c.written) continue;
+        EXPECT_NE(why.find(file.string() + " is read-only"), std::string::npos) << why;
+        struct stat after {};
+        ::stat(file.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(dir.names().size(), c.through_link ? 2u : 1u);   // no temporary left
+    }
+}
+
+// What a window records as its own write comes from the written file itself.
+TEST(SafeFile, ReportsTheWrittenFilesSizeAndTime)
+{
+    Folder dir;
+    const fs::path target = dir.path() / "prog.bas";
+    platform::WrittenFile written;
+    ASSERT_TRUE(platform::write_file_safely(target, "12345", nullptr, &written));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(written.size, 5);
+    EXPECT_EQ(written.modified_ms, st.st_mtim.tv_sec * 1000 + st.st_mtim.tv_nsec / 1000000);
+}
+
 // Killed saves left "name.bas.XXXXXX" files beside the source for ever. The
 // writer's temporaries carry a mark of their own, and the next save of the same
 // file removes the ones it finds; files that only look alike stay.

@@ -191,8 +191,18 @@ TEST_F(TasmFixture, CleanRunLeavesListingAndImageBesideTheSource)
         lst.startsWith("stub assembler listing of " + (folder + "prog.lst").toLatin1() + "\r\n"))
         << lst.toStdString();
     EXPECT_EQ(listing().editor_bytes(), lst);
-    EXPECT_EQ(read(QStringLiteral("prog.asm")), "\tLD A,5\r\n");   // no marks line for it
     EXPECT_EQ(read(QStringLiteral("prog.hex")), ":00000001FF\r\n");
+    // The outside assembler worked on its own copy; the user's file was saved as Save
+    // saves it, marks line and all, and the window's record of it is its own write:
+    // the next Save asks nothing, and closing asks nothing while nothing changed.
+    EXPECT_EQ(read(QStringLiteral("prog.asm")),
+              "\tLD A,5\r\n\r\n'quillmarn_bookmarks_and_breakpoints_info:1,1|");
+    EXPECT_FALSE(w->modified());
+    QTest::keyClicks(&source(), "X");
+    trigger(asmedit::cmd::menusave);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+    EXPECT_EQ(read(QStringLiteral("prog.asm")),
+              "X\tLD A,5\r\n\r\n'quillmarn_bookmarks_and_breakpoints_info:1,1|");
 }
 
 TEST_F(TasmFixture, FailedRunsReportAndRemoveTheOutputs)

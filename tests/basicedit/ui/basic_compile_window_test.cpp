@@ -9,6 +9,7 @@
 #include "basicedit/second_basic_editor_window.h"
 #include "editor/editor_shell_join.h"
 #include "platform/source_editor_widget.h"
+#include "shell/command_ids.h"
 #include "shell/files/file_access.h"
 #include "shell/main_window.h"
 #include "shell/run/run_control.h"
@@ -204,6 +205,33 @@ TEST_F(CompileWindowFixture, TypingDuringTrackingLandsAtTheUsersCaret)
         source().undo_edit();
         source().undo_edit();
     }
+}
+
+// Unticking "Basic Program Tracking" during a run put the caret back where it was
+// and so collapsed the user's selection. The statement mark goes; the selection stays.
+TEST_F(CompileWindowFixture, SwitchingTrackingOffDuringARunKeepsTheSelection)
+{
+    options.opt_basic_tracking = true;
+    open_and_load();
+    source().setSelection(0, 4, 0, 5);   // the "i" of "Dim i"
+    std::vector<int> marked_before, marked_after;
+    QString selected;
+    run.select_rate(SimRate::normal);
+    pacer.then([this] { return m.instruction_count >= 200; },
+               [&] {
+                   QCoreApplication::processEvents();   // the mark's paint
+                   marked_before = marked_lines();
+                   main->action(QString::fromLatin1(shell::cmd::menutracking))->trigger();
+                   QCoreApplication::processEvents();
+                   marked_after = marked_lines();
+                   selected = source().selectedText();
+                   run.stop();
+               });
+    run.start();
+    ASSERT_FALSE(options.opt_basic_tracking);
+    EXPECT_EQ(marked_before.size(), 1u);
+    EXPECT_TRUE(marked_after.empty());
+    EXPECT_EQ(selected, QStringLiteral("i"));
 }
 
 TEST_F(CompileWindowFixture, ACompileErrorMarksItsLineAndWritesNoAssemblerText)

@@ -3,6 +3,7 @@
 
 #include "platform/source_editor_widget.h"
 #include "tests/editor/null_editor_shell.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_context.h"
 
 #include <gmock/gmock.h>
@@ -148,6 +149,33 @@ TEST_F(SourceFileWindowTest, TheQuestionOverUnsavedEditsKeepsThemUnlessAnsweredN
                   QStringLiteral("Test source has been modified.\r\n\r\nTest: ")
                       + QDir::toNativeSeparators(folder + QStringLiteral("a.src")));
     }
+}
+
+// A failed save said only "Can not write the file ..."; the reason (here a full
+// disk) comes on a line of its own, and the file and the edits stay as they were.
+TEST_F(SourceFileWindowTest, AFailedSaveGivesTheReasonOnItsOwnLine)
+{
+    TestWindow w(ctx, windows, named_kind);
+    write(QStringLiteral("full.src"), "old\r\n");
+    dialogs.script_files({{folder + QStringLiteral("full.src"), 1}});
+    w.open_source();
+    w.source_pane()->setText(QString(4096, QLatin1Char('x')));
+    dialogs.clear_shown();
+    dialogs.script_messages({Answer::ok});
+    bool saved = true;
+    {
+        const corvantis_test::FileSizeLimit limit(16);
+        saved = w.save_source();
+    }
+    EXPECT_FALSE(saved);
+    const QString file = QDir::toNativeSeparators(folder + QStringLiteral("full.src"));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0], QStringLiteral("Can not write the file ") + file
+                                         + QStringLiteral(".\r\n") + file
+                                         + QStringLiteral(": File too large"));
+    EXPECT_EQ(dialogs.shown()[0].style, platform::MsgStyle::error);
+    EXPECT_EQ(read(QStringLiteral("full.src")), "old\r\n");
+    EXPECT_TRUE(w.modified());
 }
 
 TEST_F(SourceFileWindowTest, ARefusedFileCommandAsksNothingAndChangesNothing)

@@ -1,95 +1,13 @@
-#include "tests/app/every_window.h"
-
-#include "asmedit/asmedit_command_ids.h"
-#include "basicedit/basic_compiler_window.h"
-#include "basicedit/basicedit_command_ids.h"
-#include "editor/editor_command_ids.h"
-#include "editor/source_file_window.h"
-#include "platform/source_editor_widget.h"
+#include "tests/editor/windows/every_editor.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QFileInfo>
 #include <QTableWidget>
-#include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
-using platform::Answer;
-using platform::SourceEditor;
-using shell::Form;
-
-// Every editor window of the program, each opened as the user opens it.
-struct EditorCase {
-    const char* name;
-    Form form;
-    const char* extension;
-    bool marks;   // has bookmarks (and saves them with the file by default)
-};
-constexpr EditorCase every_editor[] = {
-    {"assembler editor", Form::assembler_editor, ".asm", true},
-    {"BASIC compiler window", Form::basic_editor, ".bas", true},
-    {"second BASIC editor", Form::basic_editor_2, ".bas", false},
-};
-
-struct EveryEditor : EveryWindow {
-    QString folder = path(QStringLiteral("src/"));
-
-    EveryEditor()
-    {
-        QDir().mkpath(folder);
-        options.last_path = folder;
-        window->load();
-    }
-    editor::SourceFileWindow* open_editor(Form form)
-    {
-        const auto main_item = [this](const char* name) {
-            window->action(QString::fromLatin1(name))->trigger();
-        };
-        if (form == Form::assembler_editor) main_item(asmedit::cmd::menuassembler);
-        if (form == Form::basic_editor || form == Form::basic_editor_2)
-            main_item(basicedit::cmd::menucompiler);
-        if (form == Form::basic_editor_2)
-            editor_at(Form::basic_editor)->action(basicedit::cmd::menuanothereditor)->trigger();
-        editor::SourceFileWindow* w = editor_at(form);
-        EXPECT_NE(w, nullptr);
-        return w;
-    }
-    editor::SourceFileWindow* editor_at(Form form) const
-    {
-        return dynamic_cast<editor::SourceFileWindow*>(windows.window(form));
-    }
-    static void command(editor::SourceFileWindow& w, const char* name)
-    {
-        QAction* a = w.action(QString::fromLatin1(name));
-        ASSERT_NE(a, nullptr) << name;
-        a->trigger();
-    }
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString p = folder + name;
-        QFile f(p);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << p.toStdString();
-        f.write(bytes);
-        return p;
-    }
-    static QByteArray read(const QString& p)
-    {
-        QFile f(p);
-        if (!f.open(QIODevice::ReadOnly)) return "<missing " + p.toUtf8() + ">";
-        return f.readAll();
-    }
-    // Opens `p`, dropping what the window held.
-    void open_file(editor::SourceFileWindow& w, const QString& p)
-    {
-        if (w.modified()) dialogs.script_messages({Answer::no});
-        dialogs.script_files({{p, 1}});
-        command(w, editor::cmd::menuopen);
-        ASSERT_EQ(w.file_path(), p);
-    }
-};
+using namespace every_editor_test;
 
 // Comment/Uncomment on a text just read or saved left modified() false for good, so
 // New, Open, closing and quitting dropped the edits without a question. Every
@@ -157,29 +75,144 @@ TEST_F(EveryEditor, ModifiedFollowsTheTextAfterEveryCommand)
         // Lines a formatter re-lays and a comment toggles, and a name the source
         // explorer lists.
         const QByteArray text = "Dim one   As Integer\r\nthree   four\r\n";
-        for (bool after_save : {false, true})
-            for (const Command& c : commands) {
-                SCOPED_TRACE(testing::Message() << e.name << ", " << c.what
-                                                << (after_save ? ", after a save" : ", fresh"));
-                const QString p = write(QStringLiteral("m") + e.extension, text);
-                open_file(*w, p);
-                if (after_save) {
-                    pane.set_caret_position(SourceEditor::caret_end);
-                    QTest::keyClicks(&pane, "s");
-                    command(*w, editor::cmd::menusave);
+        for (bool no_undo : {false, true}) {
+            // At 0 levels the control records no undo, and its own "modified" state
+            // never left the save point.
+            if (no_undo) set_undo_levels(e, pane, 0);
+            for (bool after_save : {false, true})
+                for (const Command& c : commands) {
+                    SCOPED_TRACE(testing::Message() << e.name << ", " << c.what
+                                                    << (after_save ? ", after a save" : ", fresh")
+                                                    << (no_undo ? ", 0 undo levels" : ""));
+                    const QString p = write(QStringLiteral("m") + e.extension, text);
+                    open_file(*w, p);
+                    if (after_save) {
+                        pane.set_caret_position(SourceEditor::caret_end);
+                        QTest::keyClicks(&pane, "s");
+                        command(*w, editor::cmd::menusave);
+                    }
+                    const QByteArray saved_text = pane.editor_bytes();
+                    ASSERT_FALSE(w->modified());
+                    c.run(*w, pane);
+                    EXPECT_EQ(w->modified(), pane.editor_bytes() != saved_text)
+                        << "after the command";
+                    QTest::keyClicks(&pane, "k");
+                    EXPECT_TRUE(w->modified()) << "after one more keystroke";
+                    for (int undo = 0; undo < 20 && pane.isUndoAvailable(); ++undo) {
+                        command(*w, editor::cmd::menuundo);
+                        EXPECT_EQ(w->modified(), pane.editor_bytes() != saved_text)
+                            << "after an Undo: " << pane.editor_bytes().constData();
+                    }
                 }
-                const QByteArray saved_text = pane.editor_bytes();
+        }
+    }
+}
+
+// Format Code on formatted text and Replace All of a word by itself asked about
+// unsaved work that was none: "modified" is the text differing from the one last
+// read or saved, not a command having run. At 0 undo levels as well.
+TEST_F(EveryEditor, CommandsThatChangeNothingLeaveTheTextUnmodified)
+{
+    struct Command {
+        const char* what;
+        std::function<void(editor::SourceFileWindow&, SourceEditor&)> run;
+    };
+    const Command commands[] = {
+        {"Format Code on formatted text",
+         [](auto& w, auto&) { command(w, editor::cmd::menuformat); }},
+        {"Replace All of LD by LD",
+         [this](auto& w, auto&) {
+             dialogs.script_inputs({{QStringLiteral("LD")}, {QStringLiteral("LD")}});
+             dialogs.script_messages({Answer::ok});
+             command(w, editor::cmd::menureplace);
+             EXPECT_EQ(dialogs.messages().back(), QStringLiteral("1 words replaced."));
+         }},
+        {"Comment/Uncomment twice",
+         [](auto& w, SourceEditor& p) {
+             for (int i = 0; i < 2; ++i) {
+                 p.selectAll();
+                 command(w, editor::cmd::menucomment);
+             }
+         }},
+    };
+    for (const EditorCase& e : every_editor) {
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr) << e.name;
+        SourceEditor& pane = *w->source_pane();
+        for (bool no_undo : {false, true}) {
+            if (no_undo) set_undo_levels(e, pane, 0);
+            for (const Command& c : commands) {
+                SCOPED_TRACE(testing::Message()
+                             << e.name << ", " << c.what << (no_undo ? ", 0 undo levels" : ""));
+                // "LD" in a comment, which no formatter re-cases.
+                const char marker = e.form == Form::assembler_editor ? ';' : '\'';
+                open_file(*w, write(QStringLiteral("same") + e.extension,
+                                    QByteArray(1, marker) + " LD   A\r\nx   =   1\r\n"));
+                command(*w, editor::cmd::menuformat);
+                command(*w, editor::cmd::menusave);
+                const QByteArray saved = pane.editor_bytes();
+                ASSERT_TRUE(saved.contains("LD")) << saved.constData();
                 ASSERT_FALSE(w->modified());
                 c.run(*w, pane);
-                EXPECT_EQ(w->modified(), pane.editor_bytes() != saved_text) << "after the command";
+                EXPECT_EQ(pane.editor_bytes(), saved);
+                EXPECT_FALSE(w->modified());
                 QTest::keyClicks(&pane, "k");
-                EXPECT_TRUE(w->modified()) << "after one more keystroke";
-                for (int undo = 0; undo < 20 && pane.isUndoAvailable(); ++undo) {
-                    command(*w, editor::cmd::menuundo);
-                    EXPECT_EQ(w->modified(), pane.editor_bytes() != saved_text)
-                        << "after an Undo: " << pane.editor_bytes().constData();
-                }
+                EXPECT_TRUE(w->modified());
             }
+        }
+    }
+}
+
+// At 0 undo levels no edit was unsaved work: Close, New, Open and quit dropped it
+// without a question.
+TEST_F(EveryEditor, AtZeroUndoLevelsAnEditIsStillAskedAbout)
+{
+    for (const EditorCase& e : every_editor) {
+        SCOPED_TRACE(e.name);
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr);
+        set_undo_levels(e, *w->source_pane(), 0);
+        const QString p = write(QStringLiteral("zero") + e.extension, "x\r\n");
+        open_file(*w, p);
+        QTest::keyClicks(w->source_pane(), "y");
+        EXPECT_TRUE(w->modified());
+        dialogs.clear_shown();
+        dialogs.script_messages({Answer::cancel});
+        w->close();
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(w->isVisible());   // Cancel kept it
+        EXPECT_TRUE(w->source_pane()->editor_bytes().startsWith("y"));
+    }
+}
+
+// With "Enable Bookmarks" off, opening a file that holds bookmarks marked the BASIC
+// window modified at once, and Yes at the question wrote the file without them.
+// Opening changes nothing; marks of a kind switched off go back as they were read.
+TEST_F(EveryEditor, MarksSwitchedOffAreKeptInTheFileAsTheyWereRead)
+{
+    const QByteArray marks_line = "'quillmarn_bookmarks_and_breakpoints_info:2,1,2|1,2";
+    for (const EditorCase& e : every_editor) {
+        if (!e.marks) continue;
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr) << e.name;
+        for (const char* off :
+             {editor::cmd::menuenablebookmarks, editor::cmd::menuenablebreakpoints}) {
+            SCOPED_TRACE(testing::Message() << e.name << ", " << off << " off");
+            command(*w, off);
+            ASSERT_FALSE(w->action(QString::fromLatin1(off))->isChecked());
+            const QString p =
+                write(QStringLiteral("kept") + e.extension, "a\r\nb\r\n" + marks_line);
+            open_file(*w, p);
+            EXPECT_FALSE(w->modified());
+            w->source_pane()->set_caret_position(0);
+            QTest::keyClicks(w->source_pane(), "z");
+            dialogs.clear_shown();
+            dialogs.script_messages({Answer::yes});
+            command(*w, editor::cmd::menunew);
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            EXPECT_EQ(read(p), "za\r\nb\r\n" + marks_line);
+            command(*w, off);   // on again
+        }
     }
 }
 
@@ -214,10 +247,7 @@ TEST_F(EveryEditor, SaveAsksBeforeWritingOverAFileChangedElsewhere)
             command(*w, editor::cmd::menusave);
             if (c.answer) {
                 ASSERT_EQ(dialogs.messages().size(), 1);
-                EXPECT_EQ(dialogs.messages()[0],
-                          QDir::toNativeSeparators(p)
-                              + QStringLiteral(" has been changed outside this window since it "
-                                               "was opened. Save over it?"));
+                EXPECT_EQ(dialogs.messages()[0], changed_elsewhere_question(e, p));
                 EXPECT_EQ(dialogs.shown()[0].style, platform::MsgStyle::yes_no_cancel);
             } else {
                 EXPECT_TRUE(dialogs.messages().isEmpty());
@@ -255,9 +285,7 @@ TEST_F(EveryEditor, OpeningNeverWritesTheFile)
 // work names the window and the file.
 TEST_F(EveryEditor, TheQuestionOverUnsavedWorkNamesTheWindowAndTheFile)
 {
-    const char* names[] = {"Assembler", "BASIC Compiler", "Second BASIC Editor"};
-    for (std::size_t i = 0; i < std::size(every_editor); ++i) {
-        const EditorCase& e = every_editor[i];
+    for (const EditorCase& e : every_editor) {
         SCOPED_TRACE(e.name);
         editor::SourceFileWindow* w = open_editor(e.form);
         ASSERT_NE(w, nullptr);
@@ -269,7 +297,7 @@ TEST_F(EveryEditor, TheQuestionOverUnsavedWorkNamesTheWindowAndTheFile)
         command(*w, editor::cmd::menunew);
         ASSERT_EQ(dialogs.messages().size(), 1);
         EXPECT_TRUE(dialogs.messages()[0].endsWith(
-            QStringLiteral("\r\n\r\n") + QString::fromLatin1(names[i]) + QStringLiteral(": ")
+            QStringLiteral("\r\n\r\n") + QString::fromLatin1(e.window_name) + QStringLiteral(": ")
             + QDir::toNativeSeparators(p)))
             << dialogs.messages()[0].toStdString();
         EXPECT_EQ(dialogs.shown()[0].style, platform::MsgStyle::yes_no_cancel);

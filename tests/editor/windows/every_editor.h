@@ -1,0 +1,122 @@
+#pragma once
+
+#include "tests/app/every_window.h"
+
+#include "asmedit/asmedit_command_ids.h"
+#include "basicedit/basic_compile_join.h"
+#include "basicedit/basic_compiler_window.h"
+#include "basicedit/basicedit_command_ids.h"
+#include "editor/editor_command_ids.h"
+#include "editor/source_file_window.h"
+#include "editor/source_file_window_settings.h"
+#include "platform/source_editor_widget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace every_editor_test {
+
+using platform::Answer;
+using platform::SourceEditor;
+using shell::Form;
+
+// Every editor window of the program, each opened as the user opens it.
+struct EditorCase {
+    const char* name;
+    Form form;
+    const char* extension;
+    bool marks;                // has bookmarks (and saves them with the file by default)
+    const char* window_name;   // as the questions name it
+};
+inline constexpr EditorCase every_editor[] = {
+    {"assembler editor", Form::assembler_editor, ".asm", true, "Assembler"},
+    {"BASIC compiler window", Form::basic_editor, ".bas", true, "BASIC Compiler"},
+    {"second BASIC editor", Form::basic_editor_2, ".bas", false, "Second BASIC Editor"},
+};
+
+// The question before a window writes over its file changed elsewhere: it names
+// the window, as both BASIC windows share a caption.
+inline QString changed_elsewhere_question(const EditorCase& e, const QString& path)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    return file
+           + QStringLiteral(
+               " has been changed outside this window since it was opened. "
+               "Save over it?\r\n\r\n")
+           + QString::fromLatin1(e.window_name) + QStringLiteral(": ") + file;
+}
+
+struct EveryEditor : EveryWindow {
+    QString folder = path(QStringLiteral("src/"));
+
+    EveryEditor()
+    {
+        QDir().mkpath(folder);
+        options.last_path = folder;
+        store.save_setting_long("Help To Improve Message", 1);   // no note before a compile
+        basicedit::install_compile(ctx, run, windows, *window,
+                                   *window->findChild<basicedit::BasicCompilerWindow*>());
+        window->load();
+    }
+    editor::SourceFileWindow* open_editor(Form form)
+    {
+        const auto main_item = [this](const char* name) {
+            window->action(QString::fromLatin1(name))->trigger();
+        };
+        if (form == Form::assembler_editor) main_item(asmedit::cmd::menuassembler);
+        if (form == Form::basic_editor || form == Form::basic_editor_2)
+            main_item(basicedit::cmd::menucompiler);
+        if (form == Form::basic_editor_2)
+            editor_at(Form::basic_editor)->action(basicedit::cmd::menuanothereditor)->trigger();
+        editor::SourceFileWindow* w = editor_at(form);
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    editor::SourceFileWindow* editor_at(Form form) const
+    {
+        return dynamic_cast<editor::SourceFileWindow*>(windows.window(form));
+    }
+    // "Undo Levels Number" of the editor's panes, stored and applied as Editor Setup does.
+    void set_undo_levels(const EditorCase& e, platform::SourceEditor& pane, int levels)
+    {
+        if (e.form == Form::assembler_editor) {
+            store.save_setting_long("A Undo Levels Number", levels);
+            editor::apply_editor_settings_a(store, pane);
+        } else {
+            store.save_setting_long("C Undo Levels Number", levels);
+            editor::apply_editor_settings_c(store, pane);
+        }
+    }
+    static void command(editor::SourceFileWindow& w, const char* name)
+    {
+        QAction* a = w.action(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    }
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString p = folder + name;
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << p.toStdString();
+        f.write(bytes);
+        return p;
+    }
+    static QByteArray read(const QString& p)
+    {
+        QFile f(p);
+        if (!f.open(QIODevice::ReadOnly)) return "<missing " + p.toUtf8() + ">";
+        return f.readAll();
+    }
+    // Opens `p`, dropping what the window held.
+    void open_file(editor::SourceFileWindow& w, const QString& p)
+    {
+        if (w.modified()) dialogs.script_messages({Answer::no});
+        dialogs.script_files({{p, 1}});
+        command(w, editor::cmd::menuopen);
+        ASSERT_EQ(w.file_path(), p);
+    }
+};
+
+}   // namespace every_editor_test
