@@ -18,6 +18,7 @@
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
 #include "shell/boxes/box_service.h"
+#include "shell/command_ids.h"
 #include "shell/files/basic_map.h"
 #include "shell/files/file_access.h"
 #include "shell/main_window.h"
@@ -183,11 +184,11 @@ public:
         const shell::BasicMap* map =
             m_ctx.services.basic_map ? m_ctx.services.basic_map() : nullptr;
         const bool tracking = m_ctx.options.opt_basic_tracking;
-        for (const char* name : {cmd::menustep, cmd::menurunnext, cmd::menutracking})
+        for (const char* name : {cmd::menustep, cmd::menurunnext, shell::cmd::menutracking})
             if (QAction* a = m_w.action(QString::fromLatin1(name))) a->setVisible(running);
         if (QAction* a = m_w.action(cmd::menurunnext))
             a->setEnabled(tracking && map && map->basic_map_valid);
-        if (QAction* a = m_w.action(cmd::menutracking)) a->setChecked(tracking);
+        if (QAction* a = m_w.action(shell::cmd::menutracking)) a->setChecked(tracking);
     }
 
 private:
@@ -302,7 +303,7 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
         if (!assembler || !ctx.window_open[shell::Form::assembler_editor]) {
             // A closed window opens as its Tools item opens it: its own load reopens
             // the file only while "Auto Start Asm" is on.
-            if (QAction* open = main.action(QString::fromLatin1(cmd::menuassembler)))
+            if (QAction* open = main.action(QString::fromLatin1(shell::cmd::menuassembler)))
                 open->trigger();
             return;
         }
@@ -313,7 +314,7 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
         }
         if (ctx.services.show_assembler_source) ctx.services.show_assembler_source();
     };
-    w.answer(cmd::menuassembler, open_assembler);
+    w.answer(shell::cmd::menuassembler, open_assembler);
     w.answer(QStringLiteral("Text4"), [&ctx, &w, open_assembler] {
         w.editor()->setFocus();
         ctx.pacer.yield();
@@ -426,8 +427,8 @@ BasicCompileJoin::BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& ru
     }
     w.answer(cmd::menustep, [&run] { run.step(); });
     w.answer(cmd::menurunnext, [&run] { run.run_to_next_basic_statement(); });
-    w.answer(cmd::menutracking, [&main] {
-        if (QAction* a = main.action(cmd::menutracking)) a->trigger();
+    w.answer(shell::cmd::menutracking, [&main] {
+        if (QAction* a = main.action(shell::cmd::menutracking)) a->trigger();
     });
 
     // The step's calls while the window is open.

@@ -9,10 +9,12 @@
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/files/file_access.h"
 #include "shell/options.h"
 #include "shell/run/pacer.h"
 #include "shell/windows/twips.h"
+#include "shell/windows/window_frame.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -156,7 +158,7 @@ void BasicCompilerWindow::build_menus()
     QMenu* edit = m_named.add_menu(cmd::menu2, QStringLiteral("&Edit"));
     later(edit, cmd::menustep, "Simulation - Step", K(Qt::Key_F2))->setVisible(false);
     later(edit, cmd::menurunnext, "Run To Next BASIC Statement", K(Qt::Key_F4))->setVisible(false);
-    later(edit, cmd::menutracking, "Basic Program Tracking")->setCheckable(true);
+    later(edit, shell::cmd::menutracking, "Basic Program Tracking")->setCheckable(true);
     edit->addSeparator();
     QMenu* bm = m_named.add_menu(cmd::menubookmarks, QStringLiteral("Bookmarks"), edit);
     later(bm, cmd::menutogglebookmark, "Toggle Bookmark", K(Qt::CTRL | Qt::Key_B));
@@ -187,7 +189,7 @@ void BasicCompilerWindow::build_menus()
     later(tools, cmd::menucompileassemble, "Compile && &Assemble", K(Qt::Key_F8));
     later(tools, cmd::menucompileload, "Compile && Assemble && &Load", K(Qt::Key_F9));
     tools->addSeparator();
-    later(tools, cmd::menuassembler, "Open Assembler Editor");
+    later(tools, shell::cmd::menuassembler, "Open Assembler Editor");
 
     QMenu* options = m_named.add_menu(cmd::menu4, QStringLiteral("&Options"));
     later(options, cmd::menumanual, "BASIC Compiler Reference Manual", K(Qt::Key_F1));
@@ -198,10 +200,11 @@ void BasicCompilerWindow::build_menus()
     for (const CompilerOptionItem& o : compiler_option_items)
         later(options, o.control, o.caption)->setCheckable(true);
     options->addSeparator();
-    m_named.add_command(options, cmd::menueditorsetup, QStringLiteral("Editor Setup"), {}, [this] {
-        if (m_ctx.services.dialogs_by_item.count(cmd::menueditorsetup))
-            m_ctx.services.dialogs_by_item[cmd::menueditorsetup]();
-    });
+    m_named.add_command(options, shell::cmd::menueditorsetup, QStringLiteral("Editor Setup"), {},
+                        [this] {
+                            if (m_ctx.services.dialogs_by_item.count(shell::cmd::menueditorsetup))
+                                m_ctx.services.dialogs_by_item[shell::cmd::menueditorsetup]();
+                        });
     add_autosave_command(options);
     add_focus_mousemove_command(options);
     options->addSeparator();
@@ -381,7 +384,7 @@ void BasicCompilerWindow::lay_out_window()
             basicedit::explorer_fill_rows(l.grid.h, m_grid->verticalHeader()->defaultSectionSize());
         if (explorer_show_rows_hook) explorer_show_rows_hook();
     }
-    m_status->move((l.editor.w - m_status->width()) / 2, (c->height() - m_status->height()) / 2);
+    m_status->move(shell::centred(QRect(0, 0, l.editor.w, c->height()), m_status->size()));
     m_status->raise();
     m_layout_busy = false;
 }

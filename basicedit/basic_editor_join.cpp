@@ -7,6 +7,7 @@
 #include "basicedit/second_basic_editor_window.h"
 #include "shell/app_context.h"
 #include "platform/source_editor_widget.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
 #include "shell/windows/window_registry.h"
@@ -48,7 +49,7 @@ BasicCompilerWindow* install(shell::AppContext& ctx, shell::WindowRegistry& wind
             compiler->editor()->setFocus();
         }
     };
-    ctx.services.add_tool(cmd::menucompiler, [compiler] { compiler->open_window(); });
+    ctx.services.add_tool(shell::cmd::menucompiler, [compiler] { compiler->open_window(); });
     ctx.services.basic_keyword_log = [compiler] { return compiler->keyword_load_log(); };
     return compiler;
 }

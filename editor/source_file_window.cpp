@@ -15,6 +15,7 @@
 #include "platform/unsaved_work.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
+#include "shell/files/file_questions.h"
 #include "shell/options.h"
 
 #include <QAction>
@@ -144,7 +145,7 @@ QString SourceFileWindow::dialog_folder() const
 
 void SourceFileWindow::remember_folder(const QString& folder)
 {
-    remember_last_path(m_ctx, folder);
+    shell::remember_last_path(m_ctx, folder);
 }
 
 QString SourceFileWindow::window_name() const

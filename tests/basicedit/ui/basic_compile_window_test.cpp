@@ -7,6 +7,7 @@
 #include "basicedit/basic_warnings_window.h"
 #include "basicedit/second_basic_editor_window.h"
 #include "platform/source_editor_widget.h"
+#include "shell/command_ids.h"
 #include "shell/files/file_access.h"
 #include "shell/main_window.h"
 #include "shell/run/run_control.h"
@@ -438,7 +439,7 @@ TEST_F(CompileWindowFixture, OpenAssemblerEditorFollowsTheAssemblersAutoStart)
         SCOPED_TRACE(c.auto_start);
         store.save_setting("Auto Start Asm", c.auto_start);
         store.save_setting("Auto Start Asm File", "");
-        trigger(basicedit::cmd::menuassembler);
+        trigger(shell::cmd::menuassembler);
         auto* assembler =
             dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
         ASSERT_NE(assembler, nullptr);
