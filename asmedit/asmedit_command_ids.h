@@ -13,7 +13,6 @@ inline constexpr char menuassmode[] = "menuassmode";
 inline constexpr char menuasstracking[] = "menuasstracking";
 inline constexpr char menufocus[] = "menufocus";
 inline constexpr char menuformatoptions[] = "menuformatoptions";
-inline constexpr char menuinteractive[] = "menuinteractive";
 inline constexpr char menuobjcopy[] = "menuobjcopy";
 inline constexpr char menuobjfill[] = "menuobjfill";
 inline constexpr char menuoffset[] = "menuoffset";

@@ -6,6 +6,7 @@
 #include "editor/editor_shell_join.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 #include "shell/run/run_control.h"
 
@@ -80,10 +81,10 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegist
              shell::MainWindow& main)
 {
     auto* join = new Join(ctx, run, main, windows);
-    ctx.services.add_tool(cmd::menuassembler, [join] { join->window().open_window(); });
+    ctx.services.add_tool(shell::cmd::menuassembler, [join] { join->window().open_window(); });
     ctx.services.show_assembler_source = [join] { join->window().show_source_from_setting(); };
     ctx.services.asm_keyword_log = [join] { return join->window().keyword_load_log(); };
-    ctx.services.dialogs_by_item[cmd::menueditorsetup] = [&ctx, &main] {
+    ctx.services.dialogs_by_item[shell::cmd::menueditorsetup] = [&ctx, &main] {
         run_editor_setup(ctx, &main);
     };
 }

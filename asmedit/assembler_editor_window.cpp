@@ -299,7 +299,7 @@ void AssemblerEditorWindow::layout_panes()
     m_source->setGeometry(0, source_top, w, std::max(0, t - 7 - source_top));
     m_splitter->setGeometry(0, t, w, splitter_height);
     m_listing->setGeometry(0, t + 8, w, std::max(0, h - (t + 8)));
-    m_progress->move((w - m_progress->width()) / 2, (h - m_progress->height()) / 2);
+    m_progress->move(shell::centred(QRect(0, 0, w, h), m_progress->size()));
     hpanel_layout();
     m_resize_busy = false;
 }

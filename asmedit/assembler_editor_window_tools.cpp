@@ -11,6 +11,7 @@
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/files/file_access.h"
 #include "shell/options.h"
 #include "shell/run/pacer.h"
@@ -48,7 +49,7 @@ void AssemblerEditorWindow::build_tool_menus()
                         [this] { change_tasm_path(); });
     m_named.add_command(options, cmd::menutasmoptions, "Change TASM Command Line Options", {},
                         [this] { change_tasm_options(); });
-    m_named.add_command(options, cmd::menueditorsetup, "Editor Setup", {},
+    m_named.add_command(options, shell::cmd::menueditorsetup, "Editor Setup", {},
                         [this] { run_editor_setup(m_ctx, this); });
 }
 

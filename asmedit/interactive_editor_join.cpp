@@ -3,6 +3,7 @@
 
 #include "asmedit/interactive_editor_window.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 
 namespace asmedit {
@@ -11,7 +12,7 @@ void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& w
                                 shell::MainWindow& main, shell::WheelHook& wheel)
 {
     auto* w = new InteractiveEditorWindow(ctx, windows, &wheel, &main);
-    ctx.services.add_tool(cmd::menuinteractive, [w] { w->open_window(); });
+    ctx.services.add_tool(shell::cmd::menuinteractive, [w] { w->open_window(); });
 }
 
 }   // namespace asmedit

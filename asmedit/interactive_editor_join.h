@@ -9,7 +9,7 @@ class WindowRegistry;
 
 namespace asmedit {
 
-// Joins the window to the program: the Tools item cmd::menuinteractive shows it.
+// Joins the window to the program: the Tools item shell::cmd::menuinteractive shows it.
 void install_interactive_editor(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                 shell::MainWindow& main, shell::WheelHook& wheel);
 

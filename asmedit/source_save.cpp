@@ -3,6 +3,7 @@
 #include "asmedit/source_commands.h"
 #include "editor/source_save.h"
 #include "shell/app_context.h"
+#include "shell/files/file_questions.h"
 #include "shell/options.h"
 
 namespace asmedit {
@@ -11,7 +12,7 @@ QString ask_source_save_path(shell::AppContext& ctx)
 {
     return editor::ask_source_save_path(
         ctx, assembler_source_kind, ctx.options.last_path,
-        [&ctx](const QString& folder) { editor::remember_last_path(ctx, folder); });
+        [&ctx](const QString& folder) { shell::remember_last_path(ctx, folder); });
 }
 
 }   // namespace asmedit

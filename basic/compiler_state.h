@@ -55,13 +55,17 @@ struct SourceLine {
     std::string scope;        // scope in force when the line begins
 };
 
+// How a procedure's argument passes: copied in (ByVal), in and back out (ByRef),
+// or only back out (ByRefOut).
+enum class ArgMode { by_val, by_ref, by_ref_out };
+
 struct Procedure {
     std::string name;
     std::string label;
     int arg_count = 0;
     std::array<std::string, 5> arg_names;
     std::array<BasicType, 5> arg_types{};
-    std::array<int, 5> arg_modes{};   // 0 ByVal, 1 ByRef, 2 ByRefOut
+    std::array<ArgMode, 5> arg_modes{};
 };
 
 struct Function {

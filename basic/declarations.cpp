@@ -27,7 +27,7 @@ enum class Block { none, subroutine, procedure, function };
 // The argument list of a Proc or Function header into names, types and modes.
 bool scan_arguments(CompilerState& st, std::string list, bool with_modes, int& count,
                     std::array<std::string, 5>& names, std::array<BasicType, 5>& types,
-                    std::array<int, 5>* modes)
+                    std::array<ArgMode, 5>* modes)
 {
     while (!list.empty()) {
         std::string arg;
@@ -43,16 +43,16 @@ bool scan_arguments(CompilerState& st, std::string list, bool with_modes, int& c
         if (k > 5)
             return compile_error(st, with_modes ? "Too many arguments of the procedure (5 max)."
                                                 : "Too many arguments of the function (5 max).");
-        int mode = 0;
+        ArgMode mode = ArgMode::by_val;
         if (with_modes) {
             if (arg.size() > 6 && to_lower(arg.substr(0, 6)) == "byval ") arg = arg.substr(6);
             if (arg.size() > 6 && to_lower(arg.substr(0, 6)) == "byref ") {
                 arg = arg.substr(6);
-                mode = 1;
+                mode = ArgMode::by_ref;
             }
             if (arg.size() > 9 && to_lower(arg.substr(0, 9)) == "byrefout ") {
                 arg = arg.substr(9);
-                mode = 2;
+                mode = ArgMode::by_ref_out;
             }
             (*modes)[static_cast<std::size_t>(k - 1)] = mode;
         }

@@ -113,7 +113,7 @@ bool compile_call(CompilerState& st, const std::string& call)
         for (int k = 0; !list.empty(); ++k) {
             const std::string actual = trim(next_argument(list));
             if (k >= p.arg_count) return too_many(st, p.arg_count);
-            if (p.arg_modes[static_cast<std::size_t>(k)] != 2
+            if (p.arg_modes[static_cast<std::size_t>(k)] != ArgMode::by_ref_out
                 && !pass_argument_in(st, p.arg_names[static_cast<std::size_t>(k)], actual, p.name))
                 return false;
         }
@@ -121,7 +121,7 @@ bool compile_call(CompilerState& st, const std::string& call)
         list = trim(arguments);
         for (int k = 0; !list.empty(); ++k) {
             const std::string actual = trim(next_argument(list));
-            if (p.arg_modes[static_cast<std::size_t>(k)] != 0
+            if (p.arg_modes[static_cast<std::size_t>(k)] != ArgMode::by_val
                 && !pass_argument_out(st, actual, p.arg_names[static_cast<std::size_t>(k)], p.name))
                 return false;
         }

@@ -166,21 +166,24 @@ bool compile_conversion(CompilerState& st, const std::string& dest, const std::s
                                                        : 0))
         return false;
     if (!load_as(st, s.type, s.type, source, s.ref)) return false;
-    // The conversion by its pair of type numbers, source then destination.
-    switch (type_number(s.type) * 10 + type_number(d.type)) {
-    case 23: emit(st, {"LD L,A", "RLCA", "SBC A,A", "LD H,A"}); break;
-    case 24: emit(st, {"LD E,A", "RLCA", "SBC A,A", "LD D,A", "LD C,A", "LD B,A"}); break;
-    case 25: emit(st, {"CALL X301"}); break;
-    case 32: emit(st, {"LD A,L"}); break;
-    case 34: emit(st, {"EX DE,HL", "LD A,D", "RLCA", "SBC A,A", "LD C,A", "LD B,A"}); break;
-    case 35: emit(st, {"EX DE,HL", "CALL X201"}); break;
-    case 42: emit(st, {"LD A,E"}); break;
-    case 43: emit(st, {"EX DE,HL"}); break;
-    case 45: emit(st, {"CALL X101"}); break;
-    case 52: emit(st, {"CALL X001", "LD A,E"}); break;
-    case 53: emit(st, {"CALL X001", "EX DE,HL"}); break;
-    default: emit(st, {"CALL X001"}); break;
-    }
+    // The conversion by its pair of types, source then destination; to or from
+    // Single is a call of the run-time library.
+    using T = BasicType;
+    const auto from_to = [&](T from, T to) { return s.type == from && d.type == to; };
+    if (from_to(T::short_, T::integer)) emit(st, {"LD L,A", "RLCA", "SBC A,A", "LD H,A"});
+    else if (from_to(T::short_, T::long_))
+        emit(st, {"LD E,A", "RLCA", "SBC A,A", "LD D,A", "LD C,A", "LD B,A"});
+    else if (from_to(T::short_, T::single)) emit(st, {"CALL X301"});
+    else if (from_to(T::integer, T::short_)) emit(st, {"LD A,L"});
+    else if (from_to(T::integer, T::long_))
+        emit(st, {"EX DE,HL", "LD A,D", "RLCA", "SBC A,A", "LD C,A", "LD B,A"});
+    else if (from_to(T::integer, T::single)) emit(st, {"EX DE,HL", "CALL X201"});
+    else if (from_to(T::long_, T::short_)) emit(st, {"LD A,E"});
+    else if (from_to(T::long_, T::integer)) emit(st, {"EX DE,HL"});
+    else if (from_to(T::long_, T::single)) emit(st, {"CALL X101"});
+    else if (from_to(T::single, T::short_)) emit(st, {"CALL X001", "LD A,E"});
+    else if (from_to(T::single, T::integer)) emit(st, {"CALL X001", "EX DE,HL"});
+    else emit(st, {"CALL X001"});
     return store_as(st, d.type, d.ref);
 }
 

@@ -189,11 +189,11 @@ public:
         const shell::BasicMap* map =
             m_ctx.services.basic_map ? m_ctx.services.basic_map() : nullptr;
         const bool tracking = m_ctx.options.opt_basic_tracking;
-        for (const char* name : {cmd::menustep, cmd::menurunnext, cmd::menutracking})
+        for (const char* name : {cmd::menustep, cmd::menurunnext, shell::cmd::menutracking})
             if (QAction* a = m_w.action(QString::fromLatin1(name))) a->setVisible(running);
         if (QAction* a = m_w.action(cmd::menurunnext))
             a->setEnabled(tracking && map && map->basic_map_valid);
-        if (QAction* a = m_w.action(cmd::menutracking)) a->setChecked(tracking);
+        if (QAction* a = m_w.action(shell::cmd::menutracking)) a->setChecked(tracking);
     }
 
 private:

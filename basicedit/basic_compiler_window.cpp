@@ -12,11 +12,13 @@
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/files/file_access.h"
 #include "shell/options.h"
 #include "shell/run/pacer.h"
 #include "shell/run/step_sequence.h"
 #include "shell/windows/twips.h"
+#include "shell/windows/window_frame.h"
 #include "shell/windows/window_registry.h"
 
 #include <QAction>
@@ -177,7 +179,7 @@ void BasicCompilerWindow::build_menus()
     command(edit, cmd::menurunnext, "Run To Next BASIC Statement", K(Qt::Key_F4), [this] {
         m_shell.run_to_next_basic_statement();
     })->setVisible(false);
-    QAction* tracking = command(edit, cmd::menutracking, "Basic Program Tracking", {},
+    QAction* tracking = command(edit, shell::cmd::menutracking, "Basic Program Tracking", {},
                                 [this] { m_shell.toggle_basic_tracking(); });
     tracking->setCheckable(true);
     tracking->setVisible(false);
@@ -196,7 +198,7 @@ void BasicCompilerWindow::build_menus()
     bound(tools, cmd::menucompileload, "Compile && Assemble && &Load", K(Qt::Key_F9),
           &BasicCompileCommands::compile_assemble_load);
     tools->addSeparator();
-    bound(tools, cmd::menuassembler, "Open Assembler Editor", {},
+    bound(tools, shell::cmd::menuassembler, "Open Assembler Editor", {},
           &BasicCompileCommands::open_assembler);
 
     QMenu* options = m_named.add_menu(cmd::menu4, QStringLiteral("&Options"));
@@ -214,9 +216,9 @@ void BasicCompilerWindow::build_menus()
             toggle_option(o);
         })->setCheckable(true);
     options->addSeparator();
-    command(options, cmd::menueditorsetup, "Editor Setup", {}, [this] {
-        if (m_ctx.services.dialogs_by_item.count(cmd::menueditorsetup))
-            m_ctx.services.dialogs_by_item[cmd::menueditorsetup]();
+    command(options, shell::cmd::menueditorsetup, "Editor Setup", {}, [this] {
+        if (m_ctx.services.dialogs_by_item.count(shell::cmd::menueditorsetup))
+            m_ctx.services.dialogs_by_item[shell::cmd::menueditorsetup]();
     });
     add_autosave_command(options);
     add_focus_mousemove_command(options);
@@ -435,7 +437,7 @@ void BasicCompilerWindow::lay_out_window()
             basicedit::explorer_fill_rows(l.grid.h, m_grid->verticalHeader()->defaultSectionSize());
         if (m_explorer) m_explorer->show_rows();
     }
-    m_status->move((l.editor.w - m_status->width()) / 2, (c->height() - m_status->height()) / 2);
+    m_status->move(shell::centred(QRect(0, 0, l.editor.w, c->height()), m_status->size()));
     m_status->raise();
     hpanel_layout();
     m_layout_busy = false;

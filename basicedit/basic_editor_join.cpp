@@ -5,6 +5,7 @@
 #include "basicedit/second_basic_editor_window.h"
 #include "editor/editor_shell_join.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 
 #include <memory>
@@ -34,7 +35,7 @@ BasicCompilerWindow* install(shell::AppContext& ctx, shell::RunControl& run,
     auto* second = new SecondBasicEditorWindow(ctx, windows, *link, compiler->keywords(), &main);
     compiler->set_second_editor(second);
     new ShellLinkKeeper(std::move(link), &main);
-    ctx.services.add_tool(cmd::menucompiler, [compiler] { compiler->open_window(); });
+    ctx.services.add_tool(shell::cmd::menucompiler, [compiler] { compiler->open_window(); });
     ctx.services.basic_keyword_log = [compiler] { return compiler->keyword_load_log(); };
     return compiler;
 }

@@ -11,7 +11,7 @@ namespace basicedit {
 
 class BasicCompilerWindow;
 
-// Joins the BASIC editors to the program: the Tools item cmd::menucompiler shows the
+// Joins the BASIC editors to the program: the Tools item shell::cmd::menucompiler shows the
 // compiler window, whose File menu opens the second editor. The windows are made
 // once, owned by the main window, and reach the simulator through one
 // editor::ShellEditorLink; the compiler window is returned for its compile part

@@ -1,6 +1,7 @@
 #include "basicedit/basic_warnings_window.h"
 
 #include "basicedit/basic_warnings.h"
+#include "basicedit/basicedit_command_ids.h"
 #include "platform/print_text_dialog.h"
 #include "shell/app_context.h"
 #include "shell/windows/twips.h"
@@ -39,12 +40,11 @@ BasicWarningsWindow::BasicWarningsWindow(shell::AppContext& ctx, shell::WindowRe
     m_text->viewport()->installEventFilter(this);
     layout->addWidget(m_text);
     m_menu = new QMenu(QStringLiteral("File"), this);
-    connect(m_menu->addAction(QStringLiteral("Focus Line")), &QAction::triggered, this,
-            &BasicWarningsWindow::focus_line);
-    connect(m_menu->addAction(QStringLiteral("Copy")), &QAction::triggered, this,
-            &BasicWarningsWindow::copy_text);
-    connect(m_menu->addAction(QStringLiteral("Print")), &QAction::triggered, this,
-            &BasicWarningsWindow::print_text);
+    m_named.add_command(m_menu, cmd::menufocus, QStringLiteral("Focus Line"), {},
+                        [this] { focus_line(); });
+    m_named.add_command(m_menu, cmd::menucopy, QStringLiteral("Copy"), {}, [this] { copy_text(); });
+    m_named.add_command(m_menu, cmd::menuprint, QStringLiteral("Print"), {},
+                        [this] { print_text(); });
     constexpr int tw = shell::twips_per_pixel;
     resize(6375 / tw, 2295 / tw);
     setMinimumSize(6000 / tw, 3000 / tw);

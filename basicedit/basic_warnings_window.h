@@ -1,9 +1,11 @@
 #pragma once
 
+#include "shell/windows/named_actions.h"
 #include "shell/windows/tool_window.h"
 
 #include <functional>
 
+class QAction;
 class QMenu;
 class QPlainTextEdit;
 
@@ -31,6 +33,7 @@ public:
 
     QPlainTextEdit* text_box() const { return m_text; }
     QMenu* popup_menu() const { return m_menu; }
+    QAction* action(const QString& name) const { return m_named.action(name); }
     // Prints a title and a text (the print dialog, then the printer); tests replace it.
     std::function<void(const QString& title, const QString& text)> print;
     // Opens the pop-up menu at a place on the screen; tests replace it.
@@ -46,7 +49,8 @@ private:
 
     BasicLineTarget& m_editor;
     QPlainTextEdit* m_text = nullptr;
-    QMenu* m_menu = nullptr;
+    QMenu* m_menu = nullptr;   // a pop-up: on no menu bar
+    shell::NamedActions m_named{nullptr};
     bool m_give_focus_back = false;   // set by a right-button release, used once
 };
 

@@ -12,10 +12,10 @@ inline constexpr char menucompile[] = "menucompile";
 inline constexpr char menucompileassemble[] = "menucompileassemble";
 inline constexpr char menucompileload[] = "menucompileload";
 inline constexpr char menucompileprogress[] = "menucompileprogress";
-inline constexpr char menucompiler[] = "menucompiler";
 inline constexpr char menudefinition[] = "menudefinition";
 inline constexpr char menuexplorerfont[] = "menuexplorerfont";
 inline constexpr char menuexplorerwidth[] = "menuexplorerwidth";
+inline constexpr char menufocus[] = "menufocus";
 inline constexpr char menufocusmousemove[] = "menufocusmousemove";
 inline constexpr char menuinitvariables[] = "menuinitvariables";
 inline constexpr char menuinsertkeyword[] = "menuinsertkeyword";
@@ -30,7 +30,6 @@ inline constexpr char menushowwarnings[] = "menushowwarnings";
 inline constexpr char menuskipunused[] = "menuskipunused";
 inline constexpr char menusortabc[] = "menusortabc";
 inline constexpr char menusortloc[] = "menusortloc";
-inline constexpr char menutracking[] = "menutracking";
 inline constexpr char menuuservariables[] = "menuuservariables";
 
 // The compile buttons ("Compile", "Compile & A", "Compile & AL", "Assembler") and the

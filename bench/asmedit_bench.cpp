@@ -14,6 +14,7 @@
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
+#include "shell/command_ids.h"
 #include "shell/files/generated_source.h"
 #include "shell/run/pacer.h"
 #include "tests/asm/random_lines.h"
@@ -76,7 +77,7 @@ struct TrackedLoop : bench::DesktopParts<> {
         f.write("\tORG 0\r\nLOOP:\tINC A\r\n\tLD B,A\r\n\tADD HL,BC\r\n\tJR LOOP\r\n");
         f.close();
         const QWidgetList before = QApplication::topLevelWidgets();
-        window.action(asmedit::cmd::menuassembler)->trigger();
+        window.action(shell::cmd::menuassembler)->trigger();
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* e = qobject_cast<asmedit::AssemblerEditorWindow*>(w);
             if (e && !before.contains(w)) m_editor = e;
@@ -191,7 +192,7 @@ int main(int argc, char* argv[])
     TrackedLoop loop;
     double open_rate = 0, closed_rate = 0;
     for (int run = 0; run < 3; ++run) {
-        loop.window.action(asmedit::cmd::menuassembler)->trigger();   // opened as a user does
+        loop.window.action(shell::cmd::menuassembler)->trigger();   // opened as a user does
         QCoreApplication::processEvents();
         open_rate = std::max(open_rate, loop.rate(1000));
         loop.editor()->close();

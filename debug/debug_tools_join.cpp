@@ -58,8 +58,8 @@ public:
         ctx.services.watch_build = [this] {
             m_watch_list.program_file = m_program_file();
             m_watch_list.data_folder = shell::byte_path(m_ctx.data_folder);
-            m_watch_list.watch_build(m_ctx.settings.get_setting_long("Watch Variables Sort", 0),
-                                     false);
+            m_watch_list.watch_build(
+                watch_sort_of(m_ctx.settings.get_setting_long("Watch Variables Sort", 0)), false);
             refreshwatch();
         };
         ctx.services.watch_reset_tracking = [this] { m_watch_list.reset_tracking(); };

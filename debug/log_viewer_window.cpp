@@ -1,16 +1,18 @@
 #include "debug/log_viewer_window.h"
 
+#include "debug/debug_command_ids.h"
 #include "debug/rows_font.h"
 #include "platform/dialog_service.h"
+#include "platform/file_names.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
+#include "shell/files/file_questions.h"
 #include "shell/run/trace_record.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -84,13 +86,14 @@ LogViewerWindow::LogViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& 
     setWindowTitle(QStringLiteral("Simulation Log Viewer"));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
-    m_file_menu = bar->addMenu(QStringLiteral("&File"));
-    m_file_menu->addAction(QStringLiteral("&Open Log File"), QKeySequence(Qt::CTRL | Qt::Key_O),
-                           this, &LogViewerWindow::open_log_file);
-    m_file_menu->addAction(QStringLiteral("&Save Log File"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                           this, &LogViewerWindow::save_log_file);
-    m_file_menu->addAction(QStringLiteral("&Close Log File"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                           this, &LogViewerWindow::close_log_file);
+    m_named = shell::NamedActions(bar);
+    m_file_menu = m_named.add_menu(cmd::menu1, QStringLiteral("&File"));
+    m_named.add_command(m_file_menu, cmd::menuopen, QStringLiteral("&Open Log File"),
+                        QKeySequence(Qt::CTRL | Qt::Key_O), [this] { open_log_file(); });
+    m_named.add_command(m_file_menu, cmd::menusave, QStringLiteral("&Save Log File"),
+                        QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save_log_file(); });
+    m_named.add_command(m_file_menu, cmd::menuclose, QStringLiteral("&Close Log File"),
+                        QKeySequence(Qt::CTRL | Qt::Key_C), [this] { close_log_file(); });
     layout->setMenuBar(bar);
     auto* grid = new QGridLayout;
     grid->setSpacing(0);
@@ -225,9 +228,7 @@ void LogViewerWindow::open_log_file()
     const platform::FileChoice c = m_ctx.dialogs.open_file(QStringLiteral("Select Log File"),
                                                            m_ctx.options.last_path, filter, 1);
     if (c.path.isEmpty()) return;
-    const QFileInfo info(c.path);
-    m_ctx.options.last_path = info.absolutePath() + QLatin1Char('/');
-    m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
+    shell::remember_last_path(m_ctx, c.path);
     QFile file(c.path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_ctx.dialogs.message_box(
@@ -236,7 +237,7 @@ void LogViewerWindow::open_log_file()
         return;
     }
     m_file_open = true;
-    setWindowTitle(QStringLiteral("Simulation Log Viewer - ") + info.fileName());
+    setWindowTitle(QStringLiteral("Simulation Log Viewer - ") + platform::name_of(c.path));
     m_file_menu->setEnabled(false);
     m_reading = true;
     const int generation = ++m_read_generation;
@@ -278,17 +279,11 @@ void LogViewerWindow::save_log_file()
     const platform::FileChoice c = m_ctx.dialogs.save_file(QStringLiteral("Save Log File As"),
                                                            m_ctx.options.last_path, filter, 1);
     if (c.path.isEmpty()) return;
-    const QFileInfo info(c.path);
-    m_ctx.options.last_path = info.absolutePath() + QLatin1Char('/');
-    m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
+    shell::remember_last_path(m_ctx, c.path);
     const QString path =
-        m_ctx.options.last_path + shell::qt_path(log_save_name(shell::byte_path(info.fileName())));
-    if (QFileInfo::exists(path)
-        && m_ctx.dialogs.message_box(
-               QStringLiteral("Do you want to overwrite existing file ") + path + QLatin1Char('?'),
-               platform::MsgStyle::question)
-               != platform::Answer::yes)
-        return;
+        platform::folder_of(c.path)
+        + shell::qt_path(log_save_name(shell::byte_path(platform::name_of(c.path))));
+    if (!shell::may_overwrite(m_ctx, path)) return;
     m_file_menu->setEnabled(false);
     QCoreApplication::processEvents();
     const auto written = shell::write_file_bytes(shell::byte_path(path), log_file_text(m_records));

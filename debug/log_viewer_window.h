@@ -1,10 +1,12 @@
 #pragma once
 
 #include "debug/log_records.h"
+#include "shell/windows/named_actions.h"
 #include "shell/windows/tool_window.h"
 
 #include <QTimer>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -43,6 +45,7 @@ public:
     QCheckBox* keep_last() const { return m_keep_last; }
     QCheckBox* no_colors() const { return m_no_colors; }
     QMenu* file_menu() const { return m_file_menu; }
+    QAction* action(const QString& name) const { return m_named.action(name); }
     // What row `row` (from 0) shows, and the colour of its column `column` (from 0).
     QString row_text(int row) const;
     QColor row_colour(int row, int column) const;
@@ -61,6 +64,7 @@ private:
     bool m_file_open = false;
     bool m_reading = false;
     int m_read_generation = 0;   // a close during a read ends that read
+    shell::NamedActions m_named{nullptr};
     QMenu* m_file_menu = nullptr;
     QLabel* m_header = nullptr;
     LogRowsView* m_rows = nullptr;

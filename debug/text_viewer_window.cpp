@@ -1,5 +1,6 @@
 #include "debug/text_viewer_window.h"
 
+#include "debug/debug_command_ids.h"
 #include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
@@ -27,8 +28,11 @@ TextViewerWindow::TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QMenuBar(this);
-    m_print = bar->addAction(QStringLiteral("&Print"));
-    QAction* copy = bar->addAction(QStringLiteral("&Copy"));
+    m_named = shell::NamedActions(bar);
+    m_named.add_command(nullptr, cmd::menuprint, QStringLiteral("&Print"), {},
+                        [this] { print_text(); });
+    m_named.add_command(nullptr, cmd::menucopy, QStringLiteral("&Copy"), {},
+                        [this] { copy_text(); });
     layout->setMenuBar(bar);
     m_text = new QPlainTextEdit(this);
     m_text->setReadOnly(true);
@@ -45,8 +49,6 @@ TextViewerWindow::TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     using look::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {{m_text}, ThemeColor::value_back, std::nullopt}});
-    connect(copy, &QAction::triggered, this, &TextViewerWindow::copy_text);
-    connect(m_print, &QAction::triggered, this, &TextViewerWindow::print_text);
     print = [this](const QString& title, const QString& text) {
         platform::print_text_with_dialog(this, m_ctx.settings, title, text);
     };

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "shell/windows/named_actions.h"
 #include "shell/windows/tool_window.h"
 
 #include <QFile>
 #include <QTimer>
 #include <memory>
 
+class QAction;
 class QPlainTextEdit;
 class QProgressBar;
 
@@ -29,6 +31,7 @@ public:
     void print_text();
     QPlainTextEdit* text_box() const { return m_text; }
     QProgressBar* progress() const { return m_progress; }
+    QAction* action(const QString& name) const { return m_named.action(name); }
 
     // Prints a title and a text (the print dialog, then the printer); tests replace it.
     std::function<void(const QString& title, const QString& text)> print;
@@ -43,7 +46,7 @@ private:
 
     QPlainTextEdit* m_text = nullptr;
     QProgressBar* m_progress = nullptr;
-    QAction* m_print = nullptr;
+    shell::NamedActions m_named{nullptr};
     std::unique_ptr<QFile> m_file;
     QTimer m_reader;
 };

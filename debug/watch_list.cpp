@@ -119,7 +119,7 @@ void WatchList::watch_clear()
     reset_tracking();
 }
 
-void WatchList::watch_build(int sort_mode, bool no_sort)
+void WatchList::watch_build(WatchSort sort, bool no_sort)
 {
     watch_clear();
     if (!program_file.ends_with(".obj") && !program_file.ends_with(".hex")) return;
@@ -134,16 +134,16 @@ void WatchList::watch_build(int sort_mode, bool no_sort)
         if (m_watch.size() >= static_cast<std::size_t>(watch_limit)) break;
         m_watch.push_back(e);
     }
-    if (!no_sort) watch_sort(sort_mode);
+    if (!no_sort) watch_sort(sort);
 }
 
-void WatchList::watch_sort(int mode)
+void WatchList::watch_sort(WatchSort sort)
 {
     m_first_at_stale = true;
     if (m_watch.empty()) return;
-    if (mode == 0 || mode == 7) {
-        watch_build(0, true);
-        if (mode == 7) std::reverse(m_watch.begin(), m_watch.end());
+    if (sort == WatchSort::location || sort == WatchSort::location_reversed) {
+        watch_build(WatchSort::location, true);
+        if (sort == WatchSort::location_reversed) std::reverse(m_watch.begin(), m_watch.end());
         return;
     }
     auto by = [&](auto key, bool descending) {
@@ -155,13 +155,13 @@ void WatchList::watch_sort(int mode)
     auto name = [](const WatchEntry& e) -> const std::string& { return e.name; };
     auto address = [](const WatchEntry& e) { return e.address; };
     auto type = [](const WatchEntry& e) { return e.type; };
-    switch (mode) {
-    case 1: by(name, false); break;
-    case 2: by(name, true); break;
-    case 3: by(address, false); break;
-    case 4: by(address, true); break;
-    case 5: by(type, false); break;
-    case 6: by(type, true); break;
+    switch (sort) {
+    case WatchSort::name: by(name, false); break;
+    case WatchSort::name_reversed: by(name, true); break;
+    case WatchSort::address: by(address, false); break;
+    case WatchSort::address_reversed: by(address, true); break;
+    case WatchSort::type: by(type, false); break;
+    case WatchSort::type_reversed: by(type, true); break;
     default: return;
     }
     // The colours follow indexes, which the sort has moved.
@@ -337,10 +337,12 @@ WatchLines format_watch_lines(const WatchList& list, int first,
     return out;
 }
 
-int next_sort_mode(int stored_mode, int ascending_mode)
+WatchSort next_sort_mode(WatchSort stored, WatchSort ascending)
 {
-    if (ascending_mode == 0) return stored_mode == 0 ? 7 : 0;
-    return stored_mode == ascending_mode ? ascending_mode + 1 : ascending_mode;
+    if (stored != ascending) return ascending;
+    // The reverse of location is the one that does not follow it.
+    if (ascending == WatchSort::location) return WatchSort::location_reversed;
+    return static_cast<WatchSort>(static_cast<int>(ascending) + 1);
 }
 
 }   // namespace debug

@@ -13,6 +13,25 @@
 // are kept in watch.dat for one program file at a time.
 namespace debug {
 
+// The watch list's orders, by the numbers "Watch Variables Sort" keeps: location
+// is the order the list is built in.
+enum class WatchSort {
+    location = 0,
+    name = 1,
+    name_reversed = 2,
+    address = 3,
+    address_reversed = 4,
+    type = 5,
+    type_reversed = 6,
+    location_reversed = 7,
+};
+
+// The order a stored number stands for; any other number is the built order.
+inline WatchSort watch_sort_of(long number)
+{
+    return number >= 0 && number <= 7 ? static_cast<WatchSort>(number) : WatchSort::location;
+}
+
 struct WatchEntry {
     std::string name;
     basic::BasicType type = basic::BasicType::none;
@@ -51,9 +70,9 @@ public:
 
     void watch_clear();
     // Reads the listing variables (when the program's .bas, .asm and a current .lst
-    // lie beside it) and the user variables, then sorts by `sort_mode` unless no_sort.
-    void watch_build(int sort_mode, bool no_sort);
-    void watch_sort(int sort_mode);
+    // lie beside it) and the user variables, then sorts by `sort` unless no_sort.
+    void watch_build(WatchSort sort, bool no_sort);
+    void watch_sort(WatchSort sort);
     void watch_user_load();
     // Writes watch.dat anew; false when it could not be written.
     bool watch_user_save() const;
@@ -127,7 +146,8 @@ WatchLines format_watch_lines(const WatchList& list, int first,
                               const std::array<std::uint8_t, 0x10000>& memory,
                               std::string_view hex_mode, int max_lines = watch_limit);
 
-// The next sort mode of the four sort commands: a second use in a row reverses.
-int next_sort_mode(int stored_mode, int ascending_mode);
+// The next order of the four sort commands (each given its ascending order): a
+// second use in a row reverses.
+WatchSort next_sort_mode(WatchSort stored, WatchSort ascending);
 
 }   // namespace debug

@@ -1,5 +1,6 @@
 #include "debug/watch_window.h"
 
+#include "debug/debug_command_ids.h"
 #include "core/batch.h"
 #include "core/machine.h"
 #include "debug/watch_window_dialogs.h"
@@ -42,20 +43,22 @@ WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
     layout->setContentsMargins(4, 0, 4, 4);
     m_menus = new QMenuBar(this);
     layout->setMenuBar(m_menus);
-    connect(m_menus->addAction(QStringLiteral("Add")), &QAction::triggered, this,
-            &WatchWindow::add_variable);
-    QMenu* vars = m_menus->addMenu(QStringLiteral("Variables"));
-    vars->addAction(QStringLiteral("Add New Variable"), QKeySequence(Qt::CTRL | Qt::Key_N), this,
-                    &WatchWindow::add_variable);
-    vars->addAction(QStringLiteral("Change Variable Value"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                    this, &WatchWindow::change_variable);
-    vars->addAction(QStringLiteral("Delete Variable"), QKeySequence(Qt::CTRL | Qt::Key_D), this,
-                    &WatchWindow::delete_variable);
-    QMenu* options = m_menus->addMenu(QStringLiteral("Options"));
-    m_hex = options->addAction(QStringLiteral("Display HEX Values"));
-    m_hex->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    m_confirm = options->addAction(QStringLiteral("Confirm Delete"));
-    m_track = options->addAction(QStringLiteral("Track Variable Write Access"));
+    m_named = shell::NamedActions(m_menus);
+    m_named.add_command(nullptr, cmd::menuadd0, QStringLiteral("Add"), {},
+                        [this] { add_variable(); });
+    QMenu* vars = m_named.add_menu(cmd::menu1, QStringLiteral("Variables"));
+    m_named.add_command(vars, cmd::menuadd, QStringLiteral("Add New Variable"),
+                        QKeySequence(Qt::CTRL | Qt::Key_N), [this] { add_variable(); });
+    m_named.add_command(vars, cmd::menuchange, QStringLiteral("Change Variable Value"),
+                        QKeySequence(Qt::CTRL | Qt::Key_C), [this] { change_variable(); });
+    m_named.add_command(vars, cmd::menudelete, QStringLiteral("Delete Variable"),
+                        QKeySequence(Qt::CTRL | Qt::Key_D), [this] { delete_variable(); });
+    QMenu* options = m_named.add_menu(cmd::menu2, QStringLiteral("Options"));
+    m_hex = m_named.add_action(options, cmd::menuhex, QStringLiteral("Display HEX Values"),
+                               QKeySequence(Qt::CTRL | Qt::Key_H));
+    m_confirm = m_named.add_action(options, cmd::menuconfirm, QStringLiteral("Confirm Delete"));
+    m_track =
+        m_named.add_action(options, cmd::menutrack, QStringLiteral("Track Variable Write Access"));
     for (QAction* a : {m_hex, m_confirm, m_track}) a->setCheckable(true);
     connect(m_hex, &QAction::triggered, this, [this](bool on) {
         m_opt_hex = on ? "ON" : "OFF";
@@ -70,12 +73,17 @@ WatchWindow::WatchWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
         m_opt_track = on;
         m_ctx.settings.save_setting_long("Watch Variables Track Write Access", on ? 1 : 0);
     });
-    options->addAction(QStringLiteral("Copy"), this, &WatchWindow::copy_lines);
+    m_named.add_command(options, cmd::menucopy, QStringLiteral("Copy"), {},
+                        [this] { copy_lines(); });
     options->addSeparator();
-    options->addAction(QStringLiteral("Sort By Location"), this, [this] { sort_command(0); });
-    options->addAction(QStringLiteral("Sort By Name"), this, [this] { sort_command(1); });
-    options->addAction(QStringLiteral("Sort By Address"), this, [this] { sort_command(3); });
-    options->addAction(QStringLiteral("Sort By Type"), this, [this] { sort_command(5); });
+    m_named.add_command(options, cmd::menusortlocation, QStringLiteral("Sort By Location"), {},
+                        [this] { sort_command(WatchSort::location); });
+    m_named.add_command(options, cmd::menusortname, QStringLiteral("Sort By Name"), {},
+                        [this] { sort_command(WatchSort::name); });
+    m_named.add_command(options, cmd::menusortaddress, QStringLiteral("Sort By Address"), {},
+                        [this] { sort_command(WatchSort::address); });
+    m_named.add_command(options, cmd::menusorttype, QStringLiteral("Sort By Type"), {},
+                        [this] { sort_command(WatchSort::type); });
 
     auto* row = new QHBoxLayout;
     m_text = new QPlainTextEdit(this);
@@ -405,12 +413,12 @@ void WatchWindow::copy_lines()
         platform::latin1(format_watch_lines(m_list, 1, m_ctx.machine.memory, m_opt_hex).text));
 }
 
-void WatchWindow::sort_command(int ascending_mode)
+void WatchWindow::sort_command(WatchSort ascending)
 {
-    const int mode =
-        next_sort_mode(m_ctx.settings.get_setting_long("Watch Variables Sort", 0), ascending_mode);
-    m_ctx.settings.save_setting_long("Watch Variables Sort", mode);
-    m_list.watch_sort(mode);
+    const WatchSort sort = next_sort_mode(
+        watch_sort_of(m_ctx.settings.get_setting_long("Watch Variables Sort", 0)), ascending);
+    m_ctx.settings.save_setting_long("Watch Variables Sort", static_cast<int>(sort));
+    m_list.watch_sort(sort);
     refreshwatch();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debug/watch_list.h"
+#include "shell/windows/named_actions.h"
 #include "shell/windows/tool_window.h"
 
 #include <QTimer>
@@ -56,7 +57,7 @@ public:
     void toggle_confirm();
     void toggle_track();
     void copy_lines();
-    void sort_command(int ascending_mode);   // 0 location, 1 name, 3 address, 5 type
+    void sort_command(WatchSort ascending);
 
     // The loaded program's byte path, "" for none.
     std::function<std::string()> program_file;
@@ -68,6 +69,7 @@ public:
     QScrollBar* scroll_bar() const { return m_scroll; }
     bool delete_mode() const { return m_delete_mode; }
     ChangeValueDialog* change_dialog() const { return m_change; }
+    QAction* action(const QString& name) const { return m_named.action(name); }
     // The colour of display line `line`, as painted.
     QColor line_colour(int line) const;
 
@@ -86,6 +88,7 @@ private:
     WatchList& m_list;
     int m_given_write = -1;   // during write_accesses: the write of the step given
     QMenuBar* m_menus = nullptr;
+    shell::NamedActions m_named{nullptr};
     QAction* m_hex = nullptr;
     QAction* m_confirm = nullptr;
     QAction* m_track = nullptr;

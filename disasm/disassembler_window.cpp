@@ -10,6 +10,7 @@
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
+#include "shell/files/file_questions.h"
 #include "shell/files/intel_hex.h"
 #include "shell/files/program_images.h"
 #include "shell/main_window.h"
@@ -20,7 +21,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -156,12 +156,6 @@ void DisassemblerWindow::set_path(const QString& path)
     }
 }
 
-void DisassemblerWindow::remember_folder(const QString& path)
-{
-    m_ctx.options.last_path = platform::folder_of(path);
-    m_ctx.settings.save_setting("Last Path", shell::byte_path(m_ctx.options.last_path));
-}
-
 void DisassemblerWindow::open_window()
 {
     if (m_busy && !is_loaded()) {
@@ -188,7 +182,7 @@ void DisassemblerWindow::on_load()
     m_ctx.pacer.yield();
     const QString program = m_simulator_program ? m_simulator_program() : QString();
     if (!auto_load || program.isEmpty()) return;
-    remember_folder(program);
+    shell::remember_last_path(m_ctx, program);
     const int index = shell::filter_index_for(shell::byte_path(program),
                                               s.get_setting_long("File Load Filter Index", 1));
     s.save_setting_long("File Load Filter Index", index);
@@ -203,7 +197,7 @@ void DisassemblerWindow::load_program_command()
         m_ctx.dialogs.open_file(QStringLiteral("Select Program File"), m_ctx.options.last_path,
                                 open_filter, s.get_setting_long("File Load Filter Index", 1));
     if (c.path.isEmpty()) return;
-    remember_folder(c.path);
+    shell::remember_last_path(m_ctx, c.path);
     const int index = shell::filter_index_for(shell::byte_path(c.path), c.filter_index);
     s.save_setting_long("File Load Filter Index", index);
     load_disassembler_file(c.path, index);
@@ -338,17 +332,9 @@ void DisassemblerWindow::save_listing_command()
                    QStringLiteral("Save Disassembler Listing As"), m_ctx.options.last_path,
                    QStringLiteral("Listing LST files (*.lst);;All files (*.*)"), 1);
     if (c.path.isEmpty()) return;
-    remember_folder(c.path);
-    QString name = c.path.mid(m_ctx.options.last_path.size());
-    if (name.endsWith(ext, Qt::CaseInsensitive)) name.chop(4);
-    const QString path = m_ctx.options.last_path + name + ext;
-    const QString shown = QDir::toNativeSeparators(path);
-    if (QFileInfo::exists(path)
-        && m_ctx.dialogs.message_box(
-               QStringLiteral("Do you want to overwrite existing file ") + shown + QLatin1Char('?'),
-               platform::MsgStyle::question)
-               != platform::Answer::yes)
-        return;
+    shell::remember_last_path(m_ctx, c.path);
+    const QString path = platform::folder_of(c.path) + platform::base_of(c.path, ext) + ext;
+    if (!shell::may_overwrite(m_ctx, path)) return;
     // The box shows lines; the file has CR LF line ends, one byte per character.
     QString text = m_listing->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -359,8 +345,9 @@ void DisassemblerWindow::save_listing_command()
         m_ctx.show(w);
         return;
     }
-    m_ctx.notice(QStringLiteral("File ") + shown + QStringLiteral(" saved."),
-                 platform::MsgStyle::plain, this);
+    m_ctx.notice(
+        QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved."),
+        platform::MsgStyle::plain, this);
 }
 
 void DisassemblerWindow::print_command()

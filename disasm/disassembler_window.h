@@ -79,7 +79,6 @@ private:
     void build_menus();
     void set_menus_enabled(bool on);
     void set_path(const QString& path);
-    void remember_folder(const QString& path);
     void loaded(int size);
     void center_frame();
 

@@ -16,6 +16,7 @@
 #include "platform/unsaved_work.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
+#include "shell/files/file_questions.h"
 #include "shell/options.h"
 
 #include <QAction>
@@ -147,7 +148,7 @@ QString SourceFileWindow::dialog_folder() const
 
 void SourceFileWindow::remember_folder(const QString& folder)
 {
-    remember_last_path(m_ctx, folder);
+    shell::remember_last_path(m_ctx, folder);
 }
 
 QString SourceFileWindow::window_name() const

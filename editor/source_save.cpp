@@ -4,13 +4,9 @@
 #include "editor/source_text_rules.h"
 #include "platform/dialog_service.h"
 #include "platform/file_names.h"
-#include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
-#include "shell/options.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "shell/files/file_questions.h"
 
 namespace editor {
 
@@ -26,19 +22,7 @@ QString ask_source_save_path(shell::AppContext& ctx, const SourceFileKind& kind,
     const QString path =
         folder
         + shell::qt_path(save_as_name(shell::byte_path(platform::name_of(c.path)), kind.extension));
-    if (QFileInfo::exists(path)
-        && ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
-                                       + QDir::toNativeSeparators(path) + QLatin1Char('?'),
-                                   platform::MsgStyle::question)
-               != platform::Answer::yes)
-        return {};
-    return path;
-}
-
-void remember_last_path(shell::AppContext& ctx, const QString& folder)
-{
-    ctx.options.last_path = folder;
-    ctx.settings.save_setting("Last Path", shell::byte_path(folder));
+    return shell::may_overwrite(ctx, path) ? path : QString();
 }
 
 }   // namespace editor

@@ -19,7 +19,4 @@ QString ask_source_save_path(shell::AppContext& ctx, const SourceFileKind& kind,
                              const QString& start,
                              const std::function<void(const QString&)>& remember);
 
-// The shared last path moved to `folder` and stored.
-void remember_last_path(shell::AppContext& ctx, const QString& folder);
-
 }   // namespace editor

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -14,6 +16,20 @@ inline QString folder_of(const QString& path)
 inline QString name_of(const QString& path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The same two for a path kept as bytes (the file-name encoding).
+inline std::string folder_of(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? std::string_view()
+                                                       : path.substr(0, slash + 1));
+}
+
+inline std::string name_of(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 // The file name without a final `extension` (".bas") in any letter case.

@@ -18,6 +18,9 @@ inline constexpr char menustart[] = "menustart";
 inline constexpr char menustep[] = "menustep";
 inline constexpr char menustop[] = "menustop";
 inline constexpr char menustep4[] = "menustep4";
+// The menu bar's own items, shown while stepping
+inline constexpr char menustep2[] = "menustep2";
+inline constexpr char menustep3[] = "menustep3";
 
 // Rate, one item per rate in the order of `SimRate`
 inline constexpr char menurate[] = "menurate";

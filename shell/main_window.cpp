@@ -153,7 +153,6 @@ MainWindow::~MainWindow()
 
 void MainWindow::build_menus()
 {
-    QMenuBar* bar = menuBar();
     QMenu* file = m_named.add_menu(cmd::menu1, QStringLiteral("&File"));
     connect(m_named.add_action(file, cmd::menuclear, QStringLiteral("&Clear Memory"),
                                QKeySequence(Qt::CTRL | Qt::Key_C)),
@@ -199,9 +198,10 @@ void MainWindow::build_menus()
     for (const auto& [name, m] : m_named.menus())
         connect(m, &QMenu::aboutToShow, m_panel, &RegisterPanelWidget::close_edit_box);
 
-    m_step_item = bar->addAction(QStringLiteral("STEP"));
+    m_step_item = m_named.add_action(nullptr, cmd::menustep2, QStringLiteral("STEP"));
     connect(m_step_item, &QAction::triggered, &m_run, &RunControl::step);
-    m_next_basic_item = bar->addAction(QStringLiteral("Next Basic St."));
+    m_next_basic_item =
+        m_named.add_action(nullptr, cmd::menustep3, QStringLiteral("Next Basic St."));
     connect(m_next_basic_item, &QAction::triggered, &m_run,
             &RunControl::run_to_next_basic_statement);
     sync_controls();
@@ -491,6 +491,8 @@ bool MainWindow::run_shortcut(const QString& caption)
         QStringLiteral("Clear App Registry Settings"),
         QStringLiteral("Show Tips")};
     for (const auto& [name, a] : m_named.actions()) {
+        // The menu bar's stepping items have no shortcut caption.
+        if (a == m_step_item || a == m_next_basic_item) continue;
         QString text = a->text().remove(QLatin1Char('&'));
         if (text.size() > 2 && text[0].isDigit() && text[1] == QLatin1Char(' ')) text.remove(0, 2);
         if (text == QStringLiteral("Show Pop-up Info Message Boxes"))

@@ -5,6 +5,7 @@
 #include "platform/settings_store.h"
 #include "shell/files/file_access.h"
 #include "shell/files/file_procedures.h"
+#include "shell/files/file_questions.h"
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
@@ -112,8 +113,7 @@ void MainWindow::load_program_command()
         m_ctx.dialogs.open_file(QStringLiteral("Select Program File"), m_ctx.options.last_path,
                                 file_filter, m_filter_index);
     if (c.path.isEmpty()) return;
-    m_ctx.options.last_path = platform::folder_of(c.path);
-    m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
+    remember_last_path(m_ctx, c.path);
     m_filter_index = filter_index_for(byte_path(c.path), c.filter_index);
     m_ctx.settings.save_setting_long("File Load Filter Index", m_filter_index);
     disable_main_menus();
@@ -132,8 +132,7 @@ void MainWindow::reload_command()
                      platform::MsgStyle::information);
         return;
     }
-    m_ctx.options.last_path = platform::folder_of(path);
-    m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
+    remember_last_path(m_ctx, path);
     disable_main_menus();
     clear_memory();
     load_program_file(path);
@@ -148,8 +147,7 @@ void MainWindow::autostartload()
         m_ctx.settings.save_setting("Auto Start Hex File", "");
         return;
     }
-    m_ctx.options.last_path = platform::folder_of(path);
-    m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
+    remember_last_path(m_ctx, path);
     clear_memory();
     // A file that no longer loads is reported this once, not at every start; the
     // box names it, as nothing else tells which file was meant.
@@ -169,20 +167,13 @@ void MainWindow::save_memory_command()
     const platform::FileChoice c = m_ctx.dialogs.save_file(
         QStringLiteral("Save Memory As"), m_ctx.options.last_path, file_filter, m_filter_index);
     if (c.path.isEmpty()) return;
-    m_ctx.options.last_path = platform::folder_of(c.path);
-    m_ctx.settings.save_setting("Last Path", byte_path(m_ctx.options.last_path));
-    const std::string chosen = byte_path(c.path.mid(m_ctx.options.last_path.size()));
+    remember_last_path(m_ctx, c.path);
+    const std::string chosen = byte_path(platform::name_of(c.path));
     m_filter_index = filter_index_for(chosen, c.filter_index);
     m_ctx.settings.save_setting_long("File Load Filter Index", m_filter_index);
     const QString path =
         m_ctx.options.last_path + QString::fromStdString(save_file_name(chosen, m_filter_index));
-    if (QFileInfo::exists(path)) {
-        const platform::Answer answer =
-            m_ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
-                                          + QDir::toNativeSeparators(path) + QLatin1Char('?'),
-                                      platform::MsgStyle::question);
-        if (answer != platform::Answer::yes) return;   // a refused box is no Yes
-    }
+    if (!may_overwrite(m_ctx, path)) return;
     disable_main_menus();
     const Result<int> r =
         save_memory(m_ctx.machine, m_loaded, byte_path(path), m_filter_index == 2);

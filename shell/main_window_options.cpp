@@ -129,7 +129,9 @@ void MainWindow::configure_message_frames()
 
 void MainWindow::change_arrangement()
 {
-    m_ctx.settings.save_setting("Arrange Mode", decimal(1 - arrange_mode(m_ctx.settings)));
+    save_arrange_mode(m_ctx.settings, arrange_mode(m_ctx.settings) == RegisterArrangement::one_a_row
+                                          ? RegisterArrangement::two_a_row
+                                          : RegisterArrangement::one_a_row);
     arrange_registers();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/command_ids.h"
+#include "shell/files/file_access.h"
 
 #include <charconv>
 
@@ -92,8 +93,8 @@ bool read_switch(const SwitchOption& item, const platform::SettingsStore& s, Opt
 int load_main_settings(const platform::SettingsStore& s, const QString& data_folder, Options& o,
                        core::Machine& m, OptionChecks& checks)
 {
-    o.last_path =
-        QString::fromLatin1(s.get_setting("Last Path", platform::latin1_bytes(data_folder)));
+    // In the file-name encoding, as `remember_last_path` writes it.
+    o.last_path = qt_path(s.get_setting("Last Path", byte_path(data_folder)));
     for (std::size_t i = 0; i < switch_options.size(); ++i)
         checks[i] = read_switch(switch_options[i], s, o, m);
     o.next_basic_rate =
@@ -157,10 +158,15 @@ std::string clock_setting_text(float mhz)
     return t;
 }
 
-int arrange_mode(const platform::SettingsStore& store)
+RegisterArrangement arrange_mode(const platform::SettingsStore& store)
 {
-    const int mode = rounded_text_setting(store, "Arrange Mode", "0");
-    return mode == 1 ? 1 : 0;
+    return rounded_text_setting(store, "Arrange Mode", "0") == 1 ? RegisterArrangement::two_a_row
+                                                                 : RegisterArrangement::one_a_row;
+}
+
+void save_arrange_mode(const platform::SettingsStore& store, RegisterArrangement arrangement)
+{
+    store.save_setting("Arrange Mode", arrangement == RegisterArrangement::two_a_row ? "1" : "0");
 }
 
 }   // namespace shell

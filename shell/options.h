@@ -94,7 +94,11 @@ int typed_whole_number(const QString& answer);
 // point (0.5 -> ".5").
 std::string clock_setting_text(float mhz);
 
+// The register panel's arrangement, by the numbers of "Arrange Mode".
+enum class RegisterArrangement { one_a_row = 0, two_a_row = 1 };
+
 // "Arrange Mode": 1 for two registers a row, 0 (also for any other value) for one.
-int arrange_mode(const platform::SettingsStore& store);
+RegisterArrangement arrange_mode(const platform::SettingsStore& store);
+void save_arrange_mode(const platform::SettingsStore& store, RegisterArrangement arrangement);
 
 }   // namespace shell

@@ -102,7 +102,7 @@ void RegisterPanelWidget::place_registers(RegisterFrame& frame) const
     frame.grid->addWidget(frame.values[0], 0, 1);
     for (std::size_t i = 1; i < frame.names.size(); ++i) {
         const int k = static_cast<int>(i);
-        if (m_mode == 1) {
+        if (m_arrangement == RegisterArrangement::two_a_row) {
             const int row = 1 + 2 * ((k - 1) / 2), column = (k - 1) % 2;
             frame.grid->addWidget(frame.names[i], row, column, Qt::AlignCenter);
             frame.grid->addWidget(frame.values[i], row + 1, column);
@@ -114,9 +114,9 @@ void RegisterPanelWidget::place_registers(RegisterFrame& frame) const
     frame.grid->invalidate();
 }
 
-void RegisterPanelWidget::arrange_registers(int mode)
+void RegisterPanelWidget::arrange_registers(RegisterArrangement arrangement)
 {
-    m_mode = mode == 1 ? 1 : 0;
+    m_arrangement = arrangement;
     close_edit_box();
     place_registers(m_main);
     place_registers(m_alternate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/options.h"
 #include "shell/windows/window_look.h"
 
 #include <QPushButton>
@@ -62,7 +63,7 @@ public:
 
     // "Arrange Mode": 0 one register a row, 1 two registers a row (B beside C,
     // D beside E, H beside L, each name above its value) in both register frames.
-    void arrange_registers(int mode);
+    void arrange_registers(RegisterArrangement arrangement);
 
     // The one edit box, over the value label it edits. Its length follows the label
     // (1, 2 or 4 characters); it opens empty and with the focus.
@@ -105,7 +106,7 @@ private:
     QPushButton* m_reset = nullptr;
     RegisterFrame m_main;
     RegisterFrame m_alternate;
-    int m_mode = 0;
+    RegisterArrangement m_arrangement = RegisterArrangement::one_a_row;
     QLineEdit* m_edit = nullptr;
     QString m_edited;
 };

@@ -61,8 +61,6 @@ public:
     QTextEdit* text_pane() const { return m_text; }
     QLabel* splitter() const { return m_splitter; }
     QAction* action(const QString& name) const;
-    QMenu* text_menu() const { return m_text_menu; }
-    QMenu* grid_menu() const { return m_grid_menu; }
     // The grid's top row, and the line at the top of the text pane.
     int top_row() const;
     int top_line() const;

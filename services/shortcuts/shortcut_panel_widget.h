@@ -19,7 +19,6 @@ namespace services {
 class CommandLabel : public QLabel {
 public:
     CommandLabel(const QString& text, QWidget* parent, std::function<void()> click = {});
-    void on_click(std::function<void()> click) { m_click = std::move(click); }
     // A double click then acts twice, as two separate clicks do.
     void count_second_click() { m_second_click_counts = true; }
 

@@ -6,11 +6,9 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 #include <cmath>
 
@@ -90,8 +88,7 @@ ResizeWindowsDialog::ResizeWindowsDialog(shell::AppContext& ctx, Targets targets
     const look::ScaleFactors f = look::read_scale_factors(m_ctx.settings);
     for (std::size_t i = 0; i < 4; ++i) m_sliders[i]->setValue(f.percent(groups[i]));
     show_scale_values();
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        move(shell::centred(s->availableGeometry(), size()));
+    shell::centre_window(this);
     shell::set_topmost(this);
 }
 

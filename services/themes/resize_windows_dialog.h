@@ -34,7 +34,6 @@ public:
     // Sliders 0-2: main window, memory-editor group, message boxes; 3: the dialog.
     QSlider* slider(std::size_t index) const { return m_sliders.at(index); }
     QLabel* value_label(std::size_t index) const { return m_values.at(index); }
-    QLabel* caption_label(std::size_t index) const { return m_captions.at(index); }
     QPushButton* apply_button() const { return m_apply; }
     QPushButton* ok_button() const { return m_ok; }
     const shell::WindowLook& look() const { return m_look; }

@@ -6,19 +6,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 
 namespace shell {
 
 namespace {
-void centre_on_screen(QWidget& w)
-{
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        w.move(centred(s->geometry(), w.size()));
-}
-
 // A file dialog belongs to the window the user asked from, so that window stays on
 // top when it closes; the main window when none of ours is active.
 QWidget* asking_window(QWidget* main)
@@ -48,7 +40,7 @@ platform::Answer WidgetDialogService::message_box(const QString& text, platform:
     if (m_busy) return platform::Answer::refused;
     m_busy = true;
     MessageBoxDialog box(text, style, nullptr, m_look);
-    centre_on_screen(box);
+    centre_window(&box);
     box.exec();
     m_busy = false;
     return box.answer() == platform::Answer::refused ? platform::Answer::ok : box.answer();
@@ -73,7 +65,7 @@ QString WidgetDialogService::ask(const QString& prompt, const QString& default_t
     m_busy = true;
     InputBoxDialog box(prompt, default_text, nullptr, m_look);
     if (secret) box.entry()->setEchoMode(QLineEdit::Password);
-    centre_on_screen(box);
+    centre_window(&box);
     box.exec();
     m_busy = false;
     m_cancelled = box.cancelled();

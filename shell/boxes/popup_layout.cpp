@@ -11,13 +11,13 @@ int rounded(double v)
 }
 }   // namespace
 
-PopupLayout popup_layout(int mode, const PopupOwner& owner, int text_width, int text_height,
+PopupLayout popup_layout(PopupMode mode, const PopupOwner& owner, int text_width, int text_height,
                          int screen_height, double scale)
 {
     const int w = rounded(text_width + 300 * scale);
     const int h = rounded(text_height + 60 * scale);
     PopupLayout p;
-    p.docked = mode == 2;
+    p.docked = mode == PopupMode::docked;
     const TwipRect& o = owner.outer;
     p.window.width = o.width >= w + 2000 ? w + 2000 : w + 1000;
     p.text.height = h;

@@ -10,16 +10,26 @@ struct PopupOwner {
     bool visible = true;
 };
 
+// "Messages Mode", by the numbers the setting and the mode question use.
+enum class PopupMode { centred_below = 1, docked = 2 };
+
+// The mode a stored or typed number stands for: 2 docks, any other number hangs
+// the notice below.
+inline PopupMode popup_mode_of(int number)
+{
+    return number == 2 ? PopupMode::docked : PopupMode::centred_below;
+}
+
 struct PopupLayout {
     TwipRect window;
     TwipRect text;
-    bool docked = false;   // mode 2: light grey, inside the owner's corner
+    bool docked = false;   // light grey, inside the owner's corner
 };
 
-// Where the pop-up notice goes: mode 2 docks it inside the owner's bottom-right
-// corner, any other mode hangs it centred below the owner. text_width and
-// text_height are the measured message; scale is the dialog scale.
-PopupLayout popup_layout(int mode, const PopupOwner& owner, int text_width, int text_height,
+// Where the pop-up notice goes: docked inside the owner's bottom-right corner, or
+// hung centred below the owner. text_width and text_height are the measured
+// message; scale is the dialog scale.
+PopupLayout popup_layout(PopupMode mode, const PopupOwner& owner, int text_width, int text_height,
                          int screen_height, double scale);
 
 }   // namespace shell

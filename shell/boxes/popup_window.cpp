@@ -68,7 +68,7 @@ void PopupWindow::load_step()
 {
     m_ticks = 0;
     m_tick_limit = 2 * m_settings.read(QStringLiteral("Messages Duration"), 3);
-    m_mode = m_settings.read(QStringLiteral("Messages Mode"), 1);
+    m_mode = popup_mode_of(m_settings.read(QStringLiteral("Messages Mode"), 1));
     m_open = true;
     if (!m_timer.isActive()) m_timer.start();
 }
@@ -139,12 +139,12 @@ void PopupWindow::ask_mode()
         m_dialogs.input_box(QStringLiteral("Enter new info message display mode [1-2].\r\n"
                                            "1 - Original 'centered below' mode\r\n"
                                            "2 - New 'docked in the corner' mode"),
-                            QString::number(m_mode));
+                            QString::number(static_cast<int>(m_mode)));
     m_timer.start();
     const int v = rounded_number(answer);
     if (v == 0) return;
-    m_mode = std::clamp(v, 1, 2);
-    m_settings.write(QStringLiteral("Messages Mode"), m_mode);
+    m_mode = popup_mode_of(std::clamp(v, 1, 2));
+    m_settings.write(QStringLiteral("Messages Mode"), static_cast<int>(m_mode));
 }
 
 bool PopupWindow::eventFilter(QObject* watched, QEvent* event)

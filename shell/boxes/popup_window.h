@@ -36,7 +36,9 @@ public:
 
     QLabel* text_label() const { return m_text; }
     int tick_limit() const { return m_tick_limit; }
-    int mode() const { return m_mode; }
+    // Ticks of 500 ms counted since the message was shown.
+    int ticks() const { return m_ticks; }
+    PopupMode mode() const { return m_mode; }
     const PopupLayout& layout() const { return m_layout; }
     // Set after each tick: true while a pop-up is showing.
     bool open() const { return m_open; }
@@ -58,7 +60,7 @@ private:
     PopupLayout m_layout;
     int m_ticks = 0;
     int m_tick_limit = 6;
-    int m_mode = 1;
+    PopupMode m_mode = PopupMode::centred_below;
     bool m_open = false;
 };
 

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -174,9 +173,7 @@ void SelectOptionDialog::select_option(OptionChoice& choice, QWidget* parent,
                                        const AppContext* look)
 {
     SelectOptionDialog dialog(choice, parent, look);
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        dialog.move(centred(s->availableGeometry(), dialog.size()));
-    }
+    centre_window(&dialog);
     dialog.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/files/file_procedures.h"
 
+#include "platform/file_names.h"
 #include "shell/files/file_access.h"
 
 #include <QDir>
@@ -40,9 +41,9 @@ bool is_regular_file(const std::string& path)
 
 std::vector<std::string> find_files(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string pattern = platform::name_of(std::string_view(path));
+    std::string folder = platform::folder_of(std::string_view(path));
+    if (folder.empty()) folder = ".";
     if (pattern.empty()) return {};
     if (pattern.find_first_of("*?") == std::string::npos)
         return is_regular_file(path) ? std::vector<std::string>{pattern}
@@ -71,8 +72,7 @@ void delete_file(const std::string& path)
 
 std::string lf_orig_name(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t name_at = platform::folder_of(std::string_view(path)).size();
     const std::size_t dot = path.rfind('.');
     // A dot that begins the name (a dot file) is no extension.
     if (dot == std::string::npos || dot <= name_at) return path + "_lf_orig";

@@ -28,7 +28,8 @@ public:
     // An action made elsewhere, kept under `name`.
     void add_named(const QString& name, QAction* action) { m_actions[name] = action; }
 
-    // Null when there is none of that name.
+    // The item or menu of that name. A name the window never added stops a test
+    // build (assertions on) and is null in a release build.
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
     const std::map<QString, QMenu*>& menus() const { return m_menus; }

@@ -38,6 +38,16 @@ QPoint centred(const QRect& area, QSize size)
 }
 
 namespace {
+const QString waiting_for_frame = QStringLiteral("place waiting for the frame");
+}   // namespace
+
+bool place_pending(const QWidget* w)
+{
+    const auto timers = w->findChildren<QTimer*>(waiting_for_frame, Qt::FindDirectChildrenOnly);
+    return std::any_of(timers.begin(), timers.end(), [](const QTimer* t) { return t->isActive(); });
+}
+
+namespace {
 
 // A place whose frame would stand on no screen (a stored place from a larger or a
 // removed monitor) becomes the middle of the window's screen.
@@ -71,8 +81,7 @@ void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted, std::op
         return on_a_screen(w, wanted(frame), frame);
     };
     // A later place replaces one still waiting for the frame.
-    const QString waiting = QStringLiteral("place waiting for the frame");
-    for (QTimer* t : w->findChildren<QTimer*>(waiting, Qt::FindDirectChildrenOnly)) {
+    for (QTimer* t : w->findChildren<QTimer*>(waiting_for_frame, Qt::FindDirectChildrenOnly)) {
         t->stop();
         t->deleteLater();
     }
@@ -84,7 +93,7 @@ void place_frame(QWidget* w, const std::function<QPoint(QSize)>& wanted, std::op
     // or size given for the frame lands on the client. Once the frame is known they
     // are set again, for the client.
     auto* timer = new QTimer(w);
-    timer->setObjectName(waiting);
+    timer->setObjectName(waiting_for_frame);
     timer->setInterval(25);
     QObject::connect(
         timer, &QTimer::timeout, w,

@@ -28,6 +28,10 @@ void clear_topmost(QWidget* w);
 void place_frame(QWidget* w, const std::function<QPoint(QSize)>& frame_place,
                  std::optional<QSize> outer = std::nullopt);
 
+// True while a place given before `w` was framed waits to be set again for the
+// frame: the window may still move.
+bool place_pending(const QWidget* w);
+
 // Where something of `size` stands centred in `area`: the one centring formula.
 QPoint centred(const QRect& area, QSize size);
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -34,6 +36,10 @@ bool allowed(const std::string& file, const std::string& text)
     return false;
 }
 
+const char* const folders[] = {"app",      "asm",   "asmedit", "basic",  "basicedit", "bench",
+                               "core",     "debug", "disasm",  "editor", "look",      "platform",
+                               "services", "shell", "tests",   "views"};
+
 bool declares_ids(const fs::path& p)
 {
     const std::string name = p.filename().string();
@@ -47,9 +53,6 @@ bool declares_ids(const fs::path& p)
 std::vector<std::string> id_literals_outside_declarations(const fs::path& root)
 {
     static const std::regex literal("\"((?:menu|cmd_)[A-Za-z0-9_]*)\"");
-    const char* const folders[] = {
-        "app",    "asm",    "asmedit", "basic",    "basicedit", "bench", "core",  "debug",
-        "disasm", "editor", "look",    "platform", "services",  "shell", "tests", "views"};
     std::vector<std::string> found;
     for (const char* folder : folders) {
         const fs::path dir = root / folder;
@@ -77,13 +80,60 @@ std::vector<std::string> id_literals_outside_declarations(const fs::path& root)
     return found;
 }
 
-// Enabled once every subsystem's menus name their ids through its header.
 TEST(CommandIds, NoIdIsWrittenOutsideItsDeclaration)
 {
     const fs::path root = CORVANTIS_SOURCE_DIR;
     ASSERT_TRUE(fs::is_directory(root / "shell")) << "no source tree at " << root;
     for (const std::string& place : id_literals_outside_declarations(root))
         ADD_FAILURE() << place << " names a command id; use its constant";
+}
+
+// Names that several windows give each to an item or menu of their own (each
+// window's first menu, its Open, Save, Print, Copy ...). Any other text is one
+// window's item, declared once and used across folders by that one constant.
+constexpr const char* own_in_each_window[] = {
+    "menu1",    "menu2",     "menu3",      "menu4",       "menuopen",
+    "menusave", "menuprint", "menucopy",   "menureload",  "menustart",
+    "menustep", "menustop",  "menuoffset", "menuconfirm", "menufocus",
+};
+
+// Each id text with the *command_ids.h headers that declare it.
+std::map<std::string, std::vector<std::string>> declared_texts(const fs::path& root)
+{
+    static const std::regex declaration(
+        "inline constexpr char [A-Za-z0-9_]+\\[\\] = \"([A-Za-z0-9_]+)\";");
+    std::map<std::string, std::vector<std::string>> found;
+    for (const char* folder : folders) {
+        if (!fs::is_directory(root / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const fs::path& p = entry.path();
+            if (!entry.is_regular_file() || !declares_ids(p)) continue;
+            std::ifstream in(p, std::ios::binary);
+            std::string line;
+            while (std::getline(in, line))
+                for (std::sregex_iterator m(line.begin(), line.end(), declaration), end; m != end;
+                     ++m)
+                    found[(*m)[1].str()].push_back(fs::relative(p, root).generic_string());
+        }
+    }
+    return found;
+}
+
+TEST(CommandIds, EachTextIsDeclaredInOneHeader)
+{
+    const fs::path root = CORVANTIS_SOURCE_DIR;
+    const auto texts = declared_texts(root);
+    ASSERT_TRUE(texts.count("menuassembler")) << "no command ids found under " << root;
+    for (const auto& [text, headers] : texts) {
+        if (headers.size() < 2
+            || std::find(std::begin(own_in_each_window), std::end(own_in_each_window), text)
+                   != std::end(own_in_each_window))
+            continue;
+        std::string where;
+        for (const std::string& h : headers) where += " " + h;
+        ADD_FAILURE() << '"' << text << "\" is declared in" << where
+                      << "; keep the one of the window that adds the item";
+    }
 }
 
 }   // namespace

@@ -5,6 +5,7 @@
 #include "editor/source_file_window.h"
 #include "platform/source_editor_widget.h"
 #include "editor/editor_command_ids.h"
+#include "shell/command_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,7 +80,7 @@ TEST_F(EveryWindow, AutoCaseGivesFinishedKeywordsTheCompilersSpelling)
         d->click_row(0, 15);   // "Auto Case Control Enabled"
         d->save();
     });
-    basic->action(QString(editor::cmd::menueditorsetup))->trigger();
+    basic->action(QString(shell::cmd::menueditorsetup))->trigger();
     e.clear_editor();
     e.setFocus();
     QTest::keyClicks(&e, "dim x as integer\r");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/shell_ui/main_fixture.h"
+#include "tests/support/main_fixture.h"
 
 #include "asmedit/assembler_editor_join.h"
 #include "asmedit/interactive_editor_join.h"

@@ -116,7 +116,7 @@ TEST_F(Quitting, AnEditorThatKeepsItsWorkCancelsTheQuitAndAQuitThatPassesFreesTh
 // quit asks each window once.
 TEST_F(Quitting, ACancelledQuitKeepsBothBasicWindowsAndAQuitAsksEachWindowOnce)
 {
-    open(basicedit::cmd::menucompiler);
+    open(shell::cmd::menucompiler);
     auto* compiler =
         dynamic_cast<basicedit::BasicCompilerWindow*>(windows.window(Form::basic_editor));
     ASSERT_NE(compiler, nullptr);
@@ -127,7 +127,7 @@ TEST_F(Quitting, ACancelledQuitKeepsBothBasicWindowsAndAQuitAsksEachWindowOnce)
     compiler->editor()->set_editor_bytes("Print 1\r\n");
     second->editor()->set_editor_bytes("Print 2\r\n");
     // A later window with unsaved work: the interactive editor's listing.
-    open(asmedit::cmd::menuinteractive);
+    open(shell::cmd::menuinteractive);
     auto* interactive =
         dynamic_cast<asmedit::InteractiveEditorWindow*>(windows.window(Form::interactive_editor));
     ASSERT_NE(interactive, nullptr);

@@ -3,6 +3,7 @@
 #include "platform/single_instance.h"
 #include "shell/app_context.h"
 #include "shell/main_window.h"
+#include "tests/support/placed.h"
 #include "tests/support/scripted_dialog_service.h"
 
 #include <QApplication>
@@ -241,15 +242,7 @@ TEST(StartUp, DamagedSettingsStartAProgramThatFitsItsScreenAndKeepsForeignBytes)
             EXPECT_EQ(open[Form::assembler_editor], c.auto_started);
             EXPECT_EQ(open[Form::watch], c.auto_started);
             // Places and sizes are set again once a window is framed; wait for that.
-            EXPECT_TRUE(QTest::qWaitFor(
-                [] {
-                    for (const QWidget* w : QApplication::topLevelWidgets())
-                        if (!w->findChildren<QTimer*>(QStringLiteral("place waiting for the frame"))
-                                 .isEmpty())
-                            return false;
-                    return true;
-                },
-                5000));
+            EXPECT_TRUE(corvantis_test::wait_until_placed());
             // A window fits its screen's room, unless its own least size is larger
             // (the main window's is on the offscreen 800 x 600 screen): then it has that.
             for (const QWidget* w : QApplication::topLevelWidgets()) {

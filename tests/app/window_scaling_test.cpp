@@ -1,4 +1,5 @@
 #include "tests/app/whole_program.h"
+#include "tests/support/placed.h"
 
 #include "asmedit/format_options_dialog.h"
 #include "services/shortcuts/shortcut_commands.h"
@@ -46,7 +47,9 @@ TEST_F(EveryWindow, WindowsGroupAt150AndBackKeepsPlaceAndContent)
     for (const char* item :
          {shell::cmd::menueditor, shell::cmd::menuperipheral, shell::cmd::menuio})
         window->action(QString::fromLatin1(item))->trigger();
-    QApplication::processEvents();
+    // A window opened before it was framed is placed again once the frame is known;
+    // that must not come after the rescale, which would place the grown frame.
+    ASSERT_TRUE(corvantis_test::wait_until_placed());
     auto shown = [this](Form f) {
         QWidget* w = windows.window(f);
         QStringList lines;

@@ -11,7 +11,7 @@
 #include "core/batch.h"
 #include "core/execute.h"
 #include "core_test_util.h"
-#include "random_program.h"
+#include "tests/support/random_program.h"
 
 using core::Machine;
 using core_test::fill_random_program;

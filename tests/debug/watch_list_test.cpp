@@ -69,7 +69,7 @@ TEST_F(ProgramFolder, CompiledProgramGivesItsVariablesInListingOrderThenUserVari
     copy_fixture("basic");
     list.program_file = path("prog.hex");
     write(path("watch.dat"), "file1|" + path("PROG.HEX") + "|total,3,65280,0,\r\n");
-    list.watch_build(0, false);
+    list.watch_build(debug::WatchSort::location, false);
     const std::vector<WatchEntry> expected = {
         {"count", T::integer, 0xFEFE, 0},    {"flags(0)", T::boolean, 0xFEFB, 0},
         {"flags(1)", T::boolean, 0xFEFC, 0}, {"flags(2)", T::boolean, 0xFEFD, 0},
@@ -102,7 +102,7 @@ TEST_F(ProgramFolder, ListingCountsOnlyBesideItsSourcesAndWithThisCompilersHeade
         c.change(*this);
         list.program_file = path("prog.obj");
         write(path("watch.dat"), "file1|" + path("prog.obj") + "|mine,2,16,0,\r\n");
-        list.watch_build(0, false);
+        list.watch_build(debug::WatchSort::location, false);
         EXPECT_EQ(names(), Names{"mine"});
     }
 }
@@ -113,7 +113,7 @@ TEST_F(ProgramFolder, AssemblerProgramGivesOnlyUserVariables)
     write(path("count.bas"), "");   // even beside a source of that name
     list.program_file = path("count.obj");
     write(path("watch.dat"), "file1|" + path("count.obj") + "|total,2,11,0,\r\n");
-    list.watch_build(0, false);
+    list.watch_build(debug::WatchSort::location, false);
     EXPECT_EQ(names(), Names{"total"});
 }
 
@@ -124,7 +124,7 @@ TEST_F(ProgramFolder, ProgramNameInCapitalsLeavesListEmptyAndWatchDatUntouched)
     const std::string dat = "file1|" + path("prog.hex") + "|x,1,1,0,\r\n";
     write(path("watch.dat"), dat);
     list.program_file = path("PROG.HEX");
-    list.watch_build(0, false);
+    list.watch_build(debug::WatchSort::location, false);
     EXPECT_TRUE(list.entries().empty());
     EXPECT_EQ(read(path("watch.dat")), dat);
 }
@@ -187,32 +187,41 @@ TEST_F(ProgramFolder, SortModesAreStableAndTheSecondUseReverses)
 {
     copy_fixture("basic");
     list.program_file = path("prog.hex");
+    using debug::WatchSort;
     struct Case {
-        int mode;
+        WatchSort mode;
         Names order;
     };
     const Case cases[] = {
-        {1, {"big", "count", "flags(0)", "flags(1)", "flags(2)", "ratio", "s"}},
-        {5, {"flags(0)", "flags(1)", "flags(2)", "s", "count", "big", "ratio"}},   // names kept
-        {4, {"count", "flags(2)", "flags(1)", "flags(0)", "big", "ratio", "s"}},
-        {3, {"s", "ratio", "big", "flags(0)", "flags(1)", "flags(2)", "count"}},
-        {6, {"ratio", "big", "count", "s", "flags(0)", "flags(1)", "flags(2)"}},
-        {2, {"s", "ratio", "flags(2)", "flags(1)", "flags(0)", "count", "big"}},
-        {7, {"s", "ratio", "big", "flags(2)", "flags(1)", "flags(0)", "count"}},
-        {0, {"count", "flags(0)", "flags(1)", "flags(2)", "big", "ratio", "s"}},
+        {WatchSort::name, {"big", "count", "flags(0)", "flags(1)", "flags(2)", "ratio", "s"}},
+        {WatchSort::type,
+         {"flags(0)", "flags(1)", "flags(2)", "s", "count", "big", "ratio"}},   // names kept
+        {WatchSort::address_reversed,
+         {"count", "flags(2)", "flags(1)", "flags(0)", "big", "ratio", "s"}},
+        {WatchSort::address, {"s", "ratio", "big", "flags(0)", "flags(1)", "flags(2)", "count"}},
+        {WatchSort::type_reversed,
+         {"ratio", "big", "count", "s", "flags(0)", "flags(1)", "flags(2)"}},
+        {WatchSort::name_reversed,
+         {"s", "ratio", "flags(2)", "flags(1)", "flags(0)", "count", "big"}},
+        {WatchSort::location_reversed,
+         {"s", "ratio", "big", "flags(2)", "flags(1)", "flags(0)", "count"}},
+        {WatchSort::location, {"count", "flags(0)", "flags(1)", "flags(2)", "big", "ratio", "s"}},
     };
-    list.watch_build(0, false);
+    list.watch_build(debug::WatchSort::location, false);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(static_cast<int>(c.mode));
         list.tracking.written = 7;
         list.watch_sort(c.mode);
         EXPECT_EQ(names(), c.order);
         EXPECT_EQ(list.tracking.written, 0);   // the colours do not point at moved entries
     }
-    int mode = 0;
-    for (int expected : {1, 2, 1}) EXPECT_EQ(mode = debug::next_sort_mode(mode, 1), expected);
-    EXPECT_EQ(debug::next_sort_mode(0, 0), 7);
-    EXPECT_EQ(debug::next_sort_mode(7, 0), 0);
+    WatchSort mode = WatchSort::location;
+    for (WatchSort expected : {WatchSort::name, WatchSort::name_reversed, WatchSort::name})
+        EXPECT_EQ(mode = debug::next_sort_mode(mode, WatchSort::name), expected);
+    EXPECT_EQ(debug::next_sort_mode(WatchSort::location, WatchSort::location),
+              WatchSort::location_reversed);
+    EXPECT_EQ(debug::next_sort_mode(WatchSort::location_reversed, WatchSort::location),
+              WatchSort::location);
 }
 
 TEST_F(ProgramFolder, DeletingRewritesWatchDatOnlyForAUserVariable)
@@ -220,7 +229,7 @@ TEST_F(ProgramFolder, DeletingRewritesWatchDatOnlyForAUserVariable)
     copy_fixture("basic");
     list.program_file = path("prog.hex");
     write(path("watch.dat"), "file1|" + path("prog.hex") + "|count,3,1,0,mine,1,2,0,\r\n");
-    list.watch_build(0, false);
+    list.watch_build(debug::WatchSort::location, false);
     const std::string before = read(path("watch.dat"));
     list.watch_delete("flags(1)");
     EXPECT_EQ(read(path("watch.dat")), before);
@@ -237,7 +246,7 @@ TEST_F(ProgramFolder, LoadingAnotherProgramDeletesTheFirstProgramsWatchDat)
     list.program_file = path("a.hex");
     ASSERT_TRUE(list.add_user_variable({"v", T::boolean, 0, 0}));
     list.program_file = path("b.hex");
-    list.watch_build(0, false);
+    list.watch_build(debug::WatchSort::location, false);
     EXPECT_FALSE(fs::exists(path("watch.dat")));
 }
 

@@ -126,7 +126,7 @@ TEST(WatchValues, FirstEntryAtAddressFollowsAddsSortsAndDeletes)
     agree("added");
     EXPECT_EQ(list.first_at_address(0x200), 1);
     for (int mode : {1, 2, 3, 4, 5, 6}) {
-        list.watch_sort(mode);
+        list.watch_sort(debug::watch_sort_of(mode));
         agree(("sorted " + std::to_string(mode)).c_str());
     }
     list.watch_delete("z");
@@ -189,7 +189,7 @@ TEST(WatchDialogs, AFullListRefusesAnotherVariableAndSaysSo)
     debug::WatchList list;
     list.data_folder = dir.string() + "/";
     list.program_file = (dir / "p.hex").string();
-    list.watch_build(0, true);
+    list.watch_build(debug::WatchSort::location, true);
     ASSERT_EQ(list.watch_count(), debug::watch_limit);
     const auto r = debug::check_new_variable("y", "Long", "1", list);
     EXPECT_EQ(r.message, "The watch list is full: it holds 32767 variables.");

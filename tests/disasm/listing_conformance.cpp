@@ -1,6 +1,6 @@
 #include "disasm/listing.h"
 #include "peer_text.h"
-#include "random_program.h"
+#include "tests/support/random_program.h"
 
 #include <gtest/gtest.h>
 

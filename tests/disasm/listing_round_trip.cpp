@@ -1,6 +1,6 @@
 #include "asm/assembler.h"
 #include "disasm/listing.h"
-#include "random_program.h"
+#include "tests/support/random_program.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "services/autostart/auto_start_join.h"
 #include "shell/command_ids.h"
 #include "shell/files/file_access.h"
-#include "tests/shell_ui/main_fixture.h"
+#include "tests/support/main_fixture.h"
 #include "views/views_join.h"
 
 #include <QCheckBox>

@@ -326,7 +326,7 @@ TEST(BugReport, DeletedDuringASendRunsNoHandlerAfterwards)
         deleting = true;
         rig.report.reset();
         EXPECT_EQ(reports_while_deleting, 0);
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.server->closed() == wanted; }, 20000));
         EXPECT_EQ(reports_while_deleting, 0);
     }
 }

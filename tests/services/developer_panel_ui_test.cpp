@@ -4,7 +4,7 @@
 #include "services/developer/developer_panel_join.h"
 #include "services/developer/developer_panel_window.h"
 #include "shell/command_ids.h"
-#include "tests/shell_ui/main_fixture.h"
+#include "tests/support/main_fixture.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -65,6 +65,7 @@ void LoopbackServer::take(QTcpSocket* socket)
 {
     ++m_connections;
     socket->setParent(this);
+    connect(socket, &QTcpSocket::disconnected, this, [this] { ++m_closed; });
     auto received = std::make_shared<QByteArray>();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, received] {
         *received += socket->readAll();

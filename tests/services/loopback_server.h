@@ -42,6 +42,8 @@ public:
     void answer(const QByteArray& path, Answer a) { m_answers[path] = std::move(a); }
     const QList<Request>& requests() const { return m_requests; }
     int connections() const { return m_connections; }
+    // Connections that have ended, whichever side closed them.
+    int closed() const { return m_closed; }
 
     // An HTTP answer with its length declared.
     static QByteArray reply(const QByteArray& status_line, const QByteArray& body,
@@ -58,6 +60,7 @@ private:
     QMap<QByteArray, Answer> m_answers;
     QList<Request> m_requests;
     int m_connections = 0;
+    int m_closed = 0;
 };
 
 // The update host and the bug report site on 127.0.0.1, named "Test Site".

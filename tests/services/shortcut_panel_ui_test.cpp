@@ -2,7 +2,7 @@
 #include "services/shortcuts/shortcut_panel_join.h"
 #include "services/shortcuts/shortcut_panel_widget.h"
 #include "shell/command_ids.h"
-#include "tests/shell_ui/main_fixture.h"
+#include "tests/support/main_fixture.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>

@@ -209,7 +209,9 @@ TEST(UpdateCheck, DeletedDuringARequestRunsNoHandlerAfterwards)
         deleting = true;
         check.reset();
         EXPECT_EQ(reports_while_deleting, 0);
-        QTest::qWait(50);   // whatever the socket left queued finds nothing to call
+        // Once the server sees the connection end, whatever the socket left queued
+        // has had its turn and found nothing to call.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.closed() == 1; }, 20000));
         EXPECT_EQ(reports_while_deleting, 0);
     }
 }

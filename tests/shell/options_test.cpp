@@ -215,6 +215,6 @@ TEST(OptionPrompts, ArrangeModeOtherThanOneIsOneRegisterARow)
         QTemporaryDir dir;
         const platform::SettingsStore store(dir.filePath(QStringLiteral("s.ini")));
         store.save_setting("Arrange Mode", c.stored);
-        EXPECT_EQ(arrange_mode(store), c.mode);
+        EXPECT_EQ(static_cast<int>(arrange_mode(store)), c.mode);
     }
 }

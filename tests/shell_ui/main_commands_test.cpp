@@ -1,4 +1,4 @@
-#include "main_fixture.h"
+#include "tests/support/main_fixture.h"
 #include "shell/command_ids.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "main_fixture.h"
+#include "tests/support/main_fixture.h"
 #include "shell/boxes/select_option_dialog.h"
 #include "shell/command_ids.h"
 #include "shell/files/basic_map.h"

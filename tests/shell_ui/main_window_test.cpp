@@ -9,7 +9,7 @@
 #include "shell/run/pacer.h"
 #include "shell/register_panel_widget.h"
 #include "shell/run/run_control.h"
-#include "main_fixture.h"
+#include "tests/support/main_fixture.h"
 #include "tests/support/wait.h"
 
 #include <QAction>
@@ -366,14 +366,24 @@ TEST_F(MainFixture, ActivatingAToolWindowKeepsItsWheelHook)
             QWidget::changeEvent(e);
         }
     } tool(wheel);
+    // Sees the main window's activation changes.
+    struct Changes : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::ActivationChange) ++count;
+            return false;
+        }
+    } changes;
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_TRUE(wheel.hooked());
+    window->installEventFilter(&changes);
     tool.show();
     tool.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&tool));
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count > 0; }));
     // The main window's deactivation, whenever it comes, leaves the tool's hook alone.
     EXPECT_TRUE(wheel.hooked());
 }

@@ -19,26 +19,30 @@ TEST(PopupLayout, PlacesBelowOrInCornerByMode)
     const PopupOwner owner{{3000, 1500, 6000, 4000}, 5880, true};
     struct Case {
         const char* name;
-        int mode;
+        PopupMode mode;
         PopupOwner owner;
         int screen;
         TwipRect window;
     };
     const Case cases[] = {
-        {"centred below", 1, owner, 20000, {4100, 5500, 3800, 380}},
+        {"centred below", PopupMode::centred_below, owner, 20000, {4100, 5500, 3800, 380}},
         {"near the screen bottom: moved up onto the owner's edge",
-         1,
+         PopupMode::centred_below,
          owner,
          6000,
          {4100, 5120, 3800, 380}},
         {"narrow owner gives w + 1000",
-         1,
+         PopupMode::centred_below,
          PopupOwner{{3000, 1500, 3000, 4000}, 2880, true},
          20000,
          {3100, 5500, 2800, 380}},
-        {"docked inside the corner, border 60", 2, owner, 20000, {5140, 5120, 3800, 320}},
+        {"docked inside the corner, border 60",
+         PopupMode::docked,
+         owner,
+         20000,
+         {5140, 5120, 3800, 320}},
         {"docked, hidden owner: flush with the frame",
-         2,
+         PopupMode::docked,
          PopupOwner{{3000, 1500, 6000, 4000}, 5880, false},
          20000,
          {5200, 5180, 3800, 320}},
@@ -47,7 +51,7 @@ TEST(PopupLayout, PlacesBelowOrInCornerByMode)
         SCOPED_TRACE(c.name);
         const PopupLayout p = popup_layout(c.mode, c.owner, 1500, 200, c.screen, 1.0);
         EXPECT_EQ(p.window, c.window);
-        EXPECT_EQ(p.docked, c.mode == 2);
+        EXPECT_EQ(p.docked, c.mode == PopupMode::docked);
     }
 }
 
@@ -70,10 +74,11 @@ TEST_F(PopupFixture, ClosesAfterItsDurationAndASecondMessageStartsAgain)
     popup.showmessage(&owner, QStringLiteral("Operation completed."));
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.tick_limit(), 2);   // two ticks of 500 ms per second
-    QTest::qWait(700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup.ticks() == 1; }, 3000));
     popup.showmessage(&owner, QStringLiteral("Second\r\nmessage, longer than the first"));
     EXPECT_EQ(popup.text_label()->text(), QStringLiteral("Second\nmessage, longer than the first"));
-    QTest::qWait(600);
+    EXPECT_EQ(popup.ticks(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup.ticks() == 1; }, 3000));
     EXPECT_TRUE(popup.isVisible()) << "the second message restarts the count";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.isVisible(); }, 3000));
     EXPECT_FALSE(popup.open());

@@ -1,7 +1,8 @@
-#include "main_fixture.h"
+#include "tests/support/main_fixture.h"
 #include "shell/command_ids.h"
 #include "tests/support/wait.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,7 +111,7 @@ TEST_F(EditFixture, ClickElsewhereOrFocusLossDropsTheEdit)
     QTest::keyClicks(box(), QStringLiteral("34"));
     window->panel()->reset_button()->setFocus();   // the focus leaves the box
     EXPECT_TRUE(box()->isHidden());
-    QTest::qWait(1);
+    QCoreApplication::processEvents();   // whatever the focus change posted
     EXPECT_EQ(value("qa")->text(), QStringLiteral("FF"));
     EXPECT_EQ(value("qh")->text(), QStringLiteral("FF"));
 }

@@ -1,5 +1,6 @@
 #include "shell/windows/tool_window.h"
 #include "shell/windows/named_actions.h"
+#include "tests/support/placed.h"
 #include "tests/support/test_context.h"
 
 #include <gmock/gmock.h>
@@ -164,12 +165,7 @@ TEST_F(ToolFixture, AStoredSizeIsHeldBetweenTheLeastSizeAndTheScreen)
             w.setMinimumSize(120, 90);
             w.open_window();
             // Once framed (the place waits for the frame), the frame fits the room.
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    return w.findChildren<QTimer*>(QStringLiteral("place waiting for the frame"))
-                        .isEmpty();
-                },
-                3000));
+            EXPECT_TRUE(corvantis_test::wait_until_placed(3000));
             EXPECT_LE(w.frameGeometry().width(), room.width());
             EXPECT_LE(w.frameGeometry().height(), room.height());
             const QSize shown = size == KeptSize::frame ? w.frameGeometry().size() : w.size();
@@ -225,8 +221,23 @@ TEST(NamedActions, ItemsAndMenusAreFoundByNameAndCommandsRun)
     EXPECT_EQ(named.menu(QStringLiteral("menumarks")), marks);
     EXPECT_TRUE(file->actions().contains(marks->menuAction()));
     EXPECT_TRUE(w.menuBar()->actions().contains(bar_item));
+}
+
+// A name no code added is a fault: a test build stops at it, naming it; a
+// release build answers null.
+TEST(NamedActions, AnUnknownNameFailsLoudly)
+{
+    QMainWindow w;
+    NamedActions named(w.menuBar());
+    named.add_menu(QStringLiteral("menu1"), QStringLiteral("&File"));
+#ifdef NDEBUG
     EXPECT_EQ(named.action(QStringLiteral("menunone")), nullptr);
     EXPECT_EQ(named.menu(QStringLiteral("menunone")), nullptr);
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(named.action(QStringLiteral("menunone")), "menunone");
+    EXPECT_DEATH(named.menu(QStringLiteral("menunone")), "menunone");
+#endif
 }
 
 }   // namespace

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/random_program.h"
+#include "tests/support/random_program.h"
 #include "core/batch.h"
 #include "core/execute.h"
 #include "core/interrupts.h"

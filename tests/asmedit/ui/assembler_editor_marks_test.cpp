@@ -1,11 +1,12 @@
 // Source breakpoints and code tracking in a real run: the editor joined to a main
 // window and its run control.
-#include "tests/shell_ui/main_fixture.h"
+#include "tests/support/main_fixture.h"
 #include "asmedit/asmedit_command_ids.h"
 
 #include "asmedit/assembler_editor_join.h"
 #include "asmedit/assembler_editor_window.h"
 #include "platform/source_editor_widget.h"
+#include "shell/command_ids.h"
 
 #include <QApplication>
 #include <QTest>
@@ -27,7 +28,7 @@ struct MarksFixture : MainFixture {
         options.last_path = folder;
         store.save_setting_long("Auto Start Asm", 0);
         asmedit::install(ctx, run, windows, *window);
-        window->action(asmedit::cmd::menuassembler)->trigger();
+        window->action(shell::cmd::menuassembler)->trigger();
         for (QWidget* t : QApplication::topLevelWidgets())
             if (auto* e = dynamic_cast<asmedit::AssemblerEditorWindow*>(t)) w = e;
     }

@@ -5,6 +5,7 @@
 
 #include "asmedit/editor_setup_dialog.h"
 #include "asmedit/format_options_dialog.h"
+#include "shell/command_ids.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -309,7 +310,7 @@ TEST_F(ToolsFixture, EditorSetupSaveRefreshesEveryOpenPane)
         d->click_row(1, 11);
         d->save();
     });
-    trigger(asmedit::cmd::menueditorsetup);
+    trigger(shell::cmd::menueditorsetup);
     EXPECT_EQ(source().tabWidth(), 3);
     EXPECT_EQ(listing().tabWidth(), 3);
 }

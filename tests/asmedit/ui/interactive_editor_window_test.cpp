@@ -3,6 +3,7 @@
 #include "asmedit/asmedit_command_ids.h"
 #include "asmedit/interactive_editor_window.h"
 #include "interactive_test_support.h"
+#include "shell/command_ids.h"
 #include "shell/main_window.h"
 #include "shell/run/run_control.h"
 #include "tests/support/test_context.h"
@@ -406,7 +407,7 @@ TEST_F(InteractiveFixture, ToolsItemOpensTheWindow)
     shell::MainWindow main(ctx, run, windows, wheel);
     w->close();
     asmedit::install_interactive_editor(ctx, windows, main, wheel);
-    QAction* item = main.action(asmedit::cmd::menuinteractive);
+    QAction* item = main.action(shell::cmd::menuinteractive);
     ASSERT_TRUE(item->isVisible());
     EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
     item->trigger();

@@ -472,7 +472,7 @@ TEST_F(CompileWindowFixture, OpenAssemblerEditorFollowsTheAssemblersAutoStart)
         SCOPED_TRACE(c.auto_start);
         store.save_setting("Auto Start Asm", c.auto_start);
         store.save_setting("Auto Start Asm File", "");
-        trigger(basicedit::cmd::menuassembler);
+        trigger(shell::cmd::menuassembler);
         auto* assembler =
             dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
         ASSERT_NE(assembler, nullptr);

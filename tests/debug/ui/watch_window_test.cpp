@@ -234,11 +234,11 @@ TEST_F(WatchFixture, SortByNameThreeTimesGivesAscendingDescendingAscending)
     w.open_window();
     const QString up = "a (0002) = \t0\nb (0001) = \t0\nc (0003) = \t0\n";
     const QString down = "c (0003) = \t0\nb (0001) = \t0\na (0002) = \t0\n";
-    w.sort_command(1);
+    w.sort_command(debug::WatchSort::name);
     EXPECT_EQ(shown(), up);
-    w.sort_command(1);
+    w.sort_command(debug::WatchSort::name);
     EXPECT_EQ(shown(), down);
-    w.sort_command(1);
+    w.sort_command(debug::WatchSort::name);
     EXPECT_EQ(shown(), up);
 }
 

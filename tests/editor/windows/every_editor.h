@@ -10,6 +10,7 @@
 #include "editor/source_file_window.h"
 #include "editor/source_file_window_settings.h"
 #include "platform/source_editor_widget.h"
+#include "shell/command_ids.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,9 +66,9 @@ struct EveryEditor : EveryWindow {
         const auto main_item = [this](const char* name) {
             window->action(QString::fromLatin1(name))->trigger();
         };
-        if (form == Form::assembler_editor) main_item(asmedit::cmd::menuassembler);
+        if (form == Form::assembler_editor) main_item(shell::cmd::menuassembler);
         if (form == Form::basic_editor || form == Form::basic_editor_2)
-            main_item(basicedit::cmd::menucompiler);
+            main_item(shell::cmd::menucompiler);
         if (form == Form::basic_editor_2)
             editor_at(Form::basic_editor)->action(basicedit::cmd::menuanothereditor)->trigger();
         editor::SourceFileWindow* w = editor_at(form);

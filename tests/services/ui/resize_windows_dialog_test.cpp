@@ -1,5 +1,5 @@
 #include "services/themes/resize_windows_dialog.h"
-#include "tests/shell_ui/main_fixture.h"
+#include "tests/support/main_fixture.h"
 
 #include <QPushButton>
 #include <QSlider>

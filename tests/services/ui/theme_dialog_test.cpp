@@ -2,7 +2,7 @@
 #include "services/themes/theme_join.h"
 #include "look/theme_table.h"
 #include "shell/command_ids.h"
-#include "tests/shell_ui/main_fixture.h"
+#include "tests/support/main_fixture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -188,7 +188,7 @@ TEST(UpdateCheckWindow, DeletedDuringARequestRunsNoHandlerAfterwards)
     window.reset();
     EXPECT_EQ(reports_while_deleting, 0);
     EXPECT_FALSE(rig.ctx.window_open[UpdateCheckWindow::form_number]);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.server.closed() == 1; }, 20000));
     EXPECT_EQ(reports_while_deleting, 0);
 }
 

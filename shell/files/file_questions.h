@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace shell {
+
+struct AppContext;
+
+// The folder of `path` (a file's full path, or a folder ending in '/') becomes
+// where the next file dialog starts, in this run and the next ("Last Path").
+void remember_last_path(AppContext& ctx, const QString& path);
+
+// True when `path` may be written: no file has that name, or the user answers
+// Yes to the overwrite question. Any other answer keeps the old file.
+bool may_overwrite(AppContext& ctx, const QString& path);
+
+}   // namespace shell
