@@ -77,16 +77,21 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
     grid->addWidget(m_scroll, 0, 3, listing_rows_shown, 1);
     left->addLayout(grid);
     auto* location = new QHBoxLayout;
+    // A gap between the caption and the path, and the path off its box's edge: the
+    // rows above stand without spacing, which this line would otherwise take.
+    location->setSpacing(fontMetrics().averageCharWidth());
     auto* location_caption = new QLabel(QStringLiteral("Listing location"), this);
     location->addWidget(location_caption);
     m_location = new QLabel(this);
+    m_location->setIndent(fontMetrics().averageCharWidth() / 2);
     m_location->setTextInteractionFlags(Qt::TextSelectableByMouse);
     location->addWidget(m_location, 1);
     left->addLayout(location);
     outer->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("Defined Breakpoints"), this));
+    auto* list_caption = new QLabel(QStringLiteral("Defined Breakpoints"), this);
+    right->addWidget(list_caption);
     auto* list = new QGridLayout;
     std::vector<QWidget*> slot_numbers;
     for (int i = 0; i < 10; ++i) {
@@ -117,7 +122,7 @@ BreakpointsWindow::BreakpointsWindow(shell::AppContext& ctx, shell::WindowRegist
     using look::ThemeColor;
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {slot_numbers, ThemeColor::frame_back, ThemeColor::frame_fore},
-                     {{location_caption, m_on_top, m_hold_pc},
+                     {{location_caption, list_caption, m_on_top, m_hold_pc},
                       ThemeColor::control_back,
                       ThemeColor::control_fore},
                      {{m_location}, ThemeColor::value_back, ThemeColor::value_fore}});

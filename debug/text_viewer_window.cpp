@@ -56,6 +56,23 @@ TextViewerWindow::TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     connect(&m_reader, &QTimer::timeout, this, &TextViewerWindow::read_piece);
 }
 
+void TextViewerWindow::settheme()
+{
+    ToolWindow::settheme();
+    // The text keeps the desktop's colour on the theme's value background, except
+    // where that background is too dark to read it on (black on black in a few dark
+    // themes): there it takes the theme's value text colour.
+    const look::Rgb back = m_ctx.theme.color(look::ThemeColor::value_back);
+    const QColor desktop = QApplication::palette().color(QPalette::Text);
+    const bool readable =
+        look::contrast_ratio(back, desktop.rgb() & 0xFFFFFFu) >= look::readable_contrast;
+    QPalette p = m_text->palette();
+    p.setColor(
+        QPalette::Text,
+        readable ? desktop : QColor::fromRgb(m_ctx.theme.color(look::ThemeColor::value_fore)));
+    m_text->setPalette(p);
+}
+
 void TextViewerWindow::on_load()
 {
     const QString name =

@@ -36,6 +36,8 @@ public:
     // Prints a title and a text (the print dialog, then the printer); tests replace it.
     std::function<void(const QString& title, const QString& text)> print;
 
+    void settheme() override;
+
 protected:
     void on_load() override;
     void on_unload() override;

@@ -34,6 +34,9 @@ void place(QDialog* d, const shell::AppContext& ctx, shell::Form form)
 
 void save_place(const QDialog* d, const shell::AppContext& ctx, shell::Form form)
 {
+    // A dialog closed without being shown (the change dialog as the watch window
+    // closes) has no place of its own: its unplaced frame would send it to the corner.
+    if (!d->isVisible()) return;
     const QPoint at = d->frameGeometry().topLeft();
     shell::save_place(ctx.settings, form,
                       {at.x() * shell::twips_per_pixel, at.y() * shell::twips_per_pixel});

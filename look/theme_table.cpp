@@ -1,6 +1,7 @@
 #include "look/theme_table.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace look {
 
@@ -151,6 +152,25 @@ const Theme* find_theme(std::string_view name)
     const auto it = std::find_if(themes.begin(), themes.end(),
                                  [name](const Theme& t) { return t.name == name; });
     return it == themes.end() ? nullptr : &*it;
+}
+
+namespace {
+
+double luminance(Rgb c)
+{
+    const auto channel = [](Rgb v) {
+        const double x = static_cast<double>(v & 0xFF) / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c >> 16) + 0.7152 * channel(c >> 8) + 0.0722 * channel(c);
+}
+
+}   // namespace
+
+double contrast_ratio(Rgb a, Rgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 }   // namespace look

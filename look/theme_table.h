@@ -56,4 +56,12 @@ inline constexpr std::string_view default_theme_name = "Original Lite";
 // Exact comparison, case and blanks significant; none for an unknown name.
 const Theme* find_theme(std::string_view name);
 
+// How well text of one colour stands out on the other: 1 (not at all) to 21
+// (black on white), by the colours' relative luminance, as accessibility
+// guidelines measure it.
+double contrast_ratio(Rgb a, Rgb b);
+
+// Below this, text is hard to make out on its background.
+inline constexpr double readable_contrast = 3.0;
+
 }   // namespace look

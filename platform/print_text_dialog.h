@@ -12,7 +12,7 @@ class SettingsStore;
 
 // Prints a text (lines end in CR LF or LF) to a printer or PDF file set up by the
 // caller, in the given font: a header "Page n" and the title on every page,
-// 10 mm margins, tab stops every eight columns, lines cut at the printable width,
+// 10 mm margins, tab stops every eight columns, lines wrapped at the printable width,
 // as many copies as the printer's copy count asks for (each copy numbered from
 // page 1). Returns the number of pages printed, or 0 when the printer could not
 // be opened.

@@ -2,6 +2,7 @@
 // the marks column and its navigate button, error and tracking marks.
 #include "platform/source_editor_widget.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -166,6 +167,13 @@ public:
         setAlignment(Qt::AlignCenter);
         setFrameShape(QFrame::Box);
         setAutoFillBackground(true);
+        // In the desktop's button colours, as the editor's scroll bars beside it:
+        // the window's theme background under the desktop's text is unreadable in
+        // the dark themes.
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+        p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
+        setPalette(p);
         setToolTip(QStringLiteral("Navigate to bookmarks and breakpoints"));
         setCursor(Qt::PointingHandCursor);
         resize(18, 18);

@@ -3,6 +3,7 @@
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
+#include "shell/windows/window_frame.h"
 #include "shell/windows/window_look.h"
 
 #include <QCheckBox>
@@ -17,15 +18,27 @@ namespace {
 constexpr const char* rows[5] = {
     "~!@#$%^&*()_+|", "`1234567890-=\\", "QWERTYUIOP[{]}", "ASDFGHJKL;:'\"", "ZXCVBNM,<.>/?",
 };
-constexpr int key_px = 25;   // 375 twips
-
+// The keys' colours and border; their font is set on them, so that the keyboard's
+// factor reaches it as it reaches every other control's.
 QString key_style(QColor back)
 {
-    return QStringLiteral(
-               "QPushButton { background: %1; color: black; border: 1px solid black;"
-               " font-family: Arial, 'DejaVu Sans'; font-size: 12pt;"
-               " font-weight: bold; }")
+    return QStringLiteral("QPushButton { background: %1; color: black; border: 1px solid black; }")
         .arg(back.name());
+}
+
+QFont key_font()
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    f.setPointSizeF(12);
+    f.setBold(true);
+    return f;
+}
+
+// A key is square, 375 twips at its 12-point font: a third taller than its text.
+int key_side(const QFontMetrics& fm)
+{
+    return fm.height() * 4 / 3;
 }
 
 }   // namespace
@@ -45,8 +58,13 @@ AsciiKeyboardDialog::AsciiKeyboardDialog(const platform::SettingsStore& store, i
         auto* b = new QPushButton(caption, this);
         b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet(key_style(back));
-        b->setFixedHeight(key_px);
-        if (span == 1) b->setFixedWidth(key_px);
+        b->setFont(key_font());
+        shell::size_by_font(
+            b,
+            [span](const QFontMetrics& fm) {
+                return QSize(span == 1 ? key_side(fm) : 0, key_side(fm));
+            },
+            shell::FontSized::fixed);
         grid->addWidget(b, row, column, 1, span);
         m_keys.push_back(b);
         connect(b, &QPushButton::clicked, this, [this, b, code] {
@@ -87,6 +105,12 @@ AsciiKeyboardDialog::AsciiKeyboardDialog(const platform::SettingsStore& store, i
         platform::leading_number(store.get_setting("Keyboard Small Letters", "0")) == 1;
     m_small->setChecked(small);
     small_letters_clicked(small);
+}
+
+void AsciiKeyboardDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    shell::centre_window(this);   // on the screen, not on the prompt that opened it
 }
 
 void AsciiKeyboardDialog::small_letters_clicked(bool checked)

@@ -34,6 +34,9 @@ public:
     // Shows the keyboard modally and returns its result.
     static int pick(const shell::AppContext& ctx, int preset, QWidget* parent);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void small_letters_clicked(bool checked);
 

@@ -5,6 +5,7 @@
 #include "shell/app_context.h"
 #include "shell/run/run_control.h"
 #include "shell/windows/tool_window.h"
+#include "shell/windows/window_frame.h"
 #include "views/ascii_keyboard_dialog.h"
 #include "views/memory_editor_window.h"
 #include "views/value_prompt.h"
@@ -94,6 +95,12 @@ void InPromptDialog::closeEvent(QCloseEvent* e)
     else e->ignore();   // only Enter with a valid byte leaves the prompt
 }
 
+void InPromptDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    shell::centre_window(this);   // on the screen, not on the window that asks
+}
+
 bool InPromptDialog::step_after_in() const
 {
     return m_step->isChecked();
@@ -148,6 +155,12 @@ HexPromptDialog::HexPromptDialog(shell::AppContext& ctx, QWidget* parent)
         m_enter->setFocus();
     });
     m_input->setFocus();
+}
+
+void HexPromptDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    shell::centre_window(this);   // on the screen, not on the devices window
 }
 
 int HexPromptDialog::ask(shell::AppContext& ctx, QWidget* parent)

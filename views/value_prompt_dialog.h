@@ -46,6 +46,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void enter_clicked();
@@ -77,6 +78,9 @@ public:
 
     // Shows the prompt modally; the byte, or -1.
     static int ask(shell::AppContext& ctx, QWidget* parent);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     shell::AppContext& m_ctx;

@@ -2,6 +2,7 @@
 
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
+#include "shell/windows/window_look.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -14,12 +15,18 @@ namespace services {
 
 namespace {
 
-QLabel* verdict_label(const QString& text, const char* colour, QWidget* parent)
+QLabel* verdict_label(const QString& text, QColor colour, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(
-        QStringLiteral("background-color: %1; padding: 4px;").arg(QLatin1String(colour)));
+    // Coloured through the palette: a style sheet would keep the label's font when
+    // the window's factor changes it.
+    label->setAutoFillBackground(true);
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(p);
+    label->setMargin(4);
     QSizePolicy keep = label->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     label->setSizePolicy(keep);
@@ -45,9 +52,9 @@ UpdateCheckWindow::UpdateCheckWindow(shell::AppContext& ctx, shell::WindowRegist
 
     m_go = new QPushButton(QStringLiteral("Go Online!"), this);
     m_new_release = verdict_label(QStringLiteral("There is a new release available for download!"),
-                                  "#ffc0c0", this);
-    m_no_new_release =
-        verdict_label(QStringLiteral("There are no new releases of the software"), "#c0ffc0", this);
+                                  QColor(255, 192, 192), this);
+    m_no_new_release = verdict_label(QStringLiteral("There are no new releases of the software"),
+                                     QColor(192, 255, 192), this);
     m_download = new QPushButton(QStringLiteral("Visit Download Page"), this);
     m_download->setToolTip(QStringLiteral("The command will start your default browser..."));
     QSizePolicy keep = m_download->sizePolicy();
@@ -60,7 +67,10 @@ UpdateCheckWindow::UpdateCheckWindow(shell::AppContext& ctx, shell::WindowRegist
     m_log = new QPlainTextEdit(this);
     m_log->setReadOnly(true);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_log->setMinimumSize(560, 300);
+    // 560 x 300 pixels at the desktop's font, and as much more as the font grows.
+    shell::size_by_font(m_log, [](const QFontMetrics& fm) {
+        return QSize(80 * fm.averageCharWidth(), 21 * fm.lineSpacing());
+    });
     m_status = new QLabel(this);
     m_status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 

@@ -3,6 +3,7 @@
 #include "look/scaling_model.h"
 #include "shell/app_context.h"
 #include "shell/windows/window_frame.h"
+#include "shell/windows/window_look.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -15,8 +16,9 @@
 namespace services {
 
 namespace {
-constexpr std::array<look::ScaleGroup, 4> groups = {look::ScaleGroup::main, look::ScaleGroup::windows,
-                                              look::ScaleGroup::dialogs, look::ScaleGroup::resize_dialog};
+constexpr std::array<look::ScaleGroup, 4> groups = {
+    look::ScaleGroup::main, look::ScaleGroup::windows, look::ScaleGroup::dialogs,
+    look::ScaleGroup::resize_dialog};
 }   // namespace
 
 ResizeWindowsDialog::ResizeWindowsDialog(shell::AppContext& ctx, Targets targets, QWidget* parent)
@@ -68,19 +70,34 @@ ResizeWindowsDialog::ResizeWindowsDialog(shell::AppContext& ctx, Targets targets
     grid->addWidget(m_values[3], 3, 2);
     grid->addWidget(m_apply, 3, 4);
     grid->addWidget(m_ok, 3, 5);
-    const QFontMetrics fm(nine);
-    for (QLabel* v : m_values) v->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("200%")) + 8);
+    // Widths from the fonts, so that the dialog's own factor widens them with the text.
+    for (QLabel* v : m_values)
+        shell::size_by_font(v, [](const QFontMetrics& fm) {
+            return QSize(fm.horizontalAdvance(QStringLiteral("200%")) + fm.averageCharWidth(), 0);
+        });
     for (std::size_t i = 0; i < 3; ++i)
-        m_captions[i]->setMinimumWidth(
-            fm.horizontalAdvance(QStringLiteral("Main Simulator Window")));
+        shell::size_by_font(m_captions[i], [](const QFontMetrics& fm) {
+            return QSize(fm.horizontalAdvance(QStringLiteral("Main Simulator Window")), 0);
+        });
+    for (QSlider* slider : m_sliders)
+        shell::size_by_font(slider, [](const QFontMetrics& fm) {
+            return QSize(14 * fm.averageCharWidth(), 0);   // 1215 twips
+        });
+    // The desktop's least button width is in pixels, which would not grow.
+    for (QPushButton* b : {m_apply, m_ok})
+        shell::size_by_font(
+            b, [](const QFontMetrics& fm) { return QSize(13 * fm.averageCharWidth(), 0); });
     connect(m_apply, &QPushButton::clicked, this, &ResizeWindowsDialog::apply);
     connect(m_ok, &QPushButton::clicked, this, &ResizeWindowsDialog::ok);
 
     using look::ThemeColor;
-    m_look.set_theme(
-        {{{this}, look::ThemeColor::back, std::nullopt},
-         {{m_captions.begin(), m_captions.end()}, look::ThemeColor::title_back, look::ThemeColor::title_fore},
-         {{m_values.begin(), m_values.end()}, look::ThemeColor::value_back, look::ThemeColor::value_fore}});
+    m_look.set_theme({{{this}, look::ThemeColor::back, std::nullopt},
+                      {{m_captions.begin(), m_captions.end()},
+                       look::ThemeColor::title_back,
+                       look::ThemeColor::title_fore},
+                      {{m_values.begin(), m_values.end()},
+                       look::ThemeColor::value_back,
+                       look::ThemeColor::value_fore}});
     m_look.set_scale(look::ScaleGroup::resize_dialog, look::ScaleMode::small_caption);
     m_look.apply_main_font();
     m_look.apply_scale();
@@ -110,7 +127,8 @@ void ResizeWindowsDialog::show_scale_values()
 
 void ResizeWindowsDialog::apply_scale_x()
 {
-    look::save_scale_percent(m_ctx.settings, look::ScaleGroup::resize_dialog, m_sliders[3]->value());
+    look::save_scale_percent(m_ctx.settings, look::ScaleGroup::resize_dialog,
+                             m_sliders[3]->value());
     m_look.apply_scale();
     m_ok->setFocus();
 }

@@ -10,6 +10,7 @@
 #include "shell/windows/window_registry.h"
 
 #include <QFontDialog>
+#include <QFontInfo>
 
 namespace services {
 
@@ -26,6 +27,18 @@ ThemeJoin::ThemeJoin(shell::AppContext& ctx, shell::WindowRegistry& windows,
         return chosen.family();
     };
 }
+
+namespace {
+
+// A family the font dialog names with its foundry ("URW Gothic [UKWN]") is stored
+// by its name alone: the setting is a family, and the help copy names it too.
+QString without_foundry(const QString& family)
+{
+    const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+    return open > 0 && family.endsWith(QLatin1Char(']')) ? family.left(open) : family;
+}
+
+}   // namespace
 
 void ThemeJoin::settheme_all()
 {
@@ -46,10 +59,16 @@ void ThemeJoin::change_main_font()
                                              "Previously, the default font was Microsoft Sans "
                                              "Serif..."),
                               platform::MsgStyle::plain);
-    const QString preset =
+    const QString stored =
         QString::fromStdString(m_ctx.settings.get_setting("Main Font", "Tahoma"));
-    // A cancelled dialog gives the preset back, which is stored and applied again.
-    const QString name = choose_font(preset).value_or(preset).trimmed();
+    // The dialog shows the family the windows really use: a stored name that is not
+    // installed ("Tahoma" on most Linux desktops) stands for another one.
+    const QString in_use = QFontInfo(QFont(stored)).family();
+    // A cancelled dialog, or OK on the family it showed, keeps the stored name,
+    // which is stored and applied again.
+    const std::optional<QString> chosen = choose_font(in_use);
+    const QString picked = chosen ? without_foundry(*chosen).trimmed() : QString();
+    const QString name = !chosen || picked == in_use ? stored : picked;
     if (name.isEmpty()) return;
     m_ctx.settings.save_setting("Main Font", name.toStdString());
     m_windows.setfont_all(&m_main);

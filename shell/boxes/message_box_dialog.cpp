@@ -114,7 +114,12 @@ void MessageBoxDialog::prepare_display(const QString& text)
         break;
     }
     if (asks()) m_first->setText(QStringLiteral("Yes"));
-    m_picture->setPixmap(style()->standardIcon(icon).pixmap(scaled(32), scaled(32)));
+    // An icon gives no pixmap larger than its largest image: a larger box stretches it.
+    QPixmap picture = style()->standardIcon(icon).pixmap(scaled(32), scaled(32));
+    if (!picture.isNull() && picture.width() < scaled(32))
+        picture =
+            picture.scaled(scaled(32), scaled(32), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_picture->setPixmap(picture);
     m_no->setVisible(asks());
     m_cancel->setVisible(m_style == platform::MsgStyle::yes_no_cancel);
     m_first->move(first_x, buttons_top);

@@ -8,6 +8,8 @@
 #include <QAbstractSpinBox>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QCoreApplication>
 #include <QLayout>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
+#include <cmath>
 #include <vector>
 
 namespace shell {
@@ -101,9 +104,9 @@ void paint_theme(const ThemeRows& rows, const look::ThemeState& theme)
     }
 }
 
-void keep_desktop_menu_colors(QWidget& window)
+void keep_desktop_menu_bars(QWidget& window)
 {
-    // Set on the bar itself, so the window's theme colours no longer reach it.
+    // Set on the bar itself, so the window's theme colours and font no longer reach it.
     const QPalette desktop = QApplication::palette();
     for (QMenuBar* bar : window.findChildren<QMenuBar*>()) {
         if (bar->window() != &window) continue;
@@ -112,7 +115,56 @@ void keep_desktop_menu_colors(QWidget& window)
                                          QPalette::ButtonText, QPalette::Text})
             p.setColor(role, desktop.color(role));
         bar->setPalette(p);
+        // Every attribute marked as the bar's own, so none comes from the window.
+        QFont font = QApplication::font(bar);
+        font.setFamily(font.family());
+        font.setPointSizeF(font.pointSizeF());
+        font.setWeight(font.weight());
+        font.setStyle(font.style());
+        bar->setFont(font);
     }
+}
+
+namespace {
+
+class FontSizer : public QObject {
+public:
+    FontSizer(QWidget* control, std::function<QSize(const QFontMetrics&)> measure, FontSized how)
+        : QObject(control), m_control(control), m_measure(std::move(measure)), m_how(how)
+    {
+        control->installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_control && event->type() == QEvent::FontChange) apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const QSize size = m_measure(QFontMetrics(m_control->font()));
+        if (m_how == FontSized::least) {
+            m_control->setMinimumSize(size);
+            return;
+        }
+        if (size.width() > 0) m_control->setFixedWidth(size.width());
+        if (size.height() > 0) m_control->setFixedHeight(size.height());
+    }
+
+    QWidget* m_control;
+    std::function<QSize(const QFontMetrics&)> m_measure;
+    FontSized m_how;
+};
+
+}   // namespace
+
+void size_by_font(QWidget* control, std::function<QSize(const QFontMetrics&)> measure,
+                  FontSized how)
+{
+    new FontSizer(control, std::move(measure), how);
 }
 
 void apply_main_font(QWidget* window, const platform::SettingsStore& settings)
@@ -125,7 +177,7 @@ void apply_main_font(QWidget* window, const platform::SettingsStore& settings)
 void WindowLook::settheme() const
 {
     paint(m_rows);
-    keep_desktop_menu_colors(m_window);
+    keep_desktop_menu_bars(m_window);
 }
 
 void WindowLook::paint(const ThemeRows& rows) const
@@ -144,6 +196,7 @@ void WindowLook::reset_scale()
     m_design.reset();
     m_applied = 1.0;
     scale_fonts(1.0);
+    scale_layouts(1.0);
 }
 
 namespace {
@@ -162,14 +215,68 @@ void WindowLook::scale_fonts(double factor)
     // the window's font, and another window (a child of this one) scales by its
     // own group or not at all. Their sizes at 100 % are taken before the window's
     // font changes, which a control that copied it would otherwise take as its own.
+    // A menu bar keeps the desktop's font. A control with a style sheet of its own
+    // takes no font from its window either, so it is scaled like one with its own font.
+    keep_desktop_menu_bars(m_window);
     std::vector<QWidget*> own;
     for (QWidget* w : m_window.findChildren<QWidget*>())
-        if (w->window() == &m_window && w->testAttribute(Qt::WA_SetFont)) {
+        if (w->window() == &m_window
+            && (w->testAttribute(Qt::WA_SetFont) || w->testAttribute(Qt::WA_StyleSheet))
+            && !qobject_cast<QMenuBar*>(w)) {
             design_size(w);
             own.push_back(w);
         }
     scale_font(&m_window, font_factor);
     for (QWidget* w : own) scale_font(w, font_factor);
+}
+
+namespace {
+
+// A layout's margins and spacing at 100 %, kept on the layout itself.
+constexpr const char* design_margins = "corvantis_design_margins";
+constexpr const char* design_spacing = "corvantis_design_spacing";
+
+int times(int pixels, double factor)
+{
+    return pixels < 0 ? pixels : static_cast<int>(std::lround(pixels * factor));
+}
+
+void scale_layout(QLayout* layout, double factor)
+{
+    if (!layout->property(design_margins).isValid()) {
+        layout->setProperty(design_margins, QVariant::fromValue(layout->contentsMargins()));
+        QPoint spacing(layout->spacing(), layout->spacing());
+        if (auto* g = qobject_cast<QGridLayout*>(layout))
+            spacing = {g->horizontalSpacing(), g->verticalSpacing()};
+        else if (auto* f = qobject_cast<QFormLayout*>(layout))
+            spacing = {f->horizontalSpacing(), f->verticalSpacing()};
+        layout->setProperty(design_spacing, spacing);
+    }
+    const auto m = layout->property(design_margins).value<QMargins>();
+    layout->setContentsMargins(times(m.left(), factor), times(m.top(), factor),
+                               times(m.right(), factor), times(m.bottom(), factor));
+    const QPoint spacing = layout->property(design_spacing).toPoint();
+    if (auto* g = qobject_cast<QGridLayout*>(layout)) {
+        g->setHorizontalSpacing(times(spacing.x(), factor));
+        g->setVerticalSpacing(times(spacing.y(), factor));
+    } else if (auto* f = qobject_cast<QFormLayout*>(layout)) {
+        f->setHorizontalSpacing(times(spacing.x(), factor));
+        f->setVerticalSpacing(times(spacing.y(), factor));
+    } else if (spacing.x() >= 0) {
+        layout->setSpacing(times(spacing.x(), factor));
+    }
+}
+
+}   // namespace
+
+void WindowLook::scale_layouts(double factor)
+{
+    // The gaps between the controls and around them grow with the controls, as
+    // their places do: only the window's frame keeps its pixels.
+    for (QLayout* layout : m_window.findChildren<QLayout*>()) {
+        const QWidget* owner = layout->parentWidget();
+        if (owner && owner->window() == &m_window) scale_layout(layout, factor);
+    }
 }
 
 double WindowLook::apply_scale()
@@ -182,14 +289,15 @@ double WindowLook::apply_scale()
         if (sized) m_window.resize(natural_size(m_window, m_window.size()));
         const auto* main = qobject_cast<const QMainWindow*>(&m_window);
         const int menu = main && main->menuBar() ? main->menuBar()->sizeHint().height() : 0;
-        m_design = look::ScaleDesign{m_window.width() + frame.width(),
-                                         m_window.height() + frame.height(), frame.height() + menu,
-                                         m_window.font().pointSizeF()};
+        m_design =
+            look::ScaleDesign{m_window.width() + frame.width(), m_window.height() + frame.height(),
+                              frame.height() + menu, m_window.font().pointSizeF()};
     }
     const look::ScaledGeometry g =
         look::scale_apply(*m_design, factors.factor(*m_group), m_mode, screen_of(m_window));
     m_applied = g.scale_applied;
     scale_fonts(m_applied);
+    scale_layouts(m_applied);
     // A window laid out from its fonts takes the size its content asks at the new
     // fonts; the design size times the factor sizes the others.
     if (sized) m_window.resize(natural_size(m_window, QSize(g.width, g.height) - frame));
@@ -202,8 +310,8 @@ double WindowLook::apply_font_scale(QSize design_size)
     const look::ScaleFactors factors = look::read_scale_factors(m_ctx.settings);
     const QSize frame = m_window.frameGeometry().size() - m_window.size();
     const look::ScaleDesign design{design_size.width() + frame.width(),
-                                       design_size.height() + frame.height(), frame.height(),
-                                       m_window.font().pointSizeF()};
+                                   design_size.height() + frame.height(), frame.height(),
+                                   m_window.font().pointSizeF()};
     m_applied = look::scale_apply(design, factors.factor(*m_group), m_mode, screen_of(m_window))
                     .scale_applied;
     scale_fonts(m_applied);
@@ -216,8 +324,8 @@ void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows)
     paint_theme(rows, ctx.theme);
 }
 
-void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows,
-                  look::ScaleGroup group, look::ScaleMode mode)
+void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows, look::ScaleGroup group,
+                  look::ScaleMode mode)
 {
     WindowLook look(dialog, ctx);
     look.set_scale(group, mode);

@@ -3,8 +3,10 @@
 #include "look/scaling_model.h"
 #include "look/theme_state.h"
 
+#include <QFontMetrics>
 #include <QPalette>
 #include <QSize>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -45,8 +47,21 @@ void paint_theme(const ThemeRows& rows, const look::ThemeState& theme);
 
 // Every menu bar keeps the desktop's colours whatever the theme: a theme gives no
 // pair for menus, and its window background under the desktop's menu text is
-// unreadable in the dark themes.
-void keep_desktop_menu_colors(QWidget& window);
+// unreadable in the dark themes. It keeps the desktop's font too, as its drop-down
+// menus do, so neither the main font nor a window's factor changes its height.
+void keep_desktop_menu_bars(QWidget& window);
+
+// How a control's size follows its font.
+enum class FontSized {
+    least,   // its least size
+    fixed,   // its size; a measure of 0 leaves that direction free
+};
+
+// Keeps a control's size a measure of its font, set now and again at every change
+// of its font: a window that scales changes only its controls' fonts, so a size in
+// pixels would stay at 100 % beside them.
+void size_by_font(QWidget* control, std::function<QSize(const QFontMetrics&)> measure,
+                  FontSized how = FontSized::least);
 
 // The window's own font takes the family named by "Main Font"; controls with a
 // font of their own (fixed-pitch grids, editors) keep theirs.
@@ -87,6 +102,7 @@ public:
 
 private:
     void scale_fonts(double factor);
+    void scale_layouts(double factor);
 
     QWidget& m_window;
     const AppContext& m_ctx;
@@ -101,7 +117,7 @@ private:
 // then painted from its colour table. A theme change while it is open does not
 // repaint it.
 void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows);
-void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows,
-                  look::ScaleGroup group, look::ScaleMode mode);
+void dress_dialog(QWidget& dialog, const AppContext& ctx, ThemeRows rows, look::ScaleGroup group,
+                  look::ScaleMode mode);
 
 }   // namespace shell

@@ -1,7 +1,10 @@
 #include "shell/command_ids.h"
-#include "tests/app/every_window.h"
+#include "tests/app/whole_program.h"
+#include "views/ascii_keyboard_dialog.h"
+#include "views/value_prompt_dialog.h"
 
 #include <QAction>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -48,6 +51,35 @@ TEST_F(EveryWindow, AStoredPlaceBeyondTheScreenOpensOnAScreen)
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(on_a_screen(w))
             << "frame at " << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    }
+}
+
+// The prompts of an IN and of a device, and the keyboard they open, stand in the
+// middle of the screen wherever the window that opened them is.
+TEST_F(EveryWindow, TheValuePromptsAndTheKeyboardOpenInTheMiddleOfTheScreen)
+{
+    struct Case {
+        const char* dialog;
+        Open open;
+    };
+    const Case cases[] = {
+        {"IN prompt",
+         modal([this] { views::InPromptDialog::ask(ctx, run, "a", "b", window.get()); })},
+        {"HEX prompt", modal([this] { views::HexPromptDialog::ask(ctx, window.get()); })},
+        {"ASCII Keyboard",
+         modal([this] { views::AsciiKeyboardDialog::pick(ctx, 65, window.get()); })},
+    };
+    window->load();
+    window->show();
+    window->setGeometry(10, 10, 300, 200);   // well away from the middle
+    const QPoint middle = window->screen()->geometry().center();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        c.open([&](QWidget* d) {
+            ASSERT_NE(d, nullptr);
+            const QPoint off = d->frameGeometry().center() - middle;
+            EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+        });
     }
 }
 

@@ -21,11 +21,15 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
 #include <QTextEdit>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -133,19 +137,56 @@ std::string cut_controls(QWidget* window)
     return cut;
 }
 
-TEST_F(WholeProgram, EveryControlOfAScaledWindowStaysWholeAtEachFactor)
+struct Scaled {
+    const char* window;
+    look::ScaleGroup group;
+    Open open;
+};
+
+// Every window that scales, with its group.
+struct ScaledWindows : WholeProgram {
+    std::vector<Scaled> scaled();
+    // The stored factor of the group, taken as "Apply" of Resize Windows takes it.
+    void use_percent(look::ScaleGroup group, int percent)
+    {
+        look::save_scale_percent(store, group, percent);
+        if (group == look::ScaleGroup::main) {
+            window->look().apply_scale();
+            ctx.services.shortcuts_layout_main();
+        }
+        if (group == look::ScaleGroup::windows) windows.rescale_windows();
+        QApplication::processEvents();
+    }
+    // Opens every scaled window at 100, 150 and 200 % and hands it to `look`.
+    void at_each_factor(const std::function<void(const Scaled&, int percent, QWidget*)>& look)
+    {
+        const std::vector<Scaled> cases = scaled();
+        window->load();
+        window->show();
+        for (int percent : {100, 150, 200}) {
+            for (const Scaled& c : cases) {
+                SCOPED_TRACE(std::string(c.window) + " at " + std::to_string(percent) + " %");
+                use_percent(c.group, percent);
+                c.open([&](QWidget* w) {
+                    ASSERT_NE(w, nullptr);
+                    QApplication::processEvents();
+                    look(c, percent, w);
+                });
+            }
+        }
+    }
+};
+
+std::vector<Scaled> ScaledWindows::scaled()
 {
     using look::ScaleGroup;
-    struct Case {
-        const char* window;
-        ScaleGroup group;
-        Open open;
-    };
-    const Case cases[] = {
+    return {
         {"main", ScaleGroup::main, [this](const Look& look) { look(window.get()); }},
         {"Memory Editor", ScaleGroup::windows, tool(shell::cmd::menueditor, Form::memory_editor)},
-        {"Memory Editor 2", ScaleGroup::windows, tool(shell::cmd::menueditor2, Form::memory_editor_2)},
-        {"Peripheral Devices", ScaleGroup::windows, tool(shell::cmd::menuperipheral, Form::devices)},
+        {"Memory Editor 2", ScaleGroup::windows,
+         tool(shell::cmd::menueditor2, Form::memory_editor_2)},
+        {"Peripheral Devices", ScaleGroup::windows,
+         tool(shell::cmd::menuperipheral, Form::devices)},
         {"I/O Ports Editor", ScaleGroup::windows, tool(shell::cmd::menuio, Form::ports_editor)},
         {"IN prompt", ScaleGroup::windows,
          modal([this] { views::InPromptDialog::ask(ctx, run, "a", "b", window.get()); })},
@@ -153,7 +194,8 @@ TEST_F(WholeProgram, EveryControlOfAScaledWindowStaysWholeAtEachFactor)
          modal([this] { views::AsciiKeyboardDialog::pick(ctx, 65, window.get()); })},
         {"HEX prompt", ScaleGroup::windows,
          modal([this] { views::HexPromptDialog::ask(ctx, window.get()); })},
-        {"Check For Updates", ScaleGroup::dialogs, tool(shell::cmd::menuupdates, Form::update_check, true)},
+        {"Check For Updates", ScaleGroup::dialogs,
+         tool(shell::cmd::menuupdates, Form::update_check, true)},
         {"Assembler Format Code Options", ScaleGroup::dialogs,
          made([this] { return std::make_unique<asmedit::FormatOptionsDialog>(ctx, nullptr); })},
         {"Input Box", ScaleGroup::dialogs, made([this] {
@@ -167,26 +209,95 @@ TEST_F(WholeProgram, EveryControlOfAScaledWindowStaysWholeAtEachFactor)
         {"Resize Windows", ScaleGroup::resize_dialog,
          modal([this] { window->action(QString(shell::cmd::menuresize))->trigger(); })},
     };
+}
+
+TEST_F(ScaledWindows, EveryControlOfAScaledWindowStaysWholeAtEachFactor)
+{
+    at_each_factor([](const Scaled&, int, QWidget* w) { EXPECT_EQ(cut_controls(w), ""); });
+}
+
+// What scaling changes in a window: its outer size, the point size of each of its
+// own controls (a menu bar keeps the desktop's), in the order they were made, and
+// the width of each picture it shows.
+struct Measured {
+    QSize frame;
+    std::vector<double> fonts;
+    std::vector<std::string> names;   // of the controls, for a message
+    std::vector<int> pictures;
+    QSize room;   // the screen's available size
+};
+
+Measured measure(QWidget* w)
+{
+    Measured m{w->frameGeometry().size(), {}, {}, {}, w->screen()->availableGeometry().size()};
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        bool in_menu_bar = false;
+        for (QWidget* p = c; p && p != w; p = p->parentWidget())
+            in_menu_bar = in_menu_bar || qobject_cast<QMenuBar*>(p);
+        if (c->window() != w || in_menu_bar) continue;
+        m.fonts.push_back(c->font().pointSizeF());
+        QString name = c->metaObject()->className();
+        if (auto* l = qobject_cast<QLabel*>(c)) name += QLatin1Char(' ') + l->text().left(20);
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) name += QLatin1Char(' ') + b->text();
+        m.names.push_back(name.toStdString());
+        if (auto* l = qobject_cast<QLabel*>(c); l && !l->pixmap().isNull())
+            m.pictures.push_back(l->pixmap().width());
+    }
+    return m;
+}
+
+TEST_F(ScaledWindows, EachScaledWindowGrowsItsWidthAndEveryFontByItsFactor)
+{
+    std::map<std::string, Measured> at100;
+    at_each_factor([&](const Scaled& c, int percent, QWidget* w) {
+        const Measured now = measure(w);
+        if (percent == 100) {
+            at100[c.window] = now;
+            return;
+        }
+        const Measured& design = at100[c.window];
+        // Every window but the main window stays within 90 % of the screen.
+        double factor = percent / 100.0;
+        if (c.group != look::ScaleGroup::main)
+            factor = std::min({factor, 0.9 * now.room.width() / design.frame.width(),
+                               0.9 * now.room.height() / design.frame.height()});
+        const double font_factor =
+            c.group == look::ScaleGroup::main ? factor + (factor - 1) * 0.1 : factor;
+        // The window's frame and a few of the desktop's least sizes keep their pixels.
+        const double widened = static_cast<double>(now.frame.width()) / design.frame.width();
+        EXPECT_GE(widened, factor * 0.85);
+        EXPECT_LE(widened, factor * 1.1);
+        ASSERT_EQ(now.fonts.size(), design.fonts.size());
+        std::string off;
+        for (std::size_t i = 0; i < now.fonts.size(); ++i)
+            if (std::abs(now.fonts[i] / design.fonts[i] - font_factor) > font_factor * 0.03)
+                off += " [" + now.names[i] + " " + std::to_string(now.fonts[i]) + " pt]";
+        EXPECT_EQ(off, "") << "fonts at " << font_factor << " times their size";
+        ASSERT_EQ(now.pictures.size(), design.pictures.size());
+        for (std::size_t i = 0; i < now.pictures.size(); ++i)
+            EXPECT_NEAR(static_cast<double>(now.pictures[i]) / design.pictures[i], factor,
+                        factor * 0.1)
+                << "picture " << i;
+    });
+}
+
+// The caption and the menu bar keep their height: the bar stays in the desktop's
+// font, as its drop-down menus do.
+TEST_F(ScaledWindows, TheMainWindowsMenuBarKeepsTheDesktopsFontAtEachFactor)
+{
     window->load();
     window->show();
-    for (int percent : {100, 150, 200}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.window) + " at " + std::to_string(percent) + " %");
-            look::save_scale_percent(store, c.group, percent);
-            if (c.group == ScaleGroup::main) {
-                // As "Apply" of Resize Windows does.
-                window->look().apply_scale();
-                ctx.services.shortcuts_layout_main();
-            }
-            if (c.group == ScaleGroup::windows) windows.rescale_windows();
-            QApplication::processEvents();
-            c.open([&](QWidget* w) {
-                ASSERT_NE(w, nullptr);
-                QApplication::processEvents();
-                EXPECT_EQ(cut_controls(w), "");
-            });
-        }
+    QMenuBar* bar = window->menuBar();
+    const QFont desktop = QApplication::font(bar);
+    std::map<int, int> heights;
+    for (int percent : {100, 200}) {
+        SCOPED_TRACE(percent);
+        use_percent(look::ScaleGroup::main, percent);
+        EXPECT_EQ(bar->font().pointSizeF(), desktop.pointSizeF());
+        EXPECT_EQ(bar->font().family(), desktop.family());
+        heights[percent] = bar->height();
     }
+    EXPECT_EQ(heights[200], heights[100]);
 }
 
 TEST_F(WholeProgram, TheDevicesLampsKeepTheirPlacesAtEachFactor)
@@ -234,8 +345,10 @@ TEST_F(WholeProgram, AWindowOutsideTheScaledGroupsKeepsItsSizeAndFontsWhenTheMai
     window->load();
     window->show();
     for (const char* item :
-         {shell::cmd::menucompiler, shell::cmd::menuassembler, shell::cmd::menuwatch, shell::cmd::menulogviewer, shell::cmd::menudisassembler,
-          shell::cmd::menuieee754, shell::cmd::menuinteractive, shell::cmd::menuexternal, shell::cmd::menuhelptopics, shell::cmd::menubugreport})
+         {shell::cmd::menucompiler, shell::cmd::menuassembler, shell::cmd::menuwatch,
+          shell::cmd::menulogviewer, shell::cmd::menudisassembler, shell::cmd::menuieee754,
+          shell::cmd::menuinteractive, shell::cmd::menuexternal, shell::cmd::menuhelptopics,
+          shell::cmd::menubugreport})
         window->action(QString::fromLatin1(item))->trigger();
     // Layouts settle over more than one pass (the help viewer grows a few pixels late).
     for (int pass = 0; pass < 5; ++pass) {

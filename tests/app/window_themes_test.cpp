@@ -20,6 +20,9 @@
 #include "views/terminal_widget.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <algorithm>
@@ -30,6 +33,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScrollArea>
 #include <functional>
 #include <map>
 #include <string>
@@ -404,7 +408,20 @@ struct Themed {
     bool own_colours = false;   // paints nothing: the same colours in every theme
 };
 
-TEST_F(WholeProgram, EveryWindowThatTakesAThemePaintsItsColourPairsWhenItLoads)
+// Every window that takes a theme, each with the colour pairs its table gives.
+struct ThemedWindows : WholeProgram {
+    std::vector<Themed> themed();
+    void use_theme(const char* name)
+    {
+        store.save_setting("Color Theme", name);
+        ctx.theme = look::load_color_theme(store);
+        windows.settheme_all(window.get());
+        QApplication::processEvents();
+    }
+    debug::WatchList watch_list;
+};
+
+std::vector<Themed> ThemedWindows::themed()
 {
     using shell::Form;
     const auto child_tool = [this]<class W>(W*, Form form) -> Open {
@@ -422,10 +439,8 @@ TEST_F(WholeProgram, EveryWindowThatTakesAThemePaintsItsColourPairsWhenItLoads)
             return nullptr;
         };
     };
-    debug::WatchList watch_list;
     services::BugReportWindow* bug_report = window->findChild<services::BugReportWindow*>();
-    ASSERT_NE(bug_report, nullptr);
-    const std::vector<Themed> cases = {
+    return {
         {"main",
          [this](const Look& look) { look(window.get()); },
          {{self(), ThemeColor::back, {}}}},
@@ -490,11 +505,13 @@ TEST_F(WholeProgram, EveryWindowThatTakesAThemePaintsItsColourPairsWhenItLoads)
          tool(shell::cmd::menuwatch, Form::watch),
          {{text("Always On Top"), ThemeColor::control_back, ThemeColor::control_fore}}},
         {"Add Variable",
-         made([&] { return std::make_unique<debug::AddVariableDialog>(ctx, watch_list, nullptr); }),
+         made([this] {
+             return std::make_unique<debug::AddVariableDialog>(ctx, watch_list, nullptr);
+         }),
          {{text("Variable Name"), ThemeColor::frame_back, ThemeColor::frame_fore},
           {first<QLineEdit>(), ThemeColor::value_back, ThemeColor::value_fore}}},
         {"Change Variable Value",
-         [&](const Look& look) {
+         [this](const Look& look) {
              debug::ChangeValueDialog d(ctx, watch_list, nullptr);
              d.open_dialog();
              QApplication::processEvents();
@@ -527,7 +544,7 @@ TEST_F(WholeProgram, EveryWindowThatTakesAThemePaintsItsColourPairsWhenItLoads)
            },
            ThemeColor::value_back, ThemeColor::value_fore}}},
         {"Bug Report Interface Info",
-         [&](const Look& look) {
+         [bug_report](const Look& look) {
              bug_report->open_window();
              bug_report->info_click();
              QApplication::processEvents();
@@ -587,14 +604,16 @@ TEST_F(WholeProgram, EveryWindowThatTakesAThemePaintsItsColourPairsWhenItLoads)
          {{self(), ThemeColor::back, {}},
           {text("Message"), ThemeColor::title_back, ThemeColor::title_fore}}},
     };
+}
+
+TEST_F(ThemedWindows, EveryWindowThatTakesAThemePaintsItsColourPairsWhenItLoads)
+{
+    const std::vector<Themed> cases = themed();
     window->load();
     window->show();
     std::map<std::string, QColor> first_seen;
     for (const char* name : {"Night Vision", "Copper"}) {
-        store.save_setting("Color Theme", name);
-        ctx.theme = look::load_color_theme(store);
-        windows.settheme_all(window.get());
-        QApplication::processEvents();
+        use_theme(name);
         for (const Themed& c : cases) {
             c.open([&](QWidget* w) {
                 ASSERT_NE(w, nullptr) << c.window;
@@ -644,8 +663,9 @@ TEST_F(WholeProgram, EveryMenuBarIsReadableInEveryTheme)
 {
     window->load();
     window->show();
-    for (const char* item : {shell::cmd::menuassembler, shell::cmd::menucompiler, shell::cmd::menuwatch, shell::cmd::menulogviewer,
-                             shell::cmd::menudisassembler, shell::cmd::menuhelptopics})
+    for (const char* item :
+         {shell::cmd::menuassembler, shell::cmd::menucompiler, shell::cmd::menuwatch,
+          shell::cmd::menulogviewer, shell::cmd::menudisassembler, shell::cmd::menuhelptopics})
         window->action(QString::fromLatin1(item))->trigger();
     window->findChild<debug::TextViewerWindow*>()->open_window();
     window->findChild<basicedit::SecondBasicEditorWindow*>()->open_window();
@@ -670,6 +690,115 @@ TEST_F(WholeProgram, EveryMenuBarIsReadableInEveryTheme)
             for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::ButtonText})
                 EXPECT_GE(contrast(bar->palette().color(text), back), 4.5);
         }
+    }
+}
+
+}   // namespace
+
+namespace {
+
+// The colour most pixels of `area` have in `shot`: what a control shows behind its text.
+QColor drawn_back(const QImage& shot, const QRect& area)
+{
+    std::map<QRgb, int> count;
+    const QRect r = area & shot.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ++count[shot.pixel(x, y) | 0xFF000000u];
+    if (count.empty()) return {};
+    auto most = count.begin();
+    for (auto i = count.begin(); i != count.end(); ++i)
+        if (i->second > most->second) most = i;
+    return QColor::fromRgb(most->first);
+}
+
+// The part of a control that shows text and the palette role its text is drawn in;
+// none for a control that shows no text of its own.
+std::optional<std::pair<QRect, QPalette::ColorRole>> text_part(QWidget* c)
+{
+    if (auto* l = qobject_cast<QLabel*>(c)) {
+        if (l->text().isEmpty()) return std::nullopt;
+    } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+        if (b->text().isEmpty()) return std::nullopt;
+    } else if (auto* g = qobject_cast<QGroupBox*>(c)) {
+        if (g->title().isEmpty()) return std::nullopt;
+        // Group box titles are drawn in the text colour, over the frame's top.
+        return std::pair{QRect(0, 0, c->width(), c->fontMetrics().height()), QPalette::Text};
+    } else if (qobject_cast<QScrollArea*>(c)) {
+        return std::nullopt;   // holds controls, shows no text of its own
+    } else if (auto* s = qobject_cast<QAbstractScrollArea*>(c)) {
+        return std::pair{s->viewport()->geometry(), QPalette::Text};
+    } else if (qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractSpinBox*>(c)) {
+        return std::pair{c->rect(), QPalette::Text};
+    } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
+        if (combo->isEditable()) return std::nullopt;   // its line edit shows the text
+    } else {
+        return std::nullopt;
+    }
+    return std::pair{c->rect(), c->foregroundRole()};
+}
+
+bool a_theme_pair(const look::Theme& t, const QColor& back, const QColor& fore)
+{
+    using C = ThemeColor;
+    const std::pair<C, C> pairs[] = {
+        {C::frame_back, C::frame_fore},     {C::option_back, C::option_fore},
+        {C::control_back, C::control_fore}, {C::value_back, C::value_fore},
+        {C::marker_back, C::marker_fore},   {C::pointer_back, C::pointer_fore},
+        {C::title_back, C::title_fore}};
+    for (const auto& [b, f] : pairs)
+        if (back == QColor::fromRgb(t.color(b)) && fore == QColor::fromRgb(t.color(f))) return true;
+    return false;
+}
+
+// The visible controls of `window` whose text cannot be read against what is drawn
+// behind it. A pair of the theme's own is its maker's choice and passes whatever
+// its contrast; anything else needs at least 3:1.
+std::string unreadable_controls(QWidget* window, const look::Theme& theme)
+{
+    const QImage shot = window->grab().toImage();
+    const double ratio = shot.width() / std::max(1.0, static_cast<double>(window->width()));
+    std::string found;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (c->window() != window || !c->isVisible()) continue;
+        bool in_menu_bar = false;   // a menu bar keeps the desktop's look
+        for (QWidget* p = c; p && p != window; p = p->parentWidget())
+            in_menu_bar = in_menu_bar || qobject_cast<QMenuBar*>(p);
+        if (in_menu_bar) continue;
+        const auto part = text_part(c);
+        if (!part) continue;
+        QRect at(c->mapTo(window, part->first.topLeft()), part->first.size());
+        // Inside the control's outline, which a button draws darker than its face.
+        if (at.width() > 12 && at.height() > 12) at.adjust(3, 3, -3, -3);
+        const QRect px(at.topLeft() * ratio, at.size() * ratio);
+        const QColor back = drawn_back(shot, px);
+        const QColor fore = c->palette().color(QPalette::Active, part->second);
+        if (!back.isValid() || contrast(fore, back) >= 3.0 || a_theme_pair(theme, back, fore))
+            continue;
+        QString name = c->metaObject()->className();
+        if (auto* l = qobject_cast<QLabel*>(c)) name = l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) name = b->text();
+        if (auto* g = qobject_cast<QGroupBox*>(c)) name = g->title();
+        found += " [" + name.left(40).toStdString() + ": " + fore.name().toStdString() + " on "
+                 + back.name().toStdString() + "]";
+    }
+    return found;
+}
+
+TEST_F(ThemedWindows, EveryTextOfEveryThemedWindowCanBeReadInTheDarkThemes)
+{
+    const std::vector<Themed> cases = themed();
+    window->load();
+    window->show();
+    for (const char* name : {"Halloween", "Mono Dark", "Night Vision", "Owayke", "Coagulated",
+                             "Grapes", "HaXb0x", "Jeans", "Blues", "Rain Forest", "Player Old"}) {
+        const look::Theme* t = look::find_theme(name);
+        ASSERT_NE(t, nullptr) << name;
+        use_theme(name);
+        for (const Themed& c : cases)
+            c.open([&](QWidget* w) {
+                ASSERT_NE(w, nullptr) << c.window;
+                EXPECT_EQ(unreadable_controls(w, *t), "") << name << ", " << c.window;
+            });
     }
 }
 

@@ -159,3 +159,24 @@ TEST(LoadColorTheme, BorderIsNoneOnlyForZero)
         }
     }
 }
+
+namespace {
+
+TEST(ContrastRatio, RunsFromOneForEqualColoursToTwentyOneForBlackOnWhite)
+{
+    struct Case {
+        look::Rgb a, b;
+        double ratio;
+    };
+    const Case cases[] = {
+        {0x000000, 0xFFFFFF, 21.0}, {0xFFFFFF, 0x000000, 21.0}, {0x252525, 0x252525, 1.0},
+        {0x000000, 0x252525, 1.37},   // the desktop's text on "Halloween"'s window
+        {0x767676, 0xFFFFFF, 4.54},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        EXPECT_NEAR(look::contrast_ratio(c.a, c.b), c.ratio, 0.01);
+    }
+}
+
+}   // namespace

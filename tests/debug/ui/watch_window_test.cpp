@@ -228,6 +228,35 @@ TEST_F(WatchFixture, ChangeDialogStaysOpenWhileItsErrorBoxIsShown)
     EXPECT_TRUE(d->dec_box()->text().isEmpty());
 }
 
+// Closing the watch window closes its change dialog too; one never shown there has
+// no place to keep, and its next opening must find the place it had.
+TEST_F(WatchFixture, TheChangeDialogKeepsItsPlaceAcrossTheWatchWindowsClosing)
+{
+    add({{"s", T::short_, 0x10, 0}});
+    const auto place = [this] {
+        return t.ctx.settings.get_setting(
+                   shell::window_key(debug::ChangeValueDialog::form_number, "Left"), "4000")
+               + ","
+               + t.ctx.settings.get_setting(
+                   shell::window_key(debug::ChangeValueDialog::form_number, "Top"), "4000");
+    };
+    w.open_window();
+    w.unload();
+    EXPECT_EQ(place(), "4000,4000");
+    w.open_window();
+    w.change_variable();
+    debug::ChangeValueDialog* d = w.change_dialog();
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(d->frameGeometry().topLeft(),
+              QPoint(4000 / shell::twips_per_pixel, 4000 / shell::twips_per_pixel));
+    // Moved and closed by the user, then the watch window closes: the moved place stays.
+    d->move(QPoint(100, 120));
+    d->reject();
+    EXPECT_EQ(place(), "1500,1800");
+    w.unload();
+    EXPECT_EQ(place(), "1500,1800");
+}
+
 TEST_F(WatchFixture, SortByNameThreeTimesGivesAscendingDescendingAscending)
 {
     add({{"b", T::boolean, 1, 0}, {"a", T::boolean, 2, 0}, {"c", T::boolean, 3, 0}});

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QFontInfo>
 #include <QTest>
 
 namespace {
@@ -156,7 +157,7 @@ TEST_F(MainFixture, ChangeMainFontStoresAndAppliesTheChosenFamily)
         dialogs.clear_shown();
         const QString before = QString::fromStdString(store.get_setting("Main Font", ""));
         ctx.services.dialogs_by_item.at(shell::cmd::menumainfont)();
-        EXPECT_EQ(preset, before);
+        EXPECT_EQ(preset, QFontInfo(QFont(before)).family());   // the family in use
         ASSERT_EQ(dialogs.messages().size(), 1);
         EXPECT_TRUE(dialogs.messages().front().startsWith(
             QStringLiteral("Please be careful with this command.\r\n")));
@@ -165,6 +166,39 @@ TEST_F(MainFixture, ChangeMainFontStoresAndAppliesTheChosenFamily)
         // The value labels keep their fixed-pitch font.
         EXPECT_NE(window->panel()->value(QStringLiteral("qa"))->font().family(),
                   QLatin1String(k.stored));
+    }
+}
+
+// A stored family that is not installed stands for the one the windows use: the
+// dialog shows that one, and OK on it leaves the setting as it was. A family the
+// dialog names with its foundry is stored by its name alone.
+TEST_F(MainFixture, ChangeMainFontPresetsTheFamilyInUseAndStoresTheFamilyAlone)
+{
+    store.save_setting("Main Font", "No Such Family Here");
+    window->load();
+    services::ThemeJoin* join = services::install_theme_items(ctx, windows, *window);
+    const QString in_use = QFontInfo(window->font()).family();
+    ASSERT_NE(in_use, QStringLiteral("No Such Family Here"));
+    struct Case {
+        std::optional<QString> chosen;   // none: the family shown is taken
+        const char* stored;
+    };
+    const Case cases[] = {
+        {std::nullopt, "No Such Family Here"},
+        {QStringLiteral("DejaVu Serif [Foundry X]"), "DejaVu Serif"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.stored);
+        QString preset;
+        join->choose_font = [&](const QString& p) {
+            preset = p;
+            return k.chosen.value_or(p);
+        };
+        ctx.services.dialogs_by_item.at(shell::cmd::menumainfont)();
+        if (!k.chosen) {
+            EXPECT_EQ(preset, in_use);
+        }
+        EXPECT_EQ(store.get_setting("Main Font", ""), k.stored);
     }
 }
 
