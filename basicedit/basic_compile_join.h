@@ -24,9 +24,8 @@ class BasicWarningsWindow;
 class BasicCompileJoin : public QObject {
     Q_OBJECT
 public:
-    BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& run,
-                     shell::WindowRegistry& windows, shell::MainWindow& main,
-                     BasicCompilerWindow& window);
+    BasicCompileJoin(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& windows,
+                     shell::MainWindow& main, BasicCompilerWindow& window);
     ~BasicCompileJoin() override;
 
     BasicCompileCommands& commands();

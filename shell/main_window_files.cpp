@@ -80,7 +80,8 @@ bool MainWindow::load_program_file(const QString& path, const QString& failure_l
                                                    m_ctx.options.obj_load_offset);
     if (!r) {
         Result<int> shown = r;
-        if (!failure_lead.isEmpty()) shown.message = (failure_lead + '\n').toStdString() + r.message;
+        if (!failure_lead.isEmpty())
+            shown.message = (failure_lead + '\n').toStdString() + r.message;
         m_ctx.show(shown);
         return false;
     }

@@ -34,7 +34,8 @@ ThemeDialog::ThemeDialog(shell::AppContext& ctx, std::function<void()> settheme_
         widest =
             std::max(widest, fm.horizontalAdvance(QString::fromUtf8(t.name.data(), t.name.size())));
     for (std::size_t i = 0; i < look::themes.size(); ++i) {
-        auto* l = new QLabel(QString::fromUtf8(look::themes[i].name.data(), look::themes[i].name.size()), this);
+        auto* l = new QLabel(
+            QString::fromUtf8(look::themes[i].name.data(), look::themes[i].name.size()), this);
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);
         l->setMinimumSize(widest + 2 * fm.averageCharWidth() + 4, fm.height() + 4);
@@ -70,9 +71,10 @@ ThemeDialog::ThemeDialog(shell::AppContext& ctx, std::function<void()> settheme_
 
 void ThemeDialog::settheme()
 {
-    shell::paint_theme({{{this}, look::ThemeColor::back, std::nullopt},
-                        {{m_frames}, look::ThemeColor::control_back, look::ThemeColor::control_fore}},
-                       m_ctx.theme);
+    shell::paint_theme(
+        {{{this}, look::ThemeColor::back, std::nullopt},
+         {{m_frames}, look::ThemeColor::control_back, look::ThemeColor::control_fore}},
+        m_ctx.theme);
 }
 
 void ThemeDialog::show_theme_list()
@@ -80,7 +82,8 @@ void ThemeDialog::show_theme_list()
     shell::ThemeRows rows{{{}, look::ThemeColor::value_back, look::ThemeColor::value_fore},
                           {{}, look::ThemeColor::option_back, look::ThemeColor::option_fore}};
     for (std::size_t i = 0; i < look::themes.size(); ++i)
-        rows[look::themes[i].name == m_ctx.theme.theme_name ? 1 : 0].controls.push_back(m_labels[i]);
+        rows[look::themes[i].name == m_ctx.theme.theme_name ? 1 : 0].controls.push_back(
+            m_labels[i]);
     shell::paint_theme(rows, m_ctx.theme);
     m_frames->setChecked(m_ctx.theme.theme_border);
 }

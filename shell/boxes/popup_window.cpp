@@ -79,8 +79,7 @@ void PopupWindow::showmessage(QWidget* owner, const QString& text)
     double scale = 1.0;
     if (m_look) {
         apply_main_font(this, m_look->settings);
-        scale =
-            look::read_scale_factors(m_look->settings).factor(look::ScaleGroup::dialogs);
+        scale = look::read_scale_factors(m_look->settings).factor(look::ScaleGroup::dialogs);
     }
     QFont f = font();
     f.setPointSizeF(8 * scale);

@@ -126,9 +126,9 @@ TEST_F(EditorFixture, FailedSaveKeepsTheOldFileAndTheEditsAndSaysSo)
 
 TEST_F(EditorFixture, UnsavedEditsAreAskedForAndACancelledSaveKeepsThem)
 {
-    const QString question =
-        QStringLiteral("Assembler source has been modified.\r\nDo you want to save it?"
-                       "\r\n\r\nAssembler: UNTITLED");
+    const QString question = QStringLiteral(
+        "Assembler source has been modified.\r\nDo you want to save it?"
+        "\r\n\r\nAssembler: UNTITLED");
     // No: New drops the edits.
     type_source("\tNOP\r\n");
     dialogs.script_messages({platform::Answer::no});
