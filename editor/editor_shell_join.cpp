@@ -1,7 +1,7 @@
 #include "editor/editor_shell_join.h"
 
+#include "platform/dialog_service.h"
 #include "shell/app_context.h"
-#include "shell/boxes/box_service.h"
 #include "shell/main_window.h"
 #include "shell/run/run_control.h"
 
@@ -53,8 +53,7 @@ bool ShellEditorLink::program_loading() const
 }
 bool ShellEditorLink::info_popup_open() const
 {
-    auto* d = dynamic_cast<shell::WidgetDialogService*>(&m_ctx.dialogs);
-    return d && d->popup_window().open();
+    return m_ctx.dialogs.popup_open();
 }
 int ShellEditorLink::program_size() const
 {
