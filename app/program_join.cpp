@@ -1,5 +1,7 @@
 #include "app/program_join.h"
 
+#include "app/settled_dialogs.h"
+
 #include "asmedit/assembler_editor_join.h"
 #include "asmedit/interactive_editor_join.h"
 #include "basicedit/basic_compile_join.h"
@@ -32,10 +34,12 @@
 namespace app {
 
 struct Program::Parts {
-    Parts(platform::SettingsStore& settings, platform::DialogService& dialogs, QString folder)
-        : ctx{*machine, options, settings, dialogs, pacer, std::move(folder)}
+    Parts(platform::SettingsStore& settings, platform::DialogService& given, QString folder)
+        : dialogs(settings, given), ctx{*machine, options, settings,
+                                        dialogs,  pacer,   std::move(folder)}
     {
     }
+    SettledDialogs dialogs;
     std::unique_ptr<core::Machine> machine = std::make_unique<core::Machine>();
     shell::Options options;
     shell::QtPacer pacer;
@@ -75,7 +79,11 @@ Program::Program(platform::SettingsStore& settings, platform::DialogService& dia
     services::install_theme_items(ctx, windows, window);
     services::install_network(ctx, windows, &window);
     shell::join_program_end(window, instance, std::move(ends.quit), std::move(ends.end_now));
-    m->pacer.before_events = [&window] { window.paint_if_dirty(); };
+    // No settings batch spans event processing: what it changed so far is on disk first.
+    m->pacer.before_events = [&window, &settings] {
+        settings.write_now();
+        window.paint_if_dirty();
+    };
 }
 
 Program::~Program()

@@ -108,9 +108,13 @@ void BasicWarningsWindow::right_button_down(int y)
 
 bool BasicWarningsWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_text->viewport()) {
+    const QEvent::Type type = event->type();
+    const bool button = type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonPress
+                        || type == QEvent::MouseButtonRelease;
+    if (button && watched == m_text->viewport()) {
+        // Only a button event is a QMouseEvent; the viewport gets every other kind too.
         auto* mouse = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::MouseButtonDblClick:
             if (mouse->button() == Qt::LeftButton) {
                 QPlainTextEdit* t = m_text;

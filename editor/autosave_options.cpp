@@ -17,7 +17,7 @@ AutosaveOptions read_autosave_options(const platform::SettingsStore& store,
     o.on = store.get_setting_long(keys.on, 1) == 1;
     // A hand-edited value is kept within the range the question allows.
     o.interval = std::clamp(store.get_setting_long(keys.interval, 10), 3, 30);
-    o.copies = store.get_setting_long(keys.copies, 3);
+    o.copies = std::clamp(store.get_setting_long(keys.copies, 3), 1, 10);
     return o;
 }
 

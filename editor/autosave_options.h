@@ -23,7 +23,8 @@ struct AutosaveOptions {
     int interval = 10;
     int copies = 3;
 };
-// The stored values (defaults 1, 10 and 3), the interval kept within 3-30 minutes;
+// The stored values (defaults 1, 10 and 3), the interval kept within 3-30 minutes
+// and the copies within 1-10, the ranges the command asks for;
 // on only when 1.
 AutosaveOptions read_autosave_options(const platform::SettingsStore& store,
                                       const AutosaveKeys& keys);

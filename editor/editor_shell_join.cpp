@@ -1,5 +1,6 @@
 #include "editor/editor_shell_join.h"
 
+#include "platform/dialog_service.h"
 #include "shell/app_context.h"
 #include "shell/boxes/box_service.h"
 #include "shell/command_ids.h"
@@ -64,8 +65,7 @@ bool ShellEditorLink::program_loading() const
 }
 bool ShellEditorLink::info_popup_open() const
 {
-    auto* d = dynamic_cast<shell::WidgetDialogService*>(&m_ctx.dialogs);
-    return d && d->popup_window().open();
+    return m_ctx.dialogs.popup_open();
 }
 int ShellEditorLink::program_size() const
 {

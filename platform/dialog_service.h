@@ -32,6 +32,8 @@ public:
     virtual bool busy() const = 0;
     // The timed pop-up notice beside its owner; returns at once.
     virtual void popup(QWidget* owner, const QString& text) = 0;
+    // True while that pop-up is shown.
+    virtual bool popup_open() const { return false; }
     virtual FileChoice open_file(const QString& title, const QString& folder, const QString& filter,
                                  int filter_index) = 0;
     virtual FileChoice save_file(const QString& title, const QString& folder, const QString& filter,

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -28,14 +29,8 @@ bool write_all(int fd, std::string_view bytes)
     return true;
 }
 
-std::filesystem::path final_target(const std::filesystem::path& target)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(target, ec)) return target;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
-    return ec ? target : resolved;
-}
-
+// How many links a chain may pass through, as the kernel's own limit.
+constexpr int link_hops_max = 40;
 bool fail(std::string* why, std::string text)
 {
     if (why) *why = std::move(text);
@@ -47,12 +42,11 @@ std::string system_reason(int error)
     return std::strerror(error);
 }
 
-// Leftovers of earlier saves of this file that were killed before the rename.
-// The program runs once at a time, so no other save of ours can own them.
-void remove_stale_temporaries(const std::filesystem::path& path)
+// Leftovers of earlier saves of this file that were killed before the rename
+// (of any file whose name was too long for its own, when `name` is empty). The
+// program runs once at a time, so no other save of ours can own them.
+void remove_stale_temporaries(const std::filesystem::path& folder, const std::string& name)
 {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    const std::string name = path.filename().string();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* e = ::readdir(dir)) {
@@ -73,13 +67,48 @@ bool read_only(const std::filesystem::path& path, const struct stat& st)
     return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
+// A temporary file beside the target: "<name>.corvantis-save-XXXXXX", or, for a name
+// the file system takes but not with the mark added, ".corvantis-save-XXXXXX".
+int make_temporary(const std::filesystem::path& path, std::string& name)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const std::string file_name = path.filename().string();
+    remove_stale_temporaries(folder, file_name);
+    name = path.string() + std::string(temporary_mark) + "XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd >= 0 || errno != ENAMETOOLONG) return fd;
+    remove_stale_temporaries(folder, {});
+    name = (folder / (std::string(temporary_mark) + "XXXXXX")).string();
+    return ::mkstemp(name.data());
+}
+
 }   // namespace
 
 bool is_read_only_file(const std::filesystem::path& target)
 {
-    const std::filesystem::path path = final_target(target);
+    const std::optional<std::filesystem::path> path = link_target(target);
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && read_only(path, st);
+    return path && ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode) && read_only(*path, st);
+}
+
+std::optional<std::filesystem::path> link_target(const std::filesystem::path& path,
+                                                 std::string* why)
+{
+    std::filesystem::path at = path;
+    for (int hop = 0; hop <= link_hops_max; ++hop) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::error_code ec;
+        const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+        if (ec) {
+            if (why) *why = at.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+        // A relative target is read against the folder of the link that holds it.
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    if (why) *why = path.string() + ": " + system_reason(ELOOP);
+    return std::nullopt;
 }
 
 bool is_save_temporary_of(std::string_view entry, std::string_view name)
@@ -98,16 +127,18 @@ bool is_save_temporary_of(std::string_view entry, std::string_view name)
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why, WrittenFile* written)
 {
-    const std::filesystem::path path = final_target(target);
+    std::string reason;
+    const std::optional<std::filesystem::path> resolved = link_target(target, &reason);
+    if (!resolved) return fail(why, reason);
+    const std::filesystem::path& path = *resolved;
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return fail(why, path.string() + " is not a regular file; it was not written.");
     if (exists && read_only(path, old))
         return fail(why, path.string() + " is read-only; it was not written.");
-    remove_stale_temporaries(path);
-    std::string name = path.string() + std::string(temporary_mark) + "XXXXXX";
-    const int fd = ::mkstemp(name.data());
+    std::string name;
+    const int fd = make_temporary(path, name);
     if (fd < 0) return fail(why, path.string() + ": " + system_reason(errno));
     // mkstemp makes 0600: a replaced file keeps its own mode, a new one gets
     // the usual mode under the umask.

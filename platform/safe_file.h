@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,10 @@ namespace platform {
 // any failure the temporary file is removed, the old file stays as it was and
 // the value is false; `why`, when given, receives the reason for the user.
 //
-// Only regular files are written: a link is followed and the file it names is
-// replaced (the link is kept) when that is a regular file or missing; a target
-// that is anything else (a device, a FIFO, a folder) is refused untouched.
+// Only regular files are written: a link (a chain of links too) is followed and
+// the file it names is replaced (the link is kept) when that is a regular file or
+// missing, in which case it is made; a target that is anything else (a device, a
+// FIFO, a folder) is refused untouched.
 //
 // A file the user may not write (no write permission for them, or none for anyone,
 // which holds for root too) is refused untouched: the rename would replace it,
@@ -25,7 +27,8 @@ namespace platform {
 //
 // The temporary file is named "<name>.corvantis-save-XXXXXX", so a save killed
 // half-way leaves a file a user can tell apart; the next save of the same file
-// removes such leftovers.
+// removes such leftovers. A name too long to take the mark gets the temporary
+// ".corvantis-save-XXXXXX" instead: any name the file system takes is saved.
 struct WrittenFile {
     std::int64_t size = 0;
     std::int64_t modified_ms = 0;   // since the epoch
@@ -35,6 +38,13 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
 
 // True for a regular file the user may not write (as write_file_safely decides).
 bool is_read_only_file(const std::filesystem::path& path);
+
+// The file a chain of links ends at (the path itself when it is no link), whether
+// it exists or not; a relative link target is read against the link's folder.
+// None, with the reason, when the chain is longer than the system allows or a link
+// cannot be read.
+std::optional<std::filesystem::path> link_target(const std::filesystem::path& path,
+                                                 std::string* why = nullptr);
 
 // The leftover-name test: "<name>.corvantis-save-" and six letters or digits.
 bool is_save_temporary_of(std::string_view entry, std::string_view name);

@@ -31,8 +31,10 @@ struct Line {
 };
 
 // One logical line as QSettings reads it: blank lines and ';' comment lines are
-// skipped, a quoted part or a backslash carries the line over a line end, and an
-// unquoted ';' ends it. False at the end of the data.
+// skipped and an unquoted ';' ends it. Unlike QSettings, a raw line end always ends
+// it, inside quotes or after a backslash too: no value the program writes holds one,
+// and a hand-edited value with an unclosed quote or a trailing backslash must not
+// take in the lines after it. False at the end of the data.
 bool read_line(const std::string& data, std::size_t& pos, Line& line)
 {
     const std::size_t size = data.size();
@@ -53,18 +55,12 @@ bool read_line(const std::string& data, std::size_t& pos, Line& line)
         } else if (ch == '\n' || ch == '\r') {
             if (i == line.start + 1) {
                 ++line.start;
-            } else if (!in_quotes) {
+            } else {
                 --i;
                 goto done;
             }
         } else if (ch == '\\') {
-            if (i < size) {
-                const char next = data[i++];
-                if (i < size) {
-                    const char after = data[i];
-                    if ((next == '\n' && after == '\r') || (next == '\r' && after == '\n')) ++i;
-                }
-            }
+            if (i < size && data[i] != '\n' && data[i] != '\r') ++i;   // the escaped character
         } else if (ch == '"') {
             in_quotes = !in_quotes;
         } else {   // ';'
@@ -212,6 +208,8 @@ std::optional<std::string> decoded_value(const std::string& raw)
     return platform::latin1_bytes(text);
 }
 
+constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
+
 bool starts_with(const std::string& s, std::string_view prefix)
 {
     return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin());
@@ -344,6 +342,12 @@ std::optional<IniDocument> IniDocument::parse(std::string data)
         || starts_with(data, "\xFE\xFF"))
         return std::nullopt;
     IniDocument d;
+    // A UTF-8 byte order mark (an editor's) is no part of the first line; it is
+    // written back where it was.
+    if (starts_with(data, utf8_bom)) {
+        d.m_bom = true;
+        data.erase(0, utf8_bom.size());
+    }
     const std::size_t lf = data.find('\n');
     if (lf != std::string::npos && lf > 0 && data[lf - 1] == '\r') d.m_newline = "\r\n";
     d.m_sections[QString()];
@@ -498,7 +502,7 @@ std::string IniDocument::bytes() const
         out += '[' + header + ']' + m_newline;
         lines(s);
     }
-    return out;
+    return m_bom ? std::string(utf8_bom) + out : out;
 }
 
 }   // namespace platform

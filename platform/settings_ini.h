@@ -58,6 +58,7 @@ private:
     std::map<QString, Section> m_sections;   // "" is the main key
     std::vector<QString> m_new_sections;     // sections the file lacked, in order
     std::string m_newline = "\n";
+    bool m_bom = false;   // the file began with a UTF-8 byte order mark
 };
 
 // The escapes of QSettings' INI form, apart for the tests.

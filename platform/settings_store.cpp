@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,9 @@
 
 namespace platform {
 namespace {
+
+// Real settings files are a few KB; a larger one is no settings file of ours.
+constexpr std::size_t settings_file_limit = 4 * 1024 * 1024;
 
 // QSettings takes "/" and "\" as group separators; value names keep them
 // literally here, so both (and the escape character) are escaped. The empty
@@ -110,6 +114,26 @@ std::string reason(int error)
     return std::strerror(error);
 }
 
+// Keeps a file that is no settings text before any default is written over it:
+// the file a link names, not the link, which then leads to the new settings.
+// True with the kept file's path in `out`, or false with the reason there.
+bool set_aside(const std::string& path, std::string& out)
+{
+    const std::optional<std::filesystem::path> target = link_target(path, &out);
+    if (!target) return false;
+    const std::string from = target->string();
+    std::string aside = from + ".unreadable";
+    struct stat st {};
+    for (int i = 2; ::lstat(aside.c_str(), &st) == 0; ++i)
+        aside = from + "." + std::to_string(i) + ".unreadable";
+    if (::rename(from.c_str(), aside.c_str()) != 0) {
+        out = reason(errno);
+        return false;
+    }
+    out = aside;
+    return true;
+}
+
 }   // namespace
 
 struct SettingsStore::State {
@@ -117,10 +141,11 @@ struct SettingsStore::State {
     IniDocument doc = *IniDocument::parse({});
     Identity seen;              // the file as last read or written
     bool memory_only = false;   // the file is left alone: not regular, or not readable
-    bool dirty = false;         // changes not written yet
+    bool pending = false;       // changes since the last write was tried
+    bool unsaved = false;       // changes the file does not hold (a write failed)
     int batch = 0;
     bool told_write = false;
-    std::vector<std::string> notices;   // waiting for a sink
+    std::vector<std::string> notices;   // waiting for a sink, or for the batch to end
     std::function<void(const std::string&)> sink;
 };
 
@@ -142,7 +167,7 @@ SettingsStore::State& SettingsStore::state() const
 {
     State& s = *m_state;
     const std::string path = QFile::encodeName(m_file_path).toStdString();
-    if (s.loaded && (s.dirty || s.memory_only)) return s;
+    if (s.loaded && (s.pending || s.unsaved || s.memory_only)) return s;
     if (s.loaded && identity_of(path) == s.seen) return s;
     s.loaded = true;
     s.doc = *IniDocument::parse({});
@@ -167,35 +192,38 @@ SettingsStore::State& SettingsStore::state() const
         ::close(fd);
         leave_alone(QStringLiteral("is not a regular file"));
     } else {
+        // Real files are a few KB: nothing is reserved for the size the file
+        // claims, and no more than the limit is ever read.
         std::string bytes;
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
         char buffer[65536];
         ssize_t n = 0;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+        bool too_large = static_cast<std::uintmax_t>(st.st_size) > settings_file_limit;
+        while (!too_large
+               && ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))) {
+            if (n <= 0) continue;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            too_large = bytes.size() > settings_file_limit;
+        }
         const int error = n < 0 ? errno : 0;
         ::close(fd);
-        if (error != 0) {
+        std::optional<IniDocument> doc;
+        if (!too_large && error == 0) doc = IniDocument::parse(std::move(bytes));
+        if (!too_large && error != 0) {
             leave_alone(
                 QStringLiteral("cannot be read (%1)").arg(QString::fromStdString(reason(error))));
-        } else if (auto doc = IniDocument::parse(std::move(bytes))) {
+        } else if (doc) {
             s.doc = std::move(*doc);
             s.seen = identity_of(st);
+        } else if (std::string why; !set_aside(path, why)) {
+            leave_alone(QStringLiteral("could not be read as settings nor kept aside (%1)")
+                            .arg(QString::fromStdString(why)));
         } else {
-            // Kept aside before any default is written over it.
-            QString aside = m_file_path + QStringLiteral(".unreadable");
-            for (int i = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++i)
-                aside = m_file_path + QStringLiteral(".%1.unreadable").arg(i);
-            if (::rename(path.c_str(), QFile::encodeName(aside).constData()) == 0) {
-                told.push_back((QStringLiteral("The settings file %1 could not be read as settings "
-                                               "and was kept as %2. The program starts on its "
-                                               "default settings.")
-                                    .arg(shown, QDir::toNativeSeparators(aside)))
-                                   .toStdString());
-            } else {
-                leave_alone(QStringLiteral("could not be read as settings nor kept aside (%1)")
-                                .arg(QString::fromStdString(reason(errno))));
-            }
+            told.push_back(
+                (QStringLiteral("The settings file %1 could not be read as settings "
+                                "and was kept as %2. The program starts on its "
+                                "default settings.")
+                     .arg(shown, QDir::toNativeSeparators(QFile::decodeName(why.c_str()))))
+                    .toStdString());
         }
     }
     for (std::string& t : told) notice(std::move(t));
@@ -204,40 +232,55 @@ SettingsStore::State& SettingsStore::state() const
 
 void SettingsStore::changed() const
 {
-    m_state->dirty = true;
+    m_state->pending = true;
     if (m_state->batch == 0) flush();
+}
+
+void SettingsStore::write_now() const
+{
+    flush();
 }
 
 void SettingsStore::flush() const
 {
     State& s = *m_state;
-    if (!s.dirty || s.memory_only) return;
+    if (!s.pending || s.memory_only) return;
+    s.pending = false;
     QDir().mkpath(QFileInfo(m_file_path).absolutePath());
     const std::string path = QFile::encodeName(m_file_path).toStdString();
     std::string why;
     if (write_file_safely(path, s.doc.bytes(), &why)) {
-        s.dirty = false;
+        s.unsaved = false;
         s.seen = identity_of(path);
         return;
     }
-    // Kept in memory; a later change tries again.
+    // Kept in memory; the next change tries again.
+    s.unsaved = true;
     if (s.told_write) return;
     s.told_write = true;
+    if (!why.ends_with('.')) why += '.';
     notice("The settings could not be saved: " + why + " They are kept until the program ends.");
 }
 
 void SettingsStore::notice(std::string text) const
 {
-    if (m_state->sink) m_state->sink(text);
+    // A box shown now would process events while the batch is open.
+    if (m_state->sink && m_state->batch == 0) m_state->sink(text);
     else m_state->notices.push_back(std::move(text));
+}
+
+void SettingsStore::tell_waiting() const
+{
+    if (!m_state->sink || m_state->batch != 0) return;
+    std::vector<std::string> waiting;
+    waiting.swap(m_state->notices);
+    for (std::string& t : waiting) notice(std::move(t));
 }
 
 void SettingsStore::set_notice_sink(std::function<void(const std::string&)> sink) const
 {
     m_state->sink = std::move(sink);
-    std::vector<std::string> waiting;
-    waiting.swap(m_state->notices);
-    for (std::string& t : waiting) notice(std::move(t));
+    tell_waiting();
 }
 
 SettingsStore::Batch::Batch(const SettingsStore& store) : m_store(store)
@@ -247,7 +290,9 @@ SettingsStore::Batch::Batch(const SettingsStore& store) : m_store(store)
 
 SettingsStore::Batch::~Batch()
 {
-    if (--m_store.m_state->batch == 0) m_store.flush();
+    if (--m_store.m_state->batch != 0) return;
+    m_store.flush();
+    m_store.tell_waiting();
 }
 
 std::string SettingsStore::get_setting(std::string_view name, std::string_view default_text) const
@@ -308,7 +353,7 @@ int SettingsStore::delete_settings() const
 {
     State& s = state();
     s.doc = *IniDocument::parse({});
-    s.dirty = false;
+    s.pending = s.unsaved = false;
     if (s.memory_only || !QFileInfo::exists(m_file_path)) return 2;
     const bool removed = QFile::remove(m_file_path);
     s.seen = identity_of(QFile::encodeName(m_file_path).toStdString());

@@ -17,12 +17,15 @@ class IniDocument;
 // "name" of the sub-key "sub"; a text's name is always a value of the main key.
 //
 // The file is read once (again only when something else changed it) and only
-// when it is a regular file. Every change is written at once, or at the end of
-// the outermost Batch open at the time; values the program never set are
-// written back with the very bytes they were read with. A file that is no
-// settings text (UTF-16, say) is kept aside as "<file>.unreadable"; one that is
-// not a regular file or cannot be read is left alone and the settings live in
-// memory. The user is told each of these once, through the notice sink.
+// when it is a regular file of at most a few MB. Every change is written at once,
+// or at the end of the outermost Batch open at the time; values the program never
+// set are written back with the very bytes they were read with. A file that is no
+// settings text (UTF-16, say, or far too large) is kept aside as
+// "<file>.unreadable" (the file a link names, the link kept); one that is not a
+// regular file or cannot be read is left alone and the settings live in memory. A
+// write that fails keeps the settings in memory; the next change tries again. The
+// user is told each of these once, through the notice sink, never while a batch
+// is open.
 class SettingsStore {
 public:
     SettingsStore();                             // the user's settings file
@@ -62,7 +65,14 @@ public:
         const SettingsStore& m_store;
     };
 
-    // Where the store's messages for the user go; one waiting already is given at once.
+    // Writes the changes made so far now, even inside a batch: before anything that
+    // may end the program without the batch's end (a module's library is opened),
+    // and before events are processed or a box is shown. A failure is told when the
+    // batch ends.
+    void write_now() const;
+
+    // Where the store's messages for the user go; one waiting already is given at
+    // once (at the end of the batch, when one is open).
     void set_notice_sink(std::function<void(const std::string&)> sink) const;
 
 private:
@@ -71,6 +81,7 @@ private:
     void changed() const;   // written now, or at the end of the batch
     void flush() const;
     void notice(std::string text) const;
+    void tell_waiting() const;
 
     QString m_file_path;
     std::unique_ptr<State> m_state;

@@ -597,10 +597,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    const platform::SettingsStore::Batch batch(m_ctx.settings);   // the end writes once
-    save_window_place(this, m_ctx.settings, form_number);
-    if (m_ctx.services.remember_open_windows) m_ctx.services.remember_open_windows();
-    m_windows.unload_all_agreed();
+    {
+        const platform::SettingsStore::Batch batch(m_ctx.settings);   // the end writes once
+        save_window_place(this, m_ctx.settings, form_number);
+        if (m_ctx.services.remember_open_windows) m_ctx.services.remember_open_windows();
+        m_windows.unload_all_agreed();
+    }
+    // The session's values are on disk, or the failure told, before the modules'
+    // release code runs and before the instance lock goes (both follow `unloaded`).
     event->accept();
     emit unloaded();
 }

@@ -179,14 +179,19 @@ ModuleMade ModuleSlots::load(int slot)
                                         "skipped. To try it again, enter it anew with DEL and "
                                         "SET in Tools > External Modules.")
                              .arg(m_progids[i])};
-    m_settings.save_setting(mark, progid);   // on disk before the library is opened
+    // On disk before the library is opened, also inside a settings batch: a crash
+    // there takes nothing written later with it.
+    m_settings.save_setting(mark, progid);
+    m_settings.write_now();
     ModuleMade made;
     try {
         if (m_factory) made = m_factory(m_progids[i]);
     } catch (...) {
         made = {nullptr, QStringLiteral("The module failed while loading.")};
     }
+    // Cleared at once too, or a crash later in the batch would skip a good module.
     m_settings.save_setting(mark, "");
+    m_settings.write_now();
     return made;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 
@@ -95,8 +96,8 @@ shell::Result<std::string> read_help_document(const std::string& data_folder, Do
 {
     const std::string file_name(help_document_file(kind).file_name);
     std::string shipped = shipped_help_text(kind);
-    const std::string found = shell::find_file(data_folder + "*" + file_name);
-    if (found.empty()) {
+    // The exact name only: a user's "backup-helptopics.txt" is no manual of ours.
+    if (!QFileInfo::exists(shell::qt_path(data_folder + file_name))) {
         if (shipped.empty()) {
             return shell::Result<std::string>::fail(
                 "The help file " + file_name + " is missing from the folder " + data_folder + ".",
@@ -106,16 +107,16 @@ shell::Result<std::string> read_help_document(const std::string& data_folder, Do
             return shipped_unwritten(data_folder, file_name, std::move(shipped));
         return shell::Result<std::string>::ok(std::move(shipped));
     }
-    shell::Result<std::string> read = shell::read_file_bytes(data_folder + found);
+    shell::Result<std::string> read = shell::read_file_bytes(data_folder + file_name);
     if (!read) {
         return shell::Result<std::string>::fail(
-            "Can not read the help file " + found + " in the folder " + data_folder + ".",
+            "Can not read the help file " + file_name + " in the folder " + data_folder + ".",
             platform::MsgStyle::error, shell::MsgKind::box);
     }
     // An untouched copy of an earlier release's text: the user never edited it.
     if (!shipped.empty() && *read.value != shipped && was_shipped(kind, *read.value)) {
-        if (!shell::write_file_bytes(data_folder + found, shipped))
-            return shipped_unwritten(data_folder, found, std::move(shipped));
+        if (!shell::write_file_bytes(data_folder + file_name, shipped))
+            return shipped_unwritten(data_folder, file_name, std::move(shipped));
         return shell::Result<std::string>::ok(std::move(shipped));
     }
     return read;

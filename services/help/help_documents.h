@@ -15,7 +15,7 @@ enum class DocKind { none = 0, topics = 1, reference = 2, modules = 3 };
 struct HelpDocumentFile {
     DocKind kind;
     std::string_view caption;     // the viewer's caption while it shows the document
-    std::string_view file_name;   // the shipped name; any name ending in it is the document
+    std::string_view file_name;   // the name in the data folder, exactly
 };
 
 // One of the three documents (not DocKind::none).
@@ -24,8 +24,8 @@ const HelpDocumentFile& help_document_file(DocKind kind);
 // The copy built into the program.
 std::string shipped_help_text(DocKind kind);
 
-// The document's text: the first file of data_folder (ending in "/") whose name ends
-// in the document's file name, in name order. When there is none, the shipped copy is
+// The document's text: the file of data_folder (ending in "/") of exactly the
+// document's file name; no other file is read or written. When there is none, the shipped copy is
 // written there first. A file there that is byte for byte a text an earlier build
 // shipped is replaced by the present one; any other file (one the user edited) is
 // never replaced. When the shipped copy cannot be written, it is the value all the

@@ -476,7 +476,10 @@ void HelpViewerWindow::resizeEvent(QResizeEvent* event)
 bool HelpViewerWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == m_splitter) {
+    const bool mouse_event = type == QEvent::MouseButtonPress || type == QEvent::MouseMove
+                             || type == QEvent::MouseButtonRelease;
+    if (mouse_event && watched == m_splitter) {
+        // Only these are QMouseEvents; the splitter gets every other kind too.
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             m_splitter_dragging = true;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace services {
 
 namespace {
@@ -67,6 +69,16 @@ std::vector<ReportFile> report_files(const platform::SettingsStore& settings)
         if (is_obj) hex = existing(stem + ".hex");
     }
 
+    // The settings file is never attached (by any of its names), whatever a last-used
+    // setting says: the report lists the settings without their secrets.
+    const QByteArray settings_file = QFile::encodeName(settings.file_path());
+    auto is_settings_file = [&settings_file](const std::string& path) {
+        struct stat a {
+        }, b{};
+        return ::stat(settings_file.constData(), &a) == 0
+               && ::stat(QFile::encodeName(shell::qt_path(path)).constData(), &b) == 0
+               && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    };
     std::vector<ReportFile> files;
     const std::pair<const char*, const std::string*> sections[] = {
         {"The last used HEX file: ", &hex},
@@ -74,7 +86,7 @@ std::vector<ReportFile> report_files(const platform::SettingsStore& settings)
         {"The last used BAS file: ", &bas},
         {"The last used ASM file: ", &asm_file}};
     for (const auto& [label, path] : sections)
-        if (!path->empty()) files.push_back({label, *path});
+        if (!path->empty() && !is_settings_file(*path)) files.push_back({label, *path});
     return files;
 }
 

@@ -29,7 +29,7 @@ struct ReportFile {
 // The last used files that exist, in report order: the program file (a loaded OBJ
 // image through the HEX file of its name), the BASIC source of the program's name
 // unless it is the last BASIC file itself, the last BASIC file, the last
-// assembler source.
+// assembler source; never the settings file, which a last-used setting may name.
 std::vector<ReportFile> report_files(const platform::SettingsStore& settings);
 
 // The report as bytes with CR LF lines: a line of asterisks, the title line, the

@@ -168,7 +168,10 @@ void HttpReplyReader::read_chunks()
     for (;;) {
         const qsizetype line_end = m_raw.indexOf("\r\n", std::max(m_chunk_at, m_line_scanned));
         if (line_end < 0) {
-            if (m_raw.size() - m_chunk_at > chunk_line_max) m_state = ReplyState::malformed;
+            // A CR at the end may be the line's end, its LF in the next piece.
+            qsizetype pending = m_raw.size() - m_chunk_at;
+            if (pending > 0 && m_raw.back() == '\r') --pending;
+            if (pending > chunk_line_max) m_state = ReplyState::malformed;
             m_line_scanned = std::max(m_chunk_at, m_raw.size() - 1);
             return;
         }

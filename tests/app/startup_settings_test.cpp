@@ -131,7 +131,8 @@ TEST(StartUp, DamagedSettingsStartAProgramThatFitsItsScreenAndKeepsForeignBytes)
 {
     const std::string digits(100 * 1024, '7');
     std::string junk;
-    for (int i = 0; junk.size() < 10 * 1024 * 1024; ++i)
+    // Large, but within what a settings file may be (a few MB).
+    for (int i = 0; junk.size() < 3 * 1024 * 1024; ++i)
         junk += "Junk%20" + std::to_string(i) + "=" + std::string(60, 'j') + "\xe9\n";
     const Case cases[] = {
         {"huge sizes",
@@ -178,7 +179,7 @@ TEST(StartUp, DamagedSettingsStartAProgramThatFitsItsScreenAndKeepsForeignBytes)
                                   "Last%20Path=/h\xe9/\x80/\n[Other]\nForeign=\xfe\xfd\n");
          },
          true, false, false},
-        {"a 10 MB file",
+        {"a 3 MB file",
          [&](const QString& p) {
              std::vector<std::string> kept = settings_file(p, junk);
              kept.push_back(junk);

@@ -87,13 +87,16 @@ TEST(SafeFile, WritesThroughALink)
 }
 
 // Run as root with the settings file a link to a device, the device was replaced
-// by a regular file. Only a regular (or missing) file is ever replaced.
+// by a regular file. Only a regular (or missing) file is ever replaced. A link to
+// a missing file was itself replaced by a regular file, and the file it named was
+// never made: a link stays a link, and the file its chain ends at gets the text.
 TEST(SafeFile, WritesOnlyRegularFiles)
 {
     struct Case {
         const char* what;
         std::function<fs::path(const fs::path&)> make;   // the target to write
         bool written;
+        const char* reason = "not a regular file";   // when refused
     };
     const Case cases[] = {
         {"a missing file", [](const fs::path& d) { return d / "new.ini"; }, true},
@@ -103,6 +106,29 @@ TEST(SafeFile, WritesOnlyRegularFiles)
              return d / "link.ini";
          },
          true},
+        {"a relative link to a relative link to a missing file in another folder",
+         [](const fs::path& d) {
+             fs::create_directories(d / "a" / "b");
+             fs::create_symlink("b/absent.ini", d / "a" / "hop.ini");
+             fs::create_symlink("a/hop.ini", d / "link.ini");
+             return d / "link.ini";
+         },
+         true},
+        {"a name of 240 bytes",
+         [](const fs::path& d) { return d / (std::string(236, 'n') + ".ini"); }, true},
+        {"a link of 250 bytes to a name of 255 bytes",
+         [](const fs::path& d) {
+             fs::create_symlink(std::string(251, 'n') + ".ini",
+                                d / (std::string(246, 'l') + ".ini"));
+             return d / (std::string(246, 'l') + ".ini");
+         },
+         true},
+        {"a link to itself",
+         [](const fs::path& d) {
+             fs::create_symlink("loop.ini", d / "loop.ini");
+             return d / "loop.ini";
+         },
+         false, "symbolic links"},
         {"a FIFO",
          [](const fs::path& d) {
              ::mkfifo((d / "fifo").c_str(), 0600);
@@ -134,15 +160,21 @@ TEST(SafeFile, WritesOnlyRegularFiles)
         Folder dir;
         const fs::path target = c.make(dir.path());
         const auto before = dir.names();
+        const bool link = fs::is_symlink(target);
         std::string why;
-        EXPECT_EQ(platform::write_file_safely(target, "new", &why), c.written);
+        EXPECT_EQ(platform::write_file_safely(target, "new", &why), c.written) << why;
         if (c.written) {
-            EXPECT_EQ(read_file(target), "new");
+            EXPECT_EQ(fs::is_symlink(target), link);
+            EXPECT_TRUE(fs::is_regular_file(fs::canonical(target)));
+            EXPECT_EQ(read_file(fs::canonical(target)), "new");
+            for (const std::string& name : dir.names())   // no temporary left
+                EXPECT_EQ(name.find(".corvantis-save-"), std::string::npos) << name;
             continue;
         }
-        EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         EXPECT_EQ(dir.names(), before);   // nothing replaced, no temporary left
-        EXPECT_FALSE(fs::is_regular_file(fs::canonical(target)));
+        std::error_code ec;
+        EXPECT_FALSE(fs::is_regular_file(fs::canonical(target, ec)));
     }
 }
 

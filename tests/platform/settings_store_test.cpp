@@ -432,6 +432,211 @@ TEST(SettingsStore, ALinkToARegularFileIsFollowed)
     EXPECT_EQ(read_bytes(real), "[General]\nTips=1\nMain%20Font=Courier\n");
 }
 
+// What one start of the program does with the file: reads its settings (a missing
+// one written with its default, in one batch) and tells what it must.
+struct Start {
+    std::string font, last_path, rate;
+    int tips = 0;
+    std::vector<std::string> told;
+    qint64 size = -1;   // the file's size afterwards
+};
+
+Start start_on(const QString& path)
+{
+    Start r;
+    SettingsStore s(path);
+    s.set_notice_sink([&r](const std::string& t) { r.told.push_back(t); });
+    {
+        const SettingsStore::Batch batch(s);
+        r.font = s.get_setting("Main Font", "Tahoma");
+        r.last_path = s.get_setting("Last Path", "/data/");
+        r.tips = s.get_setting_long("Tips", 0);
+        r.rate = s.get_setting("Simulation Rate", "4");
+    }
+    r.size = QFileInfo(path).size();
+    return r;
+}
+
+// Odd settings files, each over two starts in a row: the settings are those of the
+// file (or the defaults, the user told once), the second start reads what the first
+// one left, and the file no longer grows. Found by a hostile-input trial and fuzzing:
+// a link to a missing file was replaced by a regular file; a link to an unreadable
+// file was set aside and replaced, its file left beside; a long name could not be
+// saved; a sparse 100 GB file ended the start on bad_alloc; an unclosed quote or a
+// trailing backslash swallowed the lines after it and the file grew at every start;
+// a byte order mark hid the first section.
+TEST(SettingsStore, OddFilesKeepTheirSettingsOverTwoStarts)
+{
+    const std::string utf16("\xff\xfe[\0G\0e\0n\0\x0d\0\x0a\0", 16);
+    struct Case {
+        const char* what;
+        // Makes the file in the folder; gives the settings file's path.
+        std::function<QString(const QString& dir)> make;
+        std::string font;   // "Main Font" as both starts read it
+        int tips;           // "Tips" likewise
+        std::size_t told;   // messages at the first start
+        std::function<void(const QString& dir, const QString& path)> check;
+    };
+    auto link_to = [](const QString& dir, const char* target) {
+        QDir().mkpath(dir + "/real");
+        QFile::link(QString::fromLatin1(target), dir + "/settings.ini");
+        return dir + "/settings.ini";
+    };
+    auto file = [](const QString& path, const std::string& bytes) {
+        write_bytes(path, bytes);
+        return path;
+    };
+    const Case cases[] = {
+        {"a link to a missing file",
+         [&](const QString& d) { return link_to(d, "real/settings.ini"); }, "Tahoma", 0, 0,
+         [](const QString& d, const QString& path) {
+             EXPECT_TRUE(QFileInfo(path).isSymLink());
+             EXPECT_NE(read_bytes(d + "/real/settings.ini").find("Main%20Font=Tahoma"),
+                       std::string::npos);
+         }},
+        {"a link to a UTF-16 file",
+         [&](const QString& d) {
+             write_bytes(d + "/real/settings.ini", utf16);
+             return link_to(d, "real/settings.ini");
+         },
+         "Tahoma", 0, 1,
+         [&](const QString& d, const QString& path) {
+             EXPECT_TRUE(QFileInfo(path).isSymLink());
+             EXPECT_EQ(read_bytes(d + "/real/settings.ini.unreadable"), utf16);
+             EXPECT_FALSE(QFileInfo::exists(path + ".unreadable"));
+             EXPECT_NE(read_bytes(d + "/real/settings.ini").find("Main%20Font=Tahoma"),
+                       std::string::npos);
+         }},
+        {"a link to a file holding NUL",
+         [&](const QString& d) {
+             write_bytes(d + "/real/settings.ini", std::string("Tips=1\0", 7));
+             return link_to(d, "real/settings.ini");
+         },
+         "Tahoma", 0, 1,
+         [](const QString& d, const QString& path) {
+             EXPECT_TRUE(QFileInfo(path).isSymLink());
+             EXPECT_EQ(read_bytes(d + "/real/settings.ini.unreadable"), std::string("Tips=1\0", 7));
+         }},
+        {"a name of 240 bytes",
+         [&](const QString& d) {
+             return file(d + "/" + QString(236, 's') + ".ini", "[General]\nMain%20Font=Courier\n");
+         },
+         "Courier", 0, 0,
+         [](const QString&, const QString& path) {
+             EXPECT_NE(read_bytes(path).find("Simulation%20Rate=4"), std::string::npos);
+         }},
+        {"a sparse 100 GB file",
+         [](const QString& d) {
+             const QString path = d + "/settings.ini";
+             write_bytes(path, "[General]\nMain%20Font=Courier\n");
+             EXPECT_EQ(::truncate(QFile::encodeName(path).constData(), 100LL << 30), 0);
+             return path;
+         },
+         "Tahoma", 0, 1,
+         [](const QString&, const QString& path) {
+             EXPECT_EQ(QFileInfo(path + ".unreadable").size(), 100LL << 30);
+             EXPECT_LT(QFileInfo(path).size(), 4096);
+         }},
+        {"an unclosed quote",
+         [&](const QString& d) {
+             return file(d + "/settings.ini",
+                         "[General]\nLast%20Path=\"/home/u/work\n"
+                         "Main%20Font=Courier\nTips=1\n[Other]\nKey=1\n");
+         },
+         "Courier",
+         1,
+         0,
+         {}},
+        {"a trailing backslash at the main section's end",
+         [&](const QString& d) {
+             return file(d + "/settings.ini",
+                         "[General]\nMain%20Font=Courier\nTips=1\n"
+                         "Last%20Path=/home/u/work\\\n[Other]\nKey=1\n");
+         },
+         "Courier",
+         1,
+         0,
+         {}},
+        {"a trailing backslash at the file's end",
+         [&](const QString& d) {
+             return file(d + "/settings.ini", "Main%20Font=Courier\nTips=1\nLast%20Path=C:\\");
+         },
+         "Courier",
+         1,
+         0,
+         {}},
+        {"a byte order mark",
+         [&](const QString& d) {
+             return file(d + "/settings.ini",
+                         "\xEF\xBB\xBF[General]\r\nMain%20Font=Courier\r\nTips=1\r\n");
+         },
+         "Courier", 1, 0,
+         [](const QString&, const QString& path) {
+             const std::string bytes = read_bytes(path);
+             EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF[General]\r\n", 0), 0u) << bytes;
+             EXPECT_EQ(bytes.find("[General]", 4), std::string::npos) << bytes;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = c.make(dir.path());
+        const Start first = start_on(path);
+        const Start second = start_on(path);
+        EXPECT_EQ(first.font, c.font);
+        EXPECT_EQ(first.tips, c.tips);
+        EXPECT_EQ(first.told.size(), c.told);
+        EXPECT_TRUE(second.told.empty()) << second.told.front();
+        EXPECT_EQ(second.font, first.font);
+        EXPECT_EQ(second.last_path, first.last_path);
+        EXPECT_EQ(second.tips, first.tips);
+        EXPECT_EQ(second.rate, "4");
+        EXPECT_EQ(second.size, first.size);
+        if (c.check) c.check(dir.path(), path);
+    }
+}
+
+// The settings lived on in memory after a failed write, but every yield and box
+// tried the write again; and a failure inside a batch was shown while the batch
+// was open. The next change tries again; the user is told once, at the batch's end.
+TEST(SettingsStore, AFailedWriteIsToldOnceWhenTheBatchEndsAndTriedAgainAtTheNextChange)
+{
+    TempStore t;
+    t.store.save_setting("Main Font", "Tahoma");
+    std::vector<std::string> told;
+    t.store.set_notice_sink([&](const std::string& s) { told.push_back(s); });
+    const QString folder = QFileInfo(t.store.file_path()).absolutePath();
+    QDir(folder).removeRecursively();
+    write_bytes(folder, "a file where the folder was");   // no write can succeed now
+    {
+        const SettingsStore::Batch batch(t.store);
+        t.store.save_setting("Main Font", "Courier");
+        t.store.write_now();
+        EXPECT_TRUE(told.empty());   // not while the batch is open
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("could not be saved"), std::string::npos) << told[0];
+    EXPECT_EQ(t.store.get_setting("Main Font", "x"), "Courier");   // kept in memory
+    QFile::remove(folder);
+    t.store.write_now();   // nothing new: no write
+    EXPECT_FALSE(QFileInfo::exists(t.store.file_path()));
+    t.store.save_setting_long("Tips", 1);   // the next change writes all of it
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(t.reopened().get_setting("Main Font", "x"), "Courier");
+}
+
+// A value that must be on disk before something risky is written at once, inside
+// a batch too.
+TEST(SettingsStore, WriteNowPutsABatchsChangesOnDisk)
+{
+    TempStore t;
+    const SettingsStore::Batch batch(t.store);
+    t.store.save_setting("External Module 1 Loading", "Test.A");
+    EXPECT_FALSE(QFileInfo::exists(t.store.file_path()));
+    t.store.write_now();
+    EXPECT_EQ(t.reopened().get_setting("External Module 1 Loading", ""), "Test.A");
+}
+
 // A test that points the two folders elsewhere must find every file there.
 TEST(AppPaths, SettingsAndDataLiveUnderTheXdgFolders)
 {

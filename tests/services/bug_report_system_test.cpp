@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace services;
 
@@ -147,6 +149,44 @@ TEST(SystemReport, SecretSettingIsLeftOutWholeWhateverItHolds)
         EXPECT_EQ(report.find("leak"), std::string::npos) << report;
         EXPECT_EQ(report.find("Tail Setting"), std::string::npos) << report;
         EXPECT_NE(report.find("\r\n0\tMain Font\tTahoma\r\n"), std::string::npos) << report;
+    }
+}
+
+// The last assembler file pointed at the settings file itself, and the report
+// attached it, access code included. By its own name, another spelling of it or
+// a link, the settings file is never attached.
+TEST(SystemReport, NeverAttachesTheSettingsFile)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string(const Folder&)> name;   // the settings file, named so
+    };
+    const Case cases[] = {
+        {"its own name", [](const Folder& f) { return f.path("settings.ini"); }},
+        {"a link",
+         [](const Folder& f) {
+             std::filesystem::create_symlink(f.path("settings.ini"), f.path("link.asm"));
+             return f.path("link.asm");
+         }},
+        {"another spelling of its path", [](const Folder& f) { return f.path("./settings.ini"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        f.store.save_setting("Developer Panel Access Code", "brandivel7264");
+        const std::string source = f.file("main.asm");
+        const std::string named = c.name(f);
+        for (const std::string& slot :
+             {std::string("Hex"), std::string("Bas"), std::string("Asm")}) {
+            f.last_files({}, {}, source);
+            f.store.save_setting("Auto Start " + slot + " File", named);
+            const std::string report = build_system_report(f.store);
+            EXPECT_EQ(report.find("brandivel7264"), std::string::npos) << slot << report;
+            EXPECT_EQ(report.find("file: " + named), std::string::npos) << slot;
+        }
+        f.last_files({}, {}, source);   // another file is still attached
+        EXPECT_NE(build_system_report(f.store).find("The last used ASM file: " + source),
+                  std::string::npos);
     }
 }
 

@@ -58,24 +58,35 @@ TEST(HelpDocuments, AMissingDocumentIsCopiedIntoTheDataFolder)
     }
 }
 
-TEST(HelpDocuments, TheUsersCopyIsReadAndNeverReplaced)
+// The viewer read the first file whose name ended in the manual's, so a user's
+// "backup-helptopics.txt" was shown in place of the edited "helptopics.txt", and
+// overwritten with the shipped text. Only the exact names are read and written.
+TEST(HelpDocuments, TheUsersCopyIsReadAndNeverReplacedAndOtherNamesAreLeftAlone)
 {
-    QTemporaryDir dir;
-    const std::string folder = folder_path(dir);
-    // An edited copy under the shipped name, and a copy of another name ending in it.
-    write(folder + "helptopics.txt", "<topic>Mine\r\n");
-    write(folder + "old_basiccompilerreferencemanual.txt", "<topic>Older\r\n");
+    for (const DocKind k : kinds) {
+        const std::string name(help_document_file(k).file_name);
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const std::string folder = folder_path(dir);
+        // A backup holding an earlier shipped text, beside the user's edited copy.
+        const std::string earlier = "<topic>Placeholder\r\n";
+        ASSERT_TRUE(was_shipped(k, earlier));
+        write(folder + "backup-" + name, earlier);
+        write(folder + name, "<topic>Mine\r\n");
+        const auto mine = read_help_document(folder, k);
+        ASSERT_TRUE(mine) << mine.message;
+        EXPECT_EQ(*mine.value, "<topic>Mine\r\n");
+        EXPECT_EQ(read(folder + name), "<topic>Mine\r\n");
+        EXPECT_EQ(read(folder + "backup-" + name), earlier);
 
-    const auto topics = read_help_document(folder, DocKind::topics);
-    ASSERT_TRUE(topics) << topics.message;
-    EXPECT_EQ(*topics.value, "<topic>Mine\r\n");
-    EXPECT_EQ(read(folder + "helptopics.txt"), "<topic>Mine\r\n");
-
-    const auto reference = read_help_document(folder, DocKind::reference);
-    ASSERT_TRUE(reference) << reference.message;
-    EXPECT_EQ(*reference.value, "<topic>Older\r\n");
-    EXPECT_FALSE(
-        QFile::exists(QString::fromStdString(folder + "basiccompilerreferencemanual.txt")));
+        // With only another name there, the manual comes under its own name.
+        QFile::remove(QString::fromStdString(folder + name));
+        const auto shipped = read_help_document(folder, k);
+        ASSERT_TRUE(shipped) << shipped.message;
+        EXPECT_EQ(*shipped.value, shipped_help_text(k));
+        EXPECT_EQ(read(folder + name), shipped_help_text(k));
+        EXPECT_EQ(read(folder + "backup-" + name), earlier);
+    }
 }
 
 TEST(HelpDocuments, ADocumentThatCannotBePutThereIsTheBuiltInCopyWithAMessage)
@@ -102,7 +113,7 @@ TEST(HelpDocuments, AnUntouchedCopyOfAnEarlierTextIsReplacedAnEditedOneKept)
     };
     const Case cases[] = {
         {"helptopics.txt", std::string(first_shipped), DocKind::topics, true},
-        {"my_externalmodulesmanual.txt", std::string(first_shipped), DocKind::modules, true},
+        {"externalmodulesmanual.txt", std::string(first_shipped), DocKind::modules, true},
         // One byte more than the shipped text: the user's own.
         {"basiccompilerreferencemanual.txt", std::string(first_shipped) + "\r\n",
          DocKind::reference, false},

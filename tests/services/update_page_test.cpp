@@ -118,6 +118,14 @@ TEST(HttpReply, ReadsStatusLengthAndChunksAsTheBytesArrive)
         {"chunk size line without end",
          head200 + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray(2000, '0'), false,
          ReplyState::malformed, 200, ""},
+        {"chunk size line of 1,024 bytes",
+         head200 + "Transfer-Encoding: chunked\r\n\r\n5;" + QByteArray(1022, 'x')
+             + "\r\nHello\r\n0\r\n\r\n",
+         false, ReplyState::complete, 200, "Hello"},
+        {"chunk size line of 1,025 bytes",
+         head200 + "Transfer-Encoding: chunked\r\n\r\n5;" + QByteArray(1023, 'x')
+             + "\r\nHello\r\n0\r\n\r\n",
+         false, ReplyState::malformed, 200, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +144,16 @@ TEST(HttpReply, ReadsStatusLengthAndChunksAsTheBytesArrive)
             EXPECT_EQ(p.state, c.state);
             EXPECT_EQ(p.status, r.status);
             EXPECT_EQ(p.body.toStdString(), c.body.toStdString());
+        }
+        // And in two pieces cut anywhere, between a CR and its LF too.
+        for (qsizetype cut = 1; cut < c.raw.size(); ++cut) {
+            HttpReplyReader reader;
+            reader.add(c.raw.left(cut));
+            reader.add(c.raw.mid(cut));
+            const HttpReply p = reader.reply(c.closed);
+            if (p.state == c.state && p.body == c.body) continue;
+            ADD_FAILURE() << "cut at " << cut << " of " << c.raw.size();
+            break;
         }
     }
 }

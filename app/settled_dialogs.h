@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/dialog_service.h"
+#include "platform/settings_store.h"
+
+// The program's dialog service as the context hands it out: every modal question
+// first puts the settings changed so far on disk, so no settings batch spans a box
+// (a box processes events, and the program may end while it is open).
+namespace app {
+
+class SettledDialogs final : public platform::DialogService {
+public:
+    SettledDialogs(const platform::SettingsStore& settings, platform::DialogService& dialogs)
+        : m_settings(settings), m_dialogs(dialogs)
+    {
+    }
+
+    platform::Answer message_box(const QString& text, platform::MsgStyle style) override
+    {
+        m_settings.write_now();
+        return m_dialogs.message_box(text, style);
+    }
+    QString input_box(const QString& prompt, const QString& default_text) override
+    {
+        m_settings.write_now();
+        return m_dialogs.input_box(prompt, default_text);
+    }
+    QString password_box(const QString& prompt) override
+    {
+        m_settings.write_now();
+        return m_dialogs.password_box(prompt);
+    }
+    bool input_cancelled() const override { return m_dialogs.input_cancelled(); }
+    bool busy() const override { return m_dialogs.busy(); }
+    void popup(QWidget* owner, const QString& text) override { m_dialogs.popup(owner, text); }
+    bool popup_open() const override { return m_dialogs.popup_open(); }
+    platform::FileChoice open_file(const QString& title, const QString& folder,
+                                   const QString& filter, int filter_index) override
+    {
+        m_settings.write_now();
+        return m_dialogs.open_file(title, folder, filter, filter_index);
+    }
+    platform::FileChoice save_file(const QString& title, const QString& folder,
+                                   const QString& filter, int filter_index) override
+    {
+        m_settings.write_now();
+        return m_dialogs.save_file(title, folder, filter, filter_index);
+    }
+
+private:
+    const platform::SettingsStore& m_settings;
+    platform::DialogService& m_dialogs;
+};
+
+}   // namespace app

@@ -1,0 +1,33 @@
+#include "app/program_join.h"
+#include "platform/settings_store.h"
+#include "platform/single_instance.h"
+#include "shell/app_context.h"
+#include "shell/boxes/box_service.h"
+#include "shell/main_window.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program hands its windows the dialog service that writes the settings before
+// every box; the editors, which wait while the pop-up is shown, must still see it.
+TEST(SettledDialogs, ThePopUpOfTheProgramsBoxesIsSeenThroughTheContext)
+{
+    QTemporaryDir dir;
+    platform::SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
+    settings.save_setting_long("Tips", 1);
+    shell::WidgetDialogService boxes(
+        {[&](const QString& n, int d) { return settings.get_setting_long(n.toStdString(), d); },
+         [&](const QString& n, int v) { settings.save_setting_long(n.toStdString(), v); }});
+    platform::SingleInstance instance(dir.filePath(QStringLiteral("lock")));
+    ASSERT_TRUE(instance.acquire());
+    app::Program program(settings, boxes, instance, {[] {}, [] {}}, dir.path() + '/');
+    const platform::DialogService& seen = program.context().dialogs;
+    EXPECT_FALSE(seen.popup_open());
+    boxes.popup(&program.main_window(), QStringLiteral("Saved."));
+    EXPECT_TRUE(seen.popup_open());
+}
+
+}   // namespace
