@@ -2,6 +2,7 @@
 
 #include "basicedit/basic_compile_commands.h"
 #include "shell/files/basic_map.h"
+#include "tests/editor/null_editor_shell.h"
 #include "shell/files/file_access.h"
 #include "shell/files/program_images.h"
 
@@ -69,7 +70,7 @@ struct FakeBasicWindow : basicedit::BasicCompileWindow {
 };
 
 // The shell with the real loader and statement map; a run is a flag.
-struct FakeBasicShell : editor::EditorShell {
+struct FakeBasicShell : NullEditorShell {
     core::Machine& machine;
     shell::LoadedProgram loaded;
     shell::BasicMap map;
@@ -83,12 +84,6 @@ struct FakeBasicShell : editor::EditorShell {
     shell::SimRate sim_rate() const override { return shell::SimRate::slow; }
     void start() override { running = true; }
     void stop() override { ++stops; }
-    void step() override {}
-    void select_rate(shell::SimRate) override {}
-    void run_to_next_basic_statement() override {}
-    void toggle_basic_tracking() override {}
-    void disable_main_menus() override {}
-    void enable_main_menus() override {}
     void clear_memory() override { shell::clear_memory(machine, loaded); }
     void load_program_file(const QString& path) override
     {
@@ -96,7 +91,6 @@ struct FakeBasicShell : editor::EditorShell {
         if (shell::load_program_file(machine, loaded, shell::byte_path(path), 0))
             map = shell::build_basic_map(loaded.program_file, open_bas);
     }
-    bool program_loading() const override { return false; }
     bool info_popup_open() const override
     {
         if (popup_asks == 0) return false;
