@@ -210,6 +210,9 @@ bool emit_store_long(CompilerState& st, BasicType type, long ref);
 inline constexpr long variable_index_ref = 100000;
 // Positions (1-based) of the variables of that name in every scope, in order.
 const std::vector<long>& variables_named(CompilerState& st, std::string_view name);
+// The variable a name means in the current scope, 0 for none; find_variable
+// also counts the use, which orders the variables.
+long variable_in_scope(CompilerState& st, std::string_view name);
 long find_variable(CompilerState& st, const std::string& name);
 BasicType variable_type(CompilerState& st, const std::string& text);
 long variable_ref(CompilerState& st, const std::string& text);

@@ -91,7 +91,8 @@ struct Evaluation {
     std::string target_scope;   // non-empty for an argument copy
     std::string held;           // an element target's index holder
     BasicType hint = BasicType::none;
-    bool whole_index = false;   // the expression is an element target's index
+    bool whole_index = false;    // the expression is an element target's index
+    std::string element_array;   // the array of that element target
     // A user Function runs after the expression while its value still waits
     // (an element target's index, while the right side is computed).
     bool calls_follow = false;
@@ -263,14 +264,57 @@ bool result_stays(const std::vector<std::string>& postfix, std::size_t j, const 
     return j + 1 < postfix.size() && without_call(postfix[j + 1]) == f;
 }
 
-// True when a user Function is called while the value made at position j still
-// waits on the stack, or in the expression's result when calls follow it: any
-// call may lead back into the function whose result variable holds it. A value
-// taken as an argument of the next call, or used up by an operation first, no
-// longer waits.
-bool called_while_waiting(CompilerState& st, const std::vector<std::string>& postfix, std::size_t j,
-                          bool calls_follow)
+// Where the value made at position j goes when no call comes after it: into
+// the index of each array element named, innermost first, and then into an
+// operation, or else into the expression's result.
+struct LaterUse {
+    std::vector<std::string> arrays;
+    bool operand = false;
+};
+
+LaterUse later_use(CompilerState& st, const std::vector<std::string>& postfix, std::size_t j)
 {
+    LaterUse use;
+    long above = 0;   // values on the stack above the one made at j
+    for (std::size_t k = j + 1; k < postfix.size() && !use.operand; ++k) {
+        const std::string& t = postfix[k];
+        if (is_arithmetic(t)) {
+            use.operand = above <= 1;
+            --above;
+        } else if (ends_with_call(t) && is_array_name(st, t)) {
+            if (above == 0) use.arrays.push_back(without_call(t));
+        } else if (!is_operator(st, t)) {
+            ++above;
+        }
+    }
+    return use;
+}
+
+// Whether the result of the call at position j, moved into a temporary of the
+// Function's type, would serve where it goes: as an operand unless Boolean, or
+// as the whole-number index of one element of an array found here (the
+// target's, when it is the index itself). One that would not fails the
+// statement anyway, so it stays unmoved and the error names what the source
+// holds, as with any other right side.
+bool moved_result_serves(CompilerState& st, const Evaluation& e, std::size_t j)
+{
+    const BasicType type = last_function(st, without_call(e.postfix[j])).type;
+    LaterUse use = later_use(st, e.postfix, j);
+    if (!use.operand) use.arrays.push_back(e.element_array);
+    if (use.arrays.empty()) return type != BasicType::boolean;
+    const bool whole =
+        type == BasicType::short_ || type == BasicType::integer || type == BasicType::long_;
+    return whole && use.arrays.size() == 1 && variable_in_scope(st, use.arrays.front()) != 0;
+}
+
+// True when a user Function is called while the value made at position j still
+// waits on the stack, or in the expression's result when calls follow it and
+// the value would serve there: any call may lead back into the function whose
+// result variable holds it. A value taken as an argument of the next call, or
+// used up by an operation first, no longer waits.
+bool called_while_waiting(CompilerState& st, const Evaluation& e, std::size_t j)
+{
+    const std::vector<std::string>& postfix = e.postfix;
     long above = 0;   // values on the stack above the one made at j
     for (std::size_t k = j + 1; k < postfix.size(); ++k) {
         const std::string& t = postfix[k];
@@ -289,7 +333,7 @@ bool called_while_waiting(CompilerState& st, const std::vector<std::string>& pos
             ++above;
         }
     }
-    return calls_follow;
+    return e.calls_follow && moved_result_serves(st, e, j);
 }
 
 // A call inside an expression compiles further assignments (the argument
@@ -403,7 +447,7 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
     const BasicType result_type = function.type;
     std::string dest = f;
     const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
-    if (!result_stays(e.postfix, j, f) || called_while_waiting(st, e.postfix, j, e.calls_follow))
+    if (!result_stays(e.postfix, j, f) || called_while_waiting(st, e, j))
         dest = j + 1 < e.calls_end ? temp_beside_target(st, result_type, live)
                                    : get_temp_variable(st, result_type, live);
     if (dest.empty()) return false;
@@ -628,18 +672,12 @@ std::string declare_temp_variable(CompilerState& st, BasicType type)
 
 namespace {
 
-bool expression(CompilerState& st, const std::string& text, std::string& result, BasicType hint,
-                bool whole_index, bool calls_follow)
+bool expression(CompilerState& st, Evaluation& e, std::string& result)
 {
-    Evaluation e;
-    e.text = text;
-    e.hint = hint;
-    e.whole_index = whole_index;
-    e.calls_follow = calls_follow;
     if (!tokenize(st, e) || !to_postfix(st, e)) return false;
     reset_temp_entry(st);
     if (!evaluate(st, e, result)) return false;
-    emit_trace(st, e, text);
+    emit_trace(st, e, e.text);
     if (st.options.dev_debug_comments) emit_line(st, ";       Output: " + result);
     return true;
 }
@@ -649,7 +687,10 @@ bool expression(CompilerState& st, const std::string& text, std::string& result,
 bool compile_expression(CompilerState& st, const std::string& text, std::string& result,
                         BasicType hint)
 {
-    return expression(st, text, result, hint, false, false);
+    Evaluation e;
+    e.text = text;
+    e.hint = hint;
+    return expression(st, e, result);
 }
 
 bool compile_assignment(CompilerState& st, const std::string& statement,
@@ -674,11 +715,14 @@ bool compile_assignment(CompilerState& st, const std::string& statement,
         if (is_variable_name(st, array) && !is_array_name(st, array))
             return bad(st, "Improper variable use.",
                        "Variable '" + array + "' not declared as array.");
+        Evaluation index;
+        index.text = e.target.substr(open);
+        index.whole_index = true;
+        index.element_array = array;
         // The index waits until the element is stored: a call on the right side
         // must not find it in a Function's result variable.
-        if (!expression(st, e.target.substr(open), e.held, BasicType::none, true,
-                        calls_user_function(st, split_words(e.text))))
-            return false;
+        index.calls_follow = calls_user_function(st, split_words(e.text));
+        if (!expression(st, index, e.held)) return false;
         e.target = array + "(" + e.held + ")";
     }
     if (!tokenize(st, e) || !to_postfix(st, e)) return false;

@@ -66,14 +66,19 @@ const std::vector<long>& variables_named(CompilerState& st, std::string_view nam
     return same_name == st.comp_var_index.end() ? none : same_name->second;
 }
 
-long find_variable(CompilerState& st, const std::string& name)
+long variable_in_scope(CompilerState& st, std::string_view name)
 {
     const std::vector<long>& same_name = variables_named(st, name);
-    long found = 0;
     for (long i : same_name)
-        if (!found && st.var(i).scope == st.comp_scope) found = i;
+        if (st.var(i).scope == st.comp_scope) return i;
     for (long i : same_name)
-        if (!found && st.var(i).scope == "global") found = i;
+        if (st.var(i).scope == "global") return i;
+    return 0;
+}
+
+long find_variable(CompilerState& st, const std::string& name)
+{
+    const long found = variable_in_scope(st, name);
     if (found && !st.comp_second_pass && found >= st.comp_var_first_new
         && found <= st.comp_var_last_new
         && found <= static_cast<long>(st.comp_var_use_counts.size())) {

@@ -222,6 +222,18 @@ End Function
     }
 }
 
+// f returns its argument in the type given; g leads back into f.
+std::string f_and_g(const std::string& type)
+{
+    return "Function f(n As " + type + ") As " + type + R"(
+f = n
+End Function
+Function g(m As Integer) As Integer
+g = m * 0 + f(m) + 1
+End Function
+)";
+}
+
 // An element target indexed by a bare Function call keeps its element while the
 // right side calls the same Function again, or one that calls it: the index
 // must not wait in the Function's result variable. Every array type, since
@@ -252,17 +264,33 @@ a(3) = 33
 )" + c.statement + R"(
 Print 1, a(1), " ", a(2), " ", a(3), " ", a(4), " ", a(5)
 End
-Function f(n As Integer) As Integer
-f = n
-End Function
-Function g(m As Integer) As Integer
-g = m * 0 + f(m) + 1
-End Function
-)";
+)" + f_and_g("Integer");
             CompileFolder f;
             EXPECT_EQ(testing::print_run(f, source, 1, 200000).sent,
                       type == "Single" ? c.single : c.whole);
         }
+    }
+}
+
+// The index keeps its element for every Function type an index may have, and
+// for an array of a procedure's own: g calls f again before d(f(n)) is stored.
+TEST(CompilerEndToEnd, AnIndexOfAnyWholeTypeKeepsItsElementAcrossLaterCalls)
+{
+    for (const std::string type : {"Short", "Integer", "Long"}) {
+        SCOPED_TRACE(type);
+        const std::string source = R"(Call p(2)
+End
+Proc p(n As Integer)
+Dim d(9) As Integer
+d(1) = 11
+d(2) = 22
+d(3) = 33
+d(f(n)) = g(3)
+Print 1, d(1), " ", d(2), " ", d(3)
+End Proc
+)" + f_and_g(type);
+        CompileFolder f;
+        EXPECT_EQ(testing::print_run(f, source, 1, 200000).sent, "11 4 33");
     }
 }
 

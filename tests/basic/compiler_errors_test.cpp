@@ -107,6 +107,60 @@ TEST(CompileErrors, MessageNamesTheLineAndQuotesItAsWritten)
     }
 }
 
+// An assignment whose element target cannot be stored shows the same error
+// whether its right side is a constant or calls a Function, which runs after
+// the index is made: each names the target and its operands as the source
+// writes them, never a temporary the compiler chose.
+TEST(CompileErrors, AnAssignmentNamesItsTargetAsWrittenWhateverItsRightSide)
+{
+    const std::string declarations =
+        "Dim a(9) As Integer\nDim b(9) As Integer\nDim p As Boolean\nDim x As Integer\n";
+    constexpr long line = 5;
+    const std::string functions = R"(
+End
+Proc pr(n As Integer)
+Dim c(4) As Integer
+c(1) = n
+End Proc
+Function f(n As Integer) As Integer
+f = n
+End Function
+Function g(m As Integer) As Integer
+g = f(m) + 1
+End Function
+Function fh(n As Integer) As Single
+fh = n
+End Function
+Function fb(n As Integer) As Boolean
+fb = True
+End Function
+)";
+    const std::string not_variable =
+        "The result of complex math expression must be a valid variable.\r\nArgument: ";
+    const std::pair<const char*, std::string> cases[] = {
+        // an element is no index
+        {"a(b(f(2)))", not_variable + "a(b(f))"},
+        {"a(b(b(f(2))))", not_variable + "a(b(b(f)))"},
+        // an index must be Short, Integer or Long
+        {"a(fh(2))", not_variable + "a(fh)"},
+        {"a(fb(2))", not_variable + "a(fb)"},
+        // no array of that name here
+        {"zz(f(2))", not_variable + "zz(f)"},
+        {"c(f(2))", not_variable + "c(f)"},
+        // a Function's result taken by an operation of the index
+        {"a(fb(2) + 1)", "Boolean data type variable can not be used here: 'fb'."},
+        {"a(fb(2) + p)", "Bad expression: Incorrect argument(s) in the expression.\r\nfb + p"},
+        {"a(b(fh(2)) + 1)", "Argument 'b(fh)' is not a valid Integer type constant."},
+    };
+    for (const auto& [target, message] : cases) {
+        for (const char* right : {"5", "g(3)", "x + f(1)"}) {
+            const std::string source = declarations + target + " = " + right + functions;
+            SCOPED_TRACE(source);
+            testing::expect_compile_error(source, line, message);
+        }
+    }
+}
+
 TEST(CompileErrors, UnclosedBlocksAreStructureErrorsWithoutLinePrefix)
 {
     struct Case {
