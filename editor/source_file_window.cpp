@@ -413,14 +413,16 @@ QString SourceFileWindow::autosave_folder() const
 
 void SourceFileWindow::autosave_tick()
 {
-    const std::optional<std::string> file =
-        platform::autosave_tick(m_autosave, m_autosave_options.interval, m_autosave_options.copies,
-                                shell::byte_path(m_file.name()), m_kind.extension);
-    if (!file) return;
+    if (!platform::autosave_tick(m_autosave, m_autosave_options.interval)) return;
+    // The text as last read or saved (or a new, empty one) holds no edit: a copy of it
+    // saves nothing and would take the place of an older copy holding a crash's edits.
+    if (!m_source->modified()) return;
     const QByteArray text = m_source->editor_bytes();
     // A copy that can be written nowhere is left out: autosave never asks anything.
     platform::write_autosave(
-        shell::byte_path(autosave_folder()), data_autosave_folder(), *file,
+        shell::byte_path(autosave_folder()), data_autosave_folder(),
+        platform::autosave_base(shell::byte_path(m_file.name()), m_kind.extension),
+        m_kind.extension, m_autosave_options.copies,
         std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 

@@ -71,7 +71,8 @@ public:
     void replace_all();
     void comment_uncomment();
 
-    // Autosave: a tick every 15 s (shorter in tests) counts towards the interval.
+    // Autosave: a tick every 15 s (shorter in tests) counts towards the interval; a
+    // copy is written then only while the text differs from the file as read or saved.
     void toggle_autosave();
     void autosave_tick();
     void set_autosave_tick_ms(int ms);

@@ -10,33 +10,49 @@
 // source, so that sources of the same name in two folders keep their copies apart.
 // A text without a file, and a source whose folder takes no copy, use the folder
 // "autosave" of the program's data folder.
+//
+// The copies exist for a crash, so the one written last is the last to go: each
+// copy takes the number after the newest copy of its base on disk, whichever run of
+// the program wrote that one.
 namespace platform {
 
+// The most copies of one base the "Auto Save" command allows.
+inline constexpr int autosave_max_copies = 10;
+
 struct AutosaveState {
-    int ticks = 0;      // 15-second ticks since the last copy
-    int number = 0;     // the copy written last
-    std::string base;   // the base name `number` belongs to
+    int ticks = 0;   // 15-second ticks since the last copy was due
 };
 
 // The source's file name ("UNTITLED" for a text without a file) less a final
 // extension `ext` (".asm", ".bas") in any letter case.
 std::string autosave_base(std::string_view file_name, std::string_view ext);
 
-// One tick. When a copy is due, the file name to write (base.autosaveN<ext>); the
-// numbering restarts at 1 when the base changes and wraps after `copies`.
-std::optional<std::string> autosave_tick(AutosaveState& s, int interval_minutes, int copies,
-                                         std::string_view file_name, std::string_view ext);
+// One tick; true when a copy is due, every `interval_minutes` x 4 ticks.
+bool autosave_tick(AutosaveState& s, int interval_minutes);
+
+// Copy `number` of `base`: base.autosaveN<ext>.
+std::string autosave_copy_name(std::string_view base, int number, std::string_view ext);
+
+// The number the next copy of `base` takes in `folder`: the one after the newest
+// (by modification time, one in the future included) of the copies 1..`copies`
+// there, 1 again after `copies`; 1 when there is none. Copies numbered above
+// `copies` are left alone.
+int next_autosave_number(const std::filesystem::path& folder, std::string_view base,
+                         std::string_view ext, int copies);
 
 // The folder "autosave" beside a source; for an empty source path (no file), the
 // fallback.
 std::filesystem::path autosave_folder(const std::filesystem::path& source,
                                       const std::filesystem::path& fallback);
 
-// Writes one copy into `folder` (created when missing) through the temporary-file
-// writer, or into `fallback` when `folder` cannot take it. The folder written, or
-// none when neither could be written.
+// Writes the next copy of `base` into `folder` (created when missing) through the
+// temporary-file writer, or into `fallback` when `folder` cannot take it. A copy
+// whose time would not be later than that of every other copy of its base there (a
+// clock set back) is dated just after the latest, so it is the newest for the next
+// run too. The copy written, or none when neither folder could take it.
 std::optional<std::filesystem::path> write_autosave(const std::filesystem::path& folder,
                                                     const std::filesystem::path& fallback,
-                                                    const std::string& file, std::string_view text);
+                                                    std::string_view base, std::string_view ext,
+                                                    int copies, std::string_view text);
 
 }   // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/autosave.h"
 
 #include <QTemporaryDir>
+#include <chrono>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <sstream>
@@ -11,36 +12,110 @@ namespace fs = std::filesystem;
 using platform::autosave_tick;
 using platform::AutosaveState;
 
-// Ticks until a copy is written: interval minutes x 4 ticks.
-std::string next_copy(AutosaveState& s, int interval, int copies, std::string_view name,
-                      std::string_view ext = ".asm")
-{
-    for (int i = 0; i < interval * 4 - 1; ++i)
-        if (autosave_tick(s, interval, copies, name, ext)) return "early";
-    return autosave_tick(s, interval, copies, name, ext).value_or("none");
-}
-
 std::string read_file(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
+    if (!in) return "<no file at " + p.string() + ">";
     std::stringstream back;
     back << in.rdbuf();
     return back.str();
 }
 
-TEST(Autosave, CopiesRotateAndRestartForANewBase)
+// The file names of the copies written one after the other into an empty folder.
+std::vector<std::string> written(const fs::path& folder, std::string_view file_name,
+                                 std::string_view ext, int copies, int count)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        const auto copy =
+            platform::write_autosave(folder, folder, platform::autosave_base(file_name, ext), ext,
+                                     copies, "text " + std::to_string(i));
+        names.push_back(copy ? copy->filename().string() : "none");
+    }
+    return names;
+}
+
+TEST(Autosave, ACopyIsDueOncePerInterval)
 {
     AutosaveState s;
-    std::vector<std::string> names;
-    for (int i = 0; i < 4; ++i) names.push_back(next_copy(s, 3, 3, "prog.ASM"));
-    EXPECT_THAT(names, testing::ElementsAre("prog.autosave1.asm", "prog.autosave2.asm",
-                                            "prog.autosave3.asm", "prog.autosave1.asm"));
-    EXPECT_EQ(next_copy(s, 3, 3, "other.z80"), "other.z80.autosave1.asm");
-    EXPECT_EQ(next_copy(s, 3, 3, "UNTITLED"), "UNTITLED.autosave1.asm");
-    EXPECT_EQ(next_copy(s, 3, 3, "game.BAS", ".bas"), "game.autosave1.bas");
-    AutosaveState one;
-    EXPECT_EQ(next_copy(one, 10, 1, "a.asm"), "a.autosave1.asm");
-    EXPECT_EQ(next_copy(one, 10, 1, "a.asm"), "a.autosave1.asm");
+    std::vector<int> due;
+    for (int tick = 1; tick <= 3 * 12; ++tick)
+        if (autosave_tick(s, 3)) due.push_back(tick);
+    EXPECT_THAT(due, testing::ElementsAre(12, 24, 36));
+}
+
+TEST(Autosave, CopiesRotateAndEachBaseHasItsOwn)
+{
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    EXPECT_THAT(written(folder, "prog.ASM", ".asm", 3, 4),
+                testing::ElementsAre("prog.autosave1.asm", "prog.autosave2.asm",
+                                     "prog.autosave3.asm", "prog.autosave1.asm"));
+    EXPECT_EQ(read_file(folder / "prog.autosave1.asm"), "text 3");
+    EXPECT_THAT(written(folder, "other.z80", ".asm", 3, 1),
+                testing::ElementsAre("other.z80.autosave1.asm"));
+    EXPECT_THAT(written(folder, "UNTITLED", ".asm", 3, 1),
+                testing::ElementsAre("UNTITLED.autosave1.asm"));
+    EXPECT_THAT(written(folder, "game.BAS", ".bas", 3, 1),
+                testing::ElementsAre("game.autosave1.bas"));
+    EXPECT_THAT(written(folder, "a.asm", ".asm", 1, 2),
+                testing::ElementsAre("a.autosave1.asm", "a.autosave1.asm"));
+}
+
+// A new run numbered its copies from 1 again, so its first copy replaced the one a
+// crash had left, whichever number that had: a copy goes after the newest on disk.
+TEST(Autosave, TheNextCopyGoesAfterTheNewestOnDisk)
+{
+    struct Copy {
+        int number;
+        int age_s;   // how long before now it was written; negative: dated in the future
+    };
+    struct Case {
+        const char* what;
+        int copies;
+        std::vector<Copy> on_disk;
+        int next;
+    };
+    const Case cases[] = {
+        {"none yet", 3, {}, 1},
+        {"two of three", 3, {{1, 60}, {2, 30}}, 3},
+        {"the newest is the last number", 3, {{1, 30}, {2, 20}, {3, 10}}, 1},
+        {"the newest is the first number", 3, {{1, 10}, {2, 30}, {3, 20}}, 2},
+        {"one gone since", 3, {{1, 30}, {3, 10}}, 1},
+        // Left by a run with more copies: not counted, and never overwritten.
+        {"a newer copy above the count", 3, {{1, 30}, {2, 20}, {3, 40}, {7, 1}}, 3},
+        {"fewer copies now", 2, {{1, 30}, {2, 40}, {3, 10}}, 2},
+        // The clock went back since: the copy dated ahead is taken for the newest.
+        {"a copy dated in the future", 3, {{1, 30}, {2, -3600}, {3, 10}}, 3},
+        {"one copy", 1, {{1, 10}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const fs::path folder(dir.path().toStdString());
+        const auto now = fs::file_time_type::clock::now();
+        for (const Copy& k : c.on_disk) {
+            const fs::path p = folder / platform::autosave_copy_name("prog", k.number, ".asm");
+            std::ofstream(p) << "copy " << k.number;
+            fs::last_write_time(p, now - std::chrono::seconds(k.age_s));
+        }
+        // Another base's newer copy has no say.
+        std::ofstream(folder / "progs.autosave1.asm") << "another base";
+        EXPECT_EQ(platform::next_autosave_number(folder, "prog", ".asm", c.copies), c.next);
+        const auto copy = platform::write_autosave(folder, folder, "prog", ".asm", c.copies, "new");
+        ASSERT_TRUE(copy.has_value());
+        EXPECT_EQ(*copy, folder / platform::autosave_copy_name("prog", c.next, ".asm"));
+        EXPECT_EQ(read_file(*copy), "new");
+        for (const Copy& k : c.on_disk)
+            if (k.number != c.next)
+                EXPECT_EQ(
+                    read_file(folder / platform::autosave_copy_name("prog", k.number, ".asm")),
+                    "copy " + std::to_string(k.number));
+        // What was just written is the newest for the next run, whatever the clock says.
+        if (c.copies > 1)
+            EXPECT_EQ(platform::next_autosave_number(folder, "prog", ".asm", c.copies),
+                      c.next % c.copies + 1);
+    }
 }
 
 // Every source's copies went to one folder of the data folder, so main.asm of two
@@ -58,22 +133,23 @@ TEST(Autosave, CopiesGoBesideTheSourceAndToTheDataFolderOnlyWhenTheyCannot)
         fs::path written;
     };
     const Case cases[] = {
-        {"one/main.asm", root / "one" / "autosave"},
-        {"", data},
-        {"two/main.asm", data},   // the folder cannot be made
+        {"one/main.asm", root / "one" / "autosave" / "main.autosave1.asm"},
+        {"", data / "main.autosave1.asm"},
+        // The folder cannot be made; the data folder's copies go on after the last one.
+        {"two/main.asm", data / "main.autosave2.asm"},
     };
     const std::string text("LD A,\xE9\r\n\tNOP", 12);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         const fs::path source = *c.source ? root / c.source : fs::path();
         const fs::path folder = platform::autosave_folder(source, data);
-        const auto written = platform::write_autosave(folder, data, "main.autosave1.asm", text);
+        const auto written = platform::write_autosave(folder, data, "main", ".asm", 3, text);
         ASSERT_TRUE(written.has_value());
         EXPECT_EQ(*written, c.written);
-        EXPECT_EQ(read_file(c.written / "main.autosave1.asm"), text);
+        EXPECT_EQ(read_file(c.written), text);
     }
-    EXPECT_FALSE(platform::write_autosave(data, data, "../escape.asm", text).has_value());
-    EXPECT_FALSE(fs::exists(data.parent_path() / "escape.asm"));
+    EXPECT_FALSE(platform::write_autosave(data, data, "../escape", ".asm", 3, text).has_value());
+    EXPECT_FALSE(fs::exists(data.parent_path() / "escape.autosave1.asm"));
 }
 
 }   // namespace

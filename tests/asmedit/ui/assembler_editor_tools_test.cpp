@@ -117,6 +117,7 @@ TEST_F(ToolsFixture, AutosaveWritesRotatingCopiesBesideEachSource)
     auto copy = [](const QString& in, int n) {
         return in + QStringLiteral("autosave/main.autosave%1.asm").arg(n);
     };
+    type_source("\tNOP\r\n\tNOP\r\n");   // only edits are copied
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(folder, 2)); }, 5000));
     type_source("\tHALT\r\n");
     QFile::remove(copy(folder, 1));
@@ -131,6 +132,7 @@ TEST_F(ToolsFixture, AutosaveWritesRotatingCopiesBesideEachSource)
     dialogs.script_messages({platform::Answer::no});
     dialogs.script_files({{other + QStringLiteral("main.asm"), 1}});
     trigger(asmedit::cmd::menuopen);
+    type_source("\tDI\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(other, 1)); }, 5000));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "\tHALT\r\n");
@@ -140,6 +142,7 @@ TEST_F(ToolsFixture, AutosaveWritesRotatingCopiesBesideEachSource)
     dialogs.script_messages({platform::Answer::no});
     trigger(asmedit::cmd::menunew);
     EXPECT_EQ(w->autosave_folder(), ctx.data_folder + QStringLiteral("autosave/"));
+    type_source("\tEI\r\n");
     const QString untitled = ctx.data_folder + QStringLiteral("autosave/UNTITLED.autosave1.asm");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(untitled); }, 5000));
 }
@@ -154,6 +157,7 @@ TEST_F(ToolsFixture, AutosaveCopyKeepsANameOutsideLatin1)
     const QString name = QStringLiteral("\u043f\u0440\u0438\u043c\u0435\u0440");
     write(name + QStringLiteral(".asm"), "\tNOP\r\n");
     open(name + QStringLiteral(".asm"));
+    type_source("\tHALT\r\n");
     const QString copy = w->autosave_folder() + name + QStringLiteral(".autosave1.asm");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy); }, 5000)) << copy.toStdString();
 }

@@ -226,6 +226,7 @@ TEST_F(BasicWindowFixture, AutosaveRotatesItsCopiesBesideTheSource)
     EXPECT_EQ(store.get_setting_long("Basic Compiler Auto Save Interval", 0), 3);
     write(QStringLiteral("prog.bas"), "a = 1\r\n");
     open(QStringLiteral("prog.bas"));
+    source().set_editor_bytes("a = 2\r\n");   // only edits are copied
     source().toggle_bookmark(1);
     EXPECT_EQ(w->autosave_folder(), folder + QStringLiteral("autosave/"));
     auto copy = [&](int n) {
@@ -234,7 +235,7 @@ TEST_F(BasicWindowFixture, AutosaveRotatesItsCopiesBesideTheSource)
     w->set_autosave_tick_ms(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(3)); }, 5000));
     w->set_autosave_tick_ms(60000);
-    EXPECT_EQ(read_file(copy(1)), "a = 1\r\n");   // the text alone, no marker line
+    EXPECT_EQ(read_file(copy(1)), "a = 2\r\n");   // the text alone, no marker line
     QFile::remove(copy(1));
     for (int i = 0; i < 12; ++i) w->autosave_tick();   // the fourth copy goes to number 1 again
     EXPECT_TRUE(QFile::exists(copy(1)));
@@ -243,6 +244,7 @@ TEST_F(BasicWindowFixture, AutosaveRotatesItsCopiesBesideTheSource)
     dialogs.script_messages({platform::Answer::no});
     trigger(basicedit::cmd::menunew);
     EXPECT_EQ(w->autosave_folder(), ctx.data_folder + QStringLiteral("autosave/"));
+    source().set_editor_bytes("b = 1\r\n");
     for (int i = 0; i < 12; ++i) w->autosave_tick();
     EXPECT_TRUE(QFile::exists(ctx.data_folder + QStringLiteral("autosave/UNTITLED.autosave1.bas")));
 }
@@ -264,12 +266,14 @@ TEST_F(BasicWindowFixture, AutosaveIntervalOutOfRangeIsReadWithinIt)
         ASSERT_TRUE(w->autosave_running());
         write(QStringLiteral("prog.bas"), "a = 1\r\n");
         open(QStringLiteral("prog.bas"));
+        source().set_editor_bytes("a = 2\r\n");
         const QString copy = folder + QStringLiteral("autosave/prog.autosave1.bas");
         QFile::remove(copy);
         for (int i = 1; i < c.ticks; ++i) w->autosave_tick();
         EXPECT_FALSE(QFile::exists(copy));
         w->autosave_tick();
         EXPECT_TRUE(QFile::exists(copy));
+        source().set_editor_bytes("a = 1\r\n");   // the file's text again: closes unasked
     }
 }
 

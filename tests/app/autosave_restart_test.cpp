@@ -1,0 +1,199 @@
+// Autosave over two runs of the whole program: the first ends in a crash with
+// unsaved edits, the second reopens the file as it starts.
+#include "app/program_join.h"
+#include "editor/editor_command_ids.h"
+#include "editor/source_file_window.h"
+#include "platform/settings_store.h"
+#include "platform/single_instance.h"
+#include "platform/source_editor_widget.h"
+#include "shell/main_window.h"
+#include "shell/windows/window_registry.h"
+#include "tests/editor/windows/every_editor.h"
+#include "tests/support/scripted_dialog_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using every_editor_test::EditorCase;
+using every_editor_test::every_editor;
+using shell::Form;
+
+// The editors open at start and reopen their files; copies every 3 minutes, three of them.
+const QByteArray start_settings =
+    "[General]\n"
+    "Tips=1\n"
+    "Check%20For%20Updates%20Automatically=0\n"
+    "Auto%20Start%20Compiler=1\n"
+    "Auto%20Start%20Assembler=1\n"
+    "Assembler%20Auto%20Save%20Interval=3\n"
+    "Assembler%20Auto%20Save%20Copies=3\n"
+    "Basic%20Compiler%20Auto%20Save%20Interval=3\n"
+    "Basic%20Compiler%20Auto%20Save%20Copies=3\n";
+constexpr int ticks_per_copy = 3 * 4;
+
+// One run of the program on the home's settings and data folder. It ends as a crash
+// does: no quit, no question, the edits unsaved.
+struct Session {
+    explicit Session(const QTemporaryDir& home)
+        : settings(home.filePath(QStringLiteral("settings.ini"))),
+          instance(home.filePath(QStringLiteral("z80corvantis.lock")))
+    {
+        EXPECT_TRUE(instance.acquire());
+        program = std::make_unique<app::Program>(settings, dialogs, instance,
+                                                 app::ProgramEnds{[] {}, [] {}},
+                                                 home.filePath(QStringLiteral("data/")));
+        program->start();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return program->main_window().isVisible(); }, 10000));
+    }
+    // The editor as the user opens it; its autosave ticks only when the test says.
+    editor::SourceFileWindow* editor(Form form)
+    {
+        shell::MainWindow& main = program->main_window();
+        if (!program->windows().window(form)) {
+            if (form == Form::assembler_editor)
+                main.action(QString::fromLatin1(shell::cmd::menuassembler))->trigger();
+            else main.action(QString::fromLatin1(shell::cmd::menucompiler))->trigger();
+            if (form == Form::basic_editor_2)
+                editor(Form::basic_editor)
+                    ->action(QString::fromLatin1(basicedit::cmd::menuanothereditor))
+                    ->trigger();
+        }
+        auto* w = dynamic_cast<editor::SourceFileWindow*>(program->windows().window(form));
+        if (w) w->set_autosave_tick_ms(3600 * 1000);
+        return w;
+    }
+
+    platform::SettingsStore settings;
+    platform::ScriptedDialogService dialogs;
+    platform::SingleInstance instance;
+    std::unique_ptr<app::Program> program;
+};
+
+void command(editor::SourceFileWindow& w, const char* name)
+{
+    w.action(QString::fromLatin1(name))->trigger();
+}
+
+void interval_passes(editor::SourceFileWindow& w)
+{
+    for (int i = 0; i < ticks_per_copy; ++i) w.autosave_tick();
+}
+
+// The copies in the folder with the extension `ext`, and their bytes.
+std::map<QString, QByteArray> copies(const QString& folder, const char* ext)
+{
+    std::map<QString, QByteArray> files;
+    const QStringList filter{QStringLiteral("*") + QString::fromLatin1(ext)};
+    for (const QString& name : QDir(folder).entryList(filter, QDir::Files)) {
+        QFile f(folder + name);
+        files[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    return files;
+}
+
+// After a crash the program started again and wrote the reopened, unedited file over
+// copy 1, which held the crash's edits: the numbering began at 1 in every run and a
+// copy was written whether the text held edits or not. A copy of the text as read
+// or saved protects nothing; a run's first copy goes after the newest one on disk.
+// Each run holds every editor window that autosaves, all on a file or all untitled.
+TEST(AutosaveAcrossRestarts, TheCopyWithTheCrashsEditsOutlivesTheNextRun)
+{
+    struct Row {
+        const EditorCase& e;
+        QString source;   // empty: untitled
+        QString folder;
+        QByteArray crash_text;
+        QString copy(int n) const
+        {
+            return (source.isEmpty() ? QStringLiteral("UNTITLED") : QStringLiteral("prog"))
+                   + QStringLiteral(".autosave%1").arg(n) + QString::fromLatin1(e.extension);
+        }
+    };
+    for (const bool untitled : {false, true}) {
+        SCOPED_TRACE(untitled ? "untitled" : "a file");
+        QTemporaryDir home;
+        {
+            QFile f(home.filePath(QStringLiteral("settings.ini")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << f.fileName().toStdString();
+            f.write(start_settings);
+        }
+        QDir().mkpath(home.filePath(QStringLiteral("src")));
+        std::vector<Row> rows;
+        {
+            Session first(home);
+            for (const EditorCase& e : every_editor) {
+                SCOPED_TRACE(e.name);
+                editor::SourceFileWindow* w = first.editor(e.form);
+                ASSERT_NE(w, nullptr);
+                if (!w->autosave_running()) continue;   // a window that keeps no copies
+                Row& row = rows.emplace_back(Row{e, {}, {}, {}});
+                if (!untitled) {
+                    row.source = home.filePath(QStringLiteral("src/prog"))
+                                 + QString::fromLatin1(e.extension);
+                    QFile f(row.source);
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << row.source.toStdString();
+                    f.write("saved\r\n");
+                    f.close();
+                    first.dialogs.script_files({{row.source, 1}});
+                    command(*w, editor::cmd::menuopen);
+                    ASSERT_EQ(w->file_path(), row.source);
+                }
+                row.folder = w->autosave_folder();
+                // Four copies with edits: 1, 2, 3 and 1 again, the newest.
+                platform::SourceEditor& pane = *w->source_pane();
+                pane.set_caret_position(platform::SourceEditor::caret_end);
+                for (int n : {1, 2, 3, 1}) {
+                    QTest::keyClicks(&pane, "x");
+                    interval_passes(*w);
+                    EXPECT_EQ(copies(row.folder, e.extension)[row.copy(n)], pane.editor_bytes())
+                        << n;
+                }
+                row.crash_text = pane.editor_bytes();
+            }
+        }
+        ASSERT_GE(rows.size(), 2u) << "the assembler editor and the BASIC compiler window";
+
+        Session second(home);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.e.name);
+            editor::SourceFileWindow* w = second.editor(row.e.form);
+            ASSERT_NE(w, nullptr);
+            platform::SourceEditor& pane = *w->source_pane();
+            ASSERT_EQ(w->file_path(), row.source);
+            ASSERT_EQ(pane.editor_bytes(), untitled ? QByteArray() : QByteArray("saved\r\n"));
+            ASSERT_EQ(w->autosave_folder(), row.folder);
+            const std::map<QString, QByteArray> after_crash = copies(row.folder, row.e.extension);
+            ASSERT_EQ(after_crash.size(), 3u);
+            ASSERT_EQ(after_crash.at(row.copy(1)), row.crash_text);
+
+            // Nothing typed, and an edit undone again: the text is the file's own.
+            interval_passes(*w);
+            EXPECT_EQ(copies(row.folder, row.e.extension), after_crash) << "with no edit";
+            pane.set_caret_position(platform::SourceEditor::caret_end);
+            QTest::keyClicks(&pane, "u");
+            command(*w, editor::cmd::menuundo);
+            ASSERT_FALSE(w->modified());
+            interval_passes(*w);
+            EXPECT_EQ(copies(row.folder, row.e.extension), after_crash) << "with an edit undone";
+
+            // Edits go on after the newest copy: the crash's copy is the last to go.
+            for (int n : {2, 3}) {
+                QTest::keyClicks(&pane, "y");
+                interval_passes(*w);
+                std::map<QString, QByteArray> now = copies(row.folder, row.e.extension);
+                EXPECT_EQ(now[row.copy(n)], pane.editor_bytes()) << n;
+                EXPECT_EQ(now[row.copy(1)], row.crash_text) << n;
+            }
+        }
+    }
+}
+
+}   // namespace
