@@ -688,8 +688,11 @@ void SourceEditor::dropEvent(QDropEvent* e)
         QsciScintilla::dropEvent(e);
         return;
     }
+    if (isReadOnly()) {
+        e->ignore();
+        return;
+    }
     e->acceptProposedAction();
-    if (isReadOnly()) return;
     const QPoint at = e->position().toPoint();
     long pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
                              static_cast<long>(at.y()));
