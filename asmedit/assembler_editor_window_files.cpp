@@ -77,9 +77,7 @@ void AssemblerEditorWindow::autostartload()
         remember_folder(platform::folder_of(path));
         load_path(path);
     } else {
-        clear_marks();
-        m_source->clear_editor();
-        set_file({});
+        clear_source();
         file_changed();
     }
 }

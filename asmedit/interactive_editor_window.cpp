@@ -419,7 +419,7 @@ void InteractiveEditorWindow::start_instruction(const QString& template_text)
     m_groups->setCurrentIndex(-1);
     choose_group();
     m_groups->setEnabled(false);
-    m_builder.start(template_text.toStdString());
+    m_builder.start(platform::latin1_bytes(template_text));
     m_lininst->setText(template_text);
     pick_argument();
 }
@@ -451,7 +451,7 @@ void InteractiveEditorWindow::picker_click(int i)
     const QString choice = m_sel[static_cast<std::size_t>(i)]->text();
     if (choice.isEmpty()) return;
     m_frames[12]->hide();
-    m_builder.pick(choice.toStdString());
+    m_builder.pick(platform::latin1_bytes(choice));
     m_lininst->setText(platform::latin1(m_builder.lininst));
     pick_argument();
 }

@@ -113,8 +113,8 @@ void SourceExplorerPane::show_rows()
     m_grid->setItem(0, 0, header);
     for (int r = 0; r < count; ++r)
         m_grid->setItem(r + 1, 0,
-                        new QTableWidgetItem(QString::fromLatin1(
-                            m_shown.explorer_rows[static_cast<std::size_t>(r)].c_str())));
+                        new QTableWidgetItem(
+                            platform::latin1(m_shown.explorer_rows[static_cast<std::size_t>(r)])));
 }
 
 void SourceExplorerPane::choose_tab(int k)
@@ -154,8 +154,16 @@ void SourceExplorerPane::insert_keyword()
     const std::string keyword = explorer_insert_keyword(platform::latin1_bytes(entry));
     platform::SourceEditor* ed = m_w.editor();
     ed->setFocus();
-    // Straight into the text: the user's clipboard keeps what it holds.
-    ed->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, keyword.c_str());
+    // Straight into the text: the user's clipboard keeps what it holds. By its length,
+    // as a name read from the source may hold a NUL.
+    ed->beginUndoAction();
+    ed->SendScintilla(QsciScintillaBase::SCI_TARGETFROMSELECTION);
+    ed->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                      static_cast<unsigned long>(keyword.size()), keyword.data());
+    ed->SendScintilla(
+        QsciScintillaBase::SCI_GOTOPOS,
+        static_cast<unsigned long>(ed->SendScintilla(QsciScintillaBase::SCI_GETTARGETEND)));
+    ed->endUndoAction();
 }
 
 void SourceExplorerPane::set_sorted(bool sorted)

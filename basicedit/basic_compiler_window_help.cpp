@@ -68,8 +68,8 @@ void CompilerHelpPanel::assistant_focus(const QString& keyword)
 
 void CompilerHelpPanel::assistant_focus_word()
 {
-    assistant_focus(QString::fromLatin1(
-        assistant_keyword(platform::latin1_bytes(m_w.editor()->word_at_caret())).c_str()));
+    assistant_focus(
+        platform::latin1(assistant_keyword(platform::latin1_bytes(m_w.editor()->word_at_caret()))));
 }
 
 }   // namespace basicedit

@@ -40,7 +40,7 @@ void BasicSourceWindow::connect_editor()
     connect(m_source, &SourceEditor::new_line, this, [this] {
         const std::string start =
             new_line_text(platform::latin1_bytes(m_source->previous_line_text()));
-        if (!start.empty()) m_source->insert_text(QString::fromLatin1(start.c_str()));
+        if (!start.empty()) m_source->insert_text(platform::latin1(start));
     });
     connect(m_source, &SourceEditor::mouse_down, this, [this](int button) {
         if (button == 2) menu(cmd::menu2)->popup(QCursor::pos());

@@ -1,5 +1,7 @@
 #include "editor/help_panel_widget.h"
 
+#include "platform/latin1.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -37,7 +39,7 @@ void HelpPanelWidget::show_lines(int lines, std::uint32_t text, std::uint32_t ba
     m_line_height = std::max(12, QFontMetrics(m_lines[0]->font()).height());
     // The entries are measured together, as one text of lines.
     QStringList all;
-    for (const std::string& e : m_list.entries) all << QString::fromLatin1(e.c_str());
+    for (const std::string& e : m_list.entries) all << platform::latin1(e);
     const QFontMetrics fm(m_lines[0]->font());
     m_width =
         fm.boundingRect(QRect(0, 0, 100000, 100000), 0, all.join(QLatin1Char('\n'))).width() + 15;
@@ -62,7 +64,7 @@ void HelpPanelWidget::fill()
     m_up->setVisible(m_list.more_above());
     m_down->setVisible(m_list.more_below());
     for (std::size_t i = 0; i < m_lines.size(); ++i)
-        m_lines[i]->setText(QString::fromLatin1(m_list.line(static_cast<int>(i)).c_str()));
+        m_lines[i]->setText(platform::latin1(m_list.line(static_cast<int>(i))));
 }
 
 int HelpPanelWidget::box_height() const

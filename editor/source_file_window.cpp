@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QWheelEvent>
 #include <algorithm>
+#include <optional>
 
 namespace editor {
 
@@ -122,21 +123,22 @@ QAction* SourceFileWindow::add_focus_mousemove_command(QMenu* options)
 void SourceFileWindow::add_marks_options(QMenu* options, const char* save_caption)
 {
     const auto option = [this, options](const char* name, const char* caption, bool& flag,
-                                        const char* key) {
+                                        const char* key, std::optional<MarkKind> kind) {
         m_named
             .add_command(options, QString::fromLatin1(name), QString::fromLatin1(caption), {},
-                         [this, &flag, key] {
+                         [this, &flag, key, kind] {
                              flag = !flag;
                              m_ctx.settings.save_setting_long(key, flag ? 1 : 0);
+                             if (flag && kind) restore_file_marks(*kind);
                              apply_marks_options();
                          })
             ->setCheckable(true);
     };
     option(cmd::menuenablebookmarks, "Enable Bookmarks", m_bookmarks_enabled,
-           m_kind.marks.bookmarks);
+           m_kind.marks.bookmarks, MarkKind::bookmarks);
     option(cmd::menuenablebreakpoints, "Enable Breakpoints", m_breakpoints_enabled,
-           m_kind.marks.breakpoints);
-    option(cmd::menusavemarks, save_caption, m_save_marks, m_kind.marks.save_marks);
+           m_kind.marks.breakpoints, MarkKind::breakpoints);
+    option(cmd::menusavemarks, save_caption, m_save_marks, m_kind.marks.save_marks, std::nullopt);
 }
 
 // ---- Files ----
@@ -236,9 +238,9 @@ bool SourceFileWindow::load_path(const QString& path)
     return true;
 }
 
-bool SourceFileWindow::write_source(const QString& path)
+SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path)
 {
-    if (path == m_file.path && !may_write_over(path)) return false;
+    if (path == m_file.path && !may_write_over(path)) return WriteEnd::failed;
     before_write();
     const platform::SourceMarks marks = file_marks();
     const QByteArray bytes =
@@ -253,33 +255,49 @@ bool SourceFileWindow::write_source(const QString& path)
         const QString text = QStringLiteral("Can not write the file ")
                              + QDir::toNativeSeparators(path) + QStringLiteral(".\r\n")
                              + shell::qt_path(why);
-        if (path != m_file.path || !platform::is_read_only_file(shell::byte_path(path))) {
-            m_ctx.dialogs.message_box(text, platform::MsgStyle::error);
-            return false;
+        if (!platform::may_not_replace(shell::byte_path(path))) {
+            m_ctx.dialogs.message_box(text + named_file(path), platform::MsgStyle::error);
+            return WriteEnd::failed;
         }
-        if (m_ctx.dialogs.message_box(text + QStringLiteral("\r\n\r\nSave it under another name?"),
-                                      platform::MsgStyle::question)
-            != platform::Answer::yes)
-            return false;
-        return save_source_as();
+        return m_ctx.dialogs.message_box(
+                   text + QStringLiteral("\r\n\r\nSave it under another name?") + named_file(path),
+                   platform::MsgStyle::question)
+                       == platform::Answer::yes
+                   ? WriteEnd::another_name
+                   : WriteEnd::failed;
     }
     // The record is what this window wrote, never a second read of the file, which
     // would take another program's write in between for its own.
     m_source->mark_saved();
-    m_saved_marks = marks;
+    m_saved_marks = marks_in_file() ? marks : platform::SourceMarks{};
     m_disk = stamp_of(bytes, written.modified_ms);
-    return true;
+    return WriteEnd::written;
+}
+
+bool SourceFileWindow::write_source(const QString& path)
+{
+    switch (write_file(path)) {
+    case WriteEnd::written: return true;
+    case WriteEnd::another_name: return save_source_as();
+    case WriteEnd::failed: break;
+    }
+    return false;
+}
+
+void SourceFileWindow::clear_source()
+{
+    clear_marks();
+    m_source->clear_editor();
+    set_file({});
+    m_saved_marks = {};
+    m_disk.reset();
 }
 
 void SourceFileWindow::new_source()
 {
     if (!before_file_command()) return;
     if (!may_discard_edits()) return;
-    clear_marks();
-    m_source->clear_editor();
-    set_file({});
-    m_saved_marks = {};
-    m_disk.reset();
+    clear_source();
     file_changed();
 }
 
@@ -311,7 +329,12 @@ bool SourceFileWindow::save_source_as()
     const QString path = ask_source_save_path(m_ctx, m_kind, dialog_folder(),
                                               [this](const QString& f) { remember_folder(f); });
     if (path.isEmpty()) return false;
-    if (!write_source(path)) return false;
+    switch (write_file(path)) {
+    case WriteEnd::failed: return false;
+    // The Save As that follows names the file it writes, and says so, once.
+    case WriteEnd::another_name: return save_source_as();
+    case WriteEnd::written: break;
+    }
     set_file(path);
     const QString saved =
         QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved.");

@@ -144,9 +144,13 @@ protected:
     // wrote it since; then it writes the text (with the marks line when marks travel
     // in the file), records the bytes written as the file's state and marks the text
     // saved. A failure says why and leaves the old file whole and the edits unsaved;
-    // for the window's own file, read-only, it offers Save As. True when the text
-    // was written; file_path() then names the file it went to.
+    // for a file the writer refuses untouched (read-only, or in a folder where it may
+    // not be replaced) it offers Save As. True when the text was written; file_path()
+    // then names the file it went to.
     bool write_source(const QString& path);
+    // Empties the pane and its marks and leaves the window untitled, with no record
+    // of a file: nothing is unsaved after it.
+    void clear_source();
     void print_pane(platform::SourceEditor* pane, const QString& title, const QString& empty_text);
     void notice(const QString& text);
 
@@ -226,13 +230,20 @@ private:
     void popup(const QString& text);
 
     platform::SourceMarks pane_marks() const;
-    // The marks Save writes: the pane's, and those of a kind switched off as read.
+    // The marks Save writes: the pane's, and those of a kind switched off as the file
+    // holds them.
     platform::SourceMarks file_marks() const;
     // The end of a question that names this window and `path` ("UNTITLED" for none).
     QString named_file(const QString& path) const;
     // Before Save writes the window's own file: false when it was changed elsewhere
     // since and the user did not choose to save over it.
     bool may_write_over(const QString& path);
+    // write_source without the Save As it may lead to: `another_name` when the file
+    // was refused and the user chose to save the text under another name.
+    enum class WriteEnd { written, failed, another_name };
+    WriteEnd write_file(const QString& path);
+    // A kind of marks switched on again gets back the marks its file holds.
+    void restore_file_marks(MarkKind kind);
 
     const SourceFileKind& m_kind;
     std::vector<QObject*> m_wheel_sources;
@@ -240,7 +251,7 @@ private:
     platform::AutosaveState m_autosave;
     QTimer m_autosave_timer;
     int m_autosave_tick_ms = 15000;
-    platform::SourceMarks m_saved_marks;
+    platform::SourceMarks m_saved_marks;   // the marks the file holds
     std::optional<FileStamp> m_disk;
     std::uint64_t m_agreed_round = 0;
     QByteArray m_agreed_text;

@@ -197,6 +197,18 @@ void SourceFileWindow::apply_marks_options()
     apply_marks_column();
 }
 
+void SourceFileWindow::restore_file_marks(MarkKind kind)
+{
+    // The pane shows what the next opening of the file would show: switching a kind
+    // off and on again changes nothing the file holds.
+    if (kind == MarkKind::bookmarks) {
+        m_source->set_marker_lines(SourceEditor::bookmark, m_saved_marks.bookmarks);
+    } else {
+        m_source->set_marker_lines(SourceEditor::breakpoint, m_saved_marks.breakpoints);
+        breakpoints_changed();
+    }
+}
+
 void SourceFileWindow::apply_marks_column()
 {
     m_source->set_marks_column_mode(m_bookmarks_enabled || m_breakpoints_enabled
@@ -271,7 +283,7 @@ void SourceFileWindow::hpanel_wheel(int rotation)
 void SourceFileWindow::hpanel_click(int line)
 {
     const HelpClick c = help_line_click(m_hpanel_kind, m_hpanel->list().line(line));
-    if (c.insert) m_source->insert_text(QString::fromLatin1(c.insert->text.c_str()));
+    if (c.insert) m_source->insert_text(platform::latin1(c.insert->text));
     if (c.goto_line > 0) m_source->goto_line(c.goto_line);
     hpanel_hide();
 }

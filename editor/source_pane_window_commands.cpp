@@ -81,8 +81,7 @@ void comment_command(platform::SourceEditor& pane, char marker)
     pane.select_whole_lines();
     const QString s = pane.selected_text();
     if (!s.isEmpty())
-        pane.set_selected_text(
-            QString::fromLatin1(toggle_comment(platform::latin1_bytes(s), marker).c_str()));
+        pane.set_selected_text(platform::latin1(toggle_comment(platform::latin1_bytes(s), marker)));
     pane.end_update();
 }
 

@@ -67,6 +67,25 @@ bool read_only(const std::filesystem::path& path, const struct stat& st)
     return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
+// Why the rename that would replace `path` is refused by its folder: the user may
+// not write the folder, or it is a shared (sticky) folder and the file is another
+// user's. Empty when the folder takes it, or when it cannot be told (a missing folder
+// is reported by the write itself). `old` is the file's, when it exists.
+std::string closed_folder_reason(const std::filesystem::path& path, const struct stat* old)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    // An immutable folder is refused to root as well.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EPERM || errno == EROFS))
+        return path.string() + " is in a folder that may not be written; it was not written.";
+    struct stat dir {};
+    const uid_t me = ::geteuid();
+    if (old && me != 0 && ::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0
+        && old->st_uid != me && dir.st_uid != me)
+        return path.string() + " is another user's file in a shared folder; it was not written.";
+    return {};
+}
+
 // A temporary file beside the target: "<name>.corvantis-save-XXXXXX", or, for a name
 // the file system takes but not with the mark added, ".corvantis-save-XXXXXX".
 int make_temporary(const std::filesystem::path& path, std::string& name)
@@ -89,6 +108,17 @@ bool is_read_only_file(const std::filesystem::path& target)
     const std::optional<std::filesystem::path> path = link_target(target);
     struct stat st {};
     return path && ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode) && read_only(*path, st);
+}
+
+bool may_not_replace(const std::filesystem::path& target)
+{
+    const std::optional<std::filesystem::path> path = link_target(target);
+    if (!path) return false;
+    struct stat st {};
+    const bool exists = ::stat(path->c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return false;
+    return (exists && read_only(*path, st))
+           || !closed_folder_reason(*path, exists ? &st : nullptr).empty();
 }
 
 std::optional<std::filesystem::path> link_target(const std::filesystem::path& path,
@@ -137,12 +167,19 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
         return fail(why, path.string() + " is not a regular file; it was not written.");
     if (exists && read_only(path, old))
         return fail(why, path.string() + " is read-only; it was not written.");
+    if (std::string closed = closed_folder_reason(path, exists ? &old : nullptr); !closed.empty())
+        return fail(why, std::move(closed));
     std::string name;
     const int fd = make_temporary(path, name);
     if (fd < 0) return fail(why, path.string() + ": " + system_reason(errno));
-    // mkstemp makes 0600: a replaced file keeps its own mode, a new one gets
-    // the usual mode under the umask.
+    // mkstemp makes 0600 and the saver's: a replaced file keeps its owner and group
+    // where the user may set them (root always, another user a group of theirs),
+    // and its own mode, set after them as a change of owner clears set-id bits. A
+    // new file gets the usual mode under the umask.
     if (exists) {
+        const bool owned = ::fchown(fd, old.st_uid, old.st_gid) == 0
+                           || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+        static_cast<void>(owned);   // else the saver's, as a new file would be
         ::fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);

@@ -20,7 +20,14 @@ namespace platform {
 //
 // A file the user may not write (no write permission for them, or none for anyone,
 // which holds for root too) is refused untouched: the rename would replace it,
-// as a rename asks only the folder.
+// as a rename asks only the folder. So is a file the user may write but not
+// replace: its folder may not be written (or is immutable, which holds for root
+// too), or it is another user's file in a shared (sticky) folder.
+//
+// The new file keeps the old one's mode, and its owner and group where the user may
+// set them (root always; another user keeps the group when it is one of theirs). It
+// is a new file under the old name: another hard link to the old file keeps the old
+// content.
 //
 // `written`, when given, receives the new file's size and time, taken from the
 // written file itself before it took the target's name.
@@ -38,6 +45,10 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
 
 // True for a regular file the user may not write (as write_file_safely decides).
 bool is_read_only_file(const std::filesystem::path& path);
+// True for a file write_file_safely refuses untouched before it writes anything: one
+// the user may not write, or one (existing or not) its folder will not let it
+// replace. Saving under another name is what is left.
+bool may_not_replace(const std::filesystem::path& path);
 
 // The file a chain of links ends at (the path itself when it is no link), whether
 // it exists or not; a relative link target is read against the link's folder.

@@ -86,6 +86,8 @@ public:
     void goto_next_marker(Marker m);
     void goto_previous_marker(Marker m);
     std::vector<int> marker_lines(Marker m) const;
+    // The lines (from 1) that carry `m` become exactly `lines`, within the text.
+    void set_marker_lines(Marker m, const std::vector<int>& lines);
     QString bookmark_list() const;
     QString breakpoint_list() const;
     void set_marks_column_mode(MarksColumn mode);
@@ -122,6 +124,8 @@ public:
     void copy_selection() { copy(); }
     void cut_selection() { cut(); }
     void paste_clipboard() { paste(); }
+    // The control's paste stops at a NUL: a text holding one is put in here, whole.
+    void paste() override;
     void insert_text(const QString& text);
     QString selected_text() const;
     // Replaces the selection (a whole-line selection, the whole text) in one undo
@@ -170,11 +174,22 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // A cut or copy carries the bytes themselves beside the plain text, and a paste
+    // of the program's own takes them back as they were.
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+    // The control's drop, like its paste, stops at a NUL.
+    void dropEvent(QDropEvent* e) override;
 
 private:
     static constexpr int number_margin = 0;
     static constexpr int marks_margin = 1;
 
+    // The bytes of a copy the control made (see toMimeData).
+    QByteArray copied_bytes(const QByteArray& copied) const;
+    // A pasted or dropped text that holds a NUL, its line ends made CR LF; empty for
+    // one the control puts in itself.
+    QByteArray bytes_to_insert(const QMimeData* source) const;
     void toggle_marker(int line, Marker m);
     SourceMarks current_marks() const;
     void put_marks(const SourceMarks& marks);

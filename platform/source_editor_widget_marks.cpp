@@ -147,6 +147,12 @@ std::vector<int> SourceEditor::marker_lines(Marker m) const
     return out;
 }
 
+void SourceEditor::set_marker_lines(Marker m, const std::vector<int>& lines)
+{
+    markerDeleteAll(m);
+    for (int line : lines) add_marker(line, m);
+}
+
 QString SourceEditor::bookmark_list() const
 {
     return QString::fromStdString(mark_list(marker_lines(bookmark)));

@@ -41,6 +41,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "88383a53aee62d6e3c024994960088c3ebb33cd7f7169704027261b1aea7d4df"},
     {DocKind::topics, "936d95938fa5026bb05d468f3be31b51442116d6b541b59a738eeac320a907ac"},
     {DocKind::topics, "f02fde84d535badbac1f90e82751fd65ff685b16c658d0968059949052932d46"},
+    {DocKind::topics, "68beef47e662470158304618711ca49b475b9d1a847b1d16db24d507edaa67bb"},
     {DocKind::reference, "62675f269cd04f7647a6c0c353d2862948d4bab7b68fe67f3a69c23b06a05a63"},
     {DocKind::reference, "d25d3cc694e9aa76552609bdf2b6fc7780a694826b41a59d78c10eede91c34e6"},
     {DocKind::reference, "d31450cf71796edc7c919b9a26dc99422a53d53532d1dbea3c7aa606686ca7f0"},

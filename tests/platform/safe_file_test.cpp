@@ -6,10 +6,15 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "tests/support/closed_folder.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
@@ -222,6 +227,147 @@ TEST(SafeFile, RefusesAFileTheUserMayNotWrite)
         ::stat(file.c_str(), &after);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(dir.names().size(), c.through_link ? 2u : 1u);   // no temporary left
+    }
+}
+
+// Saved as root, a file of another user became root's: the new file keeps the old
+// one's owner and group as well as its mode (set-id bits too, which a change of owner
+// clears).
+TEST(SafeFile, ReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    for (const mode_t mode : {0640, 02750}) {
+        SCOPED_TRACE(mode);
+        Folder dir;
+        const fs::path target = dir.path() / "theirs.asm";
+        std::ofstream(target, std::ios::binary) << "old";
+        ASSERT_EQ(::chown(target.c_str(), 4242, 4343), 0);
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        ASSERT_TRUE(platform::write_file_safely(target, "new"));
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4242u);
+        EXPECT_EQ(st.st_gid, 4343u);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(read_file(target), "new");
+    }
+}
+
+// What a write gave, run in this process or, for root, as another user.
+struct WriteOutcome {
+    bool written = false;
+    bool may_not_replace = false;
+    std::string why;
+};
+
+WriteOutcome write_as(std::optional<uid_t> user, const fs::path& target)
+{
+    const auto write = [&target] {
+        WriteOutcome o;
+        o.written = platform::write_file_safely(target, "new", &o.why);
+        o.may_not_replace = platform::may_not_replace(target);
+        return o;
+    };
+    if (!user) return write();
+    // A child that drops root for the user: what it got comes back through a pipe.
+    int fds[2];
+    if (::pipe(fds) != 0) return {false, false, "no pipe"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(*user, *user, *user) != 0
+            || ::setresuid(*user, *user, *user) != 0)
+            ::_exit(2);
+        const WriteOutcome o = write();
+        const std::string out =
+            std::string(o.written ? "1" : "0") + (o.may_not_replace ? "1" : "0") + o.why;
+        const bool sent =
+            ::write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
+        ::_exit(sent ? 0 : 3);
+    }
+    ::close(fds[1]);
+    std::string in;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        in.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || in.size() < 2)
+        return {false, false, "the child failed: " + std::to_string(status)};
+    return {in[0] == '1', in[1] == '1', in.substr(2)};
+}
+
+// A user who may write a file but not its folder could not save at all ("Permission
+// denied"), and no Save As was offered: the rename that replaces a file asks the
+// folder. Such a file is refused before anything is written, with the reason, and
+// counts as one the writer may not replace (where the window offers Save As). Root
+// passes every folder mode, so the rows of another user run in a child that drops
+// root; an immutable folder is refused to root as well.
+TEST(SafeFile, RefusesAFileItMayWriteButNotReplace)
+{
+    constexpr uid_t user = 65534;   // another user's id, for root's rows
+    struct Case {
+        const char* what;
+        bool as_another_user;   // root only: the write runs as `user`
+        mode_t folder_mode;
+        uid_t file_owner;     // as root; else the user's own
+        bool close_folder;    // ClosedFolder: 0555, or the immutable attribute for root
+        const char* reason;   // none: written
+    };
+    const Case cases[] = {
+        {"a closed folder", false, 0755, 0, true, " is in a folder that may not be written"},
+        {"a folder of another user", true, 0755, user, false,
+         " is in a folder that may not be written"},
+        {"another user's file in a shared folder", true, 01777, 4242, false,
+         " is another user's file in a shared folder"},
+        {"the user's own file in a shared folder", true, 01777, user, false, nullptr},
+        {"a folder the user may write", false, 0755, 0, false, nullptr},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.as_another_user && !root) {
+            std::fprintf(stderr, "row skipped (%s): only root may run a write as another user\n",
+                         c.what);
+            continue;
+        }
+        Folder dir;
+        fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read
+                                        | fs::perms::group_exec | fs::perms::others_read
+                                        | fs::perms::others_exec);
+        const fs::path folder = dir.path() / "sources";
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+        const fs::path target = folder / "prog.asm";
+        std::ofstream(target, std::ios::binary) << "old";
+        ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+        if (root) ASSERT_EQ(::chown(target.c_str(), c.file_owner, c.file_owner), 0);
+        struct stat before {};
+        ::stat(target.c_str(), &before);
+        std::optional<corvantis_test::ClosedFolder> closed;
+        if (c.close_folder) {
+            closed.emplace(folder);
+            if (!closed->closed()) {
+                std::fprintf(stderr,
+                             "row skipped (%s): the folder cannot be closed here (no "
+                             "immutable attribute on this file system)\n",
+                             c.what);
+                continue;
+            }
+        }
+        const WriteOutcome o =
+            write_as(c.as_another_user ? std::optional<uid_t>(user) : std::nullopt, target);
+        if (closed) closed->open();
+        EXPECT_EQ(o.written, c.reason == nullptr) << o.why;
+        EXPECT_EQ(o.may_not_replace, c.reason != nullptr);
+        EXPECT_EQ(read_file(target), c.reason ? "old" : "new");
+        if (!c.reason) continue;
+        EXPECT_EQ(o.why, target.string() + c.reason + "; it was not written.");
+        struct stat after {};
+        ::stat(target.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     }
 }
 

@@ -172,7 +172,7 @@ TEST_F(SourceFileWindowTest, AFailedSaveGivesTheReasonOnItsOwnLine)
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages()[0], QStringLiteral("Can not write the file ") + file
                                          + QStringLiteral(".\r\n") + file
-                                         + QStringLiteral(": File too large"));
+                                         + QStringLiteral(": File too large\r\n\r\nTest: ") + file);
     EXPECT_EQ(dialogs.shown()[0].style, platform::MsgStyle::error);
     EXPECT_EQ(read(QStringLiteral("full.src")), "old\r\n");
     EXPECT_TRUE(w.modified());

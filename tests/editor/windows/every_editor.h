@@ -37,16 +37,22 @@ inline constexpr EditorCase every_editor[] = {
     {"second BASIC editor", Form::basic_editor_2, ".bas", false, "Second BASIC Editor"},
 };
 
-// The question before a window writes over its file changed elsewhere: it names
-// the window, as both BASIC windows share a caption.
+// How every question and refusal of the write path ends: it names the window, as
+// both BASIC windows share a caption, and the file.
+inline QString named_file(const EditorCase& e, const QString& path)
+{
+    return QStringLiteral("\r\n\r\n") + QString::fromLatin1(e.window_name) + QStringLiteral(": ")
+           + QDir::toNativeSeparators(path);
+}
+
+// The question before a window writes over its file changed elsewhere.
 inline QString changed_elsewhere_question(const EditorCase& e, const QString& path)
 {
-    const QString file = QDir::toNativeSeparators(path);
-    return file
+    return QDir::toNativeSeparators(path)
            + QStringLiteral(
                " has been changed outside this window since it was opened. "
-               "Save over it?\r\n\r\n")
-           + QString::fromLatin1(e.window_name) + QStringLiteral(": ") + file;
+               "Save over it?")
+           + named_file(e, path);
 }
 
 struct EveryEditor : EveryWindow {

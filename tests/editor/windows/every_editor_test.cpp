@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTableWidget>
 
 namespace {
@@ -377,6 +379,212 @@ TEST_F(EveryEditor, AMarkKindSwitchedOffTakesItsKeysAndClicksWithIt)
             }
         }
     }
+}
+
+// Comment/Uncomment dropped everything after a NUL byte in the selected lines (a
+// 1,008-byte file became 21 bytes), and Cut then Paste turned the NUL into a space.
+// Every command that rewrites lines keeps every byte it does not mean to change, and
+// a cut and paste inside the program gives the same bytes back: each pair of
+// commands below gives back the text it started from.
+TEST_F(EveryEditor, CommandsThatRewriteLinesKeepEveryByte)
+{
+    // A NUL inside a line, every byte from 0x80 to 0xFF, CR LF line ends.
+    QByteArray high;
+    for (int b = 0x80; b <= 0xFF; ++b) high.append(static_cast<char>(b));
+    const QByteArray fixture = QByteArray("\tzork A,1\r\nzork") + '\0' + QByteArray("Q end\r\n")
+                               + "\t\t" + high + " zork\r\n\r\nlast " + '\0' + QByteArray("\r\n");
+    ASSERT_EQ(fixture.count('\0'), 2);
+    struct Command {
+        const char* what;
+        std::function<void(editor::SourceFileWindow&, SourceEditor&)> run;
+    };
+    const Command commands[] = {
+        {"Comment/Uncomment twice",
+         [](auto& w, SourceEditor& p) {
+             for (int i = 0; i < 2; ++i) {
+                 p.selectAll();
+                 command(w, editor::cmd::menucomment);
+             }
+         }},
+        {"Cut and Paste in place",
+         [](auto& w, SourceEditor& p) {
+             // From inside line 1 over the NUL, the high bytes and three line ends.
+             p.SendScintilla(QsciScintillaBase::SCI_SETSEL, 3UL, 165L);
+             p.setFocus();
+             command(w, editor::cmd::menucut);
+             command(w, editor::cmd::menupaste);
+         }},
+        {"Cut and Paste in place by the keys",
+         [](auto&, SourceEditor& p) {
+             p.SendScintilla(QsciScintillaBase::SCI_SETSEL, 3UL, 165L);
+             p.setFocus();
+             QTest::keyClick(&p, Qt::Key_X, Qt::ControlModifier);
+             QTest::keyClick(&p, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"Drop of a copy at the end, then Undo",
+         [](auto&, SourceEditor& p) {
+             p.SendScintilla(QsciScintillaBase::SCI_SETSEL, 3UL, 165L);
+             const QByteArray selected = p.editor_bytes().mid(3, 162);
+             p.copy_selection();
+             const QMimeData* mime = QApplication::clipboard()->mimeData();
+             const long end = p.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+             const QPoint at(static_cast<int>(p.SendScintilla(
+                                 QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, end))
+                                 + 1,
+                             static_cast<int>(p.SendScintilla(
+                                 QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, end))
+                                 + 2);
+             QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, {});
+             QApplication::sendEvent(p.viewport(), &enter);
+             QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, {});
+             QApplication::sendEvent(p.viewport(), &drop);
+             EXPECT_TRUE(p.editor_bytes().endsWith(selected))
+                 << p.editor_bytes().toHex(' ').constData();
+             p.undo_edit();
+         }},
+        {"Replace All zork by qqq, then qqq by zork",
+         [this](auto& w, auto&) {
+             dialogs.script_inputs({{QStringLiteral("zork")},
+                                    {QStringLiteral("qqq")},
+                                    {QStringLiteral("qqq")},
+                                    {QStringLiteral("zork")}});
+             dialogs.script_messages({Answer::ok, Answer::ok});
+             command(w, editor::cmd::menureplace);
+             command(w, editor::cmd::menureplace);
+             EXPECT_EQ(dialogs.messages().back(), QStringLiteral("3 words replaced."));
+         }},
+    };
+    for (const EditorCase& e : every_editor) {
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr) << e.name;
+        SourceEditor& pane = *w->source_pane();
+        for (const Command& c : commands) {
+            SCOPED_TRACE(testing::Message() << e.name << ", " << c.what);
+            open_file(*w, write(QStringLiteral("bytes") + e.extension, fixture));
+            ASSERT_EQ(pane.editor_bytes(), fixture);
+            dialogs.clear_shown();
+            c.run(*w, pane);
+            EXPECT_EQ(pane.editor_bytes().toHex(' ').toStdString(),
+                      fixture.toHex(' ').toStdString());
+            EXPECT_FALSE(w->modified());
+        }
+        // Format re-lays the lines once; a second time changes nothing, and the bytes
+        // it does not lay out are all still there.
+        SCOPED_TRACE(testing::Message() << e.name << ", Format twice");
+        open_file(*w, write(QStringLiteral("bytes") + e.extension, fixture));
+        command(*w, editor::cmd::menuformat);
+        const QByteArray once = pane.editor_bytes();
+        command(*w, editor::cmd::menuformat);
+        EXPECT_EQ(pane.editor_bytes().toHex(' ').toStdString(), once.toHex(' ').toStdString());
+        EXPECT_EQ(once.count('\0'), 2);
+        EXPECT_TRUE(once.contains(high)) << once.toHex(' ').constData();
+        EXPECT_EQ(once.count("\r\n"), fixture.count("\r\n"));
+    }
+}
+
+// The kinds of marks, with the items that set one on the caret's line and switch
+// the kind on and off.
+struct MarkKindCase {
+    const char* what;
+    const char* toggle;
+    const char* enable;
+    SourceEditor::Marker marker;
+    const char* marks_line;   // a file's marks line holding line 2 of this kind
+};
+const MarkKindCase mark_kinds[] = {
+    {"bookmarks", editor::cmd::menutogglebookmark, editor::cmd::menuenablebookmarks,
+     SourceEditor::bookmark, "'quillmarn_bookmarks_and_breakpoints_info:1,2|"},
+    {"breakpoints", editor::cmd::menutogglebreakpoint, editor::cmd::menuenablebreakpoints,
+     SourceEditor::breakpoint, "'quillmarn_bookmarks_and_breakpoints_info:|1,2"},
+};
+
+// Runs `check` in every editor window with marks, once for each kind, with the marks
+// saved in the file.
+void for_each_mark_kind(EveryEditor& t,
+                        const std::function<void(const EditorCase&, editor::SourceFileWindow&,
+                                                 const MarkKindCase&)>& check)
+{
+    for (const EditorCase& e : every_editor) {
+        if (!e.marks) continue;
+        editor::SourceFileWindow* w = t.open_editor(e.form);
+        ASSERT_NE(w, nullptr) << e.name;
+        for (const MarkKindCase& k : mark_kinds) {
+            SCOPED_TRACE(testing::Message() << e.name << ", " << k.what);
+            ASSERT_TRUE(w->action(editor::cmd::menusavemarks)->isChecked());
+            check(e, *w, k);
+        }
+    }
+}
+
+// With "Save Bookmarks And Breakpoints" off, a mark set and saved was counted as saved
+// although the file held none: switched on again, the window was not modified, closing
+// asked nothing and the mark was gone at the next opening. "Modified" measures the
+// marks against what the file holds.
+TEST_F(EveryEditor, MarksTheFileDoesNotHoldAreUnsaved)
+{
+    for_each_mark_kind(
+        *this, [this](const EditorCase& e, editor::SourceFileWindow& w, const MarkKindCase& k) {
+            command(w, editor::cmd::menusavemarks);   // off
+            const QString p = write(QStringLiteral("unsaved") + e.extension, "a\r\nb");
+            open_file(w, p);
+            w.source_pane()->goto_line(2);
+            command(w, k.toggle);
+            EXPECT_FALSE(w.modified()) << "the marks are kept nowhere";
+            command(w, editor::cmd::menusave);
+            ASSERT_EQ(read(p), "a\r\nb");
+            command(w, editor::cmd::menusavemarks);   // on
+            EXPECT_TRUE(w.modified()) << "the file holds no mark";
+            dialogs.clear_shown();
+            dialogs.script_messages({Answer::cancel});
+            w.close();
+            EXPECT_EQ(dialogs.messages().size(), 1);
+            EXPECT_TRUE(w.isVisible());
+            command(w, editor::cmd::menusave);
+            EXPECT_EQ(read(p), QByteArray("a\r\nb\r\n") + k.marks_line);
+            EXPECT_FALSE(w.modified());
+        });
+}
+
+// A kind of marks switched off and on again: the marks the file held were gone from
+// the pane, the option alone made the window modified, and the next Save wrote the
+// marks line without them. Switched on again, the file's marks come back onto the
+// pane and nothing is unsaved.
+TEST_F(EveryEditor, AMarkKindSwitchedOffAndOnAgainShowsTheFilesMarks)
+{
+    for_each_mark_kind(
+        *this, [this](const EditorCase& e, editor::SourceFileWindow& w, const MarkKindCase& k) {
+            const QString p = write(QStringLiteral("kinds") + e.extension, "a\r\nb");
+            open_file(w, p);
+            w.source_pane()->goto_line(2);
+            command(w, k.toggle);
+            command(w, editor::cmd::menusave);
+            const QByteArray saved = QByteArray("a\r\nb\r\n") + k.marks_line;
+            ASSERT_EQ(read(p), saved);
+            command(w, k.enable);   // off: the pane shows none, the file keeps it
+            EXPECT_TRUE(w.source_pane()->marker_lines(k.marker).empty());
+            EXPECT_FALSE(w.modified());
+            command(w, k.enable);   // on again
+            EXPECT_EQ(w.source_pane()->marker_lines(k.marker), std::vector<int>{2});
+            EXPECT_FALSE(w.modified());
+            command(w, editor::cmd::menusave);
+            EXPECT_EQ(read(p), saved);
+        });
+}
+
+// The source explorer's Insert Keyword put a name in up to its first NUL: a name is
+// put in as the source holds it, every byte.
+TEST_F(EveryEditor, InsertKeywordPutsInTheNameAsTheSourceHoldsIt)
+{
+    auto* w = dynamic_cast<basicedit::BasicCompilerWindow*>(open_editor(Form::basic_editor));
+    ASSERT_NE(w, nullptr);
+    const QByteArray name = QByteArray("n") + '\0' + "\xE9q";
+    open_file(*w, write(QStringLiteral("names.bas"), "Dim " + name + " As Integer\r\n"));
+    SourceEditor& pane = *w->source_pane();
+    w->explorer_grid()->setCurrentCell(1, 0);   // row 0 is the heading
+    pane.set_caret_position(SourceEditor::caret_end);
+    w->findChild<QAction*>(QString::fromLatin1(basicedit::cmd::menuinsertkeyword))->trigger();
+    EXPECT_EQ(pane.editor_bytes().toHex(' ').toStdString(),
+              ("Dim " + name + " As Integer\r\n" + name).toHex(' ').toStdString());
 }
 
 }   // namespace

@@ -3,6 +3,7 @@
 #include "tests/editor/windows/every_editor.h"
 
 #include "shell/files/file_access.h"
+#include "tests/support/closed_folder.h"
 
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -58,45 +59,71 @@ struct EveryWritePath : EveryEditor {
 
 // F7, F8 and TASM wrote the pane over a file another program had changed since it
 // was read, without a question; a read-only file was replaced (a new inode) on every
-// path. Every path asks the same question, or refuses with the reason and offers
-// Save As; a user who keeps what is on disk finds the file as it was and the edits
-// still unsaved in the window.
+// path; a file in a folder the user may not write could not be saved at all, with
+// no Save As offered. Every path asks the same question, or refuses with the reason,
+// names the window and offers Save As; a user who keeps what is on disk finds the
+// file as it was and the edits still unsaved in the window.
 TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
 {
+    enum class Refusal { changed_elsewhere, read_only, closed_folder };
+    struct Case {
+        const char* what;
+        Refusal refusal;
+        const char* reason;   // after the file's name, for a refusal
+    };
+    const Case cases[] = {
+        {"changed elsewhere", Refusal::changed_elsewhere, nullptr},
+        {"read-only", Refusal::read_only, " is read-only; it was not written."},
+        {"in a closed folder", Refusal::closed_folder,
+         " is in a folder that may not be written; it was not written."},
+    };
     for (const EditorCase& e : every_editor) {
         editor::SourceFileWindow* w = open_editor(e.form);
         ASSERT_NE(w, nullptr) << e.name;
         for (const WritePath& path : every_write_path) {
             if (path.only && *path.only != e.form) continue;
-            for (const bool read_only : {false, true}) {
-                SCOPED_TRACE(testing::Message() << e.name << ", " << path.what << ", "
-                                                << (read_only ? "read-only" : "changed"));
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << e.name << ", " << path.what << ", " << c.what);
                 const QString p = write(QStringLiteral("own") + e.extension, "10 REM\r\n");
                 QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
                 open_file(*w, p);
                 QTest::keyClicks(w->source_pane(), "mine ");
-                if (read_only) QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup);
-                else write(QStringLiteral("own") + e.extension, "20 REM\r\n");   // elsewhere
+                if (c.refusal == Refusal::changed_elsewhere)
+                    write(QStringLiteral("own") + e.extension, "20 REM\r\n");   // elsewhere
+                if (c.refusal == Refusal::read_only)
+                    QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup);
+                std::optional<corvantis_test::ClosedFolder> closed;
+                if (c.refusal == Refusal::closed_folder) {
+                    closed.emplace(shell::byte_path(folder));
+                    if (!closed->closed()) {
+                        std::fprintf(stderr,
+                                     "row skipped: %s cannot be closed here (no "
+                                     "immutable attribute on this file system)\n",
+                                     folder.toLocal8Bit().constData());
+                        continue;
+                    }
+                }
                 const QByteArray on_disk = read(p);
                 const ino_t before = inode(p);
                 const QString file = QDir::toNativeSeparators(p);
-                const QString expected = read_only
-                                             ? QStringLiteral("Can not write the file ") + file
-                                                   + QStringLiteral(".\r\n") + file
-                                                   + QStringLiteral(
-                                                       " is read-only; it was not written.\r\n\r\n"
-                                                       "Save it under another name?")
-                                             : changed_elsewhere_question(e, p);
-                run(*w, path, p, read_only ? Answer::no : Answer::cancel);
+                const QString expected =
+                    c.reason ? QStringLiteral("Can not write the file ") + file
+                                   + QStringLiteral(".\r\n") + file + QString::fromLatin1(c.reason)
+                                   + QStringLiteral("\r\n\r\nSave it under another name?")
+                                   + named_file(e, p)
+                             : changed_elsewhere_question(e, p);
+                run(*w, path, p, c.reason ? Answer::no : Answer::cancel);
+                if (closed) closed->open();
                 ASSERT_FALSE(dialogs.messages().isEmpty());
                 EXPECT_EQ(dialogs.messages().back(), expected);
-                EXPECT_EQ(dialogs.shown().back().style, read_only
+                EXPECT_EQ(dialogs.shown().back().style, c.reason
                                                             ? platform::MsgStyle::question
                                                             : platform::MsgStyle::yes_no_cancel);
                 EXPECT_EQ(read(p), on_disk);
                 EXPECT_EQ(inode(p), before);
-                EXPECT_EQ(QFileInfo(p).permissions() & QFile::WriteOwner,
-                          read_only ? QFile::Permissions() : QFile::WriteOwner);
+                EXPECT_EQ(
+                    QFileInfo(p).permissions() & QFile::WriteOwner,
+                    c.refusal == Refusal::read_only ? QFile::Permissions() : QFile::WriteOwner);
                 EXPECT_EQ(w->file_path(), p);
                 EXPECT_TRUE(w->source_pane()->editor_bytes().startsWith("mine "));
                 EXPECT_TRUE(w->modified());
@@ -108,28 +135,82 @@ TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
 
 // Yes to the offer after a refused Save is Save As: the text goes to the file the
 // user names, the window names that file, and the read-only one stays as it was.
-TEST_F(EveryWritePath, ARefusedSaveOffersSaveAsUnderAnotherName)
+// Save As onto the window's own read-only file, then Yes and other.asm: the text went
+// to other.asm, but the window named the read-only file again, said both files were
+// saved and kept other.asm's bytes as the record of the read-only one, so the next
+// Save asked a false "changed outside" question. The window names the file it wrote,
+// says so once, and the next Save writes it quietly.
+TEST_F(EveryWritePath, ARefusedSaveOffersSaveAsAndNamesTheFileItWrote)
 {
+    struct Case {
+        const char* what;
+        const char* item;
+        bool save_as;   // the chooser names the read-only file first, overwrite: Yes
+    };
+    const Case cases[] = {{"Save", editor::cmd::menusave, false},
+                          {"Save As onto it", editor::cmd::menusaveas, true}};
     for (const EditorCase& e : every_editor) {
-        SCOPED_TRACE(e.name);
         editor::SourceFileWindow* w = open_editor(e.form);
-        ASSERT_NE(w, nullptr);
-        const QString p = write(QStringLiteral("kept") + e.extension, "10 REM\r\n");
-        open_file(*w, p);
-        QTest::keyClicks(w->source_pane(), "mine ");
-        QFile::setPermissions(p, QFile::ReadOwner);
-        const QString other = folder + QStringLiteral("other") + e.extension;
-        QFile::remove(other);
-        dialogs.clear_shown();
-        dialogs.script_messages({Answer::yes});
-        dialogs.script_files({{other, 1}});
-        command(*w, editor::cmd::menusave);
-        EXPECT_EQ(read(p), "10 REM\r\n");
-        EXPECT_TRUE(read(other).startsWith("mine 10 REM\r\n")) << read(other).constData();
-        EXPECT_EQ(w->file_path(), other);
-        EXPECT_FALSE(w->modified());
-        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_NE(w, nullptr) << e.name;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << e.name << ", " << c.what);
+            const QString p = write(QStringLiteral("kept") + e.extension, "10 REM\r\n");
+            open_file(*w, p);
+            QTest::keyClicks(w->source_pane(), "mine ");
+            QFile::setPermissions(p, QFile::ReadOwner);
+            const QString other = folder + QStringLiteral("other") + e.extension;
+            QFile::remove(other);
+            dialogs.clear_shown();
+            if (c.save_as) {
+                dialogs.script_files({{p, 1}, {other, 1}});
+                dialogs.script_messages({Answer::yes, Answer::yes});   // overwrite, other name
+            } else {
+                dialogs.script_files({{other, 1}});
+                dialogs.script_messages({Answer::yes});
+            }
+            command(*w, c.item);
+            EXPECT_EQ(read(p), "10 REM\r\n");
+            EXPECT_TRUE(read(other).startsWith("mine 10 REM\r\n")) << read(other).constData();
+            EXPECT_EQ(w->file_path(), other);
+            EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" - other") + e.extension))
+                << w->windowTitle().toStdString();
+            EXPECT_EQ(dialogs.popups(),
+                      QStringList{QStringLiteral("File ") + QDir::toNativeSeparators(other)
+                                  + QStringLiteral(" saved.")});
+            EXPECT_FALSE(w->modified());
+            w->source_pane()->set_caret_position(0);
+            QTest::keyClicks(w->source_pane(), "more ");
+            dialogs.clear_shown();
+            command(*w, editor::cmd::menusave);
+            EXPECT_TRUE(dialogs.shown().empty()) << dialogs.messages().join('|').toStdString();
+            EXPECT_TRUE(read(other).startsWith("more mine 10 REM\r\n")) << read(other).constData();
+            EXPECT_EQ(read(p), "10 REM\r\n");
+            QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+        }
     }
+}
+
+// Reload of a file deleted elsewhere left an empty untitled window that claimed
+// unsaved work at close (the record of the deleted file's marks stayed); after New
+// the same window claimed none. The record goes as New clears it.
+TEST_F(EveryWritePath, ReloadOfADeletedFileLeavesNothingUnsaved)
+{
+    editor::SourceFileWindow* w = open_editor(Form::assembler_editor);
+    ASSERT_NE(w, nullptr);
+    const QString p = write(QStringLiteral("gone.asm"),
+                            "a\r\nb\r\n'quillmarn_bookmarks_and_breakpoints_info:1,2|1,1");
+    open_file(*w, p);
+    ASSERT_EQ(w->source_pane()->marker_lines(SourceEditor::bookmark), std::vector<int>{2});
+    ASSERT_FALSE(w->modified());
+    QFile::remove(p);
+    command(*w, asmedit::cmd::menureload);
+    EXPECT_TRUE(w->untitled());
+    EXPECT_TRUE(w->source_pane()->is_empty());
+    EXPECT_FALSE(w->modified());
+    dialogs.clear_shown();
+    w->close();
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.messages().join('|').toStdString();
+    EXPECT_FALSE(w->isVisible());
 }
 
 }   // namespace
