@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,13 +77,15 @@ struct Home {
 
 // The program as main() starts it, on the home's files, its way out counted.
 struct Started {
-    explicit Started(const Home& home)
+    // `before` sees the program made, before it starts.
+    explicit Started(const Home& home, const std::function<void(Started&)>& before = {})
         : settings(home.settings), instance(home.dir.filePath(QStringLiteral("z80corvantis.lock")))
     {
         EXPECT_TRUE(instance.acquire());
         program = std::make_unique<app::Program>(settings, dialogs, instance,
                                                  app::ProgramEnds{[this] { ++quits; }, [] {}},
                                                  home.dir.path() + QStringLiteral("/data/"));
+        if (before) before(*this);
         program->start();
         EXPECT_TRUE(QTest::qWaitFor([this] { return program->main_window().isVisible(); }, 10000));
     }
@@ -177,6 +180,31 @@ TEST(StartAndQuitDeathTest, AModuleThatCrashesWhileLoadingIsSkippedFromTheNextSt
                                  "time, so it is skipped. To try it again, enter it anew "
                                  "with DEL and SET in Tools > External Modules.")),
         testing::ExitedWithCode(0), "");
+}
+
+// The modules were made while the main window's load processed events, before it
+// was shown: a module's failure box stood alone on the screen for as long as it was
+// open. The main window is on the screen first.
+TEST(StartAndQuit, AModulesFailureBoxAtTheStartComesOverTheMainWindow)
+{
+    Home home;
+    home.settings_with_module(QStringLiteral("No.Such"));
+    struct AtTheBox {
+        int boxes = 0;
+        bool main_window_shown = false;
+    } at_the_box;
+    Started started(home, [&at_the_box](Started& s) {
+        s.dialogs.on_message = [&at_the_box, &s](const QString&) {
+            if (at_the_box.boxes++ == 0)
+                at_the_box.main_window_shown = s.program->main_window().isVisible();
+        };
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return at_the_box.boxes > 0; }, 10000));
+    EXPECT_EQ(
+        started.dialogs.messages(),
+        QStringList{QStringLiteral("Could not establish connection with External Module 1.\r\n"
+                                   "No *.module manifest declares this ProgID.")});
+    EXPECT_TRUE(at_the_box.main_window_shown);
 }
 
 // The quit's batch was still open while the modules' release code ran: a module
