@@ -10,6 +10,7 @@
 #include "shell/windows/named_actions.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -95,14 +96,24 @@ std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
         return std::nullopt;
     }
     QFile f(path);
-    QByteArray data;
-    if (f.open(QIODevice::ReadOnly)) data = f.readAll();
+    std::optional<QByteArray> read;
+    qint64 size = 0;
+    if (f.open(QIODevice::ReadOnly)) read = shell::read_within(f, source_file_limit, size);
     if (!f.isOpen() || f.error() != QFileDevice::NoError) {
         dialogs.message_box(QStringLiteral("Can not read the file ")
                                 + QString::fromStdString(shell::byte_path(path)) + QLatin1Char('.'),
                             platform::MsgStyle::error);
         return std::nullopt;
     }
+    if (!read) {
+        dialogs.message_box(QStringLiteral("The file ") + QDir::toNativeSeparators(path)
+                                + QStringLiteral(" has %1 bytes, more than the 16 MB a source may "
+                                                 "have, and is not opened.")
+                                      .arg(size),
+                            platform::MsgStyle::error);
+        return std::nullopt;
+    }
+    const QByteArray& data = *read;
     const qint64 time = f.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
     // The line ends are made CR LF in the pane only: opening never writes the file.
     const std::string text = shell::crlf_line_ends(

@@ -251,6 +251,7 @@ void SettingsStore::flush() const
     std::string why;
     if (write_file_safely(path, s.doc.bytes(), &why)) {
         s.unsaved = false;
+        s.told_write = false;   // the next failure is news again
         s.seen = identity_of(path);
         return;
     }
@@ -260,6 +261,16 @@ void SettingsStore::flush() const
     s.told_write = true;
     if (!why.ends_with('.')) why += '.';
     notice("The settings could not be saved: " + why + " They are kept until the program ends.");
+}
+
+void SettingsStore::session_ends() const
+{
+    State& s = *m_state;
+    s.told_write = false;
+    if (s.unsaved) s.pending = true;
+    if (s.batch != 0) return;
+    flush();
+    tell_waiting();
 }
 
 void SettingsStore::notice(std::string text) const
@@ -303,6 +314,11 @@ std::string SettingsStore::get_setting(std::string_view name, std::string_view d
     s.doc.set(key, std::string(default_text));
     changed();
     return std::string(default_text);
+}
+
+std::optional<std::string> SettingsStore::stored_setting(std::string_view name) const
+{
+    return state().doc.value(escaped(name));
 }
 
 std::int32_t SettingsStore::get_setting_long(std::string_view name,
@@ -355,8 +371,12 @@ int SettingsStore::delete_settings() const
     s.doc = *IniDocument::parse({});
     s.pending = s.unsaved = false;
     if (s.memory_only || !QFileInfo::exists(m_file_path)) return 2;
-    const bool removed = QFile::remove(m_file_path);
-    s.seen = identity_of(QFile::encodeName(m_file_path).toStdString());
+    const std::string path = QFile::encodeName(m_file_path).toStdString();
+    // A link is kept, as every write keeps it: the file it names is emptied, so the
+    // next start finds no settings there and the link still leads to them.
+    const bool removed = QFileInfo(m_file_path).isSymLink() ? write_file_safely(path, {})
+                                                            : QFile::remove(m_file_path);
+    s.seen = identity_of(path);
     return removed ? 0 : 2;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,8 +25,9 @@ class IniDocument;
 // "<file>.unreadable" (the file a link names, the link kept); one that is not a
 // regular file or cannot be read is left alone and the settings live in memory. A
 // write that fails keeps the settings in memory; the next change tries again. The
-// user is told each of these once, through the notice sink, never while a batch
-// is open.
+// user is told each of these through the notice sink, never while a batch is open:
+// a failed write once until a write succeeds again, and once more at the session's
+// end when its values do not reach the disk.
 class SettingsStore {
 public:
     SettingsStore();                             // the user's settings file
@@ -37,6 +39,8 @@ public:
 
     // A missing or unreadable value is written with the default, which is returned.
     std::string get_setting(std::string_view name, std::string_view default_text) const;
+    // The stored text of a value of the main key, or none; nothing is written.
+    std::optional<std::string> stored_setting(std::string_view name) const;
     std::int32_t get_setting_long(std::string_view name, std::int32_t default_value) const;
     void save_setting(std::string_view name, std::string_view text) const;
     void save_setting_long(std::string_view name, std::int32_t value) const;
@@ -47,7 +51,8 @@ public:
     std::string list_settings(std::span<const std::string_view> left_out = {}) const;
 
     // Removes every setting with its sub-keys: 0 on success, 2 when there was
-    // nothing to delete or the file could not be removed.
+    // nothing to delete or the file could not be removed. A settings file that is a
+    // link stays one, as at every write: the file it names is emptied.
     int delete_settings() const;
 
     const QString& file_path() const { return m_file_path; }
@@ -70,6 +75,12 @@ public:
     // and before events are processed or a box is shown. A failure is told when the
     // batch ends.
     void write_now() const;
+
+    // The session's last values follow (the program's end): they are written when the
+    // batch ends (now outside one) with whatever an earlier failed write left in
+    // memory, and a failure is told even when one was told before, since nothing
+    // tries again after this.
+    void session_ends() const;
 
     // Where the store's messages for the user go; one waiting already is given at
     // once (at the end of the batch, when one is open).

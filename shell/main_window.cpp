@@ -599,6 +599,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     {
         const platform::SettingsStore::Batch batch(m_ctx.settings);   // the end writes once
+        m_ctx.settings.session_ends();   // a failure now is told, whatever was told before
         save_window_place(this, m_ctx.settings, form_number);
         if (m_ctx.services.remember_open_windows) m_ctx.services.remember_open_windows();
         m_windows.unload_all_agreed();

@@ -12,7 +12,9 @@
 #include "views/server.h"
 #include "views/server_abi.h"
 
+#include <QEvent>
 #include <QTimer>
+#include <functional>
 
 namespace views {
 
@@ -44,11 +46,14 @@ public:
         // The tool windows are unloaded by then.
         connect(&main, &shell::MainWindow::unloaded, this,
                 [this] { m_ctx.services.modules_term(); });
-        // Made once the main window is up, so a failure box has its owner.
-        QTimer::singleShot(0, this, [this, changed] {
+        // Made once the main window is on the screen, so a failure box has its owner in
+        // view: the window's load processes events before the window is shown.
+        m_make = [this, changed] {
             m_slots.kreirajobjekte();
             changed();
-        });
+        };
+        if (main.isVisible()) QTimer::singleShot(0, this, m_make);
+        else main.installEventFilter(this);
         changed();
     }
     ~ModulesHost() override
@@ -60,6 +65,16 @@ public:
         m_slots.release_all();
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, m_make);
+        }
+        return false;
+    }
+
 private:
     shell::AppContext& m_ctx;
     Server m_server;
@@ -67,6 +82,7 @@ private:
     ModuleSlots m_slots;
     DbusServer m_dbus;
     ExternalModulesWindow* m_window = nullptr;
+    std::function<void()> m_make;   // the slots' modules, made once
 };
 
 }   // namespace

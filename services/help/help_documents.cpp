@@ -40,6 +40,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "8513b4845733c6c662949e9fc0f8682aa84d36d5a1c3beb355bdc4b470dc2504"},
     {DocKind::topics, "88383a53aee62d6e3c024994960088c3ebb33cd7f7169704027261b1aea7d4df"},
     {DocKind::topics, "936d95938fa5026bb05d468f3be31b51442116d6b541b59a738eeac320a907ac"},
+    {DocKind::topics, "bc62c483b9e2573e1f9187fdce59b7abd9d4f338085694cfb440edeb599bc127"},
     {DocKind::topics, "f02fde84d535badbac1f90e82751fd65ff685b16c658d0968059949052932d46"},
     {DocKind::topics, "68beef47e662470158304618711ca49b475b9d1a847b1d16db24d507edaa67bb"},
     {DocKind::reference, "62675f269cd04f7647a6c0c353d2862948d4bab7b68fe67f3a69c23b06a05a63"},
@@ -109,12 +110,24 @@ shell::Result<std::string> read_help_document(const std::string& data_folder, Do
             return shipped_unwritten(data_folder, file_name, std::move(shipped));
         return shell::Result<std::string>::ok(std::move(shipped));
     }
-    shell::Result<std::string> read = shell::read_file_bytes(data_folder + file_name);
-    if (!read) {
+    QFile file(shell::qt_path(data_folder + file_name));
+    std::optional<QByteArray> bytes;
+    qint64 size = 0;
+    if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly))
+        bytes = shell::read_within(file, help_file_limit, size);
+    if (!bytes && size > help_file_limit) {
+        return shell::Result<std::string>::fail(
+            "The help file " + file_name + " in the folder " + data_folder + " has "
+                + std::to_string(size) + " bytes, more than the 4 MB a manual may have, and is "
+                + "not read.",
+            platform::MsgStyle::error, shell::MsgKind::box);
+    }
+    if (!bytes) {
         return shell::Result<std::string>::fail(
             "Can not read the help file " + file_name + " in the folder " + data_folder + ".",
             platform::MsgStyle::error, shell::MsgKind::box);
     }
+    auto read = shell::Result<std::string>::ok(bytes->toStdString());
     // An untouched copy of an earlier release's text: the user never edited it.
     if (!shipped.empty() && *read.value != shipped && was_shipped(kind, *read.value)) {
         if (!shell::write_file_bytes(data_folder + file_name, shipped))

@@ -18,6 +18,10 @@ struct HelpDocumentFile {
     std::string_view file_name;   // the name in the data folder, exactly
 };
 
+// The most a manual may hold: the largest shipped one is 40 KB, and the viewer reads
+// and lays out the whole text at every opening.
+inline constexpr long long help_file_limit = 4 * 1024 * 1024;
+
 // One of the three documents (not DocKind::none).
 const HelpDocumentFile& help_document_file(DocKind kind);
 
@@ -30,7 +34,8 @@ std::string shipped_help_text(DocKind kind);
 // shipped is replaced by the present one; any other file (one the user edited) is
 // never replaced. When the shipped copy cannot be written, it is the value all the
 // same, with a message naming the file and the folder. A file that is there but
-// cannot be read is refused with a message naming it and the folder.
+// cannot be read, or holds more than `help_file_limit` bytes (it is not read), is
+// refused with a message naming it and the folder.
 shell::Result<std::string> read_help_document(const std::string& data_folder, DocKind kind);
 
 // Whether `text` is byte for byte a text of the document that a build of the program

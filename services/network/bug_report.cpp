@@ -150,6 +150,7 @@ void BugReport::send(const QString& name, const QString& email, const QString& u
 void BugReport::follow(QNetworkReply* reply, void (BugReport::*done)(QNetworkReply*))
 {
     m_reply = reply;
+    m_answer_bytes = 0;
     connect(reply, &QNetworkReply::finished, this, [this, reply, done] { (this->*done)(reply); });
     // A page or an answer larger than any the site sends is no answer.
     connect(reply, &QNetworkReply::downloadProgress, this,
@@ -157,6 +158,10 @@ void BugReport::follow(QNetworkReply* reply, void (BugReport::*done)(QNetworkRep
                 if (reply == m_reply && m_sending && (received > answer_cap || total > answer_cap))
                     failed(QStringLiteral("The answer is larger than 1 MB."));
             });
+    // Nothing reads the answer before it is whole: what has come is what is there.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (reply == m_reply) m_answer_bytes = reply->bytesAvailable();
+    });
 }
 
 void BugReport::cancel()

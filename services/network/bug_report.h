@@ -58,6 +58,8 @@ public:
     bool report_sent() const { return m_report_sent; }
     // Why the last send failed; the status shows it on the line below the error.
     const QString& failure() const { return m_failure; }
+    // How much of the page or answer under way has come in so far.
+    qint64 answer_bytes() const { return m_answer_bytes; }
 
 signals:
     void changed();
@@ -85,6 +87,7 @@ private:
     QString m_name, m_email, m_user_text;
     bool m_sending = false;
     bool m_report_sent = false;
+    qint64 m_answer_bytes = 0;
 };
 
 }   // namespace services

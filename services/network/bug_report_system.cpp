@@ -1,6 +1,8 @@
 #include "services/network/bug_report_system.h"
 
+#include "platform/latin1.h"
 #include "platform/plain_text.h"
+#include "platform/settings_ini.h"
 #include "platform/settings_store.h"
 #include "services/network/update_page.h"
 #include "shell/box_text.h"
@@ -36,6 +38,45 @@ struct FileHead {
     std::string text;   // at most the attachment limit's first bytes
     qint64 size = 0;    // the whole file's
 };
+
+// What a secret setting may look like in a file: the value the store holds, as bytes
+// and as the settings file writes it.
+std::vector<std::string> secret_values(const platform::SettingsStore& settings)
+{
+    std::vector<std::string> values;
+    for (std::string_view name : secret_settings) {
+        const std::optional<std::string> value = settings.stored_setting(name);
+        if (!value || value->empty()) continue;
+        values.push_back(*value);
+        const std::string written = platform::ini_escaped_value(*value);
+        if (written != *value) values.push_back(written);
+    }
+    return values;
+}
+
+// A "name=value" line of a secret setting, as any copy of the settings file holds
+// it, with the value it had then.
+bool sets_a_secret(std::string_view line)
+{
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return false;
+    const std::string key(text::trim(line.substr(0, equals)));
+    const std::string name = platform::latin1_bytes(platform::ini_unescaped_key(key).trimmed());
+    return std::any_of(secret_settings.begin(), secret_settings.end(),
+                       [&name](std::string_view s) { return text::equals_ignore_case(name, s); });
+}
+
+bool carries_a_secret(std::string_view text, const std::vector<std::string>& values)
+{
+    for (const std::string& v : values)
+        if (text.find(v) != std::string_view::npos) return true;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (sets_a_secret(text.substr(at, end - at))) return true;
+        at = end + 1;
+    }
+    return false;
+}
 
 // The beginning of a regular file, never more: a huge last source costs no more
 // than its first bytes.
@@ -96,10 +137,21 @@ std::string build_system_report(const platform::SettingsStore& settings)
     r += shell::app_title.toStdString() + " v" + shell::app_version.toStdString()
          + " registry key values:\r\n";
     r += settings.list_settings(secret_settings);
+    const std::vector<std::string> secrets = secret_values(settings);
+    // Read past the cut by the longest value, so one that the cut splits is found too.
+    qint64 overlap = 0;
+    for (const std::string& v : secrets) overlap = std::max(overlap, qint64(v.size()));
     for (const ReportFile& f : report_files(settings)) {
-        const auto head = read_file_head(f.path, attachment_limit);
+        auto head = read_file_head(f.path, attachment_limit + overlap);
         if (!head) continue;
-        r += separator + f.label + f.path + "\r\n" + head->text;
+        r += separator + f.label + f.path + "\r\n";
+        if (carries_a_secret(head->text, secrets)) {
+            r += "(Not attached: the file holds the value of a secret setting, which the report "
+                 "never sends.)\r\n";
+            continue;
+        }
+        if (head->text.size() > std::size_t(attachment_limit)) head->text.resize(attachment_limit);
+        r += head->text;
         if (!head->text.ends_with("\r\n")) r += "\r\n";
         if (head->size > attachment_limit)
             r += "(Only the first 256 KB of this file's " + std::to_string(head->size)

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace shell {
 
@@ -40,6 +41,18 @@ Result<std::string> read_file_bytes(const std::string& path)
         return Result<std::string>::fail("Can not read the file " + path + ".",
                                          platform::MsgStyle::error, MsgKind::box);
     return Result<std::string>::ok(data.toStdString());
+}
+
+std::optional<QByteArray> read_within(QFile& file, qint64 limit, qint64& size)
+{
+    size = file.size();
+    if (size > limit) return std::nullopt;
+    QByteArray data = file.read(size + 1);
+    if (data.size() > size) data += file.read(limit + 1 - data.size());   // it grew meanwhile
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    size = std::max(size, static_cast<qint64>(data.size()));
+    if (size > limit) return std::nullopt;
+    return data;
 }
 
 Result<bool> write_file_bytes(const std::string& path, std::string_view bytes)

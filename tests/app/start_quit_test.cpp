@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,13 +77,15 @@ struct Home {
 
 // The program as main() starts it, on the home's files, its way out counted.
 struct Started {
-    explicit Started(const Home& home)
+    // `before` sees the program made, before it starts.
+    explicit Started(const Home& home, const std::function<void(Started&)>& before = {})
         : settings(home.settings), instance(home.dir.filePath(QStringLiteral("z80corvantis.lock")))
     {
         EXPECT_TRUE(instance.acquire());
         program = std::make_unique<app::Program>(settings, dialogs, instance,
                                                  app::ProgramEnds{[this] { ++quits; }, [] {}},
                                                  home.dir.path() + QStringLiteral("/data/"));
+        if (before) before(*this);
         program->start();
         EXPECT_TRUE(QTest::qWaitFor([this] { return program->main_window().isVisible(); }, 10000));
     }
@@ -179,6 +182,31 @@ TEST(StartAndQuitDeathTest, AModuleThatCrashesWhileLoadingIsSkippedFromTheNextSt
         testing::ExitedWithCode(0), "");
 }
 
+// The modules were made while the main window's load processed events, before it
+// was shown: a module's failure box stood alone on the screen for as long as it was
+// open. The main window is on the screen first.
+TEST(StartAndQuit, AModulesFailureBoxAtTheStartComesOverTheMainWindow)
+{
+    Home home;
+    home.settings_with_module(QStringLiteral("No.Such"));
+    struct AtTheBox {
+        int boxes = 0;
+        bool main_window_shown = false;
+    } at_the_box;
+    Started started(home, [&at_the_box](Started& s) {
+        s.dialogs.on_message = [&at_the_box, &s](const QString&) {
+            if (at_the_box.boxes++ == 0)
+                at_the_box.main_window_shown = s.program->main_window().isVisible();
+        };
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return at_the_box.boxes > 0; }, 10000));
+    EXPECT_EQ(
+        started.dialogs.messages(),
+        QStringList{QStringLiteral("Could not establish connection with External Module 1.\r\n"
+                                   "No *.module manifest declares this ProgID.")});
+    EXPECT_TRUE(at_the_box.main_window_shown);
+}
+
 // The quit's batch was still open while the modules' release code ran: a module
 // that hung or crashed there took the window places, the open windows and the
 // last program with it.
@@ -201,49 +229,105 @@ TEST(StartAndQuitDeathTest, TheSessionIsOnDiskBeforeAModulesReleaseCodeRuns)
     }
 }
 
-// With a read-only settings folder the "could not be saved" box came after the quit
-// was requested, and closed at once, and after the lock had gone. It comes while the
-// program still holds its lock, before any module's release code and before the quit.
-TEST(StartAndQuit, AFailedWriteAtTheQuitIsShownBeforeTheModulesAndTheLockGo)
-{
+// The program started with a module whose release code makes the file `note`, so a
+// test sees whether the "could not be saved" box came before that code, before the
+// lock went and before the quit.
+struct QuitWithANote : testing::Test {
     Home home;
-    const QString note = home.dir.filePath(QStringLiteral("released"));
-    qputenv("CORVANTIS_RELEASE_NOTE", QFile::encodeName(note));
-    home.module(QStringLiteral("Test.Note"), CORVANTIS_RELEASE_MODULE);
-    home.settings_with_module(QStringLiteral("Test.Note"));
-    Started started(home);
-    started.mark_the_session_end();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.module_made(); }, 10000));
-    ASSERT_TRUE(started.dialogs.messages().isEmpty())
-        << started.dialogs.messages().join(QLatin1Char('|')).toStdString();
-
-    QFile::setPermissions(home.dir.filePath(QStringLiteral("cfg")),
-                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    // Root writes into a read-only folder: a file size limit fails its write instead.
-    std::optional<corvantis_test::FileSizeLimit> limit;
-    if (::geteuid() == 0) limit.emplace(1);
+    QString note = home.dir.filePath(QStringLiteral("released"));
+    bool prepared = prepare();
+    Started started{home};
     struct AtTheBox {
         int quits = -1;
         bool lock_held = false;
         bool released = true;
     } at_the_box;
-    started.dialogs.on_message = [&](const QString& text) {
-        if (!text.contains(QStringLiteral("could not be saved"))) return;
-        at_the_box = {started.quits, started.lock_held(home), QFileInfo::exists(note)};
-    };
-    started.program->main_window().close();
-    const bool quit = QTest::qWaitFor([&] { return started.quits == 1; }, 10000);
+
+    bool prepare() const
+    {
+        qputenv("CORVANTIS_RELEASE_NOTE", QFile::encodeName(note));
+        home.module(QStringLiteral("Test.Note"), CORVANTIS_RELEASE_MODULE);
+        home.settings_with_module(QStringLiteral("Test.Note"));
+        return true;
+    }
+    void SetUp() override
+    {
+        started.mark_the_session_end();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.module_made(); }, 10000));
+        ASSERT_TRUE(started.dialogs.messages().isEmpty()) << told();
+        started.dialogs.on_message = [this](const QString& text) {
+            if (!text.contains(QStringLiteral("could not be saved"))) return;
+            at_the_box = {started.quits, started.lock_held(home), QFileInfo::exists(note)};
+        };
+    }
+    ~QuitWithANote() override { qunsetenv("CORVANTIS_RELEASE_NOTE"); }
+    bool quit()
+    {
+        started.program->main_window().close();
+        return QTest::qWaitFor([&] { return started.quits == 1; }, 10000);
+    }
+    std::string told() const
+    {
+        return started.dialogs.messages().join(QLatin1Char('|')).toStdString();
+    }
+    void expect_the_last_box_before_the_release() const
+    {
+        EXPECT_EQ(at_the_box.quits, 0);
+        EXPECT_TRUE(at_the_box.lock_held);
+        EXPECT_FALSE(at_the_box.released);
+        EXPECT_TRUE(QFileInfo::exists(note));   // released after the box
+    }
+};
+
+// With a read-only settings folder the "could not be saved" box came after the quit
+// was requested, and closed at once, and after the lock had gone. It comes while the
+// program still holds its lock, before any module's release code and before the quit.
+TEST_F(QuitWithANote, AFailedWriteAtTheQuitIsShownBeforeTheModulesAndTheLockGo)
+{
+    QFile::setPermissions(home.dir.filePath(QStringLiteral("cfg")),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // Root writes into a read-only folder: a file size limit fails its write instead.
+    std::optional<corvantis_test::FileSizeLimit> limit;
+    if (::geteuid() == 0) limit.emplace(1);
+    const bool quitted = quit();
     limit.reset();
     QFile::setPermissions(home.dir.filePath(QStringLiteral("cfg")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qunsetenv("CORVANTIS_RELEASE_NOTE");
-    ASSERT_TRUE(quit);
-    ASSERT_EQ(started.dialogs.messages().size(), 1)
-        << started.dialogs.messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(at_the_box.quits, 0);
-    EXPECT_TRUE(at_the_box.lock_held);
-    EXPECT_FALSE(at_the_box.released);
-    EXPECT_TRUE(QFileInfo::exists(note));   // released after the box
+    ASSERT_TRUE(quitted);
+    ASSERT_EQ(started.dialogs.messages().size(), 1) << told();
+    expect_the_last_box_before_the_release();
+}
+
+// The told mark of a failed write was never cleared: read-only settings, a change
+// (told), writable again, a change (saved), read-only again, a change and the quit
+// lost the session without a word. Each failure after a success is told, and the
+// quit's always, before the modules' release code and before the lock goes.
+TEST_F(QuitWithANote, AFailureAfterASuccessfulWriteAndAtTheQuitIsToldAgain)
+{
+    // A write fails part way as on a full disk (a read-only folder does not stop root).
+    std::optional<corvantis_test::FileSizeLimit> full;
+    struct Step {
+        const char* what;
+        bool disk_full;
+        const char* font;   // the change made, or none: the quit
+        qsizetype told;     // failures told so far
+    };
+    const Step steps[] = {{"a change that fails", true, "A", 1},
+                          {"a change that is saved", false, "B", 1},
+                          {"a change that fails again", true, "C", 2},
+                          {"the quit", true, nullptr, 3}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.disk_full && !full) full.emplace(1);
+        if (!s.disk_full) full.reset();
+        if (s.font) started.program->context().settings.save_setting("Main Font", s.font);
+        else EXPECT_TRUE(quit());
+        EXPECT_EQ(started.dialogs.messages().size(), s.told) << told();
+    }
+    full.reset();
+    EXPECT_NE(read_bytes(home.settings).find("Main%20Font=B"), std::string::npos)
+        << read_bytes(home.settings);
+    expect_the_last_box_before_the_release();
 }
 
 }   // namespace

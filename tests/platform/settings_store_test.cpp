@@ -432,6 +432,48 @@ TEST(SettingsStore, ALinkToARegularFileIsFollowed)
     EXPECT_EQ(read_bytes(real), "[General]\nTips=1\nMain%20Font=Courier\n");
 }
 
+// Clearing the settings through a link removed the link and left every old value in
+// the file it named, and the next start made the settings file a regular file. The
+// link stays, as at every write, and the file it names is emptied.
+TEST(SettingsStore, DeleteThroughALinkEmptiesTheFileItNamesAndKeepsTheLink)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> links;   // from the settings file on, the last to real.ini
+    };
+    const Case cases[] = {{"one link", {}}, {"a chain of two links", {"middle.ini"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempStore t;
+        const QString real = t.dir.path() + QStringLiteral("/real.ini");
+        write_bytes(real, "[General]\nTips=1\nDeveloper%20Panel%20Access%20Code=secret\n");
+        QDir().mkpath(t.dir.path() + QStringLiteral("/cfg"));
+        QString next = real;
+        for (const char* name : c.links) {
+            const QString middle = t.dir.path() + QLatin1Char('/') + QLatin1String(name);
+            QFile::link(next, middle);
+            next = middle;
+        }
+        QFile::link(next, t.store.file_path());
+        t.store.save_setting("Main Font", "Courier");
+
+        EXPECT_EQ(t.store.delete_settings(), 0);
+        EXPECT_TRUE(QFileInfo(t.store.file_path()).isSymLink());
+        EXPECT_EQ(read_bytes(real), "");
+        SettingsStore after(t.store.file_path());   // the next start: every default
+        EXPECT_EQ(after.get_setting_long("Tips", 0), 0);
+        EXPECT_EQ(after.get_setting("Developer Panel Access Code", "d"), "d");
+        EXPECT_TRUE(QFileInfo(t.store.file_path()).isSymLink());
+        EXPECT_EQ(read_bytes(real), "[General]\nTips=0\nDeveloper%20Panel%20Access%20Code=d\n");
+    }
+    // A link that leads nowhere: nothing to delete, and the link stays.
+    TempStore t;
+    QDir().mkpath(t.dir.path() + QStringLiteral("/cfg"));
+    QFile::link(t.dir.path() + QStringLiteral("/gone.ini"), t.store.file_path());
+    EXPECT_EQ(t.store.delete_settings(), 2);
+    EXPECT_TRUE(QFileInfo(t.store.file_path()).isSymLink());
+}
+
 // What one start of the program does with the file: reads its settings (a missing
 // one written with its default, in one batch) and tells what it must.
 struct Start {
@@ -623,6 +665,80 @@ TEST(SettingsStore, AFailedWriteIsToldOnceWhenTheBatchEndsAndTriedAgainAtTheNext
     t.store.save_setting_long("Tips", 1);   // the next change writes all of it
     EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(t.reopened().get_setting("Main Font", "x"), "Courier");
+}
+
+// The mark that a failure was told was never cleared: once a write had gone through,
+// a second failure (the folder read-only again) lost the settings without a word, and
+// so did the session's end. A failure is told again once a write has succeeded, and at
+// the session's end whenever its values do not reach the disk.
+TEST(SettingsStore, AFailureIsToldAgainAfterASuccessAndAtTheSessionsEnd)
+{
+    TempStore t;
+    std::vector<std::string> told;
+    t.store.set_notice_sink([&](const std::string& s) { told.push_back(s); });
+    const QString folder = QFileInfo(t.store.file_path()).absolutePath();
+    auto block = [&] {
+        QDir(folder).removeRecursively();
+        write_bytes(folder, "a file where the folder was");   // no write can succeed now
+    };
+    auto unblock = [&] { QFile::remove(folder); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::size_t told;      // failures told so far
+        const char* on_disk;   // "Main Font" in the file, or nullptr for no file
+    };
+    auto font = [&](const char* name) {
+        return [&t, name] { t.store.save_setting("Main Font", name); };
+    };
+    const Step steps[] = {
+        {"a failure",
+         [&] {
+             block();
+             t.store.save_setting("Main Font", "A");
+         },
+         1, nullptr},
+        {"the same failure again", font("B"), 1, nullptr},
+        {"a write that succeeds",
+         [&] {
+             unblock();
+             t.store.save_setting("Main Font", "C");
+         },
+         1, "C"},
+        {"a failure after it",
+         [&] {
+             block();
+             t.store.save_setting("Main Font", "D");
+         },
+         2, nullptr},
+        {"that failure again", font("E"), 2, nullptr},
+        {"the session's end, nothing new to write", [&] { t.store.session_ends(); }, 3, nullptr},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(told.size(), s.told);
+        if (told.size() == s.told && s.told > 0) {
+            EXPECT_NE(told.back().find("could not be saved"), std::string::npos) << told.back();
+        }
+        if (s.on_disk) {
+            EXPECT_EQ(t.reopened().get_setting("Main Font", "x"), s.on_disk);
+        }
+    }
+
+    // A session's end inside a batch tells its failure when the batch ends; one whose
+    // write goes through says nothing and leaves the kept values on disk.
+    {
+        const SettingsStore::Batch batch(t.store);
+        t.store.session_ends();
+        t.store.save_setting("Main Font", "F");
+        EXPECT_EQ(told.size(), 3u);
+    }
+    EXPECT_EQ(told.size(), 4u);
+    unblock();
+    t.store.session_ends();
+    EXPECT_EQ(told.size(), 4u);
+    EXPECT_EQ(t.reopened().get_setting("Main Font", "x"), "F");
 }
 
 // A value that must be on disk before something risky is written at once, inside

@@ -190,6 +190,75 @@ TEST(SystemReport, NeverAttachesTheSettingsFile)
     }
 }
 
+// Only the settings file's present device and inode were left out. A hard link made
+// before a save is a stale copy after it (the writer renames a new file over the name),
+// and a copy set aside as "settings.ini.unreadable" is another file: either, named as
+// a last file, went out with the access code. No attached text carries a secret
+// setting's value, the present one or one a copy kept: such a file is left out, and
+// the report says so.
+TEST(SystemReport, NoAttachmentCarriesASecretSettingsValue)
+{
+    const std::string code = "brandivel7264";
+    struct Case {
+        const char* what;
+        std::function<std::string(Folder&)> make;   // the file to name, after the settings
+        std::vector<std::string> secrets;           // values that must not be sent
+    };
+    const Case cases[] = {
+        {"a hard link made, the settings written once",
+         [](Folder& f) {
+             std::filesystem::create_hard_link(f.path("settings.ini"), f.path("notes.asm"));
+             f.store.save_setting("Main Font", "Courier");
+             return f.path("notes.asm");
+         },
+         {code}},
+        {"a hard link, the code changed since",
+         [](Folder& f) {
+             std::filesystem::create_hard_link(f.path("settings.ini"), f.path("notes.asm"));
+             f.store.save_setting("Developer Panel Access Code", "quorvane5581");
+             return f.path("notes.asm");
+         },
+         {code, "quorvane5581"}},
+        {"a copy kept aside as unreadable",
+         [](Folder& f) {
+             std::filesystem::copy_file(f.path("settings.ini"), f.path("settings.ini.unreadable"));
+             return f.path("settings.ini.unreadable");
+         },
+         {code}},
+        {"a source that quotes the code",
+         [&code](Folder& f) { return f.file("main.asm", "\tHALT\t; " + code + "\r\n"); },
+         {code}},
+        {"the code split by the 256 KB cut",
+         [&code](Folder& f) { return f.file("big.asm", std::string(256 * 1024 - 5, ';') + code); },
+         {code, code.substr(0, 5)}},
+    };
+    const std::string word =
+        "(Not attached: the file holds the value of a secret setting, which the report never "
+        "sends.)\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& slot :
+             {std::string("Hex"), std::string("Bas"), std::string("Asm")}) {
+            SCOPED_TRACE(slot);
+            Folder f;
+            f.store.save_setting("Developer Panel Access Code", code);
+            const std::string named = c.make(f);
+            const std::string source = f.file("other.asm", "\tNOP\r\n");
+            f.last_files({}, {}, slot == "Asm" ? named : source);
+            if (slot != "Asm") f.store.save_setting("Auto Start " + slot + " File", named);
+            const std::string report = build_system_report(f.store);
+            for (const std::string& secret : c.secrets)
+                EXPECT_EQ(report.find(secret), std::string::npos) << secret << "\n" << report;
+            EXPECT_NE(report.find("file: " + named + "\r\n" + word), std::string::npos) << report;
+            if (slot != "Asm") {
+                EXPECT_NE(report.find("The last used ASM file: " + source + "\r\n\tNOP\r\n"),
+                          std::string::npos)
+                    << report;
+            }
+        }
+    }
+}
+
 TEST(SystemReport, AttachesAtMostTheFirst256KBOfEachFileAndSaysSo)
 {
     const struct {

@@ -317,7 +317,8 @@ TEST(BugReport, DeletedDuringASendRunsNoHandlerAfterwards)
         const qsizetype wanted = QByteArray(path) == "/bugreport.html" ? 1 : 2;
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return rig.server->requests().size() == wanted; }, 20000));
-        QTest::qWait(50);   // the answer's first bytes are in
+        // The answer's first bytes are in.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.report->answer_bytes() > 0; }, 20000));
         bool deleting = false;
         int reports_while_deleting = 0;
         QObject::connect(rig.report.get(), &BugReport::changed, [&] {

@@ -1,10 +1,12 @@
 #include "services/help/help_documents.h"
+#include "tests/support/unread_files.h"
 
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace services;
@@ -144,5 +146,44 @@ TEST(HelpDocuments, ThePresentTextOfEachManualIsAmongTheShippedTexts)
                    .toHex()
                    .toStdString();
         EXPECT_FALSE(was_shipped(k, text + " ")) << help_document_file(k).file_name;
+    }
+}
+
+// A 3 GB sparse helptopics.txt froze the program and grew it past 2 GB when Help
+// Topics was opened, and a 100 GB one aborted it. A manual over 4 MB is refused
+// without a byte of it read, with a message naming it and its size; one of 4 MB is read.
+TEST(HelpDocuments, AManualOverFourMegabytesIsRefusedUnread)
+{
+    ASSERT_GE(corvantis_test::bytes_read_so_far(), 0)
+        << "no read count at " << corvantis_test::process_io_path;
+    const struct {
+        const char* what;
+        qint64 size;
+        bool read;
+    } cases[] = {{"4 MB", help_file_limit, true},
+                 {"a byte more", help_file_limit + 1, false},
+                 {"3 GB", 3LL << 30, false},
+                 {"100 GB", 100LL << 30, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string folder = folder_path(dir);
+        const QString manual = dir.filePath(QStringLiteral("helptopics.txt"));
+        ASSERT_TRUE(corvantis_test::make_sparse_file(manual, c.size));
+        const long long before = corvantis_test::bytes_read_so_far();
+        const auto r = read_help_document(folder, DocKind::topics);
+        const long long read = corvantis_test::bytes_read_so_far() - before;
+        if (c.read) {
+            ASSERT_TRUE(r) << r.message;
+            EXPECT_EQ(static_cast<qint64>(r.value->size()), c.size);
+            continue;
+        }
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.message,
+                  "The help file helptopics.txt in the folder " + folder + " has "
+                      + std::to_string(c.size)
+                      + " bytes, more than the 4 MB a manual may have, and is not read.");
+        EXPECT_LT(read, 64 * 1024);
+        EXPECT_EQ(QFileInfo(manual).size(), c.size);   // left as it was
     }
 }
