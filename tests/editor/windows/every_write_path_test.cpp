@@ -71,12 +71,15 @@ TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
             for (const bool read_only : {false, true}) {
                 SCOPED_TRACE(testing::Message() << e.name << ", " << path.what << ", "
                                                 << (read_only ? "read-only" : "changed"));
-                const QString p = write(QStringLiteral("own") + e.extension, "10 REM\r\n");
+                // A file of each editor's own: a compile asks first about a window that
+                // holds its output with unsaved edits.
+                const QString name = QStringLiteral("own%1").arg(static_cast<int>(e.form));
+                const QString p = write(name + e.extension, "10 REM\r\n");
                 QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
                 open_file(*w, p);
                 QTest::keyClicks(w->source_pane(), "mine ");
                 if (read_only) QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup);
-                else write(QStringLiteral("own") + e.extension, "20 REM\r\n");   // elsewhere
+                else write(name + e.extension, "20 REM\r\n");   // elsewhere
                 const QByteArray on_disk = read(p);
                 const ino_t before = inode(p);
                 const QString file = QDir::toNativeSeparators(p);
