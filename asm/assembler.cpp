@@ -87,10 +87,13 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
     if (options.gen_hex) write_output(result, folder / (base + ".hex"), result.hex);
     if (options.obj_copy) {
         const std::filesystem::path copy = folder / (base + "." + options.obj_copy_ext);
-        if (!valid_copy_extension(options.obj_copy_ext) || copy == source_path)
+        if (!valid_copy_extension(options.obj_copy_ext) || same_file(copy, source_path))
             result.file_messages.push_back("The OBJ file copy was not written: the extension '"
                                            + options.obj_copy_ext
                                            + "' would replace the source or another output file.");
+        else if (kept_file(options, copy))
+            result.file_messages.push_back("The OBJ file copy was not written: " + copy.string()
+                                           + " is a source or is open in an editor window.");
         else write_output(result, copy, obj);
     }
     mode = result.error_count;
@@ -102,7 +105,27 @@ bool valid_copy_extension(std::string_view ext)
     if (ext.size() < 3 || ext.size() > 4) return false;
     for (char c : ext)
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-    return ext != "asm" && ext != "obj" && ext != "lst" && ext != "hex";
+    for (std::string_view source : source_extensions)
+        if (ext == source) return false;
+    return ext != "obj" && ext != "lst" && ext != "hex";
+}
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    // Neither or only one is there: the same name, once links in the folders are followed.
+    std::error_code ea, eb;
+    const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ea);
+    const std::filesystem::path cb = std::filesystem::weakly_canonical(b, eb);
+    if (ea || eb) return a.lexically_normal() == b.lexically_normal();
+    return ca == cb;
+}
+
+bool kept_file(const AssembleOptions& options, const std::filesystem::path& target)
+{
+    return std::any_of(options.kept_files.begin(), options.kept_files.end(),
+                       [&](const std::filesystem::path& k) { return same_file(k, target); });
 }
 
 std::string assembler_error_list(const Assembly& assembly)

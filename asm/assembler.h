@@ -42,11 +42,25 @@ struct AssembleOptions {
     // The keyword module's predefined labels (empty in this program); merged
     // into the symbol table before pass 1.
     std::vector<std::pair<std::string, std::int32_t>> predefined_labels;
+    // Files the OBJ copy never replaces and the callers' stale-output deletion never
+    // removes, besides the source itself: the BASIC source a compile made it from,
+    // the files open in editor windows.
+    std::vector<std::filesystem::path> kept_files;
 };
 
-// An extension the OBJ copy may take: 3 or 4 characters a-z or 0-9, and none of the
-// assembler's own (asm, obj, lst, hex), whose files the copy would replace.
+// The extensions of the sources the program's editors open: the assembler editor's
+// and the BASIC windows'. No output of an assembly takes one.
+inline constexpr std::string_view source_extensions[] = {"asm", "bas"};
+
+// An extension the OBJ copy may take: 3 or 4 characters a-z or 0-9, none of the
+// assembler's own outputs (obj, lst, hex) and no source's, whose files the copy
+// would replace.
 bool valid_copy_extension(std::string_view ext);
+
+// The same file, also under another name (a link) or not there yet by the same name.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+// `target` is one of options.kept_files.
+bool kept_file(const AssembleOptions& options, const std::filesystem::path& target);
 
 // Progress of an interactive assembly. `show` gets the two progress texts
 // ("Performing pass 1.", "Line  12"); `yield` lets the event loop run. Both may

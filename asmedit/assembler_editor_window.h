@@ -132,6 +132,7 @@ private:
     QString source_folder() const { return m_file.folder(); }
     std::optional<int> run_assembly();
     void show_error_marks();
+    assembler::AssembleOptions output_options() const;
     void delete_outputs();
     void read_output_options();
     void build_marks_options();

@@ -60,11 +60,17 @@ void AssemblerEditorWindow::clear_error_marks()
     }
 }
 
+assembler::AssembleOptions AssemblerEditorWindow::output_options() const
+{
+    // The outputs keep off every file an editor window holds, a BASIC source beside
+    // this one included.
+    return shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0,
+                                   m_asm_tracking, m_shell.held_files());
+}
+
 void AssemblerEditorWindow::delete_outputs()
 {
-    const assembler::AssembleOptions o =
-        shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0, m_asm_tracking);
-    shell::delete_assembler_outputs(source_folder(), base_name(), o);
+    shell::delete_assembler_outputs(source_folder(), base_name(), output_options());
 }
 
 std::optional<int> AssemblerEditorWindow::run_assembly()
@@ -79,6 +85,7 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     m_listing->clear_editor();
     if (!write_source(m_file.path)) return std::nullopt;   // nothing stale is assembled
     delete_outputs();
+    const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
     m_assembling = true;
     disable_assembler_menus();
     m_label1->clear();
@@ -107,8 +114,7 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
         m_label2->setText(platform::latin1(label2));
         m_ctx.pacer.yield();
     };
-    const assembler::AssembleOptions options =
-        shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0, m_asm_tracking);
+    const assembler::AssembleOptions options = output_options();
     auto result = std::make_unique<assembler::Assembly>();
     int errors = 0;
     assembler::assemble_file(shell::byte_path(source_folder()), shell::byte_path(file_name()),
@@ -149,6 +155,8 @@ void AssemblerEditorWindow::assemble_and_load()
 {
     hpanel_hide();
     if (m_assembling) return;
+    // The load after the assembly yields too.
+    const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
     m_retry.stop();
     if (m_ctx.settings.get_setting_long("Assemble and Load Stops Simulation", 1) == 1
         && m_shell.sim_running()) {

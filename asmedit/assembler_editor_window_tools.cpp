@@ -142,6 +142,7 @@ void AssemblerEditorWindow::assemble_with_tasm()
     const std::string_view bytes(source.constData(), static_cast<std::size_t>(source.size()));
     remove_outside_outputs(source_folder() + base_name());
 
+    const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
     m_assembling = true;
     disable_assembler_menus();
     m_source->set_editing_enabled(false);

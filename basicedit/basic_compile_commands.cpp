@@ -21,7 +21,12 @@ namespace basicedit {
 // Marks a command under way for as long as it runs; every way out ends it.
 struct BasicCompileCommands::Busy {
     BasicCompileCommands& c;
-    explicit Busy(BasicCompileCommands& commands) : c(commands) { c.m_busy = true; }
+    shell::CommandsUnderWay::Hold hold;   // ends after `finished`: the window closes first
+    explicit Busy(BasicCompileCommands& commands)
+        : c(commands), hold(commands.m_ctx.commands_under_way)
+    {
+        c.m_busy = true;
+    }
     ~Busy()
     {
         c.m_busy = false;
@@ -155,6 +160,10 @@ bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& 
     if (m_window.source_path().isEmpty() && !m_window.save_source_as()) return false;
     path = m_window.source_path();
     if (path.isEmpty()) return false;
+    // A window's unsaved edits in a file the command writes have their say before
+    // anything is written, the source included.
+    if (!m_shell.may_replace_files(output_paths(c, path), QStringLiteral("The compilation")))
+        return false;
 
     m_window.set_menus_enabled(false);
     m_window.set_editing_enabled(false);
@@ -201,6 +210,7 @@ bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& 
     }
     const QString name = platform::name_of(path);
     basic::compile_basic(m_state, shell::byte_path(name), m_window.editor_bytes(), result);
+    if (m_state.compile_error_line == 0) m_shell.file_replaced(compiled_asm_path(path));
 
     if (c == Command::compile) progress_hide();
     m_window.set_editing_enabled(true);
@@ -217,6 +227,35 @@ void BasicCompileCommands::goto_error_line()
     m_window.mark_line(line);
     yield();
     m_window.goto_line(line);
+}
+
+QStringList BasicCompileCommands::output_paths(Command c, const QString& bas_path) const
+{
+    QStringList paths{compiled_asm_path(bas_path)};
+    if (c == Command::compile) return paths;
+    // The OBJ copy is left out: it never replaces a file an editor window holds.
+    assembler::AssembleOptions o =
+        shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0, false);
+    o.obj_copy = false;
+    return paths
+           + shell::assembler_output_paths(platform::folder_of(bas_path),
+                                           platform::base_of(bas_path, QStringLiteral(".bas")), o);
+}
+
+bool BasicCompileCommands::output_kept(const QString& bas_path)
+{
+    // The hand-over to the assembler editor may have let a window save its own text
+    // over the compiled one: a success is told only of a file that holds it.
+    const QString a = compiled_asm_path(bas_path);
+    const shell::Result<std::string> on_disk = shell::read_file_bytes(shell::byte_path(a));
+    if (on_disk.value && *on_disk.value == m_state.comp_asm_text + "\r\n") return true;
+    m_ctx.dialogs.message_box(QStringLiteral("The compiled assembler source ")
+                                  + QDir::toNativeSeparators(a)
+                                  + QStringLiteral(" was written over after the compilation: "
+                                                   "it no longer holds the compiled code.\r\n"
+                                                   "Compile again to have it."),
+                              platform::MsgStyle::error);
+    return false;
 }
 
 QString BasicCompileCommands::compiled_asm_path(const QString& bas_path)
@@ -305,7 +344,7 @@ void BasicCompileCommands::run(Command c)
         }
         select_compiled_asm(path);
         m_window.set_menus_enabled(true);
-        m_window.notice(platform::latin1(result));
+        if (output_kept(path)) m_window.notice(platform::latin1(result));
         return;
     }
     auto end = [&] {
@@ -318,27 +357,37 @@ void BasicCompileCommands::run(Command c)
         return;
     }
     select_compiled_asm(path);
+    if (!output_kept(path)) {
+        end();
+        return;
+    }
     const QString folder = platform::folder_of(path),
                   base = platform::base_of(path, QStringLiteral(".bas"));
     progress_msg(QStringLiteral("Assembling..."));
-    std::string errors_text;
-    const int errors = shell::assemble_generated_source(
-        m_ctx.settings, folder, base, m_ctx.machine.opt_unofficial != 0, &errors_text);
+    // Neither the stale-output deletion nor the OBJ copy touches the BASIC source or
+    // a file an editor window holds.
+    const shell::GeneratedAssembly assembly = shell::assemble_generated_source(
+        m_ctx.settings, folder, base, m_ctx.machine.opt_unofficial != 0,
+        QStringList{path} + m_shell.held_files());
+    for (const QString& p : output_paths(c, path).mid(1)) m_shell.file_replaced(p);
     if (c == Command::assemble) progress_hide();
-    if (errors != 0) {
+    for (const std::string& m : assembly.file_messages)
+        m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
+    if (assembly.errors != 0) {
         m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
                                                  "Generated assembler source contains ")
-                                      + QString::number(errors) + QStringLiteral(" errors.\r\n\r\n")
-                                      + platform::latin1(errors_text),
+                                      + QString::number(assembly.errors)
+                                      + QStringLiteral(" errors.\r\n\r\n")
+                                      + platform::latin1(assembly.error_list),
                                   platform::MsgStyle::information);
         end();
         return;
     }
     const bool hex = m_ctx.settings.get_setting("Generate HEX File Also", "ON") == "ON";
-    const bool copy = m_ctx.settings.get_setting_long("Generate OBJ File Copy", 0) == 1;
     const QString ext =
         platform::latin1(m_ctx.settings.get_setting("Generate OBJ File Copy Extension", "bin"));
-    const QString report = assembly_report(platform::latin1(result), folder + base, hex, copy, ext);
+    const QString report =
+        assembly_report(platform::latin1(result), folder + base, hex, assembly.copy_written, ext);
     if (c == Command::assemble) {
         m_window.set_menus_enabled(true);
         m_window.notice(report);

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 namespace shell {
@@ -114,6 +115,11 @@ private:
     bool compile_stage(Command c, QString& path, std::string& result);
     void goto_error_line();
     void select_compiled_asm(const QString& path);
+    // The files the command writes besides the source: the compiled source first,
+    // then the assembler's listing, image and HEX file.
+    QStringList output_paths(Command c, const QString& bas_path) const;
+    // The compiled source still holds what the compiler wrote; otherwise the user is told.
+    bool output_kept(const QString& bas_path);
     void help_to_improve_note();
     void progress_show();
     void progress_msg(const QString& text);

@@ -3,9 +3,11 @@
 #include "shell/run/sim_rate.h"
 
 #include <QString>
+#include <QStringList>
 
 // What the editor windows and their commands ask of the simulator shell: the run
-// control's commands and state, and the program loader with its menu disablers.
+// control's commands and state, the program loader with its menu disablers, and the
+// files the open editor windows hold.
 namespace editor {
 
 class EditorShell {
@@ -30,6 +32,17 @@ public:
     virtual bool info_popup_open() const = 0;
     // The size of the program the loader last loaded, for F9's report.
     virtual int program_size() const = 0;
+
+    // The files the open editor windows hold, by full path: an assembly's stale-output
+    // deletion and its OBJ copy keep off them.
+    virtual QStringList held_files() const = 0;
+    // Before `command` ("The compilation") writes `paths`, none of them its own
+    // window's file: each open editor window that holds one with unsaved edits asks
+    // whether to save them under another name first. False when the user keeps them
+    // (Cancel, or that Save As cancelled or failed): the command writes nothing.
+    virtual bool may_replace_files(const QStringList& paths, const QString& command) = 0;
+    // `path` was written after that question: the windows whose edits gave way read it.
+    virtual void file_replaced(const QString& path) = 0;
 };
 
 }   // namespace editor

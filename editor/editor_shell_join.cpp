@@ -1,15 +1,43 @@
 #include "editor/editor_shell_join.h"
 
+#include "asm/assembler.h"
+#include "editor/source_file_window.h"
 #include "platform/dialog_service.h"
 #include "shell/app_context.h"
 #include "shell/boxes/box_service.h"
 #include "shell/command_ids.h"
+#include "shell/files/file_access.h"
 #include "shell/main_window.h"
 #include "shell/run/run_control.h"
+#include "shell/windows/window_positions.h"
 
 #include <QAction>
+#include <vector>
 
 namespace editor {
+namespace {
+
+// The open editor windows that hold a file.
+std::vector<SourceFileWindow*> editors_with_files(const shell::WindowRegistry& windows)
+{
+    std::vector<SourceFileWindow*> found;
+    for (shell::Form f : shell::tool_windows)
+        if (auto* w = dynamic_cast<SourceFileWindow*>(windows.window(f)); w && !w->untitled())
+            found.push_back(w);
+    return found;
+}
+
+// Those that hold `path` (the same file by any name).
+std::vector<SourceFileWindow*> holders(const shell::WindowRegistry& windows, const QString& path)
+{
+    std::vector<SourceFileWindow*> found = editors_with_files(windows);
+    std::erase_if(found, [&](const SourceFileWindow* w) {
+        return !assembler::same_file(shell::byte_path(w->file_path()), shell::byte_path(path));
+    });
+    return found;
+}
+
+}   // namespace
 
 bool ShellEditorLink::sim_running() const
 {
@@ -70,6 +98,26 @@ bool ShellEditorLink::info_popup_open() const
 int ShellEditorLink::program_size() const
 {
     return m_main.program().program_size;
+}
+
+QStringList ShellEditorLink::held_files() const
+{
+    QStringList files;
+    for (const SourceFileWindow* w : editors_with_files(m_main.windows())) files << w->file_path();
+    return files;
+}
+
+bool ShellEditorLink::may_replace_files(const QStringList& paths, const QString& command)
+{
+    for (const QString& p : paths)
+        for (SourceFileWindow* w : holders(m_main.windows(), p))
+            if (!w->may_give_way(command)) return false;
+    return true;
+}
+
+void ShellEditorLink::file_replaced(const QString& path)
+{
+    for (SourceFileWindow* w : holders(m_main.windows(), path)) w->take_replaced_file();
 }
 
 }   // namespace editor

@@ -10,7 +10,8 @@ class RunControl;
 
 namespace editor {
 
-// The shell as the editors see it: the main window's loader and menus, the run control.
+// The shell as the editors see it: the main window's loader and menus, the run control,
+// and the editor windows the main window's registry holds open.
 class ShellEditorLink final : public EditorShell {
 public:
     ShellEditorLink(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main)
@@ -32,6 +33,9 @@ public:
     bool program_loading() const override;
     bool info_popup_open() const override;
     int program_size() const override;
+    QStringList held_files() const override;
+    bool may_replace_files(const QStringList& paths, const QString& command) override;
+    void file_replaced(const QString& path) override;
 
 private:
     shell::AppContext& m_ctx;

@@ -535,4 +535,34 @@ void SourceFileWindow::mouse_wheel(int, int rotation, int, int)
     else m_source->wheel_scroll_up();
 }
 
+// ---- A file another command writes ----
+
+bool SourceFileWindow::may_give_way(const QString& command)
+{
+    m_gave_way.reset();
+    const QString held = m_file.path;
+    const QString question = command + QStringLiteral(" will write a new file over ")
+                             + QDir::toNativeSeparators(held)
+                             + QStringLiteral(
+                                 ", which has unsaved edits here.\r\n"
+                                 "Do you want to save the edits under another name first?")
+                             + named_file(held);
+    // Saved under the same name they would be written over all the same.
+    if (!platform::may_drop_unsaved(m_ctx.dialogs, modified(), question, [this, &held] {
+            return save_source_as() && m_file.path != held;
+        }))
+        return false;
+    if (modified()) m_gave_way.emplace(m_source->editor_bytes(), pane_marks());
+    return true;
+}
+
+void SourceFileWindow::take_replaced_file()
+{
+    if (!m_gave_way) return;
+    const bool unchanged =
+        m_source->editor_bytes() == m_gave_way->first && pane_marks() == m_gave_way->second;
+    m_gave_way.reset();
+    if (unchanged && load_path(m_file.path)) file_changed();
+}
+
 }   // namespace editor

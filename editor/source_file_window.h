@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -128,6 +130,15 @@ public:
 
     // Stands in for the printer dialog and the printer (tests); empty: the printer.
     std::function<void(const QString& title, const QString& text)> print_text;
+
+    // Another command (`command`, "The compilation") is about to write a new file over
+    // this window's file. With unsaved edits the window asks first whether to save
+    // them under another name (Yes runs Save As). False while they are to stay:
+    // Cancel, or a Save As cancelled, failed or onto the same file. After No they
+    // give way: take_replaced_file then reads the new file, unless the text or the
+    // marks changed since the answer.
+    bool may_give_way(const QString& command);
+    void take_replaced_file();
 
 protected:
     const SourceFileKind& kind() const { return m_kind; }
@@ -259,6 +270,8 @@ private:
     HelpPanelWidget* m_hpanel = nullptr;
     HelpPanelKind m_hpanel_kind = HelpPanelKind::note;
     bool m_hpanel_visible = false;
+    // The text and marks whose edits gave way to another command's file, while it writes.
+    std::optional<std::pair<QByteArray, platform::SourceMarks>> m_gave_way;
 };
 
 }   // namespace editor

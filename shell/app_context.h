@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/theme_state.h"
+#include "shell/commands_under_way.h"
 #include "shell/form.h"
 #include "shell/options.h"
 #include "shell/result.h"
@@ -119,6 +120,8 @@ struct AppContext {
     // The colour theme every window paints itself from: loaded by the main window's
     // load, changed only by the theme dialog.
     look::ThemeState theme{};
+    // The commands under way that yield; the program's end waits for them.
+    CommandsUnderWay commands_under_way{};
 
     // A short notice: the pop-up beside `owner` (the main window when none), or the
     // message box while "Show Confirmations" is on.

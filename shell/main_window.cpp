@@ -143,6 +143,11 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
         m_closing = true;
         close();
     });
+    connect(&m_ctx.commands_under_way, &CommandsUnderWay::all_ended, this, [this] {
+        if (!m_close_after_command) return;
+        m_close_after_command = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    });
 }
 
 MainWindow::~MainWindow()
@@ -577,6 +582,13 @@ void MainWindow::after_run()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     m_wheel.wheel_unhook();
+    if (m_ctx.commands_under_way.any()) {
+        // An assembly or a compilation still needs its window: the close comes back
+        // once the last command has ended.
+        m_close_after_command = true;
+        event->ignore();
+        return;
+    }
     if (m_run.state.sim_running) {
         // The run ends first (log closed, report shown); the close comes back after it.
         m_quit_after_run = true;

@@ -74,6 +74,8 @@ public:
     WindowLook& look() { return m_look; }
 
     RegisterPanelWidget* panel() const { return m_panel; }
+    // The open tool windows: the editors' link asks which of them hold a file.
+    WindowRegistry& windows() const { return m_windows; }
     QAction* action(const QString& name) const { return m_named.action(name); }
     QMenu* menu(const QString& name) const { return m_named.menu(name); }
     QLabel* program_label() const { return m_program; }
@@ -155,6 +157,7 @@ private:
     int m_tips_ticks = 0;
     bool m_closing = false;
     bool m_quit_after_run = false;
+    bool m_close_after_command = false;
     bool m_asking_windows = false;
     bool m_dirty = false;
     bool m_program_loading = false;

@@ -9,7 +9,7 @@
 namespace shell {
 
 assembler::AssembleOptions assemble_options(const platform::SettingsStore& store, bool unofficial,
-                                            bool tracking)
+                                            bool tracking, const QStringList& kept)
 {
     assembler::AssembleOptions o;
     o.unofficial = unofficial;
@@ -22,31 +22,46 @@ assembler::AssembleOptions assemble_options(const platform::SettingsStore& store
                  && assembler::valid_copy_extension(o.obj_copy_ext);
     o.obj_fill = store.get_setting_long("OBJ File Fill Value", 0) & 0xFF;
     o.obj_start = store.get_setting_long("Starting Address For OBJ Files Creation", 0) & 0xFFFF;
+    for (const QString& k : kept) o.kept_files.emplace_back(byte_path(k));
     return o;
+}
+
+QStringList assembler_output_paths(const QString& folder, const QString& base,
+                                   const assembler::AssembleOptions& options)
+{
+    QStringList paths{folder + base + QStringLiteral(".lst"),
+                      folder + base + QStringLiteral(".obj")};
+    if (options.gen_hex) paths << folder + base + QStringLiteral(".hex");
+    if (options.obj_copy) paths << folder + base + QLatin1Char('.') + qt_path(options.obj_copy_ext);
+    return paths;
 }
 
 void delete_assembler_outputs(const QString& folder, const QString& base,
                               const assembler::AssembleOptions& options)
 {
-    QStringList names{base + QStringLiteral(".lst"), base + QStringLiteral(".obj")};
-    if (options.gen_hex) names << base + QStringLiteral(".hex");
-    if (options.obj_copy) names << base + QLatin1Char('.') + qt_path(options.obj_copy_ext);
-    for (const QString& n : names)
-        if (QFile::exists(folder + n)) QFile::remove(folder + n);
+    for (const QString& p : assembler_output_paths(folder, base, options))
+        if (QFile::exists(p) && !assembler::kept_file(options, byte_path(p))) QFile::remove(p);
 }
 
-int assemble_generated_source(const platform::SettingsStore& store, const QString& folder,
-                              const QString& base, bool unofficial, std::string* error_list)
+GeneratedAssembly assemble_generated_source(const platform::SettingsStore& store,
+                                            const QString& folder, const QString& base,
+                                            bool unofficial, const QStringList& kept)
 {
-    const assembler::AssembleOptions options = assemble_options(store, unofficial, false);
+    const assembler::AssembleOptions options = assemble_options(store, unofficial, false, kept);
     delete_assembler_outputs(folder, base, options);
     int mode = assembler::quiet_mode;
     assembler::Assembly result;
     assembler::assemble_file(byte_path(folder), byte_path(base) + ".asm", mode, options, {},
                              result);
     if (mode != 0) delete_assembler_outputs(folder, base, options);
-    if (error_list) *error_list = assembler::assembler_error_list(result);
-    return mode;
+    GeneratedAssembly g;
+    g.errors = mode;
+    g.error_list = assembler::assembler_error_list(result);
+    g.file_messages = result.file_messages;
+    const QString copy = folder + base + QLatin1Char('.') + qt_path(options.obj_copy_ext);
+    g.copy_written = mode == 0 && options.obj_copy
+                     && !assembler::kept_file(options, byte_path(copy)) && QFile::exists(copy);
+    return g;
 }
 
 }   // namespace shell

@@ -6,6 +6,7 @@
 #include "basicedit/basic_compiler_window.h"
 #include "basicedit/basicedit_command_ids.h"
 #include "basicedit/second_basic_editor_window.h"
+#include "editor/editor_command_ids.h"
 #include "platform/single_instance.h"
 #include "platform/source_editor_widget.h"
 #include "shell/command_ids.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,6 +168,40 @@ TEST_F(Quitting, TheImmediateEndFreesTheLockToo)
     open(shell::cmd::menuregistry);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(lock_held());
+}
+
+}   // namespace
+
+namespace {
+
+// Alt+F4 on the main window during a long assembly closed every window under the
+// assembly still running in one of them, and the program ended with it. The close
+// waits: the assembly ends in its open window, then the close is taken up.
+TEST_F(Quitting, ACloseDuringAnAssemblyIsTakenUpWhenItEnds)
+{
+    open(shell::cmd::menuassembler);
+    ASSERT_NE(editor(), nullptr);
+    QByteArray text;
+    for (int i = 0; i < 30000; ++i) text += "\tLD A,(IX+5)\r\n";
+    const QString source = file(QStringLiteral("long.asm"), text);
+    dialogs.script_files({{source, 1}});
+    editor()->action(QString::fromLatin1(editor::cmd::menuopen))->trigger();
+    ASSERT_EQ(editor()->file_path(), source);
+
+    bool closed_while_assembling = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        closed_while_assembling = editor() && editor()->assembling();
+        window->close();
+    });
+    auto* assembler = editor();
+    assembler->assemble();
+    EXPECT_TRUE(closed_while_assembling);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(ctx.window_open[Form::assembler_editor]);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(assembler->listing_pane()->is_empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 5000));
+    EXPECT_FALSE(ctx.window_open[Form::assembler_editor]);
 }
 
 }   // namespace

@@ -125,7 +125,7 @@ TEST(Outputs, ObjCopyRefusesOwnExtensions)
     TempFolder dir;
     const std::string src = asm_test::source({"\tNOP"});
     write_file(dir.path() / "p.asm", src);
-    for (const char* ext : {"asm", "ASM", "lst", "Obj", "hex", "", "../x", "a/b"}) {
+    for (const char* ext : {"asm", "ASM", "bas", "lst", "Obj", "hex", "", "../x", "a/b"}) {
         SCOPED_TRACE(ext);
         assembler::AssembleOptions opt;
         opt.obj_copy = true;
@@ -146,6 +146,40 @@ TEST(Outputs, ObjCopyRefusesOwnExtensions)
     assemble_in(dir, "p.asm", opt, a);
     EXPECT_TRUE(a.file_messages.empty());
     EXPECT_EQ(read_file(dir.path() / "p.bin"), std::string(1, '\0'));
+}
+
+// A file the caller keeps (a BASIC source, a file open in an editor) is never the copy's
+// target, also under another name: a link, or a name written another way.
+TEST(Outputs, ObjCopyKeepsOffKeptFiles)
+{
+    TempFolder dir;
+    write_file(dir.path() / "p.asm", asm_test::source({"\tNOP"}));
+    write_file(dir.path() / "notes.txt", "my notes");
+    fs::create_hard_link(dir.path() / "notes.txt", dir.path() / "p.lnk");
+    struct Case {
+        const char* ext;
+        fs::path kept;
+    };
+    const Case cases[] = {{"txt", dir.path() / "p.txt"},
+                          {"lnk", dir.path() / "notes.txt"},
+                          {"doc", dir.path() / "sub" / ".." / "p.doc"}};
+    write_file(dir.path() / "p.txt", "kept as it is");
+    write_file(dir.path() / "p.doc", "kept as well");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.ext);
+        assembler::AssembleOptions opt;
+        opt.obj_copy = true;
+        opt.obj_copy_ext = k.ext;
+        opt.kept_files = {k.kept};
+        const std::string before = read_file(dir.path() / (std::string("p.") + k.ext));
+        assembler::Assembly a;
+        EXPECT_EQ(assemble_in(dir, "p.asm", opt, a), 0);
+        ASSERT_EQ(a.file_messages.size(), 1u);
+        EXPECT_NE(a.file_messages[0].find("is a source or is open in an editor window"),
+                  std::string::npos);
+        EXPECT_EQ(read_file(dir.path() / (std::string("p.") + k.ext)), before);
+    }
+    EXPECT_EQ(read_file(dir.path() / "notes.txt"), "my notes");
 }
 
 TEST(Outputs, UnreadableSourceOrFolderIsReportedNotFatal)

@@ -31,8 +31,8 @@ TEST(SourceCommands, OptionAnswers)
     EXPECT_EQ(extension_answer(".BIN"), "bin");
     for (const char* e : {"bin", "rom1", "z80"})
         EXPECT_TRUE(assembler::valid_copy_extension(e)) << e;
-    // Too short, too long, odd characters, and the assembler's own files.
-    for (const char* e : {"", "ab", "abcde", "a_c", "BIN", "asm", "obj", "lst", "hex"})
+    // Too short, too long, odd characters, the assembler's own outputs and the sources.
+    for (const char* e : {"", "ab", "abcde", "a_c", "BIN", "asm", "bas", "obj", "lst", "hex"})
         EXPECT_FALSE(assembler::valid_copy_extension(e)) << e;
     struct Fill {
         const char* in;

@@ -20,4 +20,7 @@ struct NullEditorShell : editor::EditorShell {
     bool program_loading() const override { return false; }
     bool info_popup_open() const override { return false; }
     int program_size() const override { return 0; }
+    QStringList held_files() const override { return {}; }
+    bool may_replace_files(const QStringList&, const QString&) override { return true; }
+    void file_replaced(const QString&) override {}
 };

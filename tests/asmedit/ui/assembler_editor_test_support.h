@@ -60,6 +60,10 @@ struct FakeShell : editor::EditorShell {
     bool program_loading() const override { return loading_polls > 0 && loading_polls--; }
     bool info_popup_open() const override { return popup_polls > 0 && popup_polls--; }
     int program_size() const override { return loaded.program_size; }
+    QStringList held;   // the files open in editor windows
+    QStringList held_files() const override { return held; }
+    bool may_replace_files(const QStringList&, const QString&) override { return true; }
+    void file_replaced(const QString&) override {}
 };
 
 struct EditorFixture : testing::Test, TestContext<> {

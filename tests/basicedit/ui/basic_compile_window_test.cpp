@@ -116,6 +116,21 @@ struct CompileWindowFixture : testing::Test, TestContext<> {
         return -1;
     }
     std::vector<int> marked_lines() { return source().marker_lines(SourceEditor::error_line); }
+    // prog.bas in this window and prog.asm, holding `asm_text`, in the assembler editor,
+    // which is returned (null when it did not open the file).
+    editor::SourceFileWindow* prog_in_both_editors(const QByteArray& asm_text)
+    {
+        asmedit::install(ctx, run, windows, *main);
+        write(QStringLiteral("prog.bas"), loop_program);
+        write(QStringLiteral("prog.asm"), asm_text);
+        const QString asm_path = folder + QStringLiteral("prog.asm");
+        store.save_setting("Auto Start Asm File", shell::byte_path(asm_path));
+        ctx.services.show_assembler_source();
+        auto* assembler =
+            dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
+        open(QStringLiteral("prog.bas"));
+        return assembler && assembler->file_path() == asm_path ? assembler : nullptr;
+    }
 };
 
 TEST_F(CompileWindowFixture, LoadThroughTheWindowLoadsTheImageAndBuildsItsStatementMap)
@@ -350,6 +365,97 @@ TEST_F(CompileWindowFixture, TheHandOverToAnAssemblerWithUnsavedEditsAsksFirst)
     trigger(basicedit::cmd::menucompile);
     EXPECT_EQ(dialogs.messages().size(), 2);
     EXPECT_EQ(assembler->source_pane()->editor_text().toLatin1(), read(QStringLiteral("prog.asm")));
+}
+
+// The compile wrote prog.asm while the assembler editor held it with unsaved edits and
+// asked only afterwards ("modified", then "changed outside"); Yes, Yes put the edits
+// back over the compiled code under the notice "... Output saved as ...prog.asm". The
+// holding window asks before anything is written: Cancel writes nothing, the source
+// included; Yes saves the edits under another name; No lets them give way to the
+// compiled text without a second question.
+TEST_F(CompileWindowFixture, AWindowHoldingTheOutputWithUnsavedEditsIsAskedBeforeAnyWrite)
+{
+    const QByteArray older = "\tNOP ; an older compilation\r\n";
+    const QString asm_path = folder + QStringLiteral("prog.asm");
+    editor::SourceFileWindow* assembler = prog_in_both_editors(older);
+    ASSERT_NE(assembler, nullptr);
+    const QString file = QDir::toNativeSeparators(asm_path);
+    const QString question = QStringLiteral("The compilation will write a new file over ") + file
+                             + QStringLiteral(
+                                 ", which has unsaved edits here.\r\nDo you want to "
+                                 "save the edits under another name first?\r\n\r\n"
+                                 "Assembler: ")
+                             + file;
+    const auto successes = [this] {
+        return dialogs.popups().filter(QStringLiteral("The compilation process was successful"));
+    };
+
+    // Cancel: not a byte written, the BASIC source's edits included.
+    assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; my own work\r\n"));
+    source().insert_text(QStringLiteral("' unsaved\r\n"));
+    dialogs.clear_shown();
+    dialogs.script_messages({platform::Answer::cancel});
+    trigger(basicedit::cmd::menucompile);
+    EXPECT_EQ(dialogs.messages(), QStringList{question});
+    EXPECT_EQ(read(QStringLiteral("prog.asm")), older);
+    EXPECT_EQ(read(QStringLiteral("prog.bas")), loop_program);
+    EXPECT_TRUE(assembler->modified());
+    EXPECT_TRUE(successes().isEmpty());
+
+    // Yes: the edits go to the name the user gives; the compiled text to prog.asm.
+    const QString other = folder + QStringLiteral("mine.asm");
+    dialogs.clear_shown();
+    dialogs.script_messages({platform::Answer::yes});
+    dialogs.script_files({{other, 1}});
+    trigger(basicedit::cmd::menucompile);
+    EXPECT_EQ(dialogs.messages(), QStringList{question});
+    QFile mine(other);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(mine.readAll().startsWith("\tNOP ; my own work\r\n\tNOP ; an older"));
+    EXPECT_TRUE(read(QStringLiteral("prog.asm")).contains("; User code start"));
+    EXPECT_EQ(successes().size(), 1);
+
+    // No: the compiled text replaces the edits, asked once.
+    EXPECT_EQ(assembler->file_path(), asm_path);   // the hand-over brought it back
+    assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; dropped\r\n"));
+    dialogs.clear_shown();
+    dialogs.script_messages({platform::Answer::no});
+    trigger(basicedit::cmd::menucompile);
+    EXPECT_EQ(dialogs.messages(), QStringList{question});
+    EXPECT_EQ(assembler->source_pane()->editor_bytes(), read(QStringLiteral("prog.asm")));
+    EXPECT_FALSE(assembler->modified());
+    EXPECT_EQ(successes().size(), 1);
+}
+
+// Edits typed in the assembler editor while the compile ran are asked for at the
+// hand-over; saved over the compiled source, no notice calls that output saved.
+TEST_F(CompileWindowFixture, NoSuccessIsToldOfAnOutputWrittenOverAfterTheCompile)
+{
+    const QString asm_path = folder + QStringLiteral("prog.asm");
+    editor::SourceFileWindow* assembler = prog_in_both_editors("\tNOP\r\n");
+    ASSERT_NE(assembler, nullptr);
+    for (const char* item : {basicedit::cmd::menucompile, basicedit::cmd::menucompileassemble}) {
+        SCOPED_TRACE(item);
+        pacer.then([this] { return join->commands().busy(); },
+                   [assembler] {
+                       assembler->source_pane()->insert_text(
+                           QStringLiteral("\tNOP ; typed meanwhile\r\n"));
+                   });
+        dialogs.clear_shown();
+        // "Assembler source has been modified..." Yes; "...changed outside..." Yes.
+        dialogs.script_messages({platform::Answer::yes, platform::Answer::yes});
+        trigger(item);
+        EXPECT_TRUE(read(QStringLiteral("prog.asm")).startsWith("\tNOP ; typed meanwhile"));
+        EXPECT_TRUE(dialogs.popups().filter(QStringLiteral("successful")).isEmpty())
+            << dialogs.popups().join(QStringLiteral(" | ")).toStdString();
+        ASSERT_FALSE(dialogs.messages().isEmpty());
+        EXPECT_EQ(dialogs.messages().back(),
+                  QStringLiteral("The compiled assembler source ")
+                      + QDir::toNativeSeparators(asm_path)
+                      + QStringLiteral(" was written over after the compilation: it no longer "
+                                       "holds the compiled code.\r\nCompile again to have it."));
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("prog.obj")));
+    }
 }
 
 // The window closed while F9 yields: the command ends its work first, then it closes.

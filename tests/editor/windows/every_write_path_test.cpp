@@ -84,12 +84,15 @@ TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
             if (path.only && *path.only != e.form) continue;
             for (const Case& c : cases) {
                 SCOPED_TRACE(testing::Message() << e.name << ", " << path.what << ", " << c.what);
-                const QString p = write(QStringLiteral("own") + e.extension, "10 REM\r\n");
+                // A file of each editor's own: a compile asks first about a window that
+                // holds its output with unsaved edits.
+                const QString name = QStringLiteral("own%1").arg(static_cast<int>(e.form));
+                const QString p = write(name + e.extension, "10 REM\r\n");
                 QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
                 open_file(*w, p);
                 QTest::keyClicks(w->source_pane(), "mine ");
                 if (c.refusal == Refusal::changed_elsewhere)
-                    write(QStringLiteral("own") + e.extension, "20 REM\r\n");   // elsewhere
+                    write(name + e.extension, "20 REM\r\n");   // elsewhere
                 if (c.refusal == Refusal::read_only)
                     QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup);
                 std::optional<corvantis_test::ClosedFolder> closed;
