@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -167,6 +168,15 @@ void size_by_font(QWidget* control, std::function<QSize(const QFontMetrics&)> me
     new FontSizer(control, std::move(measure), how);
 }
 
+void keep_line_height(QLabel* label)
+{
+    size_by_font(label, [label](const QFontMetrics& fm) {
+        const QRect line = fm.boundingRect(QRect(0, 0, 4000, 4000), 0, QStringLiteral("X"));
+        const QMargins m = label->contentsMargins();
+        return QSize(0, line.height() + 2 * label->margin() + m.top() + m.bottom());
+    });
+}
+
 void apply_main_font(QWidget* window, const platform::SettingsStore& settings)
 {
     QFont f = window->font();
@@ -197,6 +207,21 @@ void WindowLook::reset_scale()
     m_applied = 1.0;
     scale_fonts(1.0);
     scale_layouts(1.0);
+    scale_places(1.0);
+}
+
+void WindowLook::place_by_factor(QWidget* control, QRect design)
+{
+    m_places.emplace_back(control, design);
+    scale_places(m_applied);
+}
+
+void WindowLook::scale_places(double factor)
+{
+    for (const auto& [control, r] : m_places)
+        control->setGeometry(
+            QRectF(r.x() * factor, r.y() * factor, r.width() * factor, r.height() * factor)
+                .toRect());
 }
 
 namespace {
@@ -298,6 +323,7 @@ double WindowLook::apply_scale()
     m_applied = g.scale_applied;
     scale_fonts(m_applied);
     scale_layouts(m_applied);
+    scale_places(m_applied);
     // A window laid out from its fonts takes the size its content asks at the new
     // fonts; the design size times the factor sizes the others.
     if (sized) m_window.resize(natural_size(m_window, QSize(g.width, g.height) - frame));
