@@ -35,6 +35,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "21452c583d0214c6fe03b33b279b68f8027c9c66dede65290549eed20df8fc37"},
     {DocKind::topics, "3476d29c0b0380e79412f778e6f8024607694e5cfab0606336f21456272e3627"},
     {DocKind::topics, "41c3245f88bf02f903aae86524fb5f5f645dec4421f4029c8ae834b5effa364a"},
+    {DocKind::topics, "60bfb686b693315ec20d4094c81bc12b63199d20163e88b0cd4a6b20c2f7c931"},
     {DocKind::topics, "69aadca4dce7537688043f1ec7cb95d10d9401f6a63802774942f61a0ac9a38b"},
     {DocKind::topics, "7d8516ad8b723e932948e78448a4092267a0d44022428f74c9886148b2d7ab93"},
     {DocKind::topics, "8513b4845733c6c662949e9fc0f8682aa84d36d5a1c3beb355bdc4b470dc2504"},
