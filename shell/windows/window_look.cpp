@@ -266,17 +266,22 @@ int times(int pixels, double factor)
     return pixels < 0 ? pixels : static_cast<int>(std::lround(pixels * factor));
 }
 
+// The spacing read is the one the layout shows, its own or the one it takes from
+// the layout around it.
+void record_layout(QLayout* layout)
+{
+    if (layout->property(design_margins).isValid()) return;
+    layout->setProperty(design_margins, QVariant::fromValue(layout->contentsMargins()));
+    QPoint spacing(layout->spacing(), layout->spacing());
+    if (auto* g = qobject_cast<QGridLayout*>(layout))
+        spacing = {g->horizontalSpacing(), g->verticalSpacing()};
+    else if (auto* f = qobject_cast<QFormLayout*>(layout))
+        spacing = {f->horizontalSpacing(), f->verticalSpacing()};
+    layout->setProperty(design_spacing, spacing);
+}
+
 void scale_layout(QLayout* layout, double factor)
 {
-    if (!layout->property(design_margins).isValid()) {
-        layout->setProperty(design_margins, QVariant::fromValue(layout->contentsMargins()));
-        QPoint spacing(layout->spacing(), layout->spacing());
-        if (auto* g = qobject_cast<QGridLayout*>(layout))
-            spacing = {g->horizontalSpacing(), g->verticalSpacing()};
-        else if (auto* f = qobject_cast<QFormLayout*>(layout))
-            spacing = {f->horizontalSpacing(), f->verticalSpacing()};
-        layout->setProperty(design_spacing, spacing);
-    }
     const auto m = layout->property(design_margins).value<QMargins>();
     layout->setContentsMargins(times(m.left(), factor), times(m.top(), factor),
                                times(m.right(), factor), times(m.bottom(), factor));
@@ -298,10 +303,15 @@ void WindowLook::scale_layouts(double factor)
 {
     // The gaps between the controls and around them grow with the controls, as
     // their places do: only the window's frame keeps its pixels.
+    std::vector<QLayout*> own;
     for (QLayout* layout : m_window.findChildren<QLayout*>()) {
         const QWidget* owner = layout->parentWidget();
-        if (owner && owner->window() == &m_window) scale_layout(layout, factor);
+        if (owner && owner->window() == &m_window) own.push_back(layout);
     }
+    // All are recorded before any is set: an inner layout takes its spacing from the
+    // one around it, and would record that one's scaled spacing as its own at 100 %.
+    for (QLayout* layout : own) record_layout(layout);
+    for (QLayout* layout : own) scale_layout(layout, factor);
 }
 
 double WindowLook::apply_scale()

@@ -17,13 +17,16 @@
 #include "look/scaling_model.h"
 #include "shell/command_ids.h"
 #include "shell/windows/tool_window.h"
+#include "shell/windows/window_look.h"
 #include "views/memory_editor_grid_widget.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -32,6 +35,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -373,6 +377,58 @@ TEST_P(FirstText, AStatusLineGettingTextOrTheDeveloperButtonChangesNoWindowSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachFactor, FirstText, testing::Values(100, 150, 200));
+
+// A window first scaled at a factor (opened at a start with a stored one) has the
+// size and the gaps of one first shown at 100 % and taken to that factor later: an
+// inner layout that takes its spacing from the one around it keeps its own at 100 %.
+TEST_F(WholeProgram, AWindowFirstScaledAtAFactorIsLikeOneTakenThereLater)
+{
+    struct Made {
+        std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+        std::unique_ptr<shell::WindowLook> look;
+        std::vector<QLayout*> layouts;
+    };
+    auto make = [this] {
+        Made m;
+        auto* outer = new QVBoxLayout(m.window.get());
+        auto* grid = new QGridLayout;   // its spacing comes from the outer layout
+        for (int i = 0; i < 4; ++i)
+            grid->addWidget(new QLabel(QStringLiteral("Label %1").arg(i), m.window.get()), i / 2,
+                            i % 2);
+        outer->addLayout(grid);
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Caption"), m.window.get()));
+        row->addWidget(new QLabel(QStringLiteral("Value"), m.window.get()));
+        outer->addLayout(row);
+        m.layouts = {outer, grid, row};
+        m.look = std::make_unique<shell::WindowLook>(*m.window, ctx);
+        m.look->set_scale(look::ScaleGroup::windows, look::ScaleMode::caption);
+        return m;
+    };
+    auto gaps = [](const Made& m) {
+        std::vector<int> g;
+        for (QLayout* l : m.layouts) {
+            g.push_back(l->contentsMargins().top());
+            if (auto* grid = qobject_cast<QGridLayout*>(l)) g.push_back(grid->verticalSpacing());
+            else g.push_back(l->spacing());
+        }
+        return g;
+    };
+    for (int percent : {150, 200}) {
+        SCOPED_TRACE(percent);
+        look::save_scale_percent(store, look::ScaleGroup::windows, percent);
+        Made at_once = make();
+        at_once.look->apply_scale();
+        look::save_scale_percent(store, look::ScaleGroup::windows, 100);
+        Made later = make();
+        later.look->apply_scale();
+        look::save_scale_percent(store, look::ScaleGroup::windows, percent);
+        later.look->apply_scale();
+        EXPECT_EQ(gaps(at_once), gaps(later));
+        EXPECT_EQ(at_once.window->size().width(), later.window->size().width());
+        EXPECT_EQ(at_once.window->size().height(), later.window->size().height());
+    }
+}
 
 // Every label a scaled window shows empty stands as high as a line of its text, as
 // the same label with text would: a line that gets its text later moves nothing.
