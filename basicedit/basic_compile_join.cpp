@@ -82,8 +82,7 @@ public:
     {
         QFrame* box = m_w.compile_status();
         if (visible) {
-            const QRect e = m_w.editor()->geometry();
-            box->move(e.x() + (e.width() - box->width()) / 2, e.y() + e.height() * 3 / 4);
+            m_w.place_compile_status();
             box->raise();
         }
         box->setVisible(visible);

@@ -18,7 +18,6 @@
 #include "shell/run/pacer.h"
 #include "shell/run/step_sequence.h"
 #include "shell/windows/twips.h"
-#include "shell/windows/window_frame.h"
 #include "shell/windows/window_registry.h"
 
 #include <QAction>
@@ -315,8 +314,8 @@ void BasicCompilerWindow::init_compiler_window()
     action(cmd::menushowexplorer)->setChecked(l.explorer_visible);
     explorer_rebuild();
     action(cmd::menushowbuttons)->setChecked(l.compile_buttons_visible);
-    action(cmd::menushowhelppanel)->setChecked(s.get_setting_long("Show Help Panel", 1) == 1);
     read_help_panel_switch();
+    action(cmd::menushowhelppanel)->setChecked(hpanel_enabled());
     read_marks_options();
     apply_marks_options();
     read_autosave_settings();
@@ -437,10 +436,17 @@ void BasicCompilerWindow::lay_out_window()
             basicedit::explorer_fill_rows(l.grid.h, m_grid->verticalHeader()->defaultSectionSize());
         if (m_explorer) m_explorer->show_rows();
     }
-    m_status->move(shell::centred(QRect(0, 0, l.editor.w, c->height()), m_status->size()));
+    place_compile_status();
     m_status->raise();
     hpanel_layout();
     m_layout_busy = false;
+}
+
+void BasicCompilerWindow::place_compile_status()
+{
+    const QRect e = m_source->geometry();
+    place(m_status, compile_status_box({e.x(), e.y(), e.width(), e.height()}, m_status->width(),
+                                       m_status->height()));
 }
 
 void BasicCompilerWindow::resizeEvent(QResizeEvent* e)

@@ -82,6 +82,8 @@ public:
     QTableWidget* explorer_grid() const { return m_grid; }
     QLabel* explorer_tab(int k) const { return m_tabs[static_cast<std::size_t>(k)]; }
     QFrame* compile_status() const { return m_status; }
+    // The progress box to its place over the editor.
+    void place_compile_status();
     QLabel* compile_status_text() const { return m_status_text; }
     QProgressBar* compile_status_bar() const { return m_status_bar; }
 

@@ -53,6 +53,11 @@ BasicEditorLayout basic_editor_layout(int client_width, int client_height,
     return l;
 }
 
+Box compile_status_box(const Box& editor, int width, int height)
+{
+    return {editor.x + (editor.w - width) / 2, editor.y + editor.h * 3 / 4, width, height};
+}
+
 int explorer_fill_rows(int grid_height, int row_height)
 {
     if (row_height <= 0) return 0;

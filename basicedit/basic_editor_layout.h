@@ -50,6 +50,10 @@ struct BasicEditorLayout {
 BasicEditorLayout basic_editor_layout(int client_width, int client_height,
                                       const BasicLayoutSettings& s, int caption_width = 0);
 
+// Where the compile progress box of `width` x `height` stands over the editor:
+// across its middle, its top at three quarters of the editor's height.
+Box compile_status_box(const Box& editor, int width, int height);
+
 // The grid rows that fill its height (a short list is followed by empty rows).
 int explorer_fill_rows(int grid_height, int row_height);
 

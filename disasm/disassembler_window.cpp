@@ -62,6 +62,9 @@ DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegi
     layout->setSpacing(0);
     auto* top = new QGridLayout;
     top->setContentsMargins(4, 2, 4, 2);
+    // A gap between the caption and the path's box: the window's layout stands
+    // without spacing, which this row would otherwise take.
+    top->setHorizontalSpacing(fontMetrics().averageCharWidth());
     auto* caption = new QLabel(QStringLiteral("Loaded program"), central);
     top->addWidget(caption, 0, 0);
     m_path = new QLabel(central);

@@ -480,7 +480,8 @@ void SourceFileWindow::read_marks_options()
 
 void SourceFileWindow::read_help_panel_switch()
 {
-    m_hpanel_enabled = m_ctx.settings.get_setting_long(m_kind.help_panel.on, 1) != 0;
+    // Only a stored 1 is on, as the window's item shows it.
+    m_hpanel_enabled = m_ctx.settings.get_setting_long(m_kind.help_panel.on, 1) == 1;
     m_hpanel_colour_mode =
         help_colour_mode(m_ctx.settings.get_setting_long(m_kind.help_panel.colour_mode, 1));
 }

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -73,25 +74,29 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     m_panel = new RegisterPanelWidget(central);
     layout->addWidget(m_panel, 0, Qt::AlignLeft | Qt::AlignTop);
     m_program = new ElidedLabel(central);
-    m_program2 = new QLabel(central);
+    // The path's end, for a long path, lies over the whole path: the line keeps its
+    // height whichever it shows.
+    m_program2 = new ElidedLabel(central);
     m_program2->hide();
+    auto* program_line = new QGridLayout;
     for (QLabel* l : {m_program, m_program2}) {
         l->setCursor(Qt::PointingHandCursor);
         l->setToolTip(QStringLiteral("Click to reload the program"));
         l->installEventFilter(this);
-        layout->addWidget(l);
+        keep_line_height(l);
+        program_line->addWidget(l, 0, 0);
     }
+    layout->addLayout(program_line);
+    layout->addStretch();
+    // Over the register area, in no layout: showing it moves nothing.
     m_developer = new QPushButton(QStringLiteral("QM"), central);
     m_developer->setToolTip(QStringLiteral("Click to open Quillmarn Panel..."));
-    m_developer->setStyleSheet(
-        QStringLiteral("QPushButton { background: rgb(255, 192, 192); border: 1px solid black; "
-                       "padding: 2px 6px; }"));
+    m_developer->setStyleSheet(QStringLiteral(
+        "QPushButton { background: rgb(255, 192, 192); border: 1px solid black; padding: 0; }"));
     m_developer->hide();
     connect(m_developer, &QPushButton::clicked, this, [this] {
         if (const auto open = joined_dialog(cmd::cmd_quillmarn_panel)) open();
     });
-    layout->addWidget(m_developer, 0, Qt::AlignLeft);
-    layout->addStretch();
     central->installEventFilter(this);
     setCentralWidget(m_body->parentWidget());
     build_menus();
@@ -136,6 +141,8 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     rows.push_back({{m_program, m_program2}, ThemeColor::value_back, ThemeColor::value_fore});
     m_look.set_theme(std::move(rows));
     m_look.set_scale(look::ScaleGroup::main, look::ScaleMode::main_window);
+    m_look.place_by_factor(m_developer, QRect(6180 / twips_per_pixel, 420 / twips_per_pixel,
+                                              375 / twips_per_pixel, 315 / twips_per_pixel));
     m_tips_timer.setInterval(1000);
     connect(&m_tips_timer, &QTimer::timeout, this, &MainWindow::tips_tick);
     m_end_timer.setSingleShot(true);
@@ -519,7 +526,10 @@ void MainWindow::developer_prompt()
         m_ctx.settings.get_setting("Developer Panel Access Code", "brandivel7264"));
     const bool panel = static_cast<bool>(joined_dialog(cmd::cmd_quillmarn_panel));
     // The button shows only once the panel it opens is part of the program.
-    if (answer == code && panel) m_developer->show();
+    if (answer == code && panel) {
+        m_developer->show();
+        m_developer->raise();
+    }
 }
 
 void MainWindow::arrange_registers()

@@ -34,18 +34,24 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "12130cce496c4e545e7e861132f52b70164f56d926cb504c69ab60b9fe450b74"},
     {DocKind::topics, "16e79dbdc14c8773946349c1de126a0f7b8fe8261d1b866289919051f75f25e8"},
     {DocKind::topics, "21452c583d0214c6fe03b33b279b68f8027c9c66dede65290549eed20df8fc37"},
+    {DocKind::topics, "2859f1987cdbb89254a689dfe97d69021070ef65298445b97ede893fb10c05d1"},
     {DocKind::topics, "3476d29c0b0380e79412f778e6f8024607694e5cfab0606336f21456272e3627"},
+    {DocKind::topics, "3fbea8a8dadf0430475e12663303aee8225e76e0482ca450fa140de33c835718"},
+    {DocKind::topics, "40ee23c313ea7c8ab71b2d65c501c670e09544b146e883c6ff449385150998bf"},
+    {DocKind::topics, "41c3245f88bf02f903aae86524fb5f5f645dec4421f4029c8ae834b5effa364a"},
+    {DocKind::topics, "60bfb686b693315ec20d4094c81bc12b63199d20163e88b0cd4a6b20c2f7c931"},
+    {DocKind::topics, "68beef47e662470158304618711ca49b475b9d1a847b1d16db24d507edaa67bb"},
     {DocKind::topics, "69aadca4dce7537688043f1ec7cb95d10d9401f6a63802774942f61a0ac9a38b"},
     {DocKind::topics, "7d8516ad8b723e932948e78448a4092267a0d44022428f74c9886148b2d7ab93"},
     {DocKind::topics, "8513b4845733c6c662949e9fc0f8682aa84d36d5a1c3beb355bdc4b470dc2504"},
     {DocKind::topics, "88383a53aee62d6e3c024994960088c3ebb33cd7f7169704027261b1aea7d4df"},
     {DocKind::topics, "936d95938fa5026bb05d468f3be31b51442116d6b541b59a738eeac320a907ac"},
+    {DocKind::topics, "94c2b78d8b492cc0fad11065a1048d99662459b2599aa7d2ab68ca54b1d4c8e4"},
+    {DocKind::topics, "aae75cc7df45c47117549c7267790b45a99b849caeb1852e0c52c899a38c9f6f"},
     {DocKind::topics, "bc62c483b9e2573e1f9187fdce59b7abd9d4f338085694cfb440edeb599bc127"},
+    {DocKind::topics, "cb88b02511124a8c07b9ced007c6c71268ebe7c90920939af690379420851f30"},
     {DocKind::topics, "e7b60cd8794712eb6619fa75717e8d5fdd22c66e3bf6f20bb1cf4b6ff9707c51"},
     {DocKind::topics, "f02fde84d535badbac1f90e82751fd65ff685b16c658d0968059949052932d46"},
-    {DocKind::topics, "68beef47e662470158304618711ca49b475b9d1a847b1d16db24d507edaa67bb"},
-    {DocKind::topics, "40ee23c313ea7c8ab71b2d65c501c670e09544b146e883c6ff449385150998bf"},
-    {DocKind::topics, "2859f1987cdbb89254a689dfe97d69021070ef65298445b97ede893fb10c05d1"},
     {DocKind::reference, "62675f269cd04f7647a6c0c353d2862948d4bab7b68fe67f3a69c23b06a05a63"},
     {DocKind::reference, "d25d3cc694e9aa76552609bdf2b6fc7780a694826b41a59d78c10eede91c34e6"},
     {DocKind::reference, "d31450cf71796edc7c919b9a26dc99422a53d53532d1dbea3c7aa606686ca7f0"},
@@ -78,10 +84,14 @@ shell::Result<std::string> shipped_unwritten(const std::string& data_folder,
 
 bool was_shipped(DocKind kind, std::string_view text)
 {
-    const std::string digest = sha256_hex(text);
+    return was_shipped_digest(kind, sha256_hex(text));
+}
+
+bool was_shipped_digest(DocKind kind, std::string_view sha256)
+{
     return std::any_of(
         std::begin(shipped_digests), std::end(shipped_digests),
-        [&](const ShippedDigest& d) { return d.kind == kind && d.sha256 == digest; });
+        [&](const ShippedDigest& d) { return d.kind == kind && d.sha256 == sha256; });
 }
 
 const HelpDocumentFile& help_document_file(DocKind kind)

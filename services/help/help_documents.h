@@ -41,5 +41,7 @@ shell::Result<std::string> read_help_document(const std::string& data_folder, Do
 // Whether `text` is byte for byte a text of the document that a build of the program
 // shipped, the present one included.
 bool was_shipped(DocKind kind, std::string_view text);
+// The same by the text's SHA-256, in lower-case hexadecimal.
+bool was_shipped_digest(DocKind kind, std::string_view sha256);
 
 }   // namespace services

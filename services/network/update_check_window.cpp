@@ -73,6 +73,7 @@ UpdateCheckWindow::UpdateCheckWindow(shell::AppContext& ctx, shell::WindowRegist
     });
     m_status = new QLabel(this);
     m_status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    shell::keep_line_height(m_status);   // empty until "Go Online!"
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_go, 0, 0);

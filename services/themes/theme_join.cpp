@@ -9,6 +9,7 @@
 #include "shell/main_window.h"
 #include "shell/windows/window_registry.h"
 
+#include <QApplication>
 #include <QFontDialog>
 #include <QFontInfo>
 
@@ -18,14 +19,25 @@ ThemeJoin::ThemeJoin(shell::AppContext& ctx, shell::WindowRegistry& windows,
                      shell::MainWindow& main)
     : QObject(&main), m_ctx(ctx), m_windows(windows), m_main(main)
 {
-    choose_font = [this](const QString& preset) -> std::optional<QString> {
-        QFont f(preset);
-        f.setPointSize(8);
+    choose_font = [this](const QFont& preset) -> std::optional<QString> {
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, f, &m_main);
+        const QFont chosen = QFontDialog::getFont(&ok, preset, &m_main);
         if (!ok) return std::nullopt;
         return chosen.family();
     };
+}
+
+QFont main_font_in_use(const QString& stored)
+{
+    QFont f = QApplication::font();
+    f.setFamily(stored);
+    // A name that is not installed ("Tahoma" on most Linux desktops) stands for
+    // another family. The style is named too: the dialog opens a font named by its
+    // family alone on the family's first style in its list, an oblique one in some.
+    const QFontInfo info(f);
+    f.setFamily(info.family());
+    f.setStyleName(info.styleName());
+    return f;
 }
 
 namespace {
@@ -61,12 +73,11 @@ void ThemeJoin::change_main_font()
                               platform::MsgStyle::plain);
     const QString stored =
         QString::fromStdString(m_ctx.settings.get_setting("Main Font", "Tahoma"));
-    // The dialog shows the family the windows really use: a stored name that is not
-    // installed ("Tahoma" on most Linux desktops) stands for another one.
-    const QString in_use = QFontInfo(QFont(stored)).family();
+    const QFont preset = main_font_in_use(stored);
+    const QString in_use = preset.family();
     // A cancelled dialog, or OK on the family it showed, keeps the stored name,
     // which is stored and applied again.
-    const std::optional<QString> chosen = choose_font(in_use);
+    const std::optional<QString> chosen = choose_font(preset);
     const QString picked = chosen ? without_foundry(*chosen).trimmed() : QString();
     const QString name = !chosen || picked == in_use ? stored : picked;
     if (name.isEmpty()) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -26,15 +27,19 @@ public:
     // The repaint of the main window and every open tool window after a change.
     void settheme_all();
 
-    // The font dialog, preset with a family; none when cancelled. Tests put a
-    // scripted choice in its place.
-    std::function<std::optional<QString>(const QString& preset)> choose_font;
+    // The font dialog, preset with the font in use; the family chosen, or none when
+    // cancelled. Tests put a scripted choice in its place.
+    std::function<std::optional<QString>(const QFont& preset)> choose_font;
 
 private:
     shell::AppContext& m_ctx;
     shell::WindowRegistry& m_windows;
     shell::MainWindow& m_main;
 };
+
+// The font the windows show for a stored "Main Font": the family it stands for, in
+// that family's upright style at the desktop's size; Change Main Font presets it.
+QFont main_font_in_use(const QString& stored);
 
 // Joins the three items; the main window owns what this makes.
 ThemeJoin* install_theme_items(shell::AppContext& ctx, shell::WindowRegistry& windows,

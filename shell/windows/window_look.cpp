@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -167,6 +168,15 @@ void size_by_font(QWidget* control, std::function<QSize(const QFontMetrics&)> me
     new FontSizer(control, std::move(measure), how);
 }
 
+void keep_line_height(QLabel* label)
+{
+    size_by_font(label, [label](const QFontMetrics& fm) {
+        const QRect line = fm.boundingRect(QRect(0, 0, 4000, 4000), 0, QStringLiteral("X"));
+        const QMargins m = label->contentsMargins();
+        return QSize(0, line.height() + 2 * label->margin() + m.top() + m.bottom());
+    });
+}
+
 void apply_main_font(QWidget* window, const platform::SettingsStore& settings)
 {
     QFont f = window->font();
@@ -197,6 +207,21 @@ void WindowLook::reset_scale()
     m_applied = 1.0;
     scale_fonts(1.0);
     scale_layouts(1.0);
+    scale_places(1.0);
+}
+
+void WindowLook::place_by_factor(QWidget* control, QRect design)
+{
+    m_places.emplace_back(control, design);
+    scale_places(m_applied);
+}
+
+void WindowLook::scale_places(double factor)
+{
+    for (const auto& [control, r] : m_places)
+        control->setGeometry(
+            QRectF(r.x() * factor, r.y() * factor, r.width() * factor, r.height() * factor)
+                .toRect());
 }
 
 namespace {
@@ -241,17 +266,22 @@ int times(int pixels, double factor)
     return pixels < 0 ? pixels : static_cast<int>(std::lround(pixels * factor));
 }
 
+// The spacing read is the one the layout shows, its own or the one it takes from
+// the layout around it.
+void record_layout(QLayout* layout)
+{
+    if (layout->property(design_margins).isValid()) return;
+    layout->setProperty(design_margins, QVariant::fromValue(layout->contentsMargins()));
+    QPoint spacing(layout->spacing(), layout->spacing());
+    if (auto* g = qobject_cast<QGridLayout*>(layout))
+        spacing = {g->horizontalSpacing(), g->verticalSpacing()};
+    else if (auto* f = qobject_cast<QFormLayout*>(layout))
+        spacing = {f->horizontalSpacing(), f->verticalSpacing()};
+    layout->setProperty(design_spacing, spacing);
+}
+
 void scale_layout(QLayout* layout, double factor)
 {
-    if (!layout->property(design_margins).isValid()) {
-        layout->setProperty(design_margins, QVariant::fromValue(layout->contentsMargins()));
-        QPoint spacing(layout->spacing(), layout->spacing());
-        if (auto* g = qobject_cast<QGridLayout*>(layout))
-            spacing = {g->horizontalSpacing(), g->verticalSpacing()};
-        else if (auto* f = qobject_cast<QFormLayout*>(layout))
-            spacing = {f->horizontalSpacing(), f->verticalSpacing()};
-        layout->setProperty(design_spacing, spacing);
-    }
     const auto m = layout->property(design_margins).value<QMargins>();
     layout->setContentsMargins(times(m.left(), factor), times(m.top(), factor),
                                times(m.right(), factor), times(m.bottom(), factor));
@@ -273,10 +303,15 @@ void WindowLook::scale_layouts(double factor)
 {
     // The gaps between the controls and around them grow with the controls, as
     // their places do: only the window's frame keeps its pixels.
+    std::vector<QLayout*> own;
     for (QLayout* layout : m_window.findChildren<QLayout*>()) {
         const QWidget* owner = layout->parentWidget();
-        if (owner && owner->window() == &m_window) scale_layout(layout, factor);
+        if (owner && owner->window() == &m_window) own.push_back(layout);
     }
+    // All are recorded before any is set: an inner layout takes its spacing from the
+    // one around it, and would record that one's scaled spacing as its own at 100 %.
+    for (QLayout* layout : own) record_layout(layout);
+    for (QLayout* layout : own) scale_layout(layout, factor);
 }
 
 double WindowLook::apply_scale()
@@ -298,6 +333,7 @@ double WindowLook::apply_scale()
     m_applied = g.scale_applied;
     scale_fonts(m_applied);
     scale_layouts(m_applied);
+    scale_places(m_applied);
     // A window laid out from its fonts takes the size its content asks at the new
     // fonts; the design size times the factor sizes the others.
     if (sized) m_window.resize(natural_size(m_window, QSize(g.width, g.height) - frame));

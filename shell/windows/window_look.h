@@ -5,12 +5,14 @@
 
 #include <QFontMetrics>
 #include <QPalette>
+#include <QRect>
 #include <QSize>
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class QLabel;
 class QWidget;
 
 namespace platform {
@@ -63,6 +65,10 @@ enum class FontSized {
 void size_by_font(QWidget* control, std::function<QSize(const QFontMetrics&)> measure,
                   FontSized how = FontSized::least);
 
+// A line that shows a text, or none yet (a status line): as high as one line of its
+// text in every font its window gives it, so its text moves nothing when it comes.
+void keep_line_height(QLabel* label);
+
 // The window's own font takes the family named by "Main Font"; controls with a
 // font of their own (fixed-pitch grids, editors) keep theirs.
 void apply_main_font(QWidget* window, const platform::SettingsStore& settings);
@@ -97,12 +103,16 @@ public:
     // Every font back to its size at 100 %; the next apply_scale records the
     // window's design size anew (a new arrangement of its controls).
     void reset_scale();
+    // A control outside the window's layouts, over the others: its place and size
+    // (pixels at 100 %, inside its parent) times the factor, at every scaling.
+    void place_by_factor(QWidget* control, QRect design);
     double scale_applied() const { return m_applied; }
     const ThemeRows& theme_rows() const { return m_rows; }
 
 private:
     void scale_fonts(double factor);
     void scale_layouts(double factor);
+    void scale_places(double factor);
 
     QWidget& m_window;
     const AppContext& m_ctx;
@@ -110,6 +120,7 @@ private:
     std::optional<look::ScaleGroup> m_group;
     look::ScaleMode m_mode = look::ScaleMode::caption;
     std::optional<look::ScaleDesign> m_design;
+    std::vector<std::pair<QWidget*, QRect>> m_places;
     double m_applied = 1.0;
 };
 

@@ -1,7 +1,10 @@
 #include "tests/app/whole_program.h"
 #include "tests/support/placed.h"
+#include "tests/support/wait.h"
 
 #include "asmedit/format_options_dialog.h"
+#include "services/developer/developer_panel_join.h"
+#include "services/network/update_check_window.h"
 #include "services/shortcuts/shortcut_commands.h"
 #include "services/shortcuts/shortcut_panel_widget.h"
 #include "services/themes/resize_windows_dialog.h"
@@ -14,12 +17,16 @@
 #include "look/scaling_model.h"
 #include "shell/command_ids.h"
 #include "shell/windows/tool_window.h"
+#include "shell/windows/window_look.h"
 #include "views/memory_editor_grid_widget.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -28,6 +35,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -298,6 +306,150 @@ TEST_F(ScaledWindows, TheMainWindowsMenuBarKeepsTheDesktopsFontAtEachFactor)
         heights[percent] = bar->height();
     }
     EXPECT_EQ(heights[200], heights[100]);
+}
+
+// A window opened at a stored factor, as at a start: its status line shows nothing
+// until a program is loaded or the update check goes online, and the developer
+// button shows only after F12. None of them may change the window's size: an empty
+// line stands as high as a line of text, and the button has its own place.
+struct FirstText : ScaledWindows, testing::WithParamInterface<int> {};
+
+TEST_P(FirstText, AStatusLineGettingTextOrTheDeveloperButtonChangesNoWindowSize)
+{
+    const int percent = GetParam();
+    look::save_scale_percent(store, look::ScaleGroup::main, percent);
+    look::save_scale_percent(store, look::ScaleGroup::dialogs, percent);
+    services::install_developer_panel(ctx, *window);
+    const QByteArray program("\x3E\x01\x76", 3);   // LD A,1; HALT
+    const QString short_path = file(QStringLiteral("short.obj"), program);
+    // Past 55 characters the program line shows the path's end in a second label.
+    const QString folder = QStringLiteral("a folder whose name makes the path long enough");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+    const QString long_path = file(folder + QStringLiteral("/long.obj"), program);
+    ASSERT_GT(long_path.size(), 55);
+    window->load();
+    window->show();
+    ASSERT_TRUE(corvantis_test::wait_until_placed());
+    QApplication::processEvents();
+
+    // Each step against the size the window opened with.
+    auto unchanged = [](QWidget* w, const QSize& opened, const char* step) {
+        // A layout passes a new size up one level per pass.
+        for (int pass = 0; pass < 5; ++pass) {
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(w->width(), opened.width()) << step;
+        EXPECT_EQ(w->height(), opened.height()) << step;
+    };
+    const QSize main_opened = window->size();
+    ASSERT_TRUE(window->program_label()->text().isEmpty());
+    ASSERT_TRUE(window->load_program_file(short_path));
+    unchanged(window.get(), main_opened, "a program loaded");
+    ASSERT_TRUE(window->load_program_file(long_path));
+    ASSERT_TRUE(window->program_label_short()->isVisible());
+    unchanged(window.get(), main_opened, "a program with a long path loaded");
+    dialogs.script_inputs({{QStringLiteral("brandivel7264")}});
+    window->developer_prompt();
+    ASSERT_TRUE(window->developer_button()->isVisible());
+    unchanged(window.get(), main_opened, "the developer button shown");
+    // In the register area at 6180, 420 twips, 375 x 315 twips, by the window's factor.
+    const double f = window->look().scale_applied();
+    const QRect button = window->developer_button()->geometry();
+    EXPECT_NEAR(button.left(), 412 * f, 1);
+    EXPECT_NEAR(button.top(), 28 * f, 1);
+    EXPECT_NEAR(button.width(), 25 * f, 1);
+    EXPECT_NEAR(button.height(), 21 * f, 1);
+    EXPECT_EQ(window->developer_button()->parentWidget(), window->panel()->parentWidget());
+
+    window->action(QString(shell::cmd::menuupdates))->trigger();
+    auto* updates =
+        dynamic_cast<services::UpdateCheckWindow*>(windows.window(shell::Form::update_check));
+    ASSERT_NE(updates, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(updates->status_text().isEmpty());
+    const QSize updates_opened = updates->size();
+    updates->go_online_click();
+    corvantis_test::wait_until([&] { return !updates->status_text().isEmpty(); });
+    ASSERT_FALSE(updates->status_text().isEmpty());
+    unchanged(updates, updates_opened, "the update check's status");
+    updates->unload();
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachFactor, FirstText, testing::Values(100, 150, 200));
+
+// A window first scaled at a factor (opened at a start with a stored one) has the
+// size and the gaps of one first shown at 100 % and taken to that factor later: an
+// inner layout that takes its spacing from the one around it keeps its own at 100 %.
+TEST_F(WholeProgram, AWindowFirstScaledAtAFactorIsLikeOneTakenThereLater)
+{
+    struct Made {
+        std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+        std::unique_ptr<shell::WindowLook> look;
+        std::vector<QLayout*> layouts;
+    };
+    auto make = [this] {
+        Made m;
+        auto* outer = new QVBoxLayout(m.window.get());
+        auto* grid = new QGridLayout;   // its spacing comes from the outer layout
+        for (int i = 0; i < 4; ++i)
+            grid->addWidget(new QLabel(QStringLiteral("Label %1").arg(i), m.window.get()), i / 2,
+                            i % 2);
+        outer->addLayout(grid);
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Caption"), m.window.get()));
+        row->addWidget(new QLabel(QStringLiteral("Value"), m.window.get()));
+        outer->addLayout(row);
+        m.layouts = {outer, grid, row};
+        m.look = std::make_unique<shell::WindowLook>(*m.window, ctx);
+        m.look->set_scale(look::ScaleGroup::windows, look::ScaleMode::caption);
+        return m;
+    };
+    auto gaps = [](const Made& m) {
+        std::vector<int> g;
+        for (QLayout* l : m.layouts) {
+            g.push_back(l->contentsMargins().top());
+            if (auto* grid = qobject_cast<QGridLayout*>(l)) g.push_back(grid->verticalSpacing());
+            else g.push_back(l->spacing());
+        }
+        return g;
+    };
+    for (int percent : {150, 200}) {
+        SCOPED_TRACE(percent);
+        look::save_scale_percent(store, look::ScaleGroup::windows, percent);
+        Made at_once = make();
+        at_once.look->apply_scale();
+        look::save_scale_percent(store, look::ScaleGroup::windows, 100);
+        Made later = make();
+        later.look->apply_scale();
+        look::save_scale_percent(store, look::ScaleGroup::windows, percent);
+        later.look->apply_scale();
+        EXPECT_EQ(gaps(at_once), gaps(later));
+        EXPECT_EQ(at_once.window->size().width(), later.window->size().width());
+        EXPECT_EQ(at_once.window->size().height(), later.window->size().height());
+    }
+}
+
+// Every label a scaled window shows empty stands as high as a line of its text, as
+// the same label with text would: a line that gets its text later moves nothing.
+TEST_F(ScaledWindows, AnEmptyLabelOfAScaledWindowIsAsHighAsALineOfItsText)
+{
+    at_each_factor([](const Scaled&, int, QWidget* w) {
+        std::string thin;
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            if (l->window() != w || !l->isVisible() || !l->text().isEmpty()
+                || !l->pixmap().isNull())
+                continue;
+            // As high as the label asks to be with a line of text; then empty again.
+            l->setText(QStringLiteral("X"));
+            const int line = l->sizeHint().height();
+            l->clear();
+            if (l->height() < line)
+                thin += " [" + std::to_string(l->height()) + " px for a line of "
+                        + std::to_string(line) + "]";
+        }
+        EXPECT_EQ(thin, "");
+    });
 }
 
 TEST_F(WholeProgram, TheDevicesLampsKeepTheirPlacesAtEachFactor)

@@ -784,6 +784,39 @@ std::string unreadable_controls(QWidget* window, const look::Theme& theme)
     return found;
 }
 
+// The captions that touch the box beside them: a label's text and a framed box (an
+// entry field, a framed label, a list) in the same row with no pixel between them,
+// as a row laid out without spacing leaves them.
+std::string touching_captions(QWidget* window)
+{
+    auto at = [window](const QWidget* c) {
+        return QRect(c->mapTo(window, QPoint(0, 0)), c->size());
+    };
+    auto boxed = [](const QWidget* c) {
+        if (auto* f = qobject_cast<const QFrame*>(c)) return f->frameShape() != QFrame::NoFrame;
+        return qobject_cast<const QLineEdit*>(c) || qobject_cast<const QAbstractSpinBox*>(c)
+               || qobject_cast<const QComboBox*>(c);
+    };
+    std::string found;
+    const QList<QWidget*> controls = window->findChildren<QWidget*>();
+    for (QWidget* c : controls) {
+        auto* caption = qobject_cast<QLabel*>(c);
+        if (!caption || caption->window() != window || !caption->isVisible()
+            || caption->text().isEmpty() || boxed(caption))
+            continue;
+        const QRect r = at(caption);
+        for (QWidget* box : controls) {
+            if (box->window() != window || !box->isVisible() || !boxed(box)) continue;
+            const QRect b = at(box);
+            if (b.bottom() < r.top() || b.top() > r.bottom()) continue;   // another row
+            const int gap =
+                b.left() > r.left() ? b.left() - r.right() - 1 : r.left() - b.right() - 1;
+            if (gap == 0) found += " [" + caption->text().toStdString() + "]";
+        }
+    }
+    return found;
+}
+
 TEST_F(ThemedWindows, EveryTextOfEveryThemedWindowCanBeReadInTheDarkThemes)
 {
     const std::vector<Themed> cases = themed();
@@ -798,6 +831,7 @@ TEST_F(ThemedWindows, EveryTextOfEveryThemedWindowCanBeReadInTheDarkThemes)
             c.open([&](QWidget* w) {
                 ASSERT_NE(w, nullptr) << c.window;
                 EXPECT_EQ(unreadable_controls(w, *t), "") << name << ", " << c.window;
+                EXPECT_EQ(touching_captions(w), "") << name << ", " << c.window;
             });
     }
 }

@@ -135,6 +135,28 @@ TEST(HelpDocuments, AnUntouchedCopyOfAnEarlierTextIsReplacedAnEditedOneKept)
     }
 }
 
+// Texts of Help Topics that the program carried between two releases: a copy one of
+// them left in a data folder is an earlier text, replaced by the present one, not
+// the user's own. The full SHA-256 of each.
+TEST(HelpDocuments, EveryEarlierTextOfHelpTopicsIsKnownByItsDigest)
+{
+    const char* earlier[] = {
+        // The help panel, the run items in the Breakpoints submenu, Auto Case.
+        "cb88b02511124a8c07b9ced007c6c71268ebe7c90920939af690379420851f30",
+        // What the program does; the menu walk over every window.
+        "94c2b78d8b492cc0fad11065a1048d99662459b2599aa7d2ab68ca54b1d4c8e4",
+        // Every write path's question names the window; scaling and the font dialog.
+        "41c3245f88bf02f903aae86524fb5f5f645dec4421f4029c8ae834b5effa364a",
+    };
+    for (const char* digest : earlier) {
+        EXPECT_TRUE(was_shipped_digest(DocKind::topics, digest)) << digest;
+        EXPECT_FALSE(was_shipped_digest(DocKind::reference, digest)) << digest;
+    }
+    // The one digest of a placeholder text the three shared is known for each.
+    for (const DocKind k : kinds)
+        EXPECT_TRUE(was_shipped(k, first_shipped)) << help_document_file(k).file_name;
+}
+
 // So that the next change of a manual replaces the copies of its present text.
 TEST(HelpDocuments, ThePresentTextOfEachManualIsAmongTheShippedTexts)
 {

@@ -17,6 +17,7 @@
 #include "tests/support/test_context.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -474,6 +475,36 @@ TEST_F(CompileWindowFixture, ACloseDuringACommandWaitsForItsEnd)
     EXPECT_FALSE(join->commands().busy());
     EXPECT_GT(main->program().program_size, 0);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !ctx.window_open[shell::Form::basic_editor]; }));
+}
+
+// The progress box stands across the editor's middle, its top at three quarters of
+// the editor's height, where the compile shows it and where a resize meanwhile keeps it.
+TEST_F(CompileWindowFixture, TheProgressBoxStandsAtThreeQuartersOfTheEditorsHeight)
+{
+    store.save_setting_long("Show Compile Progress", 1);
+    w->open_window();   // the option is read as the window loads
+    write(QStringLiteral("prog.bas"), loop_program);
+    open(QStringLiteral("prog.bas"));
+    auto expected = [this] {
+        const QRect e = w->editor()->geometry();
+        const QFrame* box = w->compile_status();
+        return QPoint(e.x() + (e.width() - box->width()) / 2, e.y() + e.height() * 3 / 4);
+    };
+    std::vector<std::pair<QPoint, QPoint>> seen;   // where it stands, where it belongs
+    const QSize opened = w->size();
+    pacer.then([this] { return w->compile_status()->isVisible(); },
+               [&] {
+                   seen.emplace_back(w->compile_status()->pos(), expected());
+                   w->resize(opened + QSize(120, 160));
+                   QApplication::sendPostedEvents();
+                   seen.emplace_back(w->compile_status()->pos(), expected());
+               });
+    trigger(basicedit::cmd::menucompile);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const auto& [at, belongs] : seen) {
+        EXPECT_EQ(at.x(), belongs.x());
+        EXPECT_EQ(at.y(), belongs.y());
+    }
 }
 
 TEST_F(CompileWindowFixture, SimulationItemsRefuseWhatMakesNoSenseAndStepItemsFollowTheRun)

@@ -449,6 +449,25 @@ TEST_F(ExplorerFixture, ShowHelpPanelSwitchesTheChoicesAndTheirColours)
     EXPECT_EQ(help.panel()->line(0)->palette().color(QPalette::Window), QColor(32, 32, 32));
 }
 
+// A stored "Show Help Panel" is on only at 1, as the program's other switches read:
+// the panel and its item's check read it alike (a stored 5 showed the panel with
+// its item unchecked).
+TEST_F(ExplorerFixture, AStoredShowHelpPanelIsOnOnlyAtOneAndItsItemSaysSo)
+{
+    const std::pair<long, bool> cases[] = {{1, true}, {0, false}, {5, false}, {-1, false}};
+    for (const auto& [stored, on] : cases) {
+        SCOPED_TRACE(stored);
+        w->unload();
+        store.save_setting_long("Show Help Panel", stored);
+        w->open_window();
+        EXPECT_EQ(w->action(basicedit::cmd::menushowhelppanel)->isChecked(), on);
+        source().set_editor_bytes("");
+        QTest::keyClicks(&source(), "Dim ");
+        EXPECT_EQ(help.shown(), on);
+        help.hide();
+    }
+}
+
 TEST_F(ExplorerFixture, TheAssistantLooksUpTypedKeywordsOnlyWhileItIsOn)
 {
     QStringList looked_up;

@@ -4,9 +4,11 @@
 #include "shell/command_ids.h"
 #include "tests/support/main_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QTest>
 
@@ -150,8 +152,8 @@ TEST_F(MainFixture, ChangeMainFontStoresAndAppliesTheChosenFamily)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.stored);
         QString preset;
-        join->choose_font = [&](const QString& p) {
-            preset = p;
+        join->choose_font = [&](const QFont& p) {
+            preset = p.family();
             return k.chosen;
         };
         dialogs.clear_shown();
@@ -190,15 +192,44 @@ TEST_F(MainFixture, ChangeMainFontPresetsTheFamilyInUseAndStoresTheFamilyAlone)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.stored);
         QString preset;
-        join->choose_font = [&](const QString& p) {
-            preset = p;
-            return k.chosen.value_or(p);
+        join->choose_font = [&](const QFont& p) {
+            preset = p.family();
+            return k.chosen.value_or(preset);
         };
         ctx.services.dialogs_by_item.at(shell::cmd::menumainfont)();
         if (!k.chosen) {
             EXPECT_EQ(preset, in_use);
         }
         EXPECT_EQ(store.get_setting("Main Font", ""), k.stored);
+    }
+}
+
+// The font dialog opens on the font the windows show: the family in use, upright,
+// at the desktop's size. Named by its family alone at 8 points it opened on the
+// family's first listed style ("Oblique" for DejaVu Sans), a sample no window shows.
+TEST_F(MainFixture, ChangeMainFontOpensTheDialogOnTheFontTheWindowsShow)
+{
+    window->load();
+    services::ThemeJoin* join = services::install_theme_items(ctx, windows, *window);
+    for (const char* stored : {"DejaVu Sans", "DejaVu Serif", "No Such Family Here"}) {
+        SCOPED_TRACE(stored);
+        store.save_setting("Main Font", stored);
+        windows.setfont_all(window.get());
+        QFont preset;
+        join->choose_font = [&](const QFont& p) {
+            preset = p;
+            return std::nullopt;
+        };
+        ctx.services.dialogs_by_item.at(shell::cmd::menumainfont)();
+        // The dialog itself, opened on that preset, shows what a window at 100 % shows.
+        QFontDialog dialog(preset);
+        const QFont shown = dialog.currentFont();
+        const QFontInfo in_window(window->font());
+        EXPECT_EQ(shown.family(), in_window.family());
+        EXPECT_FALSE(shown.italic()) << shown.styleName().toStdString();
+        EXPECT_EQ(shown.style(), QFont::StyleNormal);
+        EXPECT_EQ(shown.weight(), QFont::Normal);
+        EXPECT_EQ(shown.pointSizeF(), QApplication::font().pointSizeF());
     }
 }
 
