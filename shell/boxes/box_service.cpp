@@ -11,14 +11,6 @@
 namespace shell {
 
 namespace {
-// A file dialog belongs to the window the user asked from, so that window stays on
-// top when it closes; the main window when none of ours is active.
-QWidget* asking_window(QWidget* main)
-{
-    QWidget* active = QApplication::activeWindow();
-    return active ? active : main;
-}
-
 // The dialog's filter list gives the one-based index of the chosen filter.
 int filter_index_of(const QString& filters, const QString& chosen, int fallback)
 {
@@ -35,14 +27,30 @@ WidgetDialogService::WidgetDialogService(NumberSettings settings)
 
 WidgetDialogService::~WidgetDialogService() = default;
 
+QWidget* WidgetDialogService::dialog_owner() const
+{
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    // Just after a box closed no window may be active yet: the dialog goes to the
+    // window the box was asked from, which would otherwise fall behind the main one.
+    if (m_asker && m_asker->isVisible()) return m_asker;
+    return m_main;
+}
+
+void WidgetDialogService::answered()
+{
+    if (m_asker && m_asker->isVisible()) m_asker->activateWindow();
+}
+
 platform::Answer WidgetDialogService::message_box(const QString& text, platform::MsgStyle style)
 {
     if (m_busy) return platform::Answer::refused;
     m_busy = true;
+    m_asker = QApplication::activeWindow();
     MessageBoxDialog box(text, style, nullptr, m_look);
     centre_window(&box);
     box.exec();
     m_busy = false;
+    answered();
     return box.answer() == platform::Answer::refused ? platform::Answer::ok : box.answer();
 }
 
@@ -63,11 +71,13 @@ QString WidgetDialogService::ask(const QString& prompt, const QString& default_t
         return {};
     }
     m_busy = true;
+    m_asker = QApplication::activeWindow();
     InputBoxDialog box(prompt, default_text, nullptr, m_look);
     if (secret) box.entry()->setEchoMode(QLineEdit::Password);
     centre_window(&box);
     box.exec();
     m_busy = false;
+    answered();
     m_cancelled = box.cancelled();
     return box.entered();
 }
@@ -83,7 +93,7 @@ platform::FileChoice WidgetDialogService::open_file(const QString& title, const 
     const QStringList list = filter.split(QStringLiteral(";;"));
     QString selected = list.value(filter_index - 1, list.value(0));
     const QString path =
-        QFileDialog::getOpenFileName(asking_window(m_main), title, folder, filter, &selected);
+        QFileDialog::getOpenFileName(dialog_owner(), title, folder, filter, &selected);
     return {path, filter_index_of(filter, selected, filter_index)};
 }
 
@@ -93,7 +103,7 @@ platform::FileChoice WidgetDialogService::save_file(const QString& title, const 
     const QStringList list = filter.split(QStringLiteral(";;"));
     QString selected = list.value(filter_index - 1, list.value(0));
     // The caller asks its own overwrite question.
-    const QString path = QFileDialog::getSaveFileName(asking_window(m_main), title, folder, filter,
+    const QString path = QFileDialog::getSaveFileName(dialog_owner(), title, folder, filter,
                                                       &selected, QFileDialog::DontConfirmOverwrite);
     return {path, filter_index_of(filter, selected, filter_index)};
 }

@@ -39,11 +39,19 @@ public:
 
     PopupWindow& popup_window() { return *m_popup; }
 
+    // The window a file dialog belongs to, so that it stays on top when the dialog
+    // closes: the active one; else the one the last box was asked from, while it is
+    // shown; else the main window.
+    QWidget* dialog_owner() const;
+
 private:
     QString ask(const QString& prompt, const QString& default_text, bool secret);
+    // A box was answered: the activation goes back to the window it was asked from.
+    void answered();
 
     std::unique_ptr<PopupWindow> m_popup;
     QPointer<QWidget> m_main;
+    QPointer<QWidget> m_asker;   // the window active when the last box opened
     const AppContext* m_look = nullptr;
     bool m_busy = false;
     bool m_cancelled = false;

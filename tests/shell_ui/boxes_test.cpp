@@ -241,4 +241,27 @@ TEST(Boxes, SecondBoxWhileOneIsOpenIsRefused)
     EXPECT_FALSE(dialogs.busy());
 }
 
+// A file dialog that follows a box belongs to the window the box was asked from,
+// even before the window manager has made any window active again: given to the
+// main window, it would raise the main window over the asking one.
+TEST(Boxes, AFileDialogAfterABoxBelongsToTheWindowThatAsked)
+{
+    FakeNumbers numbers;
+    WidgetDialogService dialogs(numbers.settings());
+    QWidget main_window, editor;
+    for (QWidget* w : {&main_window, &editor}) {
+        w->resize(300, 200);
+        w->show();
+    }
+    dialogs.set_main_window(&main_window);
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    when_box_opens([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    dialogs.message_box(QStringLiteral("Save it under another name?"), MsgStyle::question);
+    QApplication::setActiveWindow(nullptr);   // the moment before activation comes back
+    EXPECT_EQ(dialogs.dialog_owner(), &editor);
+    editor.hide();
+    EXPECT_EQ(dialogs.dialog_owner(), &main_window);
+}
+
 }   // namespace
