@@ -31,6 +31,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "29d99cff539dda5c51ca062450f49300ddc98c3b36cdbe7b08f54ee1b5270a71"},
     {DocKind::reference, "29d99cff539dda5c51ca062450f49300ddc98c3b36cdbe7b08f54ee1b5270a71"},
     {DocKind::modules, "29d99cff539dda5c51ca062450f49300ddc98c3b36cdbe7b08f54ee1b5270a71"},
+    {DocKind::topics, "033ebf5816acb333d8bb72b40f431b0cff02213def92a717aba1992c14ce3a46"},
     {DocKind::topics, "12130cce496c4e545e7e861132f52b70164f56d926cb504c69ab60b9fe450b74"},
     {DocKind::topics, "16e79dbdc14c8773946349c1de126a0f7b8fe8261d1b866289919051f75f25e8"},
     {DocKind::topics, "21452c583d0214c6fe03b33b279b68f8027c9c66dede65290549eed20df8fc37"},
