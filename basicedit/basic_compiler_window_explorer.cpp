@@ -156,14 +156,7 @@ void SourceExplorerPane::insert_keyword()
     ed->setFocus();
     // Straight into the text: the user's clipboard keeps what it holds. By its length,
     // as a name read from the source may hold a NUL.
-    ed->beginUndoAction();
-    ed->SendScintilla(QsciScintillaBase::SCI_TARGETFROMSELECTION);
-    ed->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
-                      static_cast<unsigned long>(keyword.size()), keyword.data());
-    ed->SendScintilla(
-        QsciScintillaBase::SCI_GOTOPOS,
-        static_cast<unsigned long>(ed->SendScintilla(QsciScintillaBase::SCI_GETTARGETEND)));
-    ed->endUndoAction();
+    ed->replace_selection(QByteArray(keyword.data(), static_cast<qsizetype>(keyword.size())));
 }
 
 void SourceExplorerPane::set_sorted(bool sorted)

@@ -674,9 +674,14 @@ void SourceEditor::paste()
         return;
     }
     if (isReadOnly()) return;
+    replace_selection(text);
+}
+
+void SourceEditor::replace_selection(const QByteArray& bytes)
+{
     beginUndoAction();
     SendScintilla(SCI_TARGETFROMSELECTION);
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
     endUndoAction();
 }

@@ -127,6 +127,9 @@ public:
     // The control's paste stops at a NUL: a text holding one is put in here, whole.
     void paste() override;
     void insert_text(const QString& text);
+    // Puts `bytes` in place of the selection, whole (a NUL included), in one undo
+    // step, the caret after them.
+    void replace_selection(const QByteArray& bytes);
     QString selected_text() const;
     // Replaces the selection (a whole-line selection, the whole text) in one undo
     // step; bookmarks and breakpoints stay on their line numbers.
