@@ -164,9 +164,9 @@ End Function
 // A Function's result that waits while a later call runs names what the source
 // holds when the statement fails: a Boolean taken by an operation, an index of
 // the wrong type or into an array of another scope, an element that cannot be
-// used where it goes. The same in the main program and in a Function body (the
-// target x becomes the Function's own h there). A temporary the compiler makes
-// for a built-in function is still named.
+// used where it goes. The same in the main program, in a procedure and in a
+// Function body (the target x becomes the Function's own h there). A temporary
+// the compiler makes for a built-in function is still named.
 TEST(CompileErrors, ARightSideNamesWhatTheSourceHoldsAcrossLaterCalls)
 {
     const std::string declarations =
@@ -224,6 +224,8 @@ End Function
         if (in_function.rfind("x = ", 0) == 0) in_function.replace(0, 1, "h");
         const std::pair<std::string, long> sources[] = {
             {declarations + statement + "\nEnd" + functions, 5},
+            {declarations + "End\nProc pq(k As Integer)\n" + statement + "\nEnd Proc" + functions,
+             7},
             {declarations + "End\nFunction h(k As Integer) As Integer\n" + in_function
                  + "\nEnd Function" + functions,
              7},
