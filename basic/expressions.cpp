@@ -264,54 +264,55 @@ bool result_stays(const std::vector<std::string>& postfix, std::size_t j, const 
     return j + 1 < postfix.size() && without_call(postfix[j + 1]) == f;
 }
 
-// Where the value made at position j goes when no call comes after it: into
-// the index of each array element named, innermost first, and then into an
-// operation, or else into the expression's result.
-struct LaterUse {
-    std::vector<std::string> arrays;
-    bool operand = false;
-};
-
-LaterUse later_use(CompilerState& st, const std::vector<std::string>& postfix, std::size_t j)
-{
-    LaterUse use;
-    long above = 0;   // values on the stack above the one made at j
-    for (std::size_t k = j + 1; k < postfix.size() && !use.operand; ++k) {
-        const std::string& t = postfix[k];
-        if (is_arithmetic(t)) {
-            use.operand = above <= 1;
-            --above;
-        } else if (ends_with_call(t) && is_array_name(st, t)) {
-            if (above == 0) use.arrays.push_back(without_call(t));
-        } else if (!is_operator(st, t)) {
-            ++above;
-        }
-    }
-    return use;
-}
-
 // Whether the result of the call at position j, moved into a temporary of the
-// Function's type, would serve where it goes: as an operand unless Boolean, or
-// as the whole-number index of one element of an array found here (the
-// target's, when it is the index itself). One that would not fails the
-// statement anyway, so it stays unmoved and the error names what the source
-// holds, as with any other right side.
+// Function's type, would serve where it goes, followed through the rest of the
+// postfix as the evaluation takes it: as an operand or a built-in function's
+// argument unless Boolean; as the whole-number index of one element of an
+// array found here (the target's, when it is the index itself), the element
+// going on in its place; as an argument or the result, which a copy converts.
+// One that would not serve fails the statement anyway, so it stays unmoved and
+// the error names what the source holds, as with no later call. The lookup
+// counts no use, so the variables keep their order.
 bool moved_result_serves(CompilerState& st, const Evaluation& e, std::size_t j)
 {
-    const BasicType type = last_function(st, without_call(e.postfix[j])).type;
-    LaterUse use = later_use(st, e.postfix, j);
-    if (!use.operand) use.arrays.push_back(e.element_array);
-    if (use.arrays.empty()) return type != BasicType::boolean;
-    const bool whole =
-        type == BasicType::short_ || type == BasicType::integer || type == BasicType::long_;
-    return whole && use.arrays.size() == 1 && variable_in_scope(st, use.arrays.front()) != 0;
+    BasicType type = last_function(st, without_call(e.postfix[j])).type;
+    bool element = false;   // an element is no index
+    auto indexes = [&](const std::string& array) {
+        const bool whole =
+            type == BasicType::short_ || type == BasicType::integer || type == BasicType::long_;
+        const long found = whole && !element ? variable_in_scope(st, array) : 0;
+        if (found == 0) return false;
+        type = st.var(found).type;
+        element = true;
+        return true;
+    };
+    long above = 0;   // values on the stack above the one followed
+    for (std::size_t k = j + 1; k < e.postfix.size(); ++k) {
+        const std::string& t = e.postfix[k];
+        if (ends_with_call(t) && is_function_name(st, without_call(t))) {
+            const long n = last_function(st, without_call(t)).arg_count;
+            if (above < n) return true;
+            above -= n - 1;
+        } else if (is_math_function_name(st, t) && !is_function_name(st, t)) {
+            if (above == 0) return type != BasicType::boolean;
+        } else if (ends_with_call(t) && is_array_name(st, t)) {
+            if (above == 0 && !indexes(without_call(t))) return false;
+        } else if (!is_arithmetic(t)) {
+            ++above;
+        } else if (above <= 1) {
+            return type != BasicType::boolean;
+        } else {
+            --above;
+        }
+    }
+    return e.element_array.empty() || indexes(e.element_array);
 }
 
 // True when a user Function is called while the value made at position j still
-// waits on the stack, or in the expression's result when calls follow it and
-// the value would serve there: any call may lead back into the function whose
-// result variable holds it. A value taken as an argument of the next call, or
-// used up by an operation first, no longer waits.
+// waits on the stack, or in the expression's result when calls follow it: any
+// call may lead back into the function whose result variable holds it. A value
+// taken as an argument of the next call, or used up by an operation first, no
+// longer waits.
 bool called_while_waiting(CompilerState& st, const Evaluation& e, std::size_t j)
 {
     const std::vector<std::string>& postfix = e.postfix;
@@ -333,7 +334,7 @@ bool called_while_waiting(CompilerState& st, const Evaluation& e, std::size_t j)
             ++above;
         }
     }
-    return e.calls_follow && moved_result_serves(st, e, j);
+    return e.calls_follow;
 }
 
 // A call inside an expression compiles further assignments (the argument
@@ -447,7 +448,8 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
     const BasicType result_type = function.type;
     std::string dest = f;
     const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
-    if (!result_stays(e.postfix, j, f) || called_while_waiting(st, e, j))
+    if ((!result_stays(e.postfix, j, f) || called_while_waiting(st, e, j))
+        && moved_result_serves(st, e, j))
         dest = j + 1 < e.calls_end ? temp_beside_target(st, result_type, live)
                                    : get_temp_variable(st, result_type, live);
     if (dest.empty()) return false;

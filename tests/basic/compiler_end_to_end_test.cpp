@@ -214,6 +214,26 @@ G = F(m - 1)
 End Function
 )",
          "12"},
+        // A Boolean result waits as an argument while gz leads back into fz.
+        {R"(Dim x As Integer
+x = hb(fz(5), gz(1))
+Print 1, x, " ", hb(fz(5), gz(1))
+End
+Function fz(n As Integer) As Boolean
+fz = False
+If n > 3 Then fz = True
+End Function
+Function gz(m As Integer) As Integer
+Dim t As Boolean
+t = fz(m)
+gz = m
+End Function
+Function hb(p As Boolean, q As Integer) As Integer
+hb = q
+If p Then hb = q + 10
+End Function
+)",
+         "11 11"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.source);

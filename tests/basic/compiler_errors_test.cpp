@@ -161,6 +161,82 @@ End Function
     }
 }
 
+// A Function's result that waits while a later call runs names what the source
+// holds when the statement fails: a Boolean taken by an operation, an index of
+// the wrong type or into an array of another scope, an element that cannot be
+// used where it goes. The same in the main program, in a procedure and in a
+// Function body (the target x becomes the Function's own h there). A temporary
+// the compiler makes for a built-in function is still named.
+TEST(CompileErrors, ARightSideNamesWhatTheSourceHoldsAcrossLaterCalls)
+{
+    const std::string declarations =
+        "Dim a(9) As Integer\nDim ba(9) As Boolean\n"
+        "Dim v As Integer\nDim x As Integer\n";
+    const std::string functions = R"(
+Proc pr(n As Integer)
+Dim c(4) As Integer
+c(1) = n
+End Proc
+Function f(n As Integer) As Integer
+f = n
+End Function
+Function g(m As Integer) As Integer
+g = f(m) + 1
+End Function
+Function g2(p As Integer, q As Integer) As Integer
+g2 = p + q
+End Function
+Function fh(n As Integer) As Single
+fh = n
+End Function
+Function fb(n As Integer) As Boolean
+fb = True
+End Function
+Function fc(n As Integer) As Boolean
+fc = False
+End Function
+)";
+    const std::string boolean = "Boolean data type variable can not be used here: ";
+    const std::string integer_constant = "' is not a valid Integer type constant.";
+    const std::pair<const char*, std::string> cases[] = {
+        // a Boolean result as an operand
+        {"Print 1, fb(1) + g(3)", boolean + "'fb'."},
+        {"Print 1, fb(1) * fc(2)",
+         "Bad expression: Incorrect argument(s) in the expression.\r\nfb * fc"},
+        {"x = fb(1) * fc(2)", boolean + "'fb'."},
+        {"x = fb(1) + fb(2)", boolean + "'fb'."},
+        {"x = v + fb(1) * g(3)", boolean + "'fb'."},
+        // an index made by a Boolean or Single Function
+        {"x = a(fb(v)) + g(3)", "Argument 'a(fb)" + integer_constant},
+        {"Print 1, a(fh(v)) + g(v)", "Argument 'a(fh)" + integer_constant},
+        {"x = g2(a(fh(1)), g(3))", "Argument 'a(fh)" + integer_constant},
+        // an array of another procedure's scope
+        {"Print 1, c(f(v)) + g(v)", "Argument 'c(f)" + integer_constant},
+        {"x = c(f(1)) * g(3)", "Argument 'c(f)" + integer_constant},
+        // an element that cannot be used where it goes
+        {"x = ba(f(1)) + g(3)", boolean + "'ba(f)'."},
+        {"x = a(a(f(1))) + g(3)", "Argument 'a(a(f))" + integer_constant},
+        // the built-in function's temporary, as with no later call
+        {"x = a(Sqr(4)) + g(3)", "Argument 'a(quillmarn_temp_single_1)" + integer_constant},
+    };
+    for (const auto& [statement, message] : cases) {
+        std::string in_function = statement;
+        if (in_function.rfind("x = ", 0) == 0) in_function.replace(0, 1, "h");
+        const std::pair<std::string, long> sources[] = {
+            {declarations + statement + "\nEnd" + functions, 5},
+            {declarations + "End\nProc pq(k As Integer)\n" + statement + "\nEnd Proc" + functions,
+             7},
+            {declarations + "End\nFunction h(k As Integer) As Integer\n" + in_function
+                 + "\nEnd Function" + functions,
+             7},
+        };
+        for (const auto& [source, line] : sources) {
+            SCOPED_TRACE(source);
+            testing::expect_compile_error(source, line, message);
+        }
+    }
+}
+
 TEST(CompileErrors, UnclosedBlocksAreStructureErrorsWithoutLinePrefix)
 {
     struct Case {
