@@ -1,5 +1,6 @@
 #include "asm/pattern_table.h"
 #include "asm_test_support.h"
+#include "tests/support/testdata.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,9 @@ struct Row {
 
 std::vector<Row> read_tsv(const std::string& name)
 {
-    std::ifstream in(std::string(CORVANTIS_TESTDATA) + "/asm/" + name);
-    EXPECT_TRUE(in) << name;
+    const std::string path = std::string(CORVANTIS_TESTDATA) + "/asm/" + name;
+    EXPECT_TRUE(corvantis_test::testdata_at(path));
+    std::ifstream in(path);
     std::vector<Row> rows;
     std::string line;
     while (std::getline(in, line)) {

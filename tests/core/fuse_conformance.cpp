@@ -11,6 +11,7 @@
 #include "core/flags.h"
 #include "core/step_hooks.h"
 #include "cpu_snapshot.h"
+#include "tests/support/testdata.h"
 
 using namespace core;
 using namespace core_conformance;
@@ -120,6 +121,8 @@ std::string opcode_key(const std::string& name)
 
 TEST(Fuse, RegistersMemoryAndTStatesMatchEveryCase)
 {
+    ASSERT_TRUE(corvantis_test::testdata_at(CORVANTIS_TESTDATA "/fuse/tests.in"));
+    ASSERT_TRUE(corvantis_test::testdata_at(CORVANTIS_TESTDATA "/fuse/tests.expected"));
     const auto inputs = read_inputs(CORVANTIS_TESTDATA "/fuse/tests.in");
     const auto expected = read_expected(CORVANTIS_TESTDATA "/fuse/tests.expected");
     ASSERT_EQ(inputs.size(), 1356u);

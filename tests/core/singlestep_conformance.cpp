@@ -14,6 +14,7 @@
 #include "core/flags.h"
 #include "core/step_hooks.h"
 #include "cpu_snapshot.h"
+#include "tests/support/testdata.h"
 
 using namespace core;
 using namespace core_conformance;
@@ -267,6 +268,7 @@ TEST(SingleStep, WholeFilesMatchEveryCase)
 {
     int cases = 0;
     std::string report;
+    ASSERT_TRUE(corvantis_test::testdata_at(CORVANTIS_TESTDATA "/singlestep/v1-full"));
     EXPECT_EQ(run_folder(CORVANTIS_TESTDATA "/singlestep/v1-full", cases, report), 0) << report;
     EXPECT_EQ(cases, 23000);
 }
@@ -275,6 +277,7 @@ TEST(SingleStep, SampleOfEveryOpcodeMatches)
 {
     int cases = 0;
     std::string report;
+    ASSERT_TRUE(corvantis_test::testdata_at(CORVANTIS_TESTDATA "/singlestep/v1-first25"));
     EXPECT_EQ(run_folder(CORVANTIS_TESTDATA "/singlestep/v1-first25", cases, report), 0) << report;
     EXPECT_EQ(cases, 1604 * 25);
 }

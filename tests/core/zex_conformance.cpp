@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/execute.h"
+#include "tests/support/testdata.h"
 
 using namespace core;
 
@@ -66,6 +67,7 @@ int count_of(const std::string& text, const std::string& what)
 
 TEST(Zex, ZexdocPassesEveryGroup)
 {
+    ASSERT_TRUE(corvantis_test::testdata_at(CORVANTIS_TESTDATA "/zex/zexdoc.com"));
     const ZexRun run = run_cpm_program(CORVANTIS_TESTDATA "/zex/zexdoc.com");
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(count_of(run.output, "OK"), 67) << run.output;
@@ -97,6 +99,7 @@ constexpr ExpectedFailure zexall_failures[] = {
 
 TEST(Zex, ZexallPassesAllButTheListedGroups)
 {
+    ASSERT_TRUE(corvantis_test::testdata_at(CORVANTIS_TESTDATA "/zex/zexall.com"));
     const ZexRun run = run_cpm_program(CORVANTIS_TESTDATA "/zex/zexall.com");
     ASSERT_TRUE(run.finished);
     EXPECT_NE(run.output.find("Tests complete"), std::string::npos);

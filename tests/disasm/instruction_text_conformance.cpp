@@ -1,5 +1,6 @@
 #include "disasm/instruction_text.h"
 #include "peer_text.h"
+#include "tests/support/testdata.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,9 @@ struct PeerRow {
 
 std::vector<PeerRow> read_peer_rows()
 {
-    std::ifstream in(std::string(CORVANTIS_TESTDATA) + "/asm/disasm-peers.tsv");
+    const std::string path = std::string(CORVANTIS_TESTDATA) + "/asm/disasm-peers.tsv";
+    EXPECT_TRUE(corvantis_test::testdata_at(path));
+    std::ifstream in(path);
     std::vector<PeerRow> rows;
     std::string line;
     while (std::getline(in, line)) {
