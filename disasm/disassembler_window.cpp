@@ -15,6 +15,7 @@
 #include "shell/files/program_images.h"
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
+#include "shell/windows/elided_label.h"
 #include "shell/windows/twips.h"
 #include "shell/windows/window_frame.h"
 
@@ -67,8 +68,10 @@ DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegi
     top->setHorizontalSpacing(fontMetrics().averageCharWidth());
     auto* caption = new QLabel(QStringLiteral("Loaded program"), central);
     top->addWidget(caption, 0, 0);
-    m_path = new QLabel(central);
-    m_path_short = new QLabel(central);
+    // Drawn cut to the box, the file name kept: a long path neither widens the window
+    // nor runs past the box at both ends.
+    m_path = new shell::ElidedLabel(Qt::ElideLeft, central);
+    m_path_short = new shell::ElidedLabel(Qt::ElideLeft, central);
     for (QLabel* l : {m_path, m_path_short}) {
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);
@@ -149,14 +152,9 @@ void DisassemblerWindow::set_menus_enabled(bool on)
 void DisassemblerWindow::set_path(const QString& path)
 {
     m_path->setText(path);
-    if (path.size() < 56) {
-        m_path_short->clear();
-        m_path_short->hide();
-    } else {
-        m_path_short->setText(QStringLiteral("... ") + path.right(55));
-        m_path_short->show();
-        m_path_short->raise();
-    }
+    m_path_short->setText(shell::long_path_end(path));
+    m_path_short->setVisible(!m_path_short->text().isEmpty());
+    m_path_short->raise();
 }
 
 void DisassemblerWindow::open_window()

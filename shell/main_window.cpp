@@ -14,6 +14,7 @@
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
 #include "shell/splash_window.h"
+#include "shell/windows/elided_label.h"
 #include "shell/windows/twips.h"
 #include "shell/windows/window_frame.h"
 #include "shell/windows/window_positions.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -33,27 +33,6 @@
 #include <cstdlib>
 
 namespace shell {
-
-namespace {
-// The program path: the whole path is its text, drawn elided to the width the
-// window gives it, so a long path never widens the window.
-class ElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const QRect r = contentsRect();
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()));
-    }
-};
-}   // namespace
 
 MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows, WheelHook& wheel)
     : m_ctx(ctx), m_run(run), m_windows(windows), m_wheel(wheel), m_look(*this, ctx)
@@ -73,10 +52,10 @@ MainWindow::MainWindow(AppContext& ctx, RunControl& run, WindowRegistry& windows
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     m_panel = new RegisterPanelWidget(central);
     layout->addWidget(m_panel, 0, Qt::AlignLeft | Qt::AlignTop);
-    m_program = new ElidedLabel(central);
+    m_program = new ElidedLabel(Qt::ElideMiddle, central);
     // The path's end, for a long path, lies over the whole path: the line keeps its
     // height whichever it shows.
-    m_program2 = new ElidedLabel(central);
+    m_program2 = new ElidedLabel(Qt::ElideMiddle, central);
     m_program2->hide();
     auto* program_line = new QGridLayout;
     for (QLabel* l : {m_program, m_program2}) {

@@ -10,6 +10,7 @@
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
 #include "shell/run/step_sequence.h"
+#include "shell/windows/elided_label.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,13 +50,8 @@ void MainWindow::set_program_label(const QString& path)
 {
     m_program->setText(QDir::toNativeSeparators(path));
     m_loaded.program_file = byte_path(path);
-    if (path.size() <= 55) {
-        m_program2->clear();
-        m_program2->hide();
-    } else {
-        m_program2->setText(QStringLiteral("... ") + path.right(55));
-        m_program2->show();
-    }
+    m_program2->setText(long_path_end(path));
+    m_program2->setVisible(!m_program2->text().isEmpty());
     if (!path.isEmpty()) m_ctx.settings.save_setting("Auto Start Hex File", byte_path(path));
 }
 

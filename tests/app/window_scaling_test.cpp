@@ -3,6 +3,7 @@
 #include "tests/support/wait.h"
 
 #include "asmedit/format_options_dialog.h"
+#include "disasm/disassembler_window.h"
 #include "services/developer/developer_panel_join.h"
 #include "services/network/update_check_window.h"
 #include "services/shortcuts/shortcut_commands.h"
@@ -16,6 +17,7 @@
 
 #include "look/scaling_model.h"
 #include "shell/command_ids.h"
+#include "shell/windows/elided_label.h"
 #include "shell/windows/tool_window.h"
 #include "shell/windows/window_look.h"
 #include "views/memory_editor_grid_widget.h"
@@ -554,6 +556,61 @@ TEST_F(WholeProgram, ApplyInResizeWindowsLeavesTheDialogsOwnSizeAlone)
         for (const auto& [c, points] : fonts) EXPECT_EQ(c->font().pointSizeF(), points);
     });
 }
+
+// The text a label draws: an elided label what fits of its text, any other all of it.
+QString drawn_text(const QLabel* label)
+{
+    if (const auto* e = dynamic_cast<const shell::ElidedLabel*>(label)) return e->shown_text();
+    return label->text();
+}
+
+// From 56 characters a path's end lies over the whole path, in the main window's program
+// line and in the disassembler's box. Drawn centred in full it ran past the disassembler's
+// box at both ends, so neither its "..." nor its extension showed. At each factor every
+// such label draws within its box, the cut marked at the left and the file name whole.
+struct LongPath : ScaledWindows, testing::WithParamInterface<int> {};
+
+TEST_P(LongPath, APathsEndFitsItsBoxInTheMainWindowAndTheDisassembler)
+{
+    const int percent = GetParam();
+    for (look::ScaleGroup g :
+         {look::ScaleGroup::main, look::ScaleGroup::windows, look::ScaleGroup::dialogs})
+        look::save_scale_percent(store, g, percent);
+    window->load();
+    window->show();
+    const QByteArray program("\x3E\x01\x76", 3);   // LD A,1; HALT
+    const QString folder = dir.path() + QLatin1Char('/');
+    for (int length : {56, 160}) {
+        SCOPED_TRACE(testing::Message() << length << " characters at " << percent << " %");
+        const QString name = QString(length - folder.size() - 6, QLatin1Char('x')) + "-1.obj";
+        const QString path = file(name, program);
+        ASSERT_EQ(path.size(), length);
+        ASSERT_TRUE(window->load_program_file(path));
+        // The disassembler opens on the simulator's program (Auto Load, on at first).
+        window->action(QString(shell::cmd::menudisassembler))->trigger();
+        auto* disassembler =
+            dynamic_cast<disasm::DisassemblerWindow*>(windows.window(Form::disassembler));
+        ASSERT_NE(disassembler, nullptr);
+        QApplication::processEvents();
+        ASSERT_EQ(disassembler->path_label()->text(), path);
+        const std::pair<const char*, QLabel*> labels[] = {
+            {"main window", window->program_label_short()},
+            {"disassembler", disassembler->path_label_short()}};
+        for (const auto& [where, label] : labels) {
+            SCOPED_TRACE(where);
+            ASSERT_TRUE(label->isVisible());
+            const QString drawn = drawn_text(label);
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(drawn), label->contentsRect().width())
+                << drawn.toStdString();
+            EXPECT_TRUE(drawn.startsWith(QStringLiteral("...")) || drawn.startsWith(QChar(0x2026)))
+                << drawn.toStdString();
+            EXPECT_TRUE(drawn.endsWith(QStringLiteral("x-1.obj"))) << drawn.toStdString();
+        }
+        disassembler->unload();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachFactor, LongPath, testing::Values(100, 150, 200));
 
 TEST_F(WholeProgram, TheShortcutsPanelFollowsTheMainWindowsFactor)
 {

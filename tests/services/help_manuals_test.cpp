@@ -2,7 +2,9 @@
 #include "services/help/help_navigation.h"
 #include "services/help/help_text.h"
 
+#include "asm/assembler.h"
 #include "basic/keyword_table.h"
+#include "core/hex_text.h"
 #include "tests/basic/compiler_run_support.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,46 @@ std::vector<Example> examples(const HelpDocument& doc)
         found.push_back(e);
     }
     return found;
+}
+
+// A topic's lines, from its heading to the next topic's: their indexes and their text,
+// each ended by "\n".
+struct Topic {
+    std::size_t first = 0, end = 0;
+    std::string text;
+};
+
+Topic topic_of(const HelpDocument& doc, std::string_view heading)
+{
+    Topic t;
+    const auto& lines = doc.doc_lines;
+    while (t.first < lines.size()
+           && !(lines[t.first].style == LineStyle::topic && lines[t.first].text == heading))
+        ++t.first;
+    for (t.end = t.first; t.end < lines.size(); ++t.end) {
+        if (t.end > t.first && lines[t.end].style == LineStyle::topic) break;
+        t.text += lines[t.end].text + "\n";
+    }
+    return t;
+}
+
+// What an assembly gives, line by line: the address and bytes of each line that has
+// bytes, and each line's error.
+std::string assembled(std::string_view source)
+{
+    const assembler::Assembly a = assembler::assemble_text(source, {});
+    std::string out;
+    for (std::size_t i = 0; i < a.lines.size(); ++i) {
+        const assembler::LineRecord& r = a.lines[i];
+        std::string bytes = r.opcodes;   // padded by the listing
+        bytes.erase(bytes.find_last_not_of(' ') + 1);
+        std::string what;
+        if (!bytes.empty()) what = core::hex4(r.address) + " " + bytes;
+        if (r.has_error) what = "line " + std::to_string(i + 1) + ": " + r.error;
+        if (what.empty()) continue;
+        out += (out.empty() ? "" : " / ") + what;
+    }
+    return out;
 }
 
 }   // namespace
@@ -129,4 +171,82 @@ TEST(HelpManuals, TheModuleExampleBuildsAsASharedLibrary)
     ASSERT_TRUE(cc.waitForFinished(60000)) << "the C compiler cc did not run";
     EXPECT_EQ(cc.exitCode(), 0) << cc.readAllStandardError().toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("libcounter.so"))));
+}
+
+// What Help Topics says of an assembler source line is what the assembler does: each
+// row quotes the topic and shows it on a source. The topic's example assembles whole.
+TEST(HelpManuals, WhatHelpTopicsSaysOfSourceLinesTheAssemblerDoes)
+{
+    const HelpDocument doc = parse_help_text(shipped_help_text(DocKind::topics));
+    const Topic topic = topic_of(doc, "Assembler Source Lines");
+    ASSERT_FALSE(topic.text.empty()) << "no topic Assembler Source Lines in helptopics.txt";
+    std::vector<Example> shown;
+    for (const Example& e : examples(doc))
+        if (std::size_t(e.first_line) >= topic.first && std::size_t(e.first_line) < topic.end)
+            shown.push_back(e);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(assembled(shown[0].source),
+              "0100 06 03 / 0102 10 FE / 0104 21 08 01 / 0107 76 / "
+              "0108 48 69 0D 0A 00");
+
+    struct Row {
+        const char* said;     // in the topic, word for word
+        const char* source;   // each line ended by CR LF
+        const char* gives;    // by `assembled`
+    };
+    const Row rows[] = {
+        {"ld a,5 is LD A,5", "\tld a,5\r\n", "0000 3E 05"},
+        {"Loop and LOOP are one label", "Loop\tJP LOOP\r\n", "0000 C3 00 00"},
+        {"START: and START are the same label", "START:\tNOP\r\nSTART\tNOP\r\n",
+         "0000 00 / line 2: Duplicate label."},
+        {"NOP typed in column 1 defines a label named NOP, gives no byte and no error",
+         "NOP\r\n\tJP NOP\r\n", "0000 C3 00 00"},
+        {"LOOP:NOP is one label named LOOP:NOP", "LOOP:NOP\r\n\tJP LOOP:NOP\r\n", "0000 C3 00 00"},
+        {"one that begins with IX or IY is the index register", "IXTAB\tEQU 5\r\n\tLD A,IXTAB\r\n",
+         "line 2: Unrecognized instruction. 'LD A,IX\xB1<num>'"},
+        {"a comment may fill a line, from column 1 too", "; NOP\r\n\tNOP ; HALT\r\n", "0000 00"},
+        {"In LD A,';' the semicolon between the quotes is the operand", "\tLD A,';'\r\n",
+         "0000 3E 3B"},
+        {"ORG address - also .ORG:", "\t.ORG 10H\r\n\tNOP\r\n", "0010 00"},
+        {"a name in it must be defined on a line above", "\tORG X\r\nX\tEQU 1\r\n",
+         "line 1: Invalid argument of the ORG directive. 'X' (0-FFFFh value expected)"},
+        {"EQU value - also .EQU:", "X\t.EQU 7\r\n\tLD A,X\r\n", "0000 3E 07"},
+        {"(COUNT EQU 3) and may be indented", "\tCOUNT EQU 3\r\n\tLD A,COUNT\r\n", "0000 3E 03"},
+        {"DB bytes - also .DB, DEFB, .DEFB:", "\t.DB 1\r\n\tDEFB 2\r\n\t.DEFB -128\r\n",
+         "0000 01 / 0001 02 / 0002 80"},
+        {"(DB 'Hi',0 gives three bytes)", "\tDB 'Hi',0\r\n", "0000 48 69 00"},
+        {"DW words - also .DW, DEFW, .DEFW:", "\t.DW 1234H\r\n\tDEFW -1\r\n\t.DEFW 65535\r\n",
+         "0000 34 12 / 0002 FF FF / 0004 FF FF"},
+        {"DS count - also .DS, DEFS, .DEFS:", "\t.DS 1\r\n\tDEFS 2\r\n\t.DEFS 3\r\n\tNOP\r\n",
+         "0006 00"},
+        {"END - also .END: the lines after it are assembled too", "\tEND\r\n\tNOP\r\n\t.END\r\n",
+         "0000 00"},
+        {"Decimal - 255, D'255' or .255", "\tDB 255,D'255',.255\r\n", "0000 FF FF FF"},
+        {"Hexadecimal - 0FFH, $FF, 0xFF, &HFF, &FF or H'FF'",
+         "\tDB 0FFH,$FF,0xFF,&HFF,&FF,H'FF'\r\n", "0000 FF FF FF FF FF FF"},
+        {"a label of the same name comes first", "FFH\tEQU 1\r\n\tDB FFH,0FFH\r\n", "0000 01 FF"},
+        {"Binary - 11111111B, %11111111, 0b11111111 or B'11111111'",
+         "\tDB 11111111B,%11111111,0b11111111,B'11111111'\r\n", "0000 FF FF FF FF"},
+        {"Character - 'A', \"A\" or A'A', the code of the character (65 here)",
+         "\tDB 'A',\"A\",A'A'\r\n", "0000 41 41 41"},
+        {"A number may begin with one #, and its letters may be capitals or not",
+         "\tDB #10,0ffh,0Ffh\r\n", "0000 0A FF FF"},
+        {"A number of 1000000000 or more can not be read", "\tLD HL,1000000000\r\n",
+         "line 1: Invalid argument of the instruction. '1000000000'"},
+        {"so 8*2/4 is 8*(2/4), that is 0", "\tDB 8*2/4,8/4*2,10-2+3,7/2,7\\4\r\n",
+         "0000 00 04 0B 04 03"},
+        {"An operator followed by a sign (5*-3) can not be read", "\tLD A,5*-3\r\n",
+         "line 1: Invalid argument of the instruction. '5*-3'"},
+        {"(low 1234H is 34H, high 1234H is 12H)", "\tDB low 1234H,high 1234H,upper 123456H\r\n",
+         "0000 34 12 12"},
+        {"also written PC: JR $ jumps to itself", "\tNOP\r\n\tJR $\r\n\tDW PC\r\n",
+         "0000 00 / 0001 18 FE / 0003 03 00"},
+        {"a label typed there is read as an instruction (\"Unrecognized instruction.\")",
+         "\tNOP\r\n\tLOOP:\r\n", "0000 00 / line 2: Unrecognized instruction. 'LOOP:'"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.said);
+        EXPECT_NE(topic.text.find(r.said), std::string::npos) << "not in the topic";
+        EXPECT_EQ(assembled(r.source), r.gives);
+    }
 }

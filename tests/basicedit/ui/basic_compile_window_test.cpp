@@ -7,6 +7,7 @@
 #include "basicedit/basic_compiler_window_explorer.h"
 #include "basicedit/basic_warnings_window.h"
 #include "basicedit/second_basic_editor_window.h"
+#include "editor/editor_command_ids.h"
 #include "editor/editor_shell_join.h"
 #include "platform/source_editor_widget.h"
 #include "shell/command_ids.h"
@@ -259,6 +260,26 @@ TEST_F(CompileWindowFixture, ACompileErrorMarksItsLineAndWritesNoAssemblerText)
     EXPECT_EQ(source().caret_line(), 3);
     EXPECT_TRUE(read(QStringLiteral("bad.asm")).startsWith("<missing"));
     EXPECT_TRUE(w->menu(basicedit::cmd::menu3)->menuAction()->isEnabled());
+}
+
+// A compile saves the source first: with "Save Bookmarks And Breakpoints In BAS File"
+// on, as it is at first, that save ends the file with the marks line even when there
+// are no marks, so a file without one changes; with the option off it stays as it is.
+TEST_F(CompileWindowFixture, ACompileAddsTheMarksLineUnlessTheOptionIsOff)
+{
+    ASSERT_TRUE(w->action(QString::fromLatin1(editor::cmd::menusavemarks))->isChecked());
+    write(QStringLiteral("prog.bas"), loop_program);
+    open(QStringLiteral("prog.bas"));
+    trigger(basicedit::cmd::menucompile);
+    EXPECT_EQ(read(QStringLiteral("prog.bas")),
+              loop_program + "\r\n'quillmarn_bookmarks_and_breakpoints_info:|");
+    EXPECT_FALSE(read(QStringLiteral("prog.asm")).startsWith("<missing"));
+
+    trigger(editor::cmd::menusavemarks);   // off
+    write(QStringLiteral("plain.bas"), loop_program);
+    open(QStringLiteral("plain.bas"));
+    trigger(basicedit::cmd::menucompile);
+    EXPECT_EQ(read(QStringLiteral("plain.bas")), loop_program);
 }
 
 TEST_F(CompileWindowFixture, AnErrorInAnIncludedFileOpensItInTheSecondEditor)

@@ -198,6 +198,10 @@ TEST_F(DisassemblerFixture, DisassembleShowsTheListingInTheChosenForm)
     EXPECT_THAT(listing().split(QLatin1Char('\n')),
                 testing::Contains(QStringLiteral("L0001:  .EQU 0007H")));
     EXPECT_TRUE(menus_enabled());
+
+    // A load empties the listing; the next one comes with Disassemble.
+    load(file(QStringLiteral("q.obj"), program), 1);
+    EXPECT_TRUE(listing().isEmpty());
 }
 
 TEST_F(DisassemblerFixture, NoDisassemblyStartsWhileOneRuns)
