@@ -46,6 +46,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "7d8516ad8b723e932948e78448a4092267a0d44022428f74c9886148b2d7ab93"},
     {DocKind::topics, "8513b4845733c6c662949e9fc0f8682aa84d36d5a1c3beb355bdc4b470dc2504"},
     {DocKind::topics, "88383a53aee62d6e3c024994960088c3ebb33cd7f7169704027261b1aea7d4df"},
+    {DocKind::topics, "8b2cd60f90927d64c6d6295803ec89ca7413d05e3198cefb7cfef72e585c2da6"},
     {DocKind::topics, "936d95938fa5026bb05d468f3be31b51442116d6b541b59a738eeac320a907ac"},
     {DocKind::topics, "94c2b78d8b492cc0fad11065a1048d99662459b2599aa7d2ab68ca54b1d4c8e4"},
     {DocKind::topics, "aae75cc7df45c47117549c7267790b45a99b849caeb1852e0c52c899a38c9f6f"},

@@ -654,6 +654,27 @@ TEST_F(EveryEditor, EveryWayOfMovingTextMovesExactlyTheSelectedBytes)
     }
 }
 
+// Help Topics promised that the copy a crash left is the last to be written over; with
+// one copy it is the first. The Auto Save command says so where the number is asked.
+TEST_F(EveryEditor, TheAutoSaveQuestionSaysWhatOneCopyMeansForACrashsCopy)
+{
+    for (const EditorCase& e : every_editor) {
+        if (e.form == Form::basic_editor_2) continue;   // it has no autosave
+        SCOPED_TRACE(e.name);
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr);
+        command(*w, editor::cmd::menuautosave);   // off
+        dialogs.clear_shown();
+        dialogs.script_inputs({{QStringLiteral("10")}, {QStringLiteral("1")}});
+        command(*w, editor::cmd::menuautosave);   // on: the interval, then the copies
+        ASSERT_EQ(dialogs.shown().size(), 2u);
+        EXPECT_EQ(dialogs.shown()[1].text,
+                  QStringLiteral("Define Auto Save number of copies [1-10].\r\nWith 1 copy, the "
+                                 "first copy the next run writes with edits replaces the copy "
+                                 "left by a crash."));
+    }
+}
+
 // The kinds of marks, with the items that set one on the caret's line and switch
 // the kind on and off.
 struct MarkKindCase {
