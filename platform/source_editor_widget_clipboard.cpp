@@ -170,12 +170,14 @@ long SourceEditor::delete_selection()
 
 void SourceEditor::insert_rectangle(long at, QByteArray rows)
 {
-    // As the control lays out a rectangle of its own: each row on the next line, from
-    // the point on screen where `at` stands, a shorter line padded with blanks to it
-    // and lines added at the end; the caret stays at `at`.
+    // As the control lays out a rectangle of its own: each row on the next line, as far
+    // along on screen as `at` stands, a shorter line padded with blanks to there and
+    // lines added at the end; the caret stays at `at`. Points are taken from each line's
+    // start, which a wider line number column moves.
+    const auto x_of = [this](long pos) { return SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos); };
     while (rows.endsWith('\n') || rows.endsWith('\r')) rows.chop(1);
-    const long x = SendScintilla(SCI_POINTXFROMPOSITION, 0UL, at);
     long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(at));
+    const long x = x_of(at) - x_of(SendScintilla(SCI_POSITIONFROMLINE, line));
     long pos = at;
     for (qsizetype from = 0;;) {
         const qsizetype end = rows.indexOf("\r\n", from);
@@ -184,13 +186,14 @@ void SourceEditor::insert_rectangle(long at, QByteArray rows)
         from = end + 2;
         if (++line >= SendScintilla(SCI_GETLINECOUNT))
             insert_bytes(SendScintilla(SCI_GETLENGTH), "\r\n", 2);
-        const long y =
-            SendScintilla(SCI_POINTYFROMPOSITION, 0UL, SendScintilla(SCI_POSITIONFROMLINE, line));
-        pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(x), y + 1);
-        for (long px = SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos); px < x;) {
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+        const long left = x_of(start);
+        pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(left + x),
+                            SendScintilla(SCI_POINTYFROMPOSITION, 0UL, start) + 1);
+        for (long px = x_of(pos) - left; px < x;) {
             insert_bytes(pos++, " ", 1);
-            const long next = SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos);
-            if (next <= px) break;
+            const long next = x_of(pos) - left;
+            if (next <= px) break;   // a blank that moved nothing: stop, never loop
             px = next;
         }
     }

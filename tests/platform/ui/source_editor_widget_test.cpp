@@ -385,29 +385,42 @@ TEST(SourceEditor, ModifiedFollowsTheTextThroughEveryTextChange)
 // The pane puts in a rectangle holding a NUL itself, as the control cannot: it must
 // stand where the control would put the same rectangle, over lines shorter than its
 // column (padded with blanks), over a line whose NUL is drawn wider than a letter,
-// and past the last line (lines added).
+// past the last line (lines added), and when the added lines widen the line numbers.
 TEST(SourceEditor, ARectangleHoldingANulIsLaidOutAsTheControlLaysOutOne)
 {
-    const QByteArray text = QByteArray("abcdefgh\r\nx\r\na") + '\0' + "bcdefgh";
-    const auto pasted = [&](const QByteArray& rows, bool by_the_control) {
-        SourceEditor e;
-        e.resize(500, 300);
-        e.show();
-        e.set_editor_bytes(text);
-        e.set_caret_position(3);
-        auto* mime = new QMimeData;
-        mime->setText(QString::fromLatin1(rows));
-        mime->setData(QStringLiteral("text/x-qscintilla-rectangular"), {});
-        QApplication::clipboard()->setMimeData(mime);
-        if (by_the_control) e.QsciScintilla::paste();
-        else e.paste();
-        return e.editor_bytes();
+    QByteArray long_text;
+    for (int i = 0; i < 997; ++i) long_text += "abcdefgh\r\n";
+    struct Case {
+        const char* what;
+        QByteArray text;
+        int at;
     };
-    QByteArray expected = pasted("1\r\n2\r\n3\r\n4\r\n5\r\n", true);
-    ASSERT_EQ(expected.count('5'), 1) << expected.constData();
-    expected.insert(expected.indexOf('5') + 1, '\0');
-    EXPECT_EQ(pasted(QByteArray("1\r\n2\r\n3\r\n4\r\n5") + '\0' + "\r\n", false).toHex(' '),
-              expected.toHex(' '));
+    const Case cases[] = {
+        {"short lines, a NUL, the end", QByteArray("abcdefgh\r\nx\r\na") + '\0' + "bcdefgh", 3},
+        {"999 lines become 1,001", long_text + "x", static_cast<int>(long_text.size()) - 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto pasted = [&](const QByteArray& rows, bool by_the_control) {
+            SourceEditor e;
+            e.resize(500, 300);
+            e.show();
+            e.set_editor_bytes(c.text);
+            e.set_caret_position(c.at);
+            auto* mime = new QMimeData;
+            mime->setText(QString::fromLatin1(rows));
+            mime->setData(QStringLiteral("text/x-qscintilla-rectangular"), {});
+            QApplication::clipboard()->setMimeData(mime);
+            if (by_the_control) e.QsciScintilla::paste();
+            else e.paste();
+            return e.editor_bytes();
+        };
+        QByteArray expected = pasted("1\r\n2\r\n3\r\n4\r\n5\r\n", true);
+        ASSERT_EQ(expected.count('5'), 1) << expected.constData();
+        expected.insert(expected.indexOf('5') + 1, '\0');
+        EXPECT_EQ(pasted(QByteArray("1\r\n2\r\n3\r\n4\r\n5") + '\0' + "\r\n", false).toHex(' '),
+                  expected.toHex(' '));
+    }
 }
 
 // The control's line copy (Ctrl+Shift+T) made a NUL a blank: it copies the lines the
