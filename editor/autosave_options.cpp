@@ -42,8 +42,11 @@ void toggle_autosave_options(shell::AppContext& ctx, QWidget* owner, const Autos
     };
     ask("Define Auto Save time interval [3-30min].", keys.interval, 3, 30,
         "Allowed range 3-30min. Value unchanged...", o.interval);
-    ask("Define Auto Save number of copies [1-10].", keys.copies, 1, 10,
-        "Allowed range 1-10. Value unchanged...", o.copies);
+    // Copies rotate from the newest on disk, so with one copy the copy a crash left is
+    // the first to go.
+    ask("Define Auto Save number of copies [1-10].\r\nWith 1 copy, the first copy the next "
+        "run writes with edits replaces the copy left by a crash.",
+        keys.copies, 1, 10, "Allowed range 1-10. Value unchanged...", o.copies);
 }
 
 }   // namespace editor

@@ -8,11 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QFont>
 #include <QFontInfo>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -360,12 +358,8 @@ void SourceEditor::insert_text(const QString& text)
 
 QString SourceEditor::selected_text() const
 {
-    const long from = SendScintilla(SCI_GETSELECTIONSTART);
-    const long to = SendScintilla(SCI_GETSELECTIONEND);
-    if (to <= from) return {};
-    const auto* p = reinterpret_cast<const char*>(
-        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
-    return QString::fromLatin1(p, static_cast<qsizetype>(to - from));
+    return QString::fromLatin1(
+        bytes_between(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND)));
 }
 
 void SourceEditor::set_selected_text(const QString& text)
@@ -564,6 +558,13 @@ void SourceEditor::mousePressEvent(QMouseEvent* e)
     if (e->position().x() >= margins_width)
         emit mouse_down(button_code(e->button()), shift_code(e->modifiers()),
                         static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+    // The control's own paste of the X primary selection stops at a NUL.
+    if (e->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+        setFocus();
+        paste_at(e->position().toPoint(),
+                 QApplication::clipboard()->mimeData(QClipboard::Selection));
+        return;
+    }
     QsciScintilla::mousePressEvent(e);
 }
 
@@ -585,143 +586,29 @@ void SourceEditor::mouseMoveEvent(QMouseEvent* e)
 void SourceEditor::keyPressEvent(QKeyEvent* e)
 {
     emit key_down(e->key(), shift_code(e->modifiers()));
-    // The control's paste keys go to the pane's own paste.
-    if (const QsciCommand* c = standardCommands()->find(QsciCommand::Paste)) {
-        const int key =
-            QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())).toCombined();
-        if (key != 0 && (key == c->key() || key == c->alternateKey())) {
-            paste();
-            e->accept();
-            return;
-        }
+    const int key =
+        QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())).toCombined();
+    const auto bound_to = [this, key](QsciCommand::Command command) {
+        const QsciCommand* c = standardCommands()->find(command);
+        return c && key != 0 && (key == c->key() || key == c->alternateKey());
+    };
+    // The keys of the control's paste and line copy, which lose what follows a NUL,
+    // go to the pane's own.
+    if (bound_to(QsciCommand::Paste)) {
+        paste();
+    } else if (bound_to(QsciCommand::LineCopy)) {
+        copy_lines();
+    } else {
+        QsciScintilla::keyPressEvent(e);
+        return;
     }
-    QsciScintilla::keyPressEvent(e);
+    e->accept();
 }
 
 void SourceEditor::focusInEvent(QFocusEvent* e)
 {
     QsciScintilla::focusInEvent(e);
     emit focus_in();
-}
-
-namespace {
-
-// The clipboard format of the panes' own bytes.
-const QString bytes_format = QStringLiteral("application/x-corvantis-source-bytes");
-
-}   // namespace
-
-QByteArray SourceEditor::copied_bytes(const QByteArray& copied) const
-{
-    // The control hands a copy on with each NUL made a blank. What it copied is the
-    // selection, or the caret's line for a line copy: where those bytes read the same
-    // but for their NULs, they are what was copied.
-    const auto range = [this](long from, long to) {
-        if (to <= from) return QByteArray();
-        const auto* p = reinterpret_cast<const char*>(
-            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
-        return QByteArray(p, static_cast<qsizetype>(to - from));
-    };
-    const long line = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS));
-    for (const QByteArray& bytes :
-         {range(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND)),
-          range(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)),
-                SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1)))}) {
-        if (bytes.size() != copied.size() || !bytes.contains('\0')) continue;
-        QByteArray blanked = bytes;
-        blanked.replace('\0', ' ');
-        if (blanked == copied) return bytes;
-    }
-    return copied;
-}
-
-QMimeData* SourceEditor::toMimeData(const QByteArray& text, bool rectangular) const
-{
-    const QByteArray bytes = copied_bytes(text);
-    QMimeData* mime = QsciScintilla::toMimeData(bytes, rectangular);
-    // Other programs get the text as Latin-1, the panes the bytes themselves.
-    mime->setText(
-        latin1(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
-    mime->setData(bytes_format, bytes);
-    return mime;
-}
-
-QByteArray SourceEditor::bytes_to_insert(const QMimeData* source) const
-{
-    bool rectangular = false;
-    const QByteArray bytes = source ? fromMimeData(source, rectangular) : QByteArray();
-    if (rectangular || !bytes.contains('\0')) return {};
-    // Line ends become the pane's CR LF, as the control's own paste makes them.
-    QByteArray text;
-    text.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            text += "\r\n";
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
-void SourceEditor::paste()
-{
-    const QByteArray text = bytes_to_insert(QApplication::clipboard()->mimeData());
-    if (text.isEmpty()) {
-        QsciScintilla::paste();
-        return;
-    }
-    if (isReadOnly()) return;
-    replace_selection(text);
-}
-
-void SourceEditor::replace_selection(const QByteArray& bytes)
-{
-    beginUndoAction();
-    SendScintilla(SCI_TARGETFROMSELECTION);
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
-    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
-    endUndoAction();
-}
-
-void SourceEditor::dropEvent(QDropEvent* e)
-{
-    const QByteArray text = bytes_to_insert(e->mimeData());
-    if (text.isEmpty()) {
-        QsciScintilla::dropEvent(e);
-        return;
-    }
-    if (isReadOnly()) {
-        e->ignore();
-        return;
-    }
-    e->acceptProposedAction();
-    const QPoint at = e->position().toPoint();
-    long pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
-                             static_cast<long>(at.y()));
-    // A drag inside the pane moves its selection, unless it is dropped onto itself.
-    const bool here = e->source() == this || e->source() == viewport();
-    const long from = SendScintilla(SCI_GETSELECTIONSTART);
-    const long to = SendScintilla(SCI_GETSELECTIONEND);
-    if (here && pos >= from && pos <= to) return;
-    beginUndoAction();
-    if (here && e->dropAction() == Qt::MoveAction) {
-        SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), to - from);
-        if (pos > to) pos -= to - from;
-    }
-    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(pos), pos);
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
-    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(pos), pos + text.size());
-    endUndoAction();
-}
-
-QByteArray SourceEditor::fromMimeData(const QMimeData* source, bool& rectangular) const
-{
-    QByteArray text = QsciScintilla::fromMimeData(source, rectangular);
-    if (source->hasFormat(bytes_format)) text = source->data(bytes_format);
-    return text;
 }
 
 void SourceEditor::contextMenuEvent(QContextMenuEvent* e)

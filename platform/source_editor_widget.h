@@ -5,8 +5,10 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QByteArray>
+#include <QPoint>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -124,8 +126,12 @@ public:
     void copy_selection() { copy(); }
     void cut_selection() { cut(); }
     void paste_clipboard() { paste(); }
-    // The control's paste stops at a NUL: a text holding one is put in here, whole.
+    // The control's paste stops at a NUL: the pane puts a pasted text in itself, in
+    // place of the selection, a rectangle as a rectangle.
     void paste() override;
+    // The middle button's paste of the X primary selection `source`, put in the same
+    // way at the point `at` of the pane.
+    void paste_at(QPoint at, const QMimeData* source);
     void insert_text(const QString& text);
     // Puts `bytes` in place of the selection, whole (a NUL included), in one undo
     // step, the caret after them.
@@ -177,22 +183,40 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    // A cut or copy carries the bytes themselves beside the plain text, and a paste
-    // of the program's own takes them back as they were.
+    // A cut or copy (a drag, the X primary selection) carries the selected bytes
+    // themselves beside the plain text, and a paste of the program's own takes them back
+    // as they were.
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
-    // The control's drop, like its paste, stops at a NUL.
+    // The control's drop, like its paste, stops at a NUL: such a text is put in here.
     void dropEvent(QDropEvent* e) override;
 
 private:
     static constexpr int number_margin = 0;
     static constexpr int marks_margin = 1;
 
+    // A pasted or dropped text, its line ends made CR LF.
+    struct Pasted {
+        QByteArray bytes;
+        bool rectangular = false;
+    };
+    QByteArray bytes_between(long from, long to) const;
+    void insert_bytes(long at, const char* bytes, qsizetype size);
+    // The selection's ranges, one for each line of a rectangle, in text order.
+    std::vector<std::pair<long, long>> selection_ranges() const;
+    // The selected bytes as a copy takes them, each row of a rectangle ended by CR LF.
+    QByteArray selection_bytes() const;
     // The bytes of a copy the control made (see toMimeData).
     QByteArray copied_bytes(const QByteArray& copied) const;
-    // A pasted or dropped text that holds a NUL, its line ends made CR LF; empty for
-    // one the control puts in itself.
-    QByteArray bytes_to_insert(const QMimeData* source) const;
+    QMimeData* mime_data(const QByteArray& bytes, bool rectangular) const;
+    // The control's line copy: the lines the selection touches, whole.
+    void copy_lines();
+    Pasted pasted_text(const QMimeData* source) const;
+    void put_in(const Pasted& text);
+    // Deletes every range of the selection; where the first one began.
+    long delete_selection();
+    // Puts the rows of `rows` (CR LF between them) in one under the other from `at`.
+    void insert_rectangle(long at, QByteArray rows);
     void toggle_marker(int line, Marker m);
     SourceMarks current_marks() const;
     void put_marks(const SourceMarks& marks);

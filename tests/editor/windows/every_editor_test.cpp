@@ -2,14 +2,74 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QFileInfo>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTableWidget>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
 using namespace every_editor_test;
+
+// Where position `pos` of `p` stands on screen, a little inside its character.
+QPoint point_of(SourceEditor& p, long pos)
+{
+    return {
+        static_cast<int>(p.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)) + 1,
+        static_cast<int>(p.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos)) + 2};
+}
+
+long text_end(SourceEditor& p)
+{
+    return p.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+}
+
+// Drops `mime` onto `p` at position `pos`, as a drag from elsewhere ends.
+void drop_on(SourceEditor& p, const QMimeData* mime, long pos)
+{
+    const QPoint at = point_of(p, pos);
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, {});
+    QApplication::sendEvent(p.viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, {});
+    QApplication::sendEvent(p.viewport(), &drop);
+}
+
+// Drags the selection of `p` with the mouse from position `inside`, as a user does;
+// what the drag carries. Offscreen the drag ends at once, but its object stays until
+// the events are next processed.
+std::unique_ptr<QMimeData> drag_from(SourceEditor& p, long inside)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QPoint at = point_of(p, inside);
+    QTest::mousePress(p.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(p.viewport(), at + QPoint(30, 20));
+    auto carried = std::make_unique<QMimeData>();
+    const QList<QDrag*> drags = p.findChildren<QDrag*>();
+    if (!drags.isEmpty() && drags.back()->mimeData())
+        for (const QString& f : drags.back()->mimeData()->formats())
+            carried->setData(f, drags.back()->mimeData()->data(f));
+    QTest::mouseRelease(p.viewport(), Qt::LeftButton, {}, at + QPoint(30, 20));
+    return carried;
+}
+
+// The selected bytes of `p`, one row for each line of a rectangle, top to bottom.
+QList<QByteArray> selected_rows(SourceEditor& p)
+{
+    const QByteArray all = p.editor_bytes();
+    std::vector<std::pair<long, long>> ranges;
+    for (long i = 0; i < p.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS); ++i)
+        ranges.emplace_back(p.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNSTART,
+                                            static_cast<unsigned long>(i)),
+                            p.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNEND,
+                                            static_cast<unsigned long>(i)));
+    std::sort(ranges.begin(), ranges.end());
+    QList<QByteArray> rows;
+    for (const auto& [from, to] : ranges) rows.append(all.mid(from, to - from));
+    return rows;
+}
 
 // Comment/Uncomment on a text just read or saved left modified() false for good, so
 // New, Open, closing and quitting dropped the edits without a question. Every
@@ -426,18 +486,7 @@ TEST_F(EveryEditor, CommandsThatRewriteLinesKeepEveryByte)
              p.SendScintilla(QsciScintillaBase::SCI_SETSEL, 3UL, 165L);
              const QByteArray selected = p.editor_bytes().mid(3, 162);
              p.copy_selection();
-             const QMimeData* mime = QApplication::clipboard()->mimeData();
-             const long end = p.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-             const QPoint at(static_cast<int>(p.SendScintilla(
-                                 QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, end))
-                                 + 1,
-                             static_cast<int>(p.SendScintilla(
-                                 QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, end))
-                                 + 2);
-             QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, {});
-             QApplication::sendEvent(p.viewport(), &enter);
-             QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, {});
-             QApplication::sendEvent(p.viewport(), &drop);
+             drop_on(p, QApplication::clipboard()->mimeData(), text_end(p));
              EXPECT_TRUE(p.editor_bytes().endsWith(selected))
                  << p.editor_bytes().toHex(' ').constData();
              p.undo_edit();
@@ -479,6 +528,150 @@ TEST_F(EveryEditor, CommandsThatRewriteLinesKeepEveryByte)
         EXPECT_EQ(once.count('\0'), 2);
         EXPECT_TRUE(once.contains(high)) << once.toHex(' ').constData();
         EXPECT_EQ(once.count("\r\n"), fixture.count("\r\n"));
+    }
+}
+
+// Cut and Paste of a line selected forwards (Shift+Down from its start) gave the
+// next line when it read the same but for a NUL where the first had a blank: the
+// copy was taken from the caret's line. The middle button's paste of the X primary
+// selection stopped at a NUL. Every way of moving text moves exactly the selected
+// bytes: each row below gives back the text it started from.
+TEST_F(EveryEditor, EveryWayOfMovingTextMovesExactlyTheSelectedBytes)
+{
+    QByteArray high;
+    for (int b = 0x80; b <= 0xFF; ++b) high.append(static_cast<char>(b));
+    // A line and its NUL twin next to each other, then the empty last line.
+    const QByteArray line = "\tdb a b " + high + "\r\n";
+    QByteArray twin = line;
+    twin[5] = '\0';
+    const QByteArray fixture = line + twin;
+    const long l1 = line.size();
+    struct Selection {
+        const char* what;
+        long anchor, caret;
+        bool rectangle;
+    };
+    const Selection selections[] = {
+        {"line 1 forwards, the caret on its twin", 0, l1, false},
+        {"line 1 backwards", l1, 0, false},
+        {"line 2 forwards", l1, 2 * l1, false},
+        {"line 2 backwards", 2 * l1, l1, false},
+        {"a rectangle over both twins", 4, l1 + 7, true},
+    };
+    const auto select = [](SourceEditor& p, const Selection& s) {
+        using B = QsciScintillaBase;
+        if (!s.rectangle) {
+            p.SendScintilla(B::SCI_SETSEL, static_cast<unsigned long>(s.anchor), s.caret);
+            return;
+        }
+        p.SendScintilla(B::SCI_SETRECTANGULARSELECTIONANCHOR, static_cast<unsigned long>(s.anchor));
+        p.SendScintilla(B::SCI_SETRECTANGULARSELECTIONCARET, static_cast<unsigned long>(s.caret));
+    };
+    // What a move of the selection to the empty last line puts there.
+    const auto moved = [](SourceEditor& from) { return selected_rows(from).join("\r\n"); };
+    struct Movement {
+        const char* what;
+        std::function<void(editor::SourceFileWindow&, SourceEditor&, const Selection&)> run;
+    };
+    const Movement movements[] = {
+        {"Cut, then Paste",
+         [](auto& w, auto&, auto&) {
+             command(w, editor::cmd::menucut);
+             command(w, editor::cmd::menupaste);
+         }},
+        {"Copy, then Paste over the selection",
+         [](auto& w, auto&, auto&) {
+             command(w, editor::cmd::menucopy);
+             command(w, editor::cmd::menupaste);
+         }},
+        {"Shift+Delete, then Shift+Insert",
+         [](auto&, SourceEditor& p, auto&) {
+             QTest::keyClick(&p, Qt::Key_Delete, Qt::ShiftModifier);
+             QTest::keyClick(&p, Qt::Key_Insert, Qt::ShiftModifier);
+         }},
+        {"Ctrl+Insert, then Shift+Insert over the selection",
+         [](auto&, SourceEditor& p, auto&) {
+             QTest::keyClick(&p, Qt::Key_Insert, Qt::ControlModifier);
+             QTest::keyClick(&p, Qt::Key_Insert, Qt::ShiftModifier);
+         }},
+        // The offscreen platform has no primary selection: the pane's copy is what it
+        // would offer there, and the middle button's paste is the function it calls.
+        {"the middle button's paste on the empty last line, then Undo",
+         [&](auto&, SourceEditor& p, auto&) {
+             const QByteArray expected = fixture + moved(p);
+             p.copy_selection();
+             p.paste_at(point_of(p, text_end(p)), QApplication::clipboard()->mimeData());
+             EXPECT_EQ(p.editor_bytes().toHex(' ').toStdString(),
+                       expected.toHex(' ').toStdString());
+             p.undo_edit();
+         }},
+        {"a drag within the pane to the empty last line, then Undo",
+         [&](auto&, SourceEditor& p, const Selection& s) {
+             const QByteArray expected = fixture + moved(p);
+             const std::unique_ptr<QMimeData> dragged =
+                 drag_from(p, std::min(s.anchor, s.caret) + 1);
+             drop_on(p, dragged.get(), text_end(p));
+             EXPECT_EQ(p.editor_bytes().toHex(' ').toStdString(),
+                       expected.toHex(' ').toStdString());
+             p.undo_edit();
+         }},
+        {"a drop from another editor on the empty last line, then Undo",
+         [&](auto&, SourceEditor& p, const Selection& s) {
+             SourceEditor other;
+             other.resize(600, 300);
+             other.show();
+             other.set_editor_bytes(fixture);
+             select(other, s);
+             const QByteArray expected = fixture + moved(other);
+             const std::unique_ptr<QMimeData> dragged =
+                 drag_from(other, std::min(s.anchor, s.caret) + 1);
+             drop_on(p, dragged.get(), text_end(p));
+             EXPECT_EQ(p.editor_bytes().toHex(' ').toStdString(),
+                       expected.toHex(' ').toStdString());
+             p.undo_edit();
+         }},
+    };
+    for (const EditorCase& e : every_editor) {
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr) << e.name;
+        SourceEditor& pane = *w->source_pane();
+        const QString path = write(QStringLiteral("twins") + e.extension, fixture);
+        for (const Selection& s : selections)
+            for (const Movement& m : movements) {
+                SCOPED_TRACE(testing::Message() << e.name << ", " << s.what << ", " << m.what);
+                open_file(*w, path);
+                ASSERT_EQ(pane.editor_bytes(), fixture);
+                pane.setFocus();
+                select(pane, s);
+                if (s.rectangle) {
+                    ASSERT_TRUE(moved(pane).contains('\0')) << "the rectangle holds no NUL";
+                }
+                m.run(*w, pane, s);
+                EXPECT_EQ(pane.editor_bytes().toHex(' ').toStdString(),
+                          fixture.toHex(' ').toStdString());
+                EXPECT_FALSE(w->modified());
+            }
+    }
+}
+
+// Help Topics promised that the copy a crash left is the last to be written over; with
+// one copy it is the first. The Auto Save command says so where the number is asked.
+TEST_F(EveryEditor, TheAutoSaveQuestionSaysWhatOneCopyMeansForACrashsCopy)
+{
+    for (const EditorCase& e : every_editor) {
+        if (e.form == Form::basic_editor_2) continue;   // it has no autosave
+        SCOPED_TRACE(e.name);
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr);
+        command(*w, editor::cmd::menuautosave);   // off
+        dialogs.clear_shown();
+        dialogs.script_inputs({{QStringLiteral("10")}, {QStringLiteral("1")}});
+        command(*w, editor::cmd::menuautosave);   // on: the interval, then the copies
+        ASSERT_EQ(dialogs.shown().size(), 2u);
+        EXPECT_EQ(dialogs.shown()[1].text,
+                  QStringLiteral("Define Auto Save number of copies [1-10].\r\nWith 1 copy, the "
+                                 "first copy the next run writes with edits replaces the copy "
+                                 "left by a crash."));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 #include <functional>
 #include <gmock/gmock.h>
@@ -378,6 +379,78 @@ TEST(SourceEditor, ModifiedFollowsTheTextThroughEveryTextChange)
             EXPECT_TRUE(e.modified());
             corvantis_test::expect_modified_follows_text(e, saved);
         }
+    }
+}
+
+// The pane puts in a rectangle holding a NUL itself, as the control cannot: it must
+// stand where the control would put the same rectangle, over lines shorter than its
+// column (padded with blanks), over a line whose NUL is drawn wider than a letter,
+// past the last line (lines added), and when the added lines widen the line numbers.
+TEST(SourceEditor, ARectangleHoldingANulIsLaidOutAsTheControlLaysOutOne)
+{
+    QByteArray long_text;
+    for (int i = 0; i < 997; ++i) long_text += "abcdefgh\r\n";
+    struct Case {
+        const char* what;
+        QByteArray text;
+        int at;
+    };
+    const Case cases[] = {
+        {"short lines, a NUL, the end", QByteArray("abcdefgh\r\nx\r\na") + '\0' + "bcdefgh", 3},
+        {"999 lines become 1,001", long_text + "x", static_cast<int>(long_text.size()) - 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto pasted = [&](const QByteArray& rows, bool by_the_control) {
+            SourceEditor e;
+            e.resize(500, 300);
+            e.show();
+            e.set_editor_bytes(c.text);
+            e.set_caret_position(c.at);
+            auto* mime = new QMimeData;
+            mime->setText(QString::fromLatin1(rows));
+            mime->setData(QStringLiteral("text/x-qscintilla-rectangular"), {});
+            QApplication::clipboard()->setMimeData(mime);
+            if (by_the_control) e.QsciScintilla::paste();
+            else e.paste();
+            return e.editor_bytes();
+        };
+        QByteArray expected = pasted("1\r\n2\r\n3\r\n4\r\n5\r\n", true);
+        ASSERT_EQ(expected.count('5'), 1) << expected.constData();
+        expected.insert(expected.indexOf('5') + 1, '\0');
+        EXPECT_EQ(pasted(QByteArray("1\r\n2\r\n3\r\n4\r\n5") + '\0' + "\r\n", false).toHex(' '),
+                  expected.toHex(' '));
+    }
+}
+
+// The control's line copy (Ctrl+Shift+T) made a NUL a blank: it copies the lines the
+// caret or the selection touches, every byte.
+TEST(SourceEditor, ALineCopyTakesEveryByteOfTheLines)
+{
+    const QByteArray twin = QByteArray("a") + '\0' + "b\r\n";
+    const QByteArray text = "a b\r\n" + twin + "a b";
+    struct Case {
+        const char* what;
+        long anchor, caret;
+        QByteArray copied;
+    };
+    const Case cases[] = {
+        {"the caret's line", 6, 6, twin},
+        {"the lines a selection touches", 1, 6, "a b\r\n" + twin},
+        {"the last line, without a line end", 11, 11, "a b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceEditor e;
+        e.set_editor_bytes(text);
+        e.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(c.anchor),
+                        c.caret);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(&e, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(e.editor_bytes(), text);
+        e.set_caret_position(SourceEditor::caret_end);
+        e.paste();
+        EXPECT_EQ(e.editor_bytes().toHex(' '), (text + c.copied).toHex(' '));
     }
 }
 

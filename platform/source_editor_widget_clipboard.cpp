@@ -1,0 +1,241 @@
+#include "platform/source_editor_widget.h"
+
+#include "platform/latin1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <algorithm>
+
+// How text leaves the pane (copy, cut, drag, the X primary selection) and comes in
+// (paste, the middle button, drop). The control turns a NUL into a blank on the way
+// out and stops at one on the way in, so the pane reads and puts in the bytes itself.
+namespace platform {
+
+namespace {
+
+// The clipboard format of the panes' own bytes.
+const QString bytes_format = QStringLiteral("application/x-corvantis-source-bytes");
+
+// Line ends made the pane's CR LF, as the control makes them in what it puts in.
+QByteArray with_crlf(const QByteArray& bytes)
+{
+    QByteArray text;
+    text.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            text += "\r\n";
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+}   // namespace
+
+QByteArray SourceEditor::bytes_between(long from, long to) const
+{
+    if (to <= from) return {};
+    const auto* p = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    return QByteArray(p, static_cast<qsizetype>(to - from));
+}
+
+void SourceEditor::insert_bytes(long at, const char* bytes, qsizetype size)
+{
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(at), at);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(size), bytes);
+}
+
+std::vector<std::pair<long, long>> SourceEditor::selection_ranges() const
+{
+    std::vector<std::pair<long, long>> ranges;
+    const long count = SendScintilla(SCI_GETSELECTIONS);
+    for (long i = 0; i < count; ++i)
+        ranges.emplace_back(SendScintilla(SCI_GETSELECTIONNSTART, static_cast<unsigned long>(i)),
+                            SendScintilla(SCI_GETSELECTIONNEND, static_cast<unsigned long>(i)));
+    std::sort(ranges.begin(), ranges.end());
+    return ranges;
+}
+
+QByteArray SourceEditor::selection_bytes() const
+{
+    const bool rectangle = SendScintilla(SCI_GETSELECTIONMODE) == SC_SEL_RECTANGLE;
+    QByteArray bytes;
+    for (const auto& [from, to] : selection_ranges()) {
+        bytes += bytes_between(from, to);
+        if (rectangle) bytes += "\r\n";
+    }
+    return bytes;
+}
+
+QByteArray SourceEditor::copied_bytes(const QByteArray& copied) const
+{
+    // What the control copies (for Copy, Cut, a drag, the X primary selection) is the
+    // selection, with each NUL made a blank: the selection's own bytes take its place.
+    // A copy of anything else is passed on as it came.
+    const QByteArray bytes = selection_bytes();
+    QByteArray blanked = bytes;
+    blanked.replace('\0', ' ');
+    return blanked == copied ? bytes : copied;
+}
+
+QMimeData* SourceEditor::mime_data(const QByteArray& bytes, bool rectangular) const
+{
+    QMimeData* mime = QsciScintilla::toMimeData(bytes, rectangular);
+    // Other programs get the text as Latin-1, the panes the bytes themselves.
+    mime->setText(
+        latin1(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    mime->setData(bytes_format, bytes);
+    return mime;
+}
+
+QMimeData* SourceEditor::toMimeData(const QByteArray& text, bool rectangular) const
+{
+    return mime_data(copied_bytes(text), rectangular);
+}
+
+QByteArray SourceEditor::fromMimeData(const QMimeData* source, bool& rectangular) const
+{
+    QByteArray text = QsciScintilla::fromMimeData(source, rectangular);
+    if (source->hasFormat(bytes_format)) text = source->data(bytes_format);
+    return text;
+}
+
+void SourceEditor::copy_lines()
+{
+    const long first = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETSELECTIONSTART));
+    const long last = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETSELECTIONEND));
+    const QByteArray lines =
+        bytes_between(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(first)),
+                      SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(last + 1)));
+    QApplication::clipboard()->setMimeData(mime_data(lines, false));
+}
+
+SourceEditor::Pasted SourceEditor::pasted_text(const QMimeData* source) const
+{
+    Pasted text;
+    if (source) text.bytes = with_crlf(fromMimeData(source, text.rectangular));
+    return text;
+}
+
+void SourceEditor::paste()
+{
+    put_in(pasted_text(QApplication::clipboard()->mimeData()));
+}
+
+void SourceEditor::paste_at(QPoint at, const QMimeData* source)
+{
+    const long pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
+                                   static_cast<long>(at.y()));
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(pos));
+    put_in(pasted_text(source));
+}
+
+void SourceEditor::put_in(const Pasted& text)
+{
+    if (isReadOnly() || text.bytes.isEmpty()) return;
+    if (!text.rectangular) {
+        replace_selection(text.bytes);
+        return;
+    }
+    beginUndoAction();
+    insert_rectangle(delete_selection(), text.bytes);
+    endUndoAction();
+}
+
+void SourceEditor::replace_selection(const QByteArray& bytes)
+{
+    beginUndoAction();
+    const long at = delete_selection();
+    insert_bytes(at, bytes.constData(), bytes.size());
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(at + bytes.size()));
+    endUndoAction();
+}
+
+long SourceEditor::delete_selection()
+{
+    // Every line of a rectangle, from the last, so the earlier ones stay in place.
+    const std::vector<std::pair<long, long>> ranges = selection_ranges();
+    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
+        if (it->second > it->first)
+            SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(it->first),
+                          it->second - it->first);
+    return ranges.empty() ? SendScintilla(SCI_GETCURRENTPOS) : ranges.front().first;
+}
+
+void SourceEditor::insert_rectangle(long at, QByteArray rows)
+{
+    // As the control lays out a rectangle of its own: each row on the next line, as far
+    // along on screen as `at` stands, a shorter line padded with blanks to there and
+    // lines added at the end; the caret stays at `at`. Points are taken from each line's
+    // start, which a wider line number column moves.
+    const auto x_of = [this](long pos) { return SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos); };
+    while (rows.endsWith('\n') || rows.endsWith('\r')) rows.chop(1);
+    long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(at));
+    const long x = x_of(at) - x_of(SendScintilla(SCI_POSITIONFROMLINE, line));
+    long pos = at;
+    for (qsizetype from = 0;;) {
+        const qsizetype end = rows.indexOf("\r\n", from);
+        insert_bytes(pos, rows.constData() + from, (end < 0 ? rows.size() : end) - from);
+        if (end < 0) break;
+        from = end + 2;
+        if (++line >= SendScintilla(SCI_GETLINECOUNT))
+            insert_bytes(SendScintilla(SCI_GETLENGTH), "\r\n", 2);
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+        const long left = x_of(start);
+        pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(left + x),
+                            SendScintilla(SCI_POINTYFROMPOSITION, 0UL, start) + 1);
+        for (long px = x_of(pos) - left; px < x;) {
+            insert_bytes(pos++, " ", 1);
+            const long next = x_of(pos) - left;
+            if (next <= px) break;   // a blank that moved nothing: stop, never loop
+            px = next;
+        }
+    }
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(at));
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+void SourceEditor::dropEvent(QDropEvent* e)
+{
+    const Pasted text = pasted_text(e->mimeData());
+    if (!text.bytes.contains('\0')) {   // the control puts it in whole
+        QsciScintilla::dropEvent(e);
+        return;
+    }
+    if (isReadOnly()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    const QPoint at = e->position().toPoint();
+    long pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
+                             static_cast<long>(at.y()));
+    // A drag inside the pane moves its selection, unless it is dropped onto itself.
+    const bool here = e->source() == this || e->source() == viewport();
+    const std::vector<std::pair<long, long>> ranges = selection_ranges();
+    if (here && std::any_of(ranges.begin(), ranges.end(), [pos](const auto& r) {
+            return pos >= r.first && pos <= r.second;
+        }))
+        return;
+    beginUndoAction();
+    if (here && e->dropAction() == Qt::MoveAction) {
+        for (const auto& [from, to] : ranges)
+            if (pos > to) pos -= to - from;
+        delete_selection();
+    }
+    if (text.rectangular) {
+        insert_rectangle(pos, text.bytes);
+    } else {
+        insert_bytes(pos, text.bytes.constData(), text.bytes.size());
+        SendScintilla(SCI_SETSEL, static_cast<unsigned long>(pos), pos + text.bytes.size());
+    }
+    endUndoAction();
+}
+
+}   // namespace platform
