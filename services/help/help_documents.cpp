@@ -124,16 +124,13 @@ shell::Result<std::string> read_help_document(const std::string& data_folder, Do
             return shipped_unwritten(data_folder, file_name, std::move(shipped));
         return shell::Result<std::string>::ok(std::move(shipped));
     }
-    QFile file(shell::qt_path(data_folder + file_name));
-    std::optional<QByteArray> bytes;
-    qint64 size = 0;
-    if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly))
-        bytes = shell::read_within(file, help_file_limit, size);
-    if (!bytes && size > help_file_limit) {
+    platform::FileRead bytes =
+        platform::read_regular_file(data_folder + file_name, help_file_limit);
+    if (bytes.end == platform::FileReadEnd::too_large) {
         return shell::Result<std::string>::fail(
             "The help file " + file_name + " in the folder " + data_folder + " has "
-                + std::to_string(size) + " bytes, more than the 4 MB a manual may have, and is "
-                + "not read.",
+                + std::to_string(bytes.size)
+                + " bytes, more than the 4 MB a manual may have, and is " + "not read.",
             platform::MsgStyle::error, shell::MsgKind::box);
     }
     if (!bytes) {
@@ -141,7 +138,7 @@ shell::Result<std::string> read_help_document(const std::string& data_folder, Do
             "Can not read the help file " + file_name + " in the folder " + data_folder + ".",
             platform::MsgStyle::error, shell::MsgKind::box);
     }
-    auto read = shell::Result<std::string>::ok(bytes->toStdString());
+    auto read = shell::Result<std::string>::ok(std::move(bytes.bytes));
     // An untouched copy of an earlier release's text: the user never edited it.
     if (!shipped.empty() && *read.value != shipped && was_shipped(kind, *read.value)) {
         if (!shell::write_file_bytes(data_folder + file_name, shipped))
