@@ -344,16 +344,19 @@ std::string SettingsStore::list_settings(std::span<const std::string_view> left_
 int SettingsStore::delete_settings() const
 {
     State& s = state();
-    s.doc = *IniDocument::parse({});
-    s.pending = s.unsaved = false;
+    // A clear that fails leaves the session's settings as they were: the program goes
+    // on with them.
     if (s.memory_only || !QFileInfo::exists(m_file_path)) return 2;
     const std::string path = QFile::encodeName(m_file_path).toStdString();
     // A link is kept, as every write keeps it: the file it names is emptied, so the
     // next start finds no settings there and the link still leads to them.
     const bool removed = QFileInfo(m_file_path).isSymLink() ? write_file_safely(path, {})
                                                             : QFile::remove(m_file_path);
+    if (!removed) return 2;
+    s.doc = *IniDocument::parse({});
+    s.pending = s.unsaved = false;
     s.seen = identity_of(path);
-    return removed ? 0 : 2;
+    return 0;
 }
 
 }   // namespace platform
