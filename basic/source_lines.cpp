@@ -1,9 +1,8 @@
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "basic/compiler_internal.h"
 #include "basic/compiler_text.h"
+#include "platform/file_read.h"
 
 namespace basic {
 
@@ -34,12 +33,18 @@ std::string banner(const std::string& path)
     return bar + "'INCLUDED FROM FILE: " + path + crlf + bar;
 }
 
-bool read_file(const std::string& path, std::string& text)
+// An included file, or false after its compile error: one that is gone, is no
+// regular file (a pipe would stop the compile) or cannot be read is not found; one
+// larger than a source may be is named with its size, and not a byte of it is read.
+bool read_file(CompilerState& st, const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    platform::FileRead r = platform::read_regular_file(path, platform::source_file_limit);
+    if (r.end == platform::FileReadEnd::too_large)
+        return compile_error(st, "Include file " + path + " has " + decimal(r.size)
+                                     + " bytes, more than the 16 MB a source may have.");
+    if (!r) return compile_error(st, "Include file not found.");
+    text = std::move(r.bytes);
+    return true;
 }
 
 std::string token(std::size_t n)
@@ -132,7 +137,7 @@ void load_includes(CompilerState& st)
 bool read_include_bas(CompilerState& st, const std::string& path)
 {
     std::string text;
-    if (!read_file(path, text)) return compile_error(st, "Include file not found.");
+    if (!read_file(st, path, text)) return false;
     st.comp_include_paths.push_back(path);
     st.comp_include_texts.push_back(banner(path) + normalize_line_ends(text));
     return true;
@@ -141,7 +146,7 @@ bool read_include_bas(CompilerState& st, const std::string& path)
 bool read_include_asm(CompilerState& st, const std::string& path)
 {
     std::string text;
-    if (!read_file(path, text)) return compile_error(st, "Include file not found.");
+    if (!read_file(st, path, text)) return false;
     text = "ASM:" + replace_all(normalize_line_ends(text), crlf, std::string(crlf) + "ASM:");
     st.comp_include_paths.push_back(path);
     st.comp_include_texts.push_back(banner(path) + text);

@@ -1,7 +1,7 @@
 #include "basicedit/source_explorer_scan.h"
 
 #include "basic/compiler_text.h"
-#include "shell/files/file_access.h"
+#include "platform/file_read.h"
 
 #include <algorithm>
 #include <set>
@@ -336,9 +336,9 @@ ExplorerTab explorer_tab_from_setting(long stored)
 
 std::optional<std::string> read_include_file(const std::string& path)
 {
-    shell::Result<std::string> r = shell::read_file_bytes(path);
+    platform::FileRead r = platform::read_regular_file(path, platform::source_file_limit);
     if (!r) return std::nullopt;
-    return std::move(*r.value);
+    return std::move(r.bytes);
 }
 
 std::string include_target(std::string_view last_path, std::string_view name)

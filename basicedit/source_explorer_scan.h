@@ -45,7 +45,8 @@ struct ExplorerLists {
 };
 
 // The bytes of an included file, or none when it is missing, is no regular file
-// (a pipe or a device would block the scan) or cannot be read.
+// (a pipe or a device would block the scan), cannot be read or holds more than a
+// source may (platform::source_file_limit).
 using IncludeReader = std::function<std::optional<std::string>(const std::string& path)>;
 
 // Reads a regular file from disk; the reader explorer_build uses by default.

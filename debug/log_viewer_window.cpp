@@ -11,8 +11,8 @@
 #include "shell/run/trace_record.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -25,6 +25,9 @@ namespace debug {
 namespace {
 
 const QString filter = QStringLiteral("LOG files (*.log);;All files (*.*)");
+// Every log the viewer saves fits: 450000 records of 105 bytes and CR LF each.
+constexpr shell::FileBound log_file_bound{64 * 1024 * 1024, "a log", "opened"};
+static_assert(log_file_bound.limit >= std::int64_t{log_limit} * (log_record_width + 2));
 const QColor dark(43, 43, 43);
 
 QColor colour_of(LogColour c)
@@ -229,13 +232,13 @@ void LogViewerWindow::open_log_file()
                                                            m_ctx.options.last_path, filter, 1);
     if (c.path.isEmpty()) return;
     shell::remember_last_path(m_ctx, c.path);
-    QFile file(c.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_ctx.dialogs.message_box(
-            QStringLiteral("Can not read the file ") + c.path + QLatin1Char('.'),
-            platform::MsgStyle::error);
+    const shell::Result<std::string> file =
+        shell::read_file_bytes(shell::byte_path(c.path), log_file_bound);
+    if (!file) {
+        m_ctx.show(file, this);
         return;
     }
+    const std::string_view bytes = *file.value;
     m_file_open = true;
     setWindowTitle(QStringLiteral("Simulation Log Viewer - ") + platform::name_of(c.path));
     m_file_menu->setEnabled(false);
@@ -243,13 +246,13 @@ void LogViewerWindow::open_log_file()
     const int generation = ++m_read_generation;
     QCoreApplication::processEvents();
     QString failure;
-    for (int lines = 1; generation == m_read_generation && !file.atEnd(); ++lines) {
-        QByteArray line = file.readLine();
-        if (line.endsWith('\n')) line.chop(1);
-        if (line.endsWith('\r')) line.chop(1);
-        const LogLine r = append_log_file_line(
-            m_records, std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
-            !m_no_colors->isChecked());
+    std::size_t at = 0;
+    for (int lines = 1; generation == m_read_generation && at < bytes.size(); ++lines) {
+        const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+        std::string_view line = bytes.substr(at, end - at);
+        at = end + 1;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        const LogLine r = append_log_file_line(m_records, line, !m_no_colors->isChecked());
         if (r != LogLine::added) {
             failure = r == LogLine::corrupted ? QStringLiteral("The log file is corrupted.")
                                               : QStringLiteral("The log file too large.");
@@ -257,7 +260,6 @@ void LogViewerWindow::open_log_file()
         }
         if (lines % 4096 == 0) QCoreApplication::processEvents();
     }
-    file.close();
     m_reading = false;
     if (generation != m_read_generation) return;   // the window was closed meanwhile
     m_file_menu->setEnabled(true);

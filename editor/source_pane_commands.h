@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/file_stamp.h"
+#include "platform/file_read.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,10 +35,7 @@ void replace_all_command(platform::DialogService& dialogs, platform::SourceEdito
 // Comment/Uncomment of the whole lines of the selection with `marker`, one undo step.
 void comment_command(platform::SourceEditor& pane, char marker);
 
-// The most a source file may hold: a program that fills the whole 64 KB memory is a
-// few MB of text even with its comments, and a file far larger is a mistake (an image,
-// a disk dump) that would take the other windows' unsaved work with it.
-inline constexpr qint64 source_file_limit = 16 * 1024 * 1024;
+inline constexpr qint64 source_file_limit = platform::source_file_limit;
 
 // A source file as a pane loads it, every line end made CR LF in memory (the file is
 // never written), with the stamp of the bytes read, its time from the same open file;

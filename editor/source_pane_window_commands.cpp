@@ -10,9 +10,6 @@
 #include "shell/windows/named_actions.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace editor {
 
@@ -89,36 +86,17 @@ void comment_command(platform::SourceEditor& pane, char marker)
 std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
                                                const QString& path)
 {
-    // Only a regular file: a pipe or a device may block or never end.
-    if (!QFileInfo(path).isFile()) {
-        dialogs.message_box(QStringLiteral("The file do not exist any more."),
-                            platform::MsgStyle::information);
-        return std::nullopt;
-    }
-    QFile f(path);
-    std::optional<QByteArray> read;
-    qint64 size = 0;
-    if (f.open(QIODevice::ReadOnly)) read = shell::read_within(f, source_file_limit, size);
-    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
-        dialogs.message_box(QStringLiteral("Can not read the file ")
-                                + QString::fromStdString(shell::byte_path(path)) + QLatin1Char('.'),
-                            platform::MsgStyle::error);
-        return std::nullopt;
-    }
+    shell::Result<platform::FileRead> read =
+        shell::read_file(shell::byte_path(path), shell::source_bound);
     if (!read) {
-        dialogs.message_box(QStringLiteral("The file ") + QDir::toNativeSeparators(path)
-                                + QStringLiteral(" has %1 bytes, more than the 16 MB a source may "
-                                                 "have, and is not opened.")
-                                      .arg(size),
-                            platform::MsgStyle::error);
+        dialogs.message_box(QString::fromStdString(read.message), read.style);
         return std::nullopt;
     }
-    const QByteArray& data = *read;
-    const qint64 time = f.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+    const QByteArray data = QByteArray::fromStdString(read.value->bytes);
     // The line ends are made CR LF in the pane only: opening never writes the file.
-    const std::string text = shell::crlf_line_ends(
-        std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
-    return SourceFileRead{QByteArray::fromStdString(text), stamp_of(data, time)};
+    const std::string text = shell::crlf_line_ends(read.value->bytes);
+    return SourceFileRead{QByteArray::fromStdString(text),
+                          stamp_of(data, read.value->modified_ms())};
 }
 
 }   // namespace editor

@@ -1,5 +1,6 @@
 #include "platform/module_loader.h"
 
+#include "platform/file_read.h"
 #include "platform/plain_text.h"
 
 #include <QDir>
@@ -54,9 +55,11 @@ std::optional<ModuleManifest> find_module_manifest(const QString& progid,
         const QStringList names =
             dir.entryList({QStringLiteral("*.module")}, QDir::Files | QDir::Readable, QDir::Name);
         for (const QString& name : names) {
-            QFile f(dir.filePath(name));
-            if (f.size() > 64 * 1024 || !f.open(QIODevice::ReadOnly)) continue;
-            const auto manifest = parse_module_manifest(f.readAll());
+            // A link to a FIFO passes the listing's filter: the read refuses it unopened.
+            const FileRead f =
+                read_regular_file(QFile::encodeName(dir.filePath(name)).toStdString(), 64 * 1024);
+            if (!f) continue;
+            const auto manifest = parse_module_manifest(QByteArray::fromStdString(f.bytes));
             // ASCII case only: Unicode folding would let the Kelvin sign stand for "K".
             if (manifest && text::equals_ignore_case(manifest->progid.toStdString(), key))
                 return manifest;

@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include "platform/app_paths.h"
+#include "platform/file_read.h"
 #include "platform/latin1.h"
 #include "platform/safe_file.h"
 #include "platform/settings_ini.h"
@@ -16,7 +17,6 @@
 #include <optional>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,27 +86,22 @@ std::optional<std::int32_t> stored_number(const std::string& s)
 
 struct Identity {
     bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    bool operator==(const Identity& o) const
-    {
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
-               && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-    }
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = 0, modified_ns = 0;
+    bool operator==(const Identity& o) const = default;
 };
 
-Identity identity_of(const struct stat& st)
+Identity identity_of(const FileRead& file)
 {
-    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    return {true, file.device, file.inode, file.size, file.modified_ns};
 }
 
 Identity identity_of(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return {};
-    return identity_of(st);
+    return {true, st.st_dev, st.st_ino, st.st_size,
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 std::string reason(int error)
@@ -181,39 +176,20 @@ SettingsStore::State& SettingsStore::state() const
                             .arg(shown, why))
                            .toStdString());
     };
-    // Non-blocking, so a FIFO in the file's place cannot stop the start-up.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            leave_alone(
-                QStringLiteral("cannot be read (%1)").arg(QString::fromStdString(reason(errno))));
-    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    // Real files are a few KB: no more than the limit is ever read, and a FIFO in the
+    // file's place cannot stop the start-up.
+    FileRead file = read_regular_file(path, settings_file_limit);
+    if (file.end == FileReadEnd::failed) {
+        leave_alone(
+            QStringLiteral("cannot be read (%1)").arg(QString::fromStdString(reason(file.error))));
+    } else if (file.end == FileReadEnd::not_regular) {
         leave_alone(QStringLiteral("is not a regular file"));
-    } else {
-        // Real files are a few KB: nothing is reserved for the size the file
-        // claims, and no more than the limit is ever read.
-        std::string bytes;
-        char buffer[65536];
-        ssize_t n = 0;
-        bool too_large = static_cast<std::uintmax_t>(st.st_size) > settings_file_limit;
-        while (!too_large
-               && ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))) {
-            if (n <= 0) continue;
-            bytes.append(buffer, static_cast<std::size_t>(n));
-            too_large = bytes.size() > settings_file_limit;
-        }
-        const int error = n < 0 ? errno : 0;
-        ::close(fd);
+    } else if (file.end != FileReadEnd::missing) {
         std::optional<IniDocument> doc;
-        if (!too_large && error == 0) doc = IniDocument::parse(std::move(bytes));
-        if (!too_large && error != 0) {
-            leave_alone(
-                QStringLiteral("cannot be read (%1)").arg(QString::fromStdString(reason(error))));
-        } else if (doc) {
+        if (file) doc = IniDocument::parse(std::move(file.bytes));
+        if (doc) {
             s.doc = std::move(*doc);
-            s.seen = identity_of(st);
+            s.seen = identity_of(file);
         } else if (std::string why; !set_aside(path, why)) {
             leave_alone(QStringLiteral("could not be read as settings nor kept aside (%1)")
                             .arg(QString::fromStdString(why)));
@@ -368,16 +344,19 @@ std::string SettingsStore::list_settings(std::span<const std::string_view> left_
 int SettingsStore::delete_settings() const
 {
     State& s = state();
-    s.doc = *IniDocument::parse({});
-    s.pending = s.unsaved = false;
+    // A clear that fails leaves the session's settings as they were: the program goes
+    // on with them.
     if (s.memory_only || !QFileInfo::exists(m_file_path)) return 2;
     const std::string path = QFile::encodeName(m_file_path).toStdString();
     // A link is kept, as every write keeps it: the file it names is emptied, so the
     // next start finds no settings there and the link still leads to them.
     const bool removed = QFileInfo(m_file_path).isSymLink() ? write_file_safely(path, {})
                                                             : QFile::remove(m_file_path);
+    if (!removed) return 2;
+    s.doc = *IniDocument::parse({});
+    s.pending = s.unsaved = false;
     s.seen = identity_of(path);
-    return removed ? 0 : 2;
+    return 0;
 }
 
 }   // namespace platform

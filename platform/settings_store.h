@@ -51,8 +51,9 @@ public:
     std::string list_settings(std::span<const std::string_view> left_out = {}) const;
 
     // Removes every setting with its sub-keys: 0 on success, 2 when there was
-    // nothing to delete or the file could not be removed. A settings file that is a
-    // link stays one, as at every write: the file it names is emptied.
+    // nothing to delete or the file could not be removed, which keeps the session's
+    // settings as they were. A settings file that is a link stays one, as at every
+    // write: the file it names is emptied.
     int delete_settings() const;
 
     const QString& file_path() const { return m_file_path; }

@@ -501,8 +501,8 @@ void MainWindow::developer_prompt()
 {
     const QString answer = m_ctx.dialogs.password_box(QStringLiteral("Enter password:"));
     if (m_ctx.dialogs.input_cancelled()) return;
-    const QString code = QString::fromLatin1(
-        m_ctx.settings.get_setting("Developer Panel Access Code", "brandivel7264"));
+    const QString code =
+        QString::fromLatin1(m_ctx.settings.get_setting(access_code_setting, access_code_default));
     const bool panel = static_cast<bool>(joined_dialog(cmd::cmd_quillmarn_panel));
     // The button shows only once the panel it opens is part of the program.
     if (answer == code && panel) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace core {
 struct Machine;
@@ -15,6 +16,11 @@ class SettingsStore;
 }   // namespace platform
 
 namespace shell {
+
+// The developer panel's access code: its setting, and the code in effect while none
+// is stored.
+inline constexpr std::string_view access_code_setting = "Developer Panel Access Code";
+inline constexpr std::string_view access_code_default = "brandivel7264";
 
 // Mirrors of the main settings, read once at start and written back by the Options
 // commands. The mirrors the core reads live in core::Machine.

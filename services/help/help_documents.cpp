@@ -42,6 +42,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "3fbea8a8dadf0430475e12663303aee8225e76e0482ca450fa140de33c835718"},
     {DocKind::topics, "40ee23c313ea7c8ab71b2d65c501c670e09544b146e883c6ff449385150998bf"},
     {DocKind::topics, "41c3245f88bf02f903aae86524fb5f5f645dec4421f4029c8ae834b5effa364a"},
+    {DocKind::topics, "4914e6196e90a861344d144c47c77fd5ad5e648e07e87bb2a724298f0a6c3136"},
     {DocKind::topics, "60bfb686b693315ec20d4094c81bc12b63199d20163e88b0cd4a6b20c2f7c931"},
     {DocKind::topics, "68beef47e662470158304618711ca49b475b9d1a847b1d16db24d507edaa67bb"},
     {DocKind::topics, "69aadca4dce7537688043f1ec7cb95d10d9401f6a63802774942f61a0ac9a38b"},
@@ -128,16 +129,13 @@ shell::Result<std::string> read_help_document(const std::string& data_folder, Do
             return shipped_unwritten(data_folder, file_name, std::move(shipped));
         return shell::Result<std::string>::ok(std::move(shipped));
     }
-    QFile file(shell::qt_path(data_folder + file_name));
-    std::optional<QByteArray> bytes;
-    qint64 size = 0;
-    if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly))
-        bytes = shell::read_within(file, help_file_limit, size);
-    if (!bytes && size > help_file_limit) {
+    platform::FileRead bytes =
+        platform::read_regular_file(data_folder + file_name, help_file_limit);
+    if (bytes.end == platform::FileReadEnd::too_large) {
         return shell::Result<std::string>::fail(
             "The help file " + file_name + " in the folder " + data_folder + " has "
-                + std::to_string(size) + " bytes, more than the 4 MB a manual may have, and is "
-                + "not read.",
+                + std::to_string(bytes.size)
+                + " bytes, more than the 4 MB a manual may have, and is " + "not read.",
             platform::MsgStyle::error, shell::MsgKind::box);
     }
     if (!bytes) {
@@ -145,7 +143,7 @@ shell::Result<std::string> read_help_document(const std::string& data_folder, Do
             "Can not read the help file " + file_name + " in the folder " + data_folder + ".",
             platform::MsgStyle::error, shell::MsgKind::box);
     }
-    auto read = shell::Result<std::string>::ok(bytes->toStdString());
+    auto read = shell::Result<std::string>::ok(std::move(bytes.bytes));
     // An untouched copy of an earlier release's text: the user never edited it.
     if (!shipped.empty() && *read.value != shipped && was_shipped(kind, *read.value)) {
         if (!shell::write_file_bytes(data_folder + file_name, shipped))

@@ -4,28 +4,20 @@
 #include "services/network/bug_report_system.h"
 #include "shell/box_text.h"
 
-#include <QIODevice>
-#include <QNetworkReply>
+#include <QSslSocket>
 #include <QUuid>
 #include <QtDebug>
 #include <algorithm>
-#include <cstring>
 
 namespace services {
 
 namespace {
 
-int http_status(QNetworkReply* reply)
+QByteArray charset_of(const QByteArray& content_type)
 {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-QByteArray charset_of(QNetworkReply* reply)
-{
-    const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    const qsizetype at = type.toLower().indexOf("charset=");
+    const qsizetype at = content_type.toLower().indexOf("charset=");
     if (at < 0) return {};
-    QByteArray name = type.mid(at + 8);
+    QByteArray name = content_type.mid(at + 8);
     if (const qsizetype end = name.indexOf(';'); end >= 0) name.truncate(end);
     return name.trimmed().replace("\"", "");
 }
@@ -35,51 +27,27 @@ QString no_answer_within(std::chrono::milliseconds limit)
     return QStringLiteral("No answer within %1 s.").arg(static_cast<double>(limit.count()) / 1000);
 }
 
-// Why a page or an answer is not taken.
-QString refusal_of(QNetworkReply* reply, std::chrono::milliseconds limit)
+// "The site answered 404 Not Found.": the status line's code and reason.
+QString refusal_of(const HttpReply& reply)
 {
-    switch (reply->error()) {
-    case QNetworkReply::NoError: break;
-    // The network layer gives up a request that would have to be sent again.
-    case QNetworkReply::ContentReSendError:
-    case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("The site closed the connection without an answer.");
-    // Only the time limit cancels a request that is still followed.
-    case QNetworkReply::OperationCanceledError: return no_answer_within(limit);
-    default: return reply->errorString();
-    }
+    const QList<QByteArray> parts = reply.status_line.split(' ');
+    const QByteArray reason = parts.size() > 2
+                                  ? reply.status_line.mid(parts[0].size() + parts[1].size() + 2)
+                                  : QByteArray();
     return QStringLiteral("The site answered %1 %2.")
-        .arg(http_status(reply))
-        .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+        .arg(reply.status)
+        .arg(QString::fromLatin1(reason));
 }
 
-// The submitted form's bytes, readable once: the network layer cannot send the
-// report again by itself when the server closes without an answer.
-class OnceBody final : public QIODevice {
-public:
-    OnceBody(QByteArray bytes, QObject* parent) : QIODevice(parent), m_bytes(std::move(bytes))
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return true; }
-    bool reset() override { return false; }
-    qint64 bytesAvailable() const override { return m_bytes.size() - m_at; }
-    bool atEnd() const override { return m_at >= m_bytes.size(); }
+bool is_redirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
-protected:
-    qint64 readData(char* data, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, m_bytes.size() - m_at);
-        std::memcpy(data, m_bytes.constData() + m_at, static_cast<std::size_t>(n));
-        m_at += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_at = 0;
-};
+bool same_site(const QUrl& a, const QUrl& b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(443) == b.port(443);
+}
 
 // "xpackage": the title's first word and its blank, then the product family name.
 QString package_name()
@@ -102,21 +70,7 @@ BugReport::BugReport(NetConfig config, QString system_report, QObject* parent)
 BugReport::~BugReport()
 {
     m_deadline.stop();
-    for (QNetworkReply* reply : m_net.findChildren<QNetworkReply*>()) {
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-    }
-}
-
-QNetworkRequest BugReport::request_for(const QUrl& url) const
-{
-    QNetworkRequest request(url);
-    if (m_ssl) request.setSslConfiguration(*m_ssl);
-    // Redirects only within the same scheme, host and port.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::SameOriginRedirectPolicy);
-    request.setTransferTimeout(static_cast<int>(m_time_limit.count()));
-    return request;
+    drop_connection();
 }
 
 void BugReport::send(const QString& name, const QString& email, const QString& user_text)
@@ -141,27 +95,149 @@ void BugReport::send(const QString& name, const QString& email, const QString& u
     if (m_to_clipboard) m_to_clipboard(user_text);
     m_sending = true;
     m_failure.clear();
+    m_answer_peak = 0;
+    m_redirects = 0;
     m_state = ReportState::page_requested;
     m_deadline.start(m_time_limit);
     set_status(QStringLiteral("Connecting to ") + m_config.site_name + QStringLiteral("..."));
-    follow(m_net.get(request_for(bug_report_page_url(m_config))), &BugReport::page_loaded);
+    follow({"GET", bug_report_page_url(m_config), {}, {}}, &BugReport::page_loaded);
 }
 
-void BugReport::follow(QNetworkReply* reply, void (BugReport::*done)(QNetworkReply*))
+void BugReport::follow(Request request, Done done)
 {
-    m_reply = reply;
+    drop_connection();
+    m_request = std::move(request);
+    m_done = done;
+    m_reader = HttpReplyReader();
     m_answer_bytes = 0;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, done] { (this->*done)(reply); });
-    // A page or an answer larger than any the site sends is no answer.
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [this, reply](qint64 received, qint64 total) {
-                if (reply == m_reply && m_sending && (received > answer_cap || total > answer_cap))
-                    failed(QStringLiteral("The answer is larger than 1 MB."));
-            });
-    // Nothing reads the answer before it is whole: what has come is what is there.
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (reply == m_reply) m_answer_bytes = reply->bytesAvailable();
+    m_request_sent = false;
+    m_ssl_failure.clear();
+    auto* socket = new QSslSocket(this);
+    m_socket = socket;
+    socket->setSslConfiguration(m_ssl ? *m_ssl : QSslConfiguration::defaultConfiguration());
+    socket->setPeerVerifyName(m_request.url.host());
+    connect(socket, &QSslSocket::encrypted, this, &BugReport::send_request);
+    connect(socket, &QSslSocket::readyRead, this, &BugReport::take_data);
+    connect(socket, &QSslSocket::disconnected, this, &BugReport::peer_closed);
+    connect(socket, &QSslSocket::errorOccurred, this, &BugReport::socket_error);
+    connect(socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+        QStringList texts;
+        for (const QSslError& e : errors) texts << e.errorString();
+        m_ssl_failure = QStringLiteral("SSL handshake failed: ") + texts.join(QStringLiteral(", "));
     });
+    socket->connectToHostEncrypted(m_request.url.host(),
+                                   static_cast<quint16>(m_request.url.port(443)));
+}
+
+void BugReport::send_request()
+{
+    if (!m_sending || !m_socket) return;
+    const QUrl& url = m_request.url;
+    QByteArray target =
+        url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (target.isEmpty()) target = "/";
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (url.port(443) != 443) host += ':' + QByteArray::number(url.port());
+    QByteArray head = m_request.method + ' ' + target + " HTTP/1.1\r\nHost: " + host
+                      + "\r\nAccept: */*\r\nConnection: close\r\n";
+    if (!m_request.content_type.isEmpty())
+        head += "Content-Type: " + m_request.content_type + "\r\n";
+    if (m_request.method != "GET")
+        head += "Content-Length: " + QByteArray::number(m_request.body.size()) + "\r\n";
+    m_socket->write(head + "\r\n" + m_request.body);
+    m_request_sent = true;
+}
+
+void BugReport::take_data()
+{
+    // Never more than the cap and one byte in hand: what is still on its way waits in
+    // the connection.
+    while (m_sending && m_socket && m_socket->bytesAvailable() > 0) {
+        const QByteArray data = m_socket->read(answer_cap + 1 - m_reader.size());
+        m_answer_bytes = m_reader.size() + data.size();
+        m_answer_peak = std::max(m_answer_peak, m_answer_bytes);
+        if (m_answer_bytes > answer_cap) {
+            failed(QStringLiteral("The answer is larger than 1 MB."));
+            return;
+        }
+        // A body of declared length is done at its end, whether or not the site closes.
+        if (m_reader.add(data)) {
+            conclude(m_reader.reply(false));
+            return;
+        }
+    }
+}
+
+void BugReport::peer_closed()
+{
+    if (!m_sending || !m_socket) return;
+    take_data();
+    if (!m_sending || !m_socket) return;
+    // Posted once: a site that closes without an answer gets no second copy.
+    if (m_reader.size() == 0) {
+        failed(QStringLiteral("The site closed the connection without an answer."));
+        return;
+    }
+    conclude(m_reader.reply(true));
+}
+
+void BugReport::socket_error(QAbstractSocket::SocketError error)
+{
+    if (!m_sending || !m_socket) return;
+    // The site closing after its answer is the normal end; one that closes too early
+    // shows there as an answer cut short.
+    if (error == QAbstractSocket::RemoteHostClosedError && m_request_sent) {
+        peer_closed();
+        return;
+    }
+    if (error == QAbstractSocket::SslHandshakeFailedError && !m_ssl_failure.isEmpty()) {
+        failed(m_ssl_failure);
+        return;
+    }
+    failed(m_socket->errorString());
+}
+
+void BugReport::conclude(const HttpReply& reply)
+{
+    if (reply.state == ReplyState::malformed) {
+        failed(QStringLiteral("The site's answer is no HTTP answer."));
+        return;
+    }
+    if (reply.state == ReplyState::truncated) {
+        failed(QStringLiteral("The site closed the connection before the end of its answer."));
+        return;
+    }
+    if (is_redirect(reply.status) && !reply.location.isEmpty()) {
+        const QUrl to = m_request.url.resolved(QUrl::fromEncoded(reply.location));
+        if (!same_site(to, m_request.url)) {
+            failed(QStringLiteral("The site redirected to another site: ") + to.toString()
+                   + QLatin1Char('.'));
+            return;
+        }
+        if (++m_redirects > redirects_max) {
+            failed(QStringLiteral("The site redirected more than %1 times.").arg(redirects_max));
+            return;
+        }
+        Request next = m_request;
+        next.url = to;
+        // As a browser does: 307 and 308 repeat the request, the others fetch the page.
+        if (reply.status != 307 && reply.status != 308) next = {"GET", to, {}, {}};
+        follow(std::move(next), m_done);
+        return;
+    }
+    drop_connection();
+    (this->*m_done)(reply);
+}
+
+void BugReport::drop_connection()
+{
+    if (!m_socket) return;
+    QSslSocket* socket = m_socket;
+    m_socket = nullptr;
+    // Cut off first: abort() reports the close at once, and that report is no answer.
+    disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void BugReport::cancel()
@@ -170,20 +246,19 @@ void BugReport::cancel()
     m_state = ReportState::idle;
     m_sending = false;
     m_deadline.stop();
-    if (m_reply) m_reply->abort();
+    drop_connection();
     emit changed();
 }
 
-void BugReport::page_loaded(QNetworkReply* reply)
+void BugReport::page_loaded(const HttpReply& reply)
 {
-    reply->deleteLater();
-    if (m_state != ReportState::page_requested || reply != m_reply) return;
-    if (reply->error() != QNetworkReply::NoError || http_status(reply) != 200) {
-        failed(refusal_of(reply, m_time_limit));
+    if (m_state != ReportState::page_requested) return;
+    if (reply.status != 200) {
+        failed(refusal_of(reply));
         return;
     }
     const QString message = report_message(m_user_text, m_system_report);
-    const auto form = fill_report_form(reply->readAll(), reply->url(), charset_of(reply),
+    const auto form = fill_report_form(reply.body, m_request.url, charset_of(reply.content_type),
                                        {package_name(), m_name, m_email, message});
     if (!form) {
         failed(QString::fromStdString(form.message));
@@ -194,26 +269,15 @@ void BugReport::page_loaded(QNetworkReply* reply)
                + QStringLiteral("..."));
     const QByteArray boundary = "----corvantis" + QUuid::createUuid().toByteArray(QUuid::Id128);
     const FormRequest r = encode_form(*form.value, boundary);
-    QNetworkRequest request = request_for(r.url);
-    if (!r.content_type.isEmpty())
-        request.setHeader(QNetworkRequest::ContentTypeHeader, r.content_type);
     m_state = ReportState::form_submitted;
-    // Posted once: a server that closes without an answer gets no second copy.
-    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    request.setHeader(QNetworkRequest::ContentLengthHeader, r.body.size());
-    auto* body = new OnceBody(r.body, this);
-    QNetworkReply* answer = m_net.sendCustomRequest(request, r.method, body);
-    body->setParent(answer);
-    follow(answer, &BugReport::submission_answered);
+    follow({r.method, r.url, r.content_type, r.body}, &BugReport::submission_answered);
 }
 
-void BugReport::submission_answered(QNetworkReply* reply)
+void BugReport::submission_answered(const HttpReply& reply)
 {
-    reply->deleteLater();
-    if (m_state != ReportState::form_submitted || reply != m_reply) return;
-    const int status = http_status(reply);
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        failed(refusal_of(reply, m_time_limit));
+    if (m_state != ReportState::form_submitted) return;
+    if (reply.status < 200 || reply.status > 299) {
+        failed(refusal_of(reply));
         return;
     }
     m_state = ReportState::idle;
@@ -231,7 +295,7 @@ void BugReport::failed(const QString& why)
     m_state = ReportState::idle;
     m_sending = false;
     m_deadline.stop();
-    if (m_reply && m_reply->isRunning()) m_reply->abort();
+    drop_connection();
     set_status(report_error_status + QLatin1Char('\n') + why);
 }
 

@@ -1,5 +1,6 @@
 #include "services/network/bug_report_system.h"
 
+#include "platform/file_read.h"
 #include "platform/latin1.h"
 #include "platform/plain_text.h"
 #include "platform/settings_ini.h"
@@ -10,9 +11,8 @@
 #include "shell/files/file_procedures.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
-#include <optional>
+#include <array>
 
 #include <sys/stat.h>
 
@@ -34,22 +34,18 @@ std::string existing(std::string path)
     return path.empty() || shell::find_file(path).empty() ? std::string() : path;
 }
 
-struct FileHead {
-    std::string text;   // at most the attachment limit's first bytes
-    qint64 size = 0;    // the whole file's
-};
-
-// What a secret setting may look like in a file: the value the store holds, as bytes
-// and as the settings file writes it.
+// What a secret setting may look like in a file: the value in effect (the stored one,
+// or the default while none is stored), as bytes and as the settings file writes it.
 std::vector<std::string> secret_values(const platform::SettingsStore& settings)
 {
     std::vector<std::string> values;
-    for (std::string_view name : secret_settings) {
-        const std::optional<std::string> value = settings.stored_setting(name);
-        if (!value || value->empty()) continue;
-        values.push_back(*value);
-        const std::string written = platform::ini_escaped_value(*value);
-        if (written != *value) values.push_back(written);
+    for (const SecretSetting& s : secret_settings) {
+        const std::string value =
+            settings.stored_setting(s.name).value_or(std::string(s.default_value));
+        if (value.empty()) continue;
+        values.push_back(value);
+        const std::string written = platform::ini_escaped_value(value);
+        if (written != value) values.push_back(written);
     }
     return values;
 }
@@ -63,32 +59,35 @@ bool sets_a_secret(std::string_view line)
     const std::string key(text::trim(line.substr(0, equals)));
     const std::string name = platform::latin1_bytes(platform::ini_unescaped_key(key).trimmed());
     return std::any_of(secret_settings.begin(), secret_settings.end(),
-                       [&name](std::string_view s) { return text::equals_ignore_case(name, s); });
+                       [&name](const auto& s) { return text::equals_ignore_case(name, s.name); });
 }
 
-bool carries_a_secret(std::string_view text, const std::vector<std::string>& values)
+bool holds_a_secret(std::string_view text, const std::vector<std::string>& values)
 {
     for (const std::string& v : values)
         if (text.find(v) != std::string_view::npos) return true;
+    // Every line end the settings reader takes: CR LF, LF or CR alone.
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
         if (sets_a_secret(text.substr(at, end - at))) return true;
         at = end + 1;
     }
     return false;
 }
 
-// The beginning of a regular file, never more: a huge last source costs no more
-// than its first bytes.
-std::optional<FileHead> read_file_head(const std::string& path, qint64 limit)
+bool carries_a_secret(std::string_view text, const std::vector<std::string>& values)
 {
-    const QFileInfo info(shell::qt_path(path));
-    if (!info.isFile()) return std::nullopt;
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray head = file.read(limit);
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return FileHead{head.toStdString(), std::max(file.size(), static_cast<qint64>(head.size()))};
+    if (holds_a_secret(text, values)) return true;
+    if (text.find('\0') == std::string_view::npos) return false;
+    // UTF-16 in either byte order: the low bytes of the characters (all a settings
+    // file holds) stand at the even places of the text, or at the odd ones.
+    for (std::size_t first : {0, 1}) {
+        std::string low;
+        low.reserve(text.size() / 2 + 1);
+        for (std::size_t i = first; i < text.size(); i += 2) low += text[i];
+        if (holds_a_secret(low, values)) return true;
+    }
+    return false;
 }
 
 }   // namespace
@@ -136,25 +135,31 @@ std::string build_system_report(const platform::SettingsStore& settings)
     std::string r = separator;
     r += shell::app_title.toStdString() + " v" + shell::app_version.toStdString()
          + " registry key values:\r\n";
-    r += settings.list_settings(secret_settings);
+    std::array<std::string_view, secret_settings.size()> secret_names;
+    std::transform(secret_settings.begin(), secret_settings.end(), secret_names.begin(),
+                   [](const SecretSetting& s) { return s.name; });
+    r += settings.list_settings(secret_names);
     const std::vector<std::string> secrets = secret_values(settings);
-    // Read past the cut by the longest value, so one that the cut splits is found too.
+    // Read past the cut by the longest value (twice, for UTF-16), so one that the cut
+    // splits is found too.
     qint64 overlap = 0;
-    for (const std::string& v : secrets) overlap = std::max(overlap, qint64(v.size()));
+    for (const std::string& v : secrets) overlap = std::max(overlap, 2 * qint64(v.size()));
     for (const ReportFile& f : report_files(settings)) {
-        auto head = read_file_head(f.path, attachment_limit + overlap);
+        // The beginning of a regular file, never more: a huge last source costs no
+        // more than its first bytes.
+        platform::FileRead head = platform::read_file_head(f.path, attachment_limit + overlap);
         if (!head) continue;
         r += separator + f.label + f.path + "\r\n";
-        if (carries_a_secret(head->text, secrets)) {
+        if (carries_a_secret(head.bytes, secrets)) {
             r += "(Not attached: the file holds the value of a secret setting, which the report "
                  "never sends.)\r\n";
             continue;
         }
-        if (head->text.size() > std::size_t(attachment_limit)) head->text.resize(attachment_limit);
-        r += head->text;
-        if (!head->text.ends_with("\r\n")) r += "\r\n";
-        if (head->size > attachment_limit)
-            r += "(Only the first 256 KB of this file's " + std::to_string(head->size)
+        if (head.bytes.size() > std::size_t(attachment_limit)) head.bytes.resize(attachment_limit);
+        r += head.bytes;
+        if (!head.bytes.ends_with("\r\n")) r += "\r\n";
+        if (head.size > attachment_limit)
+            r += "(Only the first 256 KB of this file's " + std::to_string(head.size)
                  + " bytes are attached.)\r\n";
     }
     return r + separator;

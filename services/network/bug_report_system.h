@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/options.h"
+
 #include <QString>
 #include <array>
 #include <string>
@@ -19,8 +21,13 @@ namespace services {
 inline constexpr qint64 attachment_limit = 256 * 1024;
 
 // Settings the report never sends: they unlock parts of the program. Neither the
-// settings list nor any attached file carries their values.
-inline constexpr std::array<std::string_view, 1> secret_settings = {"Developer Panel Access Code"};
+// settings list nor any attached file carries the value in effect, stored or default.
+struct SecretSetting {
+    std::string_view name;
+    std::string_view default_value;
+};
+inline constexpr std::array<SecretSetting, 1> secret_settings = {
+    {{shell::access_code_setting, shell::access_code_default}}};
 
 struct ReportFile {
     std::string label;   // "The last used HEX file: " ...
@@ -36,9 +43,9 @@ std::vector<ReportFile> report_files(const platform::SettingsStore& settings);
 // The report as bytes with CR LF lines: a line of asterisks, the title line, the
 // settings but the secret ones, then a section for each file (asterisks, label
 // and path, the text, with a note when only its first 256 KB are attached), and
-// the asterisks again. A file that holds a secret setting's value (the present one,
-// or any in a settings line, as a stale copy of the settings file keeps it) is not
-// attached: its section says so instead.
+// the asterisks again. A file that holds a secret setting's value (the one in effect,
+// or any in a settings line, as a stale copy of the settings file keeps it, whatever
+// its line ends, in UTF-16 as well) is not attached: its section says so instead.
 std::string build_system_report(const platform::SettingsStore& settings);
 
 // A name, an e-mail address with an at sign and a full stop, and a report text.

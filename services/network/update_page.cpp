@@ -157,7 +157,10 @@ void HttpReplyReader::read_head()
             if (!all_digits(value, 9)) m_head.status = 0;   // a length that cannot be right
             else m_length = value.toLongLong();
         } else if (name == "content-type") {
+            m_head.content_type = value;
             m_head.utf8 = declares_utf8(value);
+        } else if (name == "location") {
+            m_head.location = value;
         }
     }
     if (m_head.status == 0) m_state = ReplyState::malformed;

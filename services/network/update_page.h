@@ -28,8 +28,10 @@ struct HttpReply {
     ReplyState state = ReplyState::incomplete;
     int status = 0;
     QByteArray status_line;
-    QByteArray body;     // chunks joined
-    bool utf8 = false;   // the page declares UTF-8; otherwise it is read as Latin-1
+    QByteArray body;           // chunks joined
+    bool utf8 = false;         // the page declares UTF-8; otherwise it is read as Latin-1
+    QByteArray content_type;   // the headers' values, as sent
+    QByteArray location;
 };
 
 // Reads an answer as its bytes arrive, looking at each byte a bounded number of

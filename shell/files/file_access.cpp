@@ -4,8 +4,7 @@
 #include "platform/safe_file.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <algorithm>
+#include <cstdint>
 
 namespace shell {
 
@@ -24,35 +23,48 @@ std::string lower_case(std::string name)
     return text::to_lower(name);
 }
 
-Result<std::string> read_file_bytes(const std::string& path)
+std::string too_large_message(const std::string& path, std::int64_t size, const FileBound& bound)
 {
-    // Only a regular file: a pipe or a device (a link to /dev/zero, say) may
-    // block or never end.
-    const QFileInfo info(qt_path(path));
-    if (!info.isFile())
-        return Result<std::string>::fail("The file do not exist any more.",
-                                         platform::MsgStyle::information, MsgKind::notice);
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<std::string>::fail("Can not read the file " + path + ".",
-                                         platform::MsgStyle::error, MsgKind::box);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Result<std::string>::fail("Can not read the file " + path + ".",
-                                         platform::MsgStyle::error, MsgKind::box);
-    return Result<std::string>::ok(data.toStdString());
+    return "The file " + path + " has " + std::to_string(size) + " bytes, more than the "
+           + std::to_string(bound.limit / (1024 * 1024)) + " MB " + bound.holder
+           + " may have, and is not " + bound.refused + ".";
 }
 
-std::optional<QByteArray> read_within(QFile& file, qint64 limit, qint64& size)
+Result<platform::FileRead> read_file(const std::string& path, const FileBound& bound)
 {
-    size = file.size();
-    if (size > limit) return std::nullopt;
-    QByteArray data = file.read(size + 1);
-    if (data.size() > size) data += file.read(limit + 1 - data.size());   // it grew meanwhile
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    size = std::max(size, static_cast<qint64>(data.size()));
-    if (size > limit) return std::nullopt;
-    return data;
+    return read_outcome(platform::read_regular_file(path, bound.limit), path, bound);
+}
+
+Result<platform::FileRead> read_outcome(platform::FileRead r, const std::string& path,
+                                        const FileBound& bound)
+{
+    using End = platform::FileReadEnd;
+    switch (r.end) {
+    case End::read: return Result<platform::FileRead>::ok(std::move(r));
+    // A pipe or a device (a link to /dev/zero, say) may block or never end.
+    case End::missing:
+    case End::not_regular:
+        return Result<platform::FileRead>::fail("The file do not exist any more.",
+                                                platform::MsgStyle::information, MsgKind::notice);
+    case End::too_large:
+        return Result<platform::FileRead>::fail(too_large_message(path, r.size, bound),
+                                                platform::MsgStyle::error, MsgKind::box);
+    case End::failed: break;
+    }
+    return Result<platform::FileRead>::fail("Can not read the file " + path + ".",
+                                            platform::MsgStyle::error, MsgKind::box);
+}
+
+Result<std::string> read_file_bytes(const std::string& path, const FileBound& bound)
+{
+    Result<platform::FileRead> r = read_file(path, bound);
+    if (!r) return Result<std::string>::fail(std::move(r.message), r.style, r.kind);
+    return Result<std::string>::ok(std::move(r.value->bytes));
+}
+
+Result<std::string> read_file_bytes(const std::string& path)
+{
+    return read_file_bytes(path, {INT64_MAX - 1, "a file", "read"});
 }
 
 Result<bool> write_file_bytes(const std::string& path, std::string_view bytes)

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "platform/file_read.h"
 #include "shell/result.h"
 
-#include <QByteArray>
 #include <QString>
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
-
-class QFile;
 
 // Files are bytes: paths are kept in the system's own file-name encoding and
 // contents are read and written whole, every byte value kept.
@@ -21,16 +19,30 @@ std::string byte_path(const QString& path);
 // extensions without regard to letter case.
 std::string lower_case(std::string name);
 
-// The whole file. A missing file, anything but a regular file and a file that
-// cannot be read are refused with a message for the user.
-Result<std::string> read_file_bytes(const std::string& path);
+// How much a file of one kind may hold, and what its refusal says: "The file <path>
+// has <n> bytes, more than the <limit> MB <holder> may have, and is not <refused>."
+struct FileBound {
+    std::int64_t limit;
+    const char* holder;
+    const char* refused;
+};
+inline constexpr FileBound source_bound{platform::source_file_limit, "a source", "opened"};
+// A 64 KB image is under 200 KB of Intel HEX text even in records of one byte each
+// with blank lines between them.
+inline constexpr FileBound program_file_bound{4 * 1024 * 1024, "a program file", "loaded"};
 
-// The whole of an open file when it holds at most `limit` bytes; none with nothing
-// read when it holds more, its size then in `size`. The size is taken before a byte
-// is read, so a larger file (a sparse one of 100 GB, say) costs nothing, and at most
-// `limit` + 1 bytes are read, so one that grows meanwhile is refused too. A read
-// error gives none with the file's error set.
-std::optional<QByteArray> read_within(QFile& file, qint64 limit, qint64& size);
+std::string too_large_message(const std::string& path, std::int64_t size, const FileBound& bound);
+
+// A file read through platform::read_regular_file within `bound`, or the message for
+// the user: a missing file and anything but a regular file ("The file do not exist
+// any more."), a file that cannot be read, one over the bound (not a byte of it read).
+Result<platform::FileRead> read_file(const std::string& path, const FileBound& bound);
+// The value or the message of a read the caller made itself.
+Result<platform::FileRead> read_outcome(platform::FileRead r, const std::string& path,
+                                        const FileBound& bound);
+Result<std::string> read_file_bytes(const std::string& path, const FileBound& bound);
+// The same for the program's own outputs (listings), which have no bound of their own.
+Result<std::string> read_file_bytes(const std::string& path);
 
 // Writes to a temporary file in the same folder and renames it over `path`,
 // so a failed write leaves the old file whole. The value is true on success.

@@ -156,7 +156,7 @@ Result<HexImage> read_intel_hex(std::string_view text)
 
 Result<HexImage> load_intel_hex(const std::string& path)
 {
-    Result<std::string> bytes = read_file_bytes(path);
+    Result<std::string> bytes = read_file_bytes(path, program_file_bound);
     if (!bytes) return Result<HexImage>::fail(bytes.message, bytes.style, bytes.kind);
     return read_intel_hex(*bytes.value);
 }

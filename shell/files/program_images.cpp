@@ -3,7 +3,6 @@
 #include "shell/files/file_access.h"
 #include "shell/files/intel_hex.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 
@@ -52,27 +51,25 @@ Result<int> load_hex(core::Machine& machine, LoadedProgram& program, const std::
 
 Result<std::string> read_raw_image(const std::string& path, int offset)
 {
-    const QFileInfo info(qt_path(path));
-    if (!info.isFile())
-        return image_fail("The file do not exist any more.", platform::MsgStyle::information);
-    const qint64 length = info.size();
-    if (length > 0x10000)
+    // No more than the memory holds is ever read; the size is the open file's.
+    constexpr std::int64_t memory_size = 0x10000;
+    platform::FileRead r = platform::read_regular_file(path, memory_size);
+    if (r.end == platform::FileReadEnd::too_large)
         return image_fail("The size of the selected file is greater than 64K.",
                           platform::MsgStyle::information);
-    if (length == 0)
+    Result<platform::FileRead> read =
+        read_outcome(std::move(r), path, {memory_size, "an image", "loaded"});
+    if (!read) return Result<std::string>::fail(read.message, read.style, read.kind);
+    std::string& bytes = read.value->bytes;
+    if (bytes.empty())
         return image_fail("The size of the selected file is zero.",
                           platform::MsgStyle::information);
-    constexpr const char* no_fit =
-        "The selected file can not fit in 64K memory with the current offset for OBJ files "
-        "loading.";
-    if (offset < 0 || length + offset > 0x10000)
-        return image_fail(no_fit, platform::MsgStyle::error);
-    Result<std::string> bytes = read_file_bytes(path);
-    if (!bytes) return bytes;
-    // The file may have changed since its size was taken.
-    if (bytes.value->empty() || bytes.value->size() + static_cast<std::size_t>(offset) > 0x10000)
-        return image_fail(no_fit, platform::MsgStyle::error);
-    return bytes;
+    if (offset < 0 || static_cast<std::int64_t>(bytes.size()) + offset > memory_size)
+        return image_fail(
+            "The selected file can not fit in 64K memory with the current offset for OBJ files "
+            "loading.",
+            platform::MsgStyle::error);
+    return Result<std::string>::ok(std::move(bytes));
 }
 
 void clear_memory(core::Machine& machine, LoadedProgram& program)

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 using namespace services;
 
@@ -203,6 +205,25 @@ TEST(SystemReport, NoAttachmentCarriesASecretSettingsValue)
         const char* what;
         std::function<std::string(Folder&)> make;   // the file to name, after the settings
         std::vector<std::string> secrets;           // values that must not be sent
+        bool stored = true;                         // the code is in the settings file
+    };
+    // A copy of the settings file as it is now, its bytes turned by `spelled`.
+    const auto copy_of_settings = [](Folder& f, const std::string& name,
+                                     const std::function<std::string(std::string)>& spelled) {
+        std::ifstream in(f.path("settings.ini"), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        return f.file(name, spelled(text));
+    };
+    const auto utf16 = [](bool big_endian) {
+        return [big_endian](const std::string& text) {
+            std::string out = big_endian ? "\xfe\xff" : "\xff\xfe";
+            for (char c : text) {
+                if (big_endian) out += '\0';
+                out += c;
+                if (!big_endian) out += '\0';
+            }
+            return out;
+        };
     };
     const Case cases[] = {
         {"a hard link made, the settings written once",
@@ -231,6 +252,32 @@ TEST(SystemReport, NoAttachmentCarriesASecretSettingsValue)
         {"the code split by the 256 KB cut",
          [&code](Folder& f) { return f.file("big.asm", std::string(256 * 1024 - 5, ';') + code); },
          {code, code.substr(0, 5)}},
+        // The settings reader takes CR alone as a line end too.
+        {"a stale copy with CR line ends, the code changed since",
+         [&copy_of_settings](Folder& f) {
+             const std::string copy = copy_of_settings(f, "old.ini", [](std::string t) {
+                 std::replace(t.begin(), t.end(), '\n', '\r');
+                 return t;
+             });
+             f.store.save_setting("Developer Panel Access Code", "quorvane5581");
+             return copy;
+         },
+         {code, "quorvane5581"}},
+        {"a UTF-16 copy",
+         [&](Folder& f) { return copy_of_settings(f, "u16.txt", utf16(false)); },
+         {code}},
+        {"a big-endian UTF-16 copy, the code changed since",
+         [&](Folder& f) {
+             const std::string copy = copy_of_settings(f, "u16be.txt", utf16(true));
+             f.store.save_setting("Developer Panel Access Code", "quorvane5581");
+             return copy;
+         },
+         {code, "quorvane5581"}},
+        // The code in effect while none is stored is the built-in one.
+        {"a source that quotes the default code, none stored",
+         [&code](Folder& f) { return f.file("main.asm", "\tHALT\t; " + code + "\r\n"); },
+         {code},
+         false},
     };
     const std::string word =
         "(Not attached: the file holds the value of a secret setting, which the report never "
@@ -241,7 +288,8 @@ TEST(SystemReport, NoAttachmentCarriesASecretSettingsValue)
              {std::string("Hex"), std::string("Bas"), std::string("Asm")}) {
             SCOPED_TRACE(slot);
             Folder f;
-            f.store.save_setting("Developer Panel Access Code", code);
+            if (c.stored) f.store.save_setting("Developer Panel Access Code", code);
+            f.last_files({}, {}, {});
             const std::string named = c.make(f);
             const std::string source = f.file("other.asm", "\tNOP\r\n");
             f.last_files({}, {}, slot == "Asm" ? named : source);

@@ -170,6 +170,30 @@ TEST(BugReport, FormWithoutMethodIsSentInTheQuery)
     EXPECT_EQ(fields[4], std::make_pair(std::string("xmessage"), rig.message().toStdString()));
 }
 
+// Redirects within the site are followed as a browser follows them: the page from where
+// it moved, and the answer to the form fetched from where the site sends it.
+TEST(BugReport, FollowsRedirectsWithinTheSite)
+{
+    Rig rig;
+    ASSERT_TRUE(rig.certs);
+    rig.server->answer("/bugreport.html",
+                       {LoopbackServer::reply("HTTP/1.1 301 Moved Permanently", "",
+                                              "Location: /report/page.html\r\n"),
+                        Then::close});
+    rig.server->answer("/report/page.html", {page(), Then::close});
+    rig.server->answer("/submit.php", {LoopbackServer::reply("HTTP/1.1 303 See Other", "",
+                                                             "Location: thanks.html\r\n"),
+                                       Then::close});
+    rig.server->answer("/thanks.html", {thanks, Then::close});
+    rig.send();
+    EXPECT_EQ(rig.report->status(), QStringLiteral("Bug report sent successfully."));
+    QList<QByteArray> asked;
+    for (const LoopbackServer::Request& r : rig.server->requests())
+        asked << r.method + ' ' + r.target;
+    EXPECT_EQ(asked, (QList<QByteArray>{"GET /bugreport.html", "GET /report/page.html",
+                                        "POST /submit.php", "GET /thanks.html"}));
+}
+
 TEST(BugReport, FailureEndsTheSendAndAllowsAnother)
 {
     QByteArray no_field = report_form;
@@ -224,6 +248,13 @@ TEST(BugReport, FailureEndsTheSendAndAllowsAnother)
         // Sent as a stream of pieces, as an endless page comes.
         {"endless page", endless_chunks, Then::stay_open, thanks, 1, "larger than 1 MB", 30s,
          64 * 1024, 1ms},
+        // The cap counts every byte of the answer, not only its body: an endless status
+        // or header line is given up at the cap, long before the time limit.
+        {"endless status line", "HTTP/1.1 200 " + QByteArray(3 * BugReport::answer_cap, 'O'),
+         Then::stay_open, thanks, 1, "larger than 1 MB", 10s, 64 * 1024, 1ms},
+        {"endless header line",
+         "HTTP/1.1 200 OK\r\nX-Padding: " + QByteArray(3 * BugReport::answer_cap, 'a'),
+         Then::stay_open, thanks, 1, "larger than 1 MB", 10s, 64 * 1024, 1ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,6 +273,8 @@ TEST(BugReport, FailureEndsTheSendAndAllowsAnother)
         EXPECT_FALSE(rig.report->report_sent());
         EXPECT_EQ(rig.report->state(), ReportState::idle);
         EXPECT_EQ(rig.server->requests().size(), c.requests);
+        // Never more of an answer held than the cap.
+        EXPECT_LE(rig.report->answer_peak(), BugReport::answer_cap + 1);
 
         // Mended on the server, the same report goes through.
         rig.server->answer("/bugreport.html", {page(), Then::close});

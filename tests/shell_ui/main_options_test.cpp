@@ -3,9 +3,11 @@
 #include "shell/command_ids.h"
 #include "shell/files/basic_map.h"
 #include "shell/options.h"
+#include "tests/support/closed_folder.h"
 #include "tests/support/wait.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -266,6 +268,37 @@ TEST_F(OptionsFixture, ClearSettingsAsksThenRemovesTheFileAndEndsWithoutWriting)
     run_item(shell::cmd::menuregistry);
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("The action was not successful."));
     EXPECT_EQ(ended, 1);
+}
+
+// A Clear whose deletion failed had emptied the settings in memory first: after "The
+// action was not successful." the session ran on its defaults and the quit wrote them
+// over the user's file. A Clear that fails keeps the session's settings as they were.
+TEST_F(OptionsFixture, ClearSettingsThatFailsKeepsTheSessionsSettings)
+{
+    int ended = 0;
+    window->end_program_now = [&] { ++ended; };
+    store.save_setting("Main Font", "Courier");
+    store.save_setting_long("Tips", 1);
+    const QString path = store.file_path();
+    {
+        corvantis_test::ClosedFolder closed(QFileInfo(path).absolutePath().toStdString());
+        if (!closed.closed())
+            GTEST_SKIP() << "the folder of " << path.toStdString() << " stays open";
+        dialogs.script_messages({Answer::yes});
+        run_item(shell::cmd::menuregistry);
+        ASSERT_FALSE(dialogs.messages().isEmpty());
+        EXPECT_EQ(dialogs.messages().last(), QStringLiteral("The action was not successful."));
+        EXPECT_EQ(ended, 0);
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(store.get_setting("Main Font", "Tahoma"), "Courier");
+        EXPECT_EQ(store.get_setting_long("Tips", 0), 1);
+    }
+    store.session_ends();   // the quit writes what the session holds
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.contains("Main%20Font=Courier\n")) << written.constData();
+    EXPECT_TRUE(written.contains("Tips=1\n")) << written.constData();
 }
 
 // A tool window whose close can be refused, as an editor's is when its question is

@@ -2,8 +2,14 @@
 
 #include <QFile>
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // For a test that a file is refused without being read: a file of any size that takes
 // no room, and the bytes the process has read.
@@ -30,5 +36,45 @@ inline bool make_sparse_file(const QString& path, qint64 size)
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.resize(size);
 }
+
+// Watches a FIFO while a reader is given it: whoever opens it for reading is let go at
+// once (the watchdog opens the writing end and closes it, so a read ends), and fired()
+// tells that it happened. A reader that would wait in the open for ever fails the test
+// instead of hanging it.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const QString& fifo)
+        : m_path(QFile::encodeName(fifo).toStdString()), m_thread([this] { watch(); })
+    {
+    }
+    ~FifoWatchdog()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    FifoWatchdog(const FifoWatchdog&) = delete;
+    FifoWatchdog& operator=(const FifoWatchdog&) = delete;
+
+    bool fired() const { return m_fired; }
+
+private:
+    void watch()
+    {
+        while (!m_done) {
+            // Succeeds only while someone has the FIFO open for reading.
+            const int fd = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                m_fired = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    std::string m_path;
+    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
 
 }   // namespace corvantis_test

@@ -1,48 +1,207 @@
 #include "tests/editor/windows/every_editor.h"
 
+#include "basicedit/basic_compiler_window_explorer.h"
+#include "debug/log_viewer_window.h"
 #include "editor/source_pane_commands.h"
-#include "tests/support/unread_files.h"
+#include "platform/module_loader.h"
+#include "shell/files/file_access.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/unread_files.h"
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace every_editor_test {
 namespace {
 
-// Open read the whole file: a multi-GB file picked by mistake exhausted the memory and
-// took the other windows' unsaved work with it. A file over 16 MB is refused without a
-// byte of it read, with a message naming it and its size; the window keeps its text.
-TEST_F(EveryEditor, OpenRefusesAFileOverSixteenMegabytesUnread)
+// Everything the program reads from a file the user names read it whole: a multi-GB
+// file picked by mistake (or named by a setting, so at every start) exhausted the
+// memory and took the other windows' unsaved work with it, and a FIFO stopped the
+// program in the open for good. Each reader refuses a file over its bound without a
+// byte of it read, with a message naming it and its size where it speaks at all, and
+// never opens a FIFO; what it held before stays.
+using EveryReader = EveryEditor;
+
+struct Reader {
+    std::string name;
+    qint64 limit;
+    QString file_name;                               // the file the reader is given
+    std::function<void(const QString& path)> read;   // the command, given the file
+    // The boxes and pop-ups for a file of `size` over the bound (none: it says nothing).
+    std::function<QStringList(const QString& path, qint64 size)> refusal;
+    std::function<void()> kept;   // what it held before, or what it leaves
+};
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
 {
     ASSERT_GE(corvantis_test::bytes_read_so_far(), 0)
         << "no read count at " << corvantis_test::process_io_path;
-    const struct {
-        const char* what;
-        qint64 size;
-    } cases[] = {{"a byte more than 16 MB", editor::source_file_limit + 1},
-                 {"3 GB", 3LL << 30},
-                 {"100 GB", 100LL << 30}};
+    std::vector<Reader> readers;
     for (const EditorCase& e : every_editor) {
-        SCOPED_TRACE(e.name);
         editor::SourceFileWindow* w = open_editor(e.form);
         ASSERT_NE(w, nullptr);
         const QString kept = write(QStringLiteral("kept") + e.extension, "\tNOP\r\n");
         open_file(*w, kept);
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.what);
-            const QString big = folder + QStringLiteral("big") + QLatin1String(e.extension);
-            ASSERT_TRUE(corvantis_test::make_sparse_file(big, c.size));
+        readers.push_back({std::string(e.name) + " Open", editor::source_file_limit,
+                           QStringLiteral("big") + e.extension,
+                           [this, w](const QString& p) {
+                               dialogs.script_files({{p, 1}});
+                               command(*w, editor::cmd::menuopen);
+                           },
+                           [](const QString& p, qint64 size) {
+                               return QStringList{
+                                   QStringLiteral("The file %1 has %2 bytes, more than the 16 MB "
+                                                  "a source may have, and is not opened.")
+                                       .arg(native(p))
+                                       .arg(size)};
+                           },
+                           [w, kept] {
+                               EXPECT_EQ(w->file_path(), kept);
+                               EXPECT_EQ(w->source_pane()->editor_bytes(), QByteArray("\tNOP\r\n"));
+                               EXPECT_FALSE(w->modified());
+                           }});
+    }
+    const auto program_refusal = [](const QString& p, qint64 size) {
+        return QStringLiteral(
+                   "The file %1 has %2 bytes, more than the 4 MB a program file may "
+                   "have, and is not loaded.")
+            .arg(native(p))
+            .arg(size);
+    };
+    for (const char* name : {"big.hex", "big.obj"}) {
+        const bool hex = name == std::string("big.hex");
+        readers.push_back(
+            {std::string("Load Program of ") + name,
+             hex ? shell::program_file_bound.limit : 0x10000, QString::fromLatin1(name),
+             [this](const QString& p) {
+                 dialogs.script_files({{p, 1}});
+                 window->load_program_command();
+             },
+             [hex, program_refusal](const QString& p, qint64 size) {
+                 return QStringList{hex ? program_refusal(p, size)
+                                        : QStringLiteral("The size of the selected file is "
+                                                         "greater than 64K.")};
+             },
+             [this] { EXPECT_EQ(window->program().program_size, 0); }});
+    }
+    // A refused last program is forgotten as any that fails to load: the next start
+    // does not meet it again.
+    readers.push_back(
+        {"the start's reload of the last program", shell::program_file_bound.limit,
+         QStringLiteral("last.hex"),
+         [this](const QString& p) {
+             store.save_setting("Auto Start Hex File", shell::byte_path(p));
+             window->autostartload();
+         },
+         [program_refusal](const QString& p, qint64 size) {
+             return QStringList{
+                 QStringLiteral("The last program %1 could not be loaded.\n").arg(native(p))
+                 + program_refusal(p, size)};
+         },
+         [this] { EXPECT_EQ(store.get_setting("Auto Start Hex File", "x"), ""); }});
+
+    window->action(QString::fromLatin1(shell::cmd::menulogviewer))->trigger();
+    auto* viewer = dynamic_cast<debug::LogViewerWindow*>(windows.window(Form::log_viewer));
+    ASSERT_NE(viewer, nullptr);
+    readers.push_back(
+        {"Simulation Log Viewer's Open Log File", 64 * 1024 * 1024, QStringLiteral("fifo.log"),
+         [this, viewer](const QString& p) {
+             dialogs.script_files({{p, 1}});
+             viewer->open_log_file();
+         },
+         [](const QString& p, qint64 size) {
+             return QStringList{QStringLiteral("The file %1 has %2 bytes, more than the 64 MB a "
+                                               "log may have, and is not opened.")
+                                    .arg(native(p))
+                                    .arg(size)};
+         },
+         [viewer] {
+             EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Simulation Log Viewer"));
+             EXPECT_TRUE(viewer->row_text(0).isEmpty());
+             EXPECT_TRUE(viewer->file_menu()->isEnabled());
+         }});
+
+    editor::SourceFileWindow* basic = open_editor(Form::basic_editor);
+    ASSERT_NE(basic, nullptr);
+    auto* compiler = dynamic_cast<basicedit::BasicCompilerWindow*>(basic);
+    ASSERT_NE(compiler, nullptr);
+    const QString main_bas =
+        write(QStringLiteral("main.bas"), "Include \"inc.bas\"\r\nDim a As Long\r\nEnd\r\n");
+    const auto open_main = [this, basic, main_bas] {
+        open_file(*basic, main_bas);
+        ASSERT_EQ(basic->source_pane()->editor_bytes(),
+                  QByteArray("Include \"inc.bas\"\r\nDim a As Long\r\nEnd\r\n"));
+    };
+    // The source explorer's scan, made as the source is opened, says nothing.
+    readers.push_back({"the source explorer's include", editor::source_file_limit,
+                       QStringLiteral("inc.bas"), [open_main](const QString&) { open_main(); },
+                       [](const QString&, qint64) { return QStringList(); },
+                       [compiler] {
+                           EXPECT_EQ(compiler->explorer().lists().explorer_vars,
+                                     std::vector<std::string>{"a   (long) (global)"});
+                       }});
+    readers.push_back(
+        {"the compiler's include", editor::source_file_limit, QStringLiteral("inc.bas"),
+         [open_main, basic](const QString&) {
+             open_main();
+             command(*basic, basicedit::cmd::menucompile);
+         },
+         [](const QString& p, qint64 size) {
+             return QStringList{QStringLiteral("Error in line 1:\r\nInclude \"inc.bas\"\r\nInclude "
+                                               "file %1 has %2 bytes, more than the 16 MB a "
+                                               "source may have.")
+                                    .arg(p)
+                                    .arg(size)};
+         },
+         [this] { EXPECT_FALSE(QFile::exists(folder + QStringLiteral("main.asm"))); }});
+
+    // A module's manifest is found through a link in a modules folder.
+    const QString modules = folder + QStringLiteral("modules/");
+    QDir().mkpath(modules);
+    readers.push_back(
+        {"an external module's manifest", 64 * 1024, QStringLiteral("manifest"),
+         [modules](const QString& p) {
+             const QString link = modules + QStringLiteral("hostile.module");
+             QFile::remove(link);
+             ASSERT_TRUE(QFile::link(p, link));
+             EXPECT_FALSE(platform::find_module_manifest(QStringLiteral("Hostile.X"), {modules}));
+         },
+         [](const QString&, qint64) { return QStringList(); }, [] {}});
+
+    struct Kind {
+        const char* what;
+        qint64 over;   // bytes over the reader's bound; -1 for a FIFO
+    };
+    const Kind kinds[] = {
+        {"a byte over the bound", 1}, {"3 GB", 3LL << 30}, {"100 GB", 100LL << 30}, {"a FIFO", -1}};
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.name);
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(k.what);
+            const QString path = folder + r.file_name;
+            QFile::remove(path);
+            const qint64 size = k.over == 1 ? r.limit + 1 : k.over;
+            if (k.over < 0) ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            else ASSERT_TRUE(corvantis_test::make_sparse_file(path, size));
             dialogs.clear_shown();
-            dialogs.script_files({{big, 1}});
             const long long before = corvantis_test::bytes_read_so_far();
-            command(*w, editor::cmd::menuopen);
+            if (k.over < 0) {
+                const corvantis_test::FifoWatchdog watchdog(path);
+                r.read(path);
+                EXPECT_FALSE(watchdog.fired()) << "the FIFO was opened";
+            } else {
+                r.read(path);
+                EXPECT_EQ((dialogs.messages() + dialogs.popups()).join('|').toStdString(),
+                          r.refusal(path, size).join('|').toStdString());
+            }
             EXPECT_LT(corvantis_test::bytes_read_so_far() - before, 64 * 1024);
-            EXPECT_EQ(dialogs.messages(),
-                      QStringList{QStringLiteral("The file %1 has %2 bytes, more than the 16 MB a "
-                                                 "source may have, and is not opened.")
-                                      .arg(QDir::toNativeSeparators(big))
-                                      .arg(c.size)});
-            EXPECT_EQ(w->file_path(), kept);
-            EXPECT_EQ(w->source_pane()->editor_bytes(), QByteArray("\tNOP\r\n"));
-            EXPECT_FALSE(w->modified());
+            r.kept();
         }
     }
 }

@@ -1,0 +1,93 @@
+#include "platform/file_read.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+FileRead read_bounded(const std::string& path, std::int64_t limit, bool whole)
+{
+    FileRead r;
+    const auto refused = [&r](int error) {
+        r.error = error;
+        r.end = error == ENOENT || error == ENOTDIR ? FileReadEnd::missing : FileReadEnd::failed;
+        return r;
+    };
+    // Anything but a regular file is never opened: opening a FIFO would wait for a
+    // writer (or release one waiting), opening a device may act on it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return refused(errno);
+    if (!S_ISREG(st.st_mode)) {
+        r.end = FileReadEnd::not_regular;
+        return r;
+    }
+    // Non-blocking, for one put in its place since: its type is checked again below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return refused(errno);
+    if (::fstat(fd, &st) != 0) {
+        r.error = errno;
+        ::close(fd);
+        return r;
+    }
+    r.size = st.st_size;
+    r.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    r.device = st.st_dev;
+    r.inode = st.st_ino;
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.end = FileReadEnd::not_regular;
+        return r;
+    }
+    if (whole && r.size > limit) {
+        ::close(fd);
+        r.end = FileReadEnd::too_large;
+        return r;
+    }
+    // Nothing is reserved for the size the file claims: it may shrink meanwhile.
+    const std::int64_t most = whole ? limit + 1 : limit;
+    char buffer[65536];
+    while (static_cast<std::int64_t>(r.bytes.size()) < most) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
+            sizeof buffer, most - static_cast<std::int64_t>(r.bytes.size())));
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r.error = errno;
+            ::close(fd);
+            r.bytes.clear();
+            r.end = FileReadEnd::failed;
+            return r;
+        }
+        if (n == 0) break;
+        r.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    r.size = std::max(r.size, static_cast<std::int64_t>(r.bytes.size()));
+    if (whole && r.size > limit) {
+        r.bytes.clear();
+        r.bytes.shrink_to_fit();
+        r.end = FileReadEnd::too_large;
+        return r;
+    }
+    r.end = FileReadEnd::read;
+    return r;
+}
+
+}   // namespace
+
+FileRead read_regular_file(const std::string& path, std::int64_t limit)
+{
+    return read_bounded(path, limit, true);
+}
+
+FileRead read_file_head(const std::string& path, std::int64_t limit)
+{
+    return read_bounded(path, limit, false);
+}
+
+}   // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The one way a file from outside is read: only a regular file, opened so that
+// nothing can make the open wait (a FIFO, a device), and never more than a bound.
+namespace platform {
+
+// The most a source file may hold (an editor's Open, an included file): a program that
+// fills the whole 64 KB memory is a few MB of text even with its comments, and a file
+// far larger is a mistake (an image, a disk dump) that would take the other windows'
+// unsaved work with it.
+inline constexpr std::int64_t source_file_limit = 16 * 1024 * 1024;
+
+enum class FileReadEnd {
+    read,          // `bytes` holds the file (or its head)
+    missing,       // no such file
+    not_regular,   // a folder, a FIFO, a device, a socket: not opened for reading
+    too_large,     // more than the limit: nothing read, `size` says how much it holds
+    failed,        // it could not be opened or read: `error` holds the reason's errno
+};
+
+struct FileRead {
+    FileReadEnd end = FileReadEnd::failed;
+    std::string bytes;
+    std::int64_t size = 0;          // the file's size (more when it grew while read)
+    std::int64_t modified_ns = 0;   // its time since the epoch, from the open file
+    std::uint64_t device = 0, inode = 0;
+    int error = 0;
+    explicit operator bool() const { return end == FileReadEnd::read; }
+    std::int64_t modified_ms() const { return modified_ns / 1000000; }
+};
+
+// The whole of a regular file of at most `limit` bytes. Anything else is refused
+// unopened, and the file is opened without waiting (a FIFO put in its place since
+// cannot stop the program) and its type and size are taken again from the open file
+// before a byte is read, so a larger one (a sparse file of 100 GB, say) costs nothing;
+// at most `limit` + 1 bytes are read, so one that grows meanwhile is refused too.
+// Links are followed.
+FileRead read_regular_file(const std::string& path, std::int64_t limit);
+
+// The first `limit` bytes of a regular file of any size (`size` is the whole
+// file's), under the same rules.
+FileRead read_file_head(const std::string& path, std::int64_t limit);
+
+}   // namespace platform
