@@ -36,6 +36,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "099616858245b58a65a53e5012fcdb74f09864b0c625a8828142c4ee4d50973f"},
     {DocKind::topics, "12130cce496c4e545e7e861132f52b70164f56d926cb504c69ab60b9fe450b74"},
     {DocKind::topics, "16e79dbdc14c8773946349c1de126a0f7b8fe8261d1b866289919051f75f25e8"},
+    {DocKind::topics, "1fb400435ff262b797093e56c67afbf17b6f2c4d7a67b954ddbcd7c846eb70a4"},
     {DocKind::topics, "21452c583d0214c6fe03b33b279b68f8027c9c66dede65290549eed20df8fc37"},
     {DocKind::topics, "2859f1987cdbb89254a689dfe97d69021070ef65298445b97ede893fb10c05d1"},
     {DocKind::topics, "3476d29c0b0380e79412f778e6f8024607694e5cfab0606336f21456272e3627"},
