@@ -131,9 +131,13 @@ private:
     // The folder of the source, where its outputs go.
     QString source_folder() const { return m_file.folder(); }
     std::optional<int> run_assembly();
+    // Saves the source for `command`, which then writes `outputs()` beside it: a window
+    // holding one with unsaved edits is asked first, and again when the save went to
+    // another name. False when the command is to stop, nothing written by it.
+    bool save_before_outputs(const QString& command, const std::function<QStringList()>& outputs);
     void show_error_marks();
     assembler::AssembleOptions output_options() const;
-    void delete_outputs();
+    QStringList asked_outputs() const;
     void read_output_options();
     void build_marks_options();
     void build_tool_menus();

@@ -162,21 +162,27 @@ bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& 
     if (path.isEmpty()) return false;
     // A window's unsaved edits in a file the command writes have their say before
     // anything is written, the source included.
-    if (!m_shell.may_replace_files(output_paths(c, path), QStringLiteral("The compilation")))
-        return false;
+    const QString compilation = QStringLiteral("The compilation");
+    if (!m_shell.may_replace_files(output_paths(c, path), compilation)) return false;
 
     m_window.set_menus_enabled(false);
     m_window.set_editing_enabled(false);
     yield();
     m_window.clear_line_marks();
     // The source goes through the safe writer: a failed save keeps the old file and
-    // the edits, and nothing is compiled from a file that does not hold them.
-    if (!m_window.save_source()) {
+    // the edits, and nothing is compiled from a file that does not hold them. A
+    // refused save may have gone to another name, whose outputs are others: their
+    // windows are asked before anything of them is written.
+    const QString named = path;
+    bool go_on = m_window.save_source();
+    path = m_window.source_path();
+    if (go_on && path != named)
+        go_on = m_shell.may_replace_files(output_paths(c, path), compilation);
+    if (!go_on) {
         m_window.set_editing_enabled(true);
         m_window.set_menus_enabled(true);
         return false;
     }
-    path = m_window.source_path();   // a refused save may have gone to another name
     const CompilerOptionValues values = m_window.compiler_options();
     m_progress_on = values.compile_progress;
     result.clear();
@@ -233,13 +239,10 @@ QStringList BasicCompileCommands::output_paths(Command c, const QString& bas_pat
 {
     QStringList paths{compiled_asm_path(bas_path)};
     if (c == Command::compile) return paths;
-    // The OBJ copy is left out: it never replaces a file an editor window holds.
-    assembler::AssembleOptions o =
-        shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0, false);
-    o.obj_copy = false;
     return paths
-           + shell::assembler_output_paths(platform::folder_of(bas_path),
-                                           platform::base_of(bas_path, QStringLiteral(".bas")), o);
+           + shell::asked_output_paths(
+               platform::folder_of(bas_path), platform::base_of(bas_path, QStringLiteral(".bas")),
+               shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0, false));
 }
 
 bool BasicCompileCommands::output_kept(const QString& bas_path)
@@ -369,7 +372,9 @@ void BasicCompileCommands::run(Command c)
     const shell::GeneratedAssembly assembly = shell::assemble_generated_source(
         m_ctx.settings, folder, base, m_ctx.machine.opt_unofficial != 0,
         QStringList{path} + m_shell.held_files());
-    for (const QString& p : output_paths(c, path).mid(1)) m_shell.file_replaced(p);
+    // With errors no output a window holds was written.
+    if (assembly.errors == 0)
+        for (const QString& p : output_paths(c, path).mid(1)) m_shell.file_replaced(p);
     if (c == Command::assemble) progress_hide();
     for (const std::string& m : assembly.file_messages)
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);

@@ -32,8 +32,9 @@ Result<std::string> read_file_bytes(const std::string& path);
 // error gives none with the file's error set.
 std::optional<QByteArray> read_within(QFile& file, qint64 limit, qint64& size);
 
-// Writes to a temporary file in the same folder and renames it over `path`,
-// so a failed write leaves the old file whole. The value is true on success.
+// Writes to a temporary file in the same folder and renames it over `path`
+// (platform::write_file_safely), so a failed write leaves the old file whole. The
+// value is true on success; a failure's message names the file and the reason.
 Result<bool> write_file_bytes(const std::string& path, std::string_view bytes);
 
 }   // namespace shell
