@@ -44,10 +44,12 @@ void BasicCompileCommands::open_assembler()
 {
     const bool select =
         !m_window.source_path().isEmpty() && read_compiler_options(m_ctx.settings).auto_select_asm;
-    if (select)
-        m_ctx.settings.save_setting("Auto Start Asm File",
-                                    shell::byte_path(compiled_asm_path(m_window.source_path())));
-    m_window.open_assembler_editor(select);
+    const QString compiled = select ? compiled_asm_path(m_window.source_path()) : QString();
+    // A closed assembler has nothing to ask: it opens on the stored name. An open one
+    // stores it once it has agreed to show it.
+    if (select && !m_ctx.window_open[shell::Form::assembler_editor])
+        m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(compiled));
+    m_window.open_assembler_editor(compiled);
 }
 
 void BasicCompileCommands::show_user_variables()
@@ -271,17 +273,15 @@ void BasicCompileCommands::select_compiled_asm(const QString& path)
 {
     const QString a = compiled_asm_path(path);
     const bool assembler_open = m_ctx.window_open[shell::Form::assembler_editor];
-    bool reload = false;
-    if (m_window.compiler_options().auto_select_asm) {
+    const bool select = m_window.compiler_options().auto_select_asm;
+    // A closed assembler opens on the stored name; an open one asks before its unsaved
+    // edits give way to the file, and only then stores it.
+    if (select && !assembler_open)
         m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(a));
-        reload = assembler_open;
-    } else {
-        const QString current =
-            shell::qt_path(m_ctx.settings.get_setting("Auto Start Asm File", ""));
-        reload = assembler_open && current.toLower() == a.toLower();
-    }
-    // The assembler editor asks before its unsaved edits give way to the file.
-    if (reload && m_ctx.services.show_assembler_source) m_ctx.services.show_assembler_source();
+    const QString current = shell::qt_path(m_ctx.settings.get_setting("Auto Start Asm File", ""));
+    const bool reload = assembler_open && (select || current.toLower() == a.toLower());
+    if (reload && m_ctx.services.show_assembler_source)
+        m_ctx.services.show_assembler_source(select ? a : QString());
 }
 
 QString BasicCompileCommands::assembly_report(const QString& result, const QString& base_path,
