@@ -13,9 +13,13 @@
 namespace assembler {
 namespace {
 
-void write_output(Assembly& a, const std::filesystem::path& path, std::string_view bytes)
+void write_output(Assembly& a, const AssembleOptions& options, const std::filesystem::path& path,
+                  std::string_view bytes)
 {
-    if (!platform::write_file_safely(path, bytes))
+    // The outputs of a run with errors go (the callers delete them), but never a kept
+    // file: one of those is not written over with them.
+    if (a.error_count != 0 && kept_file(options, path)) return;
+    if (!platform::write_output_file(path, bytes))
         a.file_messages.push_back("The file " + path.string() + " could not be written.");
 }
 
@@ -80,21 +84,22 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
     run.run(source);
 
     const std::string base = output_base_name(name);
-    write_output(result, folder / (base + ".lst"), result.listing);
+    write_output(result, options, folder / (base + ".lst"), result.listing);
     run.yield();
     const std::string_view obj(reinterpret_cast<const char*>(result.obj.data()), result.obj.size());
-    write_output(result, folder / (base + ".obj"), obj);
-    if (options.gen_hex) write_output(result, folder / (base + ".hex"), result.hex);
+    write_output(result, options, folder / (base + ".obj"), obj);
+    if (options.gen_hex) write_output(result, options, folder / (base + ".hex"), result.hex);
     if (options.obj_copy) {
         const std::filesystem::path copy = folder / (base + "." + options.obj_copy_ext);
-        if (!valid_copy_extension(options.obj_copy_ext) || same_file(copy, source_path))
+        if (!valid_copy_extension(options.obj_copy_ext)
+            || platform::output_replaces(copy, source_path))
             result.file_messages.push_back("The OBJ file copy was not written: the extension '"
                                            + options.obj_copy_ext
                                            + "' would replace the source or another output file.");
         else if (kept_file(options, copy))
             result.file_messages.push_back("The OBJ file copy was not written: " + copy.string()
                                            + " is a source or is open in an editor window.");
-        else write_output(result, copy, obj);
+        else write_output(result, options, copy, obj);
     }
     mode = result.error_count;
     return result.error_count;
@@ -110,22 +115,11 @@ bool valid_copy_extension(std::string_view ext)
     return ext != "obj" && ext != "lst" && ext != "hex";
 }
 
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b)
-{
-    std::error_code ec;
-    if (std::filesystem::equivalent(a, b, ec)) return true;
-    // Neither or only one is there: the same name, once links in the folders are followed.
-    std::error_code ea, eb;
-    const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ea);
-    const std::filesystem::path cb = std::filesystem::weakly_canonical(b, eb);
-    if (ea || eb) return a.lexically_normal() == b.lexically_normal();
-    return ca == cb;
-}
-
 bool kept_file(const AssembleOptions& options, const std::filesystem::path& target)
 {
-    return std::any_of(options.kept_files.begin(), options.kept_files.end(),
-                       [&](const std::filesystem::path& k) { return same_file(k, target); });
+    return std::any_of(
+        options.kept_files.begin(), options.kept_files.end(),
+        [&](const std::filesystem::path& k) { return platform::output_replaces(target, k); });
 }
 
 std::string assembler_error_list(const Assembly& assembly)

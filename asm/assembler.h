@@ -19,7 +19,8 @@
 //   assembler::assemble_file(folder, "prog.asm", mode, opt, progress, b);
 //   // writes prog.lst, prog.obj, prog.hex (when gen_hex) and the OBJ copy (when
 //   // obj_copy) into folder, each through a temporary file renamed over the old
-//   // one; mode holds the error count on return, as does the return value.
+//   // one and never through a link at its name; mode holds the error count on
+//   // return, as does the return value.
 //
 // All texts are 8-bit (Latin-1) bytes: source lines, messages, listing and HEX.
 // Source lines may end in CR LF, LF or CR. No Qt, no global state: every
@@ -44,7 +45,8 @@ struct AssembleOptions {
     std::vector<std::pair<std::string, std::int32_t>> predefined_labels;
     // Files the OBJ copy never replaces and the callers' stale-output deletion never
     // removes, besides the source itself: the BASIC source a compile made it from,
-    // the files open in editor windows.
+    // the files open in editor windows. An assembly with errors writes no output over
+    // one of them either: its outputs go, and these are not deleted.
     std::vector<std::filesystem::path> kept_files;
 };
 
@@ -57,9 +59,8 @@ inline constexpr std::string_view source_extensions[] = {"asm", "bas"};
 // would replace.
 bool valid_copy_extension(std::string_view ext);
 
-// The same file, also under another name (a link) or not there yet by the same name.
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
-// `target` is one of options.kept_files.
+// An output written or deleted at `target` (never through a link) would change one of
+// options.kept_files: it stands at a kept file's name or at a link on its way.
 bool kept_file(const AssembleOptions& options, const std::filesystem::path& target);
 
 // Progress of an interactive assembly. `show` gets the two progress texts

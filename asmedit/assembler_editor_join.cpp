@@ -82,7 +82,9 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegist
 {
     auto* join = new Join(ctx, run, main, windows);
     ctx.services.add_tool(shell::cmd::menuassembler, [join] { join->window().open_window(); });
-    ctx.services.show_assembler_source = [join] { join->window().show_source_from_setting(); };
+    ctx.services.show_assembler_source = [join](const QString& path) {
+        join->window().show_source_from_setting(path);
+    };
     ctx.services.asm_keyword_log = [join] { return join->window().keyword_load_log(); };
     ctx.services.dialogs_by_item[shell::cmd::menueditorsetup] = [&ctx, &main] {
         run_editor_setup(ctx, &main);

@@ -40,9 +40,10 @@ public:
     // The keyword list rebuilt (into the source pane while the window is open) with
     // its load log kept while the developer's load logs are on; the log, taken out.
     std::string keyword_load_log();
-    // Another window's hand-over: the window loads when closed, then shows the source
-    // named by "Auto Start Asm File", asking first about unsaved edits.
-    void show_source_from_setting();
+    // Another window's hand-over: the window loads when closed, then shows `path`, or
+    // for none the source named by "Auto Start Asm File", asking first about unsaved
+    // edits; `path` becomes that setting only once the window agreed.
+    void show_source_from_setting(const QString& path = {});
     void disable_assembler_menus();
     void enable_assembler_menus();
     void mouse_wheel(int keys, int rotation, int x, int y) override;
@@ -131,9 +132,16 @@ private:
     // The folder of the source, where its outputs go.
     QString source_folder() const { return m_file.folder(); }
     std::optional<int> run_assembly();
+    // Saves the source for `command`, which then writes `outputs()` beside it: a window
+    // holding one with unsaved edits is asked first, and again when the save went to
+    // another name. False when the command is to stop, nothing written by it.
+    bool save_before_outputs(const QString& command, const std::function<QStringList()>& outputs);
+    // Reload, of `path` when one is given: it becomes "Auto Start Asm File" once the
+    // question over unsaved edits let it in.
+    void reload_as(const QString& path);
     void show_error_marks();
     assembler::AssembleOptions output_options() const;
-    void delete_outputs();
+    QStringList asked_outputs() const;
     void read_output_options();
     void build_marks_options();
     void build_tool_menus();

@@ -68,9 +68,21 @@ assembler::AssembleOptions AssemblerEditorWindow::output_options() const
                                    m_asm_tracking, m_shell.held_files());
 }
 
-void AssemblerEditorWindow::delete_outputs()
+QStringList AssemblerEditorWindow::asked_outputs() const
 {
-    shell::delete_assembler_outputs(source_folder(), base_name(), output_options());
+    return shell::asked_output_paths(source_folder(), base_name(), output_options());
+}
+
+bool AssemblerEditorWindow::save_before_outputs(const QString& command,
+                                                const std::function<QStringList()>& outputs)
+{
+    const QString named = m_file.path;
+    if (!m_shell.may_replace_files(outputs(), command)) return false;
+    clear_error_marks();
+    m_listing->clear_editor();
+    if (!write_source(m_file.path)) return false;   // nothing stale is assembled
+    // A refused save may have gone to another name, whose outputs are others.
+    return m_file.path == named || m_shell.may_replace_files(outputs(), command);
 }
 
 std::optional<int> AssemblerEditorWindow::run_assembly()
@@ -81,10 +93,12 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
         return std::nullopt;
     }
     if (!name_source()) return std::nullopt;
-    clear_error_marks();
-    m_listing->clear_editor();
-    if (!write_source(m_file.path)) return std::nullopt;   // nothing stale is assembled
-    delete_outputs();
+    if (!save_before_outputs(QStringLiteral("The assembly"), [this] { return asked_outputs(); }))
+        return std::nullopt;
+    // The files the windows hold once they were asked: the deletions and the copy keep
+    // off them, and a run with errors writes none of them.
+    const assembler::AssembleOptions options = output_options();
+    shell::delete_assembler_outputs(source_folder(), base_name(), options);
     const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
     m_assembling = true;
     disable_assembler_menus();
@@ -114,7 +128,6 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
         m_label2->setText(platform::latin1(label2));
         m_ctx.pacer.yield();
     };
-    const assembler::AssembleOptions options = output_options();
     auto result = std::make_unique<assembler::Assembly>();
     int errors = 0;
     assembler::assemble_file(shell::byte_path(source_folder()), shell::byte_path(file_name()),
@@ -132,6 +145,9 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     show_error_marks();
     enable_assembler_menus();
     m_assembling = false;
+    // The windows whose edits gave way to an output read it.
+    if (errors == 0)
+        for (const QString& p : asked_outputs()) m_shell.file_replaced(p);
     for (const std::string& m : m_assembly->file_messages)
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
     if (errors != 0) {
@@ -139,7 +155,7 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
                                                  "Your assembler source contains %1 errors.")
                                       .arg(errors),
                                   platform::MsgStyle::information);
-        delete_outputs();
+        shell::delete_assembler_outputs(source_folder(), base_name(), options);
     }
     m_goto_error->setVisible(errors != 0);
     return errors;

@@ -54,19 +54,30 @@ void AssemblerEditorWindow::file_changed()
 
 void AssemblerEditorWindow::reload_source()
 {
+    reload_as({});
+}
+
+void AssemblerEditorWindow::reload_as(const QString& path)
+{
     if (m_assembling) return;
     if (!may_discard_edits()) return;
+    // Only now: after Cancel the window keeps its file, and the setting names it still.
+    if (!path.isEmpty()) m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(path));
     autostartload();
 }
 
-void AssemblerEditorWindow::show_source_from_setting()
+void AssemblerEditorWindow::show_source_from_setting(const QString& path)
 {
     if (!is_loaded()) {
-        open_window();   // its load reopens the source when the auto-start option is on
+        // A closed window has nothing unsaved; its load reopens the source when the
+        // auto-start option is on.
+        if (!path.isEmpty())
+            m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(path));
+        open_window();
         if (platform::leading_number(m_ctx.settings.get_setting("Auto Start Asm", "1")) == 1)
             return;
     }
-    reload_source();
+    reload_as(path);
 }
 
 void AssemblerEditorWindow::autostartload()

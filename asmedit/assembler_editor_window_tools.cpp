@@ -5,6 +5,7 @@
 #include "asmedit/format_options_dialog.h"
 #include "asmedit/outside_assembler.h"
 #include "asmedit/source_formatter.h"
+#include "editor/editor_shell.h"
 #include "platform/dialog_service.h"
 #include "platform/latin1.h"
 #include "platform/number_text.h"
@@ -13,6 +14,7 @@
 #include "shell/app_context.h"
 #include "shell/command_ids.h"
 #include "shell/files/file_access.h"
+#include "shell/files/generated_source.h"
 #include "shell/options.h"
 #include "shell/run/pacer.h"
 
@@ -133,14 +135,17 @@ void AssemblerEditorWindow::assemble_with_tasm()
         return;
     }
     if (!name_source()) return;
-    clear_error_marks();
-    m_listing->clear_editor();
     // The user's file is saved as Save saves it, marks line and all; the outside
     // assembler gets its own copy of the text alone.
-    if (!write_source(m_file.path)) return;
+    const auto outputs = [this] {
+        return shell::assembler_output_paths(source_folder(), base_name(),
+                                             outside_output_options({}));
+    };
+    if (!save_before_outputs(QStringLiteral("The TASM assembly"), outputs)) return;
     const QByteArray source = m_source->editor_bytes();
     const std::string_view bytes(source.constData(), static_cast<std::size_t>(source.size()));
-    remove_outside_outputs(source_folder() + base_name());
+    const QStringList held = m_shell.held_files();
+    remove_outside_outputs(source_folder(), base_name(), held);
 
     const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
     m_assembling = true;
@@ -166,7 +171,9 @@ void AssemblerEditorWindow::assemble_with_tasm()
         m_label2->setText(QStringLiteral("generated files..."));
         m_progress->show();
     }
-    const OutsideOutcome out = keep_outside_outputs(run, source_folder(), base_name());
+    const OutsideOutcome out = keep_outside_outputs(run, source_folder(), base_name(), held);
+    if (out.listing && out.messages.empty())
+        for (const QString& p : outputs()) m_shell.file_replaced(p);
     if (out.listing) {
         m_listing->load_file_view(*out.listing, false);
         m_listing->set_caret_position(platform::SourceEditor::caret_end);

@@ -1,4 +1,5 @@
 #include "asmedit/interactive_editor_window.h"
+#include "editor/editor_shell_join.h"
 
 #include "asmedit/source_save.h"
 #include "platform/dialog_service.h"
@@ -607,6 +608,8 @@ bool InteractiveEditorWindow::save_command()
     }
     const QString path = ask_source_save_path(m_ctx);
     if (path.isEmpty()) return false;
+    const std::optional<QString> target = editor::listing_target(m_windows, path);
+    if (!target) return false;
     QPushButton* save = button(QStringLiteral("command_save"));
     save->setEnabled(false);
     m_ctx.pacer.yield();
@@ -617,6 +620,7 @@ bool InteractiveEditorWindow::save_command()
         m_ctx.show(w);
         return false;
     }
+    editor::file_replaced(m_windows, *target);
     m_saved_text = *source.value;
     m_ctx.notice(
         QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved."),

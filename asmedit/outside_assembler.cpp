@@ -4,6 +4,7 @@
 #include "platform/number_text.h"
 #include "platform/safe_file.h"
 #include "shell/files/file_access.h"
+#include "shell/files/generated_source.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,14 +92,22 @@ int listing_error_count(std::string_view listing)
     return platform::rounded_int(platform::leading_number(rest));
 }
 
-void remove_outside_outputs(const QString& base)
+assembler::AssembleOptions outside_output_options(const QStringList& kept)
 {
-    QFile::remove(base + QStringLiteral(".lst"));
-    QFile::remove(base + QStringLiteral(".obj"));
+    assembler::AssembleOptions o;
+    o.gen_hex = false;
+    o.obj_copy = false;
+    for (const QString& k : kept) o.kept_files.emplace_back(shell::byte_path(k));
+    return o;
+}
+
+void remove_outside_outputs(const QString& folder, const QString& name, const QStringList& kept)
+{
+    shell::delete_assembler_outputs(folder, name, outside_output_options(kept));
 }
 
 OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder,
-                                    const QString& name)
+                                    const QString& name, const QStringList& kept)
 {
     using platform::MsgStyle;
     OutsideOutcome out;
@@ -115,32 +124,39 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder
     }
     const QString base = folder + name;
     const QString lst = base + QStringLiteral(".lst"), obj = base + QStringLiteral(".obj");
-    bool written = true;
-    if (run.obj) written = platform::write_file_safely(shell::byte_path(obj), *run.obj);
-    if (run.listing) {
-        const std::string text =
+    const assembler::AssembleOptions options = outside_output_options(kept);
+    std::optional<std::string> listing;
+    if (run.listing)
+        listing =
             fix_listing(*run.listing, shell::byte_path(run.work_source), shell::byte_path(lst));
-        written = platform::write_file_safely(shell::byte_path(lst), text) && written;
-    }
+    // Only a clean run's outputs stay; those of any other go, so a file a window holds,
+    // which is not removed, is not written with them either.
+    const bool clean = run.obj && listing && listing_error_count(*listing) == 0;
+    const auto write = [&](const QString& path, const std::string& bytes) {
+        if (!clean && assembler::kept_file(options, shell::byte_path(path))) return true;
+        return platform::write_output_file(shell::byte_path(path), bytes);
+    };
+    bool written = true;
+    if (run.obj) written = write(obj, *run.obj);
+    if (listing) written = write(lst, *listing) && written;
     if (!written)
         out.messages.push_back(
             {QStringLiteral("The outputs could not be written in ") + folder, MsgStyle::error});
-    if (!QFileInfo::exists(obj) || !QFileInfo::exists(lst)) {
+    if (!run.obj || !listing || (clean && (!QFileInfo::exists(obj) || !QFileInfo::exists(lst)))) {
         out.messages.push_back({QStringLiteral("Assembly was not successful.\r\nTASM.EXE failed to "
                                                "generate the expected files %1.lst and %1.obj!")
                                     .arg(name),
                                 MsgStyle::information});
-        remove_outside_outputs(base);
+        shell::delete_assembler_outputs(folder, name, options);
         return out;
     }
-    const shell::Result<std::string> listing = shell::read_file_bytes(shell::byte_path(lst));
-    out.listing = listing ? *listing.value : std::string();
+    out.listing = listing;
     if (const int n = listing_error_count(*out.listing); n != 0) {
         out.messages.push_back({QStringLiteral("Assembly was not successful.\r\n"
                                                "Your assembler source contains %1 errors.")
                                     .arg(n),
                                 MsgStyle::information});
-        remove_outside_outputs(base);
+        shell::delete_assembler_outputs(folder, name, options);
     }
     return out;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "asm/assembler.h"
 #include "platform/message_style.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,8 +41,14 @@ std::string fix_listing(std::string_view listing, std::string_view work_source,
 // The number after the last "=" (trimmed, rounded; the whole text without "=").
 int listing_error_count(std::string_view listing);
 
-// Removes <base>.lst and <base>.obj, the outputs of an earlier assembly.
-void remove_outside_outputs(const QString& base);
+// The outputs a run keeps beside the source, folder/<name>.lst and .obj; as
+// shell::assembler_output_paths gives them, with `kept` (the files the editor windows
+// hold) as the files they keep off.
+assembler::AssembleOptions outside_output_options(const QStringList& kept);
+
+// Removes what stands at folder/<name>.lst and .obj (an earlier assembly's outputs),
+// except a file a window holds.
+void remove_outside_outputs(const QString& folder, const QString& name, const QStringList& kept);
 
 struct OutsideMessage {
     QString text;
@@ -54,10 +62,11 @@ struct OutsideOutcome {
 };
 
 // Keeps the outputs of a finished run as folder/<name>.obj and folder/<name>.lst
-// (the listing fixed as fix_listing says) and reads the listing back. A listing
-// with errors, or a missing output, removes both. A run that did not start or did
-// not end gets its message only.
+// (the listing fixed as fix_listing says), never through a link at those names, and
+// hands the listing back. A listing with errors, or a missing output, leaves neither:
+// the outputs are removed, and a file a window holds (`kept`) is neither written nor
+// removed. A run that did not start or did not end gets its message only.
 OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder,
-                                    const QString& name);
+                                    const QString& name, const QStringList& kept = {});
 
 }   // namespace asmedit

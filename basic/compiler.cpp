@@ -213,7 +213,7 @@ std::string compile_pass(CompilerState& st, const std::string& name, const std::
     const std::string path = st.options.last_path + name + ".asm";
     // The file ends in a line end; the text stays without it for its readers.
     st.comp_asm_text += crlf;
-    const bool written = platform::write_file_safely(path, st.comp_asm_text);
+    const bool written = platform::write_output_file(path, st.comp_asm_text);
     st.comp_asm_text.resize(st.comp_asm_text.size() - 2);
     if (!written) {
         st.comp_cur_line = st.comp_line_count() + 1;

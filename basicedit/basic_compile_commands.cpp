@@ -44,10 +44,12 @@ void BasicCompileCommands::open_assembler()
 {
     const bool select =
         !m_window.source_path().isEmpty() && read_compiler_options(m_ctx.settings).auto_select_asm;
-    if (select)
-        m_ctx.settings.save_setting("Auto Start Asm File",
-                                    shell::byte_path(compiled_asm_path(m_window.source_path())));
-    m_window.open_assembler_editor(select);
+    const QString compiled = select ? compiled_asm_path(m_window.source_path()) : QString();
+    // A closed assembler has nothing to ask: it opens on the stored name. An open one
+    // stores it once it has agreed to show it.
+    if (select && !m_ctx.window_open[shell::Form::assembler_editor])
+        m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(compiled));
+    m_window.open_assembler_editor(compiled);
 }
 
 void BasicCompileCommands::show_user_variables()
@@ -162,21 +164,27 @@ bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& 
     if (path.isEmpty()) return false;
     // A window's unsaved edits in a file the command writes have their say before
     // anything is written, the source included.
-    if (!m_shell.may_replace_files(output_paths(c, path), QStringLiteral("The compilation")))
-        return false;
+    const QString compilation = QStringLiteral("The compilation");
+    if (!m_shell.may_replace_files(output_paths(c, path), compilation)) return false;
 
     m_window.set_menus_enabled(false);
     m_window.set_editing_enabled(false);
     yield();
     m_window.clear_line_marks();
     // The source goes through the safe writer: a failed save keeps the old file and
-    // the edits, and nothing is compiled from a file that does not hold them.
-    if (!m_window.save_source()) {
+    // the edits, and nothing is compiled from a file that does not hold them. A
+    // refused save may have gone to another name, whose outputs are others: their
+    // windows are asked before anything of them is written.
+    const QString named = path;
+    bool go_on = m_window.save_source();
+    path = m_window.source_path();
+    if (go_on && path != named)
+        go_on = m_shell.may_replace_files(output_paths(c, path), compilation);
+    if (!go_on) {
         m_window.set_editing_enabled(true);
         m_window.set_menus_enabled(true);
         return false;
     }
-    path = m_window.source_path();   // a refused save may have gone to another name
     const CompilerOptionValues values = m_window.compiler_options();
     m_progress_on = values.compile_progress;
     result.clear();
@@ -233,13 +241,10 @@ QStringList BasicCompileCommands::output_paths(Command c, const QString& bas_pat
 {
     QStringList paths{compiled_asm_path(bas_path)};
     if (c == Command::compile) return paths;
-    // The OBJ copy is left out: it never replaces a file an editor window holds.
-    assembler::AssembleOptions o =
-        shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0, false);
-    o.obj_copy = false;
     return paths
-           + shell::assembler_output_paths(platform::folder_of(bas_path),
-                                           platform::base_of(bas_path, QStringLiteral(".bas")), o);
+           + shell::asked_output_paths(
+               platform::folder_of(bas_path), platform::base_of(bas_path, QStringLiteral(".bas")),
+               shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0, false));
 }
 
 bool BasicCompileCommands::output_kept(const QString& bas_path)
@@ -268,17 +273,15 @@ void BasicCompileCommands::select_compiled_asm(const QString& path)
 {
     const QString a = compiled_asm_path(path);
     const bool assembler_open = m_ctx.window_open[shell::Form::assembler_editor];
-    bool reload = false;
-    if (m_window.compiler_options().auto_select_asm) {
+    const bool select = m_window.compiler_options().auto_select_asm;
+    // A closed assembler opens on the stored name; an open one asks before its unsaved
+    // edits give way to the file, and only then stores it.
+    if (select && !assembler_open)
         m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(a));
-        reload = assembler_open;
-    } else {
-        const QString current =
-            shell::qt_path(m_ctx.settings.get_setting("Auto Start Asm File", ""));
-        reload = assembler_open && current.toLower() == a.toLower();
-    }
-    // The assembler editor asks before its unsaved edits give way to the file.
-    if (reload && m_ctx.services.show_assembler_source) m_ctx.services.show_assembler_source();
+    const QString current = shell::qt_path(m_ctx.settings.get_setting("Auto Start Asm File", ""));
+    const bool reload = assembler_open && (select || current.toLower() == a.toLower());
+    if (reload && m_ctx.services.show_assembler_source)
+        m_ctx.services.show_assembler_source(select ? a : QString());
 }
 
 QString BasicCompileCommands::assembly_report(const QString& result, const QString& base_path,
@@ -369,7 +372,9 @@ void BasicCompileCommands::run(Command c)
     const shell::GeneratedAssembly assembly = shell::assemble_generated_source(
         m_ctx.settings, folder, base, m_ctx.machine.opt_unofficial != 0,
         QStringList{path} + m_shell.held_files());
-    for (const QString& p : output_paths(c, path).mid(1)) m_shell.file_replaced(p);
+    // With errors no output a window holds was written.
+    if (assembly.errors == 0)
+        for (const QString& p : output_paths(c, path).mid(1)) m_shell.file_replaced(p);
     if (c == Command::assemble) progress_hide();
     for (const std::string& m : assembly.file_messages)
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);

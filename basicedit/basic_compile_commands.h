@@ -55,9 +55,10 @@ public:
     // An included BASIC file with an error, shown in the second editor.
     virtual void show_include_file(const QString& path, int line) = 0;
     virtual void notice(const QString& text) = 0;
-    // The assembler editor brought up: showing the file named by "Auto Start Asm File"
-    // when `with_source`, else as it is (a closed one opens as its Tools item opens it).
-    virtual void open_assembler_editor(bool with_source) = 0;
+    // The assembler editor brought up: showing `source` when one is given (stored as
+    // "Auto Start Asm File" once an open window agreed to show it), else as it is (a
+    // closed one opens as its Tools item opens it).
+    virtual void open_assembler_editor(const QString& source) = 0;
     // The compiler-warnings viewer with these warnings, or closed.
     virtual void show_warnings_viewer(const QString& warnings) = 0;
     virtual void close_warnings_viewer() = 0;

@@ -101,7 +101,7 @@ public:
     {
         m_ctx.notice(text, platform::MsgStyle::information, &m_w);
     }
-    void open_assembler_editor(bool with_source) override
+    void open_assembler_editor(const QString& source) override
     {
         QWidget* assembler = m_windows.window(shell::Form::assembler_editor);
         if (!assembler || !m_ctx.window_open[shell::Form::assembler_editor]) {
@@ -111,12 +111,12 @@ public:
                 open->trigger();
             return;
         }
-        if (!with_source) {
+        if (source.isEmpty()) {
             assembler->raise();
             assembler->activateWindow();
             return;
         }
-        if (m_ctx.services.show_assembler_source) m_ctx.services.show_assembler_source();
+        if (m_ctx.services.show_assembler_source) m_ctx.services.show_assembler_source(source);
     }
     void show_warnings_viewer(const QString& warnings) override
     {

@@ -1,4 +1,5 @@
 #include "disasm/disassembler_window.h"
+#include "editor/editor_shell_join.h"
 
 #include "core/machine.h"
 #include "disasm/disasm_command_ids.h"
@@ -336,6 +337,8 @@ void DisassemblerWindow::save_listing_command()
     shell::remember_last_path(m_ctx, c.path);
     const QString path = platform::folder_of(c.path) + platform::base_of(c.path, ext) + ext;
     if (!shell::may_overwrite(m_ctx, path)) return;
+    const std::optional<QString> target = editor::listing_target(m_windows, path);
+    if (!target) return;
     // The box shows lines; the file has CR LF line ends, one byte per character.
     QString text = m_listing->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -346,6 +349,7 @@ void DisassemblerWindow::save_listing_command()
         m_ctx.show(w);
         return;
     }
+    editor::file_replaced(m_windows, *target);
     m_ctx.notice(
         QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved."),
         platform::MsgStyle::plain, this);

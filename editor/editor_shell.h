@@ -36,10 +36,15 @@ public:
     // The files the open editor windows hold, by full path: an assembly's stale-output
     // deletion and its OBJ copy keep off them.
     virtual QStringList held_files() const = 0;
-    // Before `command` ("The compilation") writes `paths`, none of them its own
-    // window's file: each open editor window that holds one with unsaved edits asks
-    // whether to save them under another name first. False when the user keeps them
-    // (Cancel, or that Save As cancelled or failed): the command writes nothing.
+    // Before `command` ("The compilation") writes `paths`, its outputs, each replacing
+    // what stands at its name (never written through a link): each open editor window
+    // whose file that changes (its own file, or a link on its way, stands there) and
+    // that has unsaved edits asks whether to save them under another name first. A
+    // window holding another hard link to an output is not asked: its file keeps its
+    // bytes. False when the user keeps the edits (Cancel, that Save As cancelled or
+    // failed, or saved where one of `paths` would write over it): the command then
+    // writes nothing. A command asks before its first write, and again when a name
+    // changed since (its source saved under another name).
     virtual bool may_replace_files(const QStringList& paths, const QString& command) = 0;
     // `path` was written after that question: the windows whose edits gave way read it.
     virtual void file_replaced(const QString& path) = 0;

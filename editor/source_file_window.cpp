@@ -538,7 +538,7 @@ void SourceFileWindow::mouse_wheel(int, int rotation, int, int)
 
 // ---- A file another command writes ----
 
-bool SourceFileWindow::may_give_way(const QString& command)
+bool SourceFileWindow::may_give_way(const QString& command, const QStringList& outputs)
 {
     m_gave_way.reset();
     const QString held = m_file.path;
@@ -548,10 +548,15 @@ bool SourceFileWindow::may_give_way(const QString& command)
                                  ", which has unsaved edits here.\r\n"
                                  "Do you want to save the edits under another name first?")
                              + named_file(held);
-    // Saved under the same name they would be written over all the same.
-    if (!platform::may_drop_unsaved(m_ctx.dialogs, modified(), question, [this, &held] {
-            return save_source_as() && m_file.path != held;
-        }))
+    // Saved where one of the outputs goes (the same file, through a link, another
+    // output) they would be written over all the same.
+    const auto written_over = [this, &outputs] {
+        return std::any_of(outputs.begin(), outputs.end(), [this](const QString& o) {
+            return platform::output_replaces(shell::byte_path(o), shell::byte_path(m_file.path));
+        });
+    };
+    if (!platform::may_drop_unsaved(m_ctx.dialogs, modified(), question,
+                                    [&] { return save_source_as() && !written_over(); }))
         return false;
     if (modified()) m_gave_way.emplace(m_source->editor_bytes(), pane_marks());
     return true;

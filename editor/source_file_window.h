@@ -131,13 +131,14 @@ public:
     // Stands in for the printer dialog and the printer (tests); empty: the printer.
     std::function<void(const QString& title, const QString& text)> print_text;
 
-    // Another command (`command`, "The compilation") is about to write a new file over
-    // this window's file. With unsaved edits the window asks first whether to save
-    // them under another name (Yes runs Save As). False while they are to stay:
-    // Cancel, or a Save As cancelled, failed or onto the same file. After No they
+    // Another command (`command`, "The compilation") is about to write its `outputs`,
+    // one of them over this window's file. With unsaved edits the window asks first
+    // whether to save them under another name (Yes runs Save As). False while they are
+    // to stay: Cancel, or a Save As cancelled, failed or onto a file one of the outputs
+    // would write over (the same file, a link to it, another output). After No they
     // give way: take_replaced_file then reads the new file, unless the text or the
     // marks changed since the answer.
-    bool may_give_way(const QString& command);
+    bool may_give_way(const QString& command, const QStringList& outputs);
     void take_replaced_file();
 
 protected:

@@ -29,7 +29,8 @@ std::optional<fs::path> write_into(const fs::path& folder, std::string_view base
     fs::create_directories(folder, ec);
     const int number = next_autosave_number(folder, base, ext, copies);
     const fs::path copy = folder / autosave_copy_name(base, number, ext);
-    if (!write_file_safely(copy, text)) return std::nullopt;
+    // A link at the copy's name is replaced, never written through.
+    if (!write_output_file(copy, text)) return std::nullopt;
     std::optional<fs::file_time_type> latest;
     for (int n = 1; n <= autosave_max_copies; ++n)
         if (n != number)

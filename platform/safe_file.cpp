@@ -68,9 +68,10 @@ bool read_only(const std::filesystem::path& path, const struct stat& st)
 }
 
 // Why the rename that would replace `path` is refused by its folder: the user may
-// not write the folder, or it is a shared (sticky) folder and the file is another
-// user's. Empty when the folder takes it, or when it cannot be told (a missing folder
-// is reported by the write itself). `old` is the file's, when it exists.
+// not write the folder, or it is a shared (sticky) folder and the file (or the link
+// that stands there) is another user's. Empty when the folder takes it, or when it
+// cannot be told (a missing folder is reported by the write itself). `old` is what
+// stands at the name, when something does.
 std::string closed_folder_reason(const std::filesystem::path& path, const struct stat* old)
 {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
@@ -82,8 +83,79 @@ std::string closed_folder_reason(const std::filesystem::path& path, const struct
     const uid_t me = ::geteuid();
     if (old && me != 0 && ::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0
         && old->st_uid != me && dir.st_uid != me)
-        return path.string() + " is another user's file in a shared folder; it was not written.";
+        return path.string() + " is another user's " + (S_ISLNK(old->st_mode) ? "link" : "file")
+               + " in a shared folder; it was not written.";
     return {};
+}
+
+// What the writer refuses at `path` before it writes anything: what stands there
+// (`old`, none for nothing) is no regular file or link, is read-only, or its folder
+// will not let it be replaced. Empty when it may be written.
+std::string refusal(const std::filesystem::path& path, const struct stat* old)
+{
+    if (old && !S_ISREG(old->st_mode) && !S_ISLNK(old->st_mode))
+        return path.string() + " is not a regular file; it was not written.";
+    if (old && S_ISREG(old->st_mode) && read_only(path, *old))
+        return path.string() + " is read-only; it was not written.";
+    return closed_folder_reason(path, old);
+}
+
+// Why a link may not be followed, or empty: the protected-symlinks rule for the
+// link `at` (`st` its own status) in its folder.
+std::string unfollowed_link(const std::filesystem::path& at, const struct stat& st)
+{
+    const std::filesystem::path folder = at.has_parent_path() ? at.parent_path() : ".";
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0
+        || may_follow_link(st.st_uid, dir.st_uid, dir.st_mode, ::geteuid()))
+        return {};
+    return at.string() + " is another user's link in a shared folder; it was not followed.";
+}
+
+// Where the link `at` leads: its target, a relative one read against the link's
+// folder; none, with `ec` set, when it cannot be read.
+std::optional<std::filesystem::path> link_step(const std::filesystem::path& at, std::error_code& ec)
+{
+    const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+    if (ec) return std::nullopt;
+    return next.is_absolute() ? next : at.parent_path() / next;
+}
+
+// link_target, telling a link the rule refuses (`refused`) from a chain that cannot
+// be read.
+std::optional<std::filesystem::path> resolve(const std::filesystem::path& path, std::string* why,
+                                             bool* refused)
+{
+    std::filesystem::path at = path;
+    for (int hop = 0; hop <= link_hops_max; ++hop) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        if (std::string no = unfollowed_link(at, st); !no.empty()) {
+            if (why) *why = std::move(no);
+            if (refused) *refused = true;
+            return std::nullopt;
+        }
+        std::error_code ec;
+        const std::optional<std::filesystem::path> next = link_step(at, ec);
+        if (!next) {
+            if (why) *why = at.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+        at = *next;
+    }
+    if (why) *why = path.string() + ": " + system_reason(ELOOP);
+    return std::nullopt;
+}
+
+// The entry a write at `path` replaces: the name in its folder, the folder's links
+// followed.
+std::filesystem::path entry_of(const std::filesystem::path& path)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) real = std::filesystem::absolute(folder, ec).lexically_normal();
+    return real / path.filename();
 }
 
 // A temporary file beside the target: "<name>.corvantis-save-XXXXXX", or, for a name
@@ -103,6 +175,12 @@ int make_temporary(const std::filesystem::path& path, std::string& name)
 
 }   // namespace
 
+bool may_follow_link(uid_t link_owner, uid_t folder_owner, mode_t folder_mode, uid_t follower)
+{
+    const bool shared = (folder_mode & S_ISVTX) != 0 && (folder_mode & S_IWOTH) != 0;
+    return !shared || link_owner == follower || link_owner == folder_owner;
+}
+
 bool is_read_only_file(const std::filesystem::path& target)
 {
     const std::optional<std::filesystem::path> path = link_target(target);
@@ -112,8 +190,9 @@ bool is_read_only_file(const std::filesystem::path& target)
 
 bool may_not_replace(const std::filesystem::path& target)
 {
-    const std::optional<std::filesystem::path> path = link_target(target);
-    if (!path) return false;
+    bool refused = false;
+    const std::optional<std::filesystem::path> path = resolve(target, nullptr, &refused);
+    if (!path) return refused;
     struct stat st {};
     const bool exists = ::stat(path->c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return false;
@@ -124,21 +203,23 @@ bool may_not_replace(const std::filesystem::path& target)
 std::optional<std::filesystem::path> link_target(const std::filesystem::path& path,
                                                  std::string* why)
 {
-    std::filesystem::path at = path;
+    return resolve(path, why, nullptr);
+}
+
+bool output_replaces(const std::filesystem::path& output, const std::filesystem::path& held)
+{
+    const std::filesystem::path entry = entry_of(output);
+    std::filesystem::path at = held;
     for (int hop = 0; hop <= link_hops_max; ++hop) {
+        if (entry_of(at) == entry) return true;
         struct stat st {};
-        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
         std::error_code ec;
-        const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
-        if (ec) {
-            if (why) *why = at.string() + ": " + ec.message();
-            return std::nullopt;
-        }
-        // A relative target is read against the folder of the link that holds it.
-        at = next.is_absolute() ? next : at.parent_path() / next;
+        const std::optional<std::filesystem::path> next = link_step(at, ec);
+        if (!next) return false;
+        at = *next;
     }
-    if (why) *why = path.string() + ": " + system_reason(ELOOP);
-    return std::nullopt;
+    return false;
 }
 
 bool is_save_temporary_of(std::string_view entry, std::string_view name)
@@ -154,21 +235,14 @@ bool is_save_temporary_of(std::string_view entry, std::string_view name)
     return true;
 }
 
-bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
-                       std::string* why, WrittenFile* written)
+namespace {
+
+// Replaces `path` with a new file of `bytes`, once the refusals are passed. `old` is
+// the regular file that stands there, whose mode, owner and group the new one keeps;
+// none for a new file.
+bool replace_file(const std::filesystem::path& path, const struct stat* old, std::string_view bytes,
+                  std::string* why, WrittenFile* written)
 {
-    std::string reason;
-    const std::optional<std::filesystem::path> resolved = link_target(target, &reason);
-    if (!resolved) return fail(why, reason);
-    const std::filesystem::path& path = *resolved;
-    struct stat old {};
-    const bool exists = ::stat(path.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode))
-        return fail(why, path.string() + " is not a regular file; it was not written.");
-    if (exists && read_only(path, old))
-        return fail(why, path.string() + " is read-only; it was not written.");
-    if (std::string closed = closed_folder_reason(path, exists ? &old : nullptr); !closed.empty())
-        return fail(why, std::move(closed));
     std::string name;
     const int fd = make_temporary(path, name);
     if (fd < 0) return fail(why, path.string() + ": " + system_reason(errno));
@@ -176,11 +250,11 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
     // where the user may set them (root always, another user a group of theirs),
     // and its own mode, set after them as a change of owner clears set-id bits. A
     // new file gets the usual mode under the umask.
-    if (exists) {
-        const bool owned = ::fchown(fd, old.st_uid, old.st_gid) == 0
-                           || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    if (old) {
+        const bool owned = ::fchown(fd, old->st_uid, old->st_gid) == 0
+                           || ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
         static_cast<void>(owned);   // else the saver's, as a new file would be
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(fd, old->st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -203,6 +277,34 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
     }
     ::unlink(name.c_str());
     return fail(why, path.string() + ": " + system_reason(error));
+}
+
+}   // namespace
+
+bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
+                       std::string* why, WrittenFile* written)
+{
+    std::string reason;
+    const std::optional<std::filesystem::path> resolved = link_target(target, &reason);
+    if (!resolved) return fail(why, reason);
+    const std::filesystem::path& path = *resolved;
+    struct stat old {};
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    if (std::string no = refusal(path, exists ? &old : nullptr); !no.empty())
+        return fail(why, std::move(no));
+    return replace_file(path, exists ? &old : nullptr, bytes, why, written);
+}
+
+bool write_output_file(const std::filesystem::path& target, std::string_view bytes,
+                       std::string* why, WrittenFile* written)
+{
+    struct stat old {};
+    const bool present = ::lstat(target.c_str(), &old) == 0;
+    if (std::string no = refusal(target, present ? &old : nullptr); !no.empty())
+        return fail(why, std::move(no));
+    // A link there is replaced, never followed: the new file is made afresh.
+    const bool regular = present && S_ISREG(old.st_mode);
+    return replace_file(target, regular ? &old : nullptr, bytes, why, written);
 }
 
 }   // namespace platform

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace platform {
 
 // Writes bytes to a temporary file in the target's folder and renames it over
@@ -29,6 +31,10 @@ namespace platform {
 // is a new file under the old name: another hard link to the old file keeps the old
 // content.
 //
+// A link on the way is followed only as the kernel would follow it for `open`: in a
+// shared (sticky, world-writable) folder only the user's own link or the folder
+// owner's is followed (may_follow_link); another user's is refused with the reason.
+//
 // `written`, when given, receives the new file's size and time, taken from the
 // written file itself before it took the target's name.
 //
@@ -43,19 +49,41 @@ struct WrittenFile {
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why = nullptr, WrittenFile* written = nullptr);
 
+// An output the program names itself (an assembly's listing, image, HEX file and OBJ
+// copy, a compiled source, an outside assembler's kept outputs, an autosave copy),
+// written as write_file_safely writes, but never through a link: a link at the name
+// is replaced by the new file, whatever it leads to (links in the folders on the way
+// are followed). A regular file there keeps its mode, owner and group; what the
+// writer refuses for write_file_safely it refuses here, another user's link in a
+// shared folder included (which the rename could not replace).
+bool write_output_file(const std::filesystem::path& target, std::string_view bytes,
+                       std::string* why = nullptr, WrittenFile* written = nullptr);
+
+// Whether writing the output `output` (write_output_file: the entry at that name is
+// replaced) changes what `held` names: the entry is `held` itself or a link its chain
+// passes through. Links in the folders are followed on both sides. Another hard link
+// to the file at `output` is not changed by it: the rename leaves it its old bytes.
+bool output_replaces(const std::filesystem::path& output, const std::filesystem::path& held);
+
 // True for a regular file the user may not write (as write_file_safely decides).
 bool is_read_only_file(const std::filesystem::path& path);
 // True for a file write_file_safely refuses untouched before it writes anything: one
-// the user may not write, or one (existing or not) its folder will not let it
-// replace. Saving under another name is what is left.
+// the user may not write, one (existing or not) its folder will not let it replace,
+// or one reached only through a link that may not be followed. Saving under another
+// name is what is left.
 bool may_not_replace(const std::filesystem::path& path);
 
 // The file a chain of links ends at (the path itself when it is no link), whether
 // it exists or not; a relative link target is read against the link's folder.
-// None, with the reason, when the chain is longer than the system allows or a link
-// cannot be read.
+// None, with the reason, when the chain is longer than the system allows, a link
+// cannot be read or may not be followed (may_follow_link).
 std::optional<std::filesystem::path> link_target(const std::filesystem::path& path,
                                                  std::string* why = nullptr);
+
+// The kernel's protected-symlinks rule: a link in a sticky, world-writable folder is
+// followed only when its owner is the follower or the folder's owner. Elsewhere every
+// link is followed.
+bool may_follow_link(uid_t link_owner, uid_t folder_owner, mode_t folder_mode, uid_t follower);
 
 // The leftover-name test: "<name>.corvantis-save-" and six letters or digits.
 bool is_save_temporary_of(std::string_view entry, std::string_view name);

@@ -46,9 +46,11 @@ struct Services {
     // objectterm on every external module, then their release: the program ends or
     // its settings are cleared.
     std::function<void()> modules_term;
-    // The assembler editor shows the source named by "Auto Start Asm File" (a BASIC
-    // editor's hand-over of a compiled source), opening the window first.
-    std::function<void()> show_assembler_source;
+    // The assembler editor shows a source (a BASIC editor's hand-over of a compiled
+    // source), opening the window first: the given file, which it stores as "Auto Start
+    // Asm File" only once it has agreed to drop its unsaved edits; empty, the file that
+    // setting names.
+    std::function<void(const QString& path)> show_assembler_source;
     // The BASIC statement map of the loaded program, or none.
     std::function<const BasicMap*()> basic_map;
     // What the step calls in the windows, editors and modules (views, marks,

@@ -69,9 +69,10 @@ Result<std::string> read_file_bytes(const std::string& path)
 
 Result<bool> write_file_bytes(const std::string& path, std::string_view bytes)
 {
-    if (!platform::write_file_safely(path, bytes)) {
-        return Result<bool>::fail("Can not write the file " + path + ".", platform::MsgStyle::error,
-                                  MsgKind::box);
+    std::string why;
+    if (!platform::write_file_safely(path, bytes, &why)) {
+        return Result<bool>::fail("Can not write the file " + path + ".\r\n" + why,
+                                  platform::MsgStyle::error, MsgKind::box);
     }
     return Result<bool>::ok(true);
 }

@@ -44,8 +44,9 @@ Result<std::string> read_file_bytes(const std::string& path, const FileBound& bo
 // The same for the program's own outputs (listings), which have no bound of their own.
 Result<std::string> read_file_bytes(const std::string& path);
 
-// Writes to a temporary file in the same folder and renames it over `path`,
-// so a failed write leaves the old file whole. The value is true on success.
+// Writes to a temporary file in the same folder and renames it over `path`
+// (platform::write_file_safely), so a failed write leaves the old file whole. The
+// value is true on success; a failure's message names the file and the reason.
 Result<bool> write_file_bytes(const std::string& path, std::string_view bytes);
 
 }   // namespace shell

@@ -36,11 +36,19 @@ QStringList assembler_output_paths(const QString& folder, const QString& base,
     return paths;
 }
 
+QStringList asked_output_paths(const QString& folder, const QString& base,
+                               assembler::AssembleOptions options)
+{
+    options.obj_copy = false;
+    return assembler_output_paths(folder, base, options);
+}
+
 void delete_assembler_outputs(const QString& folder, const QString& base,
                               const assembler::AssembleOptions& options)
 {
+    // A link at an output's name goes, not the file it leads to.
     for (const QString& p : assembler_output_paths(folder, base, options))
-        if (QFile::exists(p) && !assembler::kept_file(options, byte_path(p))) QFile::remove(p);
+        if (!assembler::kept_file(options, byte_path(p))) QFile::remove(p);
 }
 
 GeneratedAssembly assemble_generated_source(const platform::SettingsStore& store,

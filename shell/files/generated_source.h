@@ -22,11 +22,18 @@ assembler::AssembleOptions assemble_options(const platform::SettingsStore& store
 
 // Every file the assembly of folder/<base> may write: the listing, the image, the
 // HEX file (while HEX files are generated) and the OBJ copy (while copies are made).
+// The outside assembler's are the first two (options without HEX file and copy).
 QStringList assembler_output_paths(const QString& folder, const QString& base,
                                    const assembler::AssembleOptions& options);
 
-// Deletes the outputs of assembler_output_paths, each only where it exists and is
-// none of options.kept_files.
+// Those a command asks the editor windows about before it writes
+// (EditorShell::may_replace_files): all but the OBJ copy, which never replaces a file
+// a window holds.
+QStringList asked_output_paths(const QString& folder, const QString& base,
+                               assembler::AssembleOptions options);
+
+// Deletes what stands at the names of assembler_output_paths (a link there, not the
+// file it leads to), except where that would change one of options.kept_files.
 void delete_assembler_outputs(const QString& folder, const QString& base,
                               const assembler::AssembleOptions& options);
 
@@ -40,7 +47,8 @@ struct GeneratedAssembly {
 
 // Assembles folder/<base>.asm quietly, as the BASIC editor's compile does: stale
 // outputs go first; on errors the new outputs go too. `kept` are the files the
-// deletion and the copy keep off: the BASIC source, the files open in editor windows.
+// deletion and the copy keep off, and that an assembly with errors does not write:
+// the BASIC source, the files open in editor windows.
 GeneratedAssembly assemble_generated_source(const platform::SettingsStore& store,
                                             const QString& folder, const QString& base,
                                             bool unofficial, const QStringList& kept = {});

@@ -31,7 +31,7 @@ std::vector<QWidget*> editor_windows()
 // the focus (Ctrl+D duplicated the line instead of running Definition).
 TEST_F(EveryWindow, NoEditorKeyShadowsAMenuShortcutOfAnEditorWindow)
 {
-    ctx.services.show_assembler_source();   // made at its first opening
+    ctx.services.show_assembler_source({});   // made at its first opening
     const std::vector<QWidget*> windows_found = editor_windows();
     std::set<std::string> kinds;
     for (QWidget* w : windows_found) kinds.insert(w->metaObject()->className());

@@ -149,35 +149,53 @@ TEST(Outputs, ObjCopyRefusesOwnExtensions)
 }
 
 // A file the caller keeps (a BASIC source, a file open in an editor) is never the copy's
-// target, also under another name: a link, or a name written another way.
+// target, also under another name: a link that leads to the copy's name, or a name
+// written another way. A link at the copy's name is replaced, never written through,
+// and another hard link to a kept file is replaced as a new file, which leaves the
+// kept one its bytes: neither refuses the copy.
 TEST(Outputs, ObjCopyKeepsOffKeptFiles)
 {
     TempFolder dir;
     write_file(dir.path() / "p.asm", asm_test::source({"\tNOP"}));
     write_file(dir.path() / "notes.txt", "my notes");
+    write_file(dir.path() / "p.txt", "kept as it is");
+    write_file(dir.path() / "p.doc", "kept as well");
+    write_file(dir.path() / "p.dat", "kept through a link");
+    fs::create_symlink("p.dat", dir.path() / "mine.dat");
     fs::create_hard_link(dir.path() / "notes.txt", dir.path() / "p.lnk");
+    fs::create_symlink("notes.txt", dir.path() / "p.sym");
     struct Case {
         const char* ext;
         fs::path kept;
+        bool refused;   // else written, the kept file as it was
     };
-    const Case cases[] = {{"txt", dir.path() / "p.txt"},
-                          {"lnk", dir.path() / "notes.txt"},
-                          {"doc", dir.path() / "sub" / ".." / "p.doc"}};
-    write_file(dir.path() / "p.txt", "kept as it is");
-    write_file(dir.path() / "p.doc", "kept as well");
+    const Case cases[] = {{"txt", dir.path() / "p.txt", true},
+                          {"doc", dir.path() / "sub" / ".." / "p.doc", true},
+                          {"dat", dir.path() / "mine.dat", true},
+                          {"lnk", dir.path() / "notes.txt", false},
+                          {"sym", dir.path() / "notes.txt", false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.ext);
         assembler::AssembleOptions opt;
         opt.obj_copy = true;
         opt.obj_copy_ext = k.ext;
         opt.kept_files = {k.kept};
-        const std::string before = read_file(dir.path() / (std::string("p.") + k.ext));
+        const fs::path copy = dir.path() / (std::string("p.") + k.ext);
+        const std::string before = read_file(copy);
+        const std::string kept_before = read_file(k.kept);
         assembler::Assembly a;
         EXPECT_EQ(assemble_in(dir, "p.asm", opt, a), 0);
+        EXPECT_EQ(read_file(k.kept), kept_before);
+        if (!k.refused) {
+            EXPECT_TRUE(a.file_messages.empty());
+            EXPECT_EQ(read_file(copy), read_file(dir.path() / "p.obj"));
+            EXPECT_FALSE(fs::is_symlink(copy));
+            continue;
+        }
         ASSERT_EQ(a.file_messages.size(), 1u);
         EXPECT_NE(a.file_messages[0].find("is a source or is open in an editor window"),
                   std::string::npos);
-        EXPECT_EQ(read_file(dir.path() / (std::string("p.") + k.ext)), before);
+        EXPECT_EQ(read_file(copy), before);
     }
     EXPECT_EQ(read_file(dir.path() / "notes.txt"), "my notes");
 }

@@ -275,10 +275,15 @@ TEST_F(CompileFixture, LoadDuringARunWithoutStoppingCompilesAndAssemblesOnly)
               std::vector<QString>{QStringLiteral("Please stop the simulation first.")});
 }
 
+// An open assembler is handed the compiled file, which it stores as "Auto Start Asm
+// File" itself once it agreed to show it: the compile stored it before the window's
+// question, so after Cancel there the setting named a file the window did not show.
 TEST_F(CompileFixture, TheGeneratedSourceGoesToAnOpenAssemblerAsTheOptionSays)
 {
-    int shown = 0;
-    ctx.services.show_assembler_source = [&] { ++shown; };
+    std::vector<std::string> shown;   // the paths handed over, "" for the stored one
+    ctx.services.show_assembler_source = [&](const QString& p) {
+        shown.push_back(shell::byte_path(p));
+    };
     const std::string asm_path = shell::byte_path(path(QStringLiteral("prog.asm")));
     struct Case {
         const char* what;
@@ -286,17 +291,17 @@ TEST_F(CompileFixture, TheGeneratedSourceGoesToAnOpenAssemblerAsTheOptionSays)
         bool assembler_open;
         std::string setting_before;
         std::string setting_after;
-        int shown;
+        std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"selected, assembler open", 1, true, "", asm_path, 1},
-        {"selected, assembler closed", 1, false, "", asm_path, 0},
-        {"not selected, the assembler shows it", 0, true, asm_path, asm_path, 1},
-        {"not selected, another file", 0, true, "/x/other.asm", "/x/other.asm", 0},
+        {"selected, assembler open", 1, true, "", "", {asm_path}},
+        {"selected, assembler closed", 1, false, "", asm_path, {}},
+        {"not selected, the assembler shows it", 0, true, asm_path, asm_path, {""}},
+        {"not selected, another file", 0, true, "/x/other.asm", "/x/other.asm", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        shown = 0;
+        shown.clear();
         window.options.auto_select_asm = c.auto_select;
         ctx.window_open[shell::Form::assembler_editor] = c.assembler_open;
         store.save_setting("Auto Start Asm File", c.setting_before);
@@ -330,18 +335,22 @@ TEST_F(CompileFixture, OpenAssemblerSelectsTheCompiledSourceOnlyWhenAsked)
         const char* what;
         bool untitled;
         long auto_select;
+        bool assembler_open;   // it stores the name itself, once it agreed
         std::string setting_after;
         std::string call;
     };
     const std::string asm_path = shell::byte_path(path(QStringLiteral("prog.asm")));
+    const std::string with_source = "open_assembler_editor with " + asm_path;
     const Case cases[] = {
-        {"a file, selected", false, 1, asm_path, "open_assembler_editor with source"},
-        {"a file, not selected", false, 0, "/x/other.asm", "open_assembler_editor"},
-        {"untitled, selected", true, 1, "/x/other.asm", "open_assembler_editor"},
+        {"a file, selected", false, 1, false, asm_path, with_source},
+        {"a file, selected, the assembler open", false, 1, true, "/x/other.asm", with_source},
+        {"a file, not selected", false, 0, false, "/x/other.asm", "open_assembler_editor"},
+        {"untitled, selected", true, 1, false, "/x/other.asm", "open_assembler_editor"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         window.calls.clear();
+        ctx.window_open[shell::Form::assembler_editor] = c.assembler_open;
         window.path = c.untitled ? QString() : path(QStringLiteral("prog.bas"));
         store.save_setting_long("Automatically Select Compiled ASM File", c.auto_select);
         store.save_setting("Auto Start Asm File", "/x/other.asm");

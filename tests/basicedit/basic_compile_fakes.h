@@ -60,10 +60,10 @@ struct FakeBasicWindow : basicedit::BasicCompileWindow {
         include_line = line;
     }
     void notice(const QString& t) override { notices.push_back(t); }
-    void open_assembler_editor(bool with_source) override
+    void open_assembler_editor(const QString& source) override
     {
-        calls.push_back(with_source ? "open_assembler_editor with source"
-                                    : "open_assembler_editor");
+        calls.push_back(source.isEmpty() ? "open_assembler_editor"
+                                         : "open_assembler_editor with " + source.toStdString());
     }
     void show_warnings_viewer(const QString&) override { calls.push_back("show_warnings_viewer"); }
     void close_warnings_viewer() override { calls.push_back("close_warnings_viewer"); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -260,11 +261,14 @@ struct WriteOutcome {
     std::string why;
 };
 
-WriteOutcome write_as(std::optional<uid_t> user, const fs::path& target)
+using Writer = bool (*)(const fs::path&, std::string_view, std::string*, platform::WrittenFile*);
+
+WriteOutcome write_as(std::optional<uid_t> user, const fs::path& target,
+                      Writer writer = platform::write_file_safely)
 {
-    const auto write = [&target] {
+    const auto write = [&target, writer] {
         WriteOutcome o;
-        o.written = platform::write_file_safely(target, "new", &o.why);
+        o.written = writer(target, "new", &o.why, nullptr);
         o.may_not_replace = platform::may_not_replace(target);
         return o;
     };
@@ -419,6 +423,223 @@ TEST(SafeFile, TemporaryNameSaysWhatItIs)
     EXPECT_TRUE(platform::is_save_temporary_of("a b.asm.corvantis-save-zZ09aB", "a b.asm"));
     EXPECT_FALSE(platform::is_save_temporary_of("a b.asm.corvantis-save-zZ09a.", "a b.asm"));
     EXPECT_FALSE(platform::is_save_temporary_of("a b.asm", "a b.asm"));
+}
+
+// The kernel refuses to follow another user's link in a shared temporary folder
+// (fs.protected_symlinks), but the writer resolves links itself and renamed over the
+// file the link named: another local user's links overwrote the user's files. Its
+// own decision is the kernel's: only in a sticky, world-writable folder, and there
+// only a link of the follower's own or of the folder's owner is followed.
+TEST(SafeFile, FollowsALinkOnlyWhereTheProtectedLinksRuleDoes)
+{
+    constexpr uid_t me = 1000, other = 4242, root = 0;
+    struct Case {
+        const char* what;
+        uid_t link_owner;
+        uid_t folder_owner;
+        mode_t folder_mode;
+        uid_t follower;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in an ordinary folder", other, me, 0755, me, true},
+        {"another user's link in a world-writable folder", other, root, 0777, me, true},
+        {"another user's link in a sticky group folder", other, root, 01775, me, true},
+        {"the user's own link in a shared folder", me, root, 01777, me, true},
+        {"the folder owner's link in a shared folder", root, root, 01777, me, true},
+        {"another user's link in a shared folder", other, root, 01777, me, false},
+        {"another user's link in the user's own shared folder", other, me, 01777, me, false},
+        {"another user's link in a shared folder, followed by root", other, root, 01777, root,
+         false},
+        {"another user's link in a folder shared for writing only", other, root, 01773, me, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            platform::may_follow_link(c.link_owner, c.folder_owner, c.folder_mode, c.follower),
+            c.followed)
+            << c.what;
+}
+
+// The same end to end, as root and as another user: a Save through another user's link
+// in a shared folder is refused with the reason, naming the link, and counts as one the
+// writer may not replace (the editor offers Save As); the user's own link and the
+// folder owner's are followed. An output never follows a link: the user's own is
+// replaced, and another user's, which the rename may not replace, is refused.
+TEST(SafeFile, AnotherUsersLinkInASharedFolderIsNeverFollowed)
+{
+    constexpr uid_t user = 65534, other = 4242;
+    struct Case {
+        const char* what;
+        std::optional<uid_t> as;   // none: root, in this process
+        uid_t link_owner;
+        Writer writer;
+        const char* reason;   // after the link's path; none: written
+    };
+    const Case cases[] = {
+        {"root, another user's link", std::nullopt, other, platform::write_file_safely,
+         " is another user's link in a shared folder; it was not followed."},
+        {"a user, another user's link", user, other, platform::write_file_safely,
+         " is another user's link in a shared folder; it was not followed."},
+        {"a user, the user's own link", user, user, platform::write_file_safely, nullptr},
+        {"a user, the folder owner's link", user, 0, platform::write_file_safely, nullptr},
+        {"an output as a user, another user's link", user, other, platform::write_output_file,
+         " is another user's link in a shared folder; it was not written."},
+        {"an output as a user, the user's own link", user, user, platform::write_output_file,
+         nullptr},
+        {"an output as root, another user's link", std::nullopt, other, platform::write_output_file,
+         nullptr},
+    };
+    if (::geteuid() != 0) {
+        std::fprintf(stderr,
+                     "rows skipped: only root may give a link to another user and run a "
+                     "write as another user\n");
+        return;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder dir;
+        fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read
+                                        | fs::perms::group_exec | fs::perms::others_read
+                                        | fs::perms::others_exec);
+        const fs::path shared = dir.path() / "shared", mine = dir.path() / "mine";
+        fs::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        fs::create_directory(mine);
+        ASSERT_EQ(::chmod(mine.c_str(), 0777), 0);
+        const fs::path file = mine / "prog.asm", link = shared / "prog.lst";
+        std::ofstream(file, std::ios::binary) << "old";
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        fs::create_symlink(file, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+        const WriteOutcome o = write_as(c.as, link, c.writer);
+        const bool output = c.writer == platform::write_output_file;
+        EXPECT_EQ(o.written, c.reason == nullptr) << o.why;
+        if (c.reason) EXPECT_EQ(o.why, link.string() + c.reason);
+        // A Save may not replace it: Save As is what is left.
+        if (!output) EXPECT_EQ(o.may_not_replace, c.reason != nullptr);
+        EXPECT_EQ(read_file(file), o.written && !output ? "new" : "old");
+        EXPECT_EQ(fs::is_symlink(link), !(o.written && output));
+        if (o.written && output) EXPECT_EQ(read_file(link), "new");
+    }
+}
+
+// A link at an output's name led the write to the file it named (the source, a file
+// an editor held, a file anywhere). An output replaces what stands at its name, a
+// link too, and never writes through it; a link in the folders on the way is
+// followed. What the writer refuses for a Save it refuses here too.
+TEST(SafeFile, AnOutputReplacesALinkAtItsNameAndNeverWritesThroughIt)
+{
+    struct Case {
+        const char* what;
+        std::function<fs::path(const fs::path&)> make;   // the output's name
+        const char* reason;                              // none: written
+    };
+    const Case cases[] = {
+        {"a link to the source",
+         [](const fs::path& d) {
+             fs::create_symlink("prog.asm", d / "prog.lst");
+             return d / "prog.lst";
+         },
+         nullptr},
+        {"a link to a missing file, never made",
+         [](const fs::path& d) {
+             fs::create_symlink(d / "absent.txt", d / "prog.lst");
+             return d / "prog.lst";
+         },
+         nullptr},
+        {"a link to a FIFO",
+         [](const fs::path& d) {
+             ::mkfifo((d / "fifo").c_str(), 0600);
+             fs::create_symlink("fifo", d / "prog.lst");
+             return d / "prog.lst";
+         },
+         nullptr},
+        {"a name in a folder reached through a link",
+         [](const fs::path& d) {
+             fs::create_directory(d / "real");
+             fs::create_symlink("real", d / "linked");
+             return d / "linked" / "prog.lst";
+         },
+         nullptr},
+        {"a read-only file",
+         [](const fs::path& d) {
+             std::ofstream(d / "prog.lst", std::ios::binary) << "kept";
+             fs::permissions(d / "prog.lst", fs::perms::owner_read);
+             return d / "prog.lst";
+         },
+         " is read-only; it was not written."},
+        {"a FIFO",
+         [](const fs::path& d) {
+             ::mkfifo((d / "prog.lst").c_str(), 0600);
+             return d / "prog.lst";
+         },
+         " is not a regular file; it was not written."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder dir;
+        std::ofstream(dir.path() / "prog.asm", std::ios::binary) << "source";
+        const fs::path target = c.make(dir.path());
+        const auto before = dir.names();
+        std::string why;
+        EXPECT_EQ(platform::write_output_file(target, "new", &why), c.reason == nullptr) << why;
+        EXPECT_EQ(read_file(dir.path() / "prog.asm"), "source");
+        EXPECT_FALSE(fs::exists(dir.path() / "absent.txt"));
+        if (c.reason) {
+            EXPECT_EQ(why, target.string() + c.reason);
+            EXPECT_EQ(dir.names(), before);
+            continue;
+        }
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_TRUE(fs::is_regular_file(target));
+        EXPECT_EQ(read_file(target), "new");
+        for (const std::string& name : dir.names())   // no temporary left
+            EXPECT_EQ(name.find(".corvantis-save-"), std::string::npos) << name;
+    }
+    // A file there keeps its mode, as a Save keeps it.
+    Folder dir;
+    std::ofstream(dir.path() / "prog.lst", std::ios::binary) << "old";
+    fs::permissions(dir.path() / "prog.lst", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(platform::write_output_file(dir.path() / "prog.lst", "new"));
+    EXPECT_EQ(fs::status(dir.path() / "prog.lst").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Whose file an output changes. A window holding a link to the output's name, or a
+// name through which its chain passes, sees the new file; a window holding the file a
+// link at the output's name leads to, or another hard link to it, keeps its bytes.
+TEST(SafeFile, AnOutputChangesOnlyWhatLeadsToItsName)
+{
+    Folder dir;
+    const fs::path d = dir.path();
+    fs::create_directory(d / "real");
+    fs::create_symlink("real", d / "linked");
+    std::ofstream(d / "prog.lst", std::ios::binary) << "listing";
+    std::ofstream(d / "notes.txt", std::ios::binary) << "notes";
+    fs::create_symlink("prog.lst", d / "mine.bas");
+    fs::create_symlink("mine.bas", d / "hop.bas");
+    fs::create_symlink("notes.txt", d / "prog.obj");
+    fs::create_hard_link(d / "prog.lst", d / "hard.lst");
+    struct Case {
+        const char* what;
+        fs::path output;
+        fs::path held;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"the same name", d / "prog.lst", d / "prog.lst", true},
+        {"the same name written another way", d / "prog.lst", d / "real" / ".." / "prog.lst", true},
+        {"a link to the output's name", d / "prog.lst", d / "mine.bas", true},
+        {"a chain through the output's name", d / "prog.lst", d / "hop.bas", true},
+        {"a chain through a link the output replaces", d / "mine.bas", d / "hop.bas", true},
+        {"the same name through a folder link", d / "linked" / "new.hex", d / "real" / "new.hex",
+         true},
+        {"the file a link at the output's name leads to", d / "prog.obj", d / "notes.txt", false},
+        {"another hard link to the output", d / "prog.lst", d / "hard.lst", false},
+        {"another name", d / "prog.hex", d / "prog.lst", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::output_replaces(c.output, c.held), c.changed) << c.what;
 }
 
 }   // namespace

@@ -108,7 +108,7 @@ TEST_F(StartFixture, ReopeningTheAssemblerNeverOverwritesUnsavedText)
     EXPECT_EQ(assembler()->source_pane()->editor_bytes(), QByteArray("\tHALT\r\n"));
     // Reopening the last source asks first; no answer keeps the text.
     dialogs.script_messages({platform::Answer::refused});
-    ctx.services.show_assembler_source();
+    ctx.services.show_assembler_source({});
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(assembler()->source_pane()->editor_bytes(), QByteArray("\tHALT\r\n"));
 }

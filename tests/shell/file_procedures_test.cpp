@@ -152,6 +152,8 @@ TEST(FixLineEndings, FailedWriteLeavesTheFileWholeAndIsReported)
     QDir(f.dir.path()).mkdir("prog_lf_orig.asm");
     const auto r = shell::fix_line_endings(f.path("prog.asm"));
     EXPECT_FALSE(r.value);
-    EXPECT_EQ(r.message, "Can not write the file " + f.path("prog_lf_orig.asm") + ".");
+    EXPECT_EQ(r.message, "Can not write the file " + f.path("prog_lf_orig.asm") + ".\r\n"
+                             + f.path("prog_lf_orig.asm")
+                             + " is not a regular file; it was not written.");
     EXPECT_EQ(f.read("prog.asm"), "a\nb\n");
 }

@@ -292,7 +292,9 @@ TEST(ProgramImages, FailedSaveIsReportedAndKeepsTheProgram)
         SCOPED_TRACE(path);
         const auto r = shell::save_memory(*machine, program, path, false);
         ASSERT_FALSE(r.value);
-        EXPECT_EQ(r.message, "Can not write the file " + path + ".");
+        // The reason follows on a line of its own, naming the file.
+        const std::string head = "Can not write the file " + path + ".\r\n" + path;
+        EXPECT_EQ(r.message.substr(0, head.size()), head);
         EXPECT_EQ(r.style, platform::MsgStyle::error);
         EXPECT_EQ(program.program_size, 5);
         EXPECT_EQ(program.program_file, "/loaded.obj");

@@ -31,6 +31,17 @@ public:
     void script_escape();
     void script_inputs(std::initializer_list<Input> answers);
     void script_files(std::initializer_list<FileChoice> answers);
+    // Every scripted answer was taken; clear_script drops those left.
+    bool script_used_up() const
+    {
+        return m_messages.empty() && m_inputs.empty() && m_files.empty();
+    }
+    void clear_script()
+    {
+        m_messages.clear();
+        m_inputs.clear();
+        m_files.clear();
+    }
     // Runs when a message box opens, before its answer is given (to act "during" a box).
     std::function<void(const QString&)> on_message;
     // The same for an input box, before its answer is taken from the script.

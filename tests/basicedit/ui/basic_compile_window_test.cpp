@@ -127,7 +127,7 @@ struct CompileWindowFixture : testing::Test, TestContext<> {
         write(QStringLiteral("prog.asm"), asm_text);
         const QString asm_path = folder + QStringLiteral("prog.asm");
         store.save_setting("Auto Start Asm File", shell::byte_path(asm_path));
-        ctx.services.show_assembler_source();
+        ctx.services.show_assembler_source({});
         auto* assembler =
             dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
         open(QStringLiteral("prog.bas"));
@@ -369,7 +369,7 @@ TEST_F(CompileWindowFixture, TheWarningsBoxOpensTheViewerWhoseFocusLineMovesTheC
 TEST_F(CompileWindowFixture, TheHandOverToAnAssemblerWithUnsavedEditsAsksFirst)
 {
     asmedit::install(ctx, run, windows, *main);
-    ctx.services.show_assembler_source();   // opens it, untitled
+    ctx.services.show_assembler_source({});   // opens it, untitled
     auto* assembler =
         dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
     ASSERT_NE(assembler, nullptr);
@@ -612,6 +612,47 @@ TEST_F(CompileWindowFixture, TheWarningsViewerGoesWithTheWarningsBox)
         EXPECT_FALSE(w->warnings_box()->isVisible());
         EXPECT_FALSE(ctx.window_open[shell::Form::warnings_viewer]);
     }
+}
+
+// With "Automatically Select Compiled ASM File" on, the compile stored the compiled
+// name as "Auto Start Asm File" before the assembler editor asked about its own
+// unsaved file: after Cancel there the window kept its file while the setting named
+// the compiled one, which the next start or Reload opened. The name is stored only
+// once the window agreed to show it.
+TEST_F(CompileWindowFixture, TheCompiledNameBecomesTheAssemblersOnlyOnceItAgreed)
+{
+    asmedit::install(ctx, run, windows, *main);
+    write(QStringLiteral("other.asm"), "\tNOP\r\n");
+    const QString other = folder + QStringLiteral("other.asm");
+    store.save_setting("Auto Start Asm File", shell::byte_path(other));
+    ctx.services.show_assembler_source({});
+    auto* assembler =
+        dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
+    ASSERT_NE(assembler, nullptr);
+    ASSERT_EQ(assembler->file_path(), other);
+    assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; mine\r\n"));
+    if (!w->action(QString::fromLatin1(basicedit::cmd::menuautoselectasm))->isChecked())
+        trigger(basicedit::cmd::menuautoselectasm);
+    ASSERT_TRUE(w->action(QString::fromLatin1(basicedit::cmd::menuautoselectasm))->isChecked());
+    write(QStringLiteral("prog.bas"), loop_program);
+    open(QStringLiteral("prog.bas"));
+
+    dialogs.clear_shown();
+    dialogs.script_messages({platform::Answer::cancel});
+    trigger(basicedit::cmd::menucompile);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(
+        dialogs.messages()[0].startsWith(QStringLiteral("Assembler source has been modified.")));
+    EXPECT_EQ(shell::qt_path(store.get_setting("Auto Start Asm File", "")), other);
+    EXPECT_EQ(assembler->file_path(), other);
+    EXPECT_TRUE(assembler->modified());
+
+    dialogs.script_messages({platform::Answer::no});
+    trigger(basicedit::cmd::menucompile);
+    const QString compiled = folder + QStringLiteral("prog.asm");
+    EXPECT_EQ(shell::qt_path(store.get_setting("Auto Start Asm File", "")), compiled);
+    EXPECT_EQ(assembler->file_path(), compiled);
+    EXPECT_FALSE(assembler->modified());
 }
 
 // A closed assembler window opens as its own load decides: it reopens the compiled

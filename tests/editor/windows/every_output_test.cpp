@@ -2,11 +2,26 @@
 // BASIC compiler window, against the sources in the same folder.
 #include "tests/editor/windows/every_editor.h"
 
+#include "asmedit/interactive_editor_window.h"
 #include "asmedit/source_commands.h"
 #include "basicedit/basic_source_rules.h"
+#include "disasm/disasm_command_ids.h"
+#include "disasm/disassembler_window.h"
+#include "platform/file_names.h"
+#include "shell/files/file_access.h"
+#include "tests/support/qt_print.h"
 
+#include <QComboBox>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
+#include <filesystem>
 #include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +142,429 @@ TEST_F(EveryOutput, NoAssemblyDeletesOrReplacesASourceOrAFileAnEditorHolds)
                 EXPECT_EQ(read(copy), obj);
             }
         }
+    }
+}
+
+// ---- What may stand at the names a command writes ----
+
+enum class Cmd {
+    assemble,
+    assemble_load,
+    tasm,
+    compile,
+    compile_assemble,
+    compile_load,
+    interactive_save,
+    disassembler_save,
+    autosave,
+};
+
+// A command that writes files. Names are in the row's folder, "%1" the base of the
+// outputs: the source's, or "new" once a read-only source went there by Save As.
+struct WritingCommand {
+    const char* what;
+    Cmd cmd;
+    const char* source;    // the file the command saves first; "" for none
+    const char* target;    // the output a hazard stands at
+    const char* other;     // another output of the same run; "" for a single output
+    const char* witness;   // an output only a run that wrote something leaves; "" for none
+    bool program_named;    // the program names the target, not the user's file dialog
+    bool asks;             // a window holding the target with unsaved edits is asked first
+};
+const WritingCommand writing_commands[] = {
+    {"Assemble", Cmd::assemble, "prog.asm", "%1.lst", "%1.hex", "%1.obj", true, true},
+    {"Assemble & Load", Cmd::assemble_load, "prog.asm", "%1.lst", "%1.hex", "%1.obj", true, true},
+    {"Assemble With TASM", Cmd::tasm, "prog.asm", "%1.lst", "%1.obj", "%1.obj", true, true},
+    {"Compile", Cmd::compile, "prog.bas", "%1.asm", "", "", true, true},
+    {"Compile & Assemble", Cmd::compile_assemble, "prog.bas", "%1.lst", "%1.hex", "%1.asm", true,
+     true},
+    {"Compile & Assemble & Load", Cmd::compile_load, "prog.bas", "%1.lst", "%1.hex", "%1.asm", true,
+     true},
+    {"interactive editor's Save Listing", Cmd::interactive_save, "", "out.asm", "", "", false,
+     true},
+    {"disassembler's Save Listing", Cmd::disassembler_save, "", "out.lst", "", "", false, true},
+    {"autosave copy", Cmd::autosave, "prog.asm", "autosave/prog.autosave1.asm", "", "", true,
+     false},
+};
+
+enum class Hazard {
+    link_to_source,
+    link_to_held,
+    link_elsewhere,
+    others_link,
+    held_with_edits,
+    save_as_onto_held_link,
+    save_as_onto_other_output,
+    read_only_source,
+    hard_link_held,
+};
+struct HazardCase {
+    const char* what;
+    Hazard hazard;
+};
+const HazardCase hazards[] = {
+    {"a link to the source", Hazard::link_to_source},
+    {"a link to a file a window holds", Hazard::link_to_held},
+    {"a link to a file elsewhere", Hazard::link_elsewhere},
+    {"another user's link in a shared folder", Hazard::others_link},
+    {"a window holding it with unsaved edits", Hazard::held_with_edits},
+    {"Save As at the question onto a link to the held file", Hazard::save_as_onto_held_link},
+    {"Save As at the question onto a link to another output", Hazard::save_as_onto_other_output},
+    {"a read-only source saved under another name", Hazard::read_only_source},
+    {"a window holding another hard link to it with unsaved edits", Hazard::hard_link_held},
+};
+
+// The rows left out are left out on purpose:
+// - a link at the name a Save Listing writes (to a source, a held file, elsewhere): the
+//   user names that file in the dialog and answers the overwrite question for it, and the
+//   user's own link is followed as Save As follows it;
+// - every question for the autosave copy: it runs on a timer and never asks; a window
+//   holding a copy finds the change at its next save, which asks;
+// - a Save As onto another output where the run writes one file (Compile, Save Listing);
+// - a read-only source for the Save Listings (they have none) and the autosave copy (it
+//   never writes the source).
+bool applies(const WritingCommand& c, Hazard h)
+{
+    switch (h) {
+    case Hazard::link_to_source:
+    case Hazard::link_to_held:
+    case Hazard::link_elsewhere: return c.program_named;
+    case Hazard::others_link: return true;
+    case Hazard::held_with_edits:
+    case Hazard::save_as_onto_held_link:
+    case Hazard::hard_link_held: return c.asks;
+    case Hazard::save_as_onto_other_output: return c.asks && *c.other;
+    case Hazard::read_only_source: return c.asks && *c.source;
+    }
+    return false;
+}
+
+struct EveryWritingCommand : EveryOutput {
+    editor::SourceFileWindow* assembler = nullptr;
+    editor::SourceFileWindow* basic = nullptr;
+    editor::SourceFileWindow* second = nullptr;   // holds what the rows put in the way
+    asmedit::InteractiveEditorWindow* interactive = nullptr;
+    disasm::DisassemblerWindow* disassembler = nullptr;
+    QString row;   // the row's folder, below `folder`
+    int rows = 0;
+
+    EveryWritingCommand()
+    {
+        // The commands save their sources first: without a marks line the bytes stay.
+        store.save_setting_long("Assembler Save Bookmarks And Breakpoints", 0);
+        store.save_setting_long("Compiler Save Bookmarks And Breakpoints", 0);
+        store.save_setting_long("Automatically Select Compiled ASM File", 0);
+        // One copy: its name is known, whatever stands there.
+        store.save_setting_long("Assembler Auto Save", 1);
+        store.save_setting_long("Assembler Auto Save Interval", 3);
+        store.save_setting_long("Assembler Auto Save Copies", 1);
+        const QString stub = QStringLiteral(OUTSIDE_ASSEMBLER_STUB);
+        EXPECT_TRUE(QFile::exists(stub)) << "stub assembler not found at " << stub.toStdString();
+        store.save_setting("TASM Path", shell::byte_path(stub));
+        store.save_setting_long("TASM time-out (unit 100ms)", 50);
+        assembler = open_editor(Form::assembler_editor);
+        basic = open_editor(Form::basic_editor);
+        second = open_editor(Form::basic_editor_2);
+        window->action(QString::fromLatin1(shell::cmd::menuinteractive))->trigger();
+        interactive = dynamic_cast<asmedit::InteractiveEditorWindow*>(
+            windows.window(Form::interactive_editor));
+        window->action(QString::fromLatin1(shell::cmd::menudisassembler))->trigger();
+        disassembler =
+            dynamic_cast<disasm::DisassemblerWindow*>(windows.window(Form::disassembler));
+        if (!assembler || !basic || !second || !interactive || !disassembler) return;
+        // A listing in each window that saves one: a NOP, and a program disassembled.
+        QComboBox* groups = interactive->group_list();
+        const int group =
+            groups->findText(QStringLiteral("General Purpose Arithmetic, CPU Control Groups"));
+        groups->setCurrentIndex(group);
+        emit groups->activated(group);
+        QTest::mouseClick(interactive->template_cell(QStringLiteral("NOP")), Qt::LeftButton);
+        QTest::mouseClick(interactive->button(QStringLiteral("command_append")), Qt::LeftButton);
+        dialogs.script_files({{write(QStringLiteral("image.obj"), "\x3E\x01\x76"), 1}});
+        disassembler->action(QString::fromLatin1(disasm::cmd::menuopen))->trigger();
+        disassembler->action(QString::fromLatin1(disasm::cmd::menudisassemble))->trigger();
+    }
+    void new_row()
+    {
+        row = folder + QStringLiteral("row%1/").arg(++rows);
+        QDir().mkpath(row + QStringLiteral("autosave"));
+        options.last_path = row;
+    }
+    QString at(const QString& name) const { return row + name; }
+    QString put(const QString& name, const QByteArray& bytes)
+    {
+        return write(at(name).mid(folder.size()), bytes);
+    }
+    static void link(const QString& from, const QString& to)
+    {
+        std::error_code ec;
+        std::filesystem::create_symlink(shell::byte_path(to), shell::byte_path(from), ec);
+        EXPECT_FALSE(ec) << from.toStdString() << ": " << ec.message();
+    }
+    static void trigger(QAction* a)
+    {
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled()) << a->text().toStdString();
+        a->trigger();
+    }
+    editor::SourceFileWindow* commanding(const WritingCommand& c) const
+    {
+        switch (c.cmd) {
+        case Cmd::assemble:
+        case Cmd::assemble_load:
+        case Cmd::tasm:
+        case Cmd::autosave: return assembler;
+        case Cmd::compile:
+        case Cmd::compile_assemble:
+        case Cmd::compile_load: return basic;
+        default: return nullptr;
+        }
+    }
+    void run(const WritingCommand& c)
+    {
+        const auto item = [](editor::SourceFileWindow* w, const char* name) {
+            return w->action(QString::fromLatin1(name));
+        };
+        switch (c.cmd) {
+        case Cmd::assemble: return trigger(item(assembler, asmedit::cmd::menuassemble));
+        case Cmd::assemble_load: return trigger(item(assembler, asmedit::cmd::menuassembleload));
+        case Cmd::tasm: return trigger(item(assembler, asmedit::cmd::menutasm));
+        case Cmd::compile: return trigger(item(basic, basicedit::cmd::menucompile));
+        case Cmd::compile_assemble:
+            return trigger(item(basic, basicedit::cmd::menucompileassemble));
+        case Cmd::compile_load: return trigger(item(basic, basicedit::cmd::menucompileload));
+        case Cmd::interactive_save:
+            interactive->button(QStringLiteral("command_save"))->click();
+            return;
+        case Cmd::disassembler_save:
+            return trigger(disassembler->action(QString::fromLatin1(disasm::cmd::menusave)));
+        case Cmd::autosave:
+            for (int tick = 0; tick < 3 * 4; ++tick) assembler->autosave_tick();
+            return;
+        }
+    }
+    // Another user's link: its owner is given away, which only root may do.
+    static bool give_to_another_user(const QString& p)
+    {
+        return ::lchown(QFile::encodeName(p).constData(), 65534, 65534) == 0;
+    }
+};
+
+// A link at an output's name led the write to the source, to a file a window held or
+// to any file elsewhere (Compile & Assemble wrote the listing into c.bas through
+// c.lst -> c.bas; Assemble wrote prog.obj's bytes into prog.asm), also another user's
+// link in a shared folder; Assemble, Assemble & Load, TASM and both Save Listings wrote
+// over a window's unsaved edits without a question; a Save As answered at the compile's
+// question onto a link to the held file, or onto another output, had the compile write
+// over the edits it had just saved; a read-only source saved under another name had its
+// outputs written before any question; a window holding another hard link to an output
+// was asked as if its file would change. Every row keeps the file's bytes, or asks
+// before the first write and, after Cancel or a Save As onto the command's outputs,
+// writes nothing.
+TEST_F(EveryWritingCommand, NoCommandWritesThroughALinkOrOverUnsavedEditsUnasked)
+{
+    ASSERT_TRUE(assembler && basic && second && interactive && disassembler);
+    ASSERT_FALSE(disassembler->listing_view()->toPlainText().isEmpty());
+    const QByteArray held_text = "held output\r\n";
+    for (const WritingCommand& c : writing_commands) {
+        for (const HazardCase& h : hazards) {
+            if (!applies(c, h.hazard)) continue;
+            if (h.hazard == Hazard::others_link && ::geteuid() != 0) {
+                std::fprintf(stderr,
+                             "row skipped (%s, %s): only root may give a link to another user\n",
+                             c.what, h.what);
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << c.what << ", " << h.what);
+            new_row();
+            const QString base = h.hazard == Hazard::read_only_source ? QStringLiteral("new")
+                                                                      : QStringLiteral("prog");
+            const auto name = [&base](const char* pattern) {
+                return QString::fromLatin1(pattern).replace(QStringLiteral("%1"), base);
+            };
+            const QString target = at(name(c.target));
+            if (editor::SourceFileWindow* w = commanding(c)) {
+                const QString source = QString::fromLatin1(c.source);
+                put(source, source.endsWith(QStringLiteral(".asm")) ? asm_source : basic_source);
+                open_file(*w, at(source));
+                if (c.cmd == Cmd::autosave)
+                    w->source_pane()->insert_text(QStringLiteral("\tNOP ; typed\r\n"));
+            }
+
+            QString kept;   // the file the row keeps
+            QByteArray kept_bytes;
+            QString asked_about;           // the file the question names; none: no question
+            std::vector<Answer> answers;   // to the boxes after the overwrite question
+            std::vector<QString> chosen;   // in the file dialogs after the command's own
+            const auto hold_with_edits = [&](const QString& p) {
+                open_file(*second, p);
+                second->source_pane()->insert_text(QStringLiteral("typed "));
+                asked_about = p;
+            };
+            switch (h.hazard) {
+            case Hazard::link_to_source:
+                kept = at(QString::fromLatin1(c.source));
+                link(target, kept);
+                break;
+            case Hazard::link_to_held:
+                kept = put(QStringLiteral("notes.txt"), "someone's notes\r\n");
+                open_file(*second, kept);
+                link(target, kept);
+                break;
+            case Hazard::link_elsewhere:
+                QDir().mkpath(at(QStringLiteral("elsewhere")));
+                kept = put(QStringLiteral("elsewhere/keep.txt"), "kept elsewhere\r\n");
+                link(target, kept);
+                break;
+            case Hazard::others_link: {
+                const QString shared = platform::folder_of(target);
+                QDir().mkpath(at(QStringLiteral("mine")));
+                kept = put(QStringLiteral("mine/file.txt"), "the user's own file\r\n");
+                link(target, kept);
+                ASSERT_TRUE(give_to_another_user(target)) << target.toStdString();
+                ::chmod(QFile::encodeName(shared).constData(), 01777);
+                break;
+            }
+            case Hazard::held_with_edits:
+                kept = put(name(c.target), held_text);
+                hold_with_edits(kept);
+                answers = {Answer::cancel};
+                break;
+            case Hazard::save_as_onto_held_link:
+                kept = put(name(c.target), held_text);
+                hold_with_edits(kept);
+                link(at(QStringLiteral("mine.bas")), kept);
+                // Yes to the question, then Save As onto mine.bas, Yes to overwriting it.
+                answers = {Answer::yes, Answer::yes};
+                chosen = {at(QStringLiteral("mine.bas"))};
+                break;
+            case Hazard::save_as_onto_other_output:
+                kept = put(name(c.other), "an older output\r\n");
+                hold_with_edits(put(name(c.target), held_text));
+                link(at(QStringLiteral("other.bas")), kept);
+                answers = {Answer::yes, Answer::yes};
+                chosen = {at(QStringLiteral("other.bas"))};
+                break;
+            case Hazard::read_only_source:
+                kept = put(name(c.target), held_text);
+                hold_with_edits(kept);
+                QFile::setPermissions(at(QString::fromLatin1(c.source)), QFile::ReadOwner);
+                // "... is read-only; ... Save it under another name?" Yes, new.<ext>;
+                // then the question over the held output: Cancel.
+                answers = {Answer::yes, Answer::cancel};
+                chosen = {at(QStringLiteral("new") + QString::fromLatin1(c.source).mid(4))};
+                break;
+            case Hazard::hard_link_held:
+                kept = at(QStringLiteral("hard.bas"));
+                std::filesystem::create_hard_link(shell::byte_path(put(name(c.target), held_text)),
+                                                  shell::byte_path(kept));
+                open_file(*second, kept);
+                second->source_pane()->insert_text(QStringLiteral("typed "));
+                break;
+            }
+            if (kept_bytes.isNull()) kept_bytes = read(kept);
+            // The user names the target of a Save Listing, Yes to overwriting it.
+            if (!c.program_named) {
+                dialogs.script_files({{target, 1}});
+                if (QFileInfo::exists(target)) dialogs.script_messages({Answer::yes});
+            }
+            for (Answer a : answers) dialogs.script_messages({a});
+            for (const QString& f : chosen) dialogs.script_files({{f, 1}});
+            dialogs.clear_shown();
+            run(c);
+            EXPECT_TRUE(dialogs.script_used_up()) << dialogs.messages().join('|').toStdString();
+            dialogs.clear_script();
+            const QStringList questions =
+                dialogs.messages().filter(QStringLiteral(" will write a new file over "));
+            const QString witness = *c.witness ? at(name(c.witness)) : QString();
+            switch (h.hazard) {
+            case Hazard::link_to_source:
+            case Hazard::link_to_held:
+            case Hazard::link_elsewhere:
+            case Hazard::others_link:
+                EXPECT_EQ(read(kept), kept_bytes);
+                EXPECT_TRUE(questions.isEmpty()) << questions.join('|').toStdString();
+                // A name the program gives its output holds a file, no link.
+                if (c.program_named) EXPECT_FALSE(QFileInfo(target).isSymLink());
+                break;
+            case Hazard::held_with_edits:
+            case Hazard::read_only_source:
+                EXPECT_EQ(questions.size(), 1) << dialogs.messages().join('|').toStdString();
+                if (!questions.isEmpty())
+                    EXPECT_TRUE(questions[0].contains(QDir::toNativeSeparators(asked_about)));
+                EXPECT_EQ(read(kept), held_text);
+                EXPECT_TRUE(second->modified());
+                if (!witness.isEmpty()) EXPECT_FALSE(QFile::exists(witness));
+                break;
+            case Hazard::save_as_onto_held_link:
+            case Hazard::save_as_onto_other_output: {
+                EXPECT_EQ(questions.size(), 1) << dialogs.messages().join('|').toStdString();
+                const QString saved_as =
+                    at(h.hazard == Hazard::save_as_onto_held_link ? QStringLiteral("mine.bas")
+                                                                  : QStringLiteral("other.bas"));
+                EXPECT_EQ(second->file_path(), saved_as);
+                // The edits are in the file the link names, and nothing wrote over them.
+                EXPECT_EQ(read(kept), second->source_pane()->editor_bytes());
+                EXPECT_FALSE(second->modified());
+                if (h.hazard == Hazard::save_as_onto_other_output)
+                    EXPECT_EQ(read(target), held_text);
+                if (!witness.isEmpty() && witness != kept) EXPECT_FALSE(QFile::exists(witness));
+                break;
+            }
+            case Hazard::hard_link_held:
+                EXPECT_TRUE(questions.isEmpty()) << questions.join('|').toStdString();
+                EXPECT_EQ(read(kept), held_text);
+                EXPECT_TRUE(second->modified());
+                EXPECT_TRUE(second->source_pane()->editor_bytes().startsWith("typed "));
+                break;
+            }
+            if (*c.source)
+                QFile::setPermissions(at(QString::fromLatin1(c.source)),
+                                      QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+}
+
+// A failed assembly's outputs go, but one a window held was skipped by both deletions
+// and kept the failed run's content (F8's listing with its errors, under a name the
+// second editor showed). A run with errors writes no output a window holds, which the
+// deletions keep off: the window's file keeps what it held, and the other outputs go.
+TEST_F(EveryWritingCommand, AFailedRunLeavesNoOutputAndWritesNoneAWindowHolds)
+{
+    ASSERT_TRUE(assembler && basic && second);
+    struct Case {
+        const char* what;
+        Cmd cmd;
+        const char* source;
+        QByteArray text;
+    };
+    const QByteArray bad_basic = "Dim i As Integer\r\nASM:\tBOGUS 5\r\nEnd\r\n";
+    const Case cases[] = {
+        {"Assemble", Cmd::assemble, "prog.asm", "\tLD A,1\r\n\tBOGUS 5\r\n"},
+        {"Assemble With TASM", Cmd::tasm, "prog.asm", asm_source},
+        {"Compile & Assemble", Cmd::compile_assemble, "prog.bas", bad_basic},
+        {"Compile & Assemble & Load", Cmd::compile_load, "prog.bas", bad_basic},
+    };
+    // The stand-in reports errors with this option.
+    dialogs.script_inputs({{QStringLiteral("-80 -b errors")}});
+    assembler->action(QString::fromLatin1(asmedit::cmd::menutasmoptions))->trigger();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        new_row();
+        const QString source = put(QString::fromLatin1(c.source), c.text);
+        open_file(*(c.cmd == Cmd::assemble || c.cmd == Cmd::tasm ? assembler : basic), source);
+        const QByteArray older = "an older listing\r\n";
+        const QString held = put(QStringLiteral("prog.lst"), older);
+        open_file(*second, held);
+        dialogs.clear_shown();
+        run(*std::find_if(std::begin(writing_commands), std::end(writing_commands),
+                          [&c](const WritingCommand& w) { return w.cmd == c.cmd; }));
+        EXPECT_FALSE(
+            dialogs.messages().filter(QStringLiteral("Assembly was not successful.")).isEmpty())
+            << dialogs.messages().join('|').toStdString();
+        EXPECT_EQ(read(held), older);
+        EXPECT_FALSE(QFile::exists(at(QStringLiteral("prog.obj"))));
+        EXPECT_FALSE(QFile::exists(at(QStringLiteral("prog.hex"))));
     }
 }
 

@@ -6,7 +6,9 @@
 #include "tests/support/closed_folder.h"
 
 #include <QFileInfo>
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,12 +62,13 @@ struct EveryWritePath : EveryEditor {
 // F7, F8 and TASM wrote the pane over a file another program had changed since it
 // was read, without a question; a read-only file was replaced (a new inode) on every
 // path; a file in a folder the user may not write could not be saved at all, with
-// no Save As offered. Every path asks the same question, or refuses with the reason,
-// names the window and offers Save As; a user who keeps what is on disk finds the
-// file as it was and the edits still unsaved in the window.
+// no Save As offered; a file opened through another user's link in a shared folder
+// was written where that link led. Every path asks the same question, or refuses
+// with the reason, names the window and offers Save As; a user who keeps what is on
+// disk finds the file as it was and the edits still unsaved in the window.
 TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
 {
-    enum class Refusal { changed_elsewhere, read_only, closed_folder };
+    enum class Refusal { changed_elsewhere, read_only, closed_folder, others_link };
     struct Case {
         const char* what;
         Refusal refusal;
@@ -76,6 +79,8 @@ TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
         {"read-only", Refusal::read_only, " is read-only; it was not written."},
         {"in a closed folder", Refusal::closed_folder,
          " is in a folder that may not be written; it was not written."},
+        {"through another user's link in a shared folder", Refusal::others_link,
+         " is another user's link in a shared folder; it was not followed."},
     };
     for (const EditorCase& e : every_editor) {
         editor::SourceFileWindow* w = open_editor(e.form);
@@ -83,10 +88,22 @@ TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
         for (const WritePath& path : every_write_path) {
             if (path.only && *path.only != e.form) continue;
             for (const Case& c : cases) {
+                if (c.refusal == Refusal::others_link && ::geteuid() != 0) {
+                    std::fprintf(stderr,
+                                 "row skipped (%s): only root may give a link to another user\n",
+                                 c.what);
+                    continue;
+                }
                 SCOPED_TRACE(testing::Message() << e.name << ", " << path.what << ", " << c.what);
                 // A file of each editor's own: a compile asks first about a window that
                 // holds its output with unsaved edits.
                 const QString name = QStringLiteral("own%1").arg(static_cast<int>(e.form));
+                // Opened through a link, of the user's own until the window has read it.
+                if (c.refusal == Refusal::others_link) {
+                    QFile::remove(folder + name + e.extension);
+                    ASSERT_TRUE(QFile::link(write(name + QStringLiteral(".real"), ""),
+                                            folder + name + e.extension));
+                }
                 const QString p = write(name + e.extension, "10 REM\r\n");
                 QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
                 open_file(*w, p);
@@ -95,6 +112,11 @@ TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
                     write(name + e.extension, "20 REM\r\n");   // elsewhere
                 if (c.refusal == Refusal::read_only)
                     QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup);
+                const QByteArray shared = QFile::encodeName(folder);
+                if (c.refusal == Refusal::others_link) {
+                    ASSERT_EQ(::lchown(QFile::encodeName(p).constData(), 65534, 65534), 0);
+                    ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+                }
                 std::optional<corvantis_test::ClosedFolder> closed;
                 if (c.refusal == Refusal::closed_folder) {
                     closed.emplace(shell::byte_path(folder));
@@ -117,6 +139,7 @@ TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
                              : changed_elsewhere_question(e, p);
                 run(*w, path, p, c.reason ? Answer::no : Answer::cancel);
                 if (closed) closed->open();
+                ::chmod(shared.constData(), 0755);
                 ASSERT_FALSE(dialogs.messages().isEmpty());
                 EXPECT_EQ(dialogs.messages().back(), expected);
                 EXPECT_EQ(dialogs.shown().back().style, c.reason
@@ -131,6 +154,7 @@ TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
                 EXPECT_TRUE(w->source_pane()->editor_bytes().startsWith("mine "));
                 EXPECT_TRUE(w->modified());
                 QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+                if (c.refusal == Refusal::others_link) QFile::remove(p);
             }
         }
     }
