@@ -74,7 +74,8 @@ public:
     void comment_uncomment();
 
     // Autosave: a tick every 15 s (shorter in tests) counts towards the interval; a
-    // copy is written then only while the text differs from the file as read or saved.
+    // copy is written then only while the text differs from the file as read or saved
+    // and from the newest copy.
     void toggle_autosave();
     void autosave_tick();
     void set_autosave_tick_ms(int ms);

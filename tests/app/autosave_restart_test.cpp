@@ -9,6 +9,7 @@
 #include "shell/main_window.h"
 #include "shell/windows/window_registry.h"
 #include "tests/editor/windows/every_editor.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/scripted_dialog_service.h"
 
 #include <QDir>
@@ -88,15 +89,47 @@ void interval_passes(editor::SourceFileWindow& w)
 }
 
 // The copies in the folder with the extension `ext`, and their bytes.
-std::map<QString, QByteArray> copies(const QString& folder, const char* ext)
+using Copies = std::map<std::string, std::string>;
+Copies copies(const QString& folder, const char* ext)
 {
-    std::map<QString, QByteArray> files;
+    Copies files;
     const QStringList filter{QStringLiteral("*") + QString::fromLatin1(ext)};
     for (const QString& name : QDir(folder).entryList(filter, QDir::Files)) {
         QFile f(folder + name);
-        files[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+        files[name.toStdString()] =
+            f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<unreadable>";
     }
     return files;
+}
+
+std::string bytes(const platform::SourceEditor& pane)
+{
+    return pane.editor_bytes().toStdString();
+}
+
+// A home with the settings above and an empty source folder.
+void make_home(const QTemporaryDir& home)
+{
+    QFile f(home.filePath(QStringLiteral("settings.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << f.fileName().toStdString();
+    f.write(start_settings);
+    f.close();
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("src"))));
+}
+
+// Writes src/prog<ext> holding "saved" and opens it in `w`; its path.
+QString open_source(Session& s, editor::SourceFileWindow& w, const QTemporaryDir& home,
+                    const char* ext)
+{
+    const QString source = home.filePath(QStringLiteral("src/prog")) + QString::fromLatin1(ext);
+    QFile f(source);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << source.toStdString();
+    f.write("saved\r\n");
+    f.close();
+    s.dialogs.script_files({{source, 1}});
+    command(w, editor::cmd::menuopen);
+    EXPECT_EQ(w.file_path(), source);
+    return source;
 }
 
 // After a crash the program started again and wrote the reopened, unedited file over
@@ -110,22 +143,17 @@ TEST(AutosaveAcrossRestarts, TheCopyWithTheCrashsEditsOutlivesTheNextRun)
         const EditorCase& e;
         QString source;   // empty: untitled
         QString folder;
-        QByteArray crash_text;
-        QString copy(int n) const
+        std::string crash_text;
+        std::string copy(int n) const
         {
-            return (source.isEmpty() ? QStringLiteral("UNTITLED") : QStringLiteral("prog"))
-                   + QStringLiteral(".autosave%1").arg(n) + QString::fromLatin1(e.extension);
+            return (source.isEmpty() ? "UNTITLED" : "prog") + std::string(".autosave")
+                   + std::to_string(n) + e.extension;
         }
     };
     for (const bool untitled : {false, true}) {
         SCOPED_TRACE(untitled ? "untitled" : "a file");
         QTemporaryDir home;
-        {
-            QFile f(home.filePath(QStringLiteral("settings.ini")));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << f.fileName().toStdString();
-            f.write(start_settings);
-        }
-        QDir().mkpath(home.filePath(QStringLiteral("src")));
+        make_home(home);
         std::vector<Row> rows;
         {
             Session first(home);
@@ -135,17 +163,7 @@ TEST(AutosaveAcrossRestarts, TheCopyWithTheCrashsEditsOutlivesTheNextRun)
                 ASSERT_NE(w, nullptr);
                 if (!w->autosave_running()) continue;   // a window that keeps no copies
                 Row& row = rows.emplace_back(Row{e, {}, {}, {}});
-                if (!untitled) {
-                    row.source = home.filePath(QStringLiteral("src/prog"))
-                                 + QString::fromLatin1(e.extension);
-                    QFile f(row.source);
-                    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << row.source.toStdString();
-                    f.write("saved\r\n");
-                    f.close();
-                    first.dialogs.script_files({{row.source, 1}});
-                    command(*w, editor::cmd::menuopen);
-                    ASSERT_EQ(w->file_path(), row.source);
-                }
+                if (!untitled) row.source = open_source(first, *w, home, e.extension);
                 row.folder = w->autosave_folder();
                 // Four copies with edits: 1, 2, 3 and 1 again, the newest.
                 platform::SourceEditor& pane = *w->source_pane();
@@ -153,10 +171,9 @@ TEST(AutosaveAcrossRestarts, TheCopyWithTheCrashsEditsOutlivesTheNextRun)
                 for (int n : {1, 2, 3, 1}) {
                     QTest::keyClicks(&pane, "x");
                     interval_passes(*w);
-                    EXPECT_EQ(copies(row.folder, e.extension)[row.copy(n)], pane.editor_bytes())
-                        << n;
+                    EXPECT_EQ(copies(row.folder, e.extension)[row.copy(n)], bytes(pane)) << n;
                 }
-                row.crash_text = pane.editor_bytes();
+                row.crash_text = bytes(pane);
             }
         }
         ASSERT_GE(rows.size(), 2u) << "the assembler editor and the BASIC compiler window";
@@ -170,7 +187,7 @@ TEST(AutosaveAcrossRestarts, TheCopyWithTheCrashsEditsOutlivesTheNextRun)
             ASSERT_EQ(w->file_path(), row.source);
             ASSERT_EQ(pane.editor_bytes(), untitled ? QByteArray() : QByteArray("saved\r\n"));
             ASSERT_EQ(w->autosave_folder(), row.folder);
-            const std::map<QString, QByteArray> after_crash = copies(row.folder, row.e.extension);
+            const Copies after_crash = copies(row.folder, row.e.extension);
             ASSERT_EQ(after_crash.size(), 3u);
             ASSERT_EQ(after_crash.at(row.copy(1)), row.crash_text);
 
@@ -184,14 +201,25 @@ TEST(AutosaveAcrossRestarts, TheCopyWithTheCrashsEditsOutlivesTheNextRun)
             interval_passes(*w);
             EXPECT_EQ(copies(row.folder, row.e.extension), after_crash) << "with an edit undone";
 
-            // Edits go on after the newest copy: the crash's copy is the last to go.
-            for (int n : {2, 3}) {
-                QTest::keyClicks(&pane, "y");
-                interval_passes(*w);
-                std::map<QString, QByteArray> now = copies(row.folder, row.e.extension);
-                EXPECT_EQ(now[row.copy(n)], pane.editor_bytes()) << n;
-                EXPECT_EQ(now[row.copy(1)], row.crash_text) << n;
-            }
+            // One edit, then no typing for longer than the copies last: the edit has its
+            // copy, which is the newest from then on, and the crash's copy stays.
+            QTest::keyClicks(&pane, "y");
+            interval_passes(*w);
+            Copies edited = copies(row.folder, row.e.extension);
+            EXPECT_EQ(edited.size(), 3u);
+            EXPECT_EQ(edited[row.copy(1)], row.crash_text);
+            EXPECT_EQ(edited[row.copy(2)], bytes(pane));
+            for (int idle = 0; idle <= 3; ++idle) interval_passes(*w);
+            EXPECT_EQ(copies(row.folder, row.e.extension), edited) << "idle";
+
+            // An edit after the idle time has its copy, after the newest one: the crash's
+            // copy is the last to go.
+            QTest::keyClicks(&pane, "y");
+            interval_passes(*w);
+            Copies now = copies(row.folder, row.e.extension);
+            EXPECT_EQ(now[row.copy(3)], bytes(pane));
+            EXPECT_EQ(now[row.copy(2)], edited[row.copy(2)]);
+            EXPECT_EQ(now[row.copy(1)], row.crash_text);
         }
     }
 }
