@@ -1,5 +1,6 @@
-// Autosave over two runs of the whole program: the first ends in a crash with
-// unsaved edits, the second reopens the file as it starts.
+// Autosave in the whole program: over two runs, the first ending in a crash with
+// unsaved edits and the second reopening the file as it starts; and a run whose
+// copies no folder takes.
 #include "app/program_join.h"
 #include "editor/editor_command_ids.h"
 #include "editor/source_file_window.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -107,12 +109,12 @@ std::string bytes(const platform::SourceEditor& pane)
     return pane.editor_bytes().toStdString();
 }
 
-// A home with the settings above and an empty source folder.
-void make_home(const QTemporaryDir& home)
+// A home with the settings above (and `more`) and an empty source folder.
+void make_home(const QTemporaryDir& home, const QByteArray& more = {})
 {
     QFile f(home.filePath(QStringLiteral("settings.ini")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << f.fileName().toStdString();
-    f.write(start_settings);
+    f.write(start_settings + more);
     f.close();
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("src"))));
 }
@@ -221,6 +223,86 @@ TEST(AutosaveAcrossRestarts, TheCopyWithTheCrashsEditsOutlivesTheNextRun)
             EXPECT_EQ(now[row.copy(2)], edited[row.copy(2)]);
             EXPECT_EQ(now[row.copy(1)], row.crash_text);
         }
+    }
+}
+
+// A copy that neither the source's autosave folder nor the data folder could take was
+// left out without a word, and the user believed the edits protected. Each window
+// says so once, in a pop-up naming the copy and why; not at every interval after,
+// only again once a copy was written and then one failed. Never in a box, which
+// would take the keys the user types: not even with "Show Confirmations" on.
+TEST(AutosaveWrittenNowhere, IsToldOncePerWindowNamingTheCopy)
+{
+    // Where a folder would go stands a file, so it cannot be made.
+    const auto block = [](const QString& folder) {
+        QDir(folder).removeRecursively();
+        QFile f(folder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << folder.toStdString();
+        f.write("a file where the folder would go");
+    };
+    for (const bool untitled : {false, true}) {
+        SCOPED_TRACE(untitled ? "untitled" : "a file");
+        QTemporaryDir home;
+        make_home(home, untitled ? "Show%20Confirmations=ON\n" : "");
+        const QString data_copies = home.filePath(QStringLiteral("data/autosave"));
+        const QString source_copies = home.filePath(QStringLiteral("src/autosave"));
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("data"))));
+        block(data_copies);
+        if (!untitled) block(source_copies);
+        // The folder whose copy is told first, and that takes copies again later.
+        const QString first = untitled ? data_copies : source_copies;
+        Session session(home);
+        int windows = 0;
+        for (const EditorCase& e : every_editor) {
+            SCOPED_TRACE(e.name);
+            editor::SourceFileWindow* w = session.editor(e.form);
+            ASSERT_NE(w, nullptr);
+            if (!w->autosave_running()) continue;   // a window that keeps no copies
+            ++windows;
+            if (!untitled) open_source(session, *w, home, e.extension);
+            const std::string copy =
+                (untitled ? "UNTITLED" : "prog") + std::string(".autosave1") + e.extension;
+            const auto reason = [&](const QString& folder) {
+                return QStringLiteral("\r\n%1/%2: %1 is not a folder.")
+                    .arg(folder, QString::fromStdString(copy));
+            };
+            const QString told = QStringLiteral(
+                                     "Auto Save could not write the copy %1; until a copy can be "
+                                     "written, only Save keeps the edits.")
+                                     .arg(QString::fromStdString(copy))
+                                 + reason(first) + (untitled ? QString() : reason(data_copies));
+            platform::SourceEditor& pane = *w->source_pane();
+            const auto edit_and_wait = [&] {
+                pane.set_caret_position(platform::SourceEditor::caret_end);
+                QTest::keyClicks(&pane, "x");
+                interval_passes(*w);
+            };
+            struct Step {
+                const char* what;
+                std::function<void()> before;
+                int told;   // the pop-ups of this window so far
+                bool written = false;
+            };
+            const Step steps[] = {
+                {"the first copy", [] {}, 1},
+                {"more edits, more intervals", [&] { edit_and_wait(); }, 1},
+                {"a folder takes copies again", [&] { ASSERT_TRUE(QFile::remove(first)); }, 1,
+                 true},
+                {"and no longer", [&] { block(first); }, 2},
+                {"nor after", [] {}, 2},
+            };
+            session.dialogs.clear_shown();
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.what);
+                step.before();
+                edit_and_wait();
+                EXPECT_EQ(session.dialogs.popups(), QStringList(step.told, told));
+                EXPECT_TRUE(session.dialogs.messages().isEmpty()) << "asked nothing";
+                if (step.written)
+                    EXPECT_EQ(copies(first + QStringLiteral("/"), e.extension)[copy], bytes(pane));
+            }
+        }
+        EXPECT_GE(windows, 2) << "the assembler editor and the BASIC compiler window";
     }
 }
 
