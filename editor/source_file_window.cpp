@@ -395,6 +395,7 @@ void SourceFileWindow::read_autosave_settings()
 {
     m_autosave_options = read_autosave_options(m_ctx.settings, m_kind.autosave);
     m_autosave = platform::AutosaveState{};
+    m_autosave_nowhere_told = false;
     action(cmd::menuautosave)->setChecked(m_autosave_options.on);
     if (m_autosave_options.on) m_autosave_timer.start(m_autosave_tick_ms);
     else m_autosave_timer.stop();
@@ -415,6 +416,7 @@ void SourceFileWindow::toggle_autosave()
         return;
     }
     m_autosave = platform::AutosaveState{};
+    m_autosave_nowhere_told = false;
     m_autosave_timer.start(m_autosave_tick_ms);
 }
 
@@ -441,12 +443,22 @@ void SourceFileWindow::autosave_tick()
     // saves nothing and would take the place of an older copy holding a crash's edits.
     if (!m_source->modified()) return;
     const QByteArray text = m_source->editor_bytes();
-    // A copy that can be written nowhere is left out: autosave never asks anything.
-    platform::write_autosave(
+    const platform::AutosaveCopy copy = platform::write_autosave(
         shell::byte_path(autosave_folder()), data_autosave_folder(),
         platform::autosave_base(shell::byte_path(m_file.name()), m_kind.extension),
         m_kind.extension, m_autosave_options.copies,
         std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (copy.end == platform::AutosaveCopy::End::written) m_autosave_nowhere_told = false;
+    if (copy.end != platform::AutosaveCopy::End::nowhere || m_autosave_nowhere_told) return;
+    // Told once, until a copy is written again: the same failure at every interval
+    // would say nothing new. A pop-up, never a box, whatever "Show Confirmations"
+    // says: the tick comes while the user types, and during a run.
+    m_autosave_nowhere_told = true;
+    QString told = QStringLiteral("Auto Save could not write the copy ")
+                   + shell::qt_path(copy.copy.filename().string())
+                   + QStringLiteral("; until a copy can be written, only Save keeps the edits.");
+    for (const std::string& why : copy.why) told += QStringLiteral("\r\n") + shell::qt_path(why);
+    popup(told);
 }
 
 // ---- Options ----

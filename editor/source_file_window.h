@@ -74,7 +74,9 @@ public:
     void comment_uncomment();
 
     // Autosave: a tick every 15 s (shorter in tests) counts towards the interval; a
-    // copy is written then only while the text differs from the file as read or saved.
+    // copy is written then only while the text differs from the file as read or saved
+    // and from the newest copy. A copy written nowhere is told once, in a pop-up,
+    // until a copy is written again (or the window or Auto Save starts again).
     void toggle_autosave();
     void autosave_tick();
     void set_autosave_tick_ms(int ms);
@@ -263,7 +265,8 @@ private:
     platform::AutosaveState m_autosave;
     QTimer m_autosave_timer;
     int m_autosave_tick_ms = 15000;
-    platform::SourceMarks m_saved_marks;   // the marks the file holds
+    bool m_autosave_nowhere_told = false;   // a copy written nowhere was told
+    platform::SourceMarks m_saved_marks;    // the marks the file holds
     std::optional<FileStamp> m_disk;
     std::uint64_t m_agreed_round = 0;
     QByteArray m_agreed_text;

@@ -1,10 +1,12 @@
 #include "platform/autosave.h"
 
+#include "platform/file_read.h"
 #include "platform/plain_text.h"
 #include "platform/safe_file.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <system_error>
 
 namespace platform {
@@ -21,26 +23,89 @@ std::optional<fs::file_time_type> modified_time(const fs::path& p)
     return t;
 }
 
-std::optional<fs::path> write_into(const fs::path& folder, std::string_view base,
-                                   std::string_view ext, int copies, std::string_view text)
+// The newest (by modification time, one in the future included) of the copies
+// 1..`copies` of `base` in `folder`; 0 when there is none.
+int newest_copy(const fs::path& folder, std::string_view base, std::string_view ext, int copies)
 {
-    if (folder.empty()) return std::nullopt;
+    int newest = 0;
+    fs::file_time_type newest_time{};
+    for (int n = 1; n <= copies; ++n) {
+        const auto t = modified_time(folder / autosave_copy_name(base, n, ext));
+        if (t && (newest == 0 || *t >= newest_time)) {
+            newest = n;
+            newest_time = *t;
+        }
+    }
+    return newest;
+}
+
+// Whether the file at `copy` is a copy holding exactly `text`. A link there is none:
+// what it leads to is not ours, and the next copy replaces it.
+bool holds(const fs::path& copy, std::string_view text)
+{
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    const int number = next_autosave_number(folder, base, ext, copies);
-    const fs::path copy = folder / autosave_copy_name(base, number, ext);
+    if (!fs::is_regular_file(fs::symlink_status(copy, ec))) return false;
+    const FileRead read = read_regular_file(copy.string(), static_cast<std::int64_t>(text.size()));
+    return read && read.bytes == text;
+}
+
+// "a/autosave/" names the folder "a/autosave".
+fs::path folder_path(const fs::path& p)
+{
+    return p.has_filename() || !p.has_relative_path() ? p : p.parent_path();
+}
+
+std::string sentence(std::string text)
+{
+    if (!text.ends_with('.')) text += '.';
+    return text;
+}
+
+AutosaveCopy write_into(const fs::path& place, std::string_view base, std::string_view ext,
+                        int copies, std::string_view text)
+{
+    const fs::path folder = folder_path(place);
+    AutosaveCopy out;
+    if (folder.empty()) {
+        out.copy = autosave_copy_name(base, 1, ext);
+        out.why.push_back(out.copy.string() + ": there is no folder for it.");
+        return out;
+    }
+    std::error_code made;
+    fs::create_directories(folder, made);
+    const int newest = newest_copy(folder, base, ext, copies);
+    if (newest != 0 && holds(folder / autosave_copy_name(base, newest, ext), text)) {
+        out.end = AutosaveCopy::End::kept;
+        out.copy = folder / autosave_copy_name(base, newest, ext);
+        return out;
+    }
+    const int number = newest >= copies ? 1 : newest + 1;
+    out.copy = folder / autosave_copy_name(base, number, ext);
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        out.why.push_back(out.copy.string() + ": " + folder.string()
+                          + (fs::exists(folder, ec)
+                                 ? " is not a folder."
+                                 : " could not be made (" + made.message() + ")."));
+        return out;
+    }
     // A link at the copy's name is replaced, never written through.
-    if (!write_output_file(copy, text)) return std::nullopt;
+    std::string why;
+    if (!write_output_file(out.copy, text, &why)) {
+        out.why.push_back(sentence(std::move(why)));
+        return out;
+    }
     std::optional<fs::file_time_type> latest;
     for (int n = 1; n <= autosave_max_copies; ++n)
         if (n != number)
             if (const auto t = modified_time(folder / autosave_copy_name(base, n, ext)))
                 latest = latest ? std::max(*latest, *t) : *t;
-    const std::optional<fs::file_time_type> written = modified_time(copy);
+    const std::optional<fs::file_time_type> written = modified_time(out.copy);
     // Two seconds: the coarsest step a file system keeps times in.
     if (latest && written && *written <= *latest)
-        fs::last_write_time(copy, *latest + std::chrono::seconds(2), ec);
-    return copy;
+        fs::last_write_time(out.copy, *latest + std::chrono::seconds(2), ec);
+    out.end = AutosaveCopy::End::written;
+    return out;
 }
 
 }   // namespace
@@ -69,15 +134,7 @@ std::string autosave_copy_name(std::string_view base, int number, std::string_vi
 int next_autosave_number(const fs::path& folder, std::string_view base, std::string_view ext,
                          int copies)
 {
-    int newest = 0;
-    fs::file_time_type newest_time{};
-    for (int n = 1; n <= copies; ++n) {
-        const auto t = modified_time(folder / autosave_copy_name(base, n, ext));
-        if (t && (newest == 0 || *t >= newest_time)) {
-            newest = n;
-            newest_time = *t;
-        }
-    }
+    const int newest = newest_copy(folder, base, ext, copies);
     return newest >= copies ? 1 : newest + 1;
 }
 
@@ -86,15 +143,23 @@ fs::path autosave_folder(const fs::path& source, const fs::path& fallback)
     return source.empty() ? fallback : source.parent_path() / "autosave";
 }
 
-std::optional<fs::path> write_autosave(const fs::path& folder, const fs::path& fallback,
-                                       std::string_view base, std::string_view ext, int copies,
-                                       std::string_view text)
+AutosaveCopy write_autosave(const fs::path& folder, const fs::path& fallback, std::string_view base,
+                            std::string_view ext, int copies, std::string_view text)
 {
     // A base name with a folder part would leave the autosave folder.
-    if (base.empty() || base.find('/') != std::string_view::npos) return std::nullopt;
-    if (const auto copy = write_into(folder, base, ext, copies, text)) return copy;
-    if (fallback != folder) return write_into(fallback, base, ext, copies, text);
-    return std::nullopt;
+    if (base.empty() || base.find('/') != std::string_view::npos) {
+        AutosaveCopy none;
+        none.copy = autosave_copy_name(base, 1, ext);
+        none.why.push_back(none.copy.string() + " is no file name.");
+        return none;
+    }
+    AutosaveCopy copy = write_into(folder, base, ext, copies, text);
+    if (copy.end != AutosaveCopy::End::nowhere || folder_path(fallback) == folder_path(folder))
+        return copy;
+    AutosaveCopy second = write_into(fallback, base, ext, copies, text);
+    if (second.end != AutosaveCopy::End::nowhere) return second;
+    copy.why.insert(copy.why.end(), second.why.begin(), second.why.end());
+    return copy;
 }
 
 }   // namespace platform

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Autosave of the source editors: numbered copies of an editor's text, written in
 // turn at a fixed interval of 15-second ticks into the folder "autosave" beside the
@@ -13,7 +14,7 @@
 //
 // The copies exist for a crash, so the one written last is the last to go: each
 // copy takes the number after the newest copy of its base on disk, whichever run of
-// the program wrote that one.
+// the program wrote that one, and a text that copy holds already is not copied again.
 namespace platform {
 
 // The most copies of one base the "Auto Save" command allows.
@@ -45,14 +46,29 @@ int next_autosave_number(const std::filesystem::path& folder, std::string_view b
 std::filesystem::path autosave_folder(const std::filesystem::path& source,
                                       const std::filesystem::path& fallback);
 
-// Writes the next copy of `base` into `folder` (created when missing) through the
-// temporary-file writer, or into `fallback` when `folder` cannot take it. A copy
-// whose time would not be later than that of every other copy of its base there (a
-// clock set back) is dated just after the latest, so it is the newest for the next
-// run too. The copy written, or none when neither folder could take it.
-std::optional<std::filesystem::path> write_autosave(const std::filesystem::path& folder,
-                                                    const std::filesystem::path& fallback,
-                                                    std::string_view base, std::string_view ext,
-                                                    int copies, std::string_view text);
+// What became of a copy that was due.
+struct AutosaveCopy {
+    enum class End {
+        written,   // `copy` was written
+        kept,      // `copy`, the newest copy of the base, holds the text already
+        nowhere,   // no folder took it: `why` holds a reason for each folder tried
+    };
+    End end = End::nowhere;
+    // For `nowhere`, the copy the first folder would have taken.
+    std::filesystem::path copy;
+    // One sentence each, naming the copy that folder would have taken.
+    std::vector<std::string> why;
+};
+
+// Writes the next copy of `base` into `folder` (created when missing) as an output,
+// never through a link, or into `fallback` when `folder` cannot take it. A text the
+// newest copy of its base there holds already is not written again: a copy of it
+// would protect nothing and, in turn, replace an older copy (a crash's) that does.
+// A copy whose time would not be later than that of every other copy of its base
+// there (a clock set back) is dated just after the latest, so it is the newest for
+// the next run too.
+AutosaveCopy write_autosave(const std::filesystem::path& folder,
+                            const std::filesystem::path& fallback, std::string_view base,
+                            std::string_view ext, int copies, std::string_view text);
 
 }   // namespace platform

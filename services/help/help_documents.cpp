@@ -57,6 +57,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "94c2b78d8b492cc0fad11065a1048d99662459b2599aa7d2ab68ca54b1d4c8e4"},
     {DocKind::topics, "aae75cc7df45c47117549c7267790b45a99b849caeb1852e0c52c899a38c9f6f"},
     {DocKind::topics, "bc62c483b9e2573e1f9187fdce59b7abd9d4f338085694cfb440edeb599bc127"},
+    {DocKind::topics, "be1b21fcd4951d9007daef32629ff177ae93b31628b258c640cc3b7893d33274"},
     {DocKind::topics, "cb88b02511124a8c07b9ced007c6c71268ebe7c90920939af690379420851f30"},
     {DocKind::topics, "d56a4ddcdef900eedb26adfb5d7dc99c900343ab233d00c9f1ea68d5dd5e8a94"},
     {DocKind::topics, "e7b60cd8794712eb6619fa75717e8d5fdd22c66e3bf6f20bb1cf4b6ff9707c51"},

@@ -1,5 +1,6 @@
-// Autosave over two runs of the whole program: the first ends in a crash with
-// unsaved edits, the second reopens the file as it starts.
+// Autosave in the whole program: over two runs, the first ending in a crash with
+// unsaved edits and the second reopening the file as it starts; and a run whose
+// copies no folder takes.
 #include "app/program_join.h"
 #include "editor/editor_command_ids.h"
 #include "editor/source_file_window.h"
@@ -9,6 +10,7 @@
 #include "shell/main_window.h"
 #include "shell/windows/window_registry.h"
 #include "tests/editor/windows/every_editor.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/scripted_dialog_service.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -88,15 +91,47 @@ void interval_passes(editor::SourceFileWindow& w)
 }
 
 // The copies in the folder with the extension `ext`, and their bytes.
-std::map<QString, QByteArray> copies(const QString& folder, const char* ext)
+using Copies = std::map<std::string, std::string>;
+Copies copies(const QString& folder, const char* ext)
 {
-    std::map<QString, QByteArray> files;
+    Copies files;
     const QStringList filter{QStringLiteral("*") + QString::fromLatin1(ext)};
     for (const QString& name : QDir(folder).entryList(filter, QDir::Files)) {
         QFile f(folder + name);
-        files[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+        files[name.toStdString()] =
+            f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<unreadable>";
     }
     return files;
+}
+
+std::string bytes(const platform::SourceEditor& pane)
+{
+    return pane.editor_bytes().toStdString();
+}
+
+// A home with the settings above (and `more`) and an empty source folder.
+void make_home(const QTemporaryDir& home, const QByteArray& more = {})
+{
+    QFile f(home.filePath(QStringLiteral("settings.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << f.fileName().toStdString();
+    f.write(start_settings + more);
+    f.close();
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("src"))));
+}
+
+// Writes src/prog<ext> holding "saved" and opens it in `w`; its path.
+QString open_source(Session& s, editor::SourceFileWindow& w, const QTemporaryDir& home,
+                    const char* ext)
+{
+    const QString source = home.filePath(QStringLiteral("src/prog")) + QString::fromLatin1(ext);
+    QFile f(source);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << source.toStdString();
+    f.write("saved\r\n");
+    f.close();
+    s.dialogs.script_files({{source, 1}});
+    command(w, editor::cmd::menuopen);
+    EXPECT_EQ(w.file_path(), source);
+    return source;
 }
 
 // After a crash the program started again and wrote the reopened, unedited file over
@@ -110,22 +145,17 @@ TEST(AutosaveAcrossRestarts, TheCopyWithTheCrashsEditsOutlivesTheNextRun)
         const EditorCase& e;
         QString source;   // empty: untitled
         QString folder;
-        QByteArray crash_text;
-        QString copy(int n) const
+        std::string crash_text;
+        std::string copy(int n) const
         {
-            return (source.isEmpty() ? QStringLiteral("UNTITLED") : QStringLiteral("prog"))
-                   + QStringLiteral(".autosave%1").arg(n) + QString::fromLatin1(e.extension);
+            return (source.isEmpty() ? "UNTITLED" : "prog") + std::string(".autosave")
+                   + std::to_string(n) + e.extension;
         }
     };
     for (const bool untitled : {false, true}) {
         SCOPED_TRACE(untitled ? "untitled" : "a file");
         QTemporaryDir home;
-        {
-            QFile f(home.filePath(QStringLiteral("settings.ini")));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << f.fileName().toStdString();
-            f.write(start_settings);
-        }
-        QDir().mkpath(home.filePath(QStringLiteral("src")));
+        make_home(home);
         std::vector<Row> rows;
         {
             Session first(home);
@@ -135,17 +165,7 @@ TEST(AutosaveAcrossRestarts, TheCopyWithTheCrashsEditsOutlivesTheNextRun)
                 ASSERT_NE(w, nullptr);
                 if (!w->autosave_running()) continue;   // a window that keeps no copies
                 Row& row = rows.emplace_back(Row{e, {}, {}, {}});
-                if (!untitled) {
-                    row.source = home.filePath(QStringLiteral("src/prog"))
-                                 + QString::fromLatin1(e.extension);
-                    QFile f(row.source);
-                    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << row.source.toStdString();
-                    f.write("saved\r\n");
-                    f.close();
-                    first.dialogs.script_files({{row.source, 1}});
-                    command(*w, editor::cmd::menuopen);
-                    ASSERT_EQ(w->file_path(), row.source);
-                }
+                if (!untitled) row.source = open_source(first, *w, home, e.extension);
                 row.folder = w->autosave_folder();
                 // Four copies with edits: 1, 2, 3 and 1 again, the newest.
                 platform::SourceEditor& pane = *w->source_pane();
@@ -153,10 +173,9 @@ TEST(AutosaveAcrossRestarts, TheCopyWithTheCrashsEditsOutlivesTheNextRun)
                 for (int n : {1, 2, 3, 1}) {
                     QTest::keyClicks(&pane, "x");
                     interval_passes(*w);
-                    EXPECT_EQ(copies(row.folder, e.extension)[row.copy(n)], pane.editor_bytes())
-                        << n;
+                    EXPECT_EQ(copies(row.folder, e.extension)[row.copy(n)], bytes(pane)) << n;
                 }
-                row.crash_text = pane.editor_bytes();
+                row.crash_text = bytes(pane);
             }
         }
         ASSERT_GE(rows.size(), 2u) << "the assembler editor and the BASIC compiler window";
@@ -170,7 +189,7 @@ TEST(AutosaveAcrossRestarts, TheCopyWithTheCrashsEditsOutlivesTheNextRun)
             ASSERT_EQ(w->file_path(), row.source);
             ASSERT_EQ(pane.editor_bytes(), untitled ? QByteArray() : QByteArray("saved\r\n"));
             ASSERT_EQ(w->autosave_folder(), row.folder);
-            const std::map<QString, QByteArray> after_crash = copies(row.folder, row.e.extension);
+            const Copies after_crash = copies(row.folder, row.e.extension);
             ASSERT_EQ(after_crash.size(), 3u);
             ASSERT_EQ(after_crash.at(row.copy(1)), row.crash_text);
 
@@ -184,15 +203,106 @@ TEST(AutosaveAcrossRestarts, TheCopyWithTheCrashsEditsOutlivesTheNextRun)
             interval_passes(*w);
             EXPECT_EQ(copies(row.folder, row.e.extension), after_crash) << "with an edit undone";
 
-            // Edits go on after the newest copy: the crash's copy is the last to go.
-            for (int n : {2, 3}) {
-                QTest::keyClicks(&pane, "y");
+            // One edit, then no typing for longer than the copies last: the edit has its
+            // copy, which is the newest from then on, and the crash's copy stays.
+            QTest::keyClicks(&pane, "y");
+            interval_passes(*w);
+            Copies edited = copies(row.folder, row.e.extension);
+            EXPECT_EQ(edited.size(), 3u);
+            EXPECT_EQ(edited[row.copy(1)], row.crash_text);
+            EXPECT_EQ(edited[row.copy(2)], bytes(pane));
+            for (int idle = 0; idle <= 3; ++idle) interval_passes(*w);
+            EXPECT_EQ(copies(row.folder, row.e.extension), edited) << "idle";
+
+            // An edit after the idle time has its copy, after the newest one: the crash's
+            // copy is the last to go.
+            QTest::keyClicks(&pane, "y");
+            interval_passes(*w);
+            Copies now = copies(row.folder, row.e.extension);
+            EXPECT_EQ(now[row.copy(3)], bytes(pane));
+            EXPECT_EQ(now[row.copy(2)], edited[row.copy(2)]);
+            EXPECT_EQ(now[row.copy(1)], row.crash_text);
+        }
+    }
+}
+
+// A copy that neither the source's autosave folder nor the data folder could take was
+// left out without a word, and the user believed the edits protected. Each window
+// says so once, in a pop-up naming the copy and why; not at every interval after,
+// only again once a copy was written and then one failed. Never in a box, which
+// would take the keys the user types: not even with "Show Confirmations" on.
+TEST(AutosaveWrittenNowhere, IsToldOncePerWindowNamingTheCopy)
+{
+    // Where a folder would go stands a file, so it cannot be made.
+    const auto block = [](const QString& folder) {
+        QDir(folder).removeRecursively();
+        QFile f(folder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << folder.toStdString();
+        f.write("a file where the folder would go");
+    };
+    for (const bool untitled : {false, true}) {
+        SCOPED_TRACE(untitled ? "untitled" : "a file");
+        QTemporaryDir home;
+        make_home(home, untitled ? "Show%20Confirmations=ON\n" : "");
+        const QString data_copies = home.filePath(QStringLiteral("data/autosave"));
+        const QString source_copies = home.filePath(QStringLiteral("src/autosave"));
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("data"))));
+        block(data_copies);
+        if (!untitled) block(source_copies);
+        // The folder whose copy is told first, and that takes copies again later.
+        const QString first = untitled ? data_copies : source_copies;
+        Session session(home);
+        int windows = 0;
+        for (const EditorCase& e : every_editor) {
+            SCOPED_TRACE(e.name);
+            editor::SourceFileWindow* w = session.editor(e.form);
+            ASSERT_NE(w, nullptr);
+            if (!w->autosave_running()) continue;   // a window that keeps no copies
+            ++windows;
+            if (!untitled) open_source(session, *w, home, e.extension);
+            const std::string copy =
+                (untitled ? "UNTITLED" : "prog") + std::string(".autosave1") + e.extension;
+            const auto reason = [&](const QString& folder) {
+                return QStringLiteral("\r\n%1/%2: %1 is not a folder.")
+                    .arg(folder, QString::fromStdString(copy));
+            };
+            const QString told = QStringLiteral(
+                                     "Auto Save could not write the copy %1; until a copy can be "
+                                     "written, only Save keeps the edits.")
+                                     .arg(QString::fromStdString(copy))
+                                 + reason(first) + (untitled ? QString() : reason(data_copies));
+            platform::SourceEditor& pane = *w->source_pane();
+            const auto edit_and_wait = [&] {
+                pane.set_caret_position(platform::SourceEditor::caret_end);
+                QTest::keyClicks(&pane, "x");
                 interval_passes(*w);
-                std::map<QString, QByteArray> now = copies(row.folder, row.e.extension);
-                EXPECT_EQ(now[row.copy(n)], pane.editor_bytes()) << n;
-                EXPECT_EQ(now[row.copy(1)], row.crash_text) << n;
+            };
+            struct Step {
+                const char* what;
+                std::function<void()> before;
+                int told;   // the pop-ups of this window so far
+                bool written = false;
+            };
+            const Step steps[] = {
+                {"the first copy", [] {}, 1},
+                {"more edits, more intervals", [&] { edit_and_wait(); }, 1},
+                {"a folder takes copies again", [&] { ASSERT_TRUE(QFile::remove(first)); }, 1,
+                 true},
+                {"and no longer", [&] { block(first); }, 2},
+                {"nor after", [] {}, 2},
+            };
+            session.dialogs.clear_shown();
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.what);
+                step.before();
+                edit_and_wait();
+                EXPECT_EQ(session.dialogs.popups(), QStringList(step.told, told));
+                EXPECT_TRUE(session.dialogs.messages().isEmpty()) << "asked nothing";
+                if (step.written)
+                    EXPECT_EQ(copies(first + QStringLiteral("/"), e.extension)[copy], bytes(pane));
             }
         }
+        EXPECT_GE(windows, 2) << "the assembler editor and the BASIC compiler window";
     }
 }
 

@@ -11,6 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::autosave_tick;
 using platform::AutosaveState;
+constexpr auto Written = platform::AutosaveCopy::End::written;
 
 std::string read_file(const fs::path& p)
 {
@@ -27,10 +28,10 @@ std::vector<std::string> written(const fs::path& folder, std::string_view file_n
 {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
-        const auto copy =
+        const platform::AutosaveCopy copy =
             platform::write_autosave(folder, folder, platform::autosave_base(file_name, ext), ext,
                                      copies, "text " + std::to_string(i));
-        names.push_back(copy ? copy->filename().string() : "none");
+        names.push_back(copy.end == Written ? copy.copy.filename().string() : "none");
     }
     return names;
 }
@@ -102,10 +103,11 @@ TEST(Autosave, TheNextCopyGoesAfterTheNewestOnDisk)
         // Another base's newer copy has no say.
         std::ofstream(folder / "progs.autosave1.asm") << "another base";
         EXPECT_EQ(platform::next_autosave_number(folder, "prog", ".asm", c.copies), c.next);
-        const auto copy = platform::write_autosave(folder, folder, "prog", ".asm", c.copies, "new");
-        ASSERT_TRUE(copy.has_value());
-        EXPECT_EQ(*copy, folder / platform::autosave_copy_name("prog", c.next, ".asm"));
-        EXPECT_EQ(read_file(*copy), "new");
+        const platform::AutosaveCopy copy =
+            platform::write_autosave(folder, folder, "prog", ".asm", c.copies, "new");
+        ASSERT_EQ(copy.end, Written);
+        EXPECT_EQ(copy.copy, folder / platform::autosave_copy_name("prog", c.next, ".asm"));
+        EXPECT_EQ(read_file(copy.copy), "new");
         for (const Copy& k : c.on_disk)
             if (k.number != c.next)
                 EXPECT_EQ(
@@ -143,13 +145,116 @@ TEST(Autosave, CopiesGoBesideTheSourceAndToTheDataFolderOnlyWhenTheyCannot)
         SCOPED_TRACE(c.source);
         const fs::path source = *c.source ? root / c.source : fs::path();
         const fs::path folder = platform::autosave_folder(source, data);
-        const auto written = platform::write_autosave(folder, data, "main", ".asm", 3, text);
-        ASSERT_TRUE(written.has_value());
-        EXPECT_EQ(*written, c.written);
-        EXPECT_EQ(read_file(c.written), text);
+        const platform::AutosaveCopy written =
+            platform::write_autosave(folder, data, "main", ".asm", 3, text + c.source);
+        ASSERT_EQ(written.end, Written);
+        EXPECT_EQ(written.copy, c.written);
+        EXPECT_EQ(read_file(c.written), text + c.source);
     }
-    EXPECT_FALSE(platform::write_autosave(data, data, "../escape", ".asm", 3, text).has_value());
+    EXPECT_NE(platform::write_autosave(data, data, "../escape", ".asm", 3, text).end, Written);
     EXPECT_FALSE(fs::exists(data.parent_path() / "escape.autosave1.asm"));
+}
+
+// An idle window wrote the same text into every copy in turn, so after as many
+// intervals as there are copies the one a crash left was gone without a keystroke:
+// a text the newest copy holds already is not written again.
+TEST(Autosave, ATextTheNewestCopyHoldsIsNotCopiedAgain)
+{
+    struct Copy {
+        int number;
+        int age_s;
+        const char* bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Copy> on_disk;
+        int written;   // the copy written, 0 for none
+        int kept;      // the copy that holds the text already, 0 for none
+    };
+    const Case cases[] = {
+        {"the newest holds it", {{1, 30, "old"}, {2, 10, "text"}}, 0, 2},
+        {"the newest is the last number", {{1, 20, "old"}, {2, 30, "old"}, {3, 10, "text"}}, 0, 3},
+        {"only an older one holds it", {{1, 30, "text"}, {2, 10, "old"}}, 3, 0},
+        {"the newest holds more", {{1, 10, "text and more"}}, 2, 0},
+        {"the newest holds less", {{1, 10, "tex"}}, 2, 0},
+        {"the newest holds it in other line ends", {{1, 10, "text\n"}}, 2, 0},
+        // Above the count: not among the copies that rotate.
+        {"a newer copy above the count holds it", {{1, 30, "old"}, {5, 10, "text"}}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const fs::path folder(dir.path().toStdString());
+        const auto now = fs::file_time_type::clock::now();
+        const std::string text = std::string(c.what).ends_with("line ends") ? "text\r\n" : "text";
+        for (const Copy& k : c.on_disk) {
+            const fs::path p = folder / platform::autosave_copy_name("prog", k.number, ".asm");
+            std::ofstream(p, std::ios::binary) << k.bytes;
+            fs::last_write_time(p, now - std::chrono::seconds(k.age_s));
+        }
+        const platform::AutosaveCopy copy =
+            platform::write_autosave(folder, folder, "prog", ".asm", 3, text);
+        const int number = c.written != 0 ? c.written : c.kept;
+        EXPECT_EQ(copy.end, c.written != 0 ? Written : platform::AutosaveCopy::End::kept);
+        EXPECT_EQ(copy.copy, folder / platform::autosave_copy_name("prog", number, ".asm"));
+        EXPECT_EQ(read_file(copy.copy), text);
+        for (const Copy& k : c.on_disk) {
+            const fs::path p = folder / platform::autosave_copy_name("prog", k.number, ".asm");
+            if (k.number == c.written) continue;
+            EXPECT_EQ(read_file(p), k.bytes) << k.number;
+            EXPECT_EQ(fs::last_write_time(p), now - std::chrono::seconds(k.age_s)) << k.number;
+        }
+    }
+}
+
+// A link at the newest copy's name is no copy of ours, whatever it leads to: the
+// next copy replaces it, and the file it led to keeps its bytes.
+TEST(Autosave, ALinkHoldingTheTextIsReplacedByACopy)
+{
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    const fs::path elsewhere = folder / "elsewhere.asm";
+    std::ofstream(elsewhere) << "text";
+    const fs::path link = folder / platform::autosave_copy_name("prog", 1, ".asm");
+    fs::create_symlink(elsewhere, link);
+    const platform::AutosaveCopy copy =
+        platform::write_autosave(folder, folder, "prog", ".asm", 1, "text");
+    EXPECT_EQ(copy.end, Written);
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(read_file(link), "text");
+    EXPECT_EQ(read_file(elsewhere), "text");
+}
+
+// A source whose autosave folder takes no copy sends it to the data folder; when that
+// takes none either, each says why, naming the copy it would have taken.
+TEST(Autosave, ACopyWrittenNowhereSaysWhyForEachFolder)
+{
+    QTemporaryDir dir;
+    const fs::path root(dir.path().toStdString());
+    const fs::path folder = root / "src" / "autosave";
+    const fs::path data = root / "data" / "autosave";
+    fs::create_directories(folder.parent_path());
+    fs::create_directories(data);
+    std::ofstream(folder) << "a file where the folder would go";
+    // The data folder's next copy is a file no one may write, root included.
+    std::ofstream(data / "prog.autosave1.asm") << "kept";
+    fs::permissions(data / "prog.autosave1.asm", fs::perms::owner_read);
+    const platform::AutosaveCopy copy =
+        platform::write_autosave(folder, data, "prog", ".asm", 1, "text");
+    EXPECT_EQ(copy.end, platform::AutosaveCopy::End::nowhere);
+    EXPECT_EQ(copy.copy, folder / "prog.autosave1.asm");
+    EXPECT_THAT(copy.why, testing::ElementsAre((folder / "prog.autosave1.asm").string() + ": "
+                                                   + folder.string() + " is not a folder.",
+                                               (data / "prog.autosave1.asm").string()
+                                                   + " is read-only; it was not written."));
+    EXPECT_EQ(read_file(data / "prog.autosave1.asm"), "kept");
+
+    // The data folder's newest copy holds the text: it is kept there, nothing is said.
+    const platform::AutosaveCopy kept =
+        platform::write_autosave(folder, data, "prog", ".asm", 1, "kept");
+    EXPECT_EQ(kept.end, platform::AutosaveCopy::End::kept);
+    EXPECT_EQ(kept.copy, data / "prog.autosave1.asm");
+    EXPECT_TRUE(kept.why.empty());
 }
 
 }   // namespace

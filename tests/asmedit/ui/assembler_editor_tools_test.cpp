@@ -117,15 +117,22 @@ TEST_F(ToolsFixture, AutosaveWritesRotatingCopiesBesideEachSource)
     auto copy = [](const QString& in, int n) {
         return in + QStringLiteral("autosave/main.autosave%1.asm").arg(n);
     };
-    type_source("\tNOP\r\n\tNOP\r\n");   // only edits are copied
+    // Only edits are copied, each once: two texts, two copies, then the first again.
+    type_source("\tNOP\r\n\tNOP\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(folder, 1)); }, 5000));
+    type_source("\tNOP\r\n\tNOP\r\n\tNOP\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(folder, 2)); }, 5000));
     type_source("\tHALT\r\n");
-    QFile::remove(copy(folder, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(folder, 1)); }, 5000));
     QFile f(copy(folder, 1));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << copy(folder, 1).toStdString();
-    EXPECT_EQ(f.readAll(), "\tHALT\r\n");
-    f.close();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const bool read = f.open(QIODevice::ReadOnly);
+            const bool halt = read && f.readAll() == "\tHALT\r\n";
+            f.close();
+            return halt;
+        },
+        5000))
+        << copy(folder, 1).toStdString();
     EXPECT_FALSE(QFile::exists(copy(folder, 3)));
 
     // The other project's main.asm keeps its copies apart, and the first one's stay.

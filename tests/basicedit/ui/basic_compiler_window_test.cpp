@@ -233,12 +233,15 @@ TEST_F(BasicWindowFixture, AutosaveRotatesItsCopiesBesideTheSource)
         return folder + QStringLiteral("autosave/prog.autosave%1.bas").arg(n);
     };
     w->set_autosave_tick_ms(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(3)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy(1)); }, 5000));
     w->set_autosave_tick_ms(60000);
     EXPECT_EQ(read_file(copy(1)), "a = 2\r\n");   // the text alone, no marker line
-    QFile::remove(copy(1));
-    for (int i = 0; i < 12; ++i) w->autosave_tick();   // the fourth copy goes to number 1 again
-    EXPECT_TRUE(QFile::exists(copy(1)));
+    // Each new text has its copy; the fourth goes to number 1 again.
+    for (int n : {2, 3, 1}) {
+        source().set_editor_bytes("a = " + QByteArray::number(n + 10) + "\r\n");
+        for (int i = 0; i < 12; ++i) w->autosave_tick();
+        EXPECT_EQ(read_file(copy(n)), source().editor_bytes()) << n;
+    }
     EXPECT_FALSE(QFile::exists(copy(4)));
     // An untitled text's copies go to the data folder.
     dialogs.script_messages({platform::Answer::no});
