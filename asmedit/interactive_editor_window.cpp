@@ -1,7 +1,7 @@
 #include "asmedit/interactive_editor_window.h"
-#include "editor/editor_shell_join.h"
 
 #include "asmedit/source_save.h"
+#include "editor/editor_shell_join.h"
 #include "platform/dialog_service.h"
 #include "platform/latin1.h"
 #include "platform/settings_store.h"

@@ -11,7 +11,6 @@
 #include "shell/run/trace_record.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace debug {
 

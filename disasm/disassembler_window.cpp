@@ -1,9 +1,9 @@
 #include "disasm/disassembler_window.h"
-#include "editor/editor_shell_join.h"
 
 #include "core/machine.h"
 #include "disasm/disasm_command_ids.h"
 #include "disasm/listing.h"
+#include "editor/editor_shell_join.h"
 #include "platform/dialog_service.h"
 #include "platform/file_names.h"
 #include "platform/latin1.h"

@@ -35,12 +35,10 @@ void replace_all_command(platform::DialogService& dialogs, platform::SourceEdito
 // Comment/Uncomment of the whole lines of the selection with `marker`, one undo step.
 void comment_command(platform::SourceEditor& pane, char marker);
 
-inline constexpr qint64 source_file_limit = platform::source_file_limit;
-
 // A source file as a pane loads it, every line end made CR LF in memory (the file is
 // never written), with the stamp of the bytes read, its time from the same open file;
 // nothing, after an error box, when it cannot be read (missing, not a regular file,
-// unreadable) or holds more than `source_file_limit` bytes (refused unread).
+// unreadable) or holds more than `platform::source_file_limit` bytes (refused unread).
 struct SourceFileRead {
     QByteArray text;
     FileStamp stamp;

@@ -39,6 +39,12 @@ int newest_copy(const fs::path& folder, std::string_view base, std::string_view 
     return newest;
 }
 
+// The number the copy after copy `newest` takes: the first again after the last.
+int number_after(int newest, int copies)
+{
+    return newest >= copies ? 1 : newest + 1;
+}
+
 // Whether the file at `copy` is a copy holding exactly `text`. A link there is none:
 // what it leads to is not ours, and the next copy replaces it.
 bool holds(const fs::path& copy, std::string_view text)
@@ -79,7 +85,7 @@ AutosaveCopy write_into(const fs::path& place, std::string_view base, std::strin
         out.copy = folder / autosave_copy_name(base, newest, ext);
         return out;
     }
-    const int number = newest >= copies ? 1 : newest + 1;
+    const int number = number_after(newest, copies);
     out.copy = folder / autosave_copy_name(base, number, ext);
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
@@ -134,8 +140,7 @@ std::string autosave_copy_name(std::string_view base, int number, std::string_vi
 int next_autosave_number(const fs::path& folder, std::string_view base, std::string_view ext,
                          int copies)
 {
-    const int newest = newest_copy(folder, base, ext, copies);
-    return newest >= copies ? 1 : newest + 1;
+    return number_after(newest_copy(folder, base, ext, copies), copies);
 }
 
 fs::path autosave_folder(const fs::path& source, const fs::path& fallback)

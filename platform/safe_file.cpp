@@ -173,6 +173,48 @@ int make_temporary(const std::filesystem::path& path, std::string& name)
     return ::mkstemp(name.data());
 }
 
+// Replaces `path` with a new file of `bytes`, once the refusals are passed. `old` is
+// the regular file that stands there, whose mode, owner and group the new one keeps;
+// none for a new file.
+bool replace_file(const std::filesystem::path& path, const struct stat* old, std::string_view bytes,
+                  std::string* why, WrittenFile* written)
+{
+    std::string name;
+    const int fd = make_temporary(path, name);
+    if (fd < 0) return fail(why, path.string() + ": " + system_reason(errno));
+    // mkstemp makes 0600 and the saver's: a replaced file keeps its owner and group
+    // where the user may set them (root always, another user a group of theirs),
+    // and its own mode, set after them as a change of owner clears set-id bits. A
+    // new file gets the usual mode under the umask.
+    if (old) {
+        const bool owned = ::fchown(fd, old->st_uid, old->st_gid) == 0
+                           || ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
+        static_cast<void>(owned);   // else the saver's, as a new file would be
+        ::fchmod(fd, old->st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    // No fsync: the write and close errors are what a full or failing disk
+    // reports, and waiting for the disk on every save would be felt.
+    const bool done = write_all(fd, bytes);
+    int error = done ? 0 : (errno != 0 ? errno : EIO);
+    struct stat now {};
+    if (done && written && ::fstat(fd, &now) == 0)
+        *written = {
+            static_cast<std::int64_t>(now.st_size),
+            static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000 + now.st_mtim.tv_nsec / 1000000};
+    const bool closed = ::close(fd) == 0;
+    if (done && !closed) error = errno;
+    if (done && closed) {
+        if (::rename(name.c_str(), path.c_str()) == 0) return true;
+        error = errno;
+    }
+    ::unlink(name.c_str());
+    return fail(why, path.string() + ": " + system_reason(error));
+}
+
 }   // namespace
 
 bool may_follow_link(uid_t link_owner, uid_t folder_owner, mode_t folder_mode, uid_t follower)
@@ -234,52 +276,6 @@ bool is_save_temporary_of(std::string_view entry, std::string_view name)
     }
     return true;
 }
-
-namespace {
-
-// Replaces `path` with a new file of `bytes`, once the refusals are passed. `old` is
-// the regular file that stands there, whose mode, owner and group the new one keeps;
-// none for a new file.
-bool replace_file(const std::filesystem::path& path, const struct stat* old, std::string_view bytes,
-                  std::string* why, WrittenFile* written)
-{
-    std::string name;
-    const int fd = make_temporary(path, name);
-    if (fd < 0) return fail(why, path.string() + ": " + system_reason(errno));
-    // mkstemp makes 0600 and the saver's: a replaced file keeps its owner and group
-    // where the user may set them (root always, another user a group of theirs),
-    // and its own mode, set after them as a change of owner clears set-id bits. A
-    // new file gets the usual mode under the umask.
-    if (old) {
-        const bool owned = ::fchown(fd, old->st_uid, old->st_gid) == 0
-                           || ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
-        static_cast<void>(owned);   // else the saver's, as a new file would be
-        ::fchmod(fd, old->st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    // No fsync: the write and close errors are what a full or failing disk
-    // reports, and waiting for the disk on every save would be felt.
-    const bool done = write_all(fd, bytes);
-    int error = done ? 0 : (errno != 0 ? errno : EIO);
-    struct stat now {};
-    if (done && written && ::fstat(fd, &now) == 0)
-        *written = {
-            static_cast<std::int64_t>(now.st_size),
-            static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000 + now.st_mtim.tv_nsec / 1000000};
-    const bool closed = ::close(fd) == 0;
-    if (done && !closed) error = errno;
-    if (done && closed) {
-        if (::rename(name.c_str(), path.c_str()) == 0) return true;
-        error = errno;
-    }
-    ::unlink(name.c_str());
-    return fail(why, path.string() + ": " + system_reason(error));
-}
-
-}   // namespace
 
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why, WrittenFile* written)

@@ -3,6 +3,7 @@
 #include "basicedit/basic_compiler_window_explorer.h"
 #include "debug/log_viewer_window.h"
 #include "editor/source_pane_commands.h"
+#include "platform/file_read.h"
 #include "platform/module_loader.h"
 #include "shell/files/file_access.h"
 #include "tests/support/qt_print.h"
@@ -48,7 +49,7 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
         ASSERT_NE(w, nullptr);
         const QString kept = write(QStringLiteral("kept") + e.extension, "\tNOP\r\n");
         open_file(*w, kept);
-        readers.push_back({std::string(e.name) + " Open", editor::source_file_limit,
+        readers.push_back({std::string(e.name) + " Open", platform::source_file_limit,
                            QStringLiteral("big") + e.extension,
                            [this, w](const QString& p) {
                                dialogs.script_files({{p, 1}});
@@ -139,7 +140,7 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
                   QByteArray("Include \"inc.bas\"\r\nDim a As Long\r\nEnd\r\n"));
     };
     // The source explorer's scan, made as the source is opened, says nothing.
-    readers.push_back({"the source explorer's include", editor::source_file_limit,
+    readers.push_back({"the source explorer's include", platform::source_file_limit,
                        QStringLiteral("inc.bas"), [open_main](const QString&) { open_main(); },
                        [](const QString&, qint64) { return QStringList(); },
                        [compiler] {
@@ -147,7 +148,7 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
                                      std::vector<std::string>{"a   (long) (global)"});
                        }});
     readers.push_back(
-        {"the compiler's include", editor::source_file_limit, QStringLiteral("inc.bas"),
+        {"the compiler's include", platform::source_file_limit, QStringLiteral("inc.bas"),
          [open_main, basic](const QString&) {
              open_main();
              command(*basic, basicedit::cmd::menucompile);
@@ -209,10 +210,11 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
 // A source of exactly 16 MB is still read.
 TEST_F(EveryEditor, ASourceOfSixteenMegabytesIsRead)
 {
-    const QString p = write(QStringLiteral("full.asm"), QByteArray(editor::source_file_limit, ';'));
+    const QString p =
+        write(QStringLiteral("full.asm"), QByteArray(platform::source_file_limit, ';'));
     const std::optional<editor::SourceFileRead> read = editor::read_source_file(dialogs, p);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->text.size(), editor::source_file_limit);
+    EXPECT_EQ(read->text.size(), platform::source_file_limit);
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
