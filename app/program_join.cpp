@@ -68,7 +68,7 @@ Program::Program(platform::SettingsStore& settings, platform::DialogService& dia
     asmedit::install(ctx, run, windows, window);
     basicedit::install_compile(ctx, run, windows, window,
                                *basicedit::install(ctx, run, windows, window));
-    debug::install(ctx, run, windows, &window);
+    debug::install(ctx, run, windows, &window, m->wheel.get());
     disasm::install(ctx, windows, window);
     asmedit::install_interactive_editor(ctx, windows, window, *m->wheel);
     views::install(ctx, run, windows, &window, m->wheel.get());

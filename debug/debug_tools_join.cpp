@@ -27,7 +27,7 @@ namespace {
 class DebugTools final : public QObject, public shell::StepCalls {
 public:
     DebugTools(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& windows,
-               QWidget* main)
+               QWidget* main, shell::WheelHook* wheel)
         : QObject(main), m_ctx(ctx), m_run(run), m_ieee(new Ieee754Window(ctx, windows, main)),
           m_viewer(new TextViewerWindow(ctx, windows, main)),
           m_watch(new WatchWindow(ctx, windows, m_watch_list, main)),
@@ -41,6 +41,10 @@ public:
         for (shell::ToolWindow* w : std::initializer_list<shell::ToolWindow*>{
                  m_ieee, m_viewer, m_watch, m_breakpoints, m_log})
             w->open_state_changed = [this] { m_run.routes_changed(); };
+        if (wheel)
+            for (shell::ToolWindow* w :
+                 std::initializer_list<shell::ToolWindow*>{m_watch, m_breakpoints, m_log})
+                w->hook_wheel(wheel);
         m_breakpoints->program_file = m_program_file;
         m_breakpoints->program_size = [main_window] {
             return main_window ? main_window->program().program_size : 0;
@@ -144,9 +148,9 @@ private:
 }   // namespace
 
 void install(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& windows,
-             QWidget* main)
+             QWidget* main, shell::WheelHook* wheel)
 {
-    new DebugTools(ctx, run, windows, main);   // owned by the main window
+    new DebugTools(ctx, run, windows, main, wheel);   // owned by the main window
 }
 
 }   // namespace debug

@@ -57,6 +57,7 @@ public:
     bool always_on_top_ticked() const override;
     // The wheel follows the window while it is active.
     void hook_wheel(WheelHook* wheel) { m_wheel = wheel; }
+    bool wheel_hooked() const { return m_wheel != nullptr; }
 
     // Runs after the window is loaded or unloaded: the run control learns which
     // windows the step must serve.
@@ -91,7 +92,6 @@ protected:
     }
     // The window opens centred on the screen every time and stores no place.
     void keep_no_place() { m_no_place = true; }
-    bool wheel_hooked() const { return m_wheel != nullptr; }
 
     void close_event(QCloseEvent* event);
     void change_event(QEvent* event);

@@ -22,7 +22,7 @@ struct EveryWindow : MainFixture {
         views::install_modules(ctx, run, windows, *window);
         asmedit::install(ctx, run, windows, *window);
         basicedit::install(ctx, run, windows, *window);
-        debug::install(ctx, run, windows, window.get());
+        debug::install(ctx, run, windows, window.get(), &wheel);
         disasm::install(ctx, windows, *window);
         asmedit::install_interactive_editor(ctx, windows, *window, wheel);
         views::install(ctx, run, windows, window.get(), &wheel);
