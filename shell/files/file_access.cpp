@@ -41,11 +41,14 @@ Result<platform::FileRead> read_outcome(platform::FileRead r, const std::string&
     using End = platform::FileReadEnd;
     switch (r.end) {
     case End::read: return Result<platform::FileRead>::ok(std::move(r));
-    // A pipe or a device (a link to /dev/zero, say) may block or never end.
     case End::missing:
-    case End::not_regular:
         return Result<platform::FileRead>::fail("The file do not exist any more.",
                                                 platform::MsgStyle::information, MsgKind::notice);
+    // A pipe or a device (a link to /dev/zero, say) may block or never end.
+    case End::not_regular:
+        return Result<platform::FileRead>::fail(
+            "The file " + path + " is not a regular file, and is not " + bound.refused + ".",
+            platform::MsgStyle::error, MsgKind::box);
     case End::too_large:
         return Result<platform::FileRead>::fail(too_large_message(path, r.size, bound),
                                                 platform::MsgStyle::error, MsgKind::box);

@@ -19,8 +19,9 @@ std::string byte_path(const QString& path);
 // extensions without regard to letter case.
 std::string lower_case(std::string name);
 
-// How much a file of one kind may hold, and what its refusal says: "The file <path>
-// has <n> bytes, more than the <limit> MB <holder> may have, and is not <refused>."
+// How much a file of one kind may hold, and what its refusals say: "The file <path>
+// has <n> bytes, more than the <limit> MB <holder> may have, and is not <refused>.",
+// "The file <path> is not a regular file, and is not <refused>."
 struct FileBound {
     std::int64_t limit;
     const char* holder;
@@ -34,8 +35,9 @@ inline constexpr FileBound program_file_bound{4 * 1024 * 1024, "a program file",
 std::string too_large_message(const std::string& path, std::int64_t size, const FileBound& bound);
 
 // A file read through platform::read_regular_file within `bound`, or the message for
-// the user: a missing file and anything but a regular file ("The file do not exist
-// any more."), a file that cannot be read, one over the bound (not a byte of it read).
+// the user: a missing file ("The file do not exist any more."), anything but a
+// regular file (never opened), a file that cannot be read, one over the bound (not a
+// byte of it read).
 Result<platform::FileRead> read_file(const std::string& path, const FileBound& bound);
 // The value or the message of a read the caller made itself.
 Result<platform::FileRead> read_outcome(platform::FileRead r, const std::string& path,

@@ -178,8 +178,10 @@ TEST(ProgramImages, FailedLoadReportsAndChangesNothing)
         {f.path("gone.obj"), "The file do not exist any more.", info},
         {f.path("gone.hex"), "The file do not exist any more.", info},
         // Only regular files are read: a device may never end.
-        {f.link("dev.hex", "/dev/null"), "The file do not exist any more.", info},
-        {f.link("dev.obj", "/dev/null"), "The file do not exist any more.", info},
+        {f.link("dev.hex", "/dev/null"),
+         "The file " + f.path("dev.hex") + " is not a regular file, and is not loaded.", error},
+        {f.link("dev.obj", "/dev/null"),
+         "The file " + f.path("dev.obj") + " is not a regular file, and is not loaded.", error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -29,7 +29,8 @@ struct Reader {
     qint64 limit;
     QString file_name;                               // the file the reader is given
     std::function<void(const QString& path)> read;   // the command, given the file
-    // The boxes and pop-ups for a file of `size` over the bound (none: it says nothing).
+    // The boxes and pop-ups for a file of `size` over the bound, or for a FIFO when
+    // `size` is -1 (none: it says nothing).
     std::function<QStringList(const QString& path, qint64 size)> refusal;
     std::function<void()> kept;   // what it held before, or what it leaves
 };
@@ -37,6 +38,12 @@ struct Reader {
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+QString no_regular_file(const QString& path, const char* refused)
+{
+    return QStringLiteral("The file %1 is not a regular file, and is not %2.")
+        .arg(native(path), QString::fromLatin1(refused));
 }
 
 TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
@@ -56,6 +63,7 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
                                command(*w, editor::cmd::menuopen);
                            },
                            [](const QString& p, qint64 size) {
+                               if (size < 0) return QStringList{no_regular_file(p, "opened")};
                                return QStringList{
                                    QStringLiteral("The file %1 has %2 bytes, more than the 16 MB "
                                                   "a source may have, and is not opened.")
@@ -85,6 +93,7 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
                  window->load_program_command();
              },
              [hex, program_refusal](const QString& p, qint64 size) {
+                 if (size < 0) return QStringList{no_regular_file(p, "loaded")};
                  return QStringList{hex ? program_refusal(p, size)
                                         : QStringLiteral("The size of the selected file is "
                                                          "greater than 64K.")};
@@ -100,7 +109,9 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
              store.save_setting("Auto Start Hex File", shell::byte_path(p));
              window->autostartload();
          },
+         // Anything but a regular file is forgotten without a word.
          [program_refusal](const QString& p, qint64 size) {
+             if (size < 0) return QStringList();
              return QStringList{
                  QStringLiteral("The last program %1 could not be loaded.\n").arg(native(p))
                  + program_refusal(p, size)};
@@ -117,6 +128,7 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
              viewer->open_log_file();
          },
          [](const QString& p, qint64 size) {
+             if (size < 0) return QStringList{no_regular_file(p, "opened")};
              return QStringList{QStringLiteral("The file %1 has %2 bytes, more than the 64 MB a "
                                                "log may have, and is not opened.")
                                     .arg(native(p))
@@ -154,6 +166,9 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
              command(*basic, basicedit::cmd::menucompile);
          },
          [](const QString& p, qint64 size) {
+             if (size < 0)
+                 return QStringList{QStringLiteral(
+                     "Error in line 1:\r\nInclude \"inc.bas\"\r\nInclude file not found.")};
              return QStringList{QStringLiteral("Error in line 1:\r\nInclude \"inc.bas\"\r\nInclude "
                                                "file %1 has %2 bytes, more than the 16 MB a "
                                                "source may have.")
@@ -198,9 +213,9 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
                 EXPECT_FALSE(watchdog.fired()) << "the FIFO was opened";
             } else {
                 r.read(path);
-                EXPECT_EQ((dialogs.messages() + dialogs.popups()).join('|').toStdString(),
-                          r.refusal(path, size).join('|').toStdString());
             }
+            EXPECT_EQ((dialogs.messages() + dialogs.popups()).join('|').toStdString(),
+                      r.refusal(path, size).join('|').toStdString());
             EXPECT_LT(corvantis_test::bytes_read_so_far() - before, 64 * 1024);
             r.kept();
         }
