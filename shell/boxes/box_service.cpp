@@ -41,11 +41,18 @@ void WidgetDialogService::answered()
     if (m_asker && m_asker->isVisible()) m_asker->activateWindow();
 }
 
+void WidgetDialogService::note_asker()
+{
+    // A box that follows another at once finds no window active yet: it was asked from
+    // the window the first one was.
+    if (QWidget* active = QApplication::activeWindow()) m_asker = active;
+}
+
 platform::Answer WidgetDialogService::message_box(const QString& text, platform::MsgStyle style)
 {
     if (m_busy) return platform::Answer::refused;
     m_busy = true;
-    m_asker = QApplication::activeWindow();
+    note_asker();
     MessageBoxDialog box(text, style, nullptr, m_look);
     centre_window(&box);
     box.exec();
@@ -71,7 +78,7 @@ QString WidgetDialogService::ask(const QString& prompt, const QString& default_t
         return {};
     }
     m_busy = true;
-    m_asker = QApplication::activeWindow();
+    note_asker();
     InputBoxDialog box(prompt, default_text, nullptr, m_look);
     if (secret) box.entry()->setEchoMode(QLineEdit::Password);
     centre_window(&box);

@@ -48,10 +48,13 @@ private:
     QString ask(const QString& prompt, const QString& default_text, bool secret);
     // A box was answered: the activation goes back to the window it was asked from.
     void answered();
+    // A box opens: the window it is asked from is the active one, or, while none is
+    // yet, the one the box before it was asked from.
+    void note_asker();
 
     std::unique_ptr<PopupWindow> m_popup;
     QPointer<QWidget> m_main;
-    QPointer<QWidget> m_asker;   // the window active when the last box opened
+    QPointer<QWidget> m_asker;   // the window the last box was asked from
     const AppContext* m_look = nullptr;
     bool m_busy = false;
     bool m_cancelled = false;

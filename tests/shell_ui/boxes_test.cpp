@@ -257,8 +257,14 @@ TEST(Boxes, AFileDialogAfterABoxBelongsToTheWindowThatAsked)
     editor.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     when_box_opens([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
-    dialogs.message_box(QStringLiteral("Save it under another name?"), MsgStyle::question);
+    dialogs.message_box(QStringLiteral("Do you want to overwrite it?"), MsgStyle::question);
     QApplication::setActiveWindow(nullptr);   // the moment before activation comes back
+    EXPECT_EQ(dialogs.dialog_owner(), &editor);
+    // A second box at once, before any window is active again ("... is read-only; Save
+    // it under another name?" after the overwrite question), was asked from it too.
+    when_box_opens([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    dialogs.message_box(QStringLiteral("Save it under another name?"), MsgStyle::question);
+    QApplication::setActiveWindow(nullptr);
     EXPECT_EQ(dialogs.dialog_owner(), &editor);
     editor.hide();
     EXPECT_EQ(dialogs.dialog_owner(), &main_window);
