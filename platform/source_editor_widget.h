@@ -132,6 +132,10 @@ public:
     // The middle button's paste of the X primary selection `source`, put in the same
     // way at the point `at` of the pane.
     void paste_at(QPoint at, const QMimeData* source);
+    // A drop of `source` at the point `at`, as a drag from this pane (`from_here`) that
+    // moves its selection (`move`) or copies it, or from elsewhere, puts it: what the
+    // drop event does with a text the control would cut at a NUL.
+    void drop_at(QPoint at, const QMimeData* source, bool from_here, bool move);
     void insert_text(const QString& text);
     // Puts `bytes` in place of the selection, whole (a NUL included), in one undo
     // step, the caret after them.

@@ -213,21 +213,32 @@ void SourceEditor::dropEvent(QDropEvent* e)
         return;
     }
     e->acceptProposedAction();
-    const QPoint at = e->position().toPoint();
+    const bool here = e->source() == this || e->source() == viewport();
+    drop_at(e->position().toPoint(), e->mimeData(), here,
+            here && e->dropAction() == Qt::MoveAction);
+}
+
+void SourceEditor::drop_at(QPoint at, const QMimeData* source, bool from_here, bool move)
+{
+    const Pasted text = pasted_text(source);
+    if (isReadOnly() || text.bytes.isEmpty()) return;
     long pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
                              static_cast<long>(at.y()));
-    // A drag inside the pane moves its selection, unless it is dropped onto itself.
-    const bool here = e->source() == this || e->source() == viewport();
+    // A drag inside the pane onto its own selection changes nothing.
     const std::vector<std::pair<long, long>> ranges = selection_ranges();
-    if (here && std::any_of(ranges.begin(), ranges.end(), [pos](const auto& r) {
+    if (from_here && std::any_of(ranges.begin(), ranges.end(), [pos](const auto& r) {
             return pos >= r.first && pos <= r.second;
         }))
         return;
     beginUndoAction();
-    if (here && e->dropAction() == Qt::MoveAction) {
+    if (move) {
+        // The drop point moves back by every range that stands before it, each
+        // measured against where it was dropped.
+        const long dropped = pos;
         for (const auto& [from, to] : ranges)
-            if (pos > to) pos -= to - from;
+            if (dropped > to) pos -= to - from;
         delete_selection();
+        pos = std::min(pos, static_cast<long>(SendScintilla(SCI_GETLENGTH)));
     }
     if (text.rectangular) {
         insert_rectangle(pos, text.bytes);

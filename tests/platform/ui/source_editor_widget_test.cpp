@@ -423,6 +423,40 @@ TEST(SourceEditor, ARectangleHoldingANulIsLaidOutAsTheControlLaysOutOne)
     }
 }
 
+// A rectangle holding a NUL dragged to another place in its own pane went in past the
+// place it was dropped on, and, dropped on the last line, ended the program.
+TEST(SourceEditor, ARectangleHoldingANulMovedWithinThePaneGoesWhereItIsDropped)
+{
+    const QByteArray rows = QByteArray("a b\r\na") + '\0' + "b\r\n";
+    struct Case {
+        const char* what;
+        QByteArray text, moved;
+    };
+    const Case cases[] = {
+        {"onto a line", rows + "xyz", QByteArray("a\r\na\r\n bxyz\r\n") + '\0' + "b"},
+        {"onto the last, empty line", rows, QByteArray("a\r\na\r\n b\r\n") + '\0' + "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceEditor e;
+        e.resize(500, 300);
+        e.show();
+        e.set_editor_bytes(c.text);
+        // " b" over "\0b": columns 1 to 3 of the first two lines.
+        e.SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 1UL);
+        e.SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 8UL);
+        e.copy_selection();
+        const long start = e.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2UL);
+        const QPoint at(
+            static_cast<int>(
+                e.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, start)),
+            static_cast<int>(e.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, start))
+                + 1);
+        e.drop_at(at, QApplication::clipboard()->mimeData(), true, true);
+        EXPECT_EQ(e.editor_bytes().toHex(' '), c.moved.toHex(' '));
+    }
+}
+
 // The control's line copy (Ctrl+Shift+T) made a NUL a blank: it copies the lines the
 // caret or the selection touches, every byte.
 TEST(SourceEditor, ALineCopyTakesEveryByteOfTheLines)
