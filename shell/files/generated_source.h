@@ -43,6 +43,8 @@ struct GeneratedAssembly {
     std::string error_list;                   // the assembler's list of its first errors
     std::vector<std::string> file_messages;   // outputs not written, the copy refused
     bool copy_written = false;                // the OBJ copy is on disk
+    bool image_written = false;               // this run wrote the image
+    QStringList written;                      // the outputs written, without errors
 };
 
 // Assembles folder/<base>.asm quietly, as the BASIC editor's compile does: stale
