@@ -610,26 +610,18 @@ bool InteractiveEditorWindow::save_command()
     const QString path = ask_source_save_path(m_ctx);
     if (path.isEmpty()) return false;
     QPushButton* save = button(QStringLiteral("command_save"));
-    bool saved = false;
-    shell::OutputSteps steps;
-    steps.plan = [&path] { return shell::listing_plan(path, QStringLiteral("Save Listing")); };
-    steps.write = [&](const shell::OutputPlan& plan) -> QStringList {
-        save->setEnabled(false);
-        m_ctx.pacer.yield();
-        const shell::Result<bool> w =
-            shell::write_file_bytes(shell::byte_path(path), *source.value);
-        save->setEnabled(true);
-        save->setFocus();
-        if (!w) {
-            m_ctx.show(w);
-            return {};
-        }
-        saved = true;
-        return plan.outputs;
-    };
     shell::WindowHolders holders(m_windows);
-    shell::run_output_plan(holders, m_ctx.dialogs, steps);
-    if (!saved) return false;
+    const std::optional<shell::Result<bool>> w =
+        shell::save_listing(holders, m_ctx.dialogs, path, *source.value, [&](bool writing) {
+            save->setEnabled(!writing);
+            if (writing) m_ctx.pacer.yield();
+            else save->setFocus();
+        });
+    if (!w) return false;
+    if (!*w) {
+        m_ctx.show(*w);
+        return false;
+    }
     m_saved_text = *source.value;
     m_ctx.notice(
         QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved."),

@@ -342,22 +342,14 @@ void DisassemblerWindow::save_listing_command()
     QString text = m_listing->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const QByteArray bytes = text.toLatin1();
-    bool saved = false;
-    shell::OutputSteps steps;
-    steps.plan = [&path] { return shell::listing_plan(path, QStringLiteral("Save Listing")); };
-    steps.write = [&](const shell::OutputPlan& plan) -> QStringList {
-        const shell::Result<bool> w = shell::write_file_bytes(
-            shell::byte_path(path), std::string_view(bytes.constData(), bytes.size()));
-        if (!w) {
-            m_ctx.show(w);
-            return {};
-        }
-        saved = true;
-        return plan.outputs;
-    };
     shell::WindowHolders holders(m_windows);
-    shell::run_output_plan(holders, m_ctx.dialogs, steps);
-    if (!saved) return;
+    const std::optional<shell::Result<bool>> w = shell::save_listing(
+        holders, m_ctx.dialogs, path, std::string_view(bytes.constData(), bytes.size()));
+    if (!w) return;
+    if (!*w) {
+        m_ctx.show(*w);
+        return;
+    }
     m_ctx.notice(
         QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved."),
         platform::MsgStyle::plain, this);

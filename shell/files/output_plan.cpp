@@ -72,4 +72,21 @@ OutputPlan listing_plan(const QString& path, const QString& command)
     return plan;
 }
 
+std::optional<Result<bool>> save_listing(FileHolders& holders, platform::DialogService& dialogs,
+                                         const QString& path, std::string_view bytes,
+                                         const std::function<void(bool)>& writing)
+{
+    std::optional<Result<bool>> outcome;
+    OutputSteps steps;
+    steps.plan = [&path] { return listing_plan(path, QStringLiteral("Save Listing")); };
+    steps.write = [&](const OutputPlan& plan) -> QStringList {
+        if (writing) writing(true);
+        outcome = write_file_bytes(byte_path(path), bytes);
+        if (writing) writing(false);
+        return *outcome ? plan.outputs : QStringList();
+    };
+    run_output_plan(holders, dialogs, steps);
+    return outcome;
+}
+
 }   // namespace shell

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "shell/files/held_files.h"
+#include "shell/result.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <string_view>
 
 namespace platform {
 class DialogService;
@@ -62,5 +65,13 @@ QString output_reached_by_source(const OutputPlan& plan);
 // A Save Listing to `path`, the name the user chose: the file it replaces, reached
 // through the user's own links as the safe writer follows them, is its output.
 OutputPlan listing_plan(const QString& path, const QString& command);
+
+// Save Listing of `bytes` to `path` (the name the user chose, the overwrite question
+// answered) over its plan, through the safe writer; `writing` is told true before the
+// write and false after it. None when the command ended at a question, else the
+// write's outcome.
+std::optional<Result<bool>> save_listing(FileHolders& holders, platform::DialogService& dialogs,
+                                         const QString& path, std::string_view bytes,
+                                         const std::function<void(bool)>& writing = {});
 
 }   // namespace shell
