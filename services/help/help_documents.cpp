@@ -61,6 +61,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "be1b21fcd4951d9007daef32629ff177ae93b31628b258c640cc3b7893d33274"},
     {DocKind::topics, "cb88b02511124a8c07b9ced007c6c71268ebe7c90920939af690379420851f30"},
     {DocKind::topics, "d56a4ddcdef900eedb26adfb5d7dc99c900343ab233d00c9f1ea68d5dd5e8a94"},
+    {DocKind::topics, "e35a3ef55653cda229e6ee3b917f9d20dfb4916cb0c5fc07982611c15aa89873"},
     {DocKind::topics, "e7b60cd8794712eb6619fa75717e8d5fdd22c66e3bf6f20bb1cf4b6ff9707c51"},
     {DocKind::topics, "f02fde84d535badbac1f90e82751fd65ff685b16c658d0968059949052932d46"},
     {DocKind::reference, "62675f269cd04f7647a6c0c353d2862948d4bab7b68fe67f3a69c23b06a05a63"},
