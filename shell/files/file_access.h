@@ -28,8 +28,8 @@ struct FileBound {
     const char* refused;
 };
 inline constexpr FileBound source_bound{platform::source_file_limit, "a source", "opened"};
-// A 64 KB image is under 200 KB of Intel HEX text even in records of one byte each
-// with blank lines between them.
+// A 64 KB image is about 180 KB of Intel HEX text in records of 16 bytes, and about
+// 1.1 MB in records of one byte with a blank line after each.
 inline constexpr FileBound program_file_bound{4 * 1024 * 1024, "a program file", "loaded"};
 
 std::string too_large_message(const std::string& path, std::int64_t size, const FileBound& bound);

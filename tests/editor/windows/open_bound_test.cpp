@@ -83,40 +83,44 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
             .arg(native(p))
             .arg(size);
     };
+    // A raw image over the memory's size is refused without its name or size.
+    const QString image_refusal =
+        QStringLiteral("The size of the selected file is greater than 64K.");
     for (const char* name : {"big.hex", "big.obj"}) {
         const bool hex = name == std::string("big.hex");
-        readers.push_back(
-            {std::string("Load Program of ") + name,
-             hex ? shell::program_file_bound.limit : 0x10000, QString::fromLatin1(name),
-             [this](const QString& p) {
-                 dialogs.script_files({{p, 1}});
-                 window->load_program_command();
-             },
-             [hex, program_refusal](const QString& p, qint64 size) {
-                 if (size < 0) return QStringList{no_regular_file(p, "loaded")};
-                 return QStringList{hex ? program_refusal(p, size)
-                                        : QStringLiteral("The size of the selected file is "
-                                                         "greater than 64K.")};
-             },
-             [this] { EXPECT_EQ(window->program().program_size, 0); }});
+        readers.push_back({std::string("Load Program of ") + name,
+                           hex ? shell::program_file_bound.limit : 0x10000,
+                           QString::fromLatin1(name),
+                           [this](const QString& p) {
+                               dialogs.script_files({{p, 1}});
+                               window->load_program_command();
+                           },
+                           [hex, program_refusal, image_refusal](const QString& p, qint64 size) {
+                               if (size < 0) return QStringList{no_regular_file(p, "loaded")};
+                               return QStringList{hex ? program_refusal(p, size) : image_refusal};
+                           },
+                           [this] { EXPECT_EQ(window->program().program_size, 0); }});
     }
     // A refused last program is forgotten as any that fails to load: the next start
     // does not meet it again.
-    readers.push_back(
-        {"the start's reload of the last program", shell::program_file_bound.limit,
-         QStringLiteral("last.hex"),
-         [this](const QString& p) {
-             store.save_setting("Auto Start Hex File", shell::byte_path(p));
-             window->autostartload();
-         },
-         // Anything but a regular file is forgotten without a word.
-         [program_refusal](const QString& p, qint64 size) {
-             if (size < 0) return QStringList();
-             return QStringList{
-                 QStringLiteral("The last program %1 could not be loaded.\n").arg(native(p))
-                 + program_refusal(p, size)};
-         },
-         [this] { EXPECT_EQ(store.get_setting("Auto Start Hex File", "x"), ""); }});
+    for (const char* name : {"last.hex", "last.obj"}) {
+        const bool hex = name == std::string("last.hex");
+        readers.push_back(
+            {std::string("the start's reload of ") + name,
+             hex ? shell::program_file_bound.limit : 0x10000, QString::fromLatin1(name),
+             [this](const QString& p) {
+                 store.save_setting("Auto Start Hex File", shell::byte_path(p));
+                 window->autostartload();
+             },
+             // Anything but a regular file is forgotten without a word.
+             [hex, program_refusal, image_refusal](const QString& p, qint64 size) {
+                 if (size < 0) return QStringList();
+                 return QStringList{
+                     QStringLiteral("The last program %1 could not be loaded.\n").arg(native(p))
+                     + (hex ? program_refusal(p, size) : image_refusal)};
+             },
+             [this] { EXPECT_EQ(store.get_setting("Auto Start Hex File", "x"), ""); }});
+    }
 
     window->action(QString::fromLatin1(shell::cmd::menulogviewer))->trigger();
     auto* viewer = dynamic_cast<debug::LogViewerWindow*>(windows.window(Form::log_viewer));
