@@ -51,6 +51,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "69aadca4dce7537688043f1ec7cb95d10d9401f6a63802774942f61a0ac9a38b"},
     {DocKind::topics, "7d8516ad8b723e932948e78448a4092267a0d44022428f74c9886148b2d7ab93"},
     {DocKind::topics, "8513b4845733c6c662949e9fc0f8682aa84d36d5a1c3beb355bdc4b470dc2504"},
+    {DocKind::topics, "87d32ebe6b908f4a095014585254369911160b5a24ae40086df6c8f2ef1dd2cd"},
     {DocKind::topics, "88383a53aee62d6e3c024994960088c3ebb33cd7f7169704027261b1aea7d4df"},
     {DocKind::topics, "8b2cd60f90927d64c6d6295803ec89ca7413d05e3198cefb7cfef72e585c2da6"},
     {DocKind::topics, "936d95938fa5026bb05d468f3be31b51442116d6b541b59a738eeac320a907ac"},
