@@ -43,6 +43,15 @@ SourceFileWindow::SourceFileWindow(shell::AppContext& ctx, shell::WindowRegistry
                 if (button == 1) m_source->select_line(line);
                 else if (button == 2) m_source->caret_to_line_start(line);
             });
+    // Said as Find says it, once the paste or the drop has ended: a box inside a drop
+    // would hold up the program the text was dragged from.
+    connect(
+        m_source, &platform::SourceEditor::foreign_text_refused, this,
+        [this] {
+            m_ctx.dialogs.message_box(QString::fromLatin1(m_kind.foreign_paste_refusal),
+                                      platform::MsgStyle::error);
+        },
+        Qt::QueuedConnection);
     m_autosave_timer.setInterval(m_autosave_tick_ms);
     connect(&m_autosave_timer, &QTimer::timeout, this, &SourceFileWindow::autosave_tick);
     build_help_panel();
