@@ -54,6 +54,15 @@ const QColor number_colour(0, 128, 128);
 const QColor asm_line_colour(128, 0, 128);
 constexpr int last_style = 5;
 
+// True when the key of `e` is one that `pane` binds to `command`.
+bool key_bound_to(const QsciScintilla& pane, const QKeyEvent* e, QsciCommand::Command command)
+{
+    const int key =
+        QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())).toCombined();
+    const QsciCommand* c = pane.standardCommands()->find(command);
+    return c && key != 0 && (key == c->key() || key == c->alternateKey());
+}
+
 // Keys the editor windows' menus use that the control binds to commands of its own
 // (Ctrl+D duplicated the line instead of running Definition).
 constexpr QKeyCombination keys_left_to_menus[] = {Qt::CTRL | Qt::Key_D};
@@ -587,11 +596,8 @@ void SourceEditor::mouseMoveEvent(QMouseEvent* e)
 void SourceEditor::keyPressEvent(QKeyEvent* e)
 {
     emit key_down(e->key(), shift_code(e->modifiers()));
-    const int key =
-        QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())).toCombined();
-    const auto bound_to = [this, key](QsciCommand::Command command) {
-        const QsciCommand* c = standardCommands()->find(command);
-        return c && key != 0 && (key == c->key() || key == c->alternateKey());
+    const auto bound_to = [this, e](QsciCommand::Command command) {
+        return key_bound_to(*this, e, command);
     };
     // The keys of the control's paste and line copy, which lose what follows a NUL,
     // go to the pane's own.
@@ -613,12 +619,7 @@ bool SourceEditor::key_takes_line_end(const QKeyEvent* e) const
 {
     if (isReadOnly()) return false;
     using C = QsciCommand;
-    const int key =
-        QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())).toCombined();
-    const auto bound_to = [this, key](C::Command command) {
-        const QsciCommand* c = standardCommands()->find(command);
-        return c && key != 0 && (key == c->key() || key == c->alternateKey());
-    };
+    const auto bound_to = [this, e](C::Command command) { return key_bound_to(*this, e, command); };
     if (bound_to(C::Undo) || bound_to(C::Redo)) return false;
     // A key that changes the text takes out a selection holding a line end.
     const auto line_of = [this](long pos) {
