@@ -461,13 +461,14 @@ void SourceFileWindow::autosave_tick()
     if (copy.end != platform::AutosaveCopy::End::nowhere || m_autosave_nowhere_told) return;
     // Told once, until a copy is written again: the same failure at every interval
     // would say nothing new. A pop-up, never a box, whatever "Show Confirmations"
-    // says: the tick comes while the user types, and during a run.
+    // says: the tick comes while the user types, and during a run. It waits for
+    // another window's such notice rather than cut it short: each is read whole.
     m_autosave_nowhere_told = true;
     QString told = QStringLiteral("Auto Save could not write the copy ")
                    + shell::qt_path(copy.copy.filename().string())
                    + QStringLiteral("; until a copy can be written, only Save keeps the edits.");
     for (const std::string& why : copy.why) told += QStringLiteral("\r\n") + shell::qt_path(why);
-    popup(told);
+    m_ctx.dialogs.popup_in_turn(this, told);
 }
 
 // ---- Options ----
