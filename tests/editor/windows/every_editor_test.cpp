@@ -715,7 +715,7 @@ TEST_F(EveryEditor, EveryWayOfMovingTextMovesExactlyTheSelectedBytes)
 // an instruction later): the marks were kept for Undo only around the program's own
 // rewrites. Undo gives back the marks with the text, whatever command changed it:
 // after each command below and Undo the marks stand where they stood, and Save
-// writes the file as it was read.
+// writes the file as it was read; Redo gives back the command's marks.
 TEST_F(EveryEditor, UndoGivesBackTheMarksWithTheText)
 {
     const QByteArray text = "\tnop\r\n\tld a,1\r\n\tld b,2\r\n\tld c,3\r\n\thalt";
@@ -788,7 +788,10 @@ TEST_F(EveryEditor, UndoGivesBackTheMarksWithTheText)
             open_file(*w, p);
             ASSERT_EQ(pane.marker_lines(SourceEditor::breakpoint), (std::vector<int>{3, 4}));
             c.run(*w, pane);
-            ASSERT_NE(pane.editor_bytes(), text) << "the command changed nothing";
+            const QByteArray changed = pane.editor_bytes();
+            ASSERT_NE(changed, text) << "the command changed nothing";
+            const std::vector<int> bookmarks = pane.marker_lines(SourceEditor::bookmark);
+            const std::vector<int> breakpoints = pane.marker_lines(SourceEditor::breakpoint);
             command(*w, editor::cmd::menuundo);
             EXPECT_EQ(pane.editor_bytes(), text);
             EXPECT_EQ(pane.marker_lines(SourceEditor::bookmark), std::vector<int>{3});
@@ -796,6 +799,11 @@ TEST_F(EveryEditor, UndoGivesBackTheMarksWithTheText)
             EXPECT_FALSE(w->modified());
             command(*w, editor::cmd::menusave);
             EXPECT_EQ(read(p), file);
+            // Redo gives back the marks as the command left them.
+            command(*w, editor::cmd::menuredo);
+            EXPECT_EQ(pane.editor_bytes(), changed);
+            EXPECT_EQ(pane.marker_lines(SourceEditor::bookmark), bookmarks);
+            EXPECT_EQ(pane.marker_lines(SourceEditor::breakpoint), breakpoints);
         }
     }
 }
