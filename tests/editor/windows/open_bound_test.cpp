@@ -4,6 +4,7 @@
 #include "basicedit/basic_compiler_window_explorer.h"
 #include "debug/breakpoints_window.h"
 #include "debug/log_viewer_window.h"
+#include "debug/text_viewer_window.h"
 #include "editor/source_pane_commands.h"
 #include "platform/file_read.h"
 #include "platform/module_loader.h"
@@ -13,6 +14,7 @@
 #include "tests/support/unread_files.h"
 
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <functional>
 
 #include <sys/stat.h>
@@ -276,6 +278,25 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
              EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
                  return l.find("HALT") != std::string::npos;
              }));
+         }});
+
+    // log.txt, shown after a run with logging on.
+    readers.push_back(
+        {"the viewer's log after a run", 64 * 1024 * 1024, QStringLiteral("log.txt"),
+         [this](const QString& p) { ctx.services.show_text_file(p); },
+         [](const QString& p, qint64 size) {
+             if (size < 0) return QStringList{no_regular_file(p, "opened")};
+             return QStringList{QStringLiteral("The file %1 has %2 bytes, more than the 64 MB a "
+                                               "log may have, and is not opened.")
+                                    .arg(native(p))
+                                    .arg(size)};
+         },
+         [this] {
+             auto* viewer =
+                 dynamic_cast<debug::TextViewerWindow*>(windows.window(Form::text_viewer));
+             ASSERT_NE(viewer, nullptr);
+             EXPECT_FALSE(viewer->loading());
+             EXPECT_TRUE(viewer->text_box()->toPlainText().isEmpty());
          }});
 
     // The assembler reads its source itself; its refusal is the file message the
