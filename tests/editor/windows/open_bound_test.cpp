@@ -52,6 +52,25 @@ QString no_regular_file(const QString& path, const char* refused)
         .arg(native(path), QString::fromLatin1(refused));
 }
 
+// "The file <path> has <size> bytes, more than the <bound> may have, and is not <refused>."
+QString over_bound(const QString& path, qint64 size, const char* bound, const char* refused)
+{
+    return QStringLiteral("The file %1 has %2 bytes, more than the %3 may have, and is not %4.")
+        .arg(native(path))
+        .arg(size)
+        .arg(QString::fromLatin1(bound), QString::fromLatin1(refused));
+}
+
+// The box of a reader that refuses a file over `bound` or a FIFO.
+std::function<QStringList(const QString&, qint64)> box_refusal(const char* bound,
+                                                               const char* refused)
+{
+    return [bound, refused](const QString& p, qint64 size) {
+        return QStringList{size < 0 ? no_regular_file(p, refused)
+                                    : over_bound(p, size, bound, refused)};
+    };
+}
+
 TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
 {
     ASSERT_GE(corvantis_test::bytes_read_so_far(), 0)
@@ -133,13 +152,7 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
              dialogs.script_files({{p, 1}});
              viewer->open_log_file();
          },
-         [](const QString& p, qint64 size) {
-             if (size < 0) return QStringList{no_regular_file(p, "opened")};
-             return QStringList{QStringLiteral("The file %1 has %2 bytes, more than the 64 MB a "
-                                               "log may have, and is not opened.")
-                                    .arg(native(p))
-                                    .arg(size)};
-         },
+         box_refusal("64 MB a log", "opened"),
          [viewer] {
              EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Simulation Log Viewer"));
              EXPECT_TRUE(viewer->row_text(0).isEmpty());
@@ -200,13 +213,6 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
     // program held up every start for good. It is refused unread with a pop-up, never a
     // box, and the program loads without what it holds; a FIFO is no listing and is
     // passed over.
-    const auto listing_refusal = [](const QString& p, qint64 size) {
-        return QStringLiteral(
-                   "The file %1 has %2 bytes, more than the 64 MB a listing may "
-                   "have, and is not read.")
-            .arg(native(p))
-            .arg(size);
-    };
     const QString loaded = QString::fromStdString(shell::size_report(1, false));
     const char* const halt_hex = ":010000007689\r\n:00000001FF\r\n";   // HALT at 0000h
     // A one-byte program with its BASIC source and its compiled source beside it.
@@ -224,9 +230,9 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
             EXPECT_EQ(store.get_setting("Auto Start Hex File", ""), shell::byte_path(program));
         };
     };
-    const auto load_refusal = [loaded, listing_refusal](const QString& p, qint64 size) {
+    const auto load_refusal = [loaded](const QString& p, qint64 size) {
         if (size < 0) return QStringList{loaded};
-        return QStringList{loaded, listing_refusal(p, size)};
+        return QStringList{loaded, over_bound(p, size, "64 MB a listing", "read")};
     };
     const QString map_hex = compiled_program(QStringLiteral("map"), QStringLiteral(".hex"));
     readers.push_back({"Load Program's statement map and watch list", 64 * 1024 * 1024,
@@ -263,12 +269,7 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
              EXPECT_EQ(after.lastModified(), before.lastModified());
          },
          [loaded](const QString& p, qint64 size) {
-             if (size < 0) return QStringList{no_regular_file(p, "read"), loaded};
-             return QStringList{QStringLiteral("The file %1 has %2 bytes, more than the 64 MB a "
-                                               "listing may have, and is not read.")
-                                    .arg(native(p))
-                                    .arg(size),
-                                loaded};
+             return box_refusal("64 MB a listing", "read")(p, size) << loaded;
          },
          [this] {
              auto* manager =
@@ -281,23 +282,16 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
          }});
 
     // log.txt, shown after a run with logging on.
-    readers.push_back(
-        {"the viewer's log after a run", 64 * 1024 * 1024, QStringLiteral("log.txt"),
-         [this](const QString& p) { ctx.services.show_text_file(p); },
-         [](const QString& p, qint64 size) {
-             if (size < 0) return QStringList{no_regular_file(p, "opened")};
-             return QStringList{QStringLiteral("The file %1 has %2 bytes, more than the 64 MB a "
-                                               "log may have, and is not opened.")
-                                    .arg(native(p))
-                                    .arg(size)};
-         },
-         [this] {
-             auto* viewer =
-                 dynamic_cast<debug::TextViewerWindow*>(windows.window(Form::text_viewer));
-             ASSERT_NE(viewer, nullptr);
-             EXPECT_FALSE(viewer->loading());
-             EXPECT_TRUE(viewer->text_box()->toPlainText().isEmpty());
-         }});
+    readers.push_back({"the viewer's log after a run", 64 * 1024 * 1024, QStringLiteral("log.txt"),
+                       [this](const QString& p) { ctx.services.show_text_file(p); },
+                       box_refusal("64 MB a log", "opened"),
+                       [this] {
+                           auto* viewer = dynamic_cast<debug::TextViewerWindow*>(
+                               windows.window(Form::text_viewer));
+                           ASSERT_NE(viewer, nullptr);
+                           EXPECT_FALSE(viewer->loading());
+                           EXPECT_TRUE(viewer->text_box()->toPlainText().isEmpty());
+                       }});
 
     // The assembler reads its source itself; its refusal is the file message the
     // editor shows.
