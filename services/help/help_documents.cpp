@@ -59,6 +59,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "aae75cc7df45c47117549c7267790b45a99b849caeb1852e0c52c899a38c9f6f"},
     {DocKind::topics, "bc62c483b9e2573e1f9187fdce59b7abd9d4f338085694cfb440edeb599bc127"},
     {DocKind::topics, "be1b21fcd4951d9007daef32629ff177ae93b31628b258c640cc3b7893d33274"},
+    {DocKind::topics, "c7af1d1602915d366eba8ad4f03b373e30b3f0a707f465a8bf29ed617d9423d9"},
     {DocKind::topics, "cb88b02511124a8c07b9ced007c6c71268ebe7c90920939af690379420851f30"},
     {DocKind::topics, "d56a4ddcdef900eedb26adfb5d7dc99c900343ab233d00c9f1ea68d5dd5e8a94"},
     {DocKind::topics, "e7b60cd8794712eb6619fa75717e8d5fdd22c66e3bf6f20bb1cf4b6ff9707c51"},
