@@ -28,6 +28,7 @@ struct ShippedDigest {
 // A change to a manual adds the digest of its new text here.
 constexpr ShippedDigest shipped_digests[] = {
     // "<topic>Placeholder", the first text of all three
+    {DocKind::topics, "161fdfce38a6b3d9ede5306cfca2026bb12ee4b56fa20df817453cc8e5a3b6e6"},
     {DocKind::topics, "29d99cff539dda5c51ca062450f49300ddc98c3b36cdbe7b08f54ee1b5270a71"},
     {DocKind::reference, "29d99cff539dda5c51ca062450f49300ddc98c3b36cdbe7b08f54ee1b5270a71"},
     {DocKind::modules, "29d99cff539dda5c51ca062450f49300ddc98c3b36cdbe7b08f54ee1b5270a71"},
