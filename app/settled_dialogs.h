@@ -33,6 +33,10 @@ public:
     bool input_cancelled() const override { return m_dialogs.input_cancelled(); }
     bool busy() const override { return m_dialogs.busy(); }
     void popup(QWidget* owner, const QString& text) override { m_dialogs.popup(owner, text); }
+    void popup_in_turn(QWidget* owner, const QString& text) override
+    {
+        m_dialogs.popup_in_turn(owner, text);
+    }
     bool popup_open() const override { return m_dialogs.popup_open(); }
     platform::FileChoice open_file(const QString& title, const QString& folder,
                                    const QString& filter, int filter_index) override

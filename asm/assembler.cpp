@@ -3,12 +3,13 @@
 #include "asm/assembly_run.h"
 #include "asm/source_text.h"
 #include "platform/file_identity.h"
+#include "platform/file_read.h"
 #include "platform/safe_file.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 namespace assembler {
@@ -26,21 +27,17 @@ void write_output(Assembly& a, const AssembleOptions& options, const std::filesy
         a.file_messages.push_back("The file " + path.string() + " could not be written.\r\n" + why);
 }
 
-// Only a regular file is read, whole, or nothing is.
-bool read_source(const std::filesystem::path& path, std::string& bytes)
+// The source, or the message that refuses it: only a regular file is read, whole,
+// within the bound of a source, or not a byte of it is.
+std::optional<std::string> read_source(const std::filesystem::path& path, std::string& bytes)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > bytes.max_size()) return false;
-    std::ifstream in(path, std::ios::binary);
-    try {
-        bytes.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return in && static_cast<std::uintmax_t>(in.gcount()) == size;
+    platform::FileRead r = platform::read_regular_file(path.string(), platform::source_file_limit);
+    if (r.end == platform::FileReadEnd::too_large)
+        return "The file " + path.string() + " has " + std::to_string(r.size)
+               + " bytes, more than the 16 MB a source may have, and is not assembled.";
+    if (!r) return "The file " + path.string() + " could not be read.";
+    bytes = std::move(r.bytes);
+    return std::nullopt;
 }
 
 }   // namespace
@@ -77,9 +74,9 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
     result = Assembly{};
     const std::filesystem::path source_path = folder / name;
     std::string source;
-    if (!read_source(source_path, source)) {
+    if (std::optional<std::string> refused = read_source(source_path, source)) {
         result.error_count = 1;
-        result.file_messages.push_back("The file " + source_path.string() + " could not be read.");
+        result.file_messages.push_back(std::move(*refused));
         mode = result.error_count;
         return result.error_count;
     }

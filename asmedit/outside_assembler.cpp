@@ -6,7 +6,6 @@
 #include "shell/files/file_access.h"
 #include "shell/files/generated_source.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,12 +13,13 @@
 namespace asmedit {
 namespace {
 
-std::optional<std::string> read_bytes(const QString& path)
+// An output the outside assembler left in the work folder, or none when it left none
+// that a regular file within its bound holds.
+std::optional<std::string> read_bytes(const QString& path, const shell::FileBound& bound)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray b = f.readAll();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+    shell::Result<std::string> r = shell::read_file_bytes(shell::byte_path(path), bound);
+    if (!r) return std::nullopt;
+    return std::move(*r.value);
 }
 
 }   // namespace
@@ -58,8 +58,8 @@ OutsideRun run_outside_assembler(const QString& program, const QString& options,
         return run;
     }
     run.state = OutsideRun::State::finished;
-    run.obj = read_bytes(work.filePath(QStringLiteral("00000000.obj")));
-    run.listing = read_bytes(work.filePath(QStringLiteral("00000000.lst")));
+    run.obj = read_bytes(work.filePath(QStringLiteral("00000000.obj")), shell::program_file_bound);
+    run.listing = read_bytes(work.filePath(QStringLiteral("00000000.lst")), shell::listing_bound);
     return run;
 }
 

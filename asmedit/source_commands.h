@@ -48,6 +48,9 @@ inline constexpr editor::SourceFileKind assembler_source_kind{
     .modified_question = "Assembler source has been modified.\r\nDo you want to save it?",
     .foreign_text_refusal =
         "Only Latin-1 characters can be searched for or replaced in an assembler source.",
+    .foreign_paste_refusal =
+        "Only Latin-1 characters can be pasted or dropped into an "
+        "assembler source: the text was not put in.",
     .empty_text = "The source editor is empty.",
     .untitled_by_name = true,
     .autosave = {"Assembler Auto Save", "Assembler Auto Save Interval",

@@ -178,6 +178,7 @@ std::string compile_pass(CompilerState& st, const std::string& name, const std::
 {
     clear_source_lines(st);
     load_source_lines(st, text);
+    st.comp_source_bytes = static_cast<std::int64_t>(text.size());
     reset_pass_state(st, text.size());
     const bool pass2 = st.comp_second_pass;
     struct Phase {

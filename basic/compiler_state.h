@@ -144,6 +144,7 @@ struct CompilerState {
     std::vector<std::string> comp_include_paths;
     std::vector<std::string> comp_include_texts;
     std::vector<long> comp_include_end_line;   // element 0: last line of the main text
+    std::int64_t comp_source_bytes = 0;        // the main text's and the includes' so far
     // Lines by their written label, in order; made at the start of code generation.
     NameMap<std::vector<long>> comp_label_lines;
     std::vector<std::string> comp_literals;

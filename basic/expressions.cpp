@@ -270,9 +270,10 @@ bool result_stays(const std::vector<std::string>& postfix, std::size_t j, const 
 // argument unless Boolean; as the whole-number index of one element of an
 // array found here (the target's, when it is the index itself), the element
 // going on in its place; as an argument or the result, which a copy converts.
-// One that would not serve fails the statement anyway, so it stays unmoved and
-// the error names what the source holds, as with no later call. The lookup
-// counts no use, so the variables keep their order.
+// One that would not serve fails the statement anyway, so a move that only
+// another Function's later call asks for is left out and the error names what
+// the source holds, as with no later call. The lookup counts no use, so the
+// variables keep their order.
 bool moved_result_serves(CompilerState& st, const Evaluation& e, std::size_t j)
 {
     BasicType type = last_function(st, without_call(e.postfix[j])).type;
@@ -448,8 +449,10 @@ bool evaluate_function_call(CompilerState& st, Evaluation& e, std::size_t j,
     const BasicType result_type = function.type;
     std::string dest = f;
     const std::string live = joined(v) + (e.held.empty() ? "" : " " + e.held);
-    if ((!result_stays(e.postfix, j, f) || called_while_waiting(st, e, j))
-        && moved_result_serves(st, e, j))
+    // A later call of f itself always moves the result; a move for any other later
+    // call is made only where the moved value could serve.
+    if (!result_stays(e.postfix, j, f)
+        || (called_while_waiting(st, e, j) && moved_result_serves(st, e, j)))
         dest = j + 1 < e.calls_end ? temp_beside_target(st, result_type, live)
                                    : get_temp_variable(st, result_type, live);
     if (dest.empty()) return false;

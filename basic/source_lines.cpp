@@ -35,14 +35,23 @@ std::string banner(const std::string& path)
 
 // An included file, or false after its compile error: one that is gone, is no
 // regular file (a pipe would stop the compile) or cannot be read is not found; one
-// larger than a source may be is named with its size, and not a byte of it is read.
+// larger than a source may be, or that takes the source with its includes past that
+// (the same file named many times, say), is named with its size, and not a byte of it
+// is read.
 bool read_file(CompilerState& st, const std::string& path, std::string& text)
 {
-    platform::FileRead r = platform::read_regular_file(path, platform::source_file_limit);
+    const std::int64_t room =
+        std::max<std::int64_t>(0, platform::source_file_limit - st.comp_source_bytes);
+    platform::FileRead r = platform::read_regular_file(path, room);
     if (r.end == platform::FileReadEnd::too_large)
         return compile_error(st, "Include file " + path + " has " + decimal(r.size)
-                                     + " bytes, more than the 16 MB a source may have.");
+                                     + (r.size > platform::source_file_limit
+                                            ? " bytes, more than the 16 MB a source may have."
+                                            : " bytes, which with the source and its other "
+                                              "includes are more than the 16 MB a source may "
+                                              "have."));
     if (!r) return compile_error(st, "Include file not found.");
+    st.comp_source_bytes += static_cast<std::int64_t>(r.bytes.size());
     text = std::move(r.bytes);
     return true;
 }

@@ -264,7 +264,8 @@ bool BasicCompileCommands::output_kept(const QString& bas_path)
     // The hand-over to the assembler editor may have let a window save its own text
     // over the compiled one: a success is told only of a file that holds it.
     const QString a = compiled_asm_path(bas_path);
-    const shell::Result<std::string> on_disk = shell::read_file_bytes(shell::byte_path(a));
+    const shell::Result<std::string> on_disk =
+        shell::read_file_bytes(shell::byte_path(a), shell::source_bound);
     if (on_disk.value && *on_disk.value == m_state.comp_asm_text + "\r\n") return true;
     m_ctx.dialogs.message_box(QStringLiteral("The compiled assembler source ")
                                   + QDir::toNativeSeparators(a)

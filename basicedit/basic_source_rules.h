@@ -51,6 +51,9 @@ inline constexpr editor::SourceFileKind basic_source_kind{
     .modified_question = "Basic source has been modified.\r\nDo you want to save it?",
     .foreign_text_refusal =
         "Only Latin-1 characters can be searched for or replaced in a BASIC source.",
+    .foreign_paste_refusal =
+        "Only Latin-1 characters can be pasted or dropped into a BASIC "
+        "source: the text was not put in.",
     .empty_text = "The editor is empty.",
     .untitled_by_name = false,
     .autosave = {"Basic Compiler Auto Save", "Basic Compiler Auto Save Interval",

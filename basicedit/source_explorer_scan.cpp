@@ -97,8 +97,9 @@ bool is_label(std::string_view first)
 // named.
 class Includes {
 public:
-    Includes(std::string_view last_path, const IncludeReader& read)
-        : m_last_path(last_path), m_read(read)
+    Includes(std::string_view last_path, const IncludeReader& read, std::size_t text_size)
+        : m_last_path(last_path), m_read(read),
+          m_room(platform::source_file_limit - static_cast<std::int64_t>(text_size))
     {
     }
 
@@ -112,8 +113,10 @@ public:
             include_target(m_last_path, rest.substr(open + 1, close - open - 1));
         // A file named again adds nothing: its entries are listed already.
         if (!m_files.insert(path).second) return;
-        const std::optional<std::string> text = m_read(path);
+        // The source and its includes together have the bound of one source.
+        const std::optional<std::string> text = m_read(path, std::max<std::int64_t>(0, m_room));
         if (!text) return;
+        m_room -= static_cast<std::int64_t>(text->size());
         m_text += *text;
         m_text += "\r\n";
     }
@@ -125,6 +128,7 @@ private:
     const IncludeReader& m_read;
     std::set<std::string> m_files;
     std::string m_text;
+    std::int64_t m_room;
 };
 
 // One pass over a text: the editor's (with includes) or the included files'.
@@ -334,9 +338,9 @@ ExplorerTab explorer_tab_from_setting(long stored)
     return stored >= 1 && stored <= 5 ? static_cast<ExplorerTab>(stored) : ExplorerTab::variables;
 }
 
-std::optional<std::string> read_include_file(const std::string& path)
+std::optional<std::string> read_include_file(const std::string& path, std::int64_t limit)
 {
-    platform::FileRead r = platform::read_regular_file(path, platform::source_file_limit);
+    platform::FileRead r = platform::read_regular_file(path, limit);
     if (!r) return std::nullopt;
     return std::move(r.bytes);
 }
@@ -353,7 +357,7 @@ ExplorerLists explorer_build(std::string_view text, std::string_view last_path,
                              const IncludeReader& read)
 {
     ExplorerLists out;
-    Includes includes(last_path, read);
+    Includes includes(last_path, read, text.size());
     Scanner main(out, &includes);
     for_each_line(text, [&main](std::string_view line) { main.line(line); });
     if (!includes.text().empty()) {

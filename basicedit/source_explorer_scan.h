@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,12 +46,14 @@ struct ExplorerLists {
 };
 
 // The bytes of an included file, or none when it is missing, is no regular file
-// (a pipe or a device would block the scan), cannot be read or holds more than a
-// source may (platform::source_file_limit).
-using IncludeReader = std::function<std::optional<std::string>(const std::string& path)>;
+// (a pipe or a device would block the scan), cannot be read or holds more than
+// `limit` bytes: what is left of the bound of a source (platform::source_file_limit)
+// after the text and the files included before it.
+using IncludeReader =
+    std::function<std::optional<std::string>(const std::string& path, std::int64_t limit)>;
 
 // Reads a regular file from disk; the reader explorer_build uses by default.
-std::optional<std::string> read_include_file(const std::string& path);
+std::optional<std::string> read_include_file(const std::string& path, std::int64_t limit);
 
 // The file an Include line names: a bare name lies in last_path (which ends in
 // a separator); a name with a folder, written with "\" or "/", is used as it

@@ -5,6 +5,7 @@
 #include "core/machine.h"
 #include "debug/rows_font.h"
 #include "platform/dialog_service.h"
+#include "platform/file_read.h"
 #include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -179,8 +180,14 @@ void BreakpointsWindow::load_listing()
     const std::string file = program_file ? program_file() : std::string();
     const std::string path = listing_path_for(file);
     std::string text;
-    if (auto existing = shell::read_file_bytes(path)) {
-        text = *existing.value;
+    platform::FileRead existing = platform::read_regular_file(path, shell::listing_bound.limit);
+    if (existing) {
+        text = std::move(existing.bytes);
+    } else if (existing.end != platform::FileReadEnd::missing) {
+        // One that is there but refused is neither read nor written over: this opening
+        // shows the listing made from memory.
+        m_ctx.show(shell::read_outcome(std::move(existing), path, shell::listing_bound), this);
+        text = disassembled_listing(m_ctx.machine.memory, program_size ? program_size() : 0);
     } else {
         m_ctx.dialogs.message_box(
             QStringLiteral("Breakpoints Manager could not find corresponding listing file \n")

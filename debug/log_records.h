@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/files/file_access.h"
 #include "shell/run/trace_record.h"
 
 // The simulation log viewer's records, kept in fixed-width slots in blocks (no
@@ -20,6 +21,10 @@ namespace debug {
 
 inline constexpr int log_record_width = 105;
 inline constexpr int log_limit = 450000;
+// A log opened in the log viewer or shown after a run: every log the viewer saves fits,
+// 450000 records of 105 bytes and CR LF each.
+inline constexpr shell::FileBound log_file_bound{64 * 1024 * 1024, "a log", "opened"};
+static_assert(log_file_bound.limit >= std::int64_t{log_limit} * (log_record_width + 2));
 inline constexpr int log_rows_shown = 15;
 inline constexpr int log_columns_shown = 60;
 

@@ -25,9 +25,6 @@ namespace debug {
 namespace {
 
 const QString filter = QStringLiteral("LOG files (*.log);;All files (*.*)");
-// Every log the viewer saves fits: 450000 records of 105 bytes and CR LF each.
-constexpr shell::FileBound log_file_bound{64 * 1024 * 1024, "a log", "opened"};
-static_assert(log_file_bound.limit >= std::int64_t{log_limit} * (log_record_width + 2));
 const QColor dark(43, 43, 43);
 
 QColor colour_of(LogColour c)

@@ -1,9 +1,12 @@
 #include "debug/text_viewer_window.h"
 
 #include "debug/debug_command_ids.h"
+#include "debug/log_records.h"
+#include "platform/file_read.h"
 #include "platform/print_text_dialog.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
+#include "shell/files/file_access.h"
 #include "shell/windows/twips.h"
 
 #include <QApplication>
@@ -95,7 +98,8 @@ void TextViewerWindow::on_unload()
 void TextViewerWindow::stop_reading()
 {
     m_reader.stop();
-    m_file.reset();
+    m_pending = {};
+    m_at = 0;
     m_progress->hide();
 }
 
@@ -115,32 +119,38 @@ void TextViewerWindow::show_file(const QString& path)
     stop_reading();
     setWindowTitle(path);
     m_text->clear();
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) return;   // no log: an empty viewer
+    const std::string file = shell::byte_path(path);
+    platform::FileRead r = platform::read_regular_file(file, log_file_bound.limit);
+    if (r.end == platform::FileReadEnd::missing) return;   // no log: an empty viewer
+    shell::Result<platform::FileRead> read =
+        shell::read_outcome(std::move(r), file, log_file_bound);
+    if (!read) {
+        m_ctx.show(read, this);
+        return;
+    }
+    if (read.value->bytes.empty()) return;
+    m_pending = QByteArray::fromStdString(read.value->bytes);
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
-    m_progress->setVisible(file->size() > piece_bytes);
-    m_file = std::move(file);
+    m_progress->setVisible(m_pending.size() > piece_bytes);
     read_piece();
-    if (m_file) m_reader.start();
+    if (loading()) m_reader.start();
 }
 
 void TextViewerWindow::read_piece()
 {
-    if (!m_file) return;
-    QByteArray bytes = m_file->read(piece_bytes);
+    if (!loading()) return;
+    qsizetype n = std::min<qsizetype>(piece_bytes, m_pending.size() - m_at);
     // A CR LF cut between two pieces would make two line breaks.
-    if (bytes.endsWith('\r') && !m_file->atEnd()) bytes += m_file->read(1);
-    if (!bytes.isEmpty()) {
-        QString text = QString::fromLatin1(bytes);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QTextCursor c(m_text->document());
-        c.movePosition(QTextCursor::End);
-        c.insertText(text);
-    }
-    const qint64 size = m_file->size();
-    if (size > 0) m_progress->setValue(static_cast<int>(m_file->pos() * 1000 / size));
-    if (bytes.isEmpty() || m_file->atEnd()) {
+    if (m_pending[m_at + n - 1] == '\r' && m_at + n < m_pending.size()) ++n;
+    QString text = QString::fromLatin1(m_pending.constData() + m_at, n);
+    m_at += n;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextCursor c(m_text->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(text);
+    m_progress->setValue(static_cast<int>(m_at * 1000 / m_pending.size()));
+    if (m_at >= m_pending.size()) {
         stop_reading();
         m_text->moveCursor(QTextCursor::Start);
     }

@@ -3,9 +3,8 @@
 #include "shell/windows/named_actions.h"
 #include "shell/windows/tool_window.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QTimer>
-#include <memory>
 
 class QAction;
 class QPlainTextEdit;
@@ -13,8 +12,8 @@ class QProgressBar;
 
 namespace debug {
 
-// One text shown read-only, with Print and Copy. A file is read in pieces from a
-// timer, so a huge log neither freezes the program nor is held twice.
+// One text shown read-only, with Print and Copy. A file, read whole within the bound
+// of a log, is shown in pieces from a timer, so a long log does not freeze the program.
 class TextViewerWindow : public shell::ToolWindowOf<QWidget> {
     Q_OBJECT
 public:
@@ -25,7 +24,7 @@ public:
     void show_text(const QString& caption, const QString& text);
     // The file's bytes (Latin-1), captioned with its path.
     void show_file(const QString& path);
-    bool loading() const { return m_file != nullptr; }
+    bool loading() const { return m_at < m_pending.size(); }
 
     void copy_text();
     void print_text();
@@ -49,7 +48,8 @@ private:
     QPlainTextEdit* m_text = nullptr;
     QProgressBar* m_progress = nullptr;
     shell::NamedActions m_named{nullptr};
-    std::unique_ptr<QFile> m_file;
+    QByteArray m_pending;   // the file being shown, and how much of it is shown
+    qsizetype m_at = 0;
     QTimer m_reader;
 };
 

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace debug {
@@ -27,10 +26,15 @@ bool file_exists(const std::string& path)
     return std::filesystem::is_regular_file(path, ec);
 }
 
-std::string read_all(const std::string& path)
+// The user's own variables: one line of at most `watch_limit` entries.
+constexpr shell::FileBound watch_file_bound{4 * 1024 * 1024, "a watch list", "read"};
+
+// The listing's bytes, or nothing when it is refused: the statement map's reading of
+// the same listing has said why.
+std::string read_listing(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    shell::Result<std::string> r = shell::read_file_bytes(path, shell::listing_bound);
+    return r ? std::move(*r.value) : std::string();
 }
 
 BasicType type_of_word(std::string_view w, BasicType previous)
@@ -126,7 +130,7 @@ void WatchList::watch_build(WatchSort sort, bool no_sort)
     const std::string base = program_file.substr(0, program_file.size() - 4);
     const std::string lst = base + ".lst";
     if (file_exists(base + ".bas") && file_exists(base + ".asm") && file_exists(lst)) {
-        const std::string listing = read_all(lst);
+        const std::string listing = read_listing(lst);
         if (listing_is_current(listing)) m_watch = listing_variables(listing);
     }
     watch_user_load();
@@ -172,7 +176,10 @@ void WatchList::watch_user_load()
 {
     const std::string path = watch_path();
     if (!file_exists(path)) return;
-    std::string line = read_all(path);
+    // One it cannot read is left where it is, unread.
+    shell::Result<std::string> read = shell::read_file_bytes(path, watch_file_bound);
+    if (!read) return;
+    std::string line = std::move(*read.value);
     line = line.substr(0, line.find_first_of("\r\n"));
     constexpr std::string_view head = "file1|";
     bool valid = !line.empty() && line.compare(0, head.size(), head) == 0;

@@ -39,9 +39,10 @@ struct SourceFileKind {
     const char* file_filter;      // the file choosers'
     const char* open_title;
     const char* save_title;
-    const char* modified_question;      // before unsaved edits are dropped
-    const char* foreign_text_refusal;   // Find or Replace All given a text outside Latin-1
-    const char* empty_text;             // Print of an empty pane
+    const char* modified_question;       // before unsaved edits are dropped
+    const char* foreign_text_refusal;    // Find or Replace All given a text outside Latin-1
+    const char* foreign_paste_refusal;   // a paste or a drop of such a text
+    const char* empty_text;              // Print of an empty pane
     // A file whose name ends in "UNTITLED" counts as none, as the assembler's always has.
     bool untitled_by_name;
     AutosaveKeys autosave;

@@ -45,6 +45,15 @@ SourceFileWindow::SourceFileWindow(shell::AppContext& ctx, shell::WindowRegistry
                 if (button == 1) m_source->select_line(line);
                 else if (button == 2) m_source->caret_to_line_start(line);
             });
+    // Said as Find says it, once the paste or the drop has ended: a box inside a drop
+    // would hold up the program the text was dragged from.
+    connect(
+        m_source, &platform::SourceEditor::foreign_text_refused, this,
+        [this] {
+            m_ctx.dialogs.message_box(QString::fromLatin1(m_kind.foreign_paste_refusal),
+                                      platform::MsgStyle::error);
+        },
+        Qt::QueuedConnection);
     m_autosave_timer.setInterval(m_autosave_tick_ms);
     connect(&m_autosave_timer, &QTimer::timeout, this, &SourceFileWindow::autosave_tick);
     build_help_panel();
@@ -468,13 +477,14 @@ void SourceFileWindow::autosave_tick()
     if (copy.end != platform::AutosaveCopy::End::nowhere || m_autosave_nowhere_told) return;
     // Told once, until a copy is written again: the same failure at every interval
     // would say nothing new. A pop-up, never a box, whatever "Show Confirmations"
-    // says: the tick comes while the user types, and during a run.
+    // says: the tick comes while the user types, and during a run. It waits for
+    // another window's such notice rather than cut it short: each is read whole.
     m_autosave_nowhere_told = true;
     QString told = QStringLiteral("Auto Save could not write the copy ")
                    + shell::qt_path(copy.copy.filename().string())
                    + QStringLiteral("; until a copy can be written, only Save keeps the edits.");
     for (const std::string& why : copy.why) told += QStringLiteral("\r\n") + shell::qt_path(why);
-    popup(told);
+    m_ctx.dialogs.popup_in_turn(this, told);
 }
 
 // ---- Options ----

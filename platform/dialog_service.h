@@ -32,6 +32,9 @@ public:
     virtual bool busy() const = 0;
     // The timed pop-up notice beside its owner; returns at once.
     virtual void popup(QWidget* owner, const QString& text) = 0;
+    // The same notice for a message that must be read whole: one that comes while
+    // another such is showing waits its turn, and each shows for the pop-up's whole time.
+    virtual void popup_in_turn(QWidget* owner, const QString& text) { popup(owner, text); }
     // True while that pop-up is shown.
     virtual bool popup_open() const { return false; }
     virtual FileChoice open_file(const QString& title, const QString& folder, const QString& filter,

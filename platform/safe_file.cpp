@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +18,14 @@ namespace platform {
 namespace {
 
 constexpr std::string_view temporary_mark = ".corvantis-save-";
+
+// The umask can only be read by setting it. Done once while the program starts,
+// before any other thread can make a file that would get every permission.
+const mode_t startup_umask = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}();
 constexpr std::size_t temporary_random = 6;   // mkstemp's XXXXXX
 
 bool write_all(int fd, std::string_view bytes)
@@ -102,6 +111,11 @@ std::string refusal(const std::filesystem::path& path, const struct stat* old)
     return closed_folder_reason(path, old);
 }
 
+std::string unfollowed_text(const std::filesystem::path& at)
+{
+    return at.string() + " is another user's link in a shared folder; it was not followed.";
+}
+
 // Why a link may not be followed, or empty: the protected-symlinks rule for the
 // link `at` (`st` its own status) in its folder.
 std::string unfollowed_link(const std::filesystem::path& at, const struct stat& st)
@@ -111,7 +125,56 @@ std::string unfollowed_link(const std::filesystem::path& at, const struct stat& 
     if (::stat(folder.c_str(), &dir) != 0
         || may_follow_link(st.st_uid, dir.st_uid, dir.st_mode, ::geteuid()))
         return {};
-    return at.string() + " is another user's link in a shared folder; it was not followed.";
+    return unfollowed_text(at);
+}
+
+// Why the folders on the way to `path` may not be passed, or empty: the rule for
+// every link the resolution of its folder meets, as the kernel resolves a path one
+// part at a time (the kernel itself applies its rule only to the last part, and only
+// when it is switched on). The last part is left to the caller. What cannot be
+// resolved is left to the write, which reports it.
+std::string unfollowed_on_the_way(const std::filesystem::path& path)
+{
+    std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    if (folder.is_relative()) {
+        std::error_code ec;
+        folder = std::filesystem::current_path(ec) / folder;
+        if (ec) return {};
+    }
+    std::vector<std::string> rest;   // the parts still to pass, the next one last
+    const auto push_parts = [&rest](const std::filesystem::path& p) {
+        std::vector<std::string> parts;
+        for (const std::filesystem::path& part : p.relative_path()) parts.push_back(part.string());
+        rest.insert(rest.end(), parts.rbegin(), parts.rend());
+    };
+    push_parts(folder);
+    // Every part of `at` is passed already and no link: ".." is its parent.
+    std::filesystem::path at = "/";
+    int links = 0;
+    while (!rest.empty()) {
+        const std::string part = std::move(rest.back());
+        rest.pop_back();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            at = at.parent_path();
+            continue;
+        }
+        const std::filesystem::path next = at / part;
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0) return {};
+        if (!S_ISLNK(st.st_mode)) {
+            at = next;
+            continue;
+        }
+        if (++links > link_hops_max) return {};
+        if (std::string no = unfollowed_link(next, st); !no.empty()) return no;
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(next, ec);
+        if (ec) return {};
+        if (target.is_absolute()) at = "/";
+        push_parts(target);
+    }
+    return {};
 }
 
 // Where the link `at` leads: its target, a relative one read against the link's
@@ -130,9 +193,15 @@ std::optional<std::filesystem::path> resolve(const std::filesystem::path& path, 
 {
     std::filesystem::path at = path;
     for (int hop = 0; hop <= link_hops_max; ++hop) {
+        std::string no = unfollowed_on_the_way(at);
+        if (!no.empty()) {
+            if (why) *why = std::move(no);
+            if (refused) *refused = true;
+            return std::nullopt;
+        }
         struct stat st {};
         if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-        if (std::string no = unfollowed_link(at, st); !no.empty()) {
+        if (no = unfollowed_link(at, st); !no.empty()) {
             if (why) *why = std::move(no);
             if (refused) *refused = true;
             return std::nullopt;
@@ -183,9 +252,7 @@ bool replace_file(const std::filesystem::path& path, const struct stat* old, std
         static_cast<void>(owned);   // else the saver's, as a new file would be
         ::fchmod(fd, old->st_mode & 07777);
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd, 0666 & ~startup_umask);
     }
     // No fsync: the write and close errors are what a full or failing disk
     // reports, and waiting for the disk on every save would be felt.
@@ -284,6 +351,8 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
 bool write_output_file(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why, WrittenFile* written)
 {
+    if (std::string no = unfollowed_on_the_way(target); !no.empty())
+        return fail(why, std::move(no));
     struct stat old {};
     const bool present = ::lstat(target.c_str(), &old) == 0;
     if (std::string no = refusal(target, present ? &old : nullptr); !no.empty())

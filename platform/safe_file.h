@@ -31,9 +31,11 @@ namespace platform {
 // is a new file under the old name: another hard link to the old file keeps the old
 // content.
 //
-// A link on the way is followed only as the kernel would follow it for `open`: in a
-// shared (sticky, world-writable) folder only the user's own link or the folder
-// owner's is followed (may_follow_link); another user's is refused with the reason.
+// Every link the path's resolution meets, a folder's on the way as well as the
+// name's own, is followed only as the kernel's protected-symlinks rule follows one:
+// in a shared (sticky, world-writable) folder only the user's own link or the folder
+// owner's (may_follow_link); another user's is refused with the reason, whether or
+// not the kernel's own rule is switched on.
 //
 // `written`, when given, receives the new file's size and time, taken from the
 // written file itself before it took the target's name.
@@ -53,7 +55,8 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
 // copy, a compiled source, an outside assembler's kept outputs, an autosave copy),
 // written as write_file_safely writes, but never through a link: a link at the name
 // is replaced by the new file, whatever it leads to (links in the folders on the way
-// are followed). A regular file there keeps its mode, owner and group; what the
+// are followed under the same rule as for write_file_safely). A regular file there
+// keeps its mode, owner and group; what the
 // writer refuses for write_file_safely it refuses here, another user's link in a
 // shared folder included (which the rename could not replace).
 bool write_output_file(const std::filesystem::path& target, std::string_view bytes,
@@ -77,7 +80,8 @@ bool may_not_replace(const std::filesystem::path& path);
 // The file a chain of links ends at (the path itself when it is no link), whether
 // it exists or not; a relative link target is read against the link's folder.
 // None, with the reason, when the chain is longer than the system allows, a link
-// cannot be read or may not be followed (may_follow_link).
+// cannot be read or may not be followed (may_follow_link), at the name or in a folder
+// on the way.
 std::optional<std::filesystem::path> link_target(const std::filesystem::path& path,
                                                  std::string* why = nullptr);
 

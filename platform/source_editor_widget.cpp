@@ -54,6 +54,15 @@ const QColor number_colour(0, 128, 128);
 const QColor asm_line_colour(128, 0, 128);
 constexpr int last_style = 5;
 
+// True when the key of `e` is one that `pane` binds to `command`.
+bool key_bound_to(const QsciScintilla& pane, const QKeyEvent* e, QsciCommand::Command command)
+{
+    const int key =
+        QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())).toCombined();
+    const QsciCommand* c = pane.standardCommands()->find(command);
+    return c && key != 0 && (key == c->key() || key == c->alternateKey());
+}
+
 // Keys the editor windows' menus use that the control binds to commands of its own
 // (Ctrl+D duplicated the line instead of running Definition).
 constexpr QKeyCombination keys_left_to_menus[] = {Qt::CTRL | Qt::Key_D};
@@ -83,6 +92,7 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
                 if (m_lexer && (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
                     m_lexer->text_changed(pos);
                 if (type & SC_MOD_CONTAINER) container_step(token, type);
+                change_begins(type);
             });
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
         // The word as typed is what the keyword event reports; its case is set after.
@@ -589,11 +599,8 @@ void SourceEditor::mouseMoveEvent(QMouseEvent* e)
 void SourceEditor::keyPressEvent(QKeyEvent* e)
 {
     emit key_down(e->key(), shift_code(e->modifiers()));
-    const int key =
-        QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())).toCombined();
-    const auto bound_to = [this, key](QsciCommand::Command command) {
-        const QsciCommand* c = standardCommands()->find(command);
-        return c && key != 0 && (key == c->key() || key == c->alternateKey());
+    const auto bound_to = [this, e](QsciCommand::Command command) {
+        return key_bound_to(*this, e, command);
     };
     // The keys of the control's paste and line copy, which lose what follows a NUL,
     // go to the pane's own.
@@ -601,11 +608,38 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
         paste();
     } else if (bound_to(QsciCommand::LineCopy)) {
         copy_lines();
+    } else if (key_takes_line_end(e)) {
+        recording_marks([&] { QsciScintilla::keyPressEvent(e); });
+        return;
     } else {
         QsciScintilla::keyPressEvent(e);
         return;
     }
     e->accept();
+}
+
+bool SourceEditor::key_takes_line_end(const QKeyEvent* e) const
+{
+    if (isReadOnly()) return false;
+    using C = QsciCommand;
+    const auto bound_to = [this, e](C::Command command) { return key_bound_to(*this, e, command); };
+    if (bound_to(C::Undo) || bound_to(C::Redo)) return false;
+    // A key that changes the text takes out a selection holding a line end.
+    const auto line_of = [this](long pos) {
+        return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    };
+    for (const auto& [from, to] : selection_ranges())
+        if (line_of(from) != line_of(to)) return true;
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const auto line = static_cast<unsigned long>(line_of(caret));
+    if (bound_to(C::DeleteBack)) return caret == SendScintilla(SCI_POSITIONFROMLINE, line);
+    if (bound_to(C::Delete)) return caret == SendScintilla(SCI_GETLINEENDPOSITION, line);
+    for (const C::Command c :
+         {C::DeleteWordLeft, C::DeleteWordRight, C::DeleteWordRightEnd, C::DeleteLineLeft,
+          C::DeleteLineRight, C::LineDelete, C::LineCut, C::LineTranspose, C::MoveSelectedLinesUp,
+          C::MoveSelectedLinesDown, C::SelectionCut})
+        if (bound_to(c)) return true;
+    return false;
 }
 
 void SourceEditor::focusInEvent(QFocusEvent* e)

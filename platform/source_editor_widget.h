@@ -7,9 +7,12 @@
 #include <QByteArray>
 #include <QPoint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+class QKeyEvent;
 
 namespace platform {
 
@@ -127,17 +130,21 @@ public:
     void undo_edit() { undo(); }
     void redo_edit() { redo(); }
     void copy_selection() { copy(); }
-    void cut_selection() { cut(); }
+    void cut_selection();
     void paste_clipboard() { paste(); }
     // The control's paste stops at a NUL: the pane puts a pasted text in itself, in
-    // place of the selection, a rectangle as a rectangle.
+    // place of the selection, a rectangle as a rectangle. Text from the panes goes in
+    // as it left, each line with its own line end; another program's text takes the
+    // pane's CR LF, and one holding a character the pane cannot hold (outside
+    // Latin-1) is not put in at all: foreign_text_refused says so.
     void paste() override;
     // The middle button's paste of the X primary selection `source`, put in the same
     // way at the point `at` of the pane.
     void paste_at(QPoint at, const QMimeData* source);
     // A drop of `source` at the point `at`, as a drag from this pane (`from_here`) that
     // moves its selection (`move`) or copies it, or from elsewhere, puts it: what the
-    // drop event does with a text the control would cut at a NUL.
+    // drop event does with a drag within the pane and with a text the control would
+    // change (cut at a NUL, its line ends made CR LF).
     void drop_at(QPoint at, const QMimeData* source, bool from_here, bool move);
     void insert_text(const QString& text);
     // Puts `bytes` in place of the selection, whole (a NUL included), in one undo
@@ -181,6 +188,8 @@ signals:
     // The "B" button in the bottom right corner, shown while the marks column shows
     // bookmarks and breakpoints: 1 the left button, 2 the right.
     void navigate_button_click(int button);
+    // A paste or a drop brought a text the pane cannot hold; nothing was put in.
+    void foreign_text_refused();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -195,17 +204,19 @@ protected:
     // as they were.
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
-    // The control's drop, like its paste, stops at a NUL: such a text is put in here.
+    // The control's drop, like its paste, stops at a NUL and makes every line end CR
+    // LF: such a text, and a drag within the pane, is put in here.
     void dropEvent(QDropEvent* e) override;
 
 private:
     static constexpr int number_margin = 0;
     static constexpr int marks_margin = 1;
 
-    // A pasted or dropped text, its line ends made CR LF.
+    // A pasted or dropped text as it goes in (see paste).
     struct Pasted {
         QByteArray bytes;
         bool rectangular = false;
+        bool refused = false;   // it holds a character outside Latin-1
     };
     QByteArray bytes_between(long from, long to) const;
     void insert_bytes(long at, const char* bytes, qsizetype size);
@@ -230,6 +241,14 @@ private:
     // Runs a change of the text between two positions as one undo step after which
     // the marks stand where they stood; Undo and Redo bring back the marks of their side.
     void keeping_marks(long from, long to, const std::function<void()>& change);
+    // Runs a command's change as one undo step whose Undo gives back the marks as they
+    // stood before it, and Redo those after it. A command that changes no text leaves
+    // no step: the marks are put in the history at its first change.
+    void recording_marks(const std::function<void()>& change);
+    void change_begins(int modification);
+    // True when the key `e` may take out a line end: a selection holding one, or a
+    // deleting key beside one.
+    bool key_takes_line_end(const QKeyEvent* e) const;
     void container_step(int token, int modification);
     void forget_mark_steps();
     void add_marker(int line, Marker m);
@@ -250,6 +269,9 @@ private:
 
     // The marks before and after each marks-keeping change still in the undo history.
     std::vector<std::pair<SourceMarks, SourceMarks>> m_mark_steps;
+    // While recording_marks runs: the marks before it, and its step once it changed text.
+    std::optional<SourceMarks> m_marks_before;
+    std::optional<std::size_t> m_step_under_way;
     QByteArray m_saved_text;    // the text as last read or saved
     bool m_differing = false;   // the file changed under the text since
     SourceLexer* m_lexer = nullptr;

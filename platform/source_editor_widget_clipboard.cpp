@@ -116,10 +116,19 @@ void SourceEditor::copy_lines()
     QApplication::clipboard()->setMimeData(mime_data(lines, false));
 }
 
+void SourceEditor::cut_selection()
+{
+    recording_marks([this] { cut(); });
+}
+
 SourceEditor::Pasted SourceEditor::pasted_text(const QMimeData* source) const
 {
     Pasted text;
-    if (source) text.bytes = with_crlf(fromMimeData(source, text.rectangular));
+    if (!source) return text;
+    const QByteArray bytes = fromMimeData(source, text.rectangular);
+    if (source->hasFormat(bytes_format)) text.bytes = bytes;   // each line its own end
+    else if (can_hold(source->text())) text.bytes = with_crlf(bytes);
+    else text.refused = true;
     return text;
 }
 
@@ -138,14 +147,13 @@ void SourceEditor::paste_at(QPoint at, const QMimeData* source)
 
 void SourceEditor::put_in(const Pasted& text)
 {
-    if (isReadOnly() || text.bytes.isEmpty()) return;
-    if (!text.rectangular) {
-        replace_selection(text.bytes);
-        return;
-    }
-    beginUndoAction();
-    insert_rectangle(delete_selection(), text.bytes);
-    endUndoAction();
+    if (isReadOnly()) return;
+    if (text.refused) emit foreign_text_refused();
+    if (text.bytes.isEmpty()) return;
+    recording_marks([&] {
+        if (text.rectangular) insert_rectangle(delete_selection(), text.bytes);
+        else replace_selection(text.bytes);
+    });
 }
 
 void SourceEditor::replace_selection(const QByteArray& bytes)
@@ -204,8 +212,17 @@ void SourceEditor::insert_rectangle(long at, QByteArray rows)
 void SourceEditor::dropEvent(QDropEvent* e)
 {
     const Pasted text = pasted_text(e->mimeData());
-    if (!text.bytes.contains('\0')) {   // the control puts it in whole
-        QsciScintilla::dropEvent(e);
+    if (text.refused && !isReadOnly()) {
+        e->ignore();
+        emit foreign_text_refused();
+        return;
+    }
+    // The control puts a text from elsewhere in as it is unless it holds a NUL or a
+    // line end other than CR LF (it makes those CR LF). A move within the pane, and
+    // such a text, the pane puts in itself.
+    const bool here = e->source() == this || e->source() == viewport();
+    if (!here && !text.bytes.contains('\0') && with_crlf(text.bytes) == text.bytes) {
+        recording_marks([&] { QsciScintilla::dropEvent(e); });
         return;
     }
     if (isReadOnly()) {
@@ -213,7 +230,6 @@ void SourceEditor::dropEvent(QDropEvent* e)
         return;
     }
     e->acceptProposedAction();
-    const bool here = e->source() == this || e->source() == viewport();
     drop_at(e->position().toPoint(), e->mimeData(), here,
             here && e->dropAction() == Qt::MoveAction);
 }
@@ -221,7 +237,9 @@ void SourceEditor::dropEvent(QDropEvent* e)
 void SourceEditor::drop_at(QPoint at, const QMimeData* source, bool from_here, bool move)
 {
     const Pasted text = pasted_text(source);
-    if (isReadOnly() || text.bytes.isEmpty()) return;
+    if (isReadOnly()) return;
+    if (text.refused) emit foreign_text_refused();
+    if (text.bytes.isEmpty()) return;
     long pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
                              static_cast<long>(at.y()));
     // A drag inside the pane onto its own selection changes nothing.
@@ -230,23 +248,23 @@ void SourceEditor::drop_at(QPoint at, const QMimeData* source, bool from_here, b
             return pos >= r.first && pos <= r.second;
         }))
         return;
-    beginUndoAction();
-    if (move) {
-        // The drop point moves back by every range that stands before it, each
-        // measured against where it was dropped.
-        const long dropped = pos;
-        for (const auto& [from, to] : ranges)
-            if (dropped > to) pos -= to - from;
-        delete_selection();
-        pos = std::min(pos, static_cast<long>(SendScintilla(SCI_GETLENGTH)));
-    }
-    if (text.rectangular) {
-        insert_rectangle(pos, text.bytes);
-    } else {
-        insert_bytes(pos, text.bytes.constData(), text.bytes.size());
-        SendScintilla(SCI_SETSEL, static_cast<unsigned long>(pos), pos + text.bytes.size());
-    }
-    endUndoAction();
+    recording_marks([&] {
+        if (move) {
+            // The drop point moves back by every range that stands before it, each
+            // measured against where it was dropped.
+            const long dropped = pos;
+            for (const auto& [from, to] : ranges)
+                if (dropped > to) pos -= to - from;
+            delete_selection();
+            pos = std::min(pos, static_cast<long>(SendScintilla(SCI_GETLENGTH)));
+        }
+        if (text.rectangular) {
+            insert_rectangle(pos, text.bytes);
+        } else {
+            insert_bytes(pos, text.bytes.constData(), text.bytes.size());
+            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(pos), pos + text.bytes.size());
+        }
+    });
 }
 
 }   // namespace platform

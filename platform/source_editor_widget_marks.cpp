@@ -78,29 +78,51 @@ void SourceEditor::keeping_marks(long from, long to, const std::function<void()>
     };
     const int first = line_of(from), last = line_of(to);
     const int lines_before = lines();
-    const bool recorded = SendScintilla(SCI_GETUNDOCOLLECTION) != 0;
-    const auto step = static_cast<long>(m_mark_steps.size());
-    if (recorded) m_mark_steps.push_back({before, before});
+    recording_marks([&] {
+        change();
+        // Lines above the change keep their marks, lines below move with their text,
+        // and the changed lines keep theirs by number, within what the change left.
+        const int delta = lines() - lines_before;
+        const int new_last = std::max(first, last + delta);
+        auto moved = [&](std::vector<int> marks) {
+            for (int& line : marks)
+                line = line < first ? line : line > last ? line + delta : std::min(line, new_last);
+            return marks;
+        };
+        put_marks({moved(before.bookmarks), moved(before.breakpoints)});
+    });
+}
+
+void SourceEditor::recording_marks(const std::function<void()>& change)
+{
+    if (m_marks_before) {   // inside another command's step, which records them
+        change();
+        return;
+    }
+    if (SendScintilla(SCI_GETUNDOCOLLECTION) != 0) m_marks_before = current_marks();
     beginUndoAction();
-    // Undo runs a step's actions backwards, Redo forwards: the first token is undone
-    // after the text came back, the last one redone after the change.
-    if (recorded) SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * step), 0L);
     change();
-    // Lines above the change keep their marks, lines below move with their text, and
-    // the changed lines keep theirs by number, within what the change left.
-    const int delta = lines() - lines_before;
-    const int new_last = std::max(first, last + delta);
-    auto moved = [&](std::vector<int> marks) {
-        for (int& line : marks)
-            line = line < first ? line : line > last ? line + delta : std::min(line, new_last);
-        return marks;
-    };
-    put_marks({moved(before.bookmarks), moved(before.breakpoints)});
-    if (recorded) {
-        m_mark_steps.back().second = current_marks();
-        SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * step + 1), 0L);
+    if (m_step_under_way) {
+        m_mark_steps[*m_step_under_way].second = current_marks();
+        SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * *m_step_under_way + 1), 0L);
     }
     endUndoAction();
+    m_marks_before.reset();
+    m_step_under_way.reset();
+}
+
+void SourceEditor::change_begins(int modification)
+{
+    // The text changes in a way the control would move the marks with: the marks of
+    // before go in the history first, so Undo puts them back after the text.
+    if (!m_marks_before || m_step_under_way || !(modification & SC_PERFORMED_USER)
+        || !(modification & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+        return;
+    m_step_under_way = m_mark_steps.size();
+    m_mark_steps.push_back({*m_marks_before, *m_marks_before});
+    // Undo runs a step's actions backwards, Redo forwards: the first token is undone
+    // after the text came back, the last one redone after the change.
+    SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * *m_step_under_way), 0L);
 }
 
 void SourceEditor::container_step(int token, int modification)

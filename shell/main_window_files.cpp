@@ -90,6 +90,9 @@ bool MainWindow::load_program_file(const QString& path, const QString& failure_l
     m_ctx.show(r);
     m_basic_map = build_basic_map(m_loaded.program_file,
                                   m_ctx.settings.get_setting("Auto Start Bas File", ""));
+    // The program runs without what the listing held; a pop-up, as this may be the start.
+    if (!m_basic_map.refusal.empty())
+        m_ctx.dialogs.popup(this, QString::fromStdString(m_basic_map.refusal));
     if (m_ctx.services.watch_build) m_ctx.services.watch_build();
     return true;
 }

@@ -79,13 +79,15 @@ bool carries_a_secret(std::string_view text, const std::vector<std::string>& val
 {
     if (holds_a_secret(text, values)) return true;
     if (text.find('\0') == std::string_view::npos) return false;
-    // UTF-16 in either byte order: the low bytes of the characters (all a settings
-    // file holds) stand at the even places of the text, or at the odd ones.
-    for (std::size_t first : {0, 1}) {
-        std::string low;
-        low.reserve(text.size() / 2 + 1);
-        for (std::size_t i = first; i < text.size(); i += 2) low += text[i];
-        if (holds_a_secret(low, values)) return true;
+    // UTF-16 or UTF-32 in either byte order: the low bytes of the characters (all a
+    // settings file holds) stand at one place of every two, or of every four.
+    for (std::size_t width : {2, 4}) {
+        for (std::size_t first = 0; first < width; ++first) {
+            std::string low;
+            low.reserve(text.size() / width + 1);
+            for (std::size_t i = first; i < text.size(); i += width) low += text[i];
+            if (holds_a_secret(low, values)) return true;
+        }
     }
     return false;
 }
@@ -140,10 +142,10 @@ std::string build_system_report(const platform::SettingsStore& settings)
                    [](const SecretSetting& s) { return s.name; });
     r += settings.list_settings(secret_names);
     const std::vector<std::string> secrets = secret_values(settings);
-    // Read past the cut by the longest value (twice, for UTF-16), so one that the cut
-    // splits is found too.
+    // Read past the cut by the longest value (four times, for UTF-32), so one that the
+    // cut splits is found too.
     qint64 overlap = 0;
-    for (const std::string& v : secrets) overlap = std::max(overlap, 2 * qint64(v.size()));
+    for (const std::string& v : secrets) overlap = std::max(overlap, 4 * qint64(v.size()));
     for (const ReportFile& f : report_files(settings)) {
         // The beginning of a regular file, never more: a huge last source costs no
         // more than its first bytes.

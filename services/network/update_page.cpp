@@ -134,17 +134,26 @@ bool HttpReplyReader::add(const QByteArray& bytes)
 
 void HttpReplyReader::read_head()
 {
-    const qsizetype head_end = m_raw.indexOf("\r\n\r\n", m_head_scanned);
-    if (head_end < 0) {
-        // The blank line may straddle this piece and the next one.
-        m_head_scanned = std::max<qsizetype>(0, m_raw.size() - 3);
-        return;
+    qsizetype head_end = -1;
+    QList<QByteArray> lines;
+    for (;;) {
+        head_end = m_raw.indexOf("\r\n\r\n", m_head_scanned);
+        if (head_end < 0) {
+            // The blank line may straddle this piece and the next one.
+            m_head_scanned = std::max<qsizetype>(m_head_at, m_raw.size() - 3);
+            return;
+        }
+        lines = m_raw.mid(m_head_at, head_end - m_head_at).split('\n');
+        m_head.status_line = lines.front().trimmed();
+        m_head.status = status_of(m_head.status_line);
+        // An interim answer (100 Continue, 103 Early Hints) has no body: the final
+        // one follows it. 101 ends the answer, as nothing here asks to switch.
+        if (m_head.status < 100 || m_head.status > 199 || m_head.status == 101) break;
+        m_head = HttpReply();
+        m_head_at = m_head_scanned = head_end + 4;
     }
     m_body_at = head_end + 4;
     m_chunk_at = m_line_scanned = m_body_at;
-    const QList<QByteArray> lines = m_raw.left(head_end).split('\n');
-    m_head.status_line = lines.front().trimmed();
-    m_head.status = status_of(m_head.status_line);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
         const qsizetype colon = line.indexOf(':');

@@ -50,6 +50,7 @@ private:
     void read_chunks();
 
     QByteArray m_raw;
+    qsizetype m_head_at = 0;        // the head being read: after any interim answers
     qsizetype m_head_scanned = 0;   // where the search for the blank line goes on
     qsizetype m_body_at = -1;       // -1 while the headers are incomplete
     HttpReply m_head;               // status and flags, once the headers are read

@@ -94,6 +94,11 @@ void WidgetDialogService::popup(QWidget* owner, const QString& text)
     m_popup->showmessage(owner, text);
 }
 
+void WidgetDialogService::popup_in_turn(QWidget* owner, const QString& text)
+{
+    m_popup->showmessage_in_turn(owner, text);
+}
+
 platform::FileChoice WidgetDialogService::open_file(const QString& title, const QString& folder,
                                                     const QString& filter, int filter_index)
 {

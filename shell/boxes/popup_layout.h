@@ -27,9 +27,13 @@ struct PopupLayout {
 };
 
 // Where the pop-up notice goes: docked inside the owner's bottom-right corner, or
-// hung centred below the owner. text_width and text_height are the measured
-// message; scale is the dialog scale.
+// hung centred below the owner, and then moved wholly onto `screen` (the owner's),
+// no wider than it. text_width and text_height are the measured message; scale is
+// the dialog scale.
 PopupLayout popup_layout(PopupMode mode, const PopupOwner& owner, int text_width, int text_height,
-                         int screen_height, double scale);
+                         const TwipRect& screen, double scale);
+
+// The widest message a pop-up on `screen` shows on one line, at the dialog scale.
+int popup_text_width_limit(const TwipRect& screen, double scale);
 
 }   // namespace shell

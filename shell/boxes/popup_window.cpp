@@ -13,14 +13,19 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 namespace shell {
 
-TwipRect frame_twips(const QWidget* w)
+TwipRect twips_of(const QRect& r)
 {
-    const QRect r = w->frameGeometry();
     return {r.x() * twips_per_pixel, r.y() * twips_per_pixel, r.width() * twips_per_pixel,
             r.height() * twips_per_pixel};
+}
+
+TwipRect frame_twips(const QWidget* w)
+{
+    return twips_of(w->frameGeometry());
 }
 
 namespace {
@@ -75,6 +80,22 @@ void PopupWindow::load_step()
 
 void PopupWindow::showmessage(QWidget* owner, const QString& text)
 {
+    if (m_in_turn) m_waiting.push_front(*std::exchange(m_in_turn, std::nullopt));
+    show_now(owner, text);
+}
+
+void PopupWindow::showmessage_in_turn(QWidget* owner, const QString& text)
+{
+    if (m_open && m_in_turn) {
+        m_waiting.push_back({owner, text});
+        return;
+    }
+    m_in_turn = Message{owner, text};
+    show_now(owner, text);
+}
+
+void PopupWindow::show_now(QWidget* owner, const QString& text)
+{
     load_step();
     double scale = 1.0;
     if (m_look) {
@@ -87,17 +108,23 @@ void PopupWindow::showmessage(QWidget* owner, const QString& text)
     m_text->setFont(f);
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QRect measured = QFontMetrics(f).boundingRect(QRect(0, 0, 10000, 10000), 0, shown);
     PopupOwner o;
     if (owner) {
         o.outer = frame_twips(owner);
         o.client_width = owner->width() * twips_per_pixel;
         o.visible = owner->isVisible();
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int screen_height = screen ? screen->geometry().height() * twips_per_pixel : 0;
+    // The screen the owner stands on; a line wider than it is wrapped.
+    const QScreen* screen = owner ? owner->screen() : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const TwipRect area = screen ? twips_of(screen->availableGeometry()) : TwipRect{};
+    const int limit =
+        area.width > 0 ? popup_text_width_limit(area, scale) / twips_per_pixel : 10000;
+    const QRect measured = QFontMetrics(f).boundingRect(QRect(0, 0, std::max(limit, 1), 10000),
+                                                        Qt::TextWordWrap, shown);
+    m_text->setWordWrap(true);
     m_layout = popup_layout(m_mode, o, measured.width() * twips_per_pixel,
-                            measured.height() * twips_per_pixel, screen_height, scale);
+                            measured.height() * twips_per_pixel, area, scale);
     QPalette p = palette();
     p.setColor(QPalette::Window, m_layout.docked ? QColor(192, 192, 192) : QColor(64, 64, 64));
     setPalette(p);
@@ -112,6 +139,14 @@ void PopupWindow::tick()
 {
     if (++m_ticks < m_tick_limit) return;
     m_ticks = 0;
+    m_in_turn.reset();
+    if (!m_waiting.empty()) {
+        Message next = m_waiting.front();
+        m_waiting.pop_front();
+        m_in_turn = next;
+        show_now(next.owner, next.text);
+        return;
+    }
     m_timer.stop();
     m_open = false;
     hide();

@@ -2,9 +2,12 @@
 
 #include "shell/boxes/popup_layout.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -33,6 +36,13 @@ public:
     void set_look(const AppContext* ctx) { m_look = ctx; }
 
     void showmessage(QWidget* owner, const QString& text);
+    // A message that must be read whole: while another such is showing it waits, and
+    // it is shown for the whole duration once those before it have had theirs. A
+    // plain message that comes meanwhile is shown at once; the one it cut short is
+    // shown again after it.
+    void showmessage_in_turn(QWidget* owner, const QString& text);
+    // The messages waiting their turn.
+    std::size_t waiting() const { return m_waiting.size(); }
 
     QLabel* text_label() const { return m_text; }
     int tick_limit() const { return m_tick_limit; }
@@ -47,7 +57,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Message {
+        QPointer<QWidget> owner;
+        QString text;
+    };
     void load_step();
+    void show_now(QWidget* owner, const QString& text);
     void tick();
     void ask_duration();
     void ask_mode();
@@ -62,8 +77,12 @@ private:
     int m_tick_limit = 6;
     PopupMode m_mode = PopupMode::centred_below;
     bool m_open = false;
+    std::optional<Message> m_in_turn;   // the message read whole now showing
+    std::deque<Message> m_waiting;
 };
 
+// A screen rectangle in twips.
+TwipRect twips_of(const QRect& r);
 // Screen rectangle of a widget's frame in twips.
 TwipRect frame_twips(const QWidget* w);
 

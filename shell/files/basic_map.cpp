@@ -59,8 +59,11 @@ BasicMap build_basic_map(const std::string& program_file, const std::string& ope
     if (find_file(base + ".bas").empty() || find_file(base + ".asm").empty()
         || find_file(base + ".lst").empty())
         return map;
-    const Result<std::string> listing = read_file_bytes(base + ".lst");
-    if (!listing) return map;
+    const Result<std::string> listing = read_file_bytes(base + ".lst", listing_bound);
+    if (!listing) {
+        map.refusal = listing.message;
+        return map;
+    }
 
     int expected = 1;
     for (const std::string_view line : split_lines(*listing.value)) {

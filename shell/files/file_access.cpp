@@ -65,11 +65,6 @@ Result<std::string> read_file_bytes(const std::string& path, const FileBound& bo
     return Result<std::string>::ok(std::move(r.value->bytes));
 }
 
-Result<std::string> read_file_bytes(const std::string& path)
-{
-    return read_file_bytes(path, {INT64_MAX - 1, "a file", "read"});
-}
-
 namespace {
 
 Result<bool> written(bool done, const std::string& path, const std::string& why)

@@ -27,9 +27,12 @@ struct FileBound {
     const char* holder;
     const char* refused;
 };
+// The program's own listings read back (the statement map, the watch list, the
+// Breakpoints Manager): one of a program filling the whole memory is a few MB.
+inline constexpr FileBound listing_bound{64 * 1024 * 1024, "a listing", "read"};
 inline constexpr FileBound source_bound{platform::source_file_limit, "a source", "opened"};
-// A 64 KB image is under 200 KB of Intel HEX text even in records of one byte each
-// with blank lines between them.
+// A 64 KB image is about 180 KB of Intel HEX text in records of 16 bytes, and about
+// 1.1 MB in records of one byte with a blank line after each.
 inline constexpr FileBound program_file_bound{4 * 1024 * 1024, "a program file", "loaded"};
 
 std::string too_large_message(const std::string& path, std::int64_t size, const FileBound& bound);
@@ -43,8 +46,6 @@ Result<platform::FileRead> read_file(const std::string& path, const FileBound& b
 Result<platform::FileRead> read_outcome(platform::FileRead r, const std::string& path,
                                         const FileBound& bound);
 Result<std::string> read_file_bytes(const std::string& path, const FileBound& bound);
-// The same for the program's own outputs (listings), which have no bound of their own.
-Result<std::string> read_file_bytes(const std::string& path);
 
 // Writes to a temporary file in the same folder and renames it over `path`
 // (platform::write_file_safely), so a failed write leaves the old file whole. The

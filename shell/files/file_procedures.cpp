@@ -98,7 +98,7 @@ std::string crlf_line_ends(std::string_view text)
 Result<bool> fix_line_endings(const std::string& path)
 {
     if (!is_regular_file(path)) return Result<bool>::ok(false);
-    const Result<std::string> read = read_file_bytes(path);
+    const Result<std::string> read = read_file_bytes(path, source_bound);
     if (!read) return Result<bool>::fail(read.message, read.style, read.kind);
     const std::string& old_text = *read.value;
     const std::string new_text = crlf_line_ends(old_text);

@@ -297,6 +297,8 @@ TEST(AutosaveWrittenNowhere, IsToldOncePerWindowNamingTheCopy)
                 step.before();
                 edit_and_wait();
                 EXPECT_EQ(session.dialogs.popups(), QStringList(step.told, told));
+                for (const auto& shown : session.dialogs.shown())
+                    EXPECT_TRUE(shown.in_turn) << "waits for another window's notice";
                 EXPECT_TRUE(session.dialogs.messages().isEmpty()) << "asked nothing";
                 if (step.written)
                     EXPECT_EQ(copies(first + QStringLiteral("/"), e.extension)[copy], bytes(pane));

@@ -166,7 +166,8 @@ End Function
 // the wrong type or into an array of another scope, an element that cannot be
 // used where it goes. The same in the main program, in a procedure and in a
 // Function body (the target x becomes the Function's own h there). A temporary
-// the compiler makes for a built-in function is still named.
+// the compiler makes for a built-in function, or for a result that a second call
+// of its own Function would overwrite, is still named.
 TEST(CompileErrors, ARightSideNamesWhatTheSourceHoldsAcrossLaterCalls)
 {
     const std::string declarations =
@@ -198,13 +199,12 @@ End Function
 )";
     const std::string boolean = "Boolean data type variable can not be used here: ";
     const std::string integer_constant = "' is not a valid Integer type constant.";
+    const std::string no_type = "Bad expression: Incorrect argument(s) in the expression.\r\n";
     const std::pair<const char*, std::string> cases[] = {
         // a Boolean result as an operand
         {"Print 1, fb(1) + g(3)", boolean + "'fb'."},
-        {"Print 1, fb(1) * fc(2)",
-         "Bad expression: Incorrect argument(s) in the expression.\r\nfb * fc"},
+        {"Print 1, fb(1) * fc(2)", no_type + "fb * fc"},
         {"x = fb(1) * fc(2)", boolean + "'fb'."},
-        {"x = fb(1) + fb(2)", boolean + "'fb'."},
         {"x = v + fb(1) * g(3)", boolean + "'fb'."},
         // an index made by a Boolean or Single Function
         {"x = a(fb(v)) + g(3)", "Argument 'a(fb)" + integer_constant},
@@ -218,6 +218,10 @@ End Function
         {"x = a(a(f(1))) + g(3)", "Argument 'a(a(f))" + integer_constant},
         // the built-in function's temporary, as with no later call
         {"x = a(Sqr(4)) + g(3)", "Argument 'a(quillmarn_temp_single_1)" + integer_constant},
+        // a result moved before a second call of its own Function
+        {"x = fb(1) + fb(2)", boolean + "'quillmarn_temp_boolean_1'."},
+        {"x = a(fh(1)) + fh(2)", "Argument 'a(quillmarn_temp_single_1)" + integer_constant},
+        {"Print 1, fb(1) + fb(2)", no_type + "quillmarn_temp_boolean_1 + fb"},
     };
     for (const auto& [statement, message] : cases) {
         std::string in_function = statement;

@@ -123,7 +123,8 @@ TEST(ExplorerDefinition, ARowIsSearchedInItsFullScope)
                              "Dim t As Long\r\n"   // line 8
                              "End Proc\r\n";
     const ExplorerLists lists = explorer_build(
-        text, "/none/", [](const std::string&) { return std::optional<std::string>(); });
+        text, "/none/",
+        [](const std::string&, std::int64_t) { return std::optional<std::string>(); });
     struct Case {
         ExplorerTab tab;
         std::size_t row;

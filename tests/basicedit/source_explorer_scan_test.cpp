@@ -29,10 +29,10 @@ struct FakeFiles {
     std::map<std::string, int> reads;
     IncludeReader reader()
     {
-        return [this](const std::string& path) -> std::optional<std::string> {
+        return [this](const std::string& path, std::int64_t limit) -> std::optional<std::string> {
             ++reads[path];
             const auto it = files.find(path);
-            if (it == files.end()) return std::nullopt;
+            if (it == files.end() || std::int64_t(it->second.size()) > limit) return std::nullopt;
             return it->second;
         };
     }

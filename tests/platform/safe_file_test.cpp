@@ -463,63 +463,112 @@ TEST(SafeFile, FollowsALinkOnlyWhereTheProtectedLinksRuleDoes)
 // The same end to end, as root and as another user: a Save through another user's link
 // in a shared folder is refused with the reason, naming the link, and counts as one the
 // writer may not replace (the editor offers Save As); the user's own link and the
-// folder owner's are followed. An output never follows a link: the user's own is
-// replaced, and another user's, which the rename may not replace, is refused.
+// folder owner's are followed. An output never follows a link at its name: the user's
+// own is replaced, and another user's, which the rename may not replace, is refused.
+// The rule holds for every link on the way, not only the name's: another user's link
+// to a folder of the user's (shared/proj -> mine) led Saves, outputs and autosave
+// copies into that folder, replacing its files, also when the name was the user's own
+// link leading through it.
 TEST(SafeFile, AnotherUsersLinkInASharedFolderIsNeverFollowed)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a link to another user and run a write as another "
+                        "user";
     constexpr uid_t user = 65534, other = 4242;
+    enum class Where {
+        at_name,      // shared/prog.lst -> mine/prog.asm
+        on_the_way,   // shared/proj -> mine, the name shared/proj/prog.asm
+        in_a_chain,   // own/prog.asm -> shared/proj/prog.asm, the user's own link
+    };
+    constexpr const char* not_followed =
+        " is another user's link in a shared folder; it was not followed.";
     struct Case {
         const char* what;
         std::optional<uid_t> as;   // none: root, in this process
-        uid_t link_owner;
+        uid_t link_owner;          // of the link in the shared folder
         Writer writer;
-        const char* reason;   // after the link's path; none: written
+        Where where;
+        const char* reason;   // after the refused link's path; none: written
     };
+    const Writer save = platform::write_file_safely, output = platform::write_output_file;
     const Case cases[] = {
-        {"root, another user's link", std::nullopt, other, platform::write_file_safely,
-         " is another user's link in a shared folder; it was not followed."},
-        {"a user, another user's link", user, other, platform::write_file_safely,
-         " is another user's link in a shared folder; it was not followed."},
-        {"a user, the user's own link", user, user, platform::write_file_safely, nullptr},
-        {"a user, the folder owner's link", user, 0, platform::write_file_safely, nullptr},
-        {"an output as a user, another user's link", user, other, platform::write_output_file,
+        {"root, another user's link", std::nullopt, other, save, Where::at_name, not_followed},
+        {"a user, another user's link", user, other, save, Where::at_name, not_followed},
+        {"a user, the user's own link", user, user, save, Where::at_name, nullptr},
+        {"a user, the folder owner's link", user, 0, save, Where::at_name, nullptr},
+        {"an output as a user, another user's link", user, other, output, Where::at_name,
          " is another user's link in a shared folder; it was not written."},
-        {"an output as a user, the user's own link", user, user, platform::write_output_file,
+        {"an output as a user, the user's own link", user, user, output, Where::at_name, nullptr},
+        {"an output as root, another user's link", std::nullopt, other, output, Where::at_name,
          nullptr},
-        {"an output as root, another user's link", std::nullopt, other, platform::write_output_file,
+        {"root, another user's folder link", std::nullopt, other, save, Where::on_the_way,
+         not_followed},
+        {"a user, another user's folder link", user, other, save, Where::on_the_way, not_followed},
+        {"a user, the user's own folder link", user, user, save, Where::on_the_way, nullptr},
+        {"a user, the folder owner's folder link", user, 0, save, Where::on_the_way, nullptr},
+        {"an output as a user, another user's folder link", user, other, output, Where::on_the_way,
+         not_followed},
+        {"an output as root, another user's folder link", std::nullopt, other, output,
+         Where::on_the_way, not_followed},
+        {"an output as a user, the user's own folder link", user, user, output, Where::on_the_way,
          nullptr},
+        {"a user's own link through another user's folder link", user, other, save,
+         Where::in_a_chain, not_followed},
+        {"root's own link through another user's folder link", std::nullopt, other, save,
+         Where::in_a_chain, not_followed},
     };
-    if (::geteuid() != 0) {
-        std::fprintf(stderr,
-                     "rows skipped: only root may give a link to another user and run a "
-                     "write as another user\n");
-        return;
-    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Folder dir;
         fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read
                                         | fs::perms::group_exec | fs::perms::others_read
                                         | fs::perms::others_exec);
-        const fs::path shared = dir.path() / "shared", mine = dir.path() / "mine";
-        fs::create_directory(shared);
+        const fs::path shared = dir.path() / "shared", mine = dir.path() / "mine",
+                       own = dir.path() / "own";
+        for (const fs::path& f : {shared, mine, own}) fs::create_directory(f);
         ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-        fs::create_directory(mine);
         ASSERT_EQ(::chmod(mine.c_str(), 0777), 0);
-        const fs::path file = mine / "prog.asm", link = shared / "prog.lst";
+        ASSERT_EQ(::chmod(own.c_str(), 0777), 0);
+        const fs::path file = mine / "prog.asm";
         std::ofstream(file, std::ios::binary) << "old";
         ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
-        fs::create_symlink(file, link);
+        fs::path link, target;   // the link in the shared folder; the name written
+        if (c.where == Where::at_name) {
+            link = target = shared / "prog.lst";
+            fs::create_symlink(file, link);
+        } else {
+            link = shared / "proj";
+            fs::create_symlink(mine, link);
+            target = link / "prog.asm";
+        }
         ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
-        const WriteOutcome o = write_as(c.as, link, c.writer);
-        const bool output = c.writer == platform::write_output_file;
+        if (c.where == Where::in_a_chain) {
+            target = own / "prog.asm";
+            fs::create_symlink(link / "prog.asm", target);
+            const uid_t me = c.as.value_or(0);
+            ASSERT_EQ(::lchown(target.c_str(), me, me), 0);
+        }
+        const WriteOutcome o = write_as(c.as, target, c.writer);
+        const bool is_output = c.writer == output;
         EXPECT_EQ(o.written, c.reason == nullptr) << o.why;
-        if (c.reason) EXPECT_EQ(o.why, link.string() + c.reason);
+        if (c.reason) {
+            EXPECT_EQ(o.why, link.string() + c.reason);
+        }
         // A Save may not replace it: Save As is what is left.
-        if (!output) EXPECT_EQ(o.may_not_replace, c.reason != nullptr);
-        EXPECT_EQ(read_file(file), o.written && !output ? "new" : "old");
-        EXPECT_EQ(fs::is_symlink(link), !(o.written && output));
-        if (o.written && output) EXPECT_EQ(read_file(link), "new");
+        if (!is_output) {
+            EXPECT_EQ(o.may_not_replace, c.reason != nullptr);
+        }
+        // An output replaces a link at its name and writes into a folder a link leads to.
+        const bool into_file = o.written && (!is_output || c.where == Where::on_the_way);
+        EXPECT_EQ(read_file(file), into_file ? "new" : "old");
+        EXPECT_EQ(fs::is_symlink(link), !(o.written && is_output && c.where == Where::at_name));
+        if (o.written) {
+            EXPECT_EQ(read_file(target), "new");
+        }
+        // The chain's end is refused alike, where the rule is the one of this process.
+        if (!c.as && !is_output) {
+            EXPECT_EQ(platform::link_target(target).has_value(), c.reason == nullptr);
+        }
     }
 }
 

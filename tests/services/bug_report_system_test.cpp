@@ -225,6 +225,19 @@ TEST(SystemReport, NoAttachmentCarriesASecretSettingsValue)
             return out;
         };
     };
+    // UTF-32: the byte order mark written only when `bom`.
+    const auto utf32 = [](bool big_endian, bool bom) {
+        return [big_endian, bom](const std::string& text) {
+            std::string out = !bom         ? ""
+                              : big_endian ? std::string("\0\0\xfe\xff", 4)
+                                           : std::string("\xff\xfe\0\0", 4);
+            for (char c : text) {
+                const std::string zeros(3, '\0');
+                out += big_endian ? zeros + c : c + zeros;
+            }
+            return out;
+        };
+    };
     const Case cases[] = {
         {"a hard link made, the settings written once",
          [](Folder& f) {
@@ -269,6 +282,16 @@ TEST(SystemReport, NoAttachmentCarriesASecretSettingsValue)
         {"a big-endian UTF-16 copy, the code changed since",
          [&](Folder& f) {
              const std::string copy = copy_of_settings(f, "u16be.txt", utf16(true));
+             f.store.save_setting("Developer Panel Access Code", "quorvane5581");
+             return copy;
+         },
+         {code, "quorvane5581"}},
+        {"a UTF-32 copy with its byte order mark",
+         [&](Folder& f) { return copy_of_settings(f, "u32.txt", utf32(false, true)); },
+         {code}},
+        {"a big-endian UTF-32 copy without one, the code changed since",
+         [&](Folder& f) {
+             const std::string copy = copy_of_settings(f, "u32be.txt", utf32(true, false));
              f.store.save_setting("Developer Panel Access Code", "quorvane5581");
              return copy;
          },

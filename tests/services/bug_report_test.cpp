@@ -194,6 +194,37 @@ TEST(BugReport, FollowsRedirectsWithinTheSite)
                                         "POST /submit.php", "GET /thanks.html"}));
 }
 
+// A site may answer with interim 1xx answers before the final one: the form reached it
+// and the thanks follow, so the report is sent, once.
+TEST(BugReport, PassesOverInterimAnswersBeforeTheFinalOne)
+{
+    const QByteArray early = "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n";
+    const QByteArray go_on = "HTTP/1.1 100 Continue\r\n\r\n";
+    const struct {
+        const char* name;
+        QByteArray interim;
+        qsizetype piece = 0;   // the answer a piece at a time
+    } cases[] = {{"100 Continue", go_on},
+                 {"103 Early Hints", early},
+                 {"both, a few bytes at a time", go_on + early + go_on, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        ASSERT_TRUE(rig.certs);
+        rig.server->answer("/bugreport.html", {c.interim + page(), Then::close, c.piece, 1ms});
+        rig.server->answer("/submit.php", {c.interim + thanks, Then::close, c.piece, 1ms});
+        QSignalSpy sent(rig.report.get(), &BugReport::sent);
+        rig.send();
+        EXPECT_EQ(rig.report->status(), QStringLiteral("Bug report sent successfully."));
+        EXPECT_EQ(sent.size(), 1);
+        EXPECT_TRUE(rig.report->report_sent());
+        QList<QByteArray> asked;
+        for (const LoopbackServer::Request& r : rig.server->requests())
+            asked << r.method + ' ' + r.target;
+        EXPECT_EQ(asked, (QList<QByteArray>{"GET /bugreport.html", "POST /submit.php"}));
+    }
+}
+
 TEST(BugReport, FailureEndsTheSendAndAllowsAnother)
 {
     QByteArray no_field = report_form;

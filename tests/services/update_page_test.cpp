@@ -115,6 +115,21 @@ TEST(HttpReply, ReadsStatusLengthAndChunksAsTheBytesArrive)
         {"an error page is read whole too",
          "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", false, ReplyState::complete,
          404, "gone"},
+        // Interim answers come before the final one, any number of them.
+        {"100 Continue, then the answer",
+         "HTTP/1.1 100 Continue\r\n\r\n" + head200 + "Content-Length: 5\r\n\r\nHello", false,
+         ReplyState::complete, 200, "Hello"},
+        {"103 Early Hints twice, then the answer ends at the close",
+         "HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\nHTTP/1.1 103 Early Hints\r\n\r\n"
+             + head200 + "\r\nHello",
+         true, ReplyState::complete, 200, "Hello"},
+        {"100 Continue alone, closed", "HTTP/1.1 100 Continue\r\n\r\n", true, ReplyState::malformed,
+         0, ""},
+        {"100 Continue, the answer still coming", "HTTP/1.1 100 Continue\r\n\r\n" + head200, false,
+         ReplyState::incomplete, 0, ""},
+        // Switching protocols is a final answer: nothing here asked for it.
+        {"101 is final", "HTTP/1.1 101 Switching Protocols\r\n\r\n" + head200 + "\r\nHello", true,
+         ReplyState::complete, 101, head200 + "\r\nHello"},
         {"chunk size line without end",
          head200 + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray(2000, '0'), false,
          ReplyState::malformed, 200, ""},

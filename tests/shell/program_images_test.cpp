@@ -1,5 +1,7 @@
 #include "shell/files/program_images.h"
 
+#include "core/hex_text.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -320,4 +322,26 @@ TEST(ProgramImages, SavedHexLoadsBackToTheSameImage)
     ASSERT_TRUE(r.value) << r.message;
     EXPECT_EQ(program.program_size, 0xC000);
     EXPECT_EQ(loaded->memory, machine->memory);
+}
+
+// The bound on a HEX program takes a whole 64 KB image even in its longest usual
+// form: records of one byte, each followed by a blank line.
+TEST(ProgramImages, WholeImageInOneByteRecordsLoads)
+{
+    auto expected = std::make_unique<core::Machine>();
+    std::string text;
+    for (int a = 0; a < 0x10000; ++a) {
+        const auto byte = static_cast<std::uint8_t>(a * 7 + 1);
+        expected->memory[static_cast<std::size_t>(a)] = byte;
+        const std::string body = "01" + core::hex4(a) + "00" + core::hex2(byte);
+        text += ":" + body + core::hex_checksum(body) + "\r\n\r\n";
+    }
+    text += ":00000001FF\r\n";
+    Folder f;
+    auto machine = std::make_unique<core::Machine>();
+    LoadedProgram program;
+    const auto r = shell::load_program_file(*machine, program, f.write("ones.hex", text), 0);
+    ASSERT_TRUE(r.value) << r.message;
+    EXPECT_EQ(program.program_size, 0x10000);
+    EXPECT_EQ(machine->memory, expected->memory);
 }

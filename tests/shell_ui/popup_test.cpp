@@ -21,7 +21,7 @@ TEST(PopupLayout, PlacesBelowOrInCornerByMode)
         const char* name;
         PopupMode mode;
         PopupOwner owner;
-        int screen;
+        int screen;   // its height; the screen is wide enough for every case
         TwipRect window;
     };
     const Case cases[] = {
@@ -49,9 +49,72 @@ TEST(PopupLayout, PlacesBelowOrInCornerByMode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PopupLayout p = popup_layout(c.mode, c.owner, 1500, 200, c.screen, 1.0);
+        const PopupLayout p =
+            popup_layout(c.mode, c.owner, 1500, 200, {0, 0, 30000, c.screen}, 1.0);
         EXPECT_EQ(p.window, c.window);
         EXPECT_EQ(p.docked, c.mode == PopupMode::docked);
+    }
+}
+
+// A notice beside an owner partly off the screen came up partly off it too, and a
+// message wider than the screen could not be read whole. The notice is moved onto the
+// owner's screen, no wider than it.
+TEST(PopupLayout, StaysWhollyOnTheScreen)
+{
+    // Text 1500 x 200 at scale 1: a pop-up 3800 x 380 below, 3800 x 320 docked.
+    const TwipRect screen{0, 0, 20000, 12000};
+    struct Case {
+        const char* name;
+        PopupMode mode;
+        TwipRect owner;
+        int text_width;
+        TwipRect screen;
+        TwipRect window;
+    };
+    const Case cases[] = {
+        {"owner off the left edge",
+         PopupMode::centred_below,
+         {-3000, 1500, 6000, 4000},
+         1500,
+         screen,
+         {0, 5500, 3800, 380}},
+        {"owner off the right edge",
+         PopupMode::centred_below,
+         {17000, 1500, 6000, 4000},
+         1500,
+         screen,
+         {16200, 5500, 3800, 380}},
+        {"owner above the top",
+         PopupMode::centred_below,
+         {3000, -6000, 6000, 4000},
+         1500,
+         screen,
+         {4100, 0, 3800, 380}},
+        {"docked, owner below the bottom",
+         PopupMode::docked,
+         {3000, 10000, 6000, 4000},
+         1500,
+         screen,
+         {5140, 11680, 3800, 320}},
+        {"a second screen to the right",
+         PopupMode::centred_below,
+         {18000, 1500, 6000, 4000},
+         1500,
+         {20000, 0, 20000, 12000},
+         {20000, 5500, 3800, 380}},
+        {"a message wider than the screen",
+         PopupMode::centred_below,
+         {3000, 1500, 6000, 4000},
+         30000,
+         screen,
+         {0, 5500, 20000, 380}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PopupLayout p = popup_layout(c.mode, PopupOwner{c.owner, c.owner.width - 120, true},
+                                           c.text_width, 200, c.screen, 1.0);
+        EXPECT_EQ(p.window, c.window);
+        EXPECT_EQ(p.window.width - p.text.width, c.mode == PopupMode::docked ? 60 : 120);
     }
 }
 
@@ -115,6 +178,38 @@ TEST_F(PopupFixture, DockedModeKeepsTheWhiteOnDarkMessage)
     EXPECT_TRUE(popup.text_label()->autoFillBackground());
     EXPECT_EQ(text.color(QPalette::Window), QColor(64, 64, 64));
     EXPECT_EQ(text.color(QPalette::WindowText), QColor(255, 255, 255));
+}
+
+// Two windows whose Auto Save failed within one pop-up's time: the second message
+// replaced the first, which was never read whole. A message read whole waits for the
+// one showing and then has the whole duration; a plain notice that cuts one short is
+// shown at once, and the one it cut comes again after it.
+TEST_F(PopupFixture, MessagesReadWholeWaitTheirTurn)
+{
+    QWidget second;
+    second.setGeometry(500, 150, 300, 200);
+    second.show();
+    const QString first_text = QStringLiteral("The first window's copy failed.");
+    const QString second_text = QStringLiteral("The second window's copy failed.");
+    popup.showmessage_in_turn(&owner, first_text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup.ticks() == 1; }, 3000));
+    popup.showmessage_in_turn(&second, second_text);
+    EXPECT_EQ(popup.text_label()->text(), first_text) << "the first keeps its time";
+    EXPECT_EQ(popup.ticks(), 1);
+    EXPECT_EQ(popup.waiting(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup.text_label()->text() == second_text; }, 3000));
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.ticks(), 0) << "the whole duration again";
+    EXPECT_EQ(popup.geometry().top(), second.frameGeometry().bottom() + 1) << "beside its owner";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.isVisible(); }, 3000));
+    EXPECT_EQ(popup.waiting(), 0u);
+
+    popup.showmessage_in_turn(&owner, first_text);
+    popup.showmessage(&owner, QStringLiteral("Operation completed."));
+    EXPECT_EQ(popup.text_label()->text(), QStringLiteral("Operation completed."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup.text_label()->text() == first_text; }, 3000));
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.isVisible(); }, 3000));
 }
 
 }   // namespace

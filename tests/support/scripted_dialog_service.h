@@ -19,6 +19,7 @@ public:
         enum class Kind { message, input, password, popup, open_file, save_file } kind;
         QString text;   // message, prompt, pop-up text or dialog title
         MsgStyle style = MsgStyle::plain;
+        bool in_turn = false;   // a pop-up that waits for the one showing
     };
     struct Input {
         QString text;
@@ -58,6 +59,7 @@ public:
     bool input_cancelled() const override { return m_cancelled; }
     bool busy() const override { return m_busy; }
     void popup(QWidget* owner, const QString& text) override;
+    void popup_in_turn(QWidget* owner, const QString& text) override;
     FileChoice open_file(const QString& title, const QString& folder, const QString& filter,
                          int filter_index) override;
     FileChoice save_file(const QString& title, const QString& folder, const QString& filter,

@@ -385,7 +385,11 @@ TEST_F(EditorFixture, NewLineTakesTheTabsOfTheLineBefore)
     QTest::keyClick(&source(), Qt::Key_Backspace);
     QTest::keyClicks(&source(), "  x");   // blanks are no indentation: nothing follows
     QTest::keyClick(&source(), Qt::Key_Return);
-    EXPECT_EQ(source().editor_bytes(), QByteArray("\t\tLD A,1\r\n\t\tNOP\r\n  x\r\n"));
+    QTest::keyClicks(&source(), "LOOP:\tNOP");   // nor is a label: the next line is column 1
+    QTest::keyClick(&source(), Qt::Key_Return);
+    QTest::keyClicks(&source(), "HALT");
+    EXPECT_EQ(source().editor_bytes(),
+              QByteArray("\t\tLD A,1\r\n\t\tNOP\r\n  x\r\nLOOP:\tNOP\r\nHALT"));
 }
 
 TEST_F(EditorFixture, PrintTakesTheTitleFromTheCaptionAndRefusesEmptyPanes)

@@ -26,6 +26,7 @@ constexpr editor::SourceFileKind plain_kind(bool untitled_by_name)
             .save_title = "Save Test Source As",
             .modified_question = "Test source has been modified.",
             .foreign_text_refusal = "Latin-1 only.",
+            .foreign_paste_refusal = "Latin-1 pastes only.",
             .empty_text = "Empty.",
             .untitled_by_name = untitled_by_name,
             .autosave = {"T Auto Save", "T Auto Save Interval", "T Auto Save Copies"},

@@ -1,5 +1,8 @@
 #include "tests/editor/windows/every_editor.h"
 
+#include "asmedit/source_commands.h"
+#include "basicedit/basic_source_rules.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
@@ -534,29 +537,37 @@ TEST_F(EveryEditor, CommandsThatRewriteLinesKeepEveryByte)
 // Cut and Paste of a line selected forwards (Shift+Down from its start) gave the
 // next line when it read the same but for a NUL where the first had a blank: the
 // copy was taken from the caret's line. The middle button's paste of the X primary
-// selection stopped at a NUL. Every way of moving text moves exactly the selected
-// bytes: each row below gives back the text it started from.
+// selection stopped at a NUL. Lines ended by a bare LF came back ended by CR LF
+// from Cut and Paste and a drag. Every way of moving text moves exactly the selected
+// bytes: each row below gives back the text it started from. Another program's text
+// holding a character the pane cannot hold became "?" without a word: it is refused,
+// said as Find says it, and nothing changes.
 TEST_F(EveryEditor, EveryWayOfMovingTextMovesExactlyTheSelectedBytes)
 {
     QByteArray high;
     for (int b = 0x80; b <= 0xFF; ++b) high.append(static_cast<char>(b));
-    // A line and its NUL twin next to each other, then the empty last line.
-    const QByteArray line = "\tdb a b " + high + "\r\n";
-    QByteArray twin = line;
-    twin[5] = '\0';
-    const QByteArray fixture = line + twin;
-    const long l1 = line.size();
+    struct Text {
+        const char* what;
+        const char* line_end;
+        bool opened;   // read from a file; else put in the pane as the program puts text
+    };
+    // Opening makes a bare LF CR LF in the pane: such lines are put in.
+    const Text texts[] = {{"CR LF lines", "\r\n", true}, {"LF lines", "\n", false}};
+    QByteArray fixture;
+    long l1 = 0;
     struct Selection {
         const char* what;
         long anchor, caret;
         bool rectangle;
     };
-    const Selection selections[] = {
-        {"line 1 forwards, the caret on its twin", 0, l1, false},
-        {"line 1 backwards", l1, 0, false},
-        {"line 2 forwards", l1, 2 * l1, false},
-        {"line 2 backwards", 2 * l1, l1, false},
-        {"a rectangle over both twins", 4, l1 + 7, true},
+    const auto selections = [&] {
+        return std::vector<Selection>{
+            {"line 1 forwards, the caret on its twin", 0, l1, false},
+            {"line 1 backwards", l1, 0, false},
+            {"line 2 forwards", l1, 2 * l1, false},
+            {"line 2 backwards", 2 * l1, l1, false},
+            {"a rectangle over both twins", 4, l1 + 7, true},
+        };
     };
     const auto select = [](SourceEditor& p, const Selection& s) {
         using B = QsciScintillaBase;
@@ -569,9 +580,20 @@ TEST_F(EveryEditor, EveryWayOfMovingTextMovesExactlyTheSelectedBytes)
     };
     // What a move of the selection to the empty last line puts there.
     const auto moved = [](SourceEditor& from) { return selected_rows(from).join("\r\n"); };
+    // Another program's text with a character outside Latin-1, and what is said of it.
+    const QString foreign = QStringLiteral("\tdb 'costs 5 \u20AC'\n");
+    const auto refused = [this](editor::SourceFileWindow& w) {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.messages().isEmpty(); }, 2000));
+        const editor::SourceFileKind& kind = w.form() == Form::assembler_editor
+                                                 ? asmedit::assembler_source_kind
+                                                 : basicedit::basic_source_kind;
+        EXPECT_EQ(dialogs.messages(), QStringList{QString::fromLatin1(kind.foreign_paste_refusal)});
+        EXPECT_EQ(dialogs.shown().back().style, platform::MsgStyle::error);
+    };
     struct Movement {
         const char* what;
         std::function<void(editor::SourceFileWindow&, SourceEditor&, const Selection&)> run;
+        bool refusal = false;   // the text is refused, with the message
     };
     const Movement movements[] = {
         {"Cut, then Paste",
@@ -630,27 +652,159 @@ TEST_F(EveryEditor, EveryWayOfMovingTextMovesExactlyTheSelectedBytes)
                        expected.toHex(' ').toStdString());
              p.undo_edit();
          }},
+        {"Paste over the selection of another program's text beyond the set",
+         [&](auto& w, auto&, auto&) {
+             auto* mime = new QMimeData;
+             mime->setText(foreign);
+             QApplication::clipboard()->setMimeData(mime);
+             command(w, editor::cmd::menupaste);
+             refused(w);
+         },
+         true},
+        {"a drop of another program's text beyond the set on the empty last line",
+         [&](auto& w, SourceEditor& p, auto&) {
+             QMimeData mime;
+             mime.setText(foreign);
+             drop_on(p, &mime, text_end(p));
+             refused(w);
+         },
+         true},
     };
     for (const EditorCase& e : every_editor) {
         editor::SourceFileWindow* w = open_editor(e.form);
         ASSERT_NE(w, nullptr) << e.name;
         SourceEditor& pane = *w->source_pane();
-        const QString path = write(QStringLiteral("twins") + e.extension, fixture);
-        for (const Selection& s : selections)
-            for (const Movement& m : movements) {
-                SCOPED_TRACE(testing::Message() << e.name << ", " << s.what << ", " << m.what);
-                open_file(*w, path);
-                ASSERT_EQ(pane.editor_bytes(), fixture);
-                pane.setFocus();
-                select(pane, s);
-                if (s.rectangle) {
-                    ASSERT_TRUE(moved(pane).contains('\0')) << "the rectangle holds no NUL";
+        for (const Text& t : texts) {
+            // A line and its NUL twin next to each other, then the empty last line.
+            const QByteArray line = "\tdb a b " + high + t.line_end;
+            QByteArray twin = line;
+            twin[5] = '\0';
+            fixture = line + twin;
+            l1 = line.size();
+            const QString path = write(QStringLiteral("twins") + e.extension, fixture);
+            for (const Selection& s : selections())
+                for (const Movement& m : movements) {
+                    SCOPED_TRACE(testing::Message()
+                                 << e.name << ", " << t.what << ", " << s.what << ", " << m.what);
+                    open_file(*w, path);
+                    if (!t.opened) {
+                        pane.set_editor_bytes(fixture);
+                        pane.mark_saved();
+                    }
+                    ASSERT_EQ(pane.editor_bytes(), fixture);
+                    pane.setFocus();
+                    select(pane, s);
+                    if (s.rectangle) {
+                        ASSERT_TRUE(moved(pane).contains('\0')) << "the rectangle holds no NUL";
+                    }
+                    dialogs.clear_shown();
+                    m.run(*w, pane, s);
+                    EXPECT_EQ(pane.editor_bytes().toHex(' ').toStdString(),
+                              fixture.toHex(' ').toStdString());
+                    EXPECT_FALSE(w->modified());
+                    QCoreApplication::processEvents();
+                    if (!m.refusal) {
+                        EXPECT_TRUE(dialogs.messages().isEmpty());
+                    }
                 }
-                m.run(*w, pane, s);
-                EXPECT_EQ(pane.editor_bytes().toHex(' ').toStdString(),
-                          fixture.toHex(' ').toStdString());
-                EXPECT_FALSE(w->modified());
-            }
+        }
+    }
+}
+
+// Cut then Undo moved a line's marks one line down (a breakpoint then stopped the run
+// an instruction later): the marks were kept for Undo only around the program's own
+// rewrites. Undo gives back the marks with the text, whatever command changed it:
+// after each command below and Undo the marks stand where they stood, and Save
+// writes the file as it was read; Redo gives back the command's marks.
+TEST_F(EveryEditor, UndoGivesBackTheMarksWithTheText)
+{
+    const QByteArray text = "\tnop\r\n\tld a,1\r\n\tld b,2\r\n\tld c,3\r\n\thalt";
+    const QByteArray file = text + "\r\n'quillmarn_bookmarks_and_breakpoints_info:1,3|2,3,4";
+    const long line3 = text.indexOf("\tld b"), line4 = text.indexOf("\tld c");
+    const auto select_line3 = [&](SourceEditor& p) {
+        p.setFocus();
+        p.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(line3), line4);
+    };
+    struct Change {
+        const char* what;
+        std::function<void(editor::SourceFileWindow&, SourceEditor&)> run;
+    };
+    const Change changes[] = {
+        {"Cut of line 3",
+         [&](auto& w, SourceEditor& p) {
+             select_line3(p);
+             command(w, editor::cmd::menucut);
+         }},
+        {"Ctrl+X on line 3",
+         [&](auto&, SourceEditor& p) {
+             select_line3(p);
+             QTest::keyClick(&p, Qt::Key_X, Qt::ControlModifier);
+         }},
+        {"Paste of line 2 over line 3",
+         [&](auto& w, SourceEditor& p) {
+             p.SendScintilla(QsciScintillaBase::SCI_SETSEL,
+                             static_cast<unsigned long>(text.indexOf("\tld a")), line3);
+             command(w, editor::cmd::menucopy);
+             select_line3(p);
+             command(w, editor::cmd::menupaste);
+         }},
+        // Offscreen a drag ends before its drop: the drop is what the pane's drop
+        // event does with a move within the pane.
+        {"a drag of line 3 to the end",
+         [&](auto&, SourceEditor& p) {
+             select_line3(p);
+             const std::unique_ptr<QMimeData> dragged = drag_from(p, line3 + 2);
+             p.drop_at(point_of(p, text_end(p)), dragged.get(), true, true);
+             ASSERT_TRUE(p.editor_bytes().endsWith("\thalt\tld b,2\r\n"))
+                 << p.editor_bytes().constData();
+         }},
+        {"Delete over line 3",
+         [&](auto&, SourceEditor& p) {
+             select_line3(p);
+             QTest::keyClick(&p, Qt::Key_Delete);
+         }},
+        {"Backspace over line 3",
+         [&](auto&, SourceEditor& p) {
+             select_line3(p);
+             QTest::keyClick(&p, Qt::Key_Backspace);
+         }},
+        {"Backspace joining line 4 to line 3",
+         [&](auto&, SourceEditor& p) {
+             p.setFocus();
+             p.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
+                             static_cast<unsigned long>(line4));
+             QTest::keyClick(&p, Qt::Key_Backspace);
+         }},
+    };
+    for (const EditorCase& e : every_editor) {
+        if (!e.marks) continue;   // the second BASIC editor has no bookmarks or breakpoints
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr) << e.name;
+        SourceEditor& pane = *w->source_pane();
+        ASSERT_TRUE(w->action(editor::cmd::menusavemarks)->isChecked());
+        for (const Change& c : changes) {
+            SCOPED_TRACE(testing::Message() << e.name << ", " << c.what);
+            const QString p = write(QStringLiteral("undo") + e.extension, file);
+            open_file(*w, p);
+            ASSERT_EQ(pane.marker_lines(SourceEditor::breakpoint), (std::vector<int>{3, 4}));
+            c.run(*w, pane);
+            const QByteArray changed = pane.editor_bytes();
+            ASSERT_NE(changed, text) << "the command changed nothing";
+            const std::vector<int> bookmarks = pane.marker_lines(SourceEditor::bookmark);
+            const std::vector<int> breakpoints = pane.marker_lines(SourceEditor::breakpoint);
+            command(*w, editor::cmd::menuundo);
+            EXPECT_EQ(pane.editor_bytes(), text);
+            EXPECT_EQ(pane.marker_lines(SourceEditor::bookmark), std::vector<int>{3});
+            EXPECT_EQ(pane.marker_lines(SourceEditor::breakpoint), (std::vector<int>{3, 4}));
+            EXPECT_FALSE(w->modified());
+            command(*w, editor::cmd::menusave);
+            EXPECT_EQ(read(p), file);
+            // Redo gives back the marks as the command left them.
+            command(*w, editor::cmd::menuredo);
+            EXPECT_EQ(pane.editor_bytes(), changed);
+            EXPECT_EQ(pane.marker_lines(SourceEditor::bookmark), bookmarks);
+            EXPECT_EQ(pane.marker_lines(SourceEditor::breakpoint), breakpoints);
+        }
     }
 }
 

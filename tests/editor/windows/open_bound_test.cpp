@@ -1,14 +1,20 @@
 #include "tests/editor/windows/every_editor.h"
 
+#include "asm/assembler.h"
 #include "basicedit/basic_compiler_window_explorer.h"
+#include "debug/breakpoints_window.h"
 #include "debug/log_viewer_window.h"
+#include "debug/text_viewer_window.h"
 #include "editor/source_pane_commands.h"
 #include "platform/file_read.h"
 #include "platform/module_loader.h"
 #include "shell/files/file_access.h"
+#include "shell/files/program_images.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/unread_files.h"
 
+#include <QFileInfo>
+#include <QPlainTextEdit>
 #include <functional>
 
 #include <sys/stat.h>
@@ -44,6 +50,25 @@ QString no_regular_file(const QString& path, const char* refused)
 {
     return QStringLiteral("The file %1 is not a regular file, and is not %2.")
         .arg(native(path), QString::fromLatin1(refused));
+}
+
+// "The file <path> has <size> bytes, more than the <bound> may have, and is not <refused>."
+QString over_bound(const QString& path, qint64 size, const char* bound, const char* refused)
+{
+    return QStringLiteral("The file %1 has %2 bytes, more than the %3 may have, and is not %4.")
+        .arg(native(path))
+        .arg(size)
+        .arg(QString::fromLatin1(bound), QString::fromLatin1(refused));
+}
+
+// The box of a reader that refuses a file over `bound` or a FIFO.
+std::function<QStringList(const QString&, qint64)> box_refusal(const char* bound,
+                                                               const char* refused)
+{
+    return [bound, refused](const QString& p, qint64 size) {
+        return QStringList{size < 0 ? no_regular_file(p, refused)
+                                    : over_bound(p, size, bound, refused)};
+    };
 }
 
 TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
@@ -83,40 +108,44 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
             .arg(native(p))
             .arg(size);
     };
+    // A raw image over the memory's size is refused without its name or size.
+    const QString image_refusal =
+        QStringLiteral("The size of the selected file is greater than 64K.");
     for (const char* name : {"big.hex", "big.obj"}) {
         const bool hex = name == std::string("big.hex");
-        readers.push_back(
-            {std::string("Load Program of ") + name,
-             hex ? shell::program_file_bound.limit : 0x10000, QString::fromLatin1(name),
-             [this](const QString& p) {
-                 dialogs.script_files({{p, 1}});
-                 window->load_program_command();
-             },
-             [hex, program_refusal](const QString& p, qint64 size) {
-                 if (size < 0) return QStringList{no_regular_file(p, "loaded")};
-                 return QStringList{hex ? program_refusal(p, size)
-                                        : QStringLiteral("The size of the selected file is "
-                                                         "greater than 64K.")};
-             },
-             [this] { EXPECT_EQ(window->program().program_size, 0); }});
+        readers.push_back({std::string("Load Program of ") + name,
+                           hex ? shell::program_file_bound.limit : 0x10000,
+                           QString::fromLatin1(name),
+                           [this](const QString& p) {
+                               dialogs.script_files({{p, 1}});
+                               window->load_program_command();
+                           },
+                           [hex, program_refusal, image_refusal](const QString& p, qint64 size) {
+                               if (size < 0) return QStringList{no_regular_file(p, "loaded")};
+                               return QStringList{hex ? program_refusal(p, size) : image_refusal};
+                           },
+                           [this] { EXPECT_EQ(window->program().program_size, 0); }});
     }
     // A refused last program is forgotten as any that fails to load: the next start
     // does not meet it again.
-    readers.push_back(
-        {"the start's reload of the last program", shell::program_file_bound.limit,
-         QStringLiteral("last.hex"),
-         [this](const QString& p) {
-             store.save_setting("Auto Start Hex File", shell::byte_path(p));
-             window->autostartload();
-         },
-         // Anything but a regular file is forgotten without a word.
-         [program_refusal](const QString& p, qint64 size) {
-             if (size < 0) return QStringList();
-             return QStringList{
-                 QStringLiteral("The last program %1 could not be loaded.\n").arg(native(p))
-                 + program_refusal(p, size)};
-         },
-         [this] { EXPECT_EQ(store.get_setting("Auto Start Hex File", "x"), ""); }});
+    for (const char* name : {"last.hex", "last.obj"}) {
+        const bool hex = name == std::string("last.hex");
+        readers.push_back(
+            {std::string("the start's reload of ") + name,
+             hex ? shell::program_file_bound.limit : 0x10000, QString::fromLatin1(name),
+             [this](const QString& p) {
+                 store.save_setting("Auto Start Hex File", shell::byte_path(p));
+                 window->autostartload();
+             },
+             // Anything but a regular file is forgotten without a word.
+             [hex, program_refusal, image_refusal](const QString& p, qint64 size) {
+                 if (size < 0) return QStringList();
+                 return QStringList{
+                     QStringLiteral("The last program %1 could not be loaded.\n").arg(native(p))
+                     + (hex ? program_refusal(p, size) : image_refusal)};
+             },
+             [this] { EXPECT_EQ(store.get_setting("Auto Start Hex File", "x"), ""); }});
+    }
 
     window->action(QString::fromLatin1(shell::cmd::menulogviewer))->trigger();
     auto* viewer = dynamic_cast<debug::LogViewerWindow*>(windows.window(Form::log_viewer));
@@ -127,13 +156,7 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
              dialogs.script_files({{p, 1}});
              viewer->open_log_file();
          },
-         [](const QString& p, qint64 size) {
-             if (size < 0) return QStringList{no_regular_file(p, "opened")};
-             return QStringList{QStringLiteral("The file %1 has %2 bytes, more than the 64 MB a "
-                                               "log may have, and is not opened.")
-                                    .arg(native(p))
-                                    .arg(size)};
-         },
+         box_refusal("64 MB a log", "opened"),
          [viewer] {
              EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Simulation Log Viewer"));
              EXPECT_TRUE(viewer->row_text(0).isEmpty());
@@ -189,6 +212,141 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
              EXPECT_FALSE(platform::find_module_manifest(QStringLiteral("Hostile.X"), {modules}));
          },
          [](const QString&, qint64) { return QStringList(); }, [] {}});
+
+    // The program's own listing, read back at every load: a huge one beside the last
+    // program held up every start for good. It is refused unread with a pop-up, never a
+    // box, and the program loads without what it holds; a FIFO is no listing and is
+    // passed over.
+    const QString loaded = QString::fromStdString(shell::size_report(1, false));
+    const char* const halt_hex = ":010000007689\r\n:00000001FF\r\n";   // HALT at 0000h
+    // A one-byte program with its BASIC source and its compiled source beside it.
+    const auto compiled_program = [this, halt_hex](const QString& base, const QString& ext) {
+        write(base + QStringLiteral(".bas"), "End\r\n");
+        write(base + QStringLiteral(".asm"), "\tHALT\r\n");
+        return write(base + ext,
+                     ext == QStringLiteral(".hex") ? QByteArray(halt_hex) : QByteArray("\x76"));
+    };
+    const auto loaded_without_listing = [this](const QString& program) {
+        return [this, program] {
+            EXPECT_EQ(window->program().program_size, 1);
+            EXPECT_EQ(window->program().program_file, shell::byte_path(program));
+            EXPECT_EQ(window->basic_map().basic_map_count(), 0);
+            EXPECT_EQ(store.get_setting("Auto Start Hex File", ""), shell::byte_path(program));
+        };
+    };
+    const auto load_refusal = [loaded](const QString& p, qint64 size) {
+        if (size < 0) return QStringList{loaded};
+        return QStringList{loaded, over_bound(p, size, "64 MB a listing", "read")};
+    };
+    const QString map_hex = compiled_program(QStringLiteral("map"), QStringLiteral(".hex"));
+    readers.push_back({"Load Program's statement map and watch list", 64 * 1024 * 1024,
+                       QStringLiteral("map.lst"),
+                       [this, map_hex](const QString&) {
+                           dialogs.script_files({{map_hex, 1}});
+                           window->load_program_command();
+                       },
+                       load_refusal, loaded_without_listing(map_hex)});
+    for (const char* ext : {".hex", ".obj"}) {
+        const QString base = QStringLiteral("start") + QString::fromLatin1(ext).mid(1);
+        const QString program = compiled_program(base, QString::fromLatin1(ext));
+        readers.push_back({std::string("the start's load of a program beside its listing, ") + ext,
+                           64 * 1024 * 1024, base + QStringLiteral(".lst"),
+                           [this, program](const QString&) {
+                               store.save_setting("Auto Start Hex File", shell::byte_path(program));
+                               window->autostartload();
+                           },
+                           load_refusal, loaded_without_listing(program)});
+    }
+    // Opened by the user: a box. The file is neither read nor written over, and the
+    // manager shows the listing it makes from memory.
+    const QString bp_hex = write(QStringLiteral("bp.hex"), halt_hex);
+    readers.push_back(
+        {"the Breakpoints Manager's listing", 64 * 1024 * 1024, QStringLiteral("bp.lst"),
+         [this, bp_hex](const QString& p) {
+             const QFileInfo before(p);
+             dialogs.script_files({{bp_hex, 1}});
+             window->load_program_command();
+             window->action(QString::fromLatin1(shell::cmd::menubreak))->trigger();
+             const QFileInfo after(p);
+             EXPECT_EQ(after.size(), before.size());
+             EXPECT_EQ(after.isFile(), before.isFile());
+             EXPECT_EQ(after.lastModified(), before.lastModified());
+         },
+         [loaded](const QString& p, qint64 size) {
+             return box_refusal("64 MB a listing", "read")(p, size) << loaded;
+         },
+         [this] {
+             auto* manager =
+                 dynamic_cast<debug::BreakpointsWindow*>(windows.window(Form::breakpoints));
+             ASSERT_NE(manager, nullptr);
+             const std::vector<std::string>& lines = manager->listing().lines;
+             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+                 return l.find("HALT") != std::string::npos;
+             }));
+         }});
+
+    // log.txt, shown after a run with logging on.
+    readers.push_back({"the viewer's log after a run", 64 * 1024 * 1024, QStringLiteral("log.txt"),
+                       [this](const QString& p) { ctx.services.show_text_file(p); },
+                       box_refusal("64 MB a log", "opened"),
+                       [this] {
+                           auto* viewer = dynamic_cast<debug::TextViewerWindow*>(
+                               windows.window(Form::text_viewer));
+                           ASSERT_NE(viewer, nullptr);
+                           EXPECT_FALSE(viewer->loading());
+                           EXPECT_TRUE(viewer->text_box()->toPlainText().isEmpty());
+                       }});
+
+    // The assembler reads its source itself; its refusal is the file message the
+    // editor shows.
+    readers.push_back(
+        {"the assembler's source", platform::source_file_limit, QStringLiteral("whole.asm"),
+         [this](const QString& p) {
+             assembler::Assembly a;
+             int mode = assembler::quiet_mode;
+             EXPECT_EQ(
+                 assembler::assemble_file(shell::byte_path(folder), "whole.asm", mode, {}, {}, a),
+                 1);
+             const qint64 size = QFileInfo(p).isFile() ? QFileInfo(p).size() : -1;
+             EXPECT_EQ(
+                 a.file_messages,
+                 std::vector<std::string>{
+                     size < 0 ? "The file " + shell::byte_path(p) + " could not be read."
+                              : "The file " + shell::byte_path(p) + " has " + std::to_string(size)
+                                    + " bytes, more than the 16 MB a source may have, "
+                                      "and is not assembled."});
+         },
+         [](const QString&, qint64) { return QStringList(); },
+         [this] { EXPECT_FALSE(QFile::exists(folder + QStringLiteral("whole.obj"))); }});
+
+    // The same file named many times, or a few files each under the bound: the source
+    // with its includes has the bound of one source, in the compile and in the source
+    // explorer's scan.
+    const QByteArray total_text = "Include \"pad.bas\"\r\nInclude \"more.bas\"\r\nEnd\r\n";
+    const QByteArray pad(1000, '\'');
+    write(QStringLiteral("pad.bas"), pad);
+    const QString total_bas = write(QStringLiteral("total.bas"), total_text);
+    readers.push_back(
+        {"the compile's includes together",
+         platform::source_file_limit - total_text.size() - pad.size(), QStringLiteral("more.bas"),
+         [this, basic, total_bas](const QString&) {
+             open_file(*basic, total_bas);
+             command(*basic, basicedit::cmd::menucompile);
+         },
+         [](const QString& p, qint64 size) {
+             const QString lead = QStringLiteral("Error in line 2:\r\nInclude \"more.bas\"\r\n");
+             if (size < 0) return QStringList{lead + QStringLiteral("Include file not found.")};
+             return QStringList{
+                 lead
+                 + QStringLiteral("Include file %1 has %2 bytes, %3 the 16 MB a source may have.")
+                       .arg(p)
+                       .arg(size)
+                       .arg(size > platform::source_file_limit
+                                ? QStringLiteral("more than")
+                                : QStringLiteral("which with the source and its other includes "
+                                                 "are more than"))};
+         },
+         [this] { EXPECT_FALSE(QFile::exists(folder + QStringLiteral("total.asm"))); }});
 
     struct Kind {
         const char* what;
