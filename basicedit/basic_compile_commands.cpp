@@ -389,8 +389,6 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
     // a file an editor window holds.
     const shell::GeneratedAssembly assembly = shell::assemble_generated_source(
         m_ctx.settings, folder, base, m_ctx.machine.opt_unofficial != 0, plan.kept);
-    // The windows holding the outputs take them now: the reports and the load follow.
-    for (const QString& p : assembly.written) m_shell.file_replaced(p);
     if (c == Command::assemble) progress_hide();
     for (const std::string& m : assembly.file_messages)
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
@@ -402,7 +400,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
                                       + platform::latin1(assembly.error_list),
                                   platform::MsgStyle::information);
         end();
-        return {};
+        return assembly.written;
     }
     const bool hex = m_ctx.settings.get_setting("Generate HEX File Also", "ON") == "ON";
     const QString ext =
@@ -412,19 +410,19 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
     if (c == Command::assemble) {
         m_window.set_menus_enabled(true);
         m_window.notice(report);
-        return {};
+        return assembly.written;
     }
     // Only what this run wrote is loaded: a refused image (its box told why) may leave
     // another file, or another user's, at its name.
     const QString image = folder + base + QStringLiteral(".obj");
     if (!assembly.image_written) {
         end();
-        return {};
+        return assembly.written;
     }
     if (m_shell.sim_running()) {
         m_window.notice(QStringLiteral("Please stop the simulation first."));
         end();
-        return {};
+        return assembly.written;
     }
     progress_msg(QStringLiteral("Loading OBJ file..."));
     m_shell.disable_main_menus();
@@ -444,7 +442,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
     }
     m_window.set_menus_enabled(true);
     m_window.notice(report + QStringLiteral("\r\n") + loaded_line(m_shell.program_size()));
-    return {};
+    return assembly.written;
 }
 
 }   // namespace basicedit
