@@ -144,6 +144,13 @@ AutosaveCopy write_into(const fs::path& place, std::string_view base, std::strin
                                  : " could not be made (" + made.message() + ")."));
         return out;
     }
+    // A folder reached through a link that may not be followed (another user's in a
+    // shared folder) gets nothing, not even the empty file made ready below.
+    std::string refused;
+    if (!link_target(folder, &refused)) {
+        out.why.push_back(sentence(out.copy.string() + ": " + refused));
+        return out;
+    }
     // A link at the copy's name is replaced, never written through.
     bool made_empty = false;
     std::string why = ready_copy(out.copy, mode, made_empty);

@@ -690,6 +690,53 @@ TEST_F(EveryWritingCommand, TheBreakpointsManagersListingIsWrittenAsEveryOutput)
     }
 }
 
+// A folder link on the way, put in a shared folder by another user, led the outputs into
+// the folder it named: the autosave copies of a private source landed in a folder of the
+// other user's choosing, and a Save Listing replaced the file there. No output goes
+// through such a link: the copy goes to the data folder instead, the listing is refused
+// with the reason. Only root may give a link away.
+TEST_F(EveryWritingCommand, NoOutputGoesThroughAnotherUsersFolderLinkOnTheWay)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a link to another user";
+    ASSERT_TRUE(assembler && disassembler);
+    struct Case {
+        const char* what;
+        Cmd cmd;
+    };
+    const Case cases[] = {
+        {"the autosave folder another user's link", Cmd::autosave},
+        {"the disassembler's Save Listing into another user's folder link", Cmd::disassembler_save},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        new_row();
+        QDir(at(QStringLiteral("autosave"))).removeRecursively();
+        QDir().mkpath(at(QStringLiteral("mine")));
+        const QString mine = at(QStringLiteral("mine/"));
+        const QString via =
+            at(c.cmd == Cmd::autosave ? QStringLiteral("autosave") : QStringLiteral("ln"));
+        link(via, mine);
+        ASSERT_TRUE(give_to_another_user(via)) << via.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(row).constData(), 01777), 0);
+        dialogs.clear_shown();
+        if (c.cmd == Cmd::autosave) {
+            open_file(*assembler, put(QStringLiteral("prog.asm"), asm_source));
+            assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; typed\r\n"));
+        } else {
+            dialogs.script_files({{via + QStringLiteral("/out.lst"), 1}});
+        }
+        run(*std::find_if(std::begin(writing_commands), std::end(writing_commands),
+                          [&c](const WritingCommand& w) { return w.cmd == c.cmd; }));
+        dialogs.clear_script();
+        ::chmod(QFile::encodeName(row).constData(), 0755);
+        EXPECT_TRUE(QDir(mine).entryList(QDir::Files).isEmpty())
+            << QDir(mine).entryList(QDir::Files).join('|').toStdString();
+        if (c.cmd == Cmd::disassembler_save)
+            EXPECT_EQ(dialogs.messages().filter(QStringLiteral("another user's link")).size(), 1)
+                << dialogs.messages().join('|').toStdString();
+    }
+}
+
 // A failed assembly's outputs go, but one a window held was skipped by both deletions
 // and kept the failed run's content (F8's listing with its errors, under a name the
 // second editor showed). A run with errors writes no output a window holds, which the
