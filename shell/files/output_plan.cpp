@@ -15,9 +15,9 @@ bool source_apart(const OutputPlan& plan, platform::DialogService& dialogs)
     const QString reached = output_reached_by_source(plan);
     if (reached.isEmpty()) return true;
     dialogs.message_box(plan.command + QStringLiteral(" was not run: the source ")
-                            + QDir::toNativeSeparators(plan.source)
-                            + QStringLiteral(" is reached at ") + QDir::toNativeSeparators(reached)
-                            + QStringLiteral(", a file it writes, which would replace the source."),
+                            + QDir::toNativeSeparators(plan.source) + QStringLiteral(" leads to ")
+                            + QDir::toNativeSeparators(reached)
+                            + QStringLiteral(", a file it writes, which would replace it."),
                         platform::MsgStyle::error);
     return false;
 }
