@@ -25,6 +25,7 @@
 #include "shell/run/run_control.h"
 #include "shell/splash_window.h"
 #include "shell/windows/wheel_hook.h"
+#include "shell/windows/window_holders.h"
 #include "shell/windows/window_registry.h"
 #include "views/modules_join.h"
 #include "views/views_join.h"
@@ -45,6 +46,7 @@ struct Program::Parts {
     shell::QtPacer pacer;
     shell::AppContext ctx;
     std::unique_ptr<shell::WindowRegistry> windows;
+    std::unique_ptr<shell::WindowHolders> holders;
     std::unique_ptr<shell::RunControl> run;
     std::unique_ptr<shell::WheelHook> wheel;
     std::unique_ptr<shell::MainWindow> window;
@@ -58,6 +60,8 @@ Program::Program(platform::SettingsStore& settings, platform::DialogService& dia
     shell::show_splash(QDate::currentDate().day());
     shell::AppContext& ctx = m->ctx;
     m->windows = std::make_unique<shell::WindowRegistry>(ctx.window_open);
+    m->holders = std::make_unique<shell::WindowHolders>(*m->windows);
+    ctx.file_holders = m->holders.get();
     m->run = std::make_unique<shell::RunControl>(ctx);
     m->wheel = std::make_unique<shell::WheelHook>(settings);
     m->window = std::make_unique<shell::MainWindow>(ctx, *m->run, *m->windows, *m->wheel);

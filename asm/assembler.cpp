@@ -2,6 +2,7 @@
 
 #include "asm/assembly_run.h"
 #include "asm/source_text.h"
+#include "platform/file_identity.h"
 #include "platform/file_read.h"
 #include "platform/safe_file.h"
 
@@ -20,8 +21,10 @@ void write_output(Assembly& a, const AssembleOptions& options, const std::filesy
     // The outputs of a run with errors go (the callers delete them), but never a kept
     // file: one of those is not written over with them.
     if (a.error_count != 0 && kept_file(options, path)) return;
-    if (!platform::write_output_file(path, bytes))
-        a.file_messages.push_back("The file " + path.string() + " could not be written.");
+    std::string why;
+    if (platform::write_output_file(path, bytes, &why)) a.written.push_back(path);
+    else
+        a.file_messages.push_back("The file " + path.string() + " could not be written.\r\n" + why);
 }
 
 // The source, or the message that refuses it: only a regular file is read, whole,
@@ -80,26 +83,51 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
     AssemblyRun run(result, options, progress, mode != quiet_mode);
     run.run(source);
 
-    const std::string base = output_base_name(name);
-    write_output(result, options, folder / (base + ".lst"), result.listing);
-    run.yield();
+    const std::vector<AssemblyOutput> outputs = assembly_outputs(folder, name, options);
     const std::string_view obj(reinterpret_cast<const char*>(result.obj.data()), result.obj.size());
-    write_output(result, options, folder / (base + ".obj"), obj);
-    if (options.gen_hex) write_output(result, options, folder / (base + ".hex"), result.hex);
-    if (options.obj_copy) {
-        const std::filesystem::path copy = folder / (base + "." + options.obj_copy_ext);
-        if (!valid_copy_extension(options.obj_copy_ext)
-            || platform::output_replaces(copy, source_path))
-            result.file_messages.push_back("The OBJ file copy was not written: the extension '"
-                                           + options.obj_copy_ext
-                                           + "' would replace the source or another output file.");
-        else if (kept_file(options, copy))
-            result.file_messages.push_back("The OBJ file copy was not written: " + copy.string()
-                                           + " is a source or is open in an editor window.");
-        else write_output(result, options, copy, obj);
+    for (const AssemblyOutput& o : outputs) {
+        switch (o.kind) {
+        case OutputKind::listing:
+            write_output(result, options, o.path, result.listing);
+            run.yield();
+            break;
+        case OutputKind::image: write_output(result, options, o.path, obj); break;
+        case OutputKind::hex: write_output(result, options, o.path, result.hex); break;
+        case OutputKind::obj_copy:
+            // The copy never takes the place of the source or of another output.
+            if (!valid_copy_extension(options.obj_copy_ext)
+                || std::any_of(outputs.begin(), outputs.end(),
+                               [&](const AssemblyOutput& other) {
+                                   return other.kind != OutputKind::obj_copy
+                                          && platform::same_file(other.path, o.path);
+                               })
+                || platform::output_replaces(o.path, source_path))
+                result.file_messages.push_back(
+                    "The OBJ file copy was not written: the extension '" + options.obj_copy_ext
+                    + "' would replace the source or another output file.");
+            else if (kept_file(options, o.path))
+                result.file_messages.push_back("The OBJ file copy was not written: "
+                                               + o.path.string()
+                                               + " is a source or is open in an editor window.");
+            else write_output(result, options, o.path, obj);
+            break;
+        }
     }
     mode = result.error_count;
     return result.error_count;
+}
+
+std::vector<AssemblyOutput> assembly_outputs(const std::filesystem::path& folder,
+                                             const std::string& name,
+                                             const AssembleOptions& options)
+{
+    const std::string base = output_base_name(name);
+    std::vector<AssemblyOutput> out{{folder / (base + ".lst"), OutputKind::listing},
+                                    {folder / (base + ".obj"), OutputKind::image}};
+    if (options.gen_hex) out.push_back({folder / (base + ".hex"), OutputKind::hex});
+    if (options.obj_copy)
+        out.push_back({folder / (base + "." + options.obj_copy_ext), OutputKind::obj_copy});
+    return out;
 }
 
 bool valid_copy_extension(std::string_view ext)

@@ -59,6 +59,19 @@ inline constexpr std::string_view source_extensions[] = {"asm", "bas"};
 // would replace.
 bool valid_copy_extension(std::string_view ext);
 
+// What an assembly of folder/name writes, in the order it writes them: the listing
+// <base>.lst, the image <base>.obj, the HEX file <base>.hex (gen_hex) and the OBJ copy
+// <base>.<obj_copy_ext> (obj_copy), base being output_base_name(name). The outside
+// assembler's outputs are the first two: options without HEX file and copy.
+enum class OutputKind { listing, image, hex, obj_copy };
+struct AssemblyOutput {
+    std::filesystem::path path;
+    OutputKind kind;
+};
+std::vector<AssemblyOutput> assembly_outputs(const std::filesystem::path& folder,
+                                             const std::string& name,
+                                             const AssembleOptions& options);
+
 // An output written or deleted at `target` (never through a link) would change one of
 // options.kept_files: it stands at a kept file's name or at a link on its way.
 bool kept_file(const AssembleOptions& options, const std::filesystem::path& target);
@@ -117,6 +130,8 @@ struct Assembly {
     // Problems with files (source unreadable, output not written, OBJ copy
     // refused), for the caller to show. Line errors are never here.
     std::vector<std::string> file_messages;
+    // The outputs assemble_file wrote, in the order of assembly_outputs.
+    std::vector<std::filesystem::path> written;
 };
 
 // Assembles a source text in memory; `interactive` selects the progress texts.

@@ -4,6 +4,7 @@
 #include "asmedit/code_tracking.h"
 #include "asmedit/keyword_list.h"
 #include "editor/source_file_window.h"
+#include "shell/files/output_plan.h"
 #include "shell/run/tracking_stops.h"
 
 #include <QTimer>
@@ -131,17 +132,27 @@ private:
     QString base_name() const;
     // The folder of the source, where its outputs go.
     QString source_folder() const { return m_file.folder(); }
+    // The assembly, over its plan; its error count, none when it did not run.
     std::optional<int> run_assembly();
-    // Saves the source for `command`, which then writes `outputs()` beside it: a window
-    // holding one with unsaved edits is asked first, and again when the save went to
-    // another name. False when the command is to stop, nothing written by it.
-    bool save_before_outputs(const QString& command, const std::function<QStringList()>& outputs);
+    // What `command` writes beside the source with `options`: the plan its run keeps to.
+    shell::OutputPlan output_plan(const QString& command,
+                                  const assembler::AssembleOptions& options) const;
+    // The source saved before an assembly writes its outputs; false when it was not.
+    bool save_for_outputs();
+    // The assembly itself, once the plan was asked and the stale outputs are gone: the
+    // outputs it wrote, which the windows holding them take.
+    QStringList assemble_into(const shell::OutputPlan& plan, int& errors);
+    // The outside assembler's run, over the plan of Assemble With TASM: the outputs it
+    // kept.
+    QStringList run_tasm(const QString& program, const shell::OutputPlan& plan);
+    // The file was written by the last assembly.
+    bool written_by_last_assembly(const QString& path) const;
     // Reload, of `path` when one is given: it becomes "Auto Start Asm File" once the
     // question over unsaved edits let it in.
     void reload_as(const QString& path);
     void show_error_marks();
-    assembler::AssembleOptions output_options() const;
-    QStringList asked_outputs() const;
+    // The assembler's options; its outputs keep off `kept`.
+    assembler::AssembleOptions output_options(const QStringList& kept = {}) const;
     void read_output_options();
     void build_marks_options();
     void build_tool_menus();

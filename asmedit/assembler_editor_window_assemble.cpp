@@ -6,6 +6,7 @@
 #include "core/hex_text.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
+#include "platform/file_identity.h"
 #include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -19,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <algorithm>
 
 namespace asmedit {
 
@@ -60,29 +62,37 @@ void AssemblerEditorWindow::clear_error_marks()
     }
 }
 
-assembler::AssembleOptions AssemblerEditorWindow::output_options() const
+assembler::AssembleOptions AssemblerEditorWindow::output_options(const QStringList& kept) const
 {
-    // The outputs keep off every file an editor window holds, a BASIC source beside
-    // this one included.
     return shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0,
-                                   m_asm_tracking, m_shell.held_files());
+                                   m_asm_tracking, kept);
 }
 
-QStringList AssemblerEditorWindow::asked_outputs() const
+shell::OutputPlan AssemblerEditorWindow::output_plan(
+    const QString& command, const assembler::AssembleOptions& options) const
 {
-    return shell::asked_output_paths(source_folder(), base_name(), output_options());
+    shell::OutputPlan plan;
+    plan.command = command;
+    plan.source = m_file.path;
+    plan.outputs = shell::assembler_output_paths(source_folder(), base_name(), options);
+    plan.asked = shell::asked_output_paths(source_folder(), base_name(), options);
+    return plan;
 }
 
-bool AssemblerEditorWindow::save_before_outputs(const QString& command,
-                                                const std::function<QStringList()>& outputs)
+bool AssemblerEditorWindow::save_for_outputs()
 {
-    const QString named = m_file.path;
-    if (!m_shell.may_replace_files(outputs(), command)) return false;
     clear_error_marks();
     m_listing->clear_editor();
-    if (!write_source(m_file.path)) return false;   // nothing stale is assembled
-    // A refused save may have gone to another name, whose outputs are others.
-    return m_file.path == named || m_shell.may_replace_files(outputs(), command);
+    return write_source(m_file.path);   // nothing stale is assembled
+}
+
+bool AssemblerEditorWindow::written_by_last_assembly(const QString& path) const
+{
+    return m_assembly
+           && std::any_of(m_assembly->written.begin(), m_assembly->written.end(),
+                          [&](const std::filesystem::path& w) {
+                              return platform::same_file(w, shell::byte_path(path));
+                          });
 }
 
 std::optional<int> AssemblerEditorWindow::run_assembly()
@@ -93,12 +103,28 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
         return std::nullopt;
     }
     if (!name_source()) return std::nullopt;
-    if (!save_before_outputs(QStringLiteral("The assembly"), [this] { return asked_outputs(); }))
-        return std::nullopt;
+    std::optional<int> errors;
+    shell::OutputSteps steps;
+    steps.plan = [this] { return output_plan(QStringLiteral("The assembly"), output_options()); };
+    steps.save = [this] { return save_for_outputs(); };
     // The files the windows hold once they were asked: the deletions and the copy keep
     // off them, and a run with errors writes none of them.
-    const assembler::AssembleOptions options = output_options();
-    shell::delete_assembler_outputs(source_folder(), base_name(), options);
+    steps.remove_stale = [this](const shell::OutputPlan& plan) {
+        shell::delete_assembler_outputs(source_folder(), base_name(), output_options(plan.kept));
+    };
+    steps.write = [this, &errors](const shell::OutputPlan& plan) {
+        int n = 0;
+        const QStringList written = assemble_into(plan, n);
+        errors = n;
+        return written;
+    };
+    shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
+    return errors;
+}
+
+QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, int& errors)
+{
+    const assembler::AssembleOptions options = output_options(plan.kept);
     const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
     m_assembling = true;
     disable_assembler_menus();
@@ -129,7 +155,7 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
         m_ctx.pacer.yield();
     };
     auto result = std::make_unique<assembler::Assembly>();
-    int errors = 0;
+    errors = 0;
     assembler::assemble_file(shell::byte_path(source_folder()), shell::byte_path(file_name()),
                              errors, options, progress, *result);
     m_progress->hide();
@@ -145,20 +171,22 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     show_error_marks();
     enable_assembler_menus();
     m_assembling = false;
-    // The windows whose edits gave way to an output read it.
-    if (errors == 0)
-        for (const QString& p : asked_outputs()) m_shell.file_replaced(p);
     for (const std::string& m : m_assembly->file_messages)
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
-    if (errors != 0) {
-        m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
-                                                 "Your assembler source contains %1 errors.")
-                                      .arg(errors),
-                                  platform::MsgStyle::information);
-        shell::delete_assembler_outputs(source_folder(), base_name(), options);
-    }
     m_goto_error->setVisible(errors != 0);
-    return errors;
+    if (errors == 0) {
+        QStringList written;
+        for (const std::filesystem::path& w : m_assembly->written)
+            written << shell::qt_path(w.string());
+        return written;
+    }
+    m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
+                                             "Your assembler source contains %1 errors.")
+                                  .arg(errors),
+                              platform::MsgStyle::information);
+    // With errors no output a window holds was written, and the others go.
+    shell::delete_assembler_outputs(source_folder(), base_name(), options);
+    return {};
 }
 
 void AssemblerEditorWindow::assemble()
@@ -182,13 +210,17 @@ void AssemblerEditorWindow::assemble_and_load()
     }
     const std::optional<int> errors = run_assembly();
     if (!errors || *errors != 0) return;
+    // Only what this run wrote is loaded: a refused image (its box told why) may leave
+    // another file, or another user's, at its name.
+    const QString image = source_folder() + base_name() + QStringLiteral(".obj");
+    if (!written_by_last_assembly(image)) return;
     if (m_shell.sim_running()) {
         notice(QStringLiteral("Please stop the simulation first."));
         return;
     }
     m_shell.disable_main_menus();
     m_shell.clear_memory();
-    m_shell.load_program_file(source_folder() + base_name() + QStringLiteral(".obj"));
+    m_shell.load_program_file(image);
     m_shell.enable_main_menus();
     while (m_shell.program_loading() || m_shell.info_popup_open()) {
         m_ctx.pacer.sleep_ms(5);

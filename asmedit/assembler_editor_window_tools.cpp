@@ -137,16 +137,24 @@ void AssemblerEditorWindow::assemble_with_tasm()
     if (!name_source()) return;
     // The user's file is saved as Save saves it, marks line and all; the outside
     // assembler gets its own copy of the text alone.
-    const auto outputs = [this] {
-        return shell::assembler_output_paths(source_folder(), base_name(),
-                                             outside_output_options({}));
+    shell::OutputSteps steps;
+    steps.plan = [this] {
+        return output_plan(QStringLiteral("The TASM assembly"), outside_output_options({}));
     };
-    if (!save_before_outputs(QStringLiteral("The TASM assembly"), outputs)) return;
+    steps.save = [this] { return save_for_outputs(); };
+    steps.remove_stale = [this](const shell::OutputPlan& plan) {
+        remove_outside_outputs(source_folder(), base_name(), plan.kept);
+    };
+    steps.write = [this, &program](const shell::OutputPlan& plan) {
+        return run_tasm(program, plan);
+    };
+    shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
+}
+
+QStringList AssemblerEditorWindow::run_tasm(const QString& program, const shell::OutputPlan& plan)
+{
     const QByteArray source = m_source->editor_bytes();
     const std::string_view bytes(source.constData(), static_cast<std::size_t>(source.size()));
-    const QStringList held = m_shell.held_files();
-    remove_outside_outputs(source_folder(), base_name(), held);
-
     const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
     m_assembling = true;
     disable_assembler_menus();
@@ -171,9 +179,7 @@ void AssemblerEditorWindow::assemble_with_tasm()
         m_label2->setText(QStringLiteral("generated files..."));
         m_progress->show();
     }
-    const OutsideOutcome out = keep_outside_outputs(run, source_folder(), base_name(), held);
-    if (out.listing && out.messages.empty())
-        for (const QString& p : outputs()) m_shell.file_replaced(p);
+    const OutsideOutcome out = keep_outside_outputs(run, source_folder(), base_name(), plan.kept);
     if (out.listing) {
         m_listing->load_file_view(*out.listing, false);
         m_listing->set_caret_position(platform::SourceEditor::caret_end);
@@ -181,6 +187,7 @@ void AssemblerEditorWindow::assemble_with_tasm()
     for (const OutsideMessage& m : out.messages) m_ctx.dialogs.message_box(m.text, m.style);
     m_progress->hide();
     if (run.state != OutsideRun::State::not_started) activateWindow();
+    return out.written;
 }
 
 }   // namespace asmedit

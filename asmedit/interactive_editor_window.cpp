@@ -1,16 +1,17 @@
 #include "asmedit/interactive_editor_window.h"
 
 #include "asmedit/source_save.h"
-#include "editor/editor_shell_join.h"
 #include "platform/dialog_service.h"
 #include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "platform/unsaved_work.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
+#include "shell/files/output_plan.h"
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
 #include "shell/windows/window_frame.h"
+#include "shell/windows/window_holders.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -608,19 +609,19 @@ bool InteractiveEditorWindow::save_command()
     }
     const QString path = ask_source_save_path(m_ctx);
     if (path.isEmpty()) return false;
-    const std::optional<QString> target = editor::listing_target(m_windows, path);
-    if (!target) return false;
     QPushButton* save = button(QStringLiteral("command_save"));
-    save->setEnabled(false);
-    m_ctx.pacer.yield();
-    const shell::Result<bool> w = shell::write_file_bytes(shell::byte_path(path), *source.value);
-    save->setEnabled(true);
-    save->setFocus();
-    if (!w) {
-        m_ctx.show(w);
+    shell::WindowHolders holders(m_windows);
+    const std::optional<shell::Result<bool>> w =
+        shell::save_listing(holders, m_ctx.dialogs, path, *source.value, [&](bool writing) {
+            save->setEnabled(!writing);
+            if (writing) m_ctx.pacer.yield();
+            else save->setFocus();
+        });
+    if (!w) return false;
+    if (!*w) {
+        m_ctx.show(*w);
         return false;
     }
-    editor::file_replaced(m_windows, *target);
     m_saved_text = *source.value;
     m_ctx.notice(
         QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved."),

@@ -133,21 +133,26 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder
     // which is not removed, is not written with them either.
     const bool clean = run.obj && listing && listing_error_count(*listing) == 0;
     const auto write = [&](const QString& path, const std::string& bytes) {
-        if (!clean && assembler::kept_file(options, shell::byte_path(path))) return true;
-        return platform::write_output_file(shell::byte_path(path), bytes);
+        if (!clean && assembler::kept_file(options, shell::byte_path(path))) return;
+        std::string why;
+        if (platform::write_output_file(shell::byte_path(path), bytes, &why)) {
+            if (clean) out.written << path;
+            return;
+        }
+        out.messages.push_back({QStringLiteral("The file ") + path
+                                    + QStringLiteral(" could not be written.\r\n")
+                                    + shell::qt_path(why),
+                                MsgStyle::error});
     };
-    bool written = true;
-    if (run.obj) written = write(obj, *run.obj);
-    if (listing) written = write(lst, *listing) && written;
-    if (!written)
-        out.messages.push_back(
-            {QStringLiteral("The outputs could not be written in ") + folder, MsgStyle::error});
+    if (run.obj) write(obj, *run.obj);
+    if (listing) write(lst, *listing);
     if (!run.obj || !listing || (clean && (!QFileInfo::exists(obj) || !QFileInfo::exists(lst)))) {
         out.messages.push_back({QStringLiteral("Assembly was not successful.\r\nTASM.EXE failed to "
                                                "generate the expected files %1.lst and %1.obj!")
                                     .arg(name),
                                 MsgStyle::information});
         shell::delete_assembler_outputs(folder, name, options);
+        out.written.clear();
         return out;
     }
     out.listing = listing;

@@ -41,9 +41,9 @@ std::string fix_listing(std::string_view listing, std::string_view work_source,
 // The number after the last "=" (trimmed, rounded; the whole text without "=").
 int listing_error_count(std::string_view listing);
 
-// The outputs a run keeps beside the source, folder/<name>.lst and .obj; as
-// shell::assembler_output_paths gives them, with `kept` (the files the editor windows
-// hold) as the files they keep off.
+// The outputs a run keeps beside the source, folder/<name>.lst and .obj: the first two
+// of assembler::assembly_outputs, with `kept` (the source, the files the windows hold)
+// as the files they keep off.
 assembler::AssembleOptions outside_output_options(const QStringList& kept);
 
 // Removes what stands at folder/<name>.lst and .obj (an earlier assembly's outputs),
@@ -59,6 +59,7 @@ struct OutsideMessage {
 struct OutsideOutcome {
     std::vector<OutsideMessage> messages;
     std::optional<std::string> listing;
+    QStringList written;   // the outputs kept, after a clean run
 };
 
 // Keeps the outputs of a finished run as folder/<name>.obj and folder/<name>.lst

@@ -214,11 +214,12 @@ std::string compile_pass(CompilerState& st, const std::string& name, const std::
     const std::string path = st.options.last_path + name + ".asm";
     // The file ends in a line end; the text stays without it for its readers.
     st.comp_asm_text += crlf;
-    const bool written = platform::write_output_file(path, st.comp_asm_text);
+    std::string why;
+    const bool written = platform::write_output_file(path, st.comp_asm_text, &why);
     st.comp_asm_text.resize(st.comp_asm_text.size() - 2);
     if (!written) {
         st.comp_cur_line = st.comp_line_count() + 1;
-        show_message(st, "Could not write the file " + path + ".");
+        show_message(st, "Could not write the file " + path + ".\r\n" + why);
         st.compile_error_line = 1;
         return {};
     }

@@ -9,6 +9,7 @@
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
 #include "shell/files/generated_source.h"
+#include "shell/files/output_plan.h"
 #include "shell/files/program_images.h"
 #include "shell/info_text.h"
 #include "shell/run/pacer.h"
@@ -149,7 +150,7 @@ void BasicCompileCommands::help_to_improve_note()
     m_ctx.settings.save_setting_long("Help To Improve Message", 1);
 }
 
-bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& result)
+bool BasicCompileCommands::compile_stage(Command c)
 {
     m_window.show_warnings_box(false);
     m_window.hpanel_hide();
@@ -160,31 +161,35 @@ bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& 
         return false;
     }
     if (m_window.source_path().isEmpty() && !m_window.save_source_as()) return false;
-    path = m_window.source_path();
-    if (path.isEmpty()) return false;
+    if (m_window.source_path().isEmpty()) return false;
     // A window's unsaved edits in a file the command writes have their say before
-    // anything is written, the source included.
-    const QString compilation = QStringLiteral("The compilation");
-    if (!m_shell.may_replace_files(output_paths(c, path), compilation)) return false;
-
-    m_window.set_menus_enabled(false);
-    m_window.set_editing_enabled(false);
-    yield();
-    m_window.clear_line_marks();
-    // The source goes through the safe writer: a failed save keeps the old file and
-    // the edits, and nothing is compiled from a file that does not hold them. A
-    // refused save may have gone to another name, whose outputs are others: their
-    // windows are asked before anything of them is written.
-    const QString named = path;
-    bool go_on = m_window.save_source();
-    path = m_window.source_path();
-    if (go_on && path != named)
-        go_on = m_shell.may_replace_files(output_paths(c, path), compilation);
-    if (!go_on) {
+    // anything is written, the source included; the source goes through the safe
+    // writer: a failed save keeps the old file and the edits, and nothing is compiled
+    // from a file that does not hold them.
+    shell::OutputSteps steps;
+    steps.plan = [this, c] { return output_plan(c, m_window.source_path()); };
+    steps.save = [this] {
+        m_window.set_menus_enabled(false);
+        m_window.set_editing_enabled(false);
+        yield();
+        m_window.clear_line_marks();
+        return m_window.save_source();
+    };
+    bool compiled = false;
+    steps.write = [this, c, &compiled](const shell::OutputPlan& plan) {
+        compiled = true;
+        return write_outputs(c, plan);
+    };
+    shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
+    if (!compiled) {
         m_window.set_editing_enabled(true);
         m_window.set_menus_enabled(true);
-        return false;
     }
+    return compiled;
+}
+
+void BasicCompileCommands::compile_source(Command c, const QString& path, std::string& result)
+{
     const CompilerOptionValues values = m_window.compiler_options();
     m_progress_on = values.compile_progress;
     result.clear();
@@ -218,13 +223,13 @@ bool BasicCompileCommands::compile_stage(Command c, QString& path, std::string& 
     }
     const QString name = platform::name_of(path);
     basic::compile_basic(m_state, shell::byte_path(name), m_window.editor_bytes(), result);
+    // At once: the hand-over to the assembler editor follows, which reads it.
     if (m_state.compile_error_line == 0) m_shell.file_replaced(compiled_asm_path(path));
 
     if (c == Command::compile) progress_hide();
     m_window.set_editing_enabled(true);
     yield();
     m_window.explorer_rebuild();
-    return true;
 }
 
 void BasicCompileCommands::goto_error_line()
@@ -237,14 +242,21 @@ void BasicCompileCommands::goto_error_line()
     m_window.goto_line(line);
 }
 
-QStringList BasicCompileCommands::output_paths(Command c, const QString& bas_path) const
+shell::OutputPlan BasicCompileCommands::output_plan(Command c, const QString& bas_path) const
 {
-    QStringList paths{compiled_asm_path(bas_path)};
-    if (c == Command::compile) return paths;
-    return paths
-           + shell::asked_output_paths(
-               platform::folder_of(bas_path), platform::base_of(bas_path, QStringLiteral(".bas")),
-               shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0, false));
+    shell::OutputPlan plan;
+    plan.command = QStringLiteral("The compilation");
+    plan.source = bas_path;
+    plan.outputs = {compiled_asm_path(bas_path)};
+    plan.asked = plan.outputs;
+    if (c == Command::compile) return plan;
+    const QString folder = platform::folder_of(bas_path),
+                  base = platform::base_of(bas_path, QStringLiteral(".bas"));
+    const assembler::AssembleOptions options =
+        shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0, false);
+    plan.outputs += shell::assembler_output_paths(folder, base, options);
+    plan.asked += shell::asked_output_paths(folder, base, options);
+    return plan;
 }
 
 bool BasicCompileCommands::output_kept(const QString& bas_path)
@@ -336,20 +348,25 @@ void BasicCompileCommands::run(Command c)
 {
     if (m_busy || m_load_pending) return;
     Busy busy(*this);
-    QString path;
+    compile_stage(c);
+}
+
+QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPlan& plan)
+{
+    const QString path = plan.source;
     std::string result;
-    if (!compile_stage(c, path, result)) return;
+    compile_source(c, path, result);
     const bool failed = m_state.compile_error_line > 0;
     if (c == Command::compile) {
         if (failed) {
             goto_error_line();
             m_window.set_menus_enabled(true);
-            return;
+            return {};
         }
         select_compiled_asm(path);
         m_window.set_menus_enabled(true);
         if (output_kept(path)) m_window.notice(platform::latin1(result));
-        return;
+        return {};
     }
     auto end = [&] {
         m_window.set_menus_enabled(true);
@@ -358,12 +375,12 @@ void BasicCompileCommands::run(Command c)
     if (failed) {
         goto_error_line();
         end();
-        return;
+        return {};
     }
     select_compiled_asm(path);
     if (!output_kept(path)) {
         end();
-        return;
+        return {};
     }
     const QString folder = platform::folder_of(path),
                   base = platform::base_of(path, QStringLiteral(".bas"));
@@ -371,11 +388,7 @@ void BasicCompileCommands::run(Command c)
     // Neither the stale-output deletion nor the OBJ copy touches the BASIC source or
     // a file an editor window holds.
     const shell::GeneratedAssembly assembly = shell::assemble_generated_source(
-        m_ctx.settings, folder, base, m_ctx.machine.opt_unofficial != 0,
-        QStringList{path} + m_shell.held_files());
-    // With errors no output a window holds was written.
-    if (assembly.errors == 0)
-        for (const QString& p : output_paths(c, path).mid(1)) m_shell.file_replaced(p);
+        m_ctx.settings, folder, base, m_ctx.machine.opt_unofficial != 0, plan.kept);
     if (c == Command::assemble) progress_hide();
     for (const std::string& m : assembly.file_messages)
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
@@ -387,7 +400,7 @@ void BasicCompileCommands::run(Command c)
                                       + platform::latin1(assembly.error_list),
                                   platform::MsgStyle::information);
         end();
-        return;
+        return assembly.written;
     }
     const bool hex = m_ctx.settings.get_setting("Generate HEX File Also", "ON") == "ON";
     const QString ext =
@@ -397,17 +410,24 @@ void BasicCompileCommands::run(Command c)
     if (c == Command::assemble) {
         m_window.set_menus_enabled(true);
         m_window.notice(report);
-        return;
+        return assembly.written;
+    }
+    // Only what this run wrote is loaded: a refused image (its box told why) may leave
+    // another file, or another user's, at its name.
+    const QString image = folder + base + QStringLiteral(".obj");
+    if (!assembly.image_written) {
+        end();
+        return assembly.written;
     }
     if (m_shell.sim_running()) {
         m_window.notice(QStringLiteral("Please stop the simulation first."));
         end();
-        return;
+        return assembly.written;
     }
     progress_msg(QStringLiteral("Loading OBJ file..."));
     m_shell.disable_main_menus();
     m_shell.clear_memory();
-    m_shell.load_program_file(folder + base + QStringLiteral(".obj"));
+    m_shell.load_program_file(image);
     progress_hide();
     m_shell.enable_main_menus();
     // The loader's own timed report stays on the screen before this one follows.
@@ -422,6 +442,7 @@ void BasicCompileCommands::run(Command c)
     }
     m_window.set_menus_enabled(true);
     m_window.notice(report + QStringLiteral("\r\n") + loaded_line(m_shell.program_size()));
+    return assembly.written;
 }
 
 }   // namespace basicedit

@@ -3,6 +3,7 @@
 #include "editor/editor_shell.h"
 #include "basic/compiler_state.h"
 #include "basicedit/basic_options.h"
+#include "shell/files/output_plan.h"
 
 #include <QObject>
 #include <QString>
@@ -113,12 +114,16 @@ signals:
 private:
     struct Busy;
     void run(Command c);
-    bool compile_stage(Command c, QString& path, std::string& result);
+    // Asks, saves and compiles over the command's plan; false when it ended first.
+    bool compile_stage(Command c);
+    void compile_source(Command c, const QString& path, std::string& result);
+    // The compilation and what follows it, once the plan was asked and the source saved.
+    QStringList write_outputs(Command c, const shell::OutputPlan& plan);
     void goto_error_line();
     void select_compiled_asm(const QString& path);
-    // The files the command writes besides the source: the compiled source first,
-    // then the assembler's listing, image and HEX file.
-    QStringList output_paths(Command c, const QString& bas_path) const;
+    // What the command writes from the BASIC source: the compiled source first, then
+    // the assembler's listing, image, HEX file and OBJ copy.
+    shell::OutputPlan output_plan(Command c, const QString& bas_path) const;
     // The compiled source still holds what the compiler wrote; otherwise the user is told.
     bool output_kept(const QString& bas_path);
     void help_to_improve_note();

@@ -12,6 +12,8 @@
 #include "shell/app_context.h"
 #include "shell/command_ids.h"
 #include "shell/files/file_access.h"
+#include "shell/files/output_plan.h"
+#include "shell/windows/window_holders.h"
 #include "shell/windows/twips.h"
 
 #include <QCheckBox>
@@ -195,8 +197,24 @@ void BreakpointsWindow::load_listing()
                     "will be created by Z80 Corvantis disassembler.\nPlease, be patient."),
             platform::MsgStyle::information);
         text = disassembled_listing(m_ctx.machine.memory, program_size ? program_size() : 0);
-        // Kept for later openings; a failed write still shows the listing made.
-        if (auto written = shell::write_file_bytes(path, text); !written) m_ctx.show(written);
+        // Kept for later openings, a file the program names: a window holding it is
+        // asked over its edits and takes it. A failed write still shows the listing made.
+        shell::OutputSteps steps;
+        steps.plan = [&path] {
+            shell::OutputPlan plan;
+            plan.command = QStringLiteral("Breakpoints Manager");
+            plan.outputs = {shell::qt_path(path)};
+            plan.asked = plan.outputs;
+            return plan;
+        };
+        steps.write = [&](const shell::OutputPlan& plan) -> QStringList {
+            const shell::Result<bool> written = shell::write_output_bytes(path, text);
+            if (written) return plan.outputs;
+            m_ctx.show(written);
+            return {};
+        };
+        shell::WindowHolders holders(m_windows);
+        shell::run_output_plan(holders, m_ctx.dialogs, steps);
     }
     m_location->setText(shell::qt_path(path));
     m_listing = read_listing_lines(text);

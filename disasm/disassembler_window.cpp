@@ -3,7 +3,6 @@
 #include "core/machine.h"
 #include "disasm/disasm_command_ids.h"
 #include "disasm/listing.h"
-#include "editor/editor_shell_join.h"
 #include "platform/dialog_service.h"
 #include "platform/file_names.h"
 #include "platform/latin1.h"
@@ -11,6 +10,8 @@
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
+#include "shell/files/output_plan.h"
+#include "shell/windows/window_holders.h"
 #include "shell/files/file_questions.h"
 #include "shell/files/intel_hex.h"
 #include "shell/files/program_images.h"
@@ -337,19 +338,18 @@ void DisassemblerWindow::save_listing_command()
     shell::remember_last_path(m_ctx, c.path);
     const QString path = platform::folder_of(c.path) + platform::base_of(c.path, ext) + ext;
     if (!shell::may_overwrite(m_ctx, path)) return;
-    const std::optional<QString> target = editor::listing_target(m_windows, path);
-    if (!target) return;
     // The box shows lines; the file has CR LF line ends, one byte per character.
     QString text = m_listing->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const QByteArray bytes = text.toLatin1();
-    const shell::Result<bool> w = shell::write_file_bytes(
-        shell::byte_path(path), std::string_view(bytes.constData(), bytes.size()));
-    if (!w) {
-        m_ctx.show(w);
+    shell::WindowHolders holders(m_windows);
+    const std::optional<shell::Result<bool>> w = shell::save_listing(
+        holders, m_ctx.dialogs, path, std::string_view(bytes.constData(), bytes.size()));
+    if (!w) return;
+    if (!*w) {
+        m_ctx.show(*w);
         return;
     }
-    editor::file_replaced(m_windows, *target);
     m_ctx.notice(
         QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" saved."),
         platform::MsgStyle::plain, this);

@@ -2,7 +2,7 @@
 
 #include "editor/editor_shell.h"
 
-#include <optional>
+#include "shell/windows/window_holders.h"
 
 namespace shell {
 struct AppContext;
@@ -13,24 +13,12 @@ class WindowRegistry;
 
 namespace editor {
 
-// The files the open editor windows hold and the question over their unsaved edits,
-// as EditorShell gives them, for a window that is no editor (the Save Listing
-// commands) and for the link below.
-QStringList held_files(const shell::WindowRegistry& windows);
-bool may_replace_files(const shell::WindowRegistry& windows, const QStringList& paths,
-                       const QString& command);
-void file_replaced(const shell::WindowRegistry& windows, const QString& path);
-// Before Save Listing writes the file the user named at `path` (through the user's
-// own links): the file it replaces, once the windows holding it with unsaved edits
-// were asked (for file_replaced after the write); none when the user keeps the edits.
-std::optional<QString> listing_target(const shell::WindowRegistry& windows, const QString& path);
-
 // The shell as the editors see it: the main window's loader and menus, the run control,
 // and the editor windows the main window's registry holds open.
 class ShellEditorLink final : public EditorShell {
 public:
     ShellEditorLink(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main)
-        : m_ctx(ctx), m_run(run), m_main(main)
+        : m_ctx(ctx), m_run(run), m_main(main), m_holders(main_windows(main))
     {
     }
     bool sim_running() const override;
@@ -56,6 +44,8 @@ private:
     shell::AppContext& m_ctx;
     shell::RunControl& m_run;
     shell::MainWindow& m_main;
+    shell::WindowHolders m_holders;
+    static const shell::WindowRegistry& main_windows(shell::MainWindow& main);
 };
 
 }   // namespace editor

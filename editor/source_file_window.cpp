@@ -1,6 +1,7 @@
 // The source file, its commands, autosave and the options every editor window shares.
 #include "editor/source_file_window.h"
 #include "editor/editor_command_ids.h"
+#include "editor/editor_shell.h"
 
 #include "editor/source_pane_commands.h"
 #include "editor/source_save.h"
@@ -16,6 +17,7 @@
 #include "platform/unsaved_work.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
+#include "shell/files/output_plan.h"
 #include "shell/files/file_questions.h"
 #include "shell/options.h"
 
@@ -452,11 +454,25 @@ void SourceFileWindow::autosave_tick()
     // saves nothing and would take the place of an older copy holding a crash's edits.
     if (!m_source->modified()) return;
     const QByteArray text = m_source->editor_bytes();
-    const platform::AutosaveCopy copy = platform::write_autosave(
-        shell::byte_path(autosave_folder()), data_autosave_folder(),
-        platform::autosave_base(shell::byte_path(m_file.name()), m_kind.extension),
-        m_kind.extension, m_autosave_options.copies,
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    // A copy never asks (it runs on a timer); a window holding it takes it.
+    platform::AutosaveCopy copy;
+    shell::OutputSteps steps;
+    steps.plan = [] {
+        shell::OutputPlan plan;
+        plan.command = QStringLiteral("Auto Save");
+        return plan;
+    };
+    steps.write = [&](const shell::OutputPlan&) -> QStringList {
+        copy = platform::write_autosave(
+            shell::byte_path(autosave_folder()), data_autosave_folder(),
+            platform::autosave_base(shell::byte_path(m_file.name()), m_kind.extension),
+            m_kind.extension, m_autosave_options.copies,
+            std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+            platform::autosave_mode(untitled() ? std::string() : shell::byte_path(m_file.path)));
+        if (copy.end != platform::AutosaveCopy::End::written) return {};
+        return {shell::qt_path(copy.copy.string())};
+    };
+    shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
     if (copy.end == platform::AutosaveCopy::End::written) m_autosave_nowhere_told = false;
     if (copy.end != platform::AutosaveCopy::End::nowhere || m_autosave_nowhere_told) return;
     // Told once, until a copy is written again: the same failure at every interval
@@ -560,6 +576,11 @@ void SourceFileWindow::mouse_wheel(int, int rotation, int, int)
 
 // ---- A file another command writes ----
 
+QString SourceFileWindow::held_file() const
+{
+    return untitled() ? QString() : m_file.path;
+}
+
 bool SourceFileWindow::may_give_way(const QString& command, const QStringList& outputs)
 {
     m_gave_way.reset();
@@ -577,20 +598,39 @@ bool SourceFileWindow::may_give_way(const QString& command, const QStringList& o
             return platform::output_replaces(shell::byte_path(o), shell::byte_path(m_file.path));
         });
     };
-    if (!platform::may_drop_unsaved(m_ctx.dialogs, modified(), question,
-                                    [&] { return save_source_as() && !written_over(); }))
+    bool saved_over_output = false;
+    if (!platform::may_drop_unsaved(m_ctx.dialogs, modified(), question, [&] {
+            if (!save_source_as()) return false;
+            saved_over_output = written_over();
+            return !saved_over_output;
+        })) {
+        if (saved_over_output)
+            m_ctx.dialogs.message_box(
+                command + QStringLiteral(" did not run: the edits were saved as ")
+                    + QDir::toNativeSeparators(m_file.path)
+                    + QStringLiteral(", a file it would write over.") + named_file(m_file.path),
+                platform::MsgStyle::information);
         return false;
+    }
     if (modified()) m_gave_way.emplace(m_source->editor_bytes(), pane_marks());
     return true;
 }
 
 void SourceFileWindow::take_replaced_file()
 {
-    if (!m_gave_way) return;
-    const bool unchanged =
-        m_source->editor_bytes() == m_gave_way->first && pane_marks() == m_gave_way->second;
+    // Unchanged since the question (or never asked, having no edits): the file is
+    // what the window shows now.
+    const bool unchanged = m_gave_way ? m_source->editor_bytes() == m_gave_way->first
+                                            && pane_marks() == m_gave_way->second
+                                      : !modified();
     m_gave_way.reset();
-    if (unchanged && load_path(m_file.path)) file_changed();
+    if (unchanged && load_path(m_file.path)) {
+        file_changed();
+        return;
+    }
+    // The edits stay; the record of the file no longer matches it, so a Save asks
+    // before writing over the new file, and closing asks over the edits.
+    m_source->mark_differing();
 }
 
 }   // namespace editor

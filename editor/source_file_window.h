@@ -6,6 +6,7 @@
 #include "editor/source_file_kind.h"
 #include "platform/autosave.h"
 #include "platform/source_marks.h"
+#include "shell/files/held_files.h"
 #include "shell/files/source_file.h"
 #include "shell/run/sim_rate.h"
 #include "shell/windows/named_actions.h"
@@ -41,7 +42,7 @@ class HelpPanelWidget;
 // the help panel over the source pane and its switch; focus-with-mouse-move. Each
 // editor describes itself with a SourceFileKind and overrides the hooks below
 // where it does more.
-class SourceFileWindow : public shell::ToolWindowOf<QMainWindow> {
+class SourceFileWindow : public shell::ToolWindowOf<QMainWindow>, public shell::FileHolder {
     Q_OBJECT
 public:
     SourceFileWindow(shell::AppContext& ctx, shell::WindowRegistry& windows, shell::Form form,
@@ -133,15 +134,19 @@ public:
     // Stands in for the printer dialog and the printer (tests); empty: the printer.
     std::function<void(const QString& title, const QString& text)> print_text;
 
+    // The file, as the commands that write files see it; empty while untitled.
+    QString held_file() const override;
     // Another command (`command`, "The compilation") is about to write its `outputs`,
     // one of them over this window's file. With unsaved edits the window asks first
     // whether to save them under another name (Yes runs Save As). False while they are
     // to stay: Cancel, or a Save As cancelled, failed or onto a file one of the outputs
-    // would write over (the same file, a link to it, another output). After No they
-    // give way: take_replaced_file then reads the new file, unless the text or the
-    // marks changed since the answer.
-    bool may_give_way(const QString& command, const QStringList& outputs);
-    void take_replaced_file();
+    // would write over (the same file, a link to it, another output), which the window
+    // says: the command did not run.
+    bool may_give_way(const QString& command, const QStringList& outputs) override;
+    // A command wrote over the file: a text without edits, or whose edits gave way
+    // (No) and did not change since, is read anew from the file; a text with edits
+    // it kept is held as differing from the file, so that closing asks.
+    void take_replaced_file() override;
 
 protected:
     const SourceFileKind& kind() const { return m_kind; }

@@ -5,9 +5,14 @@
 #include "platform/safe_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -67,8 +72,52 @@ std::string sentence(std::string text)
     return text;
 }
 
+// The folder made when missing: its parents as usual, itself for the user alone, as
+// the copies it holds are unsaved edits.
+void make_folder(const fs::path& folder, std::error_code& made)
+{
+    if (fs::exists(fs::symlink_status(folder, made))) return;
+    if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), made);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        made = std::error_code(errno, std::generic_category());
+}
+
+// The file at `copy` made ready to take the text with `mode`, which the writer keeps:
+// an older copy of the user's own, with no other name, takes the mode; a link there,
+// or another name of a file, goes (the writer would replace it all the same); where
+// nothing stands an empty file is made. Empty when ready, else the reason. `made` is
+// set when the file is new.
+std::string ready_copy(const fs::path& copy, mode_t mode, bool& made)
+{
+    made = false;
+    struct stat st {};
+    if (::lstat(copy.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid()) {
+            // A read-only copy stays as it is: the writer refuses it with the reason.
+            if ((st.st_mode & 0222) == 0 || ::access(copy.c_str(), W_OK) != 0
+                || ::chmod(copy.c_str(), mode) == 0)
+                return {};
+        } else if (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) {
+            // Another user's file in a shared folder stays; the writer says why.
+            if (::unlink(copy.c_str()) != 0) return {};
+        } else {
+            return {};   // no regular file: the writer refuses it with the reason
+        }
+    }
+    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return copy.string() + ": " + std::error_code(errno, std::generic_category()).message();
+    made = true;
+    const bool set = ::fchmod(fd, mode) == 0;
+    ::close(fd);
+    if (set) return {};
+    ::unlink(copy.c_str());
+    made = false;
+    return copy.string() + ": its mode could not be set.";
+}
+
 AutosaveCopy write_into(const fs::path& place, std::string_view base, std::string_view ext,
-                        int copies, std::string_view text)
+                        int copies, std::string_view text, mode_t mode)
 {
     const fs::path folder = folder_path(place);
     AutosaveCopy out;
@@ -78,7 +127,7 @@ AutosaveCopy write_into(const fs::path& place, std::string_view base, std::strin
         return out;
     }
     std::error_code made;
-    fs::create_directories(folder, made);
+    make_folder(folder, made);
     const int newest = newest_copy(folder, base, ext, copies);
     if (newest != 0 && holds(folder / autosave_copy_name(base, newest, ext), text)) {
         out.end = AutosaveCopy::End::kept;
@@ -95,9 +144,18 @@ AutosaveCopy write_into(const fs::path& place, std::string_view base, std::strin
                                  : " could not be made (" + made.message() + ")."));
         return out;
     }
+    // A folder reached through a link that may not be followed (another user's in a
+    // shared folder) gets nothing, not even the empty file made ready below.
+    std::string refused;
+    if (!link_target(folder, &refused)) {
+        out.why.push_back(sentence(out.copy.string() + ": " + refused));
+        return out;
+    }
     // A link at the copy's name is replaced, never written through.
-    std::string why;
-    if (!write_output_file(out.copy, text, &why)) {
+    bool made_empty = false;
+    std::string why = ready_copy(out.copy, mode, made_empty);
+    if (!why.empty() || !write_output_file(out.copy, text, &why)) {
+        if (made_empty) ::unlink(out.copy.c_str());
         out.why.push_back(sentence(std::move(why)));
         return out;
     }
@@ -148,8 +206,15 @@ fs::path autosave_folder(const fs::path& source, const fs::path& fallback)
     return source.empty() ? fallback : source.parent_path() / "autosave";
 }
 
+unsigned autosave_mode(const fs::path& source)
+{
+    struct stat st {};
+    if (source.empty() || ::stat(source.c_str(), &st) != 0) return 0600;
+    return st.st_mode & 0777;
+}
+
 AutosaveCopy write_autosave(const fs::path& folder, const fs::path& fallback, std::string_view base,
-                            std::string_view ext, int copies, std::string_view text)
+                            std::string_view ext, int copies, std::string_view text, unsigned mode)
 {
     // A base name with a folder part would leave the autosave folder.
     if (base.empty() || base.find('/') != std::string_view::npos) {
@@ -158,10 +223,10 @@ AutosaveCopy write_autosave(const fs::path& folder, const fs::path& fallback, st
         none.why.push_back(none.copy.string() + " is no file name.");
         return none;
     }
-    AutosaveCopy copy = write_into(folder, base, ext, copies, text);
+    AutosaveCopy copy = write_into(folder, base, ext, copies, text, mode);
     if (copy.end != AutosaveCopy::End::nowhere || folder_path(fallback) == folder_path(folder))
         return copy;
-    AutosaveCopy second = write_into(fallback, base, ext, copies, text);
+    AutosaveCopy second = write_into(fallback, base, ext, copies, text, mode);
     if (second.end != AutosaveCopy::End::nowhere) return second;
     copy.why.insert(copy.why.end(), second.why.begin(), second.why.end());
     return copy;

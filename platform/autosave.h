@@ -46,6 +46,11 @@ int next_autosave_number(const std::filesystem::path& folder, std::string_view b
 std::filesystem::path autosave_folder(const std::filesystem::path& source,
                                       const std::filesystem::path& fallback);
 
+// The mode of the copies of `source`: its own permission bits, so that a copy grants
+// no more than the file; 0600 for a text without a file (an empty path) or a file
+// whose mode cannot be read.
+unsigned autosave_mode(const std::filesystem::path& source);
+
 // What became of a copy that was due.
 struct AutosaveCopy {
     enum class End {
@@ -60,8 +65,10 @@ struct AutosaveCopy {
     std::vector<std::string> why;
 };
 
-// Writes the next copy of `base` into `folder` (created when missing) as an output,
-// never through a link, or into `fallback` when `folder` cannot take it. A text the
+// Writes the next copy of `base` into `folder` (created when missing, open to the user
+// alone: 0700) as an output, never through a link, or into `fallback` when `folder`
+// cannot take it. The copy has the mode `mode` (autosave_mode) from the start, an
+// older copy at its name included. A text the
 // newest copy of its base there holds already is not written again: a copy of it
 // would protect nothing and, in turn, replace an older copy (a crash's) that does.
 // A copy whose time would not be later than that of every other copy of its base
@@ -69,6 +76,7 @@ struct AutosaveCopy {
 // the next run too.
 AutosaveCopy write_autosave(const std::filesystem::path& folder,
                             const std::filesystem::path& fallback, std::string_view base,
-                            std::string_view ext, int copies, std::string_view text);
+                            std::string_view ext, int copies, std::string_view text,
+                            unsigned mode = 0600);
 
 }   // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/safe_file.h"
 
+#include "platform/file_identity.h"
+
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -216,17 +218,6 @@ std::optional<std::filesystem::path> resolve(const std::filesystem::path& path, 
     return std::nullopt;
 }
 
-// The entry a write at `path` replaces: the name in its folder, the folder's links
-// followed.
-std::filesystem::path entry_of(const std::filesystem::path& path)
-{
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::error_code ec;
-    std::filesystem::path real = std::filesystem::weakly_canonical(folder, ec);
-    if (ec) real = std::filesystem::absolute(folder, ec).lexically_normal();
-    return real / path.filename();
-}
-
 // A temporary file beside the target: "<name>.corvantis-save-XXXXXX", or, for a name
 // the file system takes but not with the mark added, ".corvantis-save-XXXXXX".
 int make_temporary(const std::filesystem::path& path, std::string& name)
@@ -317,10 +308,9 @@ std::optional<std::filesystem::path> link_target(const std::filesystem::path& pa
 
 bool output_replaces(const std::filesystem::path& output, const std::filesystem::path& held)
 {
-    const std::filesystem::path entry = entry_of(output);
     std::filesystem::path at = held;
     for (int hop = 0; hop <= link_hops_max; ++hop) {
-        if (entry_of(at) == entry) return true;
+        if (same_file(output, at)) return true;
         struct stat st {};
         if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
         std::error_code ec;

@@ -63,9 +63,10 @@ bool write_output_file(const std::filesystem::path& target, std::string_view byt
                        std::string* why = nullptr, WrittenFile* written = nullptr);
 
 // Whether writing the output `output` (write_output_file: the entry at that name is
-// replaced) changes what `held` names: the entry is `held` itself or a link its chain
-// passes through. Links in the folders are followed on both sides. Another hard link
-// to the file at `output` is not changed by it: the rename leaves it its old bytes.
+// replaced) changes what `held` names: the entry is, by identity (same_file),
+// `held` itself or a link its chain passes through. Links and mounts in the folders
+// are followed on both sides. Another hard link to the file at `output` is not changed
+// by it: the rename leaves it its old bytes.
 bool output_replaces(const std::filesystem::path& output, const std::filesystem::path& held);
 
 // True for a regular file the user may not write (as write_file_safely decides).

@@ -185,6 +185,7 @@ QString SourceEditor::line_text(int line) const
 
 bool SourceEditor::modified() const
 {
+    if (m_differing) return true;
     const long n = SendScintilla(SCI_GETLENGTH);
     if (n != m_saved_text.size()) return true;
     if (n == 0) return false;
@@ -195,6 +196,7 @@ bool SourceEditor::modified() const
 void SourceEditor::mark_saved()
 {
     m_saved_text = editor_bytes();
+    m_differing = false;
     setModified(false);
 }
 
@@ -207,6 +209,7 @@ void SourceEditor::clear_editor()
     apply_undo_collection();
     markerDeleteAll();
     m_saved_text.clear();
+    m_differing = false;
     setModified(false);
 }
 

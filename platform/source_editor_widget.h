@@ -78,6 +78,9 @@ public:
     }
     void load_file_view(std::string_view file, bool marks);
     void mark_saved();
+    // The file was written over by another command while the text kept its edits:
+    // the text counts as modified until it is saved or read again.
+    void mark_differing() { m_differing = true; }
 
     // Bookmarks and breakpoints.
     void toggle_bookmark(int line) { toggle_marker(line, bookmark); }
@@ -269,7 +272,8 @@ private:
     // While recording_marks runs: the marks before it, and its step once it changed text.
     std::optional<SourceMarks> m_marks_before;
     std::optional<std::size_t> m_step_under_way;
-    QByteArray m_saved_text;   // the text as last read or saved
+    QByteArray m_saved_text;    // the text as last read or saved
+    bool m_differing = false;   // the file changed under the text since
     SourceLexer* m_lexer = nullptr;
     QWidget* m_navigate = nullptr;
     EditorPaneSettings m_settings;

@@ -3,6 +3,7 @@
 #include "look/theme_state.h"
 #include "shell/commands_under_way.h"
 #include "shell/form.h"
+#include "shell/files/held_files.h"
 #include "shell/options.h"
 #include "shell/result.h"
 #include "shell/run/call_routes.h"
@@ -119,6 +120,9 @@ struct AppContext {
     Services services{};
     DeveloperSwitches developer{};
     QWidget* main_window = nullptr;   // owner of the pop-up notices
+    // The files the open windows hold, for the commands that write files the program
+    // names (log.txt, io.txt); none in a context without windows.
+    FileHolders* file_holders = nullptr;
     // The colour theme every window paints itself from: loaded by the main window's
     // load, changed only by the theme dialog.
     look::ThemeState theme{};

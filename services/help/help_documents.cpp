@@ -64,6 +64,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "b76883897e730a962dea687cbfb885c7d8704e47dfb09f1b22d61e14cb3f421e"},
     {DocKind::topics, "bc62c483b9e2573e1f9187fdce59b7abd9d4f338085694cfb440edeb599bc127"},
     {DocKind::topics, "be1b21fcd4951d9007daef32629ff177ae93b31628b258c640cc3b7893d33274"},
+    {DocKind::topics, "bed5a07473c29a802a0f82978d35e64c763da3e9807c475e28ca559418b9d8b7"},
     {DocKind::topics, "c7af1d1602915d366eba8ad4f03b373e30b3f0a707f465a8bf29ed617d9423d9"},
     {DocKind::topics, "cb88b02511124a8c07b9ced007c6c71268ebe7c90920939af690379420851f30"},
     {DocKind::topics, "d56a4ddcdef900eedb26adfb5d7dc99c900343ab233d00c9f1ea68d5dd5e8a94"},

@@ -65,14 +65,30 @@ Result<std::string> read_file_bytes(const std::string& path, const FileBound& bo
     return Result<std::string>::ok(std::move(r.value->bytes));
 }
 
+namespace {
+
+Result<bool> written(bool done, const std::string& path, const std::string& why)
+{
+    if (!done)
+        return Result<bool>::fail("Can not write the file " + path + ".\r\n" + why,
+                                  platform::MsgStyle::error, MsgKind::box);
+    return Result<bool>::ok(true);
+}
+
+}   // namespace
+
 Result<bool> write_file_bytes(const std::string& path, std::string_view bytes)
 {
     std::string why;
-    if (!platform::write_file_safely(path, bytes, &why)) {
-        return Result<bool>::fail("Can not write the file " + path + ".\r\n" + why,
-                                  platform::MsgStyle::error, MsgKind::box);
-    }
-    return Result<bool>::ok(true);
+    const bool done = platform::write_file_safely(path, bytes, &why);
+    return written(done, path, why);
+}
+
+Result<bool> write_output_bytes(const std::string& path, std::string_view bytes)
+{
+    std::string why;
+    const bool done = platform::write_output_file(path, bytes, &why);
+    return written(done, path, why);
 }
 
 }   // namespace shell

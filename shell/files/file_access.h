@@ -51,5 +51,8 @@ Result<std::string> read_file_bytes(const std::string& path, const FileBound& bo
 // (platform::write_file_safely), so a failed write leaves the old file whole. The
 // value is true on success; a failure's message names the file and the reason.
 Result<bool> write_file_bytes(const std::string& path, std::string_view bytes);
+// The same for a file the program names itself (platform::write_output_file): a link
+// at the name is replaced, never written through.
+Result<bool> write_output_bytes(const std::string& path, std::string_view bytes);
 
 }   // namespace shell

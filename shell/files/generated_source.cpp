@@ -29,10 +29,10 @@ assembler::AssembleOptions assemble_options(const platform::SettingsStore& store
 QStringList assembler_output_paths(const QString& folder, const QString& base,
                                    const assembler::AssembleOptions& options)
 {
-    QStringList paths{folder + base + QStringLiteral(".lst"),
-                      folder + base + QStringLiteral(".obj")};
-    if (options.gen_hex) paths << folder + base + QStringLiteral(".hex");
-    if (options.obj_copy) paths << folder + base + QLatin1Char('.') + qt_path(options.obj_copy_ext);
+    QStringList paths;
+    for (const assembler::AssemblyOutput& o :
+         assembler::assembly_outputs(byte_path(folder), byte_path(base) + ".asm", options))
+        paths << qt_path(o.path.string());
     return paths;
 }
 
@@ -67,6 +67,9 @@ GeneratedAssembly assemble_generated_source(const platform::SettingsStore& store
     g.error_list = assembler::assembler_error_list(result);
     g.file_messages = result.file_messages;
     const QString copy = folder + base + QLatin1Char('.') + qt_path(options.obj_copy_ext);
+    if (mode == 0)
+        for (const std::filesystem::path& w : result.written) g.written << qt_path(w.string());
+    g.image_written = mode == 0 && g.written.contains(folder + base + QStringLiteral(".obj"));
     g.copy_written = mode == 0 && options.obj_copy
                      && !assembler::kept_file(options, byte_path(copy)) && QFile::exists(copy);
     return g;

@@ -20,14 +20,15 @@ namespace shell {
 assembler::AssembleOptions assemble_options(const platform::SettingsStore& store, bool unofficial,
                                             bool tracking, const QStringList& kept = {});
 
-// Every file the assembly of folder/<base> may write: the listing, the image, the
-// HEX file (while HEX files are generated) and the OBJ copy (while copies are made).
-// The outside assembler's are the first two (options without HEX file and copy).
+// Every file the assembly of folder/<base>.asm writes, as assembler::assembly_outputs
+// names them: the listing, the image, the HEX file (while HEX files are generated) and
+// the OBJ copy (while copies are made). The outside assembler's are the first two
+// (options without HEX file and copy).
 QStringList assembler_output_paths(const QString& folder, const QString& base,
                                    const assembler::AssembleOptions& options);
 
 // Those a command asks the editor windows about before it writes
-// (EditorShell::may_replace_files): all but the OBJ copy, which never replaces a file
+// (FileHolders::may_replace_files): all but the OBJ copy, which never replaces a file
 // a window holds.
 QStringList asked_output_paths(const QString& folder, const QString& base,
                                assembler::AssembleOptions options);
@@ -43,6 +44,8 @@ struct GeneratedAssembly {
     std::string error_list;                   // the assembler's list of its first errors
     std::vector<std::string> file_messages;   // outputs not written, the copy refused
     bool copy_written = false;                // the OBJ copy is on disk
+    bool image_written = false;               // this run wrote the image
+    QStringList written;                      // the outputs written, without errors
 };
 
 // Assembles folder/<base>.asm quietly, as the BASIC editor's compile does: stale

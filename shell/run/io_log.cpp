@@ -1,12 +1,17 @@
 #include "shell/run/io_log.h"
 
 #include "core/hex_text.h"
+#include "platform/append_file.h"
 #include "platform/latin1.h"
+#include "platform/safe_file.h"
+#include "shell/files/file_access.h"
 
 #include <QDate>
 #include <QFile>
 #include <QLocale>
 #include <QTime>
+
+#include <unistd.h>
 
 namespace shell {
 
@@ -49,10 +54,20 @@ std::string io_log_stamp()
 
 void append_io_line(const QString& path, std::string_view line)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    file.write(line.data(), static_cast<qint64>(line.size()));
-    file.write("\r\n", 2);
+    std::string bytes(line);
+    bytes += "\r\n";
+    const std::string name = byte_path(path);
+    const int fd = platform::open_for_append(name);
+    if (fd < 0) {
+        // No file of its own there (none, or a link): a new one takes the name, a
+        // link there replaced, never written through.
+        platform::write_output_file(name, bytes);
+        return;
+    }
+    QFile file;
+    if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    else ::close(fd);
 }
 
 }   // namespace shell

@@ -12,6 +12,7 @@
 #include "shell/run/io_log.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_report.h"
+#include "shell/files/output_plan.h"
 #include "shell/run/trace_record.h"
 
 #include <QDir>
@@ -25,8 +26,8 @@ RunControl::RunControl(AppContext& ctx)
                  StepRunState{state.sim_rate, state.ultimate_refresh, state.step_after_in,
                               state.run_to_next_basic, state.breakpoints},
                  m_steps),
-      m_port_io(ctx.machine, ctx.options, ctx.window_open, ctx.port_devices, m_ports,
-                ctx.data_folder + QStringLiteral("io.txt"), state.io_log_written)
+      m_port_io(ctx.machine, ctx.options, ctx.window_open, ctx.port_devices, m_ports, io_log_path(),
+                state.io_log_written)
 {
     clear_breakpoints();
     m_ctx.machine.hooks = this;
@@ -46,6 +47,19 @@ RunControl::~RunControl()
 QString RunControl::log_path() const
 {
     return m_ctx.data_folder + QStringLiteral("log.txt");
+}
+
+QString RunControl::io_log_path() const
+{
+    return m_ctx.data_folder + QStringLiteral("io.txt");
+}
+
+QStringList RunControl::run_logs() const
+{
+    QStringList logs;
+    if (m_ctx.options.opt_logging) logs << log_path();
+    if (m_ctx.options.opt_log_io) logs << io_log_path();
+    return logs;
 }
 
 void RunControl::yields(int n)
@@ -124,6 +138,25 @@ void RunControl::show_stepping()
 void RunControl::start()
 {
     if (state.sim_running) return;
+    if (!m_ctx.file_holders) {
+        start_run();
+        return;
+    }
+    // The logs replace what a window holds at their names: its unsaved edits are asked
+    // about first, and it takes the logs when they were written (Stop tells it again).
+    OutputSteps steps;
+    steps.plan = [this] {
+        OutputPlan plan;
+        plan.command = QStringLiteral("The simulation");
+        plan.outputs = plan.asked = run_logs();
+        return plan;
+    };
+    steps.write = [this](const OutputPlan&) { return start_run(); };
+    run_output_plan(*m_ctx.file_holders, m_ctx.dialogs, steps);
+}
+
+QStringList RunControl::start_run()
+{
     core::Machine& m = m_ctx.machine;
     state.sim_running = true;
     clean();
@@ -139,7 +172,7 @@ void RunControl::start()
     emit run_started();
     m_ctx.pacer.yield();
     // A Stop or a close served in those redraws has ended the run already.
-    if (!state.sim_running) return;
+    if (!state.sim_running) return {};
     state.start_time = m_ctx.pacer.seconds_since_midnight() - 0.01;
     if (m_ctx.options.opt_logging) m_log.open(log_path(), date_time_stamp());
     m_sequence.basic_marked_line = 0;
@@ -160,10 +193,11 @@ void RunControl::start()
     if (m_ctx.services.modules_init) m_ctx.services.modules_init();
     if (state.sim_rate == SimRate::step_by_step) {
         show_stepping();
-        return;
+        return {};
     }
     if (state.sim_rate == SimRate::ultimate) start_ultimate_timer();
     run_loop();
+    return {};
 }
 
 void RunControl::clear_run_marks()
@@ -422,6 +456,9 @@ void RunControl::stop_second_phase()
         append_io("");
         append_io("");
     }
+    // A window holding a log takes what the run wrote into it.
+    if (m_ctx.file_holders)
+        for (const QString& p : run_logs()) m_ctx.file_holders->file_replaced(p);
     const QString report =
         run_report(m.instruction_count, state.elapsed, m.clock_cycles, m.clock_mhz, clock);
     if (m_ctx.options.opt_confirmations)
@@ -439,7 +476,7 @@ void RunControl::stop_second_phase()
 
 void RunControl::append_io(const char* line)
 {
-    append_io_line(m_ctx.data_folder + QStringLiteral("io.txt"), line);
+    append_io_line(io_log_path(), line);
 }
 
 void RunControl::before_instruction(core::Machine&)

@@ -89,6 +89,7 @@ public:
     // A window opened or closed, or a route changed: the step learns what to serve.
     void routes_changed() { refresh_obligations(); }
     QString log_path() const;
+    QString io_log_path() const;
 
 signals:
     void controls_changed();
@@ -118,6 +119,10 @@ private:
     void show_stepping();
     bool basic_tracking_valid();
     void start_ultimate_timer();
+    // Start once the windows holding a log it writes were asked; the logs it wrote.
+    QStringList start_run();
+    // The logs the run writes, log.txt and io.txt, as their options have them.
+    QStringList run_logs() const;
     void reset_completion();
     void append_io(const char* line);
     void stop_second_phase();

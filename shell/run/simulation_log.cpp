@@ -1,19 +1,30 @@
 #include "shell/run/simulation_log.h"
 
+#include "platform/append_file.h"
+#include "platform/latin1.h"
+#include "platform/safe_file.h"
+#include "shell/files/file_access.h"
 #include "shell/run/trace_record.h"
+
+#include <unistd.h>
 
 namespace shell {
 
 bool SimulationLog::open(const QString& path, const QString& stamp)
 {
     close();
-    QFile::remove(path);
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly)) return false;
+    // A new file under the name, a link there replaced, never written through; the
+    // lines that follow go to that file only.
+    const std::string header =
+        platform::latin1_bytes(QStringLiteral("Simulation started at ") + stamp + QLatin1Char('.'))
+        + "\r\n" + std::string(trace_column_header) + "\r\n\r\n";
+    if (!platform::write_output_file(byte_path(path), header)) return false;
+    const int fd = platform::open_for_append(byte_path(path));
+    if (fd < 0 || !m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
     m_buffer.reserve(flush_size + 256);
-    write_line(QStringLiteral("Simulation started at ") + stamp + QLatin1Char('.'));
-    write_line(trace_column_header);
-    write_line(std::string_view());
     return true;
 }
 

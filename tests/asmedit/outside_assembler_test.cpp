@@ -178,15 +178,25 @@ TEST(OutsideOutputs, ARunThatDidNotEndOrStartOnlyReports)
     }
 }
 
+// The box named the folder only: each output that could not be written is named, with
+// the reason.
 TEST(OutsideOutputs, AFolderThatCannotBeWrittenIsReported)
 {
     const QString folder = QStringLiteral("/nonexistent/folder/");
     const asmedit::OutsideOutcome out = asmedit::keep_outside_outputs(
         finished("\x3E\x05", "errors = 0\n"), folder, QStringLiteral("prog"));
-    ASSERT_EQ(out.messages.size(), 2u);
-    EXPECT_EQ(out.messages[0].text,
-              QStringLiteral("The outputs could not be written in ") + folder);
-    EXPECT_EQ(out.messages[0].style, MsgStyle::error);
+    ASSERT_EQ(out.messages.size(), 3u);
+    const char* names[] = {"prog.obj", "prog.lst"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_TRUE(out.messages[i].text.startsWith(QStringLiteral("The file ") + folder
+                                                    + QString::fromLatin1(names[i])
+                                                    + QStringLiteral(" could not be written.\r\n")))
+            << out.messages[i].text.toStdString();
+        EXPECT_TRUE(out.messages[i].text.contains(QStringLiteral("No such file or directory")));
+        EXPECT_EQ(out.messages[i].style, MsgStyle::error);
+    }
+    EXPECT_TRUE(out.written.isEmpty());
     EXPECT_FALSE(out.listing.has_value());
 }
 

@@ -258,3 +258,52 @@ TEST(Autosave, ACopyWrittenNowhereSaysWhyForEachFolder)
 }
 
 }   // namespace
+
+namespace {
+
+// Copies were 0644 whatever the source: a private file's unsaved edits could be read
+// by every local user, in a folder made with the default mode. A copy grants no more
+// than its source, an untitled text none beyond the user, an older copy at its name
+// included; a folder the program makes for copies is the user's alone.
+TEST(Autosave, ACopyHasItsSourcesModeAndANewFolderIsPrivate)
+{
+    struct Case {
+        const char* what;
+        int source_mode;   // -1: a text without a file
+        int older_copy;    // the mode of an older copy at the copy's name; 0: none
+        unsigned copy_mode;
+    };
+    const Case cases[] = {
+        {"a private source", 0600, 0, 0600},
+        {"a source its group may read", 0640, 0, 0640},
+        {"a source anyone may read", 0644, 0, 0644},
+        {"an untitled text", -1, 0, 0600},
+        {"a private source over an older copy anyone may read", 0600, 0644, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const fs::path root = dir.path().toStdString();
+        const fs::path source = root / "prog.asm";
+        if (c.source_mode >= 0) {
+            std::ofstream(source) << "text";
+            fs::permissions(source, static_cast<fs::perms>(c.source_mode));
+        }
+        const fs::path folder = root / "autosave";
+        if (c.older_copy != 0) {
+            fs::create_directory(folder);
+            std::ofstream(folder / "prog.autosave1.asm") << "older";
+            fs::permissions(folder / "prog.autosave1.asm", static_cast<fs::perms>(c.older_copy));
+        }
+        const unsigned mode = platform::autosave_mode(c.source_mode >= 0 ? source : fs::path());
+        const platform::AutosaveCopy copy =
+            platform::write_autosave(folder, folder, "prog", ".asm", 1, "edits", mode);
+        ASSERT_EQ(copy.end, Written);
+        EXPECT_EQ(static_cast<unsigned>(fs::status(copy.copy).permissions()) & 0777, c.copy_mode);
+        EXPECT_EQ(read_file(copy.copy), "edits");
+        if (c.older_copy == 0)
+            EXPECT_EQ(static_cast<unsigned>(fs::status(folder).permissions()) & 0777, 0700u);
+    }
+}
+
+}   // namespace

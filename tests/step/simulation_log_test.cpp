@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <string>
 
@@ -58,3 +59,55 @@ TEST(SimulationLog, RecordsReachTheFileWhenFlushed)
     EXPECT_FALSE(log.open(dir.filePath("missing/log.txt"), QStringLiteral("s")));
     EXPECT_FALSE(log.is_open());
 }
+
+#include "shell/run/io_log.h"
+
+namespace {
+
+// log.txt and io.txt were opened with their own file handling: io.txt was appended to
+// through a link at its name, into whatever file the link led to. A link at either
+// name is replaced by the log, and the file it led to keeps its bytes; a log file of
+// its own at the name is written (log.txt anew, io.txt appended to).
+TEST(SimulationLog, NeitherLogIsWrittenThroughALinkAtItsName)
+{
+    struct Case {
+        const char* what;
+        bool io;       // io.txt, else log.txt
+        bool linked;   // a link at the name, else a file of its own
+    };
+    const Case cases[] = {
+        {"log.txt, a link at the name", false, true},
+        {"log.txt, an older log", false, false},
+        {"io.txt, a link at the name", true, true},
+        {"io.txt, an older log", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(c.io ? "io.txt" : "log.txt");
+        const QString elsewhere = dir.filePath("source.asm");
+        const QByteArray kept = "\tLD A,1\r\n";
+        {
+            QFile f(c.linked ? elsewhere : name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kept);
+        }
+        if (c.linked) ASSERT_TRUE(QFile::link(elsewhere, name));
+        if (c.io) {
+            shell::append_io_line(name, "a line");
+        } else {
+            SimulationLog log;
+            ASSERT_TRUE(log.open(name, QStringLiteral("1/2/26 10:11:12")));
+            log.write_line(std::string("a line"));
+            log.close();
+        }
+        EXPECT_FALSE(QFileInfo(name).isSymLink());
+        const QByteArray log = read_all(name);
+        EXPECT_TRUE(log.endsWith("a line\r\n")) << log.constData();
+        if (c.linked) EXPECT_EQ(read_all(elsewhere), kept);
+        // io.txt keeps the lines of the runs before; log.txt starts anew.
+        EXPECT_EQ(log.startsWith(kept), c.io && !c.linked);
+    }
+}
+
+}   // namespace

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 #include <cstdio>
+#include <set>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +84,9 @@ TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
         {"through another user's link in a shared folder", Refusal::others_link,
          " is another user's link in a shared folder; it was not followed."},
     };
+    // The rows this system cannot make: the others are checked, and the test then
+    // shows as skipped, naming them.
+    std::set<std::string> not_run;
     for (const EditorCase& e : every_editor) {
         editor::SourceFileWindow* w = open_editor(e.form);
         ASSERT_NE(w, nullptr) << e.name;
@@ -89,9 +94,8 @@ TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
             if (path.only && *path.only != e.form) continue;
             for (const Case& c : cases) {
                 if (c.refusal == Refusal::others_link && ::geteuid() != 0) {
-                    std::fprintf(stderr,
-                                 "row skipped (%s): only root may give a link to another user\n",
-                                 c.what);
+                    not_run.insert(std::string(c.what)
+                                   + ": only root may give a link to another user");
                     continue;
                 }
                 SCOPED_TRACE(testing::Message() << e.name << ", " << path.what << ", " << c.what);
@@ -121,10 +125,9 @@ TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
                 if (c.refusal == Refusal::closed_folder) {
                     closed.emplace(shell::byte_path(folder));
                     if (!closed->closed()) {
-                        std::fprintf(stderr,
-                                     "row skipped: %s cannot be closed here (no "
-                                     "immutable attribute on this file system)\n",
-                                     folder.toLocal8Bit().constData());
+                        not_run.insert(std::string(c.what) + ": " + folder.toStdString()
+                                       + " cannot be closed here (no immutable attribute on "
+                                         "this file system)");
                         continue;
                     }
                 }
@@ -157,6 +160,11 @@ TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
                 if (c.refusal == Refusal::others_link) QFile::remove(p);
             }
         }
+    }
+    if (!not_run.empty()) {
+        std::string rows;
+        for (const std::string& r : not_run) rows += "\n  " + r;
+        GTEST_SKIP() << "rows not run:" << rows;
     }
 }
 

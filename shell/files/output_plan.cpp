@@ -1,0 +1,92 @@
+#include "shell/files/output_plan.h"
+
+#include "platform/dialog_service.h"
+#include "platform/safe_file.h"
+#include "shell/files/file_access.h"
+
+#include <QDir>
+
+namespace shell {
+namespace {
+
+// False, after the box, when the plan's source reaches one of its outputs.
+bool source_apart(const OutputPlan& plan, platform::DialogService& dialogs)
+{
+    const QString reached = output_reached_by_source(plan);
+    if (reached.isEmpty()) return true;
+    dialogs.message_box(plan.command + QStringLiteral(" was not run: the source ")
+                            + QDir::toNativeSeparators(plan.source) + QStringLiteral(" leads to ")
+                            + QDir::toNativeSeparators(reached)
+                            + QStringLiteral(", a file it writes, which would replace it."),
+                        platform::MsgStyle::error);
+    return false;
+}
+
+bool asked(FileHolders& holders, platform::DialogService& dialogs, const OutputPlan& plan)
+{
+    return source_apart(plan, dialogs) && holders.may_replace_files(plan.asked, plan.command);
+}
+
+}   // namespace
+
+QString output_reached_by_source(const OutputPlan& plan)
+{
+    if (plan.source.isEmpty()) return {};
+    for (const QString& o : plan.outputs)
+        if (platform::output_replaces(byte_path(o), byte_path(plan.source))) return o;
+    return {};
+}
+
+bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
+                     const OutputSteps& steps)
+{
+    OutputPlan plan = steps.plan();
+    if (!asked(holders, dialogs, plan)) return false;
+    if (steps.save) {
+        if (!steps.save()) return false;
+        // A refused save may have gone to another name, whose outputs are others.
+        if (OutputPlan again = steps.plan(); again.outputs != plan.outputs) {
+            plan = std::move(again);
+            if (!asked(holders, dialogs, plan)) return false;
+        }
+    }
+    // The files the windows hold once they were asked: the deletions and the writes
+    // keep off them.
+    plan.kept = holders.held_files();
+    if (!plan.source.isEmpty()) plan.kept.prepend(plan.source);
+    if (steps.remove_stale) steps.remove_stale(plan);
+    for (const QString& p : steps.write(plan)) holders.file_replaced(p);
+    return true;
+}
+
+OutputPlan listing_plan(const QString& path, const QString& command)
+{
+    OutputPlan plan;
+    plan.command = command;
+    // A chain the writer refuses to follow is refused by the write itself, with the
+    // reason.
+    const std::optional<std::filesystem::path> file = platform::link_target(byte_path(path));
+    const QString target = file ? qt_path(file->string()) : path;
+    plan.outputs = {target};
+    plan.asked = {target};
+    return plan;
+}
+
+std::optional<Result<bool>> save_listing(FileHolders& holders, platform::DialogService& dialogs,
+                                         const QString& path, std::string_view bytes,
+                                         const std::function<void(bool)>& writing)
+{
+    std::optional<Result<bool>> outcome;
+    OutputSteps steps;
+    steps.plan = [&path] { return listing_plan(path, QStringLiteral("Save Listing")); };
+    steps.write = [&](const OutputPlan& plan) -> QStringList {
+        if (writing) writing(true);
+        outcome = write_file_bytes(byte_path(path), bytes);
+        if (writing) writing(false);
+        return *outcome ? plan.outputs : QStringList();
+    };
+    run_output_plan(holders, dialogs, steps);
+    return outcome;
+}
+
+}   // namespace shell

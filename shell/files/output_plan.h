@@ -1,0 +1,77 @@
+#pragma once
+
+#include "shell/files/held_files.h"
+#include "shell/result.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+class DialogService;
+}   // namespace platform
+
+// Every command that writes a file the program names (an assembly's outputs, a
+// compile's, a Save Listing, the Breakpoints Manager's listing, autosave copies)
+// makes one plan once its source has its final name and runs it here:
+//
+//   shell::OutputSteps steps;
+//   steps.plan = [&] { return plan_for(source()); };   // made again after a save
+//   steps.save = [&] { return save_source(); };
+//   steps.write = [&](const shell::OutputPlan& p) { return write_outputs(p); };
+//   shell::run_output_plan(holders, dialogs, steps);
+namespace shell {
+
+// What one command writes.
+struct OutputPlan {
+    QString command;       // as its questions name it: "The assembly"
+    QString source;        // the user's file the outputs are made from; empty for none
+    QStringList outputs;   // every file it writes, under the names it gives them
+    QStringList asked;     // those a window's unsaved edits are asked about
+    // The files no output replaces and no deletion removes: the source and the files
+    // the windows hold once they were asked. Filled by run_output_plan.
+    QStringList kept;
+};
+
+struct OutputSteps {
+    std::function<OutputPlan()> plan;   // the plan for the source's present name
+    // Saves the source; false ends the command. Empty for a command without one.
+    std::function<bool()> save;
+    // Removes what an earlier run left at the outputs' names; may be empty.
+    std::function<void(const OutputPlan&)> remove_stale;
+    // Writes the outputs; the ones written, for the windows holding them.
+    std::function<QStringList(const OutputPlan&)> write;
+};
+
+// The one sequence of a command that writes outputs, over its plan:
+// - a source that is one of its outputs by identity, or a link through an output's
+//   name, is refused with a box naming both: the output would replace the only copy;
+// - each window holding an asked output with unsaved edits is asked (FileHolders);
+//   Cancel, or a Save As onto one of the outputs, ends the command;
+// - the source is saved; saved under another name, the plan is made again and its
+//   windows are asked again;
+// - `kept` is filled, the stale outputs go, the outputs are written;
+// - every window holding a written output takes it, with or without unsaved edits.
+// False when the command ended before anything was written.
+bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
+                     const OutputSteps& steps);
+
+// The output of the plan that `source` reaches (is, or leads to through a link); empty
+// for none.
+QString output_reached_by_source(const OutputPlan& plan);
+
+// A Save Listing to `path`, the name the user chose: the file it replaces, reached
+// through the user's own links as the safe writer follows them, is its output.
+OutputPlan listing_plan(const QString& path, const QString& command);
+
+// Save Listing of `bytes` to `path` (the name the user chose, the overwrite question
+// answered) over its plan, through the safe writer; `writing` is told true before the
+// write and false after it. None when the command ended at a question, else the
+// write's outcome.
+std::optional<Result<bool>> save_listing(FileHolders& holders, platform::DialogService& dialogs,
+                                         const QString& path, std::string_view bytes,
+                                         const std::function<void(bool)>& writing = {});
+
+}   // namespace shell

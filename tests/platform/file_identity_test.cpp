@@ -1,0 +1,109 @@
+#include "platform/file_identity.h"
+
+#include "platform/safe_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "tests/support/bind_mount.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A pair of names in a fresh folder (`a/`, `b/`, `elsewhere/` in it) and whether they
+// stand for one file.
+struct Case {
+    const char* what;
+    const char* first;
+    const char* second;
+    bool same;
+    enum class Setup {
+        none,
+        folder_link,
+        hard_link,
+        hard_link_elsewhere,
+        file_link,
+        bind_folder,
+        bind_file
+    } setup = Setup::none;
+};
+using S = Case::Setup;
+
+void check(const Case& c)
+{
+    SCOPED_TRACE(c.what);
+    corvantis_test::TempFolder dir;
+    const fs::path root = dir.path();
+    for (const char* f : {"a", "b", "elsewhere"}) fs::create_directory(root / f);
+    std::ofstream(root / "a/prog.lst") << "listing";
+    std::ofstream(root / "a/prog.asm") << "source";
+    std::unique_ptr<corvantis_test::BindMount> mount;
+    switch (c.setup) {
+    case S::none: break;
+    case S::folder_link: fs::create_directory_symlink(root / "a", root / "ln"); break;
+    case S::file_link: fs::create_symlink("prog.lst", root / "a/x.lst"); break;
+    case S::hard_link: fs::create_hard_link(root / "a/prog.lst", root / "a/hard.lst"); break;
+    case S::hard_link_elsewhere:
+        fs::create_hard_link(root / "a/prog.lst", root / "elsewhere/prog.lst");
+        break;
+    case S::bind_folder:
+        mount = std::make_unique<corvantis_test::BindMount>(root / "a", root / "b");
+        break;
+    case S::bind_file:
+        std::ofstream(root / "a/PROG.LST") << "";
+        mount =
+            std::make_unique<corvantis_test::BindMount>(root / "a/prog.lst", root / "a/PROG.LST");
+        break;
+    }
+    if (mount && !mount->mounted()) GTEST_SKIP() << "only root may mount a folder or file again";
+    EXPECT_EQ(platform::same_file(root / c.first, root / c.second), c.same);
+    EXPECT_EQ(platform::same_file(root / c.second, root / c.first), c.same);
+    // An output written at the first name changes a window's file held by the second.
+    EXPECT_EQ(platform::output_replaces(root / c.first, root / c.second),
+              c.same || c.setup == S::file_link);
+}
+
+TEST(FileIdentity, OneFileByFolderAndNameNeverByAnotherHardLink)
+{
+    const Case cases[] = {
+        {"one name", "a/prog.lst", "a/prog.lst", true},
+        {"one name where nothing stands", "a/none.lst", "a/none.lst", true},
+        {"two files", "a/prog.lst", "a/prog.asm", false},
+        {"the folder through a link to it", "a/prog.lst", "ln/prog.lst", true, S::folder_link},
+        {"nothing there, the folder through a link", "a/none.lst", "ln/none.lst", true,
+         S::folder_link},
+        {"a link at the name and the file it leads to", "a/prog.lst", "a/x.lst", false,
+         S::file_link},
+        {"another hard link in the same folder", "a/prog.lst", "a/hard.lst", false, S::hard_link},
+        {"another hard link of that name elsewhere", "a/prog.lst", "elsewhere/prog.lst", false,
+         S::hard_link_elsewhere},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+// One file reached by names no link joins: a folder mounted again (a bind mount), and a
+// file mounted under a name in other letters, standing in for a folder that takes names
+// in any letter case (FAT), which this system cannot make.
+TEST(FileIdentity, OneFileThroughAMountOrAnotherLetterCase)
+{
+    const Case cases[] = {
+        {"the folder mounted again under another name", "a/prog.lst", "b/prog.lst", true,
+         S::bind_folder},
+        {"nothing there, the folder mounted again", "a/none.lst", "b/none.lst", true,
+         S::bind_folder},
+        {"the file mounted again under another name", "a/prog.lst", "a/PROG.LST", true,
+         S::bind_file},
+    };
+    for (const Case& c : cases) {
+        check(c);
+        if (testing::Test::IsSkipped()) return;
+    }
+}
+
+}   // namespace

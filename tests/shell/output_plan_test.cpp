@@ -1,0 +1,108 @@
+#include "shell/files/output_plan.h"
+
+#include "tests/support/qt_print.h"
+#include "tests/support/scripted_dialog_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// The windows as a list of what was asked and told, in order.
+struct RecordingHolders final : shell::FileHolders {
+    QStringList held{QStringLiteral("/w/held.asm")};
+    bool keep_edits = false;   // the answer to every question
+    QStringList* steps = nullptr;
+    QStringList held_files() const override { return held; }
+    bool may_replace_files(const QStringList& paths, const QString&) override
+    {
+        *steps << QStringLiteral("ask ") + paths.join(',');
+        return !keep_edits;
+    }
+    void file_replaced(const QString& path) override { *steps << QStringLiteral("tell ") + path; }
+};
+
+// The one sequence every writing command keeps to: ask, save, ask again only when the
+// save gave the source another name, delete, write, tell what was written; a question
+// answered to keep the edits, or a failed save, ends it before anything is deleted or
+// written, and so does a source that leads to one of its outputs.
+TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    QFile::link(folder + QStringLiteral("linked.lst"), folder + QStringLiteral("linked.asm"));
+    struct Case {
+        const char* what;
+        const char* source;     // in the folder
+        const char* saved_as;   // the source's name after the save; "" for the same
+        bool keep_edits;
+        bool save_fails;
+        QStringList steps;   // "%1" stands for the folder
+    };
+    const Case cases[] = {
+        {"the whole sequence",
+         "p.asm",
+         "",
+         false,
+         false,
+         {"ask %1p.lst", "save", "delete", "write", "tell %1p.lst"}},
+        {"saved under another name: asked again",
+         "p.asm",
+         "q.asm",
+         false,
+         false,
+         {"ask %1p.lst", "save", "ask %1q.lst", "delete", "write", "tell %1q.lst"}},
+        {"the edits kept", "p.asm", "", true, false, {"ask %1p.lst"}},
+        {"the save failed", "p.asm", "", false, true, {"ask %1p.lst", "save"}},
+        {"a source that leads to its output", "linked.asm", "", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList steps;
+        RecordingHolders holders;
+        holders.steps = &steps;
+        holders.keep_edits = c.keep_edits;
+        platform::ScriptedDialogService dialogs;
+        QString source = folder + QString::fromLatin1(c.source);
+        QStringList kept;
+        shell::OutputSteps s;
+        s.plan = [&] {
+            shell::OutputPlan plan;
+            plan.command = QStringLiteral("The assembly");
+            plan.source = source;
+            const QString output = source.chopped(4) + QStringLiteral(".lst");
+            plan.outputs = plan.asked = {output};
+            return plan;
+        };
+        s.save = [&] {
+            steps << QStringLiteral("save");
+            if (*c.saved_as) source = folder + QString::fromLatin1(c.saved_as);
+            return !c.save_fails;
+        };
+        s.remove_stale = [&](const shell::OutputPlan& plan) {
+            steps << QStringLiteral("delete");
+            kept = plan.kept;
+        };
+        s.write = [&](const shell::OutputPlan& plan) {
+            steps << QStringLiteral("write");
+            return plan.outputs;
+        };
+        const bool wrote = shell::run_output_plan(holders, dialogs, s);
+        QStringList expected;
+        for (const QString& e : c.steps)
+            expected << QString(e).replace(QStringLiteral("%1"), folder);
+        EXPECT_EQ(steps, expected);
+        EXPECT_EQ(wrote, steps.contains(QStringLiteral("write")));
+        if (wrote) EXPECT_EQ(kept, QStringList({source}) + holders.held);
+        // The refused source is named with the output it leads to.
+        const bool refused = QString::fromLatin1(c.source) == QStringLiteral("linked.asm");
+        EXPECT_EQ(dialogs.messages().size(), refused ? 1 : 0);
+        if (refused && !dialogs.messages().isEmpty())
+            EXPECT_TRUE(dialogs.messages()[0].contains(folder + QStringLiteral("linked.lst")));
+    }
+}
+
+}   // namespace
