@@ -10,9 +10,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -82,40 +80,6 @@ void make_folder(const fs::path& folder, std::error_code& made)
         made = std::error_code(errno, std::generic_category());
 }
 
-// The file at `copy` made ready to take the text with `mode`, which the writer keeps:
-// an older copy of the user's own, with no other name, takes the mode; a link there,
-// or another name of a file, goes (the writer would replace it all the same); where
-// nothing stands an empty file is made. Empty when ready, else the reason. `made` is
-// set when the file is new.
-std::string ready_copy(const fs::path& copy, mode_t mode, bool& made)
-{
-    made = false;
-    struct stat st {};
-    if (::lstat(copy.c_str(), &st) == 0) {
-        if (S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid()) {
-            // A read-only copy stays as it is: the writer refuses it with the reason.
-            if ((st.st_mode & 0222) == 0 || ::access(copy.c_str(), W_OK) != 0
-                || ::chmod(copy.c_str(), mode) == 0)
-                return {};
-        } else if (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) {
-            // Another user's file in a shared folder stays; the writer says why.
-            if (::unlink(copy.c_str()) != 0) return {};
-        } else {
-            return {};   // no regular file: the writer refuses it with the reason
-        }
-    }
-    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return copy.string() + ": " + std::error_code(errno, std::generic_category()).message();
-    made = true;
-    const bool set = ::fchmod(fd, mode) == 0;
-    ::close(fd);
-    if (set) return {};
-    ::unlink(copy.c_str());
-    made = false;
-    return copy.string() + ": its mode could not be set.";
-}
-
 AutosaveCopy write_into(const fs::path& place, std::string_view base, std::string_view ext,
                         int copies, std::string_view text, mode_t mode)
 {
@@ -145,17 +109,15 @@ AutosaveCopy write_into(const fs::path& place, std::string_view base, std::strin
         return out;
     }
     // A folder reached through a link that may not be followed (another user's in a
-    // shared folder) gets nothing, not even the empty file made ready below.
+    // shared folder) gets nothing; the reason names the copy.
     std::string refused;
     if (!link_target(folder, &refused)) {
         out.why.push_back(sentence(out.copy.string() + ": " + refused));
         return out;
     }
     // A link at the copy's name is replaced, never written through.
-    bool made_empty = false;
-    std::string why = ready_copy(out.copy, mode, made_empty);
-    if (!why.empty() || !write_output_file(out.copy, text, &why)) {
-        if (made_empty) ::unlink(out.copy.c_str());
+    std::string why;
+    if (!write_output_file(out.copy, text, mode, &why)) {
         out.why.push_back(sentence(std::move(why)));
         return out;
     }

@@ -111,11 +111,6 @@ std::string refusal(const std::filesystem::path& path, const struct stat* old)
     return closed_folder_reason(path, old);
 }
 
-std::string unfollowed_text(const std::filesystem::path& at)
-{
-    return at.string() + " is another user's link in a shared folder; it was not followed.";
-}
-
 // Why a link may not be followed, or empty: the protected-symlinks rule for the
 // link `at` (`st` its own status) in its folder.
 std::string unfollowed_link(const std::filesystem::path& at, const struct stat& st)
@@ -125,7 +120,7 @@ std::string unfollowed_link(const std::filesystem::path& at, const struct stat& 
     if (::stat(folder.c_str(), &dir) != 0
         || may_follow_link(st.st_uid, dir.st_uid, dir.st_mode, ::geteuid()))
         return {};
-    return unfollowed_text(at);
+    return at.string() + " is another user's link in a shared folder; it was not followed.";
 }
 
 // Why the folders on the way to `path` may not be passed, or empty: the rule for
@@ -235,9 +230,9 @@ int make_temporary(const std::filesystem::path& path, std::string& name)
 
 // Replaces `path` with a new file of `bytes`, once the refusals are passed. `old` is
 // the regular file that stands there, whose mode, owner and group the new one keeps;
-// none for a new file.
+// none for a new file. With `mode` the new file is the writer's own with that mode.
 bool replace_file(const std::filesystem::path& path, const struct stat* old, std::string_view bytes,
-                  std::string* why, WrittenFile* written)
+                  std::string* why, WrittenFile* written, std::optional<mode_t> mode = std::nullopt)
 {
     std::string name;
     const int fd = make_temporary(path, name);
@@ -246,7 +241,9 @@ bool replace_file(const std::filesystem::path& path, const struct stat* old, std
     // where the user may set them (root always, another user a group of theirs),
     // and its own mode, set after them as a change of owner clears set-id bits. A
     // new file gets the usual mode under the umask.
-    if (old) {
+    if (mode) {
+        ::fchmod(fd, *mode & 07777);
+    } else if (old) {
         const bool owned = ::fchown(fd, old->st_uid, old->st_gid) == 0
                            || ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
         static_cast<void>(owned);   // else the saver's, as a new file would be
@@ -348,8 +345,10 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
     return replace_file(path, exists ? &old : nullptr, bytes, why, written);
 }
 
-bool write_output_file(const std::filesystem::path& target, std::string_view bytes,
-                       std::string* why, WrittenFile* written)
+namespace {
+
+bool write_output(const std::filesystem::path& target, std::string_view bytes, std::string* why,
+                  WrittenFile* written, std::optional<mode_t> mode)
 {
     if (std::string no = unfollowed_on_the_way(target); !no.empty())
         return fail(why, std::move(no));
@@ -359,7 +358,21 @@ bool write_output_file(const std::filesystem::path& target, std::string_view byt
         return fail(why, std::move(no));
     // A link there is replaced, never followed: the new file is made afresh.
     const bool regular = present && S_ISREG(old.st_mode);
-    return replace_file(target, regular ? &old : nullptr, bytes, why, written);
+    return replace_file(target, regular ? &old : nullptr, bytes, why, written, mode);
+}
+
+}   // namespace
+
+bool write_output_file(const std::filesystem::path& target, std::string_view bytes,
+                       std::string* why, WrittenFile* written)
+{
+    return write_output(target, bytes, why, written, std::nullopt);
+}
+
+bool write_output_file(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
+                       std::string* why)
+{
+    return write_output(target, bytes, why, nullptr, mode);
 }
 
 }   // namespace platform

@@ -56,11 +56,15 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
 // written as write_file_safely writes, but never through a link: a link at the name
 // is replaced by the new file, whatever it leads to (links in the folders on the way
 // are followed under the same rule as for write_file_safely). A regular file there
-// keeps its mode, owner and group; what the
-// writer refuses for write_file_safely it refuses here, another user's link in a
-// shared folder included (which the rename could not replace).
+// keeps its mode, owner and group; what the writer refuses for write_file_safely it
+// refuses here, another user's link in a shared folder included (which the rename
+// could not replace).
 bool write_output_file(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why = nullptr, WrittenFile* written = nullptr);
+// The same, the new file the writer's own with `mode` whatever stood there (an
+// autosave copy grants no more than its source).
+bool write_output_file(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
+                       std::string* why = nullptr);
 
 // Whether writing the output `output` (write_output_file: the entry at that name is
 // replaced) changes what `held` names: the entry is, by identity (same_file),
