@@ -33,8 +33,8 @@ std::optional<std::string> read_source(const std::filesystem::path& path, std::s
 {
     platform::FileRead r = platform::read_regular_file(path.string(), platform::source_file_limit);
     if (r.end == platform::FileReadEnd::too_large)
-        return "The file " + path.string() + " has " + std::to_string(r.size)
-               + " bytes, more than the 16 MB a source may have, and is not assembled.";
+        return platform::too_large_text(path.string(), r.size, platform::source_file_limit,
+                                        "a source", "assembled");
     if (!r) return "The file " + path.string() + " could not be read.";
     bytes = std::move(r.bytes);
     return std::nullopt;

@@ -150,7 +150,7 @@ void BasicCompileCommands::help_to_improve_note()
     m_ctx.settings.save_setting_long("Help To Improve Message", 1);
 }
 
-bool BasicCompileCommands::compile_stage(Command c)
+void BasicCompileCommands::compile_stage(Command c)
 {
     m_window.show_warnings_box(false);
     m_window.hpanel_hide();
@@ -158,10 +158,12 @@ bool BasicCompileCommands::compile_stage(Command c)
         help_to_improve_note();
     if (m_window.editor_empty()) {
         m_window.notice(QStringLiteral("The editor is empty."));
-        return false;
+        return;
     }
-    if (m_window.source_path().isEmpty() && !m_window.save_source_as()) return false;
-    if (m_window.source_path().isEmpty()) return false;
+    // An untitled text is named first; a cancelled or failed Save As ends the command.
+    if (m_window.source_path().isEmpty()
+        && (!m_window.save_source_as() || m_window.source_path().isEmpty()))
+        return;
     // A window's unsaved edits in a file the command writes have their say before
     // anything is written, the source included; the source goes through the safe
     // writer: a failed save keeps the old file and the edits, and nothing is compiled
@@ -185,7 +187,6 @@ bool BasicCompileCommands::compile_stage(Command c)
         m_window.set_editing_enabled(true);
         m_window.set_menus_enabled(true);
     }
-    return compiled;
 }
 
 void BasicCompileCommands::compile_source(Command c, const QString& path, std::string& result)

@@ -114,8 +114,8 @@ signals:
 private:
     struct Busy;
     void run(Command c);
-    // Asks, saves and compiles over the command's plan; false when it ended first.
-    bool compile_stage(Command c);
+    // Asks, saves and compiles over the command's plan.
+    void compile_stage(Command c);
     void compile_source(Command c, const QString& path, std::string& result);
     // The compilation and what follows it, once the plan was asked and the source saved.
     QStringList write_outputs(Command c, const shell::OutputPlan& plan);

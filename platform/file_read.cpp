@@ -90,4 +90,12 @@ FileRead read_file_head(const std::string& path, std::int64_t limit)
     return read_bounded(path, limit, false);
 }
 
+std::string too_large_text(const std::string& path, std::int64_t size, std::int64_t limit,
+                           const std::string& holder, const std::string& refused)
+{
+    return "The file " + path + " has " + std::to_string(size) + " bytes, more than the "
+           + std::to_string(limit / (1024 * 1024)) + " MB " + holder + " may have, and is not "
+           + refused + ".";
+}
+
 }   // namespace platform

@@ -44,4 +44,9 @@ FileRead read_regular_file(const std::string& path, std::int64_t limit);
 // file's), under the same rules.
 FileRead read_file_head(const std::string& path, std::int64_t limit);
 
+// The message for a file over its bound: "The file <path> has <size> bytes, more than
+// the <limit in MB> MB <holder> may have, and is not <refused>."
+std::string too_large_text(const std::string& path, std::int64_t size, std::int64_t limit,
+                           const std::string& holder, const std::string& refused);
+
 }   // namespace platform

@@ -25,9 +25,7 @@ std::string lower_case(std::string name)
 
 std::string too_large_message(const std::string& path, std::int64_t size, const FileBound& bound)
 {
-    return "The file " + path + " has " + std::to_string(size) + " bytes, more than the "
-           + std::to_string(bound.limit / (1024 * 1024)) + " MB " + bound.holder
-           + " may have, and is not " + bound.refused + ".";
+    return platform::too_large_text(path, size, bound.limit, bound.holder, bound.refused);
 }
 
 Result<platform::FileRead> read_file(const std::string& path, const FileBound& bound)

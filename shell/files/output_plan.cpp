@@ -9,6 +9,31 @@
 namespace shell {
 namespace {
 
+// The output of the plan that its source reaches (is, or leads to through a link);
+// empty for none.
+QString output_reached_by_source(const OutputPlan& plan)
+{
+    if (plan.source.isEmpty()) return {};
+    for (const QString& o : plan.outputs)
+        if (platform::output_replaces(byte_path(o), byte_path(plan.source))) return o;
+    return {};
+}
+
+// A Save Listing to `path`, the name the user chose: the file it replaces, reached
+// through the user's own links as the safe writer follows them, is its output.
+OutputPlan listing_plan(const QString& path)
+{
+    OutputPlan plan;
+    plan.command = QStringLiteral("Save Listing");
+    // A chain the writer refuses to follow is refused by the write itself, with the
+    // reason.
+    const std::optional<std::filesystem::path> file = platform::link_target(byte_path(path));
+    const QString target = file ? qt_path(file->string()) : path;
+    plan.outputs = {target};
+    plan.asked = {target};
+    return plan;
+}
+
 // False, after the box, when the plan's source reaches one of its outputs.
 bool source_apart(const OutputPlan& plan, platform::DialogService& dialogs)
 {
@@ -28,14 +53,6 @@ bool asked(FileHolders& holders, platform::DialogService& dialogs, const OutputP
 }
 
 }   // namespace
-
-QString output_reached_by_source(const OutputPlan& plan)
-{
-    if (plan.source.isEmpty()) return {};
-    for (const QString& o : plan.outputs)
-        if (platform::output_replaces(byte_path(o), byte_path(plan.source))) return o;
-    return {};
-}
 
 bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
                      const OutputSteps& steps)
@@ -59,26 +76,13 @@ bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
     return true;
 }
 
-OutputPlan listing_plan(const QString& path, const QString& command)
-{
-    OutputPlan plan;
-    plan.command = command;
-    // A chain the writer refuses to follow is refused by the write itself, with the
-    // reason.
-    const std::optional<std::filesystem::path> file = platform::link_target(byte_path(path));
-    const QString target = file ? qt_path(file->string()) : path;
-    plan.outputs = {target};
-    plan.asked = {target};
-    return plan;
-}
-
 std::optional<Result<bool>> save_listing(FileHolders& holders, platform::DialogService& dialogs,
                                          const QString& path, std::string_view bytes,
                                          const std::function<void(bool)>& writing)
 {
     std::optional<Result<bool>> outcome;
     OutputSteps steps;
-    steps.plan = [&path] { return listing_plan(path, QStringLiteral("Save Listing")); };
+    steps.plan = [&path] { return listing_plan(path); };
     steps.write = [&](const OutputPlan& plan) -> QStringList {
         if (writing) writing(true);
         outcome = write_file_bytes(byte_path(path), bytes);

@@ -58,14 +58,6 @@ struct OutputSteps {
 bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
                      const OutputSteps& steps);
 
-// The output of the plan that `source` reaches (is, or leads to through a link); empty
-// for none.
-QString output_reached_by_source(const OutputPlan& plan);
-
-// A Save Listing to `path`, the name the user chose: the file it replaces, reached
-// through the user's own links as the safe writer follows them, is its output.
-OutputPlan listing_plan(const QString& path, const QString& command);
-
 // Save Listing of `bytes` to `path` (the name the user chose, the overwrite question
 // answered) over its plan, through the safe writer; `writing` is told true before the
 // write and false after it. None when the command ended at a question, else the
