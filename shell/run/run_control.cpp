@@ -138,10 +138,6 @@ void RunControl::show_stepping()
 void RunControl::start()
 {
     if (state.sim_running) return;
-    if (!m_ctx.file_holders) {
-        start_run();
-        return;
-    }
     // The logs replace what a window holds at their names: its unsaved edits are asked
     // about first, and it takes the logs when they were written (Stop tells it again).
     OutputSteps steps;
@@ -457,8 +453,7 @@ void RunControl::stop_second_phase()
         append_io("");
     }
     // A window holding a log takes what the run wrote into it.
-    if (m_ctx.file_holders)
-        for (const QString& p : run_logs()) m_ctx.file_holders->file_replaced(p);
+    for (const QString& p : run_logs()) m_ctx.file_holders->file_replaced(p);
     const QString report =
         run_report(m.instruction_count, state.elapsed, m.clock_cycles, m.clock_mhz, clock);
     if (m_ctx.options.opt_confirmations)
