@@ -147,11 +147,14 @@ void RunControl::start()
         plan.outputs = plan.asked = run_logs();
         return plan;
     };
-    steps.write = [this](const OutputPlan&) { return start_run(); };
+    steps.write = [this](const OutputPlan&) {
+        start_run();
+        return QStringList();
+    };
     run_output_plan(*m_ctx.file_holders, m_ctx.dialogs, steps);
 }
 
-QStringList RunControl::start_run()
+void RunControl::start_run()
 {
     core::Machine& m = m_ctx.machine;
     state.sim_running = true;
@@ -168,7 +171,7 @@ QStringList RunControl::start_run()
     emit run_started();
     m_ctx.pacer.yield();
     // A Stop or a close served in those redraws has ended the run already.
-    if (!state.sim_running) return {};
+    if (!state.sim_running) return;
     state.start_time = m_ctx.pacer.seconds_since_midnight() - 0.01;
     if (m_ctx.options.opt_logging) m_log.open(log_path(), date_time_stamp());
     m_sequence.basic_marked_line = 0;
@@ -189,11 +192,10 @@ QStringList RunControl::start_run()
     if (m_ctx.services.modules_init) m_ctx.services.modules_init();
     if (state.sim_rate == SimRate::step_by_step) {
         show_stepping();
-        return {};
+        return;
     }
     if (state.sim_rate == SimRate::ultimate) start_ultimate_timer();
     run_loop();
-    return {};
 }
 
 void RunControl::clear_run_marks()
