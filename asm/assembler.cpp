@@ -15,14 +15,15 @@
 namespace assembler {
 namespace {
 
-void write_output(Assembly& a, const AssembleOptions& options, const std::filesystem::path& path,
+void write_output(Assembly& a, const AssembleOptions& options, const AssemblyOutput& output,
                   std::string_view bytes)
 {
+    const std::filesystem::path& path = output.path;
     // The outputs of a run with errors go (the callers delete them), but never a kept
     // file: one of those is not written over with them.
     if (a.error_count != 0 && kept_file(options, path)) return;
     std::string why;
-    if (platform::write_output_file(path, bytes, &why)) a.written.push_back(path);
+    if (platform::write_output_file(path, bytes, &why)) a.written.push_back(output);
     else
         a.file_messages.push_back("The file " + path.string() + " could not be written.\r\n" + why);
 }
@@ -88,11 +89,11 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
     for (const AssemblyOutput& o : outputs) {
         switch (o.kind) {
         case OutputKind::listing:
-            write_output(result, options, o.path, result.listing);
+            write_output(result, options, o, result.listing);
             run.yield();
             break;
-        case OutputKind::image: write_output(result, options, o.path, obj); break;
-        case OutputKind::hex: write_output(result, options, o.path, result.hex); break;
+        case OutputKind::image: write_output(result, options, o, obj); break;
+        case OutputKind::hex: write_output(result, options, o, result.hex); break;
         case OutputKind::obj_copy:
             // The copy never takes the place of the source or of another output.
             if (!valid_copy_extension(options.obj_copy_ext)
@@ -109,7 +110,7 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
                 result.file_messages.push_back("The OBJ file copy was not written: "
                                                + o.path.string()
                                                + " is a source or is open in an editor window.");
-            else write_output(result, options, o.path, obj);
+            else write_output(result, options, o, obj);
             break;
         }
     }
@@ -128,6 +129,13 @@ std::vector<AssemblyOutput> assembly_outputs(const std::filesystem::path& folder
     if (options.obj_copy)
         out.push_back({folder / (base + "." + options.obj_copy_ext), OutputKind::obj_copy});
     return out;
+}
+
+std::optional<std::filesystem::path> written_output(const Assembly& assembly, OutputKind kind)
+{
+    for (const AssemblyOutput& o : assembly.written)
+        if (o.kind == kind) return o.path;
+    return std::nullopt;
 }
 
 bool valid_copy_extension(std::string_view ext)

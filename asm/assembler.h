@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,8 +132,11 @@ struct Assembly {
     // refused), for the caller to show. Line errors are never here.
     std::vector<std::string> file_messages;
     // The outputs assemble_file wrote, in the order of assembly_outputs.
-    std::vector<std::filesystem::path> written;
+    std::vector<AssemblyOutput> written;
 };
+
+// Where the last assembly wrote the output of `kind`; none when it did not write it.
+std::optional<std::filesystem::path> written_output(const Assembly& assembly, OutputKind kind);
 
 // Assembles a source text in memory; `interactive` selects the progress texts.
 Assembly assemble_text(std::string_view source, const AssembleOptions& options,

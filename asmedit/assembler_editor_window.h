@@ -145,8 +145,6 @@ private:
     // The outside assembler's run, over the plan of Assemble With TASM: the outputs it
     // kept.
     QStringList run_tasm(const QString& program, const shell::OutputPlan& plan);
-    // The file was written by the last assembly.
-    bool written_by_last_assembly(const QString& path) const;
     // Reload, of `path` when one is given: it becomes "Auto Start Asm File" once the
     // question over unsaved edits let it in.
     void reload_as(const QString& path);

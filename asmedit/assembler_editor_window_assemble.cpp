@@ -6,7 +6,6 @@
 #include "core/hex_text.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
-#include "platform/file_identity.h"
 #include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -20,7 +19,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
-#include <algorithm>
 
 namespace asmedit {
 
@@ -84,15 +82,6 @@ bool AssemblerEditorWindow::save_for_outputs()
     clear_error_marks();
     m_listing->clear_editor();
     return write_source(m_file.path);   // nothing stale is assembled
-}
-
-bool AssemblerEditorWindow::written_by_last_assembly(const QString& path) const
-{
-    return m_assembly
-           && std::any_of(m_assembly->written.begin(), m_assembly->written.end(),
-                          [&](const std::filesystem::path& w) {
-                              return platform::same_file(w, shell::byte_path(path));
-                          });
 }
 
 std::optional<int> AssemblerEditorWindow::run_assembly()
@@ -176,8 +165,8 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
     m_goto_error->setVisible(errors != 0);
     if (errors == 0) {
         QStringList written;
-        for (const std::filesystem::path& w : m_assembly->written)
-            written << shell::qt_path(w.string());
+        for (const assembler::AssemblyOutput& w : m_assembly->written)
+            written << shell::qt_path(w.path.string());
         return written;
     }
     m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
@@ -212,15 +201,16 @@ void AssemblerEditorWindow::assemble_and_load()
     if (!errors || *errors != 0) return;
     // Only what this run wrote is loaded: a refused image (its box told why) may leave
     // another file, or another user's, at its name.
-    const QString image = source_folder() + base_name() + QStringLiteral(".obj");
-    if (!written_by_last_assembly(image)) return;
+    const std::optional<std::filesystem::path> image =
+        assembler::written_output(*m_assembly, assembler::OutputKind::image);
+    if (!image) return;
     if (m_shell.sim_running()) {
         notice(QStringLiteral("Please stop the simulation first."));
         return;
     }
     m_shell.disable_main_menus();
     m_shell.clear_memory();
-    m_shell.load_program_file(image);
+    m_shell.load_program_file(shell::qt_path(image->string()));
     m_shell.enable_main_menus();
     while (m_shell.program_loading() || m_shell.info_popup_open()) {
         m_ctx.pacer.sleep_ms(5);

@@ -11,7 +11,6 @@
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
 #include "shell/windows/window_frame.h"
-#include "shell/windows/window_holders.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -610,9 +609,8 @@ bool InteractiveEditorWindow::save_command()
     const QString path = ask_source_save_path(m_ctx);
     if (path.isEmpty()) return false;
     QPushButton* save = button(QStringLiteral("command_save"));
-    shell::WindowHolders holders(m_windows);
-    const std::optional<shell::Result<bool>> w =
-        shell::save_listing(holders, m_ctx.dialogs, path, *source.value, [&](bool writing) {
+    const std::optional<shell::Result<bool>> w = shell::save_listing(
+        *m_ctx.file_holders, m_ctx.dialogs, path, *source.value, [&](bool writing) {
             save->setEnabled(!writing);
             if (writing) m_ctx.pacer.yield();
             else save->setFocus();

@@ -415,8 +415,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
     }
     // Only what this run wrote is loaded: a refused image (its box told why) may leave
     // another file, or another user's, at its name.
-    const QString image = folder + base + QStringLiteral(".obj");
-    if (!assembly.image_written) {
+    if (assembly.image.isEmpty()) {
         end();
         return assembly.written;
     }
@@ -428,7 +427,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
     progress_msg(QStringLiteral("Loading OBJ file..."));
     m_shell.disable_main_menus();
     m_shell.clear_memory();
-    m_shell.load_program_file(image);
+    m_shell.load_program_file(assembly.image);
     progress_hide();
     m_shell.enable_main_menus();
     // The loader's own timed report stays on the screen before this one follows.

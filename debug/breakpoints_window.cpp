@@ -13,7 +13,6 @@
 #include "shell/command_ids.h"
 #include "shell/files/file_access.h"
 #include "shell/files/output_plan.h"
-#include "shell/windows/window_holders.h"
 #include "shell/windows/twips.h"
 
 #include <QCheckBox>
@@ -213,8 +212,7 @@ void BreakpointsWindow::load_listing()
             m_ctx.show(written);
             return {};
         };
-        shell::WindowHolders holders(m_windows);
-        shell::run_output_plan(holders, m_ctx.dialogs, steps);
+        shell::run_output_plan(*m_ctx.file_holders, m_ctx.dialogs, steps);
     }
     m_location->setText(shell::qt_path(path));
     m_listing = read_listing_lines(text);

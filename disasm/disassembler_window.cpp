@@ -11,7 +11,6 @@
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
 #include "shell/files/output_plan.h"
-#include "shell/windows/window_holders.h"
 #include "shell/files/file_questions.h"
 #include "shell/files/intel_hex.h"
 #include "shell/files/program_images.h"
@@ -342,9 +341,9 @@ void DisassemblerWindow::save_listing_command()
     QString text = m_listing->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const QByteArray bytes = text.toLatin1();
-    shell::WindowHolders holders(m_windows);
-    const std::optional<shell::Result<bool>> w = shell::save_listing(
-        holders, m_ctx.dialogs, path, std::string_view(bytes.constData(), bytes.size()));
+    const std::optional<shell::Result<bool>> w =
+        shell::save_listing(*m_ctx.file_holders, m_ctx.dialogs, path,
+                            std::string_view(bytes.constData(), bytes.size()));
     if (!w) return;
     if (!*w) {
         m_ctx.show(*w);

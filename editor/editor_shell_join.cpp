@@ -11,11 +11,6 @@
 #include <QAction>
 
 namespace editor {
-const shell::WindowRegistry& ShellEditorLink::main_windows(shell::MainWindow& main)
-{
-    return main.windows();
-}
-
 bool ShellEditorLink::sim_running() const
 {
     return m_run.state.sim_running;
@@ -79,17 +74,17 @@ int ShellEditorLink::program_size() const
 
 QStringList ShellEditorLink::held_files() const
 {
-    return m_holders.held_files();
+    return m_ctx.file_holders->held_files();
 }
 
 bool ShellEditorLink::may_replace_files(const QStringList& paths, const QString& command)
 {
-    return m_holders.may_replace_files(paths, command);
+    return m_ctx.file_holders->may_replace_files(paths, command);
 }
 
 void ShellEditorLink::file_replaced(const QString& path)
 {
-    m_holders.file_replaced(path);
+    m_ctx.file_holders->file_replaced(path);
 }
 
 }   // namespace editor

@@ -2,13 +2,10 @@
 
 #include "editor/editor_shell.h"
 
-#include "shell/windows/window_holders.h"
-
 namespace shell {
 struct AppContext;
 class MainWindow;
 class RunControl;
-class WindowRegistry;
 }   // namespace shell
 
 namespace editor {
@@ -18,7 +15,7 @@ namespace editor {
 class ShellEditorLink final : public EditorShell {
 public:
     ShellEditorLink(shell::AppContext& ctx, shell::RunControl& run, shell::MainWindow& main)
-        : m_ctx(ctx), m_run(run), m_main(main), m_holders(main_windows(main))
+        : m_ctx(ctx), m_run(run), m_main(main)
     {
     }
     bool sim_running() const override;
@@ -44,8 +41,6 @@ private:
     shell::AppContext& m_ctx;
     shell::RunControl& m_run;
     shell::MainWindow& m_main;
-    shell::WindowHolders m_holders;
-    static const shell::WindowRegistry& main_windows(shell::MainWindow& main);
 };
 
 }   // namespace editor

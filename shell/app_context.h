@@ -121,7 +121,7 @@ struct AppContext {
     DeveloperSwitches developer{};
     QWidget* main_window = nullptr;   // owner of the pop-up notices
     // The files the open windows hold, for the commands that write files the program
-    // names (log.txt, io.txt); none in a context without windows.
+    // names: one over the registry of the windows, set by whoever builds it.
     FileHolders* file_holders = nullptr;
     // The colour theme every window paints itself from: loaded by the main window's
     // load, changed only by the theme dialog.

@@ -66,12 +66,11 @@ GeneratedAssembly assemble_generated_source(const platform::SettingsStore& store
     g.errors = mode;
     g.error_list = assembler::assembler_error_list(result);
     g.file_messages = result.file_messages;
-    const QString copy = folder + base + QLatin1Char('.') + qt_path(options.obj_copy_ext);
-    if (mode == 0)
-        for (const std::filesystem::path& w : result.written) g.written << qt_path(w.string());
-    g.image_written = mode == 0 && g.written.contains(folder + base + QStringLiteral(".obj"));
-    g.copy_written = mode == 0 && options.obj_copy
-                     && !assembler::kept_file(options, byte_path(copy)) && QFile::exists(copy);
+    if (mode != 0) return g;
+    for (const assembler::AssemblyOutput& w : result.written) g.written << qt_path(w.path.string());
+    if (const auto image = assembler::written_output(result, assembler::OutputKind::image))
+        g.image = qt_path(image->string());
+    g.copy_written = assembler::written_output(result, assembler::OutputKind::obj_copy).has_value();
     return g;
 }
 

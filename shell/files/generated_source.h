@@ -43,8 +43,8 @@ struct GeneratedAssembly {
     int errors = 0;
     std::string error_list;                   // the assembler's list of its first errors
     std::vector<std::string> file_messages;   // outputs not written, the copy refused
-    bool copy_written = false;                // the OBJ copy is on disk
-    bool image_written = false;               // this run wrote the image
+    bool copy_written = false;                // this run wrote the OBJ copy
+    QString image;                            // the image this run wrote, else empty
     QStringList written;                      // the outputs written, without errors
 };
 

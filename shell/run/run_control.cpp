@@ -138,10 +138,6 @@ void RunControl::show_stepping()
 void RunControl::start()
 {
     if (state.sim_running) return;
-    if (!m_ctx.file_holders) {
-        start_run();
-        return;
-    }
     // The logs replace what a window holds at their names: its unsaved edits are asked
     // about first, and it takes the logs when they were written (Stop tells it again).
     OutputSteps steps;
@@ -151,11 +147,14 @@ void RunControl::start()
         plan.outputs = plan.asked = run_logs();
         return plan;
     };
-    steps.write = [this](const OutputPlan&) { return start_run(); };
+    steps.write = [this](const OutputPlan&) {
+        start_run();
+        return QStringList();
+    };
     run_output_plan(*m_ctx.file_holders, m_ctx.dialogs, steps);
 }
 
-QStringList RunControl::start_run()
+void RunControl::start_run()
 {
     core::Machine& m = m_ctx.machine;
     state.sim_running = true;
@@ -172,7 +171,7 @@ QStringList RunControl::start_run()
     emit run_started();
     m_ctx.pacer.yield();
     // A Stop or a close served in those redraws has ended the run already.
-    if (!state.sim_running) return {};
+    if (!state.sim_running) return;
     state.start_time = m_ctx.pacer.seconds_since_midnight() - 0.01;
     if (m_ctx.options.opt_logging) m_log.open(log_path(), date_time_stamp());
     m_sequence.basic_marked_line = 0;
@@ -193,11 +192,10 @@ QStringList RunControl::start_run()
     if (m_ctx.services.modules_init) m_ctx.services.modules_init();
     if (state.sim_rate == SimRate::step_by_step) {
         show_stepping();
-        return {};
+        return;
     }
     if (state.sim_rate == SimRate::ultimate) start_ultimate_timer();
     run_loop();
-    return {};
 }
 
 void RunControl::clear_run_marks()
@@ -457,8 +455,7 @@ void RunControl::stop_second_phase()
         append_io("");
     }
     // A window holding a log takes what the run wrote into it.
-    if (m_ctx.file_holders)
-        for (const QString& p : run_logs()) m_ctx.file_holders->file_replaced(p);
+    for (const QString& p : run_logs()) m_ctx.file_holders->file_replaced(p);
     const QString report =
         run_report(m.instruction_count, state.elapsed, m.clock_cycles, m.clock_mhz, clock);
     if (m_ctx.options.opt_confirmations)

@@ -119,8 +119,8 @@ private:
     void show_stepping();
     bool basic_tracking_valid();
     void start_ultimate_timer();
-    // Start once the windows holding a log it writes were asked; the logs it wrote.
-    QStringList start_run();
+    // Start once the windows holding a log it writes were asked.
+    void start_run();
     // The logs the run writes, log.txt and io.txt, as their options have them.
     QStringList run_logs() const;
     void reset_completion();

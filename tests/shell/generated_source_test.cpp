@@ -62,7 +62,7 @@ TEST(GeneratedSource, ThePlansOutputNamesAreWhatAnAssemblyWrites)
         written.sort();
         EXPECT_EQ(planned, written);
         QStringList reported;
-        for (const auto& w : result.written) reported << shell::qt_path(w.string());
+        for (const auto& w : result.written) reported << shell::qt_path(w.path.string());
         reported.sort();
         EXPECT_EQ(reported, written);
     }

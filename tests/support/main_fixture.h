@@ -5,7 +5,6 @@
 #include "shell/register_panel_widget.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
-#include "shell/windows/window_holders.h"
 #include "tests/support/test_context.h"
 
 #include <gmock/gmock.h>
@@ -20,14 +19,12 @@
 struct MainFixture : testing::Test, TestContext<shell::QtPacer> {
     using Options = shell::Options;
     shell::RunControl run{ctx};
-    shell::WindowHolders holders{windows};
     shell::WheelHook wheel{store};
     std::unique_ptr<shell::MainWindow> window;
 
     MainFixture()
     {
         store.save_setting_long("Tips", 1);
-        ctx.file_holders = &holders;
         window = std::make_unique<shell::MainWindow>(ctx, run, windows, wheel);
         pacer.before_events = [this] { window->paint_if_dirty(); };
     }

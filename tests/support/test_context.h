@@ -3,6 +3,7 @@
 #include "core/machine.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
+#include "shell/windows/window_holders.h"
 #include "shell/windows/window_registry.h"
 #include "tests/support/fake_pacer.h"
 #include "tests/support/scripted_dialog_service.h"
@@ -12,8 +13,8 @@
 
 // The program's context built of test doubles, as a window or a model gets it:
 // settings and data in a private temporary folder (never the user's), scripted
-// boxes, the pacer of the test's choice (virtual time by default) and the registry
-// of the open windows. A fixture derives from it, or a test makes one.
+// boxes, the pacer of the test's choice (virtual time by default), the registry of the
+// open windows and the files they hold. A fixture derives from it, or a test makes one.
 template <class PacerType = FakePacer>
 struct TestContext {
     QTemporaryDir dir;
@@ -25,6 +26,9 @@ struct TestContext {
     PacerType pacer;
     shell::AppContext ctx{m, options, store, dialogs, pacer, dir.path() + QStringLiteral("/")};
     shell::WindowRegistry windows{ctx.window_open};
+    shell::WindowHolders holders{windows};
+
+    TestContext() { ctx.file_holders = &holders; }
 
     QString path(const QString& name) const { return dir.filePath(name); }
 };
