@@ -6,34 +6,37 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <system_error>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::file_time_type> modified_time(const fs::path& p)
+// The time of the regular file `name` in the open folder `folder`, in nanoseconds
+// since the epoch; none for anything else (a link there is no copy of ours).
+std::optional<std::int64_t> modified_ns(int folder, const std::string& name)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return std::nullopt;
-    const fs::file_time_type t = fs::last_write_time(p, ec);
-    if (ec) return std::nullopt;
-    return t;
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 // The newest (by modification time, one in the future included) of the copies
-// 1..`copies` of `base` in `folder`; 0 when there is none.
-int newest_copy(const fs::path& folder, std::string_view base, std::string_view ext, int copies)
+// 1..`copies` of `base` in the open folder `folder`; 0 when there is none.
+int newest_copy(int folder, std::string_view base, std::string_view ext, int copies)
 {
     int newest = 0;
-    fs::file_time_type newest_time{};
+    std::int64_t newest_time = 0;
     for (int n = 1; n <= copies; ++n) {
-        const auto t = modified_time(folder / autosave_copy_name(base, n, ext));
+        const auto t = modified_ns(folder, autosave_copy_name(base, n, ext));
         if (t && (newest == 0 || *t >= newest_time)) {
             newest = n;
             newest_time = *t;
@@ -48,13 +51,13 @@ int number_after(int newest, int copies)
     return newest >= copies ? 1 : newest + 1;
 }
 
-// Whether the file at `copy` is a copy holding exactly `text`. A link there is none:
-// what it leads to is not ours, and the next copy replaces it.
-bool holds(const fs::path& copy, std::string_view text)
+// Whether the entry `name` of the open folder `folder` is a copy holding exactly
+// `text`. A link there is none: what it leads to is not ours, and the next copy
+// replaces it.
+bool holds(int folder, const std::string& name, std::string_view text)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(copy, ec))) return false;
-    const FileRead read = read_regular_file(copy.string(), static_cast<std::int64_t>(text.size()));
+    const FileRead read =
+        read_regular_file_in(folder, name, static_cast<std::int64_t>(text.size()));
     return read && read.bytes == text;
 }
 
@@ -80,56 +83,77 @@ void make_folder(const fs::path& folder, std::error_code& made)
         made = std::error_code(errno, std::generic_category());
 }
 
+// The folder `folder` as the writer reaches it, when it may hold copies: reached
+// only through links that may be followed, and the user's own. Else none, with the
+// reason (naming the copy `copy` it would have taken) added to `why`.
+std::optional<WalkEnd> copies_folder(const fs::path& folder, const fs::path& copy,
+                                     const std::error_code& made, std::vector<std::string>& why)
+{
+    std::string walk_why;
+    bool refused = false;
+    std::optional<WalkEnd> at = walk_path(folder, LastPart::folder, &walk_why, &refused);
+    std::error_code ec;
+    if (!at && refused) {
+        why.push_back(sentence(copy.string() + ": " + walk_why));
+    } else if (!at) {
+        why.push_back(copy.string() + ": " + folder.string()
+                      + (fs::exists(folder, ec) ? " is not a folder."
+                                                : " could not be made (" + made.message() + ")."));
+    } else if (struct stat st{}; ::fstat(at->folder.fd(), &st) != 0 || st.st_uid != ::geteuid()) {
+        // Another user's folder would show them the copy's name, size and times, let
+        // them delete it, and with its set-group-id bit give the copy their group.
+        why.push_back(copy.string() + ": " + folder.string()
+                      + " is another user's folder; no copy is written there.");
+        at.reset();
+    }
+    return at;
+}
+
 AutosaveCopy write_into(const fs::path& place, std::string_view base, std::string_view ext,
-                        int copies, std::string_view text, mode_t mode)
+                        int copies, std::string_view text, const NewFileAccess& access)
 {
     const fs::path folder = folder_path(place);
     AutosaveCopy out;
+    out.copy = folder / autosave_copy_name(base, 1, ext);
     if (folder.empty()) {
-        out.copy = autosave_copy_name(base, 1, ext);
         out.why.push_back(out.copy.string() + ": there is no folder for it.");
         return out;
     }
     std::error_code made;
     make_folder(folder, made);
-    const int newest = newest_copy(folder, base, ext, copies);
-    if (newest != 0 && holds(folder / autosave_copy_name(base, newest, ext), text)) {
+    const std::optional<WalkEnd> at = copies_folder(folder, out.copy, made, out.why);
+    if (!at) return out;
+    // Everything from here on is done within the folder the walk reached.
+    const int fd = at->folder.fd();
+    const int newest = newest_copy(fd, base, ext, copies);
+    if (newest != 0 && holds(fd, autosave_copy_name(base, newest, ext), text)) {
         out.end = AutosaveCopy::End::kept;
         out.copy = folder / autosave_copy_name(base, newest, ext);
         return out;
     }
     const int number = number_after(newest, copies);
-    out.copy = folder / autosave_copy_name(base, number, ext);
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        out.why.push_back(out.copy.string() + ": " + folder.string()
-                          + (fs::exists(folder, ec)
-                                 ? " is not a folder."
-                                 : " could not be made (" + made.message() + ")."));
-        return out;
-    }
-    // A folder reached through a link that may not be followed (another user's in a
-    // shared folder) gets nothing; the reason names the copy.
-    std::string refused;
-    if (!link_target(folder, &refused)) {
-        out.why.push_back(sentence(out.copy.string() + ": " + refused));
-        return out;
-    }
+    const std::string name = autosave_copy_name(base, number, ext);
+    out.copy = folder / name;
     // A link at the copy's name is replaced, never written through.
     std::string why;
-    if (!write_output_file(out.copy, text, mode, &why)) {
+    if (!write_output_in(at->folder, folder, name, text, access, &why)) {
         out.why.push_back(sentence(std::move(why)));
         return out;
     }
-    std::optional<fs::file_time_type> latest;
+    std::optional<std::int64_t> latest;
     for (int n = 1; n <= autosave_max_copies; ++n)
         if (n != number)
-            if (const auto t = modified_time(folder / autosave_copy_name(base, n, ext)))
+            if (const auto t = modified_ns(fd, autosave_copy_name(base, n, ext)))
                 latest = latest ? std::max(*latest, *t) : *t;
-    const std::optional<fs::file_time_type> written = modified_time(out.copy);
+    const std::optional<std::int64_t> written = modified_ns(fd, name);
     // Two seconds: the coarsest step a file system keeps times in.
-    if (latest && written && *written <= *latest)
-        fs::last_write_time(out.copy, *latest + std::chrono::seconds(2), ec);
+    if (latest && written && *written <= *latest) {
+        const std::int64_t later = *latest + 2'000'000'000;
+        const struct timespec times[2] = {
+            {0, UTIME_OMIT},
+            {static_cast<time_t>(later / 1000000000), static_cast<long>(later % 1000000000)}};
+        ::utimensat(fd, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
     out.end = AutosaveCopy::End::written;
     return out;
 }
@@ -160,7 +184,8 @@ std::string autosave_copy_name(std::string_view base, int number, std::string_vi
 int next_autosave_number(const fs::path& folder, std::string_view base, std::string_view ext,
                          int copies)
 {
-    return number_after(newest_copy(folder, base, ext, copies), copies);
+    const std::optional<WalkEnd> at = walk_path(folder_path(folder), LastPart::folder);
+    return number_after(at ? newest_copy(at->folder.fd(), base, ext, copies) : 0, copies);
 }
 
 fs::path autosave_folder(const fs::path& source, const fs::path& fallback)
@@ -168,15 +193,16 @@ fs::path autosave_folder(const fs::path& source, const fs::path& fallback)
     return source.empty() ? fallback : source.parent_path() / "autosave";
 }
 
-unsigned autosave_mode(const fs::path& source)
+NewFileAccess autosave_mode(const fs::path& source)
 {
     struct stat st {};
-    if (source.empty() || ::stat(source.c_str(), &st) != 0) return 0600;
-    return st.st_mode & 0777;
+    if (source.empty() || ::stat(source.c_str(), &st) != 0) return {0600, std::nullopt};
+    return {(st.st_mode & 0777) | 0600, st.st_gid};
 }
 
 AutosaveCopy write_autosave(const fs::path& folder, const fs::path& fallback, std::string_view base,
-                            std::string_view ext, int copies, std::string_view text, unsigned mode)
+                            std::string_view ext, int copies, std::string_view text,
+                            const NewFileAccess& access)
 {
     // A base name with a folder part would leave the autosave folder.
     if (base.empty() || base.find('/') != std::string_view::npos) {
@@ -185,10 +211,10 @@ AutosaveCopy write_autosave(const fs::path& folder, const fs::path& fallback, st
         none.why.push_back(none.copy.string() + " is no file name.");
         return none;
     }
-    AutosaveCopy copy = write_into(folder, base, ext, copies, text, mode);
+    AutosaveCopy copy = write_into(folder, base, ext, copies, text, access);
     if (copy.end != AutosaveCopy::End::nowhere || folder_path(fallback) == folder_path(folder))
         return copy;
-    AutosaveCopy second = write_into(fallback, base, ext, copies, text, mode);
+    AutosaveCopy second = write_into(fallback, base, ext, copies, text, access);
     if (second.end != AutosaveCopy::End::nowhere) return second;
     copy.why.insert(copy.why.end(), second.why.begin(), second.why.end());
     return copy;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/safe_file.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,10 +48,11 @@ int next_autosave_number(const std::filesystem::path& folder, std::string_view b
 std::filesystem::path autosave_folder(const std::filesystem::path& source,
                                       const std::filesystem::path& fallback);
 
-// The mode of the copies of `source`: its own permission bits, so that a copy grants
-// no more than the file; 0600 for a text without a file (an empty path) or a file
-// whose mode cannot be read.
-unsigned autosave_mode(const std::filesystem::path& source);
+// The mode and group of the copies of `source`: its own permission bits and group, so
+// that a copy grants no more than the file, plus the owner's read and write so that
+// the copies rotate and can be read back whatever the source's mode; 0600 and no group
+// for a text without a file (an empty path) or a file whose mode cannot be read.
+NewFileAccess autosave_mode(const std::filesystem::path& source);
 
 // What became of a copy that was due.
 struct AutosaveCopy {
@@ -67,8 +70,12 @@ struct AutosaveCopy {
 
 // Writes the next copy of `base` into `folder` (created when missing, open to the user
 // alone: 0700) as an output, never through a link, or into `fallback` when `folder`
-// cannot take it. The copy has the mode `mode` (autosave_mode) from the start, an
-// older copy at its name included. A text the
+// cannot take it. A folder is used only when it is the user's own and is reached
+// through links that may be followed: another user's folder is passed over, as it
+// would show them the copy and could give it their group. Everything in the folder is
+// done within the handle the walk reached it by (walk_path). The copy has `access`
+// (autosave_mode) from the start, an older copy at its name included; where its group
+// cannot be set, the group's bits are dropped. A text the
 // newest copy of its base there holds already is not written again: a copy of it
 // would protect nothing and, in turn, replace an older copy (a crash's) that does.
 // A copy whose time would not be later than that of every other copy of its base
@@ -77,6 +84,6 @@ struct AutosaveCopy {
 AutosaveCopy write_autosave(const std::filesystem::path& folder,
                             const std::filesystem::path& fallback, std::string_view base,
                             std::string_view ext, int copies, std::string_view text,
-                            unsigned mode = 0600);
+                            const NewFileAccess& access = {});
 
 }   // namespace platform

@@ -10,7 +10,10 @@
 namespace platform {
 namespace {
 
-FileRead read_bounded(const std::string& path, std::int64_t limit, bool whole)
+// `folder` the folder `path` is looked up in (AT_FDCWD: the current one); with
+// `follow` false, a link at the name is refused as no regular file.
+FileRead read_bounded(int folder, const std::string& path, std::int64_t limit, bool whole,
+                      bool follow = true)
 {
     FileRead r;
     const auto refused = [&r](int error) {
@@ -21,13 +24,16 @@ FileRead read_bounded(const std::string& path, std::int64_t limit, bool whole)
     // Anything but a regular file is never opened: opening a FIFO would wait for a
     // writer (or release one waiting), opening a device may act on it.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return refused(errno);
+    if (::fstatat(folder, path.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return refused(errno);
     if (!S_ISREG(st.st_mode)) {
         r.end = FileReadEnd::not_regular;
         return r;
     }
     // Non-blocking, for one put in its place since: its type is checked again below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        ::openat(folder, path.c_str(),
+                 O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
     if (fd < 0) return refused(errno);
     if (::fstat(fd, &st) != 0) {
         r.error = errno;
@@ -82,12 +88,17 @@ FileRead read_bounded(const std::string& path, std::int64_t limit, bool whole)
 
 FileRead read_regular_file(const std::string& path, std::int64_t limit)
 {
-    return read_bounded(path, limit, true);
+    return read_bounded(AT_FDCWD, path, limit, true);
+}
+
+FileRead read_regular_file_in(int folder, const std::string& name, std::int64_t limit)
+{
+    return read_bounded(folder, name, limit, true, false);
 }
 
 FileRead read_file_head(const std::string& path, std::int64_t limit)
 {
-    return read_bounded(path, limit, false);
+    return read_bounded(AT_FDCWD, path, limit, false);
 }
 
 std::string too_large_text(const std::string& path, std::int64_t size, std::int64_t limit,

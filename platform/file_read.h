@@ -40,6 +40,10 @@ struct FileRead {
 // Links are followed.
 FileRead read_regular_file(const std::string& path, std::int64_t limit);
 
+// The same for the entry `name` of the open folder `folder` (a walk's end), a link at
+// the name refused as no regular file.
+FileRead read_regular_file_in(int folder, const std::string& name, std::int64_t limit);
+
 // The first `limit` bytes of a regular file of any size (`size` is the whole
 // file's), under the same rules.
 FileRead read_file_head(const std::string& path, std::int64_t limit);

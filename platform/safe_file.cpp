@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,7 +26,7 @@ const mode_t startup_umask = [] {
     ::umask(mask);
     return mask;
 }();
-constexpr std::size_t temporary_random = 6;   // mkstemp's XXXXXX
+constexpr std::size_t temporary_random = 6;   // as mkstemp's XXXXXX
 
 bool write_all(int fd, std::string_view bytes)
 {
@@ -40,8 +40,6 @@ bool write_all(int fd, std::string_view bytes)
     return true;
 }
 
-// How many links a chain may pass through, as the kernel's own limit.
-constexpr int link_hops_max = 40;
 bool fail(std::string* why, std::string text)
 {
     if (why) *why = std::move(text);
@@ -54,122 +52,67 @@ std::string system_reason(int error)
 }
 
 // Leftovers of earlier saves of this file that were killed before the rename
-// (of any file whose name was too long for its own, when `name` is empty). The
-// program runs once at a time, so no other save of ours can own them.
-void remove_stale_temporaries(const std::filesystem::path& folder, const std::string& name)
+// (of any file whose name was too long for its own, when `name` is empty), in the
+// folder a walk reached. The program runs once at a time, so no other save of ours
+// can own them.
+void remove_stale_temporaries(int folder, const std::string& name)
 {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return;
+    }
     while (const dirent* e = ::readdir(dir)) {
         if (!is_save_temporary_of(e->d_name, name)) continue;
-        const std::filesystem::path p = folder / e->d_name;
         struct stat st {};
         // Never a link or anything a user made in its place: only our own files.
-        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-            ::unlink(p.c_str());
+        if (::fstatat(folder, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_uid == ::geteuid())
+            ::unlinkat(folder, e->d_name, 0);
     }
     ::closedir(dir);
 }
 
-bool read_only(const std::filesystem::path& path, const struct stat& st)
+bool read_only(const WalkEnd& at)
 {
     // Root may write anything; a file with no write permission at all is still
     // one its owner meant to keep.
-    return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+    return (at.entry.st_mode & 0222) == 0
+           || ::faccessat(at.folder.fd(), at.name.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-// Why the rename that would replace `path` is refused by its folder: the user may
-// not write the folder, or it is a shared (sticky) folder and the file (or the link
-// that stands there) is another user's. Empty when the folder takes it, or when it
-// cannot be told (a missing folder is reported by the write itself). `old` is what
-// stands at the name, when something does.
-std::string closed_folder_reason(const std::filesystem::path& path, const struct stat* old)
+// Why the rename that would replace the entry the walk reached is refused by its
+// folder: the user may not write the folder, or it is a shared (sticky) folder and
+// the file (or the link that stands there) is another user's. Empty when the folder
+// takes it, or when it cannot be told (the write itself reports that).
+std::string closed_folder_reason(const WalkEnd& at)
 {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     // An immutable folder is refused to root as well.
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0
+    if (::faccessat(at.folder.fd(), ".", W_OK | X_OK, AT_EACCESS) != 0
         && (errno == EACCES || errno == EPERM || errno == EROFS))
-        return path.string() + " is in a folder that may not be written; it was not written.";
+        return at.shown.string() + " is in a folder that may not be written; it was not written.";
     struct stat dir {};
     const uid_t me = ::geteuid();
-    if (old && me != 0 && ::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0
-        && old->st_uid != me && dir.st_uid != me)
-        return path.string() + " is another user's " + (S_ISLNK(old->st_mode) ? "link" : "file")
+    if (at.exists && me != 0 && ::fstat(at.folder.fd(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0
+        && at.entry.st_uid != me && dir.st_uid != me)
+        return at.shown.string() + " is another user's "
+               + (S_ISLNK(at.entry.st_mode) ? "link" : "file")
                + " in a shared folder; it was not written.";
     return {};
 }
 
-// What the writer refuses at `path` before it writes anything: what stands there
-// (`old`, none for nothing) is no regular file or link, is read-only, or its folder
-// will not let it be replaced. Empty when it may be written.
-std::string refusal(const std::filesystem::path& path, const struct stat* old)
+// What the writer refuses at the entry a walk reached before it writes anything: it
+// is no regular file or link, is read-only, or its folder will not let it be
+// replaced. Empty when it may be written.
+std::string refusal(const WalkEnd& at)
 {
-    if (old && !S_ISREG(old->st_mode) && !S_ISLNK(old->st_mode))
-        return path.string() + " is not a regular file; it was not written.";
-    if (old && S_ISREG(old->st_mode) && read_only(path, *old))
-        return path.string() + " is read-only; it was not written.";
-    return closed_folder_reason(path, old);
-}
-
-// Why a link may not be followed, or empty: the protected-symlinks rule for the
-// link `at` (`st` its own status) in its folder.
-std::string unfollowed_link(const std::filesystem::path& at, const struct stat& st)
-{
-    const std::filesystem::path folder = at.has_parent_path() ? at.parent_path() : ".";
-    struct stat dir {};
-    if (::stat(folder.c_str(), &dir) != 0
-        || may_follow_link(st.st_uid, dir.st_uid, dir.st_mode, ::geteuid()))
-        return {};
-    return at.string() + " is another user's link in a shared folder; it was not followed.";
-}
-
-// Why the folders on the way to `path` may not be passed, or empty: the rule for
-// every link the resolution of its folder meets, as the kernel resolves a path one
-// part at a time (the kernel itself applies its rule only to the last part, and only
-// when it is switched on). The last part is left to the caller. What cannot be
-// resolved is left to the write, which reports it.
-std::string unfollowed_on_the_way(const std::filesystem::path& path)
-{
-    std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    if (folder.is_relative()) {
-        std::error_code ec;
-        folder = std::filesystem::current_path(ec) / folder;
-        if (ec) return {};
-    }
-    std::vector<std::string> rest;   // the parts still to pass, the next one last
-    const auto push_parts = [&rest](const std::filesystem::path& p) {
-        std::vector<std::string> parts;
-        for (const std::filesystem::path& part : p.relative_path()) parts.push_back(part.string());
-        rest.insert(rest.end(), parts.rbegin(), parts.rend());
-    };
-    push_parts(folder);
-    // Every part of `at` is passed already and no link: ".." is its parent.
-    std::filesystem::path at = "/";
-    int links = 0;
-    while (!rest.empty()) {
-        const std::string part = std::move(rest.back());
-        rest.pop_back();
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            at = at.parent_path();
-            continue;
-        }
-        const std::filesystem::path next = at / part;
-        struct stat st {};
-        if (::lstat(next.c_str(), &st) != 0) return {};
-        if (!S_ISLNK(st.st_mode)) {
-            at = next;
-            continue;
-        }
-        if (++links > link_hops_max) return {};
-        if (std::string no = unfollowed_link(next, st); !no.empty()) return no;
-        std::error_code ec;
-        const std::filesystem::path target = std::filesystem::read_symlink(next, ec);
-        if (ec) return {};
-        if (target.is_absolute()) at = "/";
-        push_parts(target);
-    }
-    return {};
+    if (at.exists && !S_ISREG(at.entry.st_mode) && !S_ISLNK(at.entry.st_mode))
+        return at.shown.string() + " is not a regular file; it was not written.";
+    if (at.exists && S_ISREG(at.entry.st_mode) && read_only(at))
+        return at.shown.string() + " is read-only; it was not written.";
+    return closed_folder_reason(at);
 }
 
 // Where the link `at` leads: its target, a relative one read against the link's
@@ -181,68 +124,59 @@ std::optional<std::filesystem::path> link_step(const std::filesystem::path& at, 
     return next.is_absolute() ? next : at.parent_path() / next;
 }
 
-// link_target, telling a link the rule refuses (`refused`) from a chain that cannot
-// be read.
-std::optional<std::filesystem::path> resolve(const std::filesystem::path& path, std::string* why,
-                                             bool* refused)
+std::string random_letters()
 {
-    std::filesystem::path at = path;
-    for (int hop = 0; hop <= link_hops_max; ++hop) {
-        std::string no = unfollowed_on_the_way(at);
-        if (!no.empty()) {
-            if (why) *why = std::move(no);
-            if (refused) *refused = true;
-            return std::nullopt;
-        }
-        struct stat st {};
-        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-        if (no = unfollowed_link(at, st); !no.empty()) {
-            if (why) *why = std::move(no);
-            if (refused) *refused = true;
-            return std::nullopt;
-        }
-        std::error_code ec;
-        const std::optional<std::filesystem::path> next = link_step(at, ec);
-        if (!next) {
-            if (why) *why = at.string() + ": " + ec.message();
-            return std::nullopt;
-        }
-        at = *next;
+    static constexpr std::string_view letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    std::string out(temporary_random, ' ');
+    for (char& c : out) c = letters[pick(random)];
+    return out;
+}
+
+// A new file of the writer's own (0600) named `prefix` and six random letters or
+// digits in `folder`, its name in `name`; -1 with errno set when none can be made.
+int new_temporary(int folder, const std::string& prefix, std::string& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + random_letters();
+        const int fd = ::openat(folder, name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
-    if (why) *why = path.string() + ": " + system_reason(ELOOP);
-    return std::nullopt;
+    return -1;
 }
 
 // A temporary file beside the target: "<name>.corvantis-save-XXXXXX", or, for a name
 // the file system takes but not with the mark added, ".corvantis-save-XXXXXX".
-int make_temporary(const std::filesystem::path& path, std::string& name)
+int make_temporary(const WalkEnd& at, std::string& name)
 {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    const std::string file_name = path.filename().string();
-    remove_stale_temporaries(folder, file_name);
-    name = path.string() + std::string(temporary_mark) + "XXXXXX";
-    const int fd = ::mkstemp(name.data());
+    remove_stale_temporaries(at.folder.fd(), at.name);
+    const int fd = new_temporary(at.folder.fd(), at.name + std::string(temporary_mark), name);
     if (fd >= 0 || errno != ENAMETOOLONG) return fd;
-    remove_stale_temporaries(folder, {});
-    name = (folder / (std::string(temporary_mark) + "XXXXXX")).string();
-    return ::mkstemp(name.data());
+    remove_stale_temporaries(at.folder.fd(), {});
+    return new_temporary(at.folder.fd(), std::string(temporary_mark), name);
 }
 
-// Replaces `path` with a new file of `bytes`, once the refusals are passed. `old` is
-// the regular file that stands there, whose mode, owner and group the new one keeps;
-// none for a new file. With `mode` the new file is the writer's own with that mode.
-bool replace_file(const std::filesystem::path& path, const struct stat* old, std::string_view bytes,
-                  std::string* why, WrittenFile* written, std::optional<mode_t> mode = std::nullopt)
+// Replaces the entry the walk reached with a new file of `bytes`, once the refusals
+// are passed, within the folder's handle. `old` is the regular file that stands
+// there, whose mode, owner and group the new one keeps; none for a new file. With
+// `access` the new file is the writer's own with that mode and group.
+bool replace_file(const WalkEnd& at, const struct stat* old, std::string_view bytes,
+                  std::string* why, WrittenFile* written, const NewFileAccess* access = nullptr)
 {
     std::string name;
-    const int fd = make_temporary(path, name);
-    if (fd < 0) return fail(why, path.string() + ": " + system_reason(errno));
-    // mkstemp makes 0600 and the saver's: a replaced file keeps its owner and group
-    // where the user may set them (root always, another user a group of theirs),
-    // and its own mode, set after them as a change of owner clears set-id bits. A
-    // new file gets the usual mode under the umask.
-    if (mode) {
-        ::fchmod(fd, *mode & 07777);
+    const int fd = make_temporary(at, name);
+    if (fd < 0) return fail(why, at.shown.string() + ": " + system_reason(errno));
+    // The temporary is 0600 and the saver's: a replaced file keeps its owner and group
+    // where the user may set them (root always, another user a group of theirs), and
+    // its own mode, set after them as a change of owner clears set-id bits. A new
+    // file gets the usual mode under the umask.
+    if (access) {
+        const bool grouped =
+            access->group && ::fchown(fd, static_cast<uid_t>(-1), *access->group) == 0;
+        ::fchmod(fd, access->mode & (grouped ? 07777 : 07707));
     } else if (old) {
         const bool owned = ::fchown(fd, old->st_uid, old->st_gid) == 0
                            || ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
@@ -263,44 +197,47 @@ bool replace_file(const std::filesystem::path& path, const struct stat* old, std
     const bool closed = ::close(fd) == 0;
     if (done && !closed) error = errno;
     if (done && closed) {
-        if (::rename(name.c_str(), path.c_str()) == 0) return true;
+        if (::renameat(at.folder.fd(), name.c_str(), at.folder.fd(), at.name.c_str()) == 0)
+            return true;
         error = errno;
     }
-    ::unlink(name.c_str());
-    return fail(why, path.string() + ": " + system_reason(error));
+    ::unlinkat(at.folder.fd(), name.c_str(), 0);
+    return fail(why, at.shown.string() + ": " + system_reason(error));
+}
+
+// An output written into the entry a walk reached (LastPart::keep): a link there is
+// replaced, never followed, and the new file made afresh.
+bool write_output_at(const WalkEnd& at, std::string_view bytes, std::string* why,
+                     WrittenFile* written, const NewFileAccess* access)
+{
+    if (std::string no = refusal(at); !no.empty()) return fail(why, std::move(no));
+    const bool regular = at.exists && S_ISREG(at.entry.st_mode);
+    return replace_file(at, regular ? &at.entry : nullptr, bytes, why, written, access);
 }
 
 }   // namespace
 
-bool may_follow_link(uid_t link_owner, uid_t folder_owner, mode_t folder_mode, uid_t follower)
-{
-    const bool shared = (folder_mode & S_ISVTX) != 0 && (folder_mode & S_IWOTH) != 0;
-    return !shared || link_owner == follower || link_owner == folder_owner;
-}
-
 bool is_read_only_file(const std::filesystem::path& target)
 {
-    const std::optional<std::filesystem::path> path = link_target(target);
-    struct stat st {};
-    return path && ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode) && read_only(*path, st);
+    const std::optional<WalkEnd> at = walk_path(target, LastPart::follow);
+    return at && at->exists && S_ISREG(at->entry.st_mode) && read_only(*at);
 }
 
 bool may_not_replace(const std::filesystem::path& target)
 {
     bool refused = false;
-    const std::optional<std::filesystem::path> path = resolve(target, nullptr, &refused);
-    if (!path) return refused;
-    struct stat st {};
-    const bool exists = ::stat(path->c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return false;
-    return (exists && read_only(*path, st))
-           || !closed_folder_reason(*path, exists ? &st : nullptr).empty();
+    const std::optional<WalkEnd> at = walk_path(target, LastPart::follow, nullptr, &refused);
+    if (!at) return refused;
+    if (at->exists && !S_ISREG(at->entry.st_mode)) return false;
+    return (at->exists && read_only(*at)) || !closed_folder_reason(*at).empty();
 }
 
 std::optional<std::filesystem::path> link_target(const std::filesystem::path& path,
                                                  std::string* why)
 {
-    return resolve(path, why, nullptr);
+    std::optional<WalkEnd> at = walk_path(path, LastPart::follow, why);
+    if (!at) return std::nullopt;
+    return std::move(at->shown);
 }
 
 bool output_replaces(const std::filesystem::path& output, const std::filesystem::path& held)
@@ -334,45 +271,30 @@ bool is_save_temporary_of(std::string_view entry, std::string_view name)
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why, WrittenFile* written)
 {
-    std::string reason;
-    const std::optional<std::filesystem::path> resolved = link_target(target, &reason);
-    if (!resolved) return fail(why, reason);
-    const std::filesystem::path& path = *resolved;
-    struct stat old {};
-    const bool exists = ::stat(path.c_str(), &old) == 0;
-    if (std::string no = refusal(path, exists ? &old : nullptr); !no.empty())
-        return fail(why, std::move(no));
-    return replace_file(path, exists ? &old : nullptr, bytes, why, written);
+    const std::optional<WalkEnd> at = walk_path(target, LastPart::follow, why);
+    if (!at) return false;
+    if (std::string no = refusal(*at); !no.empty()) return fail(why, std::move(no));
+    return replace_file(*at, at->exists ? &at->entry : nullptr, bytes, why, written);
 }
-
-namespace {
-
-bool write_output(const std::filesystem::path& target, std::string_view bytes, std::string* why,
-                  WrittenFile* written, std::optional<mode_t> mode)
-{
-    if (std::string no = unfollowed_on_the_way(target); !no.empty())
-        return fail(why, std::move(no));
-    struct stat old {};
-    const bool present = ::lstat(target.c_str(), &old) == 0;
-    if (std::string no = refusal(target, present ? &old : nullptr); !no.empty())
-        return fail(why, std::move(no));
-    // A link there is replaced, never followed: the new file is made afresh.
-    const bool regular = present && S_ISREG(old.st_mode);
-    return replace_file(target, regular ? &old : nullptr, bytes, why, written, mode);
-}
-
-}   // namespace
 
 bool write_output_file(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why, WrittenFile* written)
 {
-    return write_output(target, bytes, why, written, std::nullopt);
+    const std::optional<WalkEnd> at = walk_path(target, LastPart::keep, why);
+    return at && write_output_at(*at, bytes, why, written, nullptr);
 }
 
-bool write_output_file(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
-                       std::string* why)
+bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
+                     const std::string& name, std::string_view bytes, const NewFileAccess& access,
+                     std::string* why)
 {
-    return write_output(target, bytes, why, nullptr, mode);
+    WalkEnd at;
+    at.folder = FileHandle(::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0));
+    if (!at.folder) return fail(why, shown.string() + ": " + system_reason(errno));
+    at.name = name;
+    at.shown = shown / name;
+    at.exists = ::fstatat(folder.fd(), name.c_str(), &at.entry, AT_SYMLINK_NOFOLLOW) == 0;
+    return write_output_at(at, bytes, why, nullptr, &access);
 }
 
 }   // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/path_walk.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -31,11 +33,14 @@ namespace platform {
 // is a new file under the old name: another hard link to the old file keeps the old
 // content.
 //
-// Every link the path's resolution meets, a folder's on the way as well as the
-// name's own, is followed only as the kernel's protected-symlinks rule follows one:
-// in a shared (sticky, world-writable) folder only the user's own link or the folder
-// owner's (may_follow_link); another user's is refused with the reason, whether or
-// not the kernel's own rule is switched on.
+// The path is walked once (walk_path): every link its resolution meets, a folder's on
+// the way as well as the name's own, is followed only as the kernel's
+// protected-symlinks rule follows one: in a shared (sticky, world-writable) folder
+// only the user's own link or the folder owner's (may_follow_link); another user's is
+// refused with the reason, whether or not the kernel's own rule is switched on. The
+// temporary is made, given its mode, owner and group, and renamed within the handle of
+// the folder the walk reached: a folder or link swapped on the path meanwhile cannot
+// redirect the write.
 //
 // `written`, when given, receives the new file's size and time, taken from the
 // written file itself before it took the target's name.
@@ -61,10 +66,19 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
 // could not replace).
 bool write_output_file(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why = nullptr, WrittenFile* written = nullptr);
-// The same, the new file the writer's own with `mode` whatever stood there (an
-// autosave copy grants no more than its source).
-bool write_output_file(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
-                       std::string* why = nullptr);
+// The mode and group of a file the writer makes as its own (an autosave copy grants
+// no more than its source): `mode`, and `group` where the user may set it; where it
+// cannot be set (or there is none), the group's bits are dropped.
+struct NewFileAccess {
+    mode_t mode = 0600;
+    std::optional<gid_t> group;
+};
+// An output named `name` in the open folder `folder` (a walk's end, walk_path), written
+// as write_output_file writes it within that folder, the new file the writer's own
+// with `access` whatever stood there. `shown` is the folder's path, for messages.
+bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
+                     const std::string& name, std::string_view bytes, const NewFileAccess& access,
+                     std::string* why = nullptr);
 
 // Whether writing the output `output` (write_output_file: the entry at that name is
 // replaced) changes what `held` names: the entry is, by identity (same_file),
@@ -82,17 +96,12 @@ bool is_read_only_file(const std::filesystem::path& path);
 bool may_not_replace(const std::filesystem::path& path);
 
 // The file a chain of links ends at (the path itself when it is no link), whether
-// it exists or not; a relative link target is read against the link's folder.
-// None, with the reason, when the chain is longer than the system allows, a link
-// cannot be read or may not be followed (may_follow_link), at the name or in a folder
-// on the way.
+// it exists or not, as the walk reached it (walk_path). None, with the reason, when
+// the chain is longer than the system allows, a link cannot be read or may not be
+// followed (may_follow_link), at the name or in a folder on the way, or a folder on
+// the way is missing.
 std::optional<std::filesystem::path> link_target(const std::filesystem::path& path,
                                                  std::string* why = nullptr);
-
-// The kernel's protected-symlinks rule: a link in a sticky, world-writable folder is
-// followed only when its owner is the follower or the folder's owner. Elsewhere every
-// link is followed.
-bool may_follow_link(uid_t link_owner, uid_t folder_owner, mode_t folder_mode, uid_t follower);
 
 // The leftover-name test: "<name>.corvantis-save-" and six letters or digits.
 bool is_save_temporary_of(std::string_view entry, std::string_view name);

@@ -60,6 +60,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "936d95938fa5026bb05d468f3be31b51442116d6b541b59a738eeac320a907ac"},
     {DocKind::topics, "94c2b78d8b492cc0fad11065a1048d99662459b2599aa7d2ab68ca54b1d4c8e4"},
     {DocKind::topics, "99d831dc52982afe903c80e35c419f26d690b8f5cb1976b4e3ce3284a3ec8245"},
+    {DocKind::topics, "a5af19be3a6f5b21ffcaa1b96d6c4f75963d1e65fda194a05bafa2fe9ad278e8"},
     {DocKind::topics, "aae75cc7df45c47117549c7267790b45a99b849caeb1852e0c52c899a38c9f6f"},
     {DocKind::topics, "b76883897e730a962dea687cbfb885c7d8704e47dfb09f1b22d61e14cb3f421e"},
     {DocKind::topics, "bc62c483b9e2573e1f9187fdce59b7abd9d4f338085694cfb440edeb599bc127"},

@@ -6,6 +6,13 @@
 #include <gmock/gmock.h>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_read.h"
+#include "tests/support/as_another_user.h"
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -265,44 +272,145 @@ namespace {
 // by every local user, in a folder made with the default mode. A copy grants no more
 // than its source, an untitled text none beyond the user, an older copy at its name
 // included; a folder the program makes for copies is the user's alone.
+// Copies that took a 0444 or 0400 source's mode were read-only, so when the numbering
+// came round the older copy was refused and no copy was written from then on; a 0200
+// source gave copies its owner could not read back. A copy also has its owner's read
+// and write: each row is ticked past the number of copies, and the owner reads every
+// copy back. As root the rows run as another user, whom permissions bind.
 TEST(Autosave, ACopyHasItsSourcesModeAndANewFolderIsPrivate)
 {
+    constexpr uid_t user = 65534;
+    constexpr gid_t foreign_group = 4343;   // one the user is not in
     struct Case {
         const char* what;
-        int source_mode;   // -1: a text without a file
-        int older_copy;    // the mode of an older copy at the copy's name; 0: none
+        int source_mode;      // -1: a text without a file
+        int older_copy;       // the mode of an older copy at the first copy's name; 0: none
+        bool foreign_group;   // root only: the source's group is one the user is not in
         unsigned copy_mode;
     };
     const Case cases[] = {
-        {"a private source", 0600, 0, 0600},
-        {"a source its group may read", 0640, 0, 0640},
-        {"a source anyone may read", 0644, 0, 0644},
-        {"an untitled text", -1, 0, 0600},
-        {"a private source over an older copy anyone may read", 0600, 0644, 0600},
+        {"a private source", 0600, 0, false, 0600},
+        {"a source its group may read", 0640, 0, false, 0640},
+        {"a source anyone may read", 0644, 0, false, 0644},
+        {"an untitled text", -1, 0, false, 0600},
+        {"a private source over an older copy anyone may read", 0600, 0644, false, 0600},
+        {"a read-only source", 0444, 0, false, 0644},
+        {"a source only its owner may read", 0400, 0, false, 0600},
+        {"a source its owner may only write", 0200, 0, false, 0600},
+        {"a source no one may read or write", 0000, 0, false, 0600},
+        // The copy cannot take the group: its group's bits are dropped.
+        {"a source whose group is not the user's", 0640, 0, true, 0600},
     };
+    constexpr int copies = 3, ticks = copies + 2;
+    const bool root = ::geteuid() == 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        const fs::path root = dir.path().toStdString();
-        const fs::path source = root / "prog.asm";
-        if (c.source_mode >= 0) {
-            std::ofstream(source) << "text";
-            fs::permissions(source, static_cast<fs::perms>(c.source_mode));
+        if (c.foreign_group && !root) {
+            std::fprintf(stderr, "row skipped (%s): only root may give a file another group\n",
+                         c.what);
+            continue;
         }
-        const fs::path folder = root / "autosave";
+        corvantis_test::TempFolder dir;
+        const fs::path root_folder = dir.path();
+        ASSERT_EQ(::chmod(root_folder.c_str(), 0755), 0);
+        const fs::path source = root_folder / "prog.asm";
+        const fs::path folder = root_folder / "autosave";
         if (c.older_copy != 0) {
             fs::create_directory(folder);
             std::ofstream(folder / "prog.autosave1.asm") << "older";
             fs::permissions(folder / "prog.autosave1.asm", static_cast<fs::perms>(c.older_copy));
         }
-        const unsigned mode = platform::autosave_mode(c.source_mode >= 0 ? source : fs::path());
-        const platform::AutosaveCopy copy =
-            platform::write_autosave(folder, folder, "prog", ".asm", 1, "edits", mode);
-        ASSERT_EQ(copy.end, Written);
-        EXPECT_EQ(static_cast<unsigned>(fs::status(copy.copy).permissions()) & 0777, c.copy_mode);
-        EXPECT_EQ(read_file(copy.copy), "edits");
+        if (c.source_mode >= 0) std::ofstream(source) << "text";
+        if (root) {
+            for (const fs::path& p : {root_folder, source, folder, folder / "prog.autosave1.asm"})
+                if (fs::exists(p)) ASSERT_EQ(::chown(p.c_str(), user, user), 0) << p;
+            if (c.foreign_group) ASSERT_EQ(::chown(source.c_str(), user, foreign_group), 0);
+        }
+        if (c.source_mode >= 0) ASSERT_EQ(::chmod(source.c_str(), c.source_mode), 0);
+        // The copies' names in turn, then what the owner reads back from each.
+        const auto tick = [&] {
+            const platform::NewFileAccess access =
+                platform::autosave_mode(c.source_mode >= 0 ? source : fs::path());
+            std::string out;
+            for (int i = 0; i < ticks; ++i) {
+                const platform::AutosaveCopy copy = platform::write_autosave(
+                    folder, folder, "prog", ".asm", copies, "edits " + std::to_string(i), access);
+                out += copy.end == Written ? copy.copy.filename().string()
+                                           : "none (" + testing::PrintToString(copy.why) + ")";
+                out += ";";
+            }
+            for (int n = 1; n <= copies; ++n) {
+                const platform::FileRead read = platform::read_regular_file(
+                    (folder / platform::autosave_copy_name("prog", n, ".asm")).string(), 100);
+                out += read ? read.bytes : "unreadable";
+                out += ";";
+            }
+            return out;
+        };
+        const std::optional<std::string> got =
+            root ? corvantis_test::in_child_as(user, tick) : std::optional<std::string>(tick());
+        ASSERT_TRUE(got) << "the child failed";
+        // After an older copy the first goes to the second number.
+        const int first = c.older_copy != 0 ? 1 : 0;
+        std::string expected;
+        std::vector<std::string> holds(copies);
+        for (int i = 0; i < ticks; ++i) {
+            const int number = (first + i) % copies + 1;
+            expected += platform::autosave_copy_name("prog", number, ".asm") + ";";
+            holds[number - 1] = "edits " + std::to_string(i);
+        }
+        for (const std::string& h : holds) expected += h + ";";
+        EXPECT_EQ(*got, expected);
+        struct stat src {};
+        const bool has_source = ::stat(source.c_str(), &src) == 0;
+        for (int n = 1; n <= copies; ++n) {
+            struct stat st {};
+            const fs::path copy = folder / platform::autosave_copy_name("prog", n, ".asm");
+            ASSERT_EQ(::stat(copy.c_str(), &st), 0) << copy;
+            EXPECT_EQ(st.st_mode & 07777, c.copy_mode) << copy;
+            if (has_source && !c.foreign_group) EXPECT_EQ(st.st_gid, src.st_gid) << copy;
+            if (c.foreign_group) EXPECT_NE(st.st_gid, foreign_group) << copy;
+        }
         if (c.older_copy == 0)
             EXPECT_EQ(static_cast<unsigned>(fs::status(folder).permissions()) & 0777, 0700u);
+    }
+}
+
+// In a shared folder another user made a folder "autosave" of theirs, set-group-id:
+// a 0640 source's copy went there as 0640 with their group, and they read its unsaved
+// lines; without the bit they still saw its name, size and times and could delete it.
+// A folder another user owns is passed over for the data folder's, and the copy has
+// the source's group.
+TEST(Autosave, AnotherUsersFolderBesideTheSourceIsPassedOver)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a folder to another user";
+    constexpr uid_t other = 4242;
+    constexpr gid_t source_group = 4343;   // one `other` is not in
+    for (const mode_t folder_mode : {02777, 0777}) {
+        SCOPED_TRACE(folder_mode);
+        corvantis_test::TempFolder dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const fs::path shared = dir.path() / "shared", data = dir.path() / "data" / "autosave";
+        fs::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        const fs::path source = shared / "prog.asm", theirs = shared / "autosave";
+        std::ofstream(source) << "text";
+        ASSERT_EQ(::chown(source.c_str(), 0, source_group), 0);
+        ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
+        fs::create_directory(theirs);
+        ASSERT_EQ(::chown(theirs.c_str(), other, other), 0);
+        ASSERT_EQ(::chmod(theirs.c_str(), folder_mode), 0);
+        const platform::AutosaveCopy copy =
+            platform::write_autosave(platform::autosave_folder(source, data), data, "prog", ".asm",
+                                     3, "an unsaved line", platform::autosave_mode(source));
+        ASSERT_EQ(copy.end, Written) << testing::PrintToString(copy.why);
+        EXPECT_EQ(copy.copy, data / "prog.autosave1.asm");
+        EXPECT_EQ(read_file(copy.copy), "an unsaved line");
+        EXPECT_TRUE(fs::is_empty(theirs));
+        struct stat st {};
+        ASSERT_EQ(::stat(copy.copy.c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, source_group);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
     }
 }
 

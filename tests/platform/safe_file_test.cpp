@@ -1,8 +1,12 @@
 #include "platform/safe_file.h"
 
+#include "platform/append_file.h"
+#include "platform/path_walk.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,11 +14,10 @@
 #include <optional>
 #include <string>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/as_another_user.h"
 #include "tests/support/closed_folder.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
@@ -273,33 +276,12 @@ WriteOutcome write_as(std::optional<uid_t> user, const fs::path& target,
         return o;
     };
     if (!user) return write();
-    // A child that drops root for the user: what it got comes back through a pipe.
-    int fds[2];
-    if (::pipe(fds) != 0) return {false, false, "no pipe"};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(*user, *user, *user) != 0
-            || ::setresuid(*user, *user, *user) != 0)
-            ::_exit(2);
+    const std::optional<std::string> in = corvantis_test::in_child_as(*user, [&write] {
         const WriteOutcome o = write();
-        const std::string out =
-            std::string(o.written ? "1" : "0") + (o.may_not_replace ? "1" : "0") + o.why;
-        const bool sent =
-            ::write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
-        ::_exit(sent ? 0 : 3);
-    }
-    ::close(fds[1]);
-    std::string in;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        in.append(buffer, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || in.size() < 2)
-        return {false, false, "the child failed: " + std::to_string(status)};
-    return {in[0] == '1', in[1] == '1', in.substr(2)};
+        return std::string(o.written ? "1" : "0") + (o.may_not_replace ? "1" : "0") + o.why;
+    });
+    if (!in || in->size() < 2) return {false, false, "the child failed"};
+    return {(*in)[0] == '1', (*in)[1] == '1', in->substr(2)};
 }
 
 // A user who may write a file but not its folder could not save at all ("Permission
@@ -689,6 +671,147 @@ TEST(SafeFile, AnOutputChangesOnlyWhatLeadsToItsName)
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::output_replaces(c.output, c.held), c.changed) << c.what;
+}
+
+// Appends `bytes` as io.txt and log.txt are appended to, the writer's way.
+bool append(const fs::path& target, std::string_view bytes, std::string* why,
+            platform::WrittenFile*)
+{
+    const int fd = platform::open_for_append(target.string(), why);
+    if (fd < 0) return false;
+    const bool done = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    return done;
+}
+
+// The path was checked by name and then written by name again: another user who owns
+// a folder on the path and swaps it with their link to a folder of the user's, between
+// the two, redirected the write onto the user's file there (and left temporaries in
+// that folder). Each row swaps the folder the walk reached for a link to another
+// folder once the walk is done: the write lands in the folder the walk reached, or is
+// refused, and the other folder's file keeps its bytes. Root's rows swap in another
+// user's link in a shared folder as that user's write runs; the user's own link swaps
+// wherever the tests run.
+TEST(SafeFile, AFolderSwappedForALinkAfterTheWalkChangesNothing)
+{
+    constexpr uid_t user = 65534, other = 4242;
+    const Writer save = platform::write_file_safely, output = platform::write_output_file;
+    struct Case {
+        const char* what;
+        Writer writer;
+        bool others_link;   // root only: the link is another user's, the write a user's
+    };
+    const Case cases[] = {
+        {"a Save, the user's own link", save, false},
+        {"an output, the user's own link", output, false},
+        {"an append, the user's own link", append, false},
+        {"a Save, another user's link", save, true},
+        {"an output, another user's link", output, true},
+        {"an append, another user's link", append, true},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.others_link && !root) {
+            std::fprintf(stderr, "row skipped (%s): only root may run a write as another user\n",
+                         c.what);
+            continue;
+        }
+        Folder dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        // shared/proj, the folder written into; shared/swap, the link put in its place
+        // (leading to mine); shared/walked, where proj goes.
+        const fs::path shared = dir.path() / "shared", mine = dir.path() / "mine";
+        const fs::path proj = shared / "proj", swap = shared / "swap", walked = shared / "walked";
+        for (const fs::path& f : {shared, mine, proj}) fs::create_directory(f);
+        ASSERT_EQ(::chmod(shared.c_str(), c.others_link ? 01777 : 0755), 0);
+        ASSERT_EQ(::chmod(proj.c_str(), 0777), 0);
+        std::ofstream(mine / "prog.lst", std::ios::binary) << "mine";
+        std::ofstream(proj / "prog.lst", std::ios::binary) << "old";
+        ASSERT_EQ(::chmod((proj / "prog.lst").c_str(), 0666), 0);
+        fs::create_symlink(mine, swap);
+        if (c.others_link) {
+            ASSERT_EQ(::chown(mine.c_str(), user, user), 0);
+            ASSERT_EQ(::chown((mine / "prog.lst").c_str(), user, user), 0);
+            ASSERT_EQ(::chown(proj.c_str(), other, other), 0);
+            ASSERT_EQ(::lchown(swap.c_str(), other, other), 0);
+        }
+        const fs::path target = proj / "prog.lst";
+        bool swapped = false;
+        platform::set_after_walk_hook([&](const fs::path& walked_path) {
+            if (swapped || walked_path != target) return;
+            swapped = true;
+            // The other user's part, which root plays for a moment.
+            const uid_t me = ::geteuid();
+            if (me != 0 && ::seteuid(0) != 0) return;
+            ::rename(proj.c_str(), walked.c_str());
+            ::rename(swap.c_str(), proj.c_str());
+            if (me != 0 && ::seteuid(me) != 0) ::_exit(4);
+        });
+        const auto write = [&] {
+            std::string why;
+            const bool written = c.writer(target, "new", &why, nullptr);
+            return std::string(written ? "1" : "0") + (swapped ? "1" : "0") + why;
+        };
+        const std::optional<std::string> got = c.others_link
+                                                   ? corvantis_test::in_child_as(user, write)
+                                                   : std::optional<std::string>(write());
+        platform::set_after_walk_hook(nullptr);
+        ASSERT_TRUE(got && got->size() >= 2) << "the write did not come back";
+        EXPECT_EQ((*got)[1], '1') << "the path was not swapped";
+        ASSERT_TRUE(fs::is_symlink(proj));
+        EXPECT_EQ(read_file(mine / "prog.lst"), "mine");
+        EXPECT_EQ(std::distance(fs::directory_iterator(mine), fs::directory_iterator()), 1);
+        const std::string kept = c.writer == append ? "oldnew" : "new";
+        if ((*got)[0] == '1') {
+            EXPECT_EQ(read_file(walked / "prog.lst"), kept);
+        } else {
+            EXPECT_EQ(read_file(walked / "prog.lst"), "old") << got->substr(2);
+        }
+    }
+}
+
+// io.txt was appended through another user's link to a folder of the user's: the
+// append was guarded at the name only. It takes the rule on every link of the way as
+// every write does; the user's own folder link and the folder owner's are followed.
+TEST(SafeFile, AppendingFollowsOnlyTheLinksAWriteFollows)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a link to another user and run a write as another "
+                        "user";
+    constexpr uid_t user = 65534, other = 4242;
+    struct Case {
+        const char* what;
+        uid_t link_owner;
+        bool appended;
+    };
+    const Case cases[] = {
+        {"another user's folder link", other, false},
+        {"the user's own folder link", user, true},
+        {"the folder owner's folder link", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const fs::path shared = dir.path() / "shared", mine = dir.path() / "mine";
+        for (const fs::path& f : {shared, mine}) fs::create_directory(f);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        ASSERT_EQ(::chown(mine.c_str(), user, user), 0);
+        std::ofstream(mine / "io.txt", std::ios::binary) << "old";
+        ASSERT_EQ(::chown((mine / "io.txt").c_str(), user, user), 0);
+        const fs::path link = shared / "proj";
+        fs::create_symlink(mine, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+        const WriteOutcome o = write_as(user, link / "io.txt", append);
+        EXPECT_EQ(o.written, c.appended) << o.why;
+        EXPECT_EQ(read_file(mine / "io.txt"), c.appended ? "oldnew" : "old");
+        if (!c.appended) {
+            EXPECT_EQ(
+                o.why,
+                link.string() + " is another user's link in a shared folder; it was not followed.");
+        }
+    }
 }
 
 }   // namespace

@@ -1,0 +1,162 @@
+#include "platform/path_walk.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::function<void(const std::filesystem::path&)>& after_walk_hook()
+{
+    static std::function<void(const std::filesystem::path&)> hook;
+    return hook;
+}
+
+// Whether `p` ends in a name a file can have (not "", "." or "..").
+bool names_an_entry(const std::filesystem::path& p)
+{
+    const std::filesystem::path name = p.filename();
+    return !name.empty() && name != "." && name != "..";
+}
+
+// The text of the folder above `shown`, for messages: the walk itself goes up by
+// the folder's own "..".
+std::filesystem::path above(const std::filesystem::path& shown)
+{
+    if (shown.empty() || shown.filename() == "..") return shown / "..";
+    return shown.has_relative_path() ? shown.parent_path() : shown;
+}
+
+// The target of the link open as `link` (O_PATH), read from that handle.
+std::optional<std::string> read_link(int link)
+{
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlinkat(link, "", target.data(), target.size());
+        if (n < 0) return std::nullopt;
+        if (static_cast<std::size_t>(n) < target.size()) {
+            target.resize(static_cast<std::size_t>(n));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+FileHandle open_start(bool absolute)
+{
+    return FileHandle(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+}   // namespace
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle()
+{
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+bool may_follow_link(uid_t link_owner, uid_t folder_owner, mode_t folder_mode, uid_t follower)
+{
+    const bool shared = (folder_mode & S_ISVTX) != 0 && (folder_mode & S_IWOTH) != 0;
+    return !shared || link_owner == follower || link_owner == folder_owner;
+}
+
+void set_after_walk_hook(std::function<void(const std::filesystem::path&)> hook)
+{
+    after_walk_hook() = std::move(hook);
+}
+
+std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart last, std::string* why,
+                                 bool* refused)
+{
+    // The reason names the path asked for, as a failed write of it would.
+    const auto fail = [why, &path](int error) {
+        if (why) *why = path.string() + ": " + std::strerror(error);
+        return std::nullopt;
+    };
+    if (last != LastPart::folder && !names_an_entry(path)) return fail(EISDIR);
+    std::vector<std::string> rest;   // the parts still to pass, the next one last
+    const auto push_parts = [&rest](const std::filesystem::path& p) {
+        std::vector<std::string> parts;
+        for (const std::filesystem::path& part : p.relative_path()) parts.push_back(part.string());
+        rest.insert(rest.end(), parts.rbegin(), parts.rend());
+    };
+    WalkEnd at;
+    at.folder = open_start(path.is_absolute());
+    if (!at.folder) return fail(errno);
+    at.shown = path.is_absolute() ? std::filesystem::path("/") : std::filesystem::path();
+    push_parts(path);
+    int hops = 0;
+    while (!rest.empty()) {
+        const std::string part = std::move(rest.back());
+        rest.pop_back();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            FileHandle up(::openat(at.folder.fd(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!up) return fail(errno);
+            at.folder = std::move(up);
+            at.shown = above(at.shown);
+            continue;
+        }
+        const bool final = rest.empty() && last != LastPart::folder;
+        const std::filesystem::path shown = at.shown / part;
+        FileHandle entry(::openat(at.folder.fd(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (!entry) {
+            // A missing last part is a new file in the folder reached.
+            if (!final || errno != ENOENT) return fail(errno);
+        } else if (::fstat(entry.fd(), &st) != 0) {
+            return fail(errno);
+        }
+        if (entry && S_ISLNK(st.st_mode) && !(final && last == LastPart::keep)) {
+            struct stat folder {};
+            if (::fstat(at.folder.fd(), &folder) != 0) return fail(errno);
+            if (!may_follow_link(st.st_uid, folder.st_uid, folder.st_mode, ::geteuid())) {
+                if (why)
+                    *why = shown.string()
+                           + " is another user's link in a shared folder; it was not followed.";
+                if (refused) *refused = true;
+                return std::nullopt;
+            }
+            if (++hops > link_hops_max) return fail(ELOOP);
+            const std::optional<std::string> target = read_link(entry.fd());
+            if (!target) return fail(errno);
+            if (target->empty()) return fail(ENOENT);
+            const std::filesystem::path next(*target);
+            if (final && !names_an_entry(next)) return fail(EISDIR);
+            if (next.is_absolute()) {
+                at.folder = open_start(true);
+                if (!at.folder) return fail(errno);
+                at.shown = "/";
+            }
+            push_parts(next);
+            continue;
+        }
+        if (final) {
+            at.name = part;
+            at.shown = shown;
+            at.exists = static_cast<bool>(entry);
+            at.entry = st;
+            break;
+        }
+        if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
+        at.folder = std::move(entry);
+        at.shown = shown;
+    }
+    if (const auto& hook = after_walk_hook()) hook(path);
+    return at;
+}
+
+}   // namespace platform
