@@ -7,7 +7,8 @@
 namespace platform {
 namespace {
 
-std::filesystem::path folder_of(const std::filesystem::path& p)
+// The folder that holds the entry `p` names, to look it up by: "." for a bare name.
+std::filesystem::path holding_folder(const std::filesystem::path& p)
 {
     return p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
 }
@@ -26,15 +27,15 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b)
         // link to the folder, is the same folder.
         struct stat fa {
         }, fb{};
-        const bool ka = ::stat(folder_of(a).c_str(), &fa) == 0;
-        const bool kb = ::stat(folder_of(b).c_str(), &fb) == 0;
+        const bool ka = ::stat(holding_folder(a).c_str(), &fa) == 0;
+        const bool kb = ::stat(holding_folder(b).c_str(), &fb) == 0;
         if (ka && kb && one_inode(fa, fb)) return true;
         // A folder that is not there yet is one by its name, the parts that are there
         // followed.
         if (!ka || !kb) {
             std::error_code ea, eb;
-            const auto ca = std::filesystem::weakly_canonical(folder_of(a), ea);
-            const auto cb = std::filesystem::weakly_canonical(folder_of(b), eb);
+            const auto ca = std::filesystem::weakly_canonical(holding_folder(a), ea);
+            const auto cb = std::filesystem::weakly_canonical(holding_folder(b), eb);
             if (!ea && !eb && ca / a.filename() == cb / b.filename()) return true;
         }
     }

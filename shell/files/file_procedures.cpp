@@ -70,15 +70,6 @@ void delete_file(const std::string& path)
     if (!QFileInfo(p).isDir()) QFile::remove(p);
 }
 
-std::string lf_orig_name(const std::string& path)
-{
-    const std::size_t name_at = platform::folder_of(std::string_view(path)).size();
-    const std::size_t dot = path.rfind('.');
-    // A dot that begins the name (a dot file) is no extension.
-    if (dot == std::string::npos || dot <= name_at) return path + "_lf_orig";
-    return path.substr(0, dot) + "_lf_orig" + path.substr(dot);
-}
-
 std::string crlf_line_ends(std::string_view text)
 {
     std::string out;
@@ -93,20 +84,6 @@ std::string crlf_line_ends(std::string_view text)
         }
     }
     return out;
-}
-
-Result<bool> fix_line_endings(const std::string& path)
-{
-    if (!is_regular_file(path)) return Result<bool>::ok(false);
-    const Result<std::string> read = read_file_bytes(path, source_bound);
-    if (!read) return Result<bool>::fail(read.message, read.style, read.kind);
-    const std::string& old_text = *read.value;
-    const std::string new_text = crlf_line_ends(old_text);
-    if (new_text == old_text) return Result<bool>::ok(false);
-    const std::string copy = lf_orig_name(path);
-    delete_file(copy);
-    if (Result<bool> saved = write_file_bytes(copy, old_text); !saved) return saved;
-    return write_file_bytes(path, new_text);
 }
 
 }   // namespace shell

@@ -80,23 +80,7 @@ TEST(DeleteFile, RemovesReadOnlyFilesAndIgnoresErrors)
     EXPECT_TRUE(QDir(QString::fromStdString(f.path("keep"))).exists());
 }
 
-TEST(FixLineEndings, CopyNameGoesBeforeTheExtension)
-{
-    struct Case {
-        const char* path;
-        const char* copy;
-    };
-    const Case cases[] = {
-        {"/work/prog.asm", "/work/prog_lf_orig.asm"},
-        {"/work/prog.v2.asm", "/work/prog.v2_lf_orig.asm"},
-        {"/work.d/prog", "/work.d/prog_lf_orig"},
-        {"/work/.profile", "/work/.profile_lf_orig"},
-        {"prog", "prog_lf_orig"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(shell::lf_orig_name(c.path), c.copy) << c.path;
-}
-
-TEST(FixLineEndings, RewritesEveryMixOfLineEndsAndKeepsTheOriginal)
+TEST(CrlfLineEnds, EveryMixOfLineEndsEndsInCrLf)
 {
     struct Case {
         std::string before;
@@ -112,48 +96,9 @@ TEST(FixLineEndings, RewritesEveryMixOfLineEndsAndKeepsTheOriginal)
         {"x\r", "x\r\n"},
         {"\n", "\r\n"},
         {std::string("\0\xff\n", 3), std::string("\0\xff\r\n", 4)},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"", ""},
+        {"no line end", "no line end"},
     };
-    Folder f;
-    f.write("prog_lf_orig.asm", "an older copy");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.before);
-        f.write("prog.asm", c.before);
-        const auto r = shell::fix_line_endings(f.path("prog.asm"));
-        ASSERT_TRUE(r.value) << r.message;
-        EXPECT_TRUE(*r.value);
-        EXPECT_EQ(f.read("prog.asm"), c.after);
-        EXPECT_EQ(f.read("prog_lf_orig.asm"), c.before);
-    }
-}
-
-TEST(FixLineEndings, LeavesCrLfFilesEmptyFilesAndMissingFilesAlone)
-{
-    Folder f;
-    for (const std::string text : {"a\r\nb\r\n", "", "no line end"}) {
-        SCOPED_TRACE(text);
-        f.write("prog.bas", text);
-        const auto r = shell::fix_line_endings(f.path("prog.bas"));
-        ASSERT_TRUE(r.value);
-        EXPECT_FALSE(*r.value);
-        EXPECT_EQ(f.read("prog.bas"), text);
-        EXPECT_EQ(shell::find_file(f.path("prog_lf_orig.bas")), "");
-    }
-    const auto missing = shell::fix_line_endings(f.path("gone.bas"));
-    ASSERT_TRUE(missing.value);
-    EXPECT_FALSE(*missing.value);
-    EXPECT_EQ(shell::find_file(f.path("gone_lf_orig.bas")), "");
-}
-
-// The copy cannot be written where a folder holds its name: the file must stay as it was.
-TEST(FixLineEndings, FailedWriteLeavesTheFileWholeAndIsReported)
-{
-    Folder f;
-    f.write("prog.asm", "a\nb\n");
-    QDir(f.dir.path()).mkdir("prog_lf_orig.asm");
-    const auto r = shell::fix_line_endings(f.path("prog.asm"));
-    EXPECT_FALSE(r.value);
-    EXPECT_EQ(r.message, "Can not write the file " + f.path("prog_lf_orig.asm") + ".\r\n"
-                             + f.path("prog_lf_orig.asm")
-                             + " is not a regular file; it was not written.");
-    EXPECT_EQ(f.read("prog.asm"), "a\nb\n");
+    for (const Case& c : cases) EXPECT_EQ(shell::crlf_line_ends(c.before), c.after) << c.before;
 }
