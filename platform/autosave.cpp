@@ -73,13 +73,23 @@ std::string sentence(std::string text)
     return text;
 }
 
-// The folder made when missing: its parents as usual, itself for the user alone, as
-// the copies it holds are unsaved edits.
+// The folder made when missing, within the folder above it as the walk reached that
+// (missing folders above made as usual): itself for the user alone, as the copies it
+// holds are unsaved edits.
 void make_folder(const fs::path& folder, std::error_code& made)
 {
-    if (fs::exists(fs::symlink_status(folder, made))) return;
-    if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), made);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    bool refused = false;
+    std::optional<WalkEnd> at = walk_path(folder, LastPart::keep, nullptr, &refused);
+    if (!at && !refused && folder.has_parent_path()) {
+        fs::create_directories(folder.parent_path(), made);
+        at = walk_path(folder, LastPart::keep);
+    }
+    if (!at) {
+        if (!made) made = std::make_error_code(std::errc::no_such_file_or_directory);
+        return;
+    }
+    if (at->exists) return;
+    if (::mkdirat(at->folder.fd(), at->name.c_str(), 0700) != 0 && errno != EEXIST)
         made = std::error_code(errno, std::generic_category());
 }
 
