@@ -15,13 +15,13 @@
 namespace assembler {
 namespace {
 
-void write_output(Assembly& a, const AssembleOptions& options, const AssemblyOutput& output,
+void write_output(Assembly& a, const KeptFiles& kept, const AssemblyOutput& output,
                   std::string_view bytes)
 {
     const std::filesystem::path& path = output.path;
     // The outputs of a run with errors go (the callers delete them), but never a kept
     // file: one of those is not written over with them.
-    if (a.error_count != 0 && kept_file(options, path)) return;
+    if (a.error_count != 0 && kept_file(kept, path)) return;
     std::string why;
     if (platform::write_output_file(path, bytes, &why)) a.written.push_back(output);
     else
@@ -70,7 +70,8 @@ std::int32_t code_extent(std::string_view source, const AssembleOptions& options
 }
 
 int assemble_file(const std::filesystem::path& folder, const std::string& name, int& mode,
-                  const AssembleOptions& options, const Progress& progress, Assembly& result)
+                  const AssembleOptions& options, const Progress& progress, Assembly& result,
+                  const KeptFiles& kept)
 {
     result = Assembly{};
     const std::filesystem::path source_path = folder / name;
@@ -89,11 +90,11 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
     for (const AssemblyOutput& o : outputs) {
         switch (o.kind) {
         case OutputKind::listing:
-            write_output(result, options, o, result.listing);
+            write_output(result, kept, o, result.listing);
             run.yield();
             break;
-        case OutputKind::image: write_output(result, options, o, obj); break;
-        case OutputKind::hex: write_output(result, options, o, result.hex); break;
+        case OutputKind::image: write_output(result, kept, o, obj); break;
+        case OutputKind::hex: write_output(result, kept, o, result.hex); break;
         case OutputKind::obj_copy:
             // The copy never takes the place of the source or of another output.
             if (!valid_copy_extension(options.obj_copy_ext)
@@ -106,11 +107,11 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
                 result.file_messages.push_back(
                     "The OBJ file copy was not written: the extension '" + options.obj_copy_ext
                     + "' would replace the source or another output file.");
-            else if (kept_file(options, o.path))
+            else if (kept_file(kept, o.path))
                 result.file_messages.push_back("The OBJ file copy was not written: "
                                                + o.path.string()
                                                + " is a source or is open in an editor window.");
-            else write_output(result, options, o, obj);
+            else write_output(result, kept, o, obj);
             break;
         }
     }
@@ -148,11 +149,11 @@ bool valid_copy_extension(std::string_view ext)
     return ext != "obj" && ext != "lst" && ext != "hex";
 }
 
-bool kept_file(const AssembleOptions& options, const std::filesystem::path& target)
+bool kept_file(const KeptFiles& kept, const std::filesystem::path& target)
 {
-    return std::any_of(
-        options.kept_files.begin(), options.kept_files.end(),
-        [&](const std::filesystem::path& k) { return platform::output_replaces(target, k); });
+    return std::any_of(kept.begin(), kept.end(), [&](const std::filesystem::path& k) {
+        return platform::output_replaces(target, k);
+    });
 }
 
 std::string assembler_error_list(const Assembly& assembly)

@@ -44,12 +44,14 @@ struct AssembleOptions {
     // The keyword module's predefined labels (empty in this program); merged
     // into the symbol table before pass 1.
     std::vector<std::pair<std::string, std::int32_t>> predefined_labels;
-    // Files the OBJ copy never replaces and the callers' stale-output deletion never
-    // removes, besides the source itself: the BASIC source a compile made it from,
-    // the files open in editor windows. An assembly with errors writes no output over
-    // one of them either: its outputs go, and these are not deleted.
-    std::vector<std::filesystem::path> kept_files;
 };
+
+// Files the OBJ copy never replaces and the callers' stale-output deletion never
+// removes, besides the source itself: the BASIC source a compile made it from, the
+// files open in editor windows. An assembly with errors writes no output over one of
+// them either: its outputs go, and these are not deleted. The caller's, never the
+// options': they are what its plan keeps off, not settings.
+using KeptFiles = std::vector<std::filesystem::path>;
 
 // The extensions of the sources the program's editors open: the assembler editor's
 // and the BASIC windows'. No output of an assembly takes one.
@@ -74,8 +76,8 @@ std::vector<AssemblyOutput> assembly_outputs(const std::filesystem::path& folder
                                              const AssembleOptions& options);
 
 // An output written or deleted at `target` (never through a link) would change one of
-// options.kept_files: it stands at a kept file's name or at a link on its way.
-bool kept_file(const AssembleOptions& options, const std::filesystem::path& target);
+// `kept`: it stands at a kept file's name or at a link on its way.
+bool kept_file(const KeptFiles& kept, const std::filesystem::path& target);
 
 // Progress of an interactive assembly. `show` gets the two progress texts
 // ("Performing pass 1.", "Line  12"); `yield` lets the event loop run. Both may
@@ -149,9 +151,10 @@ std::int32_t code_extent(std::string_view source, const AssembleOptions& options
 // Assembles folder/name and writes the outputs beside it. mode 1000 is quiet,
 // any other value interactive; on return mode holds the error count, which is
 // also returned. A source that cannot be read counts as one error, writes no
-// output and leaves a file message.
+// output and leaves a file message. No output touches one of `kept` (KeptFiles).
 int assemble_file(const std::filesystem::path& folder, const std::string& name, int& mode,
-                  const AssembleOptions& options, const Progress& progress, Assembly& result);
+                  const AssembleOptions& options, const Progress& progress, Assembly& result,
+                  const KeptFiles& kept = {});
 
 // Base name of the outputs: name less a final ".asm" (any case).
 std::string output_base_name(const std::string& name);

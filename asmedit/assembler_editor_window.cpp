@@ -98,8 +98,6 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::Wind
     m_progress->resize(240, 90);
     m_progress->hide();
     take_wheel_of(m_listing->viewport());
-    m_retry.setSingleShot(true);
-    connect(&m_retry, &QTimer::timeout, this, &AssemblerEditorWindow::assemble_and_load);
     build_menus();
     build_marks_options();
     build_tool_menus();
@@ -340,7 +338,7 @@ void AssemblerEditorWindow::mouse_wheel(int, int rotation, int, int)
 
 void AssemblerEditorWindow::on_unload()
 {
-    m_retry.stop();
+    m_retry.cancel();
     stop_autosave();
 }
 

@@ -3,6 +3,7 @@
 #include "asm/assembler.h"
 #include "asmedit/code_tracking.h"
 #include "asmedit/keyword_list.h"
+#include "editor/build_load.h"
 #include "editor/source_file_window.h"
 #include "shell/files/output_plan.h"
 #include "shell/run/tracking_stops.h"
@@ -95,7 +96,7 @@ public:
     QWidget* splitter() const { return m_splitter; }
     // The last assembly: its error list and address tables.
     const assembler::Assembly* last_assembly() const { return m_assembly.get(); }
-    bool retry_armed() const { return m_retry.isActive(); }
+    bool retry_armed() const { return m_retry.pending(); }
     bool assembling() const { return m_assembling; }
     WheelTarget wheel_target() const { return m_wheel_target; }
 
@@ -134,9 +135,8 @@ private:
     QString source_folder() const { return m_file.folder(); }
     // The assembly, over its plan; its error count, none when it did not run.
     std::optional<int> run_assembly();
-    // What `command` writes beside the source with `options`: the plan its run keeps to.
-    shell::OutputPlan output_plan(const QString& command,
-                                  const assembler::AssembleOptions& options) const;
+    // What `command` writes beside the source from `basis`: the plan its run keeps to.
+    shell::OutputPlan output_plan(const QString& command, const shell::AssemblyBasis& basis) const;
     // The source saved before an assembly writes its outputs; false when it was not.
     bool save_for_outputs();
     // The assembly itself, once the plan was asked and the stale outputs are gone: the
@@ -149,8 +149,8 @@ private:
     // question over unsaved edits let it in.
     void reload_as(const QString& path);
     void show_error_marks();
-    // The assembler's options; its outputs keep off `kept`.
-    assembler::AssembleOptions output_options(const QStringList& kept = {}) const;
+    // What an assembly of the source is made from, the output options as set now.
+    shell::AssemblyBasis assembly_basis() const;
     void read_output_options();
     void build_marks_options();
     void build_tool_menus();
@@ -168,7 +168,7 @@ private:
     QLabel* m_label1 = nullptr;
     QLabel* m_label2 = nullptr;
     QAction* m_goto_error = nullptr;
-    QTimer m_retry;
+    editor::StopThenRetry m_retry{m_shell, [this] { assemble_and_load(); }};
     AsmKeywordList m_keywords;
     std::unique_ptr<assembler::Assembly> m_assembly;
 

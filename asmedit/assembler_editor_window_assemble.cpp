@@ -5,7 +5,9 @@
 #include "asmedit/source_commands.h"
 #include "core/hex_text.h"
 #include "core/machine.h"
+#include "editor/build_load.h"
 #include "platform/dialog_service.h"
+#include "platform/file_names.h"
 #include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -60,20 +62,21 @@ void AssemblerEditorWindow::clear_error_marks()
     }
 }
 
-assembler::AssembleOptions AssemblerEditorWindow::output_options(const QStringList& kept) const
+shell::AssemblyBasis AssemblerEditorWindow::assembly_basis() const
 {
-    return shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0,
-                                   m_asm_tracking, kept);
+    return shell::assembly_basis(m_ctx.settings, source_folder(), base_name(),
+                                 m_ctx.machine.opt_unofficial != 0, m_asm_tracking);
 }
 
-shell::OutputPlan AssemblerEditorWindow::output_plan(
-    const QString& command, const assembler::AssembleOptions& options) const
+shell::OutputPlan AssemblerEditorWindow::output_plan(const QString& command,
+                                                     const shell::AssemblyBasis& basis) const
 {
     shell::OutputPlan plan;
     plan.command = command;
     plan.source = m_file.path;
-    plan.outputs = shell::assembler_output_paths(source_folder(), base_name(), options);
-    plan.asked = shell::asked_output_paths(source_folder(), base_name(), options);
+    plan.outputs = shell::assembler_output_paths(basis);
+    plan.asked = shell::asked_output_paths(basis);
+    plan.assembly = basis;
     return plan;
 }
 
@@ -94,14 +97,14 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     if (!name_source()) return std::nullopt;
     std::optional<int> errors;
     shell::OutputSteps steps;
-    steps.plan = [this] { return output_plan(QStringLiteral("The assembly"), output_options()); };
+    steps.plan = [this] { return output_plan(QStringLiteral("The assembly"), assembly_basis()); };
     steps.save = [this] { return save_for_outputs(); };
     // The files the windows hold once they were asked: the deletions and the copy keep
     // off them, and a run with errors writes none of them.
-    steps.remove_stale = [this](const shell::OutputPlan& plan) {
-        shell::delete_assembler_outputs(source_folder(), base_name(), output_options(plan.kept));
+    steps.remove_stale = [](const shell::OutputPlan& plan) {
+        shell::delete_assembler_outputs(*plan.assembly, plan.kept);
     };
-    steps.write = [this, &errors](const shell::OutputPlan& plan) {
+    steps.run = [this, &errors](const shell::OutputPlan& plan) {
         int n = 0;
         const QStringList written = assemble_into(plan, n);
         errors = n;
@@ -113,7 +116,7 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
 
 QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, int& errors)
 {
-    const assembler::AssembleOptions options = output_options(plan.kept);
+    const shell::AssemblyBasis& basis = *plan.assembly;
     const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
     m_assembling = true;
     disable_assembler_menus();
@@ -145,8 +148,9 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
     };
     auto result = std::make_unique<assembler::Assembly>();
     errors = 0;
-    assembler::assemble_file(shell::byte_path(source_folder()), shell::byte_path(file_name()),
-                             errors, options, progress, *result);
+    assembler::assemble_file(shell::byte_path(basis.folder),
+                             shell::byte_path(platform::name_of(plan.source)), errors,
+                             basis.options, progress, *result, shell::kept_files(plan.kept));
     m_progress->hide();
     m_source->set_editing_enabled(true);
     m_listing->set_editing_enabled(true);
@@ -174,7 +178,7 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
                                   .arg(errors),
                               platform::MsgStyle::information);
     // With errors no output a window holds was written, and the others go.
-    shell::delete_assembler_outputs(source_folder(), base_name(), options);
+    shell::delete_assembler_outputs(basis, plan.kept);
     return {};
 }
 
@@ -190,13 +194,7 @@ void AssemblerEditorWindow::assemble_and_load()
     if (m_assembling) return;
     // The load after the assembly yields too.
     const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
-    m_retry.stop();
-    if (m_ctx.settings.get_setting_long("Assemble and Load Stops Simulation", 1) == 1
-        && m_shell.sim_running()) {
-        m_shell.stop();
-        m_retry.start(200);   // the whole command again once the run has ended
-        return;
-    }
+    if (m_retry.stop_first(m_ctx.settings)) return;   // the whole command once the run ended
     const std::optional<int> errors = run_assembly();
     if (!errors || *errors != 0) return;
     // Only what this run wrote is loaded: a refused image (its box told why) may leave
@@ -204,18 +202,8 @@ void AssemblerEditorWindow::assemble_and_load()
     const std::optional<std::filesystem::path> image =
         assembler::written_output(*m_assembly, assembler::OutputKind::image);
     if (!image) return;
-    if (m_shell.sim_running()) {
-        notice(QStringLiteral("Please stop the simulation first."));
-        return;
-    }
-    m_shell.disable_main_menus();
-    m_shell.clear_memory();
-    m_shell.load_program_file(shell::qt_path(image->string()));
-    m_shell.enable_main_menus();
-    while (m_shell.program_loading() || m_shell.info_popup_open()) {
-        m_ctx.pacer.sleep_ms(5);
-        m_ctx.pacer.yield();
-    }
+    editor::load_built_image(m_shell, shell::qt_path(image->string()),
+                             [this](const QString& text) { notice(text); });
 }
 
 void AssemblerEditorWindow::show_error_marks()

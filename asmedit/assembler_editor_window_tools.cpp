@@ -139,15 +139,14 @@ void AssemblerEditorWindow::assemble_with_tasm()
     // assembler gets its own copy of the text alone.
     shell::OutputSteps steps;
     steps.plan = [this] {
-        return output_plan(QStringLiteral("The TASM assembly"), outside_output_options({}));
+        return output_plan(QStringLiteral("The TASM assembly"),
+                           outside_basis(source_folder(), base_name()));
     };
     steps.save = [this] { return save_for_outputs(); };
-    steps.remove_stale = [this](const shell::OutputPlan& plan) {
-        remove_outside_outputs(source_folder(), base_name(), plan.kept);
+    steps.remove_stale = [](const shell::OutputPlan& plan) {
+        shell::delete_assembler_outputs(*plan.assembly, plan.kept);
     };
-    steps.write = [this, &program](const shell::OutputPlan& plan) {
-        return run_tasm(program, plan);
-    };
+    steps.run = [this, &program](const shell::OutputPlan& plan) { return run_tasm(program, plan); };
     shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
 }
 
@@ -179,7 +178,8 @@ QStringList AssemblerEditorWindow::run_tasm(const QString& program, const shell:
         m_label2->setText(QStringLiteral("generated files..."));
         m_progress->show();
     }
-    const OutsideOutcome out = keep_outside_outputs(run, source_folder(), base_name(), plan.kept);
+    const OutsideOutcome out =
+        keep_outside_outputs(run, plan.assembly->folder, plan.assembly->base, plan.kept);
     if (out.listing) {
         m_listing->load_file_view(*out.listing, false);
         m_listing->set_caret_position(platform::SourceEditor::caret_end);

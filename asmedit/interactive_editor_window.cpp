@@ -609,8 +609,9 @@ bool InteractiveEditorWindow::save_command()
     const QString path = ask_source_save_path(m_ctx);
     if (path.isEmpty()) return false;
     QPushButton* save = button(QStringLiteral("command_save"));
-    const std::optional<shell::Result<bool>> w = shell::save_listing(
-        *m_ctx.file_holders, m_ctx.dialogs, path, *source.value, [&](bool writing) {
+    const std::optional<shell::Result<bool>> w = shell::save_to_chosen_name(
+        *m_ctx.file_holders, m_ctx.dialogs, QStringLiteral("Save Listing"), path, *source.value,
+        [&](bool writing) {
             save->setEnabled(!writing);
             if (writing) m_ctx.pacer.yield();
             else save->setFocus();

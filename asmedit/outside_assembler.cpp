@@ -92,18 +92,12 @@ int listing_error_count(std::string_view listing)
     return platform::rounded_int(platform::leading_number(rest));
 }
 
-assembler::AssembleOptions outside_output_options(const QStringList& kept)
+shell::AssemblyBasis outside_basis(const QString& folder, const QString& name)
 {
-    assembler::AssembleOptions o;
-    o.gen_hex = false;
-    o.obj_copy = false;
-    for (const QString& k : kept) o.kept_files.emplace_back(shell::byte_path(k));
-    return o;
-}
-
-void remove_outside_outputs(const QString& folder, const QString& name, const QStringList& kept)
-{
-    shell::delete_assembler_outputs(folder, name, outside_output_options(kept));
+    shell::AssemblyBasis basis{folder, name, {}};
+    basis.options.gen_hex = false;
+    basis.options.obj_copy = false;
+    return basis;
 }
 
 OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder,
@@ -124,7 +118,8 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder
     }
     const QString base = folder + name;
     const QString lst = base + QStringLiteral(".lst"), obj = base + QStringLiteral(".obj");
-    const assembler::AssembleOptions options = outside_output_options(kept);
+    const shell::AssemblyBasis basis = outside_basis(folder, name);
+    const assembler::KeptFiles kept_off = shell::kept_files(kept);
     std::optional<std::string> listing;
     if (run.listing)
         listing =
@@ -133,7 +128,7 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder
     // which is not removed, is not written with them either.
     const bool clean = run.obj && listing && listing_error_count(*listing) == 0;
     const auto write = [&](const QString& path, const std::string& bytes) {
-        if (!clean && assembler::kept_file(options, shell::byte_path(path))) return;
+        if (!clean && assembler::kept_file(kept_off, shell::byte_path(path))) return;
         std::string why;
         if (platform::write_output_file(shell::byte_path(path), bytes, &why)) {
             if (clean) out.written << path;
@@ -151,7 +146,7 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder
                                                "generate the expected files %1.lst and %1.obj!")
                                     .arg(name),
                                 MsgStyle::information});
-        shell::delete_assembler_outputs(folder, name, options);
+        shell::delete_assembler_outputs(basis, kept);
         out.written.clear();
         return out;
     }
@@ -161,7 +156,7 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder
                                                "Your assembler source contains %1 errors.")
                                     .arg(n),
                                 MsgStyle::information});
-        shell::delete_assembler_outputs(folder, name, options);
+        shell::delete_assembler_outputs(basis, kept);
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "asm/assembler.h"
 #include "platform/message_style.h"
+#include "shell/files/generated_source.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,13 +43,8 @@ std::string fix_listing(std::string_view listing, std::string_view work_source,
 int listing_error_count(std::string_view listing);
 
 // The outputs a run keeps beside the source, folder/<name>.lst and .obj: the first two
-// of assembler::assembly_outputs, with `kept` (the source, the files the windows hold)
-// as the files they keep off.
-assembler::AssembleOptions outside_output_options(const QStringList& kept);
-
-// Removes what stands at folder/<name>.lst and .obj (an earlier assembly's outputs),
-// except a file a window holds.
-void remove_outside_outputs(const QString& folder, const QString& name, const QStringList& kept);
+// of assembler::assembly_outputs (options without HEX file and copy).
+shell::AssemblyBasis outside_basis(const QString& folder, const QString& name);
 
 struct OutsideMessage {
     QString text;

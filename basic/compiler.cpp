@@ -174,7 +174,7 @@ void emit_label_line(CompilerState& st, std::string_view label, std::string_view
     st.comp_out_lines.push_back({label, ":\t", instruction});
 }
 
-std::string compile_pass(CompilerState& st, const std::string& name, const std::string& text)
+std::string compile_pass(CompilerState& st, const std::string& asm_name, const std::string& text)
 {
     clear_source_lines(st);
     load_source_lines(st, text);
@@ -211,7 +211,7 @@ std::string compile_pass(CompilerState& st, const std::string& name, const std::
         return {};
     }
     count_instruction_usage(st);
-    const std::string path = st.options.last_path + name + ".asm";
+    const std::string path = st.options.last_path + asm_name;
     // The file ends in a line end; the text stays without it for its readers.
     st.comp_asm_text += crlf;
     std::string why;
@@ -219,7 +219,7 @@ std::string compile_pass(CompilerState& st, const std::string& name, const std::
     st.comp_asm_text.resize(st.comp_asm_text.size() - 2);
     if (!written) {
         st.comp_cur_line = st.comp_line_count() + 1;
-        show_message(st, "Could not write the file " + path + ".\r\n" + why);
+        show_message(st, "The file " + path + " could not be written.\r\n" + why);
         st.compile_error_line = 1;
         return {};
     }
@@ -228,12 +228,18 @@ std::string compile_pass(CompilerState& st, const std::string& name, const std::
            + "Output saved as " + path;
 }
 
-void compile_basic(CompilerState& st, const std::string& file_name, const std::string& source_text,
-                   std::string& result)
+std::string compiled_asm_name(const std::string& file_name)
 {
     std::string name = file_name;
     if (name.size() >= 4 && to_lower(name.substr(name.size() - 4)) == ".bas")
         name.resize(name.size() - 4);
+    return name + ".asm";
+}
+
+void compile_basic(CompilerState& st, const std::string& file_name, const std::string& source_text,
+                   std::string& result)
+{
+    const std::string name = compiled_asm_name(file_name);
     st.shown_messages.clear();
     st.compiling = true;
     st.comp_second_pass = false;

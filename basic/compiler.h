@@ -11,6 +11,10 @@
 // an earlier compilation untouched. result receives the success message or "".
 namespace basic {
 
+// The name of the assembler source compiled from the BASIC source `file_name`: the
+// same name, a final ".bas" (any letter case) replaced by ".asm".
+std::string compiled_asm_name(const std::string& file_name);
+
 void compile_basic(CompilerState& st, const std::string& file_name, const std::string& source_text,
                    std::string& result);
 

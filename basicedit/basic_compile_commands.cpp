@@ -2,6 +2,7 @@
 
 #include "basic/compiler.h"
 #include "core/machine.h"
+#include "editor/build_load.h"
 #include "platform/file_names.h"
 #include "platform/dialog_service.h"
 #include "platform/latin1.h"
@@ -15,8 +16,6 @@
 #include "shell/run/pacer.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 
 namespace basicedit {
 // Marks a command under way for as long as it runs; every way out ends it.
@@ -178,19 +177,40 @@ void BasicCompileCommands::compile_stage(Command c)
         return m_window.save_source();
     };
     bool compiled = false;
-    steps.write = [this, c, &compiled](const shell::OutputPlan& plan) {
+    Built built;
+    steps.run = [this, c, &compiled, &built](const shell::OutputPlan& plan) {
         compiled = true;
-        return write_outputs(c, plan);
+        return write_outputs(c, plan, built);
     };
     shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
     if (!compiled) {
         m_window.set_editing_enabled(true);
         m_window.set_menus_enabled(true);
+        return;
     }
+    // Once the windows were told what the run wrote: only the image it wrote is loaded.
+    if (!built.image.isEmpty()) load_image(built);
 }
 
-void BasicCompileCommands::compile_source(Command c, const QString& path, std::string& result)
+void BasicCompileCommands::load_image(const Built& built)
 {
+    const bool loaded = editor::load_built_image(
+        m_shell, built.image, [this](const QString& text) { m_window.notice(text); },
+        [this](bool loading) {
+            if (loading) progress_msg(QStringLiteral("Loading OBJ file..."));
+            else progress_hide();
+        });
+    m_window.set_menus_enabled(true);
+    if (!loaded) {
+        progress_hide();
+        return;
+    }
+    m_window.notice(built.report + QStringLiteral("\r\n") + loaded_line(m_shell.program_size()));
+}
+
+void BasicCompileCommands::compile_source(const shell::OutputPlan& plan, std::string& result)
+{
+    const QString& path = plan.source;
     const CompilerOptionValues values = m_window.compiler_options();
     m_progress_on = values.compile_progress;
     result.clear();
@@ -213,21 +233,20 @@ void BasicCompileCommands::compile_source(Command c, const QString& path, std::s
     m_state.host.show_include_file = [this](const std::string& file, long line) {
         m_window.show_include_file(shell::qt_path(file), static_cast<int>(line));
     };
-    if (c != Command::compile) {
+    if (plan.assembly) {
         // What is assembled and loaded must fit below its variables and stack and
         // inside the 64 KB: the compiler refuses it before writing anything.
-        const assembler::AssembleOptions asm_options =
-            shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0, false);
-        m_state.host.code_end = [asm_options](const std::string& text) -> std::optional<long> {
-            return assembler::code_extent(text, asm_options);
+        m_state.host.code_end =
+            [options = plan.assembly->options](const std::string& text) -> std::optional<long> {
+            return assembler::code_extent(text, options);
         };
     }
     const QString name = platform::name_of(path);
     basic::compile_basic(m_state, shell::byte_path(name), m_window.editor_bytes(), result);
     // At once: the hand-over to the assembler editor follows, which reads it.
-    if (m_state.compile_error_line == 0) m_shell.file_replaced(compiled_asm_path(path));
+    if (m_state.compile_error_line == 0) m_shell.file_replaced(compiled_output(plan));
 
-    if (c == Command::compile) progress_hide();
+    if (!plan.assembly) progress_hide();
     m_window.set_editing_enabled(true);
     yield();
     m_window.explorer_rebuild();
@@ -248,23 +267,28 @@ shell::OutputPlan BasicCompileCommands::output_plan(Command c, const QString& ba
     shell::OutputPlan plan;
     plan.command = QStringLiteral("The compilation");
     plan.source = bas_path;
-    plan.outputs = {compiled_asm_path(bas_path)};
+    const QString compiled = compiled_asm_path(bas_path);
+    plan.outputs = {compiled};
     plan.asked = plan.outputs;
     if (c == Command::compile) return plan;
-    const QString folder = platform::folder_of(bas_path),
-                  base = platform::base_of(bas_path, QStringLiteral(".bas"));
-    const assembler::AssembleOptions options =
-        shell::assemble_options(m_ctx.settings, m_ctx.machine.opt_unofficial != 0, false);
-    plan.outputs += shell::assembler_output_paths(folder, base, options);
-    plan.asked += shell::asked_output_paths(folder, base, options);
+    plan.assembly = shell::assembly_basis(
+        m_ctx.settings, platform::folder_of(compiled),
+        shell::qt_path(assembler::output_base_name(shell::byte_path(platform::name_of(compiled)))),
+        m_ctx.machine.opt_unofficial != 0, false);
+    plan.outputs += shell::assembler_output_paths(*plan.assembly);
+    plan.asked += shell::asked_output_paths(*plan.assembly);
     return plan;
 }
 
-bool BasicCompileCommands::output_kept(const QString& bas_path)
+QString BasicCompileCommands::compiled_output(const shell::OutputPlan& plan)
+{
+    return plan.outputs.front();
+}
+
+bool BasicCompileCommands::output_kept(const QString& a)
 {
     // The hand-over to the assembler editor may have let a window save its own text
     // over the compiled one: a success is told only of a file that holds it.
-    const QString a = compiled_asm_path(bas_path);
     const shell::Result<std::string> on_disk =
         shell::read_file_bytes(shell::byte_path(a), shell::source_bound);
     if (on_disk.value && *on_disk.value == m_state.comp_asm_text + "\r\n") return true;
@@ -279,13 +303,13 @@ bool BasicCompileCommands::output_kept(const QString& bas_path)
 
 QString BasicCompileCommands::compiled_asm_path(const QString& bas_path)
 {
-    return platform::folder_of(bas_path) + platform::base_of(bas_path, QStringLiteral(".bas"))
-           + QStringLiteral(".asm");
+    return platform::folder_of(bas_path)
+           + shell::qt_path(
+               basic::compiled_asm_name(shell::byte_path(platform::name_of(bas_path))));
 }
 
-void BasicCompileCommands::select_compiled_asm(const QString& path)
+void BasicCompileCommands::select_compiled_asm(const QString& a)
 {
-    const QString a = compiled_asm_path(path);
     const bool assembler_open = m_ctx.window_open[shell::Form::assembler_editor];
     const bool select = m_window.compiler_options().auto_select_asm;
     // A closed assembler opens on the stored name; an open one asks before its unsaved
@@ -323,40 +347,31 @@ void BasicCompileCommands::compile_assemble_load()
 {
     m_window.show_warnings_box(false);
     m_window.hpanel_hide();
-    if (m_busy || m_load_pending) return;
-    if (m_ctx.settings.get_setting_long("Assemble and Load Stops Simulation", 1) == 1
-        && m_shell.sim_running()) {
-        // One request: the run ends after its current step, and the command goes on
-        // once the run loop has returned.
-        m_load_pending = true;
-        m_shell.stop();
-        return;
-    }
+    if (m_busy) return;
+    // One request: the run ends after its current step, and the command goes on once
+    // the run loop has returned.
+    if (m_retry.stop_first(m_ctx.settings)) return;
     run(Command::load);
 }
 
 void BasicCompileCommands::run_ended()
 {
-    if (!m_load_pending) return;
-    QTimer::singleShot(0, this, [this] {
-        if (!m_load_pending) return;
-        m_load_pending = false;
-        compile_assemble_load();
-    });
+    m_retry.run_ended();
 }
 
 void BasicCompileCommands::run(Command c)
 {
-    if (m_busy || m_load_pending) return;
+    if (m_busy || m_retry.pending()) return;
     Busy busy(*this);
     compile_stage(c);
 }
 
-QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPlan& plan)
+QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPlan& plan,
+                                                Built& built)
 {
-    const QString path = plan.source;
+    const QString compiled = compiled_output(plan);
     std::string result;
-    compile_source(c, path, result);
+    compile_source(plan, result);
     const bool failed = m_state.compile_error_line > 0;
     if (c == Command::compile) {
         if (failed) {
@@ -364,9 +379,9 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
             m_window.set_menus_enabled(true);
             return {};
         }
-        select_compiled_asm(path);
+        select_compiled_asm(compiled);
         m_window.set_menus_enabled(true);
-        if (output_kept(path)) m_window.notice(platform::latin1(result));
+        if (output_kept(compiled)) m_window.notice(platform::latin1(result));
         return {};
     }
     auto end = [&] {
@@ -378,18 +393,16 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
         end();
         return {};
     }
-    select_compiled_asm(path);
-    if (!output_kept(path)) {
+    select_compiled_asm(compiled);
+    if (!output_kept(compiled)) {
         end();
         return {};
     }
-    const QString folder = platform::folder_of(path),
-                  base = platform::base_of(path, QStringLiteral(".bas"));
+    const shell::AssemblyBasis& basis = *plan.assembly;
     progress_msg(QStringLiteral("Assembling..."));
     // Neither the stale-output deletion nor the OBJ copy touches the BASIC source or
     // a file an editor window holds.
-    const shell::GeneratedAssembly assembly = shell::assemble_generated_source(
-        m_ctx.settings, folder, base, m_ctx.machine.opt_unofficial != 0, plan.kept);
+    const shell::GeneratedAssembly assembly = shell::assemble_generated_source(basis, plan.kept);
     if (c == Command::assemble) progress_hide();
     for (const std::string& m : assembly.file_messages)
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
@@ -403,45 +416,18 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
         end();
         return assembly.written;
     }
-    const bool hex = m_ctx.settings.get_setting("Generate HEX File Also", "ON") == "ON";
-    const QString ext =
-        platform::latin1(m_ctx.settings.get_setting("Generate OBJ File Copy Extension", "bin"));
     const QString report =
-        assembly_report(platform::latin1(result), folder + base, hex, assembly.copy_written, ext);
+        assembly_report(platform::latin1(result), basis.folder + basis.base, basis.options.gen_hex,
+                        assembly.copy_written, platform::latin1(basis.options.obj_copy_ext));
     if (c == Command::assemble) {
         m_window.set_menus_enabled(true);
         m_window.notice(report);
         return assembly.written;
     }
-    // Only what this run wrote is loaded: a refused image (its box told why) may leave
-    // another file, or another user's, at its name.
-    if (assembly.image.isEmpty()) {
-        end();
-        return assembly.written;
-    }
-    if (m_shell.sim_running()) {
-        m_window.notice(QStringLiteral("Please stop the simulation first."));
-        end();
-        return assembly.written;
-    }
-    progress_msg(QStringLiteral("Loading OBJ file..."));
-    m_shell.disable_main_menus();
-    m_shell.clear_memory();
-    m_shell.load_program_file(assembly.image);
-    progress_hide();
-    m_shell.enable_main_menus();
-    // The loader's own timed report stays on the screen before this one follows.
-    if (m_shell.program_loading() || m_shell.info_popup_open()) {
-        QEventLoop wait;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
-            if (!m_shell.program_loading() && !m_shell.info_popup_open()) wait.quit();
-        });
-        poll.start(20);
-        wait.exec();
-    }
-    m_window.set_menus_enabled(true);
-    m_window.notice(report + QStringLiteral("\r\n") + loaded_line(m_shell.program_size()));
+    // Only what this run wrote is loaded, once the plan has run: a refused image (its
+    // box told why) may leave another file, or another user's, at its name.
+    if (assembly.image.isEmpty()) end();
+    built = {assembly.image, report};
     return assembly.written;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/build_load.h"
 #include "editor/editor_shell.h"
 #include "basic/compiler_state.h"
 #include "basicedit/basic_options.h"
@@ -91,7 +92,7 @@ public:
     void warnings_box_hidden();
 
     bool busy() const { return m_busy; }
-    bool load_pending() const { return m_load_pending; }
+    bool load_pending() const { return m_retry.pending(); }
     // The state of the last compilation: its warnings and reports.
     basic::CompilerState& compiler() { return m_state; }
 
@@ -102,8 +103,8 @@ public:
     // lines. `base_path` is the folder and base name.
     static QString assembly_report(const QString& result, const QString& base_path, bool hex,
                                    bool obj_copy, const QString& copy_ext);
-    // The generated assembler source of a BASIC source: the same folder and name,
-    // a final ".bas" (any letter case) replaced by ".asm".
+    // The generated assembler source of a BASIC source: the same folder,
+    // basic::compiled_asm_name.
     static QString compiled_asm_path(const QString& bas_path);
     // F9's last line: "Total n (kK) bytes loaded."
     static QString loaded_line(int program_size);
@@ -113,19 +114,30 @@ signals:
 
 private:
     struct Busy;
+    // What F9 loads once its plan has run: the image its assembly wrote (empty for
+    // none) and the report that follows the load.
+    struct Built {
+        QString image;
+        QString report;
+    };
     void run(Command c);
-    // Asks, saves and compiles over the command's plan.
+    // Asks, saves and compiles over the command's plan; F9 then loads what it built.
     void compile_stage(Command c);
-    void compile_source(Command c, const QString& path, std::string& result);
-    // The compilation and what follows it, once the plan was asked and the source saved.
-    QStringList write_outputs(Command c, const shell::OutputPlan& plan);
+    void compile_source(const shell::OutputPlan& plan, std::string& result);
+    // The compilation and the assembly, once the plan was asked and the source saved.
+    QStringList write_outputs(Command c, const shell::OutputPlan& plan, Built& built);
+    void load_image(const Built& built);
     void goto_error_line();
-    void select_compiled_asm(const QString& path);
+    // `compiled`, the compiled source, becomes the assembler editor's as the options say.
+    void select_compiled_asm(const QString& compiled);
     // What the command writes from the BASIC source: the compiled source first, then
-    // the assembler's listing, image, HEX file and OBJ copy.
+    // the assembler's listing, image, HEX file and OBJ copy, from the basis the plan
+    // carries (Compile & Assemble, F9).
     shell::OutputPlan output_plan(Command c, const QString& bas_path) const;
+    // The compiled source of a plan (its first output).
+    static QString compiled_output(const shell::OutputPlan& plan);
     // The compiled source still holds what the compiler wrote; otherwise the user is told.
-    bool output_kept(const QString& bas_path);
+    bool output_kept(const QString& compiled);
     void help_to_improve_note();
     void progress_show();
     void progress_msg(const QString& text);
@@ -138,7 +150,7 @@ private:
     editor::EditorShell& m_shell;
     basic::CompilerState m_state;
     bool m_busy = false;
-    bool m_load_pending = false;
+    editor::StopThenRetry m_retry{m_shell, [this] { compile_assemble_load(); }};
     bool m_progress_on = true;
     int m_bar = 0;
 };

@@ -123,7 +123,8 @@ void BM_LoadOfTheLongProgram(benchmark::State& state)
         compile_s = t.nsecsElapsed() / 1e9;
         t.restart();
         const int errors =
-            shell::assemble_generated_source(p.store, p.folder, QStringLiteral("long"), false)
+            shell::assemble_generated_source(
+                shell::assembly_basis(p.store, p.folder, QStringLiteral("long"), false, false))
                 .errors;
         assemble_s = t.nsecsElapsed() / 1e9;
         if (result.empty() || errors != 0) state.SkipWithError("the program does not build");

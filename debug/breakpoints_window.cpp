@@ -206,7 +206,7 @@ void BreakpointsWindow::load_listing()
             plan.asked = plan.outputs;
             return plan;
         };
-        steps.write = [&](const shell::OutputPlan& plan) -> QStringList {
+        steps.run = [&](const shell::OutputPlan& plan) -> QStringList {
             const shell::Result<bool> written = shell::write_output_bytes(path, text);
             if (written) return plan.outputs;
             m_ctx.show(written);

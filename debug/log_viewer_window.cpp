@@ -8,6 +8,7 @@
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
 #include "shell/files/file_questions.h"
+#include "shell/files/output_plan.h"
 #include "shell/run/trace_record.h"
 
 #include <QCheckBox>
@@ -283,11 +284,16 @@ void LogViewerWindow::save_log_file()
         platform::folder_of(c.path)
         + shell::qt_path(log_save_name(shell::byte_path(platform::name_of(c.path))));
     if (!shell::may_overwrite(m_ctx, path)) return;
-    m_file_menu->setEnabled(false);
-    QCoreApplication::processEvents();
-    const auto written = shell::write_file_bytes(shell::byte_path(path), log_file_text(m_records));
-    m_file_menu->setEnabled(true);
-    if (!written) m_ctx.show(written);
+    // A window holding the file replaced (through the user's own link too) is asked
+    // over its edits and takes the new file.
+    const std::string text = log_file_text(m_records);
+    const std::optional<shell::Result<bool>> written = shell::save_to_chosen_name(
+        *m_ctx.file_holders, m_ctx.dialogs, QStringLiteral("Save Log File"), path, text,
+        [this](bool writing) {
+            m_file_menu->setEnabled(!writing);
+            if (writing) QCoreApplication::processEvents();
+        });
+    if (written && !*written) m_ctx.show(*written);
 }
 
 void LogViewerWindow::close_log_file()

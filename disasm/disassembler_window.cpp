@@ -341,9 +341,9 @@ void DisassemblerWindow::save_listing_command()
     QString text = m_listing->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const QByteArray bytes = text.toLatin1();
-    const std::optional<shell::Result<bool>> w =
-        shell::save_listing(*m_ctx.file_holders, m_ctx.dialogs, path,
-                            std::string_view(bytes.constData(), bytes.size()));
+    const std::optional<shell::Result<bool>> w = shell::save_to_chosen_name(
+        *m_ctx.file_holders, m_ctx.dialogs, QStringLiteral("Save Listing"), path,
+        std::string_view(bytes.constData(), bytes.size()));
     if (!w) return;
     if (!*w) {
         m_ctx.show(*w);

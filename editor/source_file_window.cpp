@@ -462,7 +462,7 @@ void SourceFileWindow::autosave_tick()
         plan.command = QStringLiteral("Auto Save");
         return plan;
     };
-    steps.write = [&](const shell::OutputPlan&) -> QStringList {
+    steps.run = [&](const shell::OutputPlan&) -> QStringList {
         copy = platform::write_autosave(
             shell::byte_path(autosave_folder()), data_autosave_folder(),
             platform::autosave_base(shell::byte_path(m_file.name()), m_kind.extension),

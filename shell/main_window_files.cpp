@@ -6,6 +6,7 @@
 #include "shell/files/file_access.h"
 #include "shell/files/file_procedures.h"
 #include "shell/files/file_questions.h"
+#include "shell/files/output_plan.h"
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
@@ -175,10 +176,15 @@ void MainWindow::save_memory_command()
         m_ctx.options.last_path + QString::fromStdString(save_file_name(chosen, m_filter_index));
     if (!may_overwrite(m_ctx, path)) return;
     disable_main_menus();
-    const Result<int> r =
-        save_memory(m_ctx.machine, m_loaded, byte_path(path), m_filter_index == 2);
-    if (r) set_program_label(path);
-    m_ctx.show(r);
+    // A window holding the file replaced (through the user's own link too) is asked
+    // over its edits and takes the new file.
+    const std::optional<Result<int>> r = save_memory(
+        m_ctx.machine, m_loaded, byte_path(path), m_filter_index == 2, [&](std::string_view bytes) {
+            return save_to_chosen_name(*m_ctx.file_holders, m_ctx.dialogs,
+                                       QStringLiteral("Save Memory"), path, bytes);
+        });
+    if (r && *r) set_program_label(path);
+    if (r) m_ctx.show(*r);
     enable_main_menus();
 }
 

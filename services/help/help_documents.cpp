@@ -69,6 +69,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "c7af1d1602915d366eba8ad4f03b373e30b3f0a707f465a8bf29ed617d9423d9"},
     {DocKind::topics, "cb88b02511124a8c07b9ced007c6c71268ebe7c90920939af690379420851f30"},
     {DocKind::topics, "d56a4ddcdef900eedb26adfb5d7dc99c900343ab233d00c9f1ea68d5dd5e8a94"},
+    {DocKind::topics, "d6c4b2e29f47814ffd5333c327672716ed8cc3ea9b539092712a9cdae4417191"},
     {DocKind::topics, "e35a3ef55653cda229e6ee3b917f9d20dfb4916cb0c5fc07982611c15aa89873"},
     {DocKind::topics, "e7b60cd8794712eb6619fa75717e8d5fdd22c66e3bf6f20bb1cf4b6ff9707c51"},
     {DocKind::topics, "f02fde84d535badbac1f90e82751fd65ff685b16c658d0968059949052932d46"},

@@ -9,7 +9,7 @@
 namespace shell {
 
 assembler::AssembleOptions assemble_options(const platform::SettingsStore& store, bool unofficial,
-                                            bool tracking, const QStringList& kept)
+                                            bool tracking)
 {
     assembler::AssembleOptions o;
     o.unofficial = unofficial;
@@ -22,46 +22,53 @@ assembler::AssembleOptions assemble_options(const platform::SettingsStore& store
                  && assembler::valid_copy_extension(o.obj_copy_ext);
     o.obj_fill = store.get_setting_long("OBJ File Fill Value", 0) & 0xFF;
     o.obj_start = store.get_setting_long("Starting Address For OBJ Files Creation", 0) & 0xFFFF;
-    for (const QString& k : kept) o.kept_files.emplace_back(byte_path(k));
     return o;
 }
 
-QStringList assembler_output_paths(const QString& folder, const QString& base,
-                                   const assembler::AssembleOptions& options)
+AssemblyBasis assembly_basis(const platform::SettingsStore& store, const QString& folder,
+                             const QString& base, bool unofficial, bool tracking)
+{
+    return {folder, base, assemble_options(store, unofficial, tracking)};
+}
+
+QStringList assembler_output_paths(const AssemblyBasis& basis)
 {
     QStringList paths;
-    for (const assembler::AssemblyOutput& o :
-         assembler::assembly_outputs(byte_path(folder), byte_path(base) + ".asm", options))
+    for (const assembler::AssemblyOutput& o : assembler::assembly_outputs(
+             byte_path(basis.folder), byte_path(basis.base) + ".asm", basis.options))
         paths << qt_path(o.path.string());
     return paths;
 }
 
-QStringList asked_output_paths(const QString& folder, const QString& base,
-                               assembler::AssembleOptions options)
+QStringList asked_output_paths(AssemblyBasis basis)
 {
-    options.obj_copy = false;
-    return assembler_output_paths(folder, base, options);
+    basis.options.obj_copy = false;
+    return assembler_output_paths(basis);
 }
 
-void delete_assembler_outputs(const QString& folder, const QString& base,
-                              const assembler::AssembleOptions& options)
+assembler::KeptFiles kept_files(const QStringList& kept)
 {
+    assembler::KeptFiles files;
+    for (const QString& k : kept) files.emplace_back(byte_path(k));
+    return files;
+}
+
+void delete_assembler_outputs(const AssemblyBasis& basis, const QStringList& kept)
+{
+    const assembler::KeptFiles files = kept_files(kept);
     // A link at an output's name goes, not the file it leads to.
-    for (const QString& p : assembler_output_paths(folder, base, options))
-        if (!assembler::kept_file(options, byte_path(p))) QFile::remove(p);
+    for (const QString& p : assembler_output_paths(basis))
+        if (!assembler::kept_file(files, byte_path(p))) QFile::remove(p);
 }
 
-GeneratedAssembly assemble_generated_source(const platform::SettingsStore& store,
-                                            const QString& folder, const QString& base,
-                                            bool unofficial, const QStringList& kept)
+GeneratedAssembly assemble_generated_source(const AssemblyBasis& basis, const QStringList& kept)
 {
-    const assembler::AssembleOptions options = assemble_options(store, unofficial, false, kept);
-    delete_assembler_outputs(folder, base, options);
+    delete_assembler_outputs(basis, kept);
     int mode = assembler::quiet_mode;
     assembler::Assembly result;
-    assembler::assemble_file(byte_path(folder), byte_path(base) + ".asm", mode, options, {},
-                             result);
-    if (mode != 0) delete_assembler_outputs(folder, base, options);
+    assembler::assemble_file(byte_path(basis.folder), byte_path(basis.base) + ".asm", mode,
+                             basis.options, {}, result, kept_files(kept));
+    if (mode != 0) delete_assembler_outputs(basis, kept);
     GeneratedAssembly g;
     g.errors = mode;
     g.error_list = assembler::assembler_error_list(result);

@@ -15,28 +15,41 @@ namespace shell {
 
 // The assembler's output options from their settings ("Generate HEX File Also",
 // "Generate OBJ File Copy" with its extension, "OBJ File Fill Value",
-// "Starting Address For OBJ Files Creation"). `kept` are the files its outputs keep
-// off (options.kept_files).
+// "Starting Address For OBJ Files Creation").
 assembler::AssembleOptions assemble_options(const platform::SettingsStore& store, bool unofficial,
-                                            bool tracking, const QStringList& kept = {});
+                                            bool tracking);
 
-// Every file the assembly of folder/<base>.asm writes, as assembler::assembly_outputs
-// names them: the listing, the image, the HEX file (while HEX files are generated) and
-// the OBJ copy (while copies are made). The outside assembler's are the first two
-// (options without HEX file and copy).
-QStringList assembler_output_paths(const QString& folder, const QString& base,
-                                   const assembler::AssembleOptions& options);
+// What an assembly is made from, read once when its command makes its plan: the folder
+// and base name of folder/<base>.asm and the output options. Its outputs are named from
+// it, and the stale-output deletion, the assembly and its report take it, never the
+// settings again: a setting changed while the command yields changes nothing it writes.
+struct AssemblyBasis {
+    QString folder;   // with its final '/'
+    QString base;
+    assembler::AssembleOptions options;
+};
+
+// The basis of an assembly of folder/<base>.asm with the options the settings hold now.
+AssemblyBasis assembly_basis(const platform::SettingsStore& store, const QString& folder,
+                             const QString& base, bool unofficial, bool tracking);
+
+// Every file the assembly writes, as assembler::assembly_outputs names them: the
+// listing, the image, the HEX file (while HEX files are generated) and the OBJ copy
+// (while copies are made). The outside assembler's are the first two (options without
+// HEX file and copy).
+QStringList assembler_output_paths(const AssemblyBasis& basis);
 
 // Those a command asks the editor windows about before it writes
 // (FileHolders::may_replace_files): all but the OBJ copy, which never replaces a file
 // a window holds.
-QStringList asked_output_paths(const QString& folder, const QString& base,
-                               assembler::AssembleOptions options);
+QStringList asked_output_paths(AssemblyBasis basis);
 
 // Deletes what stands at the names of assembler_output_paths (a link there, not the
-// file it leads to), except where that would change one of options.kept_files.
-void delete_assembler_outputs(const QString& folder, const QString& base,
-                              const assembler::AssembleOptions& options);
+// file it leads to), except where that would change one of `kept`.
+void delete_assembler_outputs(const AssemblyBasis& basis, const QStringList& kept);
+
+// `kept` as the assembler takes it.
+assembler::KeptFiles kept_files(const QStringList& kept);
 
 // What the quiet assembly of a compiled source did.
 struct GeneratedAssembly {
@@ -48,12 +61,11 @@ struct GeneratedAssembly {
     QStringList written;                      // the outputs written, without errors
 };
 
-// Assembles folder/<base>.asm quietly, as the BASIC editor's compile does: stale
+// Assembles the basis's source quietly, as the BASIC editor's compile does: stale
 // outputs go first; on errors the new outputs go too. `kept` are the files the
 // deletion and the copy keep off, and that an assembly with errors does not write:
 // the BASIC source, the files open in editor windows.
-GeneratedAssembly assemble_generated_source(const platform::SettingsStore& store,
-                                            const QString& folder, const QString& base,
-                                            bool unofficial, const QStringList& kept = {});
+GeneratedAssembly assemble_generated_source(const AssemblyBasis& basis,
+                                            const QStringList& kept = {});
 
 }   // namespace shell

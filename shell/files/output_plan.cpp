@@ -19,12 +19,12 @@ QString output_reached_by_source(const OutputPlan& plan)
     return {};
 }
 
-// A Save Listing to `path`, the name the user chose: the file it replaces, reached
-// through the user's own links as the safe writer follows them, is its output.
-OutputPlan listing_plan(const QString& path)
+// A save to `path`, the name the user chose: the file it replaces, reached through the
+// user's own links as the safe writer follows them, is its output.
+OutputPlan chosen_name_plan(const QString& command, const QString& path)
 {
     OutputPlan plan;
-    plan.command = QStringLiteral("Save Listing");
+    plan.command = command;
     // A chain the writer refuses to follow is refused by the write itself, with the
     // reason.
     const std::optional<std::filesystem::path> file = platform::link_target(byte_path(path));
@@ -61,8 +61,9 @@ bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
     if (!asked(holders, dialogs, plan)) return false;
     if (steps.save) {
         if (!steps.save()) return false;
-        // A refused save may have gone to another name, whose outputs are others.
-        if (OutputPlan again = steps.plan(); again.outputs != plan.outputs) {
+        // A refused save may have gone to another name: the same outputs or not, that
+        // name may lead to one of them, and the windows holding them may differ.
+        if (OutputPlan again = steps.plan(); again.source != plan.source) {
             plan = std::move(again);
             if (!asked(holders, dialogs, plan)) return false;
         }
@@ -72,18 +73,20 @@ bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
     plan.kept = holders.held_files();
     if (!plan.source.isEmpty()) plan.kept.prepend(plan.source);
     if (steps.remove_stale) steps.remove_stale(plan);
-    for (const QString& p : steps.write(plan)) holders.file_replaced(p);
+    for (const QString& p : steps.run(plan)) holders.file_replaced(p);
     return true;
 }
 
-std::optional<Result<bool>> save_listing(FileHolders& holders, platform::DialogService& dialogs,
-                                         const QString& path, std::string_view bytes,
-                                         const std::function<void(bool)>& writing)
+std::optional<Result<bool>> save_to_chosen_name(FileHolders& holders,
+                                                platform::DialogService& dialogs,
+                                                const QString& command, const QString& path,
+                                                std::string_view bytes,
+                                                const std::function<void(bool)>& writing)
 {
     std::optional<Result<bool>> outcome;
     OutputSteps steps;
-    steps.plan = [&path] { return listing_plan(path); };
-    steps.write = [&](const OutputPlan& plan) -> QStringList {
+    steps.plan = [&] { return chosen_name_plan(command, path); };
+    steps.run = [&](const OutputPlan& plan) -> QStringList {
         if (writing) writing(true);
         outcome = write_file_bytes(byte_path(path), bytes);
         if (writing) writing(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/files/generated_source.h"
 #include "shell/files/held_files.h"
 #include "shell/result.h"
 
@@ -20,7 +21,7 @@ class DialogService;
 //   shell::OutputSteps steps;
 //   steps.plan = [&] { return plan_for(source()); };   // made again after a save
 //   steps.save = [&] { return save_source(); };
-//   steps.write = [&](const shell::OutputPlan& p) { return write_outputs(p); };
+//   steps.run = [&](const shell::OutputPlan& p) { return assemble(p); };
 //   shell::run_output_plan(holders, dialogs, steps);
 namespace shell {
 
@@ -30,6 +31,9 @@ struct OutputPlan {
     QString source;        // the user's file the outputs are made from; empty for none
     QStringList outputs;   // every file it writes, under the names it gives them
     QStringList asked;     // those a window's unsaved edits are asked about
+    // An assembly's: what it was made from, its outputs named from it. The deletion,
+    // the assembly and its report take it, never the settings.
+    std::optional<AssemblyBasis> assembly;
     // The files no output replaces and no deletion removes: the source and the files
     // the windows hold once they were asked. Filled by run_output_plan.
     QStringList kept;
@@ -41,8 +45,9 @@ struct OutputSteps {
     std::function<bool()> save;
     // Removes what an earlier run left at the outputs' names; may be empty.
     std::function<void(const OutputPlan&)> remove_stale;
-    // Writes the outputs; the ones written, for the windows holding them.
-    std::function<QStringList(const OutputPlan&)> write;
+    // The command itself (an assembly, a compile, a save, a simulation run), which
+    // writes the outputs; the ones written, for the windows holding them.
+    std::function<QStringList(const OutputPlan&)> run;
 };
 
 // The one sequence of a command that writes outputs, over its plan:
@@ -50,20 +55,24 @@ struct OutputSteps {
 //   name, is refused with a box naming both: the output would replace the only copy;
 // - each window holding an asked output with unsaved edits is asked (FileHolders);
 //   Cancel, or a Save As onto one of the outputs, ends the command;
-// - the source is saved; saved under another name, the plan is made again and its
-//   windows are asked again;
-// - `kept` is filled, the stale outputs go, the outputs are written;
+// - the source is saved; saved under a name changed in any way (letters, extension,
+//   folder), the plan is made again and every check above runs again;
+// - `kept` is filled, the stale outputs go, the command runs;
 // - every window holding a written output takes it, with or without unsaved edits.
 // False when the command ended before anything was written.
 bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
                      const OutputSteps& steps);
 
-// Save Listing of `bytes` to `path` (the name the user chose, the overwrite question
-// answered) over its plan, through the safe writer; `writing` is told true before the
-// write and false after it. None when the command ended at a question, else the
-// write's outcome.
-std::optional<Result<bool>> save_listing(FileHolders& holders, platform::DialogService& dialogs,
-                                         const QString& path, std::string_view bytes,
-                                         const std::function<void(bool)>& writing = {});
+// Every save of `bytes` to `path`, a name the user chose (the overwrite question
+// answered): both Save Listings, Save Memory, Save Log File As. It runs over a plan
+// whose output is the file the user's links lead to, through the safe writer, so a
+// window holding that file is asked over its edits and takes the new file.
+// `writing` is told true before the write and false after it. None when the command
+// ended at a question, else the write's outcome.
+std::optional<Result<bool>> save_to_chosen_name(FileHolders& holders,
+                                                platform::DialogService& dialogs,
+                                                const QString& command, const QString& path,
+                                                std::string_view bytes,
+                                                const std::function<void(bool)>& writing = {});
 
 }   // namespace shell

@@ -129,16 +129,18 @@ std::string save_file_name(const std::string& name, int filter_index)
     return base + ext;
 }
 
-Result<int> save_memory(const core::Machine& machine, LoadedProgram& program,
-                        const std::string& path, bool intel_hex)
+std::optional<Result<int>> save_memory(const core::Machine& machine, LoadedProgram& program,
+                                       const std::string& path, bool intel_hex,
+                                       const ChosenNameWrite& write)
 {
     const int last = last_nonzero_address(machine);
     if (last < 0) return notice_fail("The memory is empty.", platform::MsgStyle::information);
     const std::string bytes =
         intel_hex ? intel_hex_text(machine.memory.data(), last)
                   : std::string(machine.memory.begin(), machine.memory.begin() + last + 1);
-    if (Result<bool> written = write_file_bytes(path, bytes); !written)
-        return Result<int>::fail(written.message, written.style, written.kind);
+    const std::optional<Result<bool>> written = write(bytes);
+    if (!written) return std::nullopt;
+    if (!*written) return Result<int>::fail(written->message, written->style, written->kind);
     program.program_file = path;
     program.program_size = last + 1;
     return Result<int>::ok(program.program_size, size_report(program.program_size, true));

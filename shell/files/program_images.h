@@ -3,7 +3,10 @@
 #include "core/machine.h"
 #include "shell/result.h"
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // Program images in memory: raw byte images (.obj) and Intel HEX (.hex),
 // loaded into and saved from the machine's memory.
@@ -49,10 +52,16 @@ int filter_index_for(const std::string& name, int chosen_index);
 // cut and ".hex" appended, otherwise the same with ".obj".
 std::string save_file_name(const std::string& name, int filter_index);
 
-// Writes memory 0000h up to its last non-zero byte to `path`, as Intel HEX or
-// as a raw image, through a temporary file renamed over the old one. On
-// success the program names the saved file; the message is the size report.
-Result<int> save_memory(const core::Machine& machine, LoadedProgram& program,
-                        const std::string& path, bool intel_hex);
+// How a file the user named is written: the one save of a name the user chose
+// (shell::save_to_chosen_name, which asks the windows holding it). None when it ended
+// at a question, else the write's outcome.
+using ChosenNameWrite = std::function<std::optional<Result<bool>>(std::string_view bytes)>;
+
+// Writes memory 0000h up to its last non-zero byte, as Intel HEX or as a raw image,
+// through `write` to `path`. On success the program names the saved file; the message
+// is the size report. None when the write ended at a question.
+std::optional<Result<int>> save_memory(const core::Machine& machine, LoadedProgram& program,
+                                       const std::string& path, bool intel_hex,
+                                       const ChosenNameWrite& write);
 
 }   // namespace shell

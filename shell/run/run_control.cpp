@@ -147,7 +147,7 @@ void RunControl::start()
         plan.outputs = plan.asked = run_logs();
         return plan;
     };
-    steps.write = [this](const OutputPlan&) {
+    steps.run = [this](const OutputPlan&) {
         start_run();
         return QStringList();
     };

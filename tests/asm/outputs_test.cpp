@@ -28,9 +28,9 @@ using corvantis_test::TempFolder;
 
 int assemble_in(const TempFolder& dir, const std::string& name,
                 const assembler::AssembleOptions& opt, assembler::Assembly& a,
-                int mode = assembler::quiet_mode)
+                int mode = assembler::quiet_mode, const assembler::KeptFiles& kept = {})
 {
-    return assembler::assemble_file(dir.path(), name, mode, opt, {}, a);
+    return assembler::assemble_file(dir.path(), name, mode, opt, {}, a, kept);
 }
 
 // Reviewed by hand: the five-byte DB splits into two rows, the long string into
@@ -179,12 +179,12 @@ TEST(Outputs, ObjCopyKeepsOffKeptFiles)
         assembler::AssembleOptions opt;
         opt.obj_copy = true;
         opt.obj_copy_ext = k.ext;
-        opt.kept_files = {k.kept};
+
         const fs::path copy = dir.path() / (std::string("p.") + k.ext);
         const std::string before = read_file(copy);
         const std::string kept_before = read_file(k.kept);
         assembler::Assembly a;
-        EXPECT_EQ(assemble_in(dir, "p.asm", opt, a), 0);
+        EXPECT_EQ(assemble_in(dir, "p.asm", opt, a, assembler::quiet_mode, {k.kept}), 0);
         EXPECT_EQ(read_file(k.kept), kept_before);
         if (!k.refused) {
             EXPECT_TRUE(a.file_messages.empty());

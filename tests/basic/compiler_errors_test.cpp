@@ -312,11 +312,11 @@ TEST(CompileErrors, FailedFinalWriteKeepsTheEarlierFileAndReports)
         result = f.compile("Poke 1, 2\nPoke 3, 4\nPoke 5, 6\n");
     }
     EXPECT_EQ(result, "");
-    // The reason follows the file's name.
-    EXPECT_EQ(
-        f.last_message().rfind(
-            "Could not write the file " + f.path() + "prog.asm.\r\n" + f.path() + "prog.asm: ", 0),
-        0u)
+    // The reason follows on the next line, in the form every writer's refusal takes.
+    EXPECT_EQ(f.last_message().rfind("The file " + f.path() + "prog.asm could not be written.\r\n"
+                                         + f.path() + "prog.asm: ",
+                                     0),
+              0u)
         << f.last_message();
     EXPECT_EQ(f.state.compile_error_line, 1);
     EXPECT_EQ(f.asm_text(), before);

@@ -311,6 +311,45 @@ TEST_F(CompileFixture, TheGeneratedSourceGoesToAnOpenAssemblerAsTheOptionSays)
     }
 }
 
+// "Generate HEX File Also" switched on while the compile's progress box let events
+// through: the assembly read the setting again and wrote prog.hex, which the plan had
+// not named, so a window holding it was never asked. What the command writes and
+// reports is what its plan named when it asked: the HEX file is asked about, or not
+// written.
+TEST_F(CompileFixture, AHexSettingChangedDuringTheCompileChangesNothingItWrites)
+{
+    struct Case {
+        const char* what;
+        const char* planned;   // "Generate HEX File Also" when the command starts
+        const char* during;    // and once the compile shows its progress
+    };
+    const Case cases[] = {{"switched on", "OFF", "ON"}, {"switched off", "ON", "OFF"}};
+    const QString hex = path(QStringLiteral("prog.hex"));
+    window.options.compile_progress = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(hex);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("someone's file\r\n");
+        }
+        store.save_setting("Generate HEX File Also", c.planned);
+        window.on_progress = [&](const QString&) {
+            store.save_setting("Generate HEX File Also", c.during);
+        };
+        shell.asked.clear();
+        window.notices.clear();
+        commands.compile_assemble();
+        window.on_progress = nullptr;
+        const bool planned = std::string(c.planned) == "ON";
+        EXPECT_EQ(shell.asked.contains(hex), planned) << shell.asked.join('|').toStdString();
+        EXPECT_EQ(read("prog.hex") == "someone's file\r\n", !planned);
+        ASSERT_EQ(window.notices.size(), 1u);
+        EXPECT_EQ(window.notices[0].contains(QStringLiteral("Generated HEX file: ")), planned)
+            << window.notices[0].toStdString();
+    }
+}
+
 TEST_F(CompileFixture, ProgressTextsMoveTheBar)
 {
     struct Case {

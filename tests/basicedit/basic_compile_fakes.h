@@ -23,6 +23,8 @@ struct FakeBasicWindow : basicedit::BasicCompileWindow {
     QString include_path;
     int include_line = 0;
     std::function<void()> on_save;   // runs inside save_source
+    // Runs at each progress text, where the commands let events through.
+    std::function<void(const QString&)> on_progress;
 
     bool editor_empty() const override { return text.empty(); }
     std::string editor_bytes() const override { return text; }
@@ -53,7 +55,10 @@ struct FakeBasicWindow : basicedit::BasicCompileWindow {
     void show_warnings_box(bool visible) override { warnings_shown = visible; }
     void explorer_rebuild() override { calls.push_back("explorer_rebuild"); }
     void show_progress(bool) override {}
-    void set_progress(const QString&, int) override {}
+    void set_progress(const QString& text, int) override
+    {
+        if (on_progress) on_progress(text);
+    }
     void show_include_file(const QString& p, int line) override
     {
         include_path = p;
@@ -78,6 +83,7 @@ struct FakeBasicShell : NullEditorShell {
     bool running = false;
     int stops = 0, loads = 0;
     mutable int popup_asks = 0;   // the loader's report stays open for this many asks
+    QStringList asked;            // every file a command asked the windows about
 
     explicit FakeBasicShell(core::Machine& m) : machine(m) {}
     bool sim_running() const override { return running; }
@@ -98,4 +104,9 @@ struct FakeBasicShell : NullEditorShell {
         return true;
     }
     int program_size() const override { return loaded.program_size; }
+    bool may_replace_files(const QStringList& paths, const QString&) override
+    {
+        asked += paths;
+        return true;
+    }
 };

@@ -48,7 +48,7 @@ TEST(GeneratedSource, ThePlansOutputNamesAreWhatAnAssemblyWrites)
         options.obj_copy = c.obj_copy;
         options.obj_copy_ext = c.copy_ext;
         const QString base = shell::qt_path(assembler::output_base_name(c.source));
-        QStringList planned = shell::assembler_output_paths(folder, base, options);
+        QStringList planned = shell::assembler_output_paths({folder, base, options});
 
         int mode = assembler::quiet_mode;
         assembler::Assembly result;

@@ -28,7 +28,10 @@ struct RecordingHolders final : shell::FileHolders {
 // The one sequence every writing command keeps to: ask, save, ask again only when the
 // save gave the source another name, delete, write, tell what was written; a question
 // answered to keep the edits, or a failed save, ends it before anything is deleted or
-// written, and so does a source that leads to one of its outputs.
+// written, and so does a source that leads to one of its outputs. A source saved under
+// its extension in other letters, or with the extension added, has the same outputs: the plan
+// was kept, the new name never checked, and the text saved through the user's own link
+// to the listing was written over by it. Any new name is checked and asked again.
 TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
 {
     QTemporaryDir dir;
@@ -40,7 +43,8 @@ TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
         const char* saved_as;   // the source's name after the save; "" for the same
         bool keep_edits;
         bool save_fails;
-        QStringList steps;   // "%1" stands for the folder
+        QStringList steps;      // "%1" stands for the folder
+        bool refused = false;   // a box names the source and linked.lst
     };
     const Case cases[] = {
         {"the whole sequence",
@@ -57,7 +61,27 @@ TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
          {"ask %1p.lst", "save", "ask %1q.lst", "delete", "write", "tell %1q.lst"}},
         {"the edits kept", "p.asm", "", true, false, {"ask %1p.lst"}},
         {"the save failed", "p.asm", "", false, true, {"ask %1p.lst", "save"}},
-        {"a source that leads to its output", "linked.asm", "", false, false, {}},
+        {"a source that leads to its output", "linked.asm", "", false, false, {}, true},
+        {"saved under a name in other letters: asked again",
+         "p.ASM",
+         "p.asm",
+         false,
+         false,
+         {"ask %1p.lst", "save", "ask %1p.lst", "delete", "write", "tell %1p.lst"}},
+        {"saved with its extension in other letters onto a link to its output",
+         "linked.ASM",
+         "linked.asm",
+         false,
+         false,
+         {"ask %1linked.lst", "save"},
+         true},
+        {"saved with an extension added onto a link to its output",
+         "linked",
+         "linked.asm",
+         false,
+         false,
+         {"ask %1linked.lst", "save"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,7 +97,11 @@ TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
             shell::OutputPlan plan;
             plan.command = QStringLiteral("The assembly");
             plan.source = source;
-            const QString output = source.chopped(4) + QStringLiteral(".lst");
+            // The name less a final ".asm" in any letters, as the assembler names its
+            // outputs.
+            QString output = source;
+            if (output.endsWith(QStringLiteral(".asm"), Qt::CaseInsensitive)) output.chop(4);
+            output += QStringLiteral(".lst");
             plan.outputs = plan.asked = {output};
             return plan;
         };
@@ -86,7 +114,7 @@ TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
             steps << QStringLiteral("delete");
             kept = plan.kept;
         };
-        s.write = [&](const shell::OutputPlan& plan) {
+        s.run = [&](const shell::OutputPlan& plan) {
             steps << QStringLiteral("write");
             return plan.outputs;
         };
@@ -98,9 +126,8 @@ TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
         EXPECT_EQ(wrote, steps.contains(QStringLiteral("write")));
         if (wrote) EXPECT_EQ(kept, QStringList({source}) + holders.held);
         // The refused source is named with the output it leads to.
-        const bool refused = QString::fromLatin1(c.source) == QStringLiteral("linked.asm");
-        EXPECT_EQ(dialogs.messages().size(), refused ? 1 : 0);
-        if (refused && !dialogs.messages().isEmpty())
+        EXPECT_EQ(dialogs.messages().size(), c.refused ? 1 : 0);
+        if (c.refused && !dialogs.messages().isEmpty())
             EXPECT_TRUE(dialogs.messages()[0].contains(folder + QStringLiteral("linked.lst")));
     }
 }

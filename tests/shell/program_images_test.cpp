@@ -1,6 +1,7 @@
 #include "shell/files/program_images.h"
 
 #include "core/hex_text.h"
+#include "shell/files/file_access.h"
 
 #include <gtest/gtest.h>
 
@@ -258,12 +259,25 @@ TEST(ProgramImages, SaveNameFollowsTheFilter)
     }
 }
 
+namespace {
+
+// Save Memory straight through the safe writer, no window asked.
+shell::Result<int> save(const core::Machine& machine, LoadedProgram& program,
+                        const std::string& path, bool intel_hex)
+{
+    return *shell::save_memory(machine, program, path, intel_hex, [&path](std::string_view b) {
+        return std::optional(shell::write_file_bytes(path, b));
+    });
+}
+
+}   // namespace
+
 TEST(ProgramImages, SaveWritesMemoryUpToTheLastNonZeroByte)
 {
     Folder f;
     auto machine = std::make_unique<core::Machine>();
     LoadedProgram program;
-    const auto empty = shell::save_memory(*machine, program, f.path("e.obj"), false);
+    const auto empty = save(*machine, program, f.path("e.obj"), false);
     ASSERT_FALSE(empty.value);
     EXPECT_EQ(empty.message, "The memory is empty.");
     EXPECT_EQ(empty.style, platform::MsgStyle::information);
@@ -271,14 +285,14 @@ TEST(ProgramImages, SaveWritesMemoryUpToTheLastNonZeroByte)
 
     machine->memory[0x0000] = 0x3E;
     machine->memory[0x0020] = 0x76;
-    const auto raw = shell::save_memory(*machine, program, f.path("p.obj"), false);
+    const auto raw = save(*machine, program, f.path("p.obj"), false);
     ASSERT_TRUE(raw.value) << raw.message;
     EXPECT_EQ(f.read("p.obj"), std::string("\x3E") + std::string(0x1F, '\0') + "\x76");
     EXPECT_EQ(program.program_size, 0x21);
     EXPECT_EQ(program.program_file, f.path("p.obj"));
     EXPECT_EQ(raw.message, "Operation completed.\r\nTotal 33 (.032K) bytes saved.");
 
-    ASSERT_TRUE(shell::save_memory(*machine, program, f.path("p.hex"), true).value);
+    ASSERT_TRUE(save(*machine, program, f.path("p.hex"), true).value);
     EXPECT_EQ(f.read("p.hex"),
               ":100000003E000000000000000000000000000000B2\r\n"
               ":010020007669\r\n"
@@ -294,7 +308,7 @@ TEST(ProgramImages, FailedSaveIsReportedAndKeepsTheProgram)
     LoadedProgram program{5, "/loaded.obj"};
     for (const std::string& path : {f.path("taken.obj"), f.path("no/such/folder.obj")}) {
         SCOPED_TRACE(path);
-        const auto r = shell::save_memory(*machine, program, path, false);
+        const auto r = save(*machine, program, path, false);
         ASSERT_FALSE(r.value);
         // The reason follows on a line of its own, naming the file.
         const std::string head = "Can not write the file " + path + ".\r\n" + path;
@@ -314,7 +328,7 @@ TEST(ProgramImages, SavedHexLoadsBackToTheSameImage)
         machine->memory[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(random());
     machine->memory[0xBFFF] = 0x42;
     LoadedProgram saved;
-    ASSERT_TRUE(shell::save_memory(*machine, saved, f.path("round.hex"), true).value);
+    ASSERT_TRUE(save(*machine, saved, f.path("round.hex"), true).value);
 
     auto loaded = std::make_unique<core::Machine>();
     LoadedProgram program;

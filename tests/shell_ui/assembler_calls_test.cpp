@@ -129,7 +129,10 @@ TEST_F(GeneratedSourceFixture, SuccessKeepsTheOutputsAndErrorsDeleteThem)
     store.save_setting_long("Generate OBJ File Copy", 1);
     store.save_setting("Generate OBJ File Copy Extension", "bin");
     write(QStringLiteral("prog.asm"), "\tLD A,1\r\n\tHALT\r\n");
-    EXPECT_EQ(assemble_generated_source(store, folder, QStringLiteral("prog"), false).errors, 0);
+    EXPECT_EQ(assemble_generated_source(
+                  assembly_basis(store, folder, QStringLiteral("prog"), false, false))
+                  .errors,
+              0);
     for (const char* f : {"prog.lst", "prog.obj", "prog.hex", "prog.bin"})
         EXPECT_TRUE(exists(f)) << f;
     QFile obj(folder + QStringLiteral("prog.obj"));
@@ -137,7 +140,10 @@ TEST_F(GeneratedSourceFixture, SuccessKeepsTheOutputsAndErrorsDeleteThem)
     EXPECT_EQ(obj.readAll(), QByteArray("\x3E\x01\x76", 3));
 
     write(QStringLiteral("prog.asm"), "\tLD A,1\r\n\tFOO\r\n\tJP nowhere\r\n");
-    EXPECT_EQ(assemble_generated_source(store, folder, QStringLiteral("prog"), false).errors, 2);
+    EXPECT_EQ(assemble_generated_source(
+                  assembly_basis(store, folder, QStringLiteral("prog"), false, false))
+                  .errors,
+              2);
     for (const char* f : {"prog.lst", "prog.obj", "prog.hex", "prog.bin"})
         EXPECT_FALSE(exists(f)) << f;
 }
@@ -147,7 +153,10 @@ TEST_F(GeneratedSourceFixture, HexFileIsLeftAloneWhileHexFilesAreNotGenerated)
     store.save_setting("Generate HEX File Also", "OFF");
     write(QStringLiteral("prog.hex"), ":00000001FF\r\n");   // someone else's file
     write(QStringLiteral("prog.asm"), "\tNOP\r\n");
-    EXPECT_EQ(assemble_generated_source(store, folder, QStringLiteral("prog"), false).errors, 0);
+    EXPECT_EQ(assemble_generated_source(
+                  assembly_basis(store, folder, QStringLiteral("prog"), false, false))
+                  .errors,
+              0);
     EXPECT_TRUE(exists("prog.hex"));
     EXPECT_TRUE(exists("prog.obj"));
 }

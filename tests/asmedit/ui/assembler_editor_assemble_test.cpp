@@ -2,6 +2,7 @@
 #include "asmedit/asmedit_command_ids.h"
 
 #include <QMenu>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -105,10 +106,14 @@ TEST_F(EditorFixture, AssembleAndLoadEndsOnlyAfterTheLoaderAndItsNotice)
     dialogs.script_files({{folder + QStringLiteral("p.asm"), 1}});
     shell_calls.loading_polls = 3;
     shell_calls.popup_polls = 2;
+    // The wait is an event loop, as F9's of the BASIC editor is: a timer meanwhile
+    // fires, and the loader's report closes on its own.
+    bool timer_fired = false;
+    QTimer::singleShot(1, [&] { timer_fired = true; });
     trigger(asmedit::cmd::menuassembleload);
     EXPECT_EQ(shell_calls.loading_polls, 0);
     EXPECT_EQ(shell_calls.popup_polls, 0);
-    EXPECT_EQ(pacer.sleeps, 5);   // one short pause per busy answer
+    EXPECT_TRUE(timer_fired);
     EXPECT_EQ(m.memory[0], 0x3E);
 }
 

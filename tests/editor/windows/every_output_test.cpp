@@ -3,6 +3,7 @@
 #include "tests/editor/windows/every_editor.h"
 
 #include "asmedit/interactive_editor_window.h"
+#include "debug/log_viewer_window.h"
 #include "asmedit/source_commands.h"
 #include "basicedit/basic_source_rules.h"
 #include "disasm/disasm_command_ids.h"
@@ -158,6 +159,8 @@ enum class Cmd {
     compile_load,
     interactive_save,
     disassembler_save,
+    save_memory,
+    save_log,
     autosave,
 };
 
@@ -185,6 +188,8 @@ const WritingCommand writing_commands[] = {
     {"interactive editor's Save Listing", Cmd::interactive_save, "", "out.asm", "", "", false,
      true},
     {"disassembler's Save Listing", Cmd::disassembler_save, "", "out.lst", "", "", false, true},
+    {"Save Memory As", Cmd::save_memory, "", "out.obj", "", "", false, true},
+    {"Save Log File As", Cmd::save_log, "", "out.log", "", "", false, true},
     {"autosave copy", Cmd::autosave, "prog.asm", "autosave/prog.autosave1.asm", "", "", true,
      false},
 };
@@ -194,11 +199,14 @@ enum class Hazard {
     link_to_held,
     link_elsewhere,
     held_with_edits,
+    link_to_held_with_edits,
     save_as_onto_held_link,
     save_as_onto_other_output,
     read_only_source,
     hard_link_held,
     source_linked_to_output,
+    saved_in_other_letters_onto_output_link,
+    saved_with_extension_onto_output_link,
     held_without_edits,
     refused_image,
     // Root only: another user's link, a folder mounted again.
@@ -214,11 +222,17 @@ const HazardCase hazards[] = {
     {"a link to a file a window holds", Hazard::link_to_held},
     {"a link to a file elsewhere", Hazard::link_elsewhere},
     {"a window holding it with unsaved edits", Hazard::held_with_edits},
+    {"the user's own link at the name chosen to a file a window holds with unsaved edits",
+     Hazard::link_to_held_with_edits},
     {"Save As at the question onto a link to the held file", Hazard::save_as_onto_held_link},
     {"Save As at the question onto a link to another output", Hazard::save_as_onto_other_output},
     {"a read-only source saved under another name", Hazard::read_only_source},
     {"a window holding another hard link to it with unsaved edits", Hazard::hard_link_held},
     {"the source a link to it, holding the only text", Hazard::source_linked_to_output},
+    {"a read-only source saved in other letters onto the user's link to it",
+     Hazard::saved_in_other_letters_onto_output_link},
+    {"a read-only source saved with its extension onto the user's link to it",
+     Hazard::saved_with_extension_onto_output_link},
     {"a window holding it without edits", Hazard::held_without_edits},
     {"the image refused (a folder at its name)", Hazard::refused_image},
 };
@@ -230,9 +244,10 @@ const HazardCase root_hazards[] = {
 };
 
 // The rows left out are left out on purpose:
-// - a link at the name a Save Listing writes (to a source, a held file, elsewhere): the
-//   user names that file in the dialog and answers the overwrite question for it, and the
-//   user's own link is followed as Save As follows it;
+// - a link at the name a Save Listing, Save Memory or Save Log File writes (to a source,
+//   a held file, elsewhere): the user names that file in the dialog and answers the
+//   overwrite question for it, and the user's own link is followed as Save As follows
+//   it, which the rows of a window holding the file it leads to check;
 // - every question for the autosave copy: it runs on a timer and never asks; a window
 //   holding a copy finds the change at its next save, which asks;
 // - a Save As onto another output where the run writes one file (Compile, Save Listing);
@@ -249,6 +264,7 @@ bool applies(const WritingCommand& c, Hazard h)
     case Hazard::link_elsewhere: return c.program_named;
     case Hazard::others_link:
     case Hazard::held_without_edits: return true;
+    case Hazard::link_to_held_with_edits: return c.asks && !c.program_named;
     case Hazard::held_with_edits:
     case Hazard::save_as_onto_held_link:
     case Hazard::mounted_held:
@@ -256,7 +272,9 @@ bool applies(const WritingCommand& c, Hazard h)
     case Hazard::source_linked_to_output: return *c.source && c.cmd != Cmd::autosave;
     case Hazard::refused_image: return c.cmd == Cmd::assemble_load || c.cmd == Cmd::compile_load;
     case Hazard::save_as_onto_other_output: return c.asks && *c.other;
-    case Hazard::read_only_source: return c.asks && *c.source;
+    case Hazard::read_only_source:
+    case Hazard::saved_in_other_letters_onto_output_link:
+    case Hazard::saved_with_extension_onto_output_link: return c.asks && *c.source;
     }
     return false;
 }
@@ -267,6 +285,7 @@ struct EveryWritingCommand : EveryOutput {
     editor::SourceFileWindow* second = nullptr;   // holds what the rows put in the way
     asmedit::InteractiveEditorWindow* interactive = nullptr;
     disasm::DisassemblerWindow* disassembler = nullptr;
+    debug::LogViewerWindow* log_viewer = nullptr;
     QString row;   // the row's folder, below `folder`
     int rows = 0;
 
@@ -293,7 +312,9 @@ struct EveryWritingCommand : EveryOutput {
         window->action(QString::fromLatin1(shell::cmd::menudisassembler))->trigger();
         disassembler =
             dynamic_cast<disasm::DisassemblerWindow*>(windows.window(Form::disassembler));
-        if (!assembler || !basic || !second || !interactive || !disassembler) return;
+        window->action(QString::fromLatin1(shell::cmd::menulogviewer))->trigger();
+        log_viewer = dynamic_cast<debug::LogViewerWindow*>(windows.window(Form::log_viewer));
+        if (!assembler || !basic || !second || !interactive || !disassembler || !log_viewer) return;
         // A listing in each window that saves one: a NOP, and a program disassembled.
         QComboBox* groups = interactive->group_list();
         const int group =
@@ -360,6 +381,18 @@ struct EveryWritingCommand : EveryOutput {
             return;
         case Cmd::disassembler_save:
             return trigger(disassembler->action(QString::fromLatin1(disasm::cmd::menusave)));
+        case Cmd::save_memory: {
+            // A line of text, which a window holding the file shows as it is.
+            const std::string_view text = "\tNOP ; saved memory\r\n";
+            std::fill(m.memory.begin(), m.memory.end(), std::uint8_t{0});
+            std::copy(text.begin(), text.end(), m.memory.begin());
+            return trigger(window->action(QString::fromLatin1(shell::cmd::menusave)));
+        }
+        case Cmd::save_log:
+            if (log_viewer->records().count() == 0)
+                log_viewer->logadd("1      " + std::string(98, 'A'));
+            log_viewer->save_log_file();
+            return;
         case Cmd::autosave:
             for (int tick = 0; tick < 3 * 4; ++tick) assembler->autosave_tick();
             return;
@@ -386,17 +419,23 @@ void EveryWritingCommand::run_row(const WritingCommand& c, const HazardCase& h)
     const QString target = at(name(c.target));
     QString kept;   // the file the row keeps
     QByteArray kept_bytes;
+    const QString source = QString::fromLatin1(c.source);
+    // The name the window opens: the source's, or one the save changes into it.
+    QString opened = source;
+    if (h.hazard == Hazard::saved_in_other_letters_onto_output_link)
+        opened = source.chopped(3) + source.right(3).toUpper();
+    if (h.hazard == Hazard::saved_with_extension_onto_output_link) opened = source.chopped(4);
+    QByteArray text;
     if (editor::SourceFileWindow* w = commanding(c)) {
-        const QString source = QString::fromLatin1(c.source);
-        const QByteArray text = source.endsWith(QStringLiteral(".asm")) ? asm_source : basic_source;
+        text = source.endsWith(QStringLiteral(".asm")) ? asm_source : basic_source;
         if (h.hazard == Hazard::source_linked_to_output) {
             // The only copy of the text is at the output's name.
             kept = put(name(c.target), text);
             link(at(source), name(c.target));
         } else {
-            put(source, text);
+            put(opened, text);
         }
-        open_file(*w, at(source));
+        open_file(*w, at(opened));
         if (c.cmd == Cmd::autosave)
             w->source_pane()->insert_text(QStringLiteral("\tNOP ; typed\r\n"));
     }
@@ -437,6 +476,12 @@ void EveryWritingCommand::run_row(const WritingCommand& c, const HazardCase& h)
     case Hazard::held_with_edits:
         kept = put(name(c.target), held_text);
         hold_with_edits(kept);
+        answers = {Answer::cancel};
+        break;
+    case Hazard::link_to_held_with_edits:
+        kept = put(QStringLiteral("held.asm"), held_text);
+        hold_with_edits(kept);
+        link(target, kept);
         answers = {Answer::cancel};
         break;
     case Hazard::mounted_held: {
@@ -482,6 +527,17 @@ void EveryWritingCommand::run_row(const WritingCommand& c, const HazardCase& h)
         second->source_pane()->insert_text(QStringLiteral("typed "));
         break;
     case Hazard::source_linked_to_output: break;
+    case Hazard::saved_in_other_letters_onto_output_link:
+    case Hazard::saved_with_extension_onto_output_link:
+        // The source's own name is the user's link to an older output.
+        kept = put(name(c.target), "an older output\r\n");
+        link(at(source), name(c.target));
+        QFile::setPermissions(at(opened), QFile::ReadOwner);
+        // "... is read-only; ... Save it under another name?" Yes, the source's own
+        // name; Yes to overwriting it.
+        answers = {Answer::yes, Answer::yes};
+        chosen = {at(source)};
+        break;
     case Hazard::held_without_edits:
         if (c.program_named) {
             kept = put(name(c.target), held_text);
@@ -525,6 +581,7 @@ void EveryWritingCommand::run_row(const WritingCommand& c, const HazardCase& h)
         if (c.program_named) EXPECT_FALSE(QFileInfo(target).isSymLink());
         break;
     case Hazard::held_with_edits:
+    case Hazard::link_to_held_with_edits:
     case Hazard::mounted_held:
     case Hazard::read_only_source:
         EXPECT_EQ(questions.size(), 1) << dialogs.messages().join('|').toStdString();
@@ -570,6 +627,24 @@ void EveryWritingCommand::run_row(const WritingCommand& c, const HazardCase& h)
         if (!witness.isEmpty()) EXPECT_FALSE(QFile::exists(witness));
         break;
     }
+    case Hazard::saved_in_other_letters_onto_output_link:
+    case Hazard::saved_with_extension_onto_output_link: {
+        // The text went where the user's link leads, and no output was written over it;
+        // the read-only file keeps its bytes and the window its text, saved.
+        editor::SourceFileWindow* w = commanding(c);
+        EXPECT_EQ(read(kept), text);
+        EXPECT_EQ(read(at(opened)), text);
+        EXPECT_EQ(w->file_path(), at(source));
+        EXPECT_EQ(w->source_pane()->editor_bytes(), text);
+        EXPECT_FALSE(w->modified());
+        const QStringList refused = dialogs.messages().filter(QStringLiteral(" was not run: "));
+        ASSERT_EQ(refused.size(), 1) << dialogs.messages().join('|').toStdString();
+        EXPECT_TRUE(refused[0].contains(QDir::toNativeSeparators(at(source))));
+        EXPECT_TRUE(refused[0].contains(QDir::toNativeSeparators(target)));
+        if (!witness.isEmpty()) EXPECT_FALSE(QFile::exists(witness));
+        QFile::setPermissions(at(opened), QFile::ReadOwner | QFile::WriteOwner);
+        break;
+    }
     case Hazard::held_without_edits:
         // Written over, and the window shows what is on disk, or closing would drop it.
         EXPECT_NE(read(kept), kept_bytes);
@@ -607,10 +682,14 @@ void EveryWritingCommand::run_row(const WritingCommand& c, const HazardCase& h)
 // a written file without edits went on showing the old text as saved; Assemble & Load
 // loaded the image it had not written. Every row keeps the file's bytes, or asks before
 // the first write and, after Cancel or a Save As onto the command's outputs, writes
-// nothing, or shows what it wrote.
+// nothing, or shows what it wrote. A read-only prog.ASM (or prog) saved at the refused
+// save's offer as prog.asm, the user's link to prog.lst, had the same outputs, so the
+// new name was never checked: the listing replaced the text just saved. Save Memory As
+// and Save Log File As onto the user's link to a file a window held replaced it
+// without asking the window or telling it.
 TEST_F(EveryWritingCommand, NoCommandWritesThroughALinkOrOverUnsavedEditsUnasked)
 {
-    ASSERT_TRUE(assembler && basic && second && interactive && disassembler);
+    ASSERT_TRUE(assembler && basic && second && interactive && disassembler && log_viewer);
     ASSERT_FALSE(disassembler->listing_view()->toPlainText().isEmpty());
     for (const WritingCommand& c : writing_commands)
         for (const HazardCase& h : hazards)
@@ -623,7 +702,7 @@ TEST_F(EveryWritingCommand, NoCommandWritesThroughALinkOrOverUnsavedEditsUnasked
 TEST_F(EveryWritingCommand, NoCommandFollowsAnotherUsersLinkOrMissesAMountedFolder)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give a link away or mount a folder";
-    ASSERT_TRUE(assembler && basic && second && interactive && disassembler);
+    ASSERT_TRUE(assembler && basic && second && interactive && disassembler && log_viewer);
     for (const WritingCommand& c : writing_commands)
         for (const HazardCase& h : root_hazards)
             if (applies(c, h.hazard)) run_row(c, h);
