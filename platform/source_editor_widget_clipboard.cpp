@@ -125,9 +125,18 @@ SourceEditor::Pasted SourceEditor::pasted_text(const QMimeData* source) const
 {
     Pasted text;
     if (!source) return text;
-    const QByteArray bytes = fromMimeData(source, text.rectangular);
-    if (source->hasFormat(bytes_format)) text.bytes = bytes;   // each line its own end
-    else if (can_hold(source->text())) text.bytes = with_crlf(bytes);
+    // The text is read once: another program's clipboard may answer only the first
+    // read, and what is checked must be what goes in. The control's reading is asked
+    // only whether the text is a rectangle, from the formats alone.
+    QMimeData formats;
+    for (const QString& f : source->formats()) formats.setData(f, {});
+    QsciScintilla::fromMimeData(&formats, text.rectangular);
+    if (source->hasFormat(bytes_format)) {
+        text.bytes = source->data(bytes_format);   // each line its own end
+        return text;
+    }
+    const QString plain = source->text();
+    if (can_hold(plain)) text.bytes = with_crlf(plain.toLatin1());
     else text.refused = true;
     return text;
 }

@@ -377,4 +377,47 @@ TEST_F(EveryEditor, KeyRunsUndoInTheControlsOwnSteps)
     }
 }
 
+// A clipboard owner that answers only the first read (an X program run once): the
+// pane read the text twice, checked the second, empty, read and put in the first
+// with "?" for the character it cannot hold. The text is read once: refused, said,
+// and nothing put in.
+TEST_F(EveryEditor, APasteReadsTheClipboardOnce)
+{
+    class AnswersOnce : public QMimeData {
+    public:
+        QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+        bool hasFormat(const QString& f) const override
+        {
+            return f == QStringLiteral("text/plain");
+        }
+
+    protected:
+        QVariant retrieveData(const QString& f, QMetaType) const override
+        {
+            if (f != QStringLiteral("text/plain") || m_reads++ > 0) return {};
+            return QStringLiteral("x\u20ACy");
+        }
+
+    private:
+        mutable int m_reads = 0;
+    };
+    for (const EditorCase& e : every_editor) {
+        SCOPED_TRACE(e.name);
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr);
+        SourceEditor& pane = *w->source_pane();
+        open_file(*w, write(QStringLiteral("once") + e.extension, "a\r\nb"));
+        set_caret(pane, 1);
+        QApplication::clipboard()->setMimeData(new AnswersOnce);
+        dialogs.clear_shown();
+        command(*w, editor::cmd::menupaste);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.messages().isEmpty(); }, 2000));
+        const editor::SourceFileKind& kind = w->form() == Form::assembler_editor
+                                                 ? asmedit::assembler_source_kind
+                                                 : basicedit::basic_source_kind;
+        EXPECT_EQ(dialogs.messages(), QStringList{QString::fromLatin1(kind.foreign_paste_refusal)});
+        EXPECT_EQ(pane.editor_bytes(), "a\r\nb");
+    }
+}
+
 }   // namespace
