@@ -670,6 +670,41 @@ TEST_F(EveryEditor, EveryWayOfMovingTextMovesExactlyTheSelectedBytes)
     }
 }
 
+// A window holding a listing that Assemble writes anew read it and went back to line
+// 1 at every run. It keeps its caret line and the first line in view where the new
+// text still has them.
+TEST_F(EveryEditor, AWindowReadingAReplacedFileKeepsItsPlace)
+{
+    const auto numbered = [](const char* word) {
+        QByteArrayList lines;
+        for (int l = 1; l <= 600; ++l)
+            lines << "\t" + QByteArray(word) + " " + QByteArray::number(l);
+        return lines.join("\r\n");
+    };
+    for (const EditorCase& e : every_editor) {
+        SCOPED_TRACE(e.name);
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr);
+        SourceEditor& pane = *w->source_pane();
+        const QString p = write(QStringLiteral("listing") + e.extension, numbered("nop"));
+        open_file(*w, p);
+        pane.goto_line(400);
+        pane.setCursorPosition(399, 3);
+        pane.setFirstVisibleLine(389);
+        ASSERT_EQ(pane.first_visible_line(), 390);
+        write(QStringLiteral("listing") + e.extension, numbered("halt"));
+        w->take_replaced_file();
+        EXPECT_EQ(pane.editor_bytes(), numbered("halt"));
+        EXPECT_EQ(pane.caret_line(), 400);
+        EXPECT_EQ(pane.first_visible_line(), 390);
+        // A shorter text: the place stays only as far as the text reaches.
+        write(QStringLiteral("listing") + e.extension, "\tnop");
+        w->take_replaced_file();
+        EXPECT_EQ(pane.caret_line(), 1);
+        EXPECT_EQ(pane.first_visible_line(), 1);
+    }
+}
+
 // Help Topics promised that the copy a crash left is the last to be written over; with
 // one copy it is the first. The Auto Save command says so where the number is asked.
 TEST_F(EveryEditor, TheAutoSaveQuestionSaysWhatOneCopyMeansForACrashsCopy)
