@@ -314,6 +314,12 @@ TEST_F(EveryEditor, MovedLinesTakeTheirMarksAlongAndRemovedLinesTakeThemAway)
             EXPECT_EQ(read(w.file_path()), c.text + "\r\n'quillmarn_bookmarks_and_breakpoints_info:"
                                                + QByteArray(c.marks));
         }
+        // Without an undo history a drag takes the marks along all the same.
+        set_undo_levels(e, pane, 0);
+        open_file(w, write(QStringLiteral("moved") + e.extension, file));
+        cases[0].run(w, pane);
+        EXPECT_EQ(pane.editor_bytes(), cases[0].text);
+        EXPECT_EQ(marks_of(pane), QString::fromLatin1(cases[0].marks));
     });
 }
 
