@@ -624,8 +624,15 @@ void SourceFileWindow::take_replaced_file()
                                             && pane_marks() == m_gave_way->second
                                       : !modified();
     m_gave_way.reset();
+    int line = 0, index = 0;
+    m_source->getCursorPosition(&line, &index);
+    const int top = m_source->first_visible_line();
     if (unchanged && load_path(m_file.path)) {
         file_changed();
+        // The user stays where they were looking, as far as the new text reaches.
+        if (line < m_source->lines())
+            m_source->setCursorPosition(line, std::min(index, m_source->lineLength(line)));
+        if (top <= m_source->lines()) m_source->setFirstVisibleLine(top - 1);
         return;
     }
     // The edits stay; the record of the file no longer matches it, so a Save asks

@@ -144,7 +144,8 @@ public:
     // says: the command did not run.
     bool may_give_way(const QString& command, const QStringList& outputs) override;
     // A command wrote over the file: a text without edits, or whose edits gave way
-    // (No) and did not change since, is read anew from the file; a text with edits
+    // (No) and did not change since, is read anew from the file, its caret and first
+    // visible line kept where the new text has them; a text with edits
     // it kept is held as differing from the file, so that closing asks.
     void take_replaced_file() override;
 

@@ -69,7 +69,8 @@ constexpr QKeyCombination keys_left_to_menus[] = {Qt::CTRL | Qt::Key_D};
 
 }   // namespace
 
-SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
+SourceEditor::SourceEditor(QWidget* parent)
+    : QsciScintilla(parent), m_line_marks(pane_marks(*this)), m_history(*m_line_marks, kept_marks())
 {
     setUtf8(false);   // one byte, one character: every byte value survives
     SendScintilla(SCI_SETCODEPAGE, 0L);
@@ -88,11 +89,10 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent)
         if (m_lexer) m_lexer->restyle_visible();
     });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int pos, int type, const char*, int, int, int, int, int, int token, int) {
+            [this](int pos, int type, const char*, int length, int, int, int, int, int token, int) {
                 if (m_lexer && (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
                     m_lexer->text_changed(pos);
-                if (type & SC_MOD_CONTAINER) container_step(token, type);
-                change_begins(type);
+                marks_follow_change(pos, type, length, token);
             });
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
         // The word as typed is what the keyword event reports; its case is set after.
@@ -205,7 +205,7 @@ void SourceEditor::clear_editor()
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);   // the old text is not kept for an undo
     set_editor_view(std::string_view());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
-    forget_mark_steps();
+    m_history.clear();
     apply_undo_collection();
     markerDeleteAll();
     m_saved_text.clear();
@@ -608,38 +608,11 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
         paste();
     } else if (bound_to(QsciCommand::LineCopy)) {
         copy_lines();
-    } else if (key_takes_line_end(e)) {
-        recording_marks([&] { QsciScintilla::keyPressEvent(e); });
-        return;
     } else {
         QsciScintilla::keyPressEvent(e);
         return;
     }
     e->accept();
-}
-
-bool SourceEditor::key_takes_line_end(const QKeyEvent* e) const
-{
-    if (isReadOnly()) return false;
-    using C = QsciCommand;
-    const auto bound_to = [this, e](C::Command command) { return key_bound_to(*this, e, command); };
-    if (bound_to(C::Undo) || bound_to(C::Redo)) return false;
-    // A key that changes the text takes out a selection holding a line end.
-    const auto line_of = [this](long pos) {
-        return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
-    };
-    for (const auto& [from, to] : selection_ranges())
-        if (line_of(from) != line_of(to)) return true;
-    const long caret = SendScintilla(SCI_GETCURRENTPOS);
-    const auto line = static_cast<unsigned long>(line_of(caret));
-    if (bound_to(C::DeleteBack)) return caret == SendScintilla(SCI_POSITIONFROMLINE, line);
-    if (bound_to(C::Delete)) return caret == SendScintilla(SCI_GETLINEENDPOSITION, line);
-    for (const C::Command c :
-         {C::DeleteWordLeft, C::DeleteWordRight, C::DeleteWordRightEnd, C::DeleteLineLeft,
-          C::DeleteLineRight, C::LineDelete, C::LineCut, C::LineTranspose, C::MoveSelectedLinesUp,
-          C::MoveSelectedLinesDown, C::SelectionCut})
-        if (bound_to(c)) return true;
-    return false;
 }
 
 void SourceEditor::focusInEvent(QFocusEvent* e)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/marks_history.h"
 #include "platform/source_editor_settings.h"
 #include "platform/source_marks.h"
 
@@ -7,6 +8,7 @@
 #include <QByteArray>
 #include <QPoint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -147,6 +149,9 @@ public:
     // change (cut at a NUL, its line ends made CR LF).
     void drop_at(QPoint at, const QMimeData* source, bool from_here, bool move);
     void insert_text(const QString& text);
+    // What the control does with the selection when a drag moves it into another
+    // window: it deletes it (its ClearSelection, which its Clear command runs).
+    void remove_selection_moved_out() { SendScintilla(SCI_CLEAR); }
     // Puts `bytes` in place of the selection, whole (a NUL included), in one undo
     // step, the caret after them.
     void replace_selection(const QByteArray& bytes);
@@ -237,20 +242,18 @@ private:
     void insert_rectangle(long at, QByteArray rows);
     void toggle_marker(int line, Marker m);
     SourceMarks current_marks() const;
-    void put_marks(const SourceMarks& marks);
     // Runs a change of the text between two positions as one undo step after which
-    // the marks stand where they stood; Undo and Redo bring back the marks of their side.
+    // the marks stand on their line numbers, within what the change left; Undo gives
+    // back the marks the change took.
     void keeping_marks(long from, long to, const std::function<void()>& change);
-    // Runs a command's change as one undo step whose Undo gives back the marks as they
-    // stood before it, and Redo those after it. A command that changes no text leaves
-    // no step: the marks are put in the history at its first change.
-    void recording_marks(const std::function<void()>& change);
-    void change_begins(int modification);
-    // True when the key `e` may take out a line end: a selection holding one, or a
-    // deleting key beside one.
-    bool key_takes_line_end(const QKeyEvent* e) const;
-    void container_step(int token, int modification);
-    void forget_mark_steps();
+    static std::unique_ptr<LineMarks> pane_marks(SourceEditor& pane);
+    static unsigned kept_marks();   // bookmarks and breakpoints, the user's own marks
+    // The marks follow a change the control notifies (see MarksHistory).
+    void marks_follow_change(long pos, int type, long length, int token);
+    DeletedSpan deleted_span(long from, long to) const;
+    // Puts a token of the marks history in the control's undo history.
+    void add_mark_token(int token);
+    bool collecting_undo() const { return SendScintilla(SCI_GETUNDOCOLLECTION) != 0; }
     void add_marker(int line, Marker m);
     void update_line_number_width();
     void apply_read_only();
@@ -267,11 +270,13 @@ private:
     void line_finished();
     void leave_menu_keys();
 
-    // The marks before and after each marks-keeping change still in the undo history.
-    std::vector<std::pair<SourceMarks, SourceMarks>> m_mark_steps;
-    // While recording_marks runs: the marks before it, and its step once it changed text.
-    std::optional<SourceMarks> m_marks_before;
-    std::optional<std::size_t> m_step_under_way;
+    // The marks of the pane as the history sees them, and the history.
+    std::unique_ptr<LineMarks> m_line_marks;
+    MarksHistory m_history;
+    // The token of the last deletion that removed a line start, and whether a drop
+    // moving text runs (it records its deletion even without an undo history).
+    std::optional<int> m_last_deletion_token;
+    bool m_moving = false;
     QByteArray m_saved_text;    // the text as last read or saved
     bool m_differing = false;   // the file changed under the text since
     SourceLexer* m_lexer = nullptr;

@@ -118,16 +118,25 @@ void SourceEditor::copy_lines()
 
 void SourceEditor::cut_selection()
 {
-    recording_marks([this] { cut(); });
+    cut();
 }
 
 SourceEditor::Pasted SourceEditor::pasted_text(const QMimeData* source) const
 {
     Pasted text;
     if (!source) return text;
-    const QByteArray bytes = fromMimeData(source, text.rectangular);
-    if (source->hasFormat(bytes_format)) text.bytes = bytes;   // each line its own end
-    else if (can_hold(source->text())) text.bytes = with_crlf(bytes);
+    // The text is read once: another program's clipboard may answer only the first
+    // read, and what is checked must be what goes in. The control's reading is asked
+    // only whether the text is a rectangle, from the formats alone.
+    QMimeData formats;
+    for (const QString& f : source->formats()) formats.setData(f, {});
+    QsciScintilla::fromMimeData(&formats, text.rectangular);
+    if (source->hasFormat(bytes_format)) {
+        text.bytes = source->data(bytes_format);   // each line its own end
+        return text;
+    }
+    const QString plain = source->text();
+    if (can_hold(plain)) text.bytes = with_crlf(plain.toLatin1());
     else text.refused = true;
     return text;
 }
@@ -150,10 +159,13 @@ void SourceEditor::put_in(const Pasted& text)
     if (isReadOnly()) return;
     if (text.refused) emit foreign_text_refused();
     if (text.bytes.isEmpty()) return;
-    recording_marks([&] {
-        if (text.rectangular) insert_rectangle(delete_selection(), text.bytes);
-        else replace_selection(text.bytes);
-    });
+    if (!text.rectangular) {
+        replace_selection(text.bytes);
+        return;
+    }
+    beginUndoAction();
+    insert_rectangle(delete_selection(), text.bytes);
+    endUndoAction();
 }
 
 void SourceEditor::replace_selection(const QByteArray& bytes)
@@ -222,7 +234,7 @@ void SourceEditor::dropEvent(QDropEvent* e)
     // such a text, the pane puts in itself.
     const bool here = e->source() == this || e->source() == viewport();
     if (!here && !text.bytes.contains('\0') && with_crlf(text.bytes) == text.bytes) {
-        recording_marks([&] { QsciScintilla::dropEvent(e); });
+        QsciScintilla::dropEvent(e);
         return;
     }
     if (isReadOnly()) {
@@ -248,23 +260,50 @@ void SourceEditor::drop_at(QPoint at, const QMimeData* source, bool from_here, b
             return pos >= r.first && pos <= r.second;
         }))
         return;
-    recording_marks([&] {
-        if (move) {
-            // The drop point moves back by every range that stands before it, each
-            // measured against where it was dropped.
-            const long dropped = pos;
-            for (const auto& [from, to] : ranges)
-                if (dropped > to) pos -= to - from;
-            delete_selection();
-            pos = std::min(pos, static_cast<long>(SendScintilla(SCI_GETLENGTH)));
-        }
-        if (text.rectangular) {
-            insert_rectangle(pos, text.bytes);
-        } else {
-            insert_bytes(pos, text.bytes.constData(), text.bytes.size());
-            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(pos), pos + text.bytes.size());
-        }
-    });
+    const auto line_of = [this](long p) {
+        return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(p));
+    };
+    // Where each line of a moved text began, so that its marks go where it goes.
+    std::vector<long> starts;
+    const long moved_from = ranges.empty() ? 0 : ranges.front().first;
+    const long first_line = line_of(moved_from);
+    if (move && ranges.size() == 1)
+        for (long l = first_line; l <= line_of(ranges.front().second); ++l)
+            starts.push_back(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(l)));
+    beginUndoAction();
+    m_last_deletion_token.reset();
+    m_moving = move;
+    if (move) {
+        // The drop point moves back by every range that stands before it, each
+        // measured against where it was dropped.
+        const long dropped = pos;
+        for (const auto& [from, to] : ranges)
+            if (dropped > to) pos -= to - from;
+        delete_selection();
+        pos = std::min(pos, static_cast<long>(SendScintilla(SCI_GETLENGTH)));
+    }
+    m_moving = false;
+    if (text.rectangular) {
+        insert_rectangle(pos, text.bytes);
+    } else {
+        insert_bytes(pos, text.bytes.constData(), text.bytes.size());
+        SendScintilla(SCI_SETSEL, static_cast<unsigned long>(pos), pos + text.bytes.size());
+    }
+    // A line whose start was moved takes its marks to where that start now stands,
+    // if a line begins there; inside a line it takes them away.
+    if (m_last_deletion_token && !starts.empty() && !text.rectangular)
+        add_mark_token(m_history.give(*m_last_deletion_token, [&](int line) {
+            const long i = line - first_line;
+            if (i < 0 || i >= static_cast<long>(starts.size())) return -1;
+            const long at = pos + starts[static_cast<std::size_t>(i)] - moved_from;
+            const long l = line_of(at);
+            return at == SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(l))
+                       ? static_cast<int>(l)
+                       : -1;
+        }));
+    m_last_deletion_token.reset();
+    endUndoAction();
+    if (!collecting_undo()) m_history.clear();
 }
 
 }   // namespace platform

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <algorithm>
+#include <memory>
 
 namespace platform {
 
@@ -30,7 +31,7 @@ void SourceEditor::load_file_view(std::string_view file, bool marks)
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     set_editor_view(split.text);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
-    forget_mark_steps();
+    m_history.clear();
     apply_undo_collection();
     markerDeleteAll();
     if (split.marks) {
@@ -61,81 +62,103 @@ SourceMarks SourceEditor::current_marks() const
     return {marker_lines(bookmark), marker_lines(breakpoint)};
 }
 
-void SourceEditor::put_marks(const SourceMarks& marks)
+namespace {
+
+// The bookmarks and breakpoints of a pane, as the marks history reads and changes them.
+class PaneMarks : public LineMarks {
+public:
+    explicit PaneMarks(SourceEditor& pane) : m_pane(pane) {}
+    int line_count() const override { return m_pane.lines(); }
+    unsigned marks_on(int line) const override
+    {
+        return static_cast<unsigned>(m_pane.markersAtLine(line)) & kept_marks;
+    }
+    void add_marks(int line, unsigned kinds) override
+    {
+        for (const auto m : {SourceEditor::bookmark, SourceEditor::breakpoint})
+            if ((kinds & (1u << m)) && !(m_pane.markersAtLine(line) & (1u << m)))
+                m_pane.markerAdd(line, m);
+    }
+    void remove_marks(int line, unsigned kinds) override
+    {
+        for (const auto m : {SourceEditor::bookmark, SourceEditor::breakpoint})
+            if (kinds & (1u << m)) m_pane.markerDelete(line, m);
+    }
+    static constexpr unsigned kept_marks =
+        (1u << SourceEditor::bookmark) | (1u << SourceEditor::breakpoint);
+
+private:
+    SourceEditor& m_pane;
+};
+
+}   // namespace
+
+std::unique_ptr<LineMarks> SourceEditor::pane_marks(SourceEditor& pane)
 {
-    markerDeleteAll(bookmark);
-    markerDeleteAll(breakpoint);
-    for (int line : marks.bookmarks) add_marker(line, bookmark);
-    for (int line : marks.breakpoints) add_marker(line, breakpoint);
+    return std::make_unique<PaneMarks>(pane);
+}
+
+unsigned SourceEditor::kept_marks()
+{
+    return PaneMarks::kept_marks;
 }
 
 void SourceEditor::keeping_marks(long from, long to, const std::function<void()>& change)
 {
-    const SourceMarks before = current_marks();
     auto line_of = [this](long pos) {
-        const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
-        return static_cast<int>(line) + 1;
+        return static_cast<int>(
+            SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)));
     };
     const int first = line_of(from), last = line_of(to);
     const int lines_before = lines();
-    recording_marks([&] {
-        change();
-        // Lines above the change keep their marks, lines below move with their text,
-        // and the changed lines keep theirs by number, within what the change left.
-        const int delta = lines() - lines_before;
-        const int new_last = std::max(first, last + delta);
-        auto moved = [&](std::vector<int> marks) {
-            for (int& line : marks)
-                line = line < first ? line : line > last ? line + delta : std::min(line, new_last);
-            return marks;
-        };
-        put_marks({moved(before.bookmarks), moved(before.breakpoints)});
-    });
-}
-
-void SourceEditor::recording_marks(const std::function<void()>& change)
-{
-    if (m_marks_before) {   // inside another command's step, which records them
-        change();
-        return;
-    }
-    if (SendScintilla(SCI_GETUNDOCOLLECTION) != 0) m_marks_before = current_marks();
     beginUndoAction();
+    const int taken = m_history.take_lines(first, last - first + 1);
+    add_mark_token(taken);
     change();
-    if (m_step_under_way) {
-        m_mark_steps[*m_step_under_way].second = current_marks();
-        SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * *m_step_under_way + 1), 0L);
-    }
+    // Lines above the change keep their marks and lines below move with their text
+    // (the control carries them); the changed lines keep theirs by number, within
+    // what the change left.
+    const int new_last = std::max(first, last + lines() - lines_before);
+    add_mark_token(m_history.give(taken, [&](int line) { return std::min(line, new_last); }));
     endUndoAction();
-    m_marks_before.reset();
-    m_step_under_way.reset();
+    if (!collecting_undo()) m_history.clear();
 }
 
-void SourceEditor::change_begins(int modification)
+void SourceEditor::marks_follow_change(long pos, int type, long length, int token)
 {
-    // The text changes in a way the control would move the marks with: the marks of
-    // before go in the history first, so Undo puts them back after the text.
-    if (!m_marks_before || m_step_under_way || !(modification & SC_PERFORMED_USER)
-        || !(modification & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+    if (type & SC_MOD_CONTAINER) {
+        if (type & SC_PERFORMED_UNDO) m_history.undone(token);
+        else if (type & SC_PERFORMED_REDO) m_history.redone(token);
         return;
-    m_step_under_way = m_mark_steps.size();
-    m_mark_steps.push_back({*m_marks_before, *m_marks_before});
-    // Undo runs a step's actions backwards, Redo forwards: the first token is undone
-    // after the text came back, the last one redone after the change.
-    SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(2 * *m_step_under_way), 0L);
+    }
+    const bool by_command = type & SC_PERFORMED_USER;
+    if (by_command && (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) m_history.command_ran();
+    if (type & SC_MOD_BEFOREDELETE) m_history.deleting(deleted_span(pos, pos + length));
+    if ((type & SC_MOD_DELETETEXT) && by_command && (collecting_undo() || m_moving))
+        if (const std::optional<int> t = m_history.record_deletion()) {
+            add_mark_token(*t);
+            m_last_deletion_token = t;
+        }
+    if ((type & SC_MOD_INSERTTEXT) && (type & SC_PERFORMED_UNDO)) m_history.text_restored();
 }
 
-void SourceEditor::container_step(int token, int modification)
+DeletedSpan SourceEditor::deleted_span(long from, long to) const
 {
-    const auto step = static_cast<std::size_t>(token / 2);
-    if (token < 0 || step >= m_mark_steps.size()) return;
-    if ((modification & SC_PERFORMED_UNDO) && token % 2 == 0) put_marks(m_mark_steps[step].first);
-    if ((modification & SC_PERFORMED_REDO) && token % 2 == 1) put_marks(m_mark_steps[step].second);
+    const long a = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(from));
+    const long b = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(to));
+    const auto line = [](long l) { return static_cast<unsigned long>(l); };
+    return {static_cast<int>(a), from == SendScintilla(SCI_POSITIONFROMLINE, line(a)),
+            static_cast<int>(b), to == SendScintilla(SCI_POSITIONFROMLINE, line(b)),
+            to >= SendScintilla(SCI_GETLINEENDPOSITION, line(b))};
 }
 
-void SourceEditor::forget_mark_steps()
+void SourceEditor::add_mark_token(int token)
 {
-    m_mark_steps.clear();
+    // The token may join the step of the change before it, so a run of deletions
+    // stays one step, as the control alone makes it.
+    if (token >= 0 && collecting_undo())
+        SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(token),
+                      static_cast<long>(UNDO_MAY_COALESCE));
 }
 
 void SourceEditor::goto_next_marker(Marker m)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTextLayout>
 #include <algorithm>
 #include <utility>
 
@@ -33,6 +34,29 @@ QRect to_pixels(const TwipRect& t)
 {
     return {t.left / twips_per_pixel, t.top / twips_per_pixel, t.width / twips_per_pixel,
             t.height / twips_per_pixel};
+}
+
+// The lines of `text` as they show `width` pixels wide: broken between words where
+// they can be, and a piece wider than that (a long path) anywhere, so that every
+// character is on the screen.
+QString broken_to_fit(const QString& text, const QFont& font, int width)
+{
+    QStringList lines;
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        const qsizetype before = lines.size();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (lines.size() == before) lines << QString();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The typed answer by the leading-number rule, rounded; 0 for no number.
@@ -120,6 +144,7 @@ void PopupWindow::show_now(QWidget* owner, const QString& text)
     const TwipRect area = screen ? twips_of(screen->availableGeometry()) : TwipRect{};
     const int limit =
         area.width > 0 ? popup_text_width_limit(area, scale) / twips_per_pixel : 10000;
+    shown = broken_to_fit(shown, f, std::max(limit, 1));
     const QRect measured = QFontMetrics(f).boundingRect(QRect(0, 0, std::max(limit, 1), 10000),
                                                         Qt::TextWordWrap, shown);
     m_text->setWordWrap(true);

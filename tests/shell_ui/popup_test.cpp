@@ -4,7 +4,9 @@
 
 #include "tests/support/scripted_dialog_service.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <map>
@@ -131,6 +133,29 @@ struct PopupFixture : testing::Test {
         owner.show();
     }
 };
+
+// An autosave notice naming a folder wider than the screen was wrapped at "/", but the
+// one long piece was centred and cut off at both sides. Such a piece is broken
+// anywhere: every character of the message is inside the label, on the screen.
+TEST_F(PopupFixture, APieceWiderThanTheScreenIsShownWhole)
+{
+    const QRect screen = owner.screen()->availableGeometry();
+    const QString piece(300, QLatin1Char('d'));
+    const QString text = QStringLiteral("Auto Save could not write its copy in\r\n/home/") + piece
+                         + QStringLiteral("/copies.");
+    popup.showmessage(&owner, text);
+    const QLabel* label = popup.text_label();
+    const QFontMetrics metrics(label->font());
+    ASSERT_GT(metrics.horizontalAdvance(piece), screen.width()) << "the piece fits the screen";
+    QString shown = label->text();
+    EXPECT_EQ(shown.remove(QLatin1Char('\n')), QString(text).remove(QStringLiteral("\r\n")));
+    const QRect inside = label->contentsRect();
+    for (const QString& line : label->text().split(QLatin1Char('\n')))
+        EXPECT_LE(metrics.horizontalAdvance(line), inside.width()) << line.toStdString();
+    const QRect on_screen(label->mapToGlobal(inside.topLeft()), inside.size());
+    EXPECT_TRUE(screen.contains(on_screen)) << on_screen.x() << "," << on_screen.y() << " "
+                                            << on_screen.width() << "x" << on_screen.height();
+}
 
 TEST_F(PopupFixture, ClosesAfterItsDurationAndASecondMessageStartsAgain)
 {

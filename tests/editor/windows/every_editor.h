@@ -12,10 +12,16 @@
 #include "platform/source_editor_widget.h"
 #include "shell/command_ids.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFile>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace every_editor_test {
 
@@ -96,6 +102,18 @@ struct EveryEditor : EveryWindow {
             editor::apply_editor_settings_c(store, pane);
         }
     }
+    // Runs `check` in every editor window with bookmarks and breakpoints.
+    void in_each_marked_editor(
+        const std::function<void(const EditorCase&, editor::SourceFileWindow&, SourceEditor&)>&
+            check)
+    {
+        for (const EditorCase& e : every_editor) {
+            if (!e.marks) continue;
+            editor::SourceFileWindow* w = open_editor(e.form);
+            ASSERT_NE(w, nullptr) << e.name;
+            check(e, *w, *w->source_pane());
+        }
+    }
     static void command(editor::SourceFileWindow& w, const char* name)
     {
         QAction* a = w.action(QString::fromLatin1(name));
@@ -125,5 +143,46 @@ struct EveryEditor : EveryWindow {
         ASSERT_EQ(w.file_path(), p);
     }
 };
+
+// Where position `pos` of `p` stands on screen, a little inside its character.
+inline QPoint point_of(SourceEditor& p, long pos)
+{
+    return {
+        static_cast<int>(p.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)) + 1,
+        static_cast<int>(p.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos)) + 2};
+}
+
+inline long text_end(SourceEditor& p)
+{
+    return p.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+}
+
+// Drops `mime` onto `p` at position `pos`, as a drag from elsewhere ends.
+inline void drop_on(SourceEditor& p, const QMimeData* mime, long pos)
+{
+    const QPoint at = point_of(p, pos);
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, {});
+    QApplication::sendEvent(p.viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, {});
+    QApplication::sendEvent(p.viewport(), &drop);
+}
+
+// Drags the selection of `p` with the mouse from position `inside`, as a user does;
+// what the drag carries. Offscreen the drag ends at once, but its object stays until
+// the events are next processed.
+inline std::unique_ptr<QMimeData> drag_from(SourceEditor& p, long inside)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QPoint at = point_of(p, inside);
+    QTest::mousePress(p.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(p.viewport(), at + QPoint(30, 20));
+    auto carried = std::make_unique<QMimeData>();
+    const QList<QDrag*> drags = p.findChildren<QDrag*>();
+    if (!drags.isEmpty() && drags.back()->mimeData())
+        for (const QString& f : drags.back()->mimeData()->formats())
+            carried->setData(f, drags.back()->mimeData()->data(f));
+    QTest::mouseRelease(p.viewport(), Qt::LeftButton, {}, at + QPoint(30, 20));
+    return carried;
+}
 
 }   // namespace every_editor_test

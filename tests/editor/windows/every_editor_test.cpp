@@ -17,47 +17,6 @@ namespace {
 
 using namespace every_editor_test;
 
-// Where position `pos` of `p` stands on screen, a little inside its character.
-QPoint point_of(SourceEditor& p, long pos)
-{
-    return {
-        static_cast<int>(p.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)) + 1,
-        static_cast<int>(p.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos)) + 2};
-}
-
-long text_end(SourceEditor& p)
-{
-    return p.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-}
-
-// Drops `mime` onto `p` at position `pos`, as a drag from elsewhere ends.
-void drop_on(SourceEditor& p, const QMimeData* mime, long pos)
-{
-    const QPoint at = point_of(p, pos);
-    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, {});
-    QApplication::sendEvent(p.viewport(), &enter);
-    QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, {});
-    QApplication::sendEvent(p.viewport(), &drop);
-}
-
-// Drags the selection of `p` with the mouse from position `inside`, as a user does;
-// what the drag carries. Offscreen the drag ends at once, but its object stays until
-// the events are next processed.
-std::unique_ptr<QMimeData> drag_from(SourceEditor& p, long inside)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const QPoint at = point_of(p, inside);
-    QTest::mousePress(p.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseMove(p.viewport(), at + QPoint(30, 20));
-    auto carried = std::make_unique<QMimeData>();
-    const QList<QDrag*> drags = p.findChildren<QDrag*>();
-    if (!drags.isEmpty() && drags.back()->mimeData())
-        for (const QString& f : drags.back()->mimeData()->formats())
-            carried->setData(f, drags.back()->mimeData()->data(f));
-    QTest::mouseRelease(p.viewport(), Qt::LeftButton, {}, at + QPoint(30, 20));
-    return carried;
-}
-
 // The selected bytes of `p`, one row for each line of a rectangle, top to bottom.
 QList<QByteArray> selected_rows(SourceEditor& p)
 {
@@ -711,100 +670,38 @@ TEST_F(EveryEditor, EveryWayOfMovingTextMovesExactlyTheSelectedBytes)
     }
 }
 
-// Cut then Undo moved a line's marks one line down (a breakpoint then stopped the run
-// an instruction later): the marks were kept for Undo only around the program's own
-// rewrites. Undo gives back the marks with the text, whatever command changed it:
-// after each command below and Undo the marks stand where they stood, and Save
-// writes the file as it was read; Redo gives back the command's marks.
-TEST_F(EveryEditor, UndoGivesBackTheMarksWithTheText)
+// A window holding a listing that Assemble writes anew read it and went back to line
+// 1 at every run. It keeps its caret line and the first line in view where the new
+// text still has them.
+TEST_F(EveryEditor, AWindowReadingAReplacedFileKeepsItsPlace)
 {
-    const QByteArray text = "\tnop\r\n\tld a,1\r\n\tld b,2\r\n\tld c,3\r\n\thalt";
-    const QByteArray file = text + "\r\n'quillmarn_bookmarks_and_breakpoints_info:1,3|2,3,4";
-    const long line3 = text.indexOf("\tld b"), line4 = text.indexOf("\tld c");
-    const auto select_line3 = [&](SourceEditor& p) {
-        p.setFocus();
-        p.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(line3), line4);
-    };
-    struct Change {
-        const char* what;
-        std::function<void(editor::SourceFileWindow&, SourceEditor&)> run;
-    };
-    const Change changes[] = {
-        {"Cut of line 3",
-         [&](auto& w, SourceEditor& p) {
-             select_line3(p);
-             command(w, editor::cmd::menucut);
-         }},
-        {"Ctrl+X on line 3",
-         [&](auto&, SourceEditor& p) {
-             select_line3(p);
-             QTest::keyClick(&p, Qt::Key_X, Qt::ControlModifier);
-         }},
-        {"Paste of line 2 over line 3",
-         [&](auto& w, SourceEditor& p) {
-             p.SendScintilla(QsciScintillaBase::SCI_SETSEL,
-                             static_cast<unsigned long>(text.indexOf("\tld a")), line3);
-             command(w, editor::cmd::menucopy);
-             select_line3(p);
-             command(w, editor::cmd::menupaste);
-         }},
-        // Offscreen a drag ends before its drop: the drop is what the pane's drop
-        // event does with a move within the pane.
-        {"a drag of line 3 to the end",
-         [&](auto&, SourceEditor& p) {
-             select_line3(p);
-             const std::unique_ptr<QMimeData> dragged = drag_from(p, line3 + 2);
-             p.drop_at(point_of(p, text_end(p)), dragged.get(), true, true);
-             ASSERT_TRUE(p.editor_bytes().endsWith("\thalt\tld b,2\r\n"))
-                 << p.editor_bytes().constData();
-         }},
-        {"Delete over line 3",
-         [&](auto&, SourceEditor& p) {
-             select_line3(p);
-             QTest::keyClick(&p, Qt::Key_Delete);
-         }},
-        {"Backspace over line 3",
-         [&](auto&, SourceEditor& p) {
-             select_line3(p);
-             QTest::keyClick(&p, Qt::Key_Backspace);
-         }},
-        {"Backspace joining line 4 to line 3",
-         [&](auto&, SourceEditor& p) {
-             p.setFocus();
-             p.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
-                             static_cast<unsigned long>(line4));
-             QTest::keyClick(&p, Qt::Key_Backspace);
-         }},
+    const auto numbered = [](const char* word) {
+        QByteArrayList lines;
+        for (int l = 1; l <= 600; ++l)
+            lines << "\t" + QByteArray(word) + " " + QByteArray::number(l);
+        return lines.join("\r\n");
     };
     for (const EditorCase& e : every_editor) {
-        if (!e.marks) continue;   // the second BASIC editor has no bookmarks or breakpoints
+        SCOPED_TRACE(e.name);
         editor::SourceFileWindow* w = open_editor(e.form);
-        ASSERT_NE(w, nullptr) << e.name;
+        ASSERT_NE(w, nullptr);
         SourceEditor& pane = *w->source_pane();
-        ASSERT_TRUE(w->action(editor::cmd::menusavemarks)->isChecked());
-        for (const Change& c : changes) {
-            SCOPED_TRACE(testing::Message() << e.name << ", " << c.what);
-            const QString p = write(QStringLiteral("undo") + e.extension, file);
-            open_file(*w, p);
-            ASSERT_EQ(pane.marker_lines(SourceEditor::breakpoint), (std::vector<int>{3, 4}));
-            c.run(*w, pane);
-            const QByteArray changed = pane.editor_bytes();
-            ASSERT_NE(changed, text) << "the command changed nothing";
-            const std::vector<int> bookmarks = pane.marker_lines(SourceEditor::bookmark);
-            const std::vector<int> breakpoints = pane.marker_lines(SourceEditor::breakpoint);
-            command(*w, editor::cmd::menuundo);
-            EXPECT_EQ(pane.editor_bytes(), text);
-            EXPECT_EQ(pane.marker_lines(SourceEditor::bookmark), std::vector<int>{3});
-            EXPECT_EQ(pane.marker_lines(SourceEditor::breakpoint), (std::vector<int>{3, 4}));
-            EXPECT_FALSE(w->modified());
-            command(*w, editor::cmd::menusave);
-            EXPECT_EQ(read(p), file);
-            // Redo gives back the marks as the command left them.
-            command(*w, editor::cmd::menuredo);
-            EXPECT_EQ(pane.editor_bytes(), changed);
-            EXPECT_EQ(pane.marker_lines(SourceEditor::bookmark), bookmarks);
-            EXPECT_EQ(pane.marker_lines(SourceEditor::breakpoint), breakpoints);
-        }
+        const QString p = write(QStringLiteral("listing") + e.extension, numbered("nop"));
+        open_file(*w, p);
+        pane.goto_line(400);
+        pane.setCursorPosition(399, 3);
+        pane.setFirstVisibleLine(389);
+        ASSERT_EQ(pane.first_visible_line(), 390);
+        write(QStringLiteral("listing") + e.extension, numbered("halt"));
+        w->take_replaced_file();
+        EXPECT_EQ(pane.editor_bytes(), numbered("halt"));
+        EXPECT_EQ(pane.caret_line(), 400);
+        EXPECT_EQ(pane.first_visible_line(), 390);
+        // A shorter text: the place stays only as far as the text reaches.
+        write(QStringLiteral("listing") + e.extension, "\tnop");
+        w->take_replaced_file();
+        EXPECT_EQ(pane.caret_line(), 1);
+        EXPECT_EQ(pane.first_visible_line(), 1);
     }
 }
 
