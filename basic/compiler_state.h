@@ -162,10 +162,12 @@ struct CompilerState {
     std::vector<std::string> comp_scope_names;   // element 0 the empty scope
     NameMap<std::uint32_t> comp_scope_places;
     std::vector<std::string> comp_include_paths;
-    std::vector<std::string> comp_include_texts;   // read, their lines not yet made
-    std::vector<long> comp_include_end_line;       // element 0: last line of the main text
-    std::int64_t comp_source_bytes = 0;            // the main text's and the includes' so far
-    long comp_source_lines = 0;                    // the same in lines
+    // Each include's text as read (an ASM include's lines behind "ASM:"), its lines
+    // not yet made; the banner before it is made from its path.
+    std::vector<std::string> comp_include_texts;
+    std::vector<long> comp_include_end_line;   // element 0: last line of the main text
+    std::int64_t comp_source_bytes = 0;        // the main text's and the includes' so far
+    long comp_source_lines = 0;                // the same in lines
     // Lines by their written label, in order; made at the start of code generation.
     NameMap<std::vector<long>> comp_label_lines;
     std::vector<std::string> comp_literals;

@@ -207,8 +207,12 @@ void load_includes(CompilerState& st)
     // Every include is read before any of its lines is made: the table grows once,
     // not once an include.
     st.comp_lines.reserve(static_cast<std::size_t>(std::max(st.comp_source_lines, 0L)));
-    for (std::string& text : st.comp_include_texts) {
-        load_source_lines(st, std::move(text));
+    for (std::size_t i = 0; i < st.comp_include_texts.size(); ++i) {
+        // The banner ends in a line end: its lines and the file's are those of the two
+        // joined, without a copy of the file to join them.
+        load_source_lines(st, banner(st.comp_include_paths[i]));
+        if (!st.comp_include_texts[i].empty())
+            load_source_lines(st, std::move(st.comp_include_texts[i]));
         st.comp_include_end_line.push_back(st.comp_line_count());
     }
     st.comp_include_texts.clear();
@@ -220,7 +224,7 @@ bool read_include_bas(CompilerState& st, const std::string& path)
     if (!read_file(st, path, text)) return false;
     st.comp_include_paths.push_back(path);
     // The lines split as the main text's do: no copy with its line ends made CR LF.
-    st.comp_include_texts.push_back(banner(path) + text);
+    st.comp_include_texts.push_back(std::move(text));
     return true;
 }
 
@@ -229,8 +233,8 @@ bool read_include_asm(CompilerState& st, const std::string& path)
     std::string text;
     if (!read_file(st, path, text)) return false;
     // Every line, the one after a last line end too, behind "ASM:", in one pass.
-    std::string out = banner(path);
-    out.reserve(out.size() + text.size() + static_cast<std::size_t>(count_line_ends(text) + 1) * 6);
+    std::string out;
+    out.reserve(text.size() + static_cast<std::size_t>(count_line_ends(text) + 1) * 6);
     out += "ASM:";
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
