@@ -62,16 +62,17 @@ bool generate_code(CompilerState& st)
     st.comp_scope = "global";
     st.comp_label_lines.clear();
     for (long n = 1; n <= st.comp_line_count(); ++n)
-        if (const std::string& label = st.line(n).scope_open; !label.empty())
+        if (const std::string& label = st.scope_open_of(st.line(n)); !label.empty())
             st.comp_label_lines[label].push_back(n);
     Words words;
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
         const SourceLine& line = st.line(n);
-        if (st.comp_scope == "global" && st.comp_after_end && !line.scope_open.empty())
-            st.comp_scope = line.scope_open;
+        const std::string& scope_open = st.scope_open_of(line);
+        if (st.comp_scope == "global" && st.comp_after_end && !scope_open.empty())
+            st.comp_scope = scope_open;
         emit_line(st, {"; ", decimal(n), ": ", line.source});
-        if (!line.scope_open.empty()) emit_label_line(st, line.label, "");
+        if (!scope_open.empty()) emit_label_line(st, st.label_of(line), "");
         // A blank line compiles to nothing (every procedure and function has a name).
         if (line.text.empty()) continue;
         // Copied only where VarAddr rewrites it.
@@ -81,7 +82,7 @@ bool generate_code(CompilerState& st)
             expanded = line.text;
             if (!expand_varaddr(st, expanded)) return false;
         }
-        const std::string& text = rewritten ? expanded : line.text;
+        const std::string text = rewritten ? expanded : std::string(line.text);
         split_words(text, words);
         if (!compile_statement(st, words, dispatch_text(text))) return false;
     }
@@ -157,8 +158,8 @@ void write_debug_logs(CompilerState& st, bool pass2)
                         + cell("xlinelabelscope", 16) + cell("xlinija", 50)
                         + cell_wide("xlinijafull") + crlf + std::string(153, '-') + crlf;
     for (const SourceLine& l : st.comp_lines)
-        lines += cell(l.scope_open, 16) + cell(l.label, 11) + cell(l.scope, 16) + cell(l.text, 50)
-                 + cell_wide(l.source) + crlf;
+        lines += cell(st.scope_open_of(l), 16) + cell(st.label_of(l), 11) + cell(st.scope_of(l), 16)
+                 + cell(std::string(l.text), 50) + cell_wide(std::string(l.source)) + crlf;
     write_table(st, "z80_debug_lin_log.txt", lines);
     std::string decl = cell("declpreparebrj", 14) + cell("declpreparescp", 14)
                        + cell("declprepareime", 14) + cell("declpreparetip", 14)

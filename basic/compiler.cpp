@@ -176,10 +176,11 @@ void emit_label_line(CompilerState& st, std::string_view label, std::string_view
 
 std::string compile_pass(CompilerState& st, const std::string& asm_name, const std::string& text)
 {
-    clear_source_lines(st);
-    load_source_lines(st, text);
-    st.comp_source_bytes = static_cast<std::int64_t>(text.size());
     reset_pass_state(st, text.size());
+    if (!load_main_source(st, st.options.last_path + name + ".bas", text)) {
+        st.compile_error_line = 1;
+        return {};
+    }
     const bool pass2 = st.comp_second_pass;
     struct Phase {
         bool (*run)(CompilerState&);

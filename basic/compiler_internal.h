@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -30,8 +31,14 @@ void emit_label_line(CompilerState& st, std::string_view label, std::string_view
 
 // Source lines, includes and literals.
 void clear_source_lines(CompilerState& st);
-void load_source_lines(CompilerState& st, std::string_view text);
-std::string working_text(const std::string& source);
+// Makes the lines of a text the compile keeps from now on.
+void load_source_lines(CompilerState& st, std::string text);
+// The main text's lines, the compile's first: false, after its box, for one of more
+// lines than a source may have (the file at `path`), and then nothing is loaded.
+bool load_main_source(CompilerState& st, const std::string& path, std::string_view text);
+// The place of a scope's name in comp_scope_names, added when new.
+std::uint32_t scope_place(CompilerState& st, const std::string& scope);
+std::string working_text(std::string_view source);
 bool expand_includes(CompilerState& st);
 void clear_includes(CompilerState& st);
 void load_includes(CompilerState& st);
@@ -50,7 +57,7 @@ void clear_pending_dims(CompilerState& st);
 void add_pending_dim(CompilerState& st, const std::string& name, BasicType type);
 void add_placeholder_dim(CompilerState& st);
 // Brings a Dim line into its normal form; false (error shown) for an empty list.
-bool dim_normal_form(CompilerState& st, Words& words, const std::string& line_text);
+bool dim_normal_form(CompilerState& st, Words& words, std::string_view line_text);
 bool allocate_variables(CompilerState& st);
 
 // Code generation and dispatch.

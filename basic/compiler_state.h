@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,13 +49,25 @@ struct CompilerHost {
     std::function<std::optional<long>(const std::string& asm_text)> code_end;
 };
 
+// One line of the source with its includes: a few words, never strings of its own.
+// Both texts look into the texts the compile holds (CompilerState::comp_texts) or,
+// where a phase rewrote them, into its store of rewritten lines; a file of bare line
+// ends must not cost a hundred times its size.
 struct SourceLine {
-    std::string source;       // as written, leading TABs removed
-    std::string text;         // working text: comment removed, literals tokenised
+    std::string_view source;   // as written, leading TABs removed
+    std::string_view text;     // working text: comment removed, literals tokenised
+    std::uint32_t label = 0;   // 1 + its place in comp_line_labels; 0 for no label
+    std::uint32_t scope = 0;   // the scope in force when it begins, in comp_scope_names
+};
+
+struct LineLabel {
     std::string label;        // generated label of a labelled line
     std::string scope_open;   // the label as written
-    std::string scope;        // scope in force when the line begins
 };
+
+// The most lines a source with all its includes may have: a line costs the compile
+// a few words more than its bytes.
+inline constexpr long source_line_limit = 1000000;
 
 // How a procedure's argument passes: copied in (ByVal), in and back out (ByRef),
 // or only back out (ByRefOut).
@@ -139,12 +153,21 @@ struct CompilerState {
     std::string compile_warnings;
     std::vector<std::string> shown_messages;   // every box text of the last compilation
 
-    // Source lines, 1-based through line().
+    // Source lines, 1-based through line(). Their texts stay where they are put: a
+    // deque never moves its elements.
     std::vector<SourceLine> comp_lines;
+    std::deque<std::string> comp_texts;        // the main text, then each include
+    std::deque<std::string> comp_line_store;   // blocks of the lines a phase rewrote
+    std::vector<LineLabel> comp_line_labels;
+    std::vector<std::string> comp_scope_names;   // element 0 the empty scope
+    NameMap<std::uint32_t> comp_scope_places;
     std::vector<std::string> comp_include_paths;
+    // Each include's text as read (an ASM include's lines behind "ASM:"), its lines
+    // not yet made; the banner before it is made from its path.
     std::vector<std::string> comp_include_texts;
     std::vector<long> comp_include_end_line;   // element 0: last line of the main text
     std::int64_t comp_source_bytes = 0;        // the main text's and the includes' so far
+    long comp_source_lines = 0;                // the same in lines
     // Lines by their written label, in order; made at the start of code generation.
     NameMap<std::vector<long>> comp_label_lines;
     std::vector<std::string> comp_literals;
@@ -216,6 +239,32 @@ struct CompilerState {
 
     long comp_line_count() const { return static_cast<long>(comp_lines.size()); }
     SourceLine& line(long n) { return comp_lines[static_cast<std::size_t>(n - 1)]; }
+    const SourceLine& line(long n) const { return comp_lines[static_cast<std::size_t>(n - 1)]; }
+    // A rewritten line's text, kept for the rest of the pass: appended to a block
+    // within its room, so the texts kept before stay where they are.
+    std::string_view keep(std::string_view text)
+    {
+        if (comp_line_store.empty()
+            || comp_line_store.back().capacity() - comp_line_store.back().size() < text.size())
+            comp_line_store.emplace_back().reserve(std::max<std::size_t>(text.size(), 64 * 1024));
+        std::string& block = comp_line_store.back();
+        const std::size_t at = block.size();
+        block.append(text);
+        return std::string_view(block).substr(at);
+    }
+    const std::string& label_of(const SourceLine& l) const
+    {
+        return l.label == 0 ? no_text : comp_line_labels[l.label - 1].label;
+    }
+    const std::string& scope_open_of(const SourceLine& l) const
+    {
+        return l.label == 0 ? no_text : comp_line_labels[l.label - 1].scope_open;
+    }
+    const std::string& scope_of(const SourceLine& l) const
+    {
+        return l.scope < comp_scope_names.size() ? comp_scope_names[l.scope] : no_text;
+    }
+    inline static const std::string no_text;
     long comp_var_count() const { return static_cast<long>(comp_vars.size()); }
     Variable& var(long i) { return comp_vars[static_cast<std::size_t>(i - 1)]; }
     long comp_out_count() const { return comp_out_total; }

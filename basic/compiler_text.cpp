@@ -64,12 +64,19 @@ std::string join_tokens_from(const std::vector<std::string>& words, int k)
 std::string replace_all(std::string text, std::string_view from, std::string_view to)
 {
     if (from.empty()) return text;
-    std::size_t p = 0;
-    while ((p = text.find(from, p)) != std::string::npos) {
-        text.replace(p, from.size(), to);
-        p += to.size();
+    std::size_t p = text.find(from);
+    if (p == std::string::npos) return text;
+    // Built in one pass: replacing in place moves the rest of the text every time.
+    std::string out;
+    out.reserve(text.size());
+    std::size_t done = 0;
+    for (; p != std::string::npos; p = text.find(from, done)) {
+        out.append(text, done, p - done);
+        out += to;
+        done = p + from.size();
     }
-    return text;
+    out.append(text, done, std::string::npos);
+    return out;
 }
 
 double leading_value(std::string_view t)

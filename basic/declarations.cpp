@@ -17,7 +17,7 @@ bool is_arg_declaration(const std::string& d)
     return false;
 }
 
-bool ends_with(const std::string& t, std::string_view e)
+bool ends_with(std::string_view t, std::string_view e)
 {
     return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;
 }
@@ -120,7 +120,7 @@ bool used_flag(const std::vector<bool>& flags, std::size_t i)
 
 }   // namespace
 
-bool dim_normal_form(CompilerState& st, Words& words, const std::string& line_text)
+bool dim_normal_form(CompilerState& st, Words& words, std::string_view line_text)
 {
     if (line_text.compare(0, 4, "Dim ") != 0) return true;
     bool typed = false;
@@ -129,7 +129,7 @@ bool dim_normal_form(CompilerState& st, Words& words, const std::string& line_te
     const std::size_t as = line_text.rfind(" As");
     const std::string names = trim(line_text.substr(3, as - 3));
     if (names.empty()) return compile_error(st, "Variable name(s) missing in Dim statement.");
-    const std::string type = line_text.substr(line_text.rfind(' ') + 1);
+    const std::string type(line_text.substr(line_text.rfind(' ') + 1));
     words.assign(max_line_words + 1, std::string());
     words[1] = "Dim";
     words[2] = names;
@@ -174,18 +174,18 @@ bool scan_declarations(CompilerState& st)
             const std::string label(first.substr(0, first.size() - 1));
             if (!check_name_syntax(st, label))
                 return compile_error(st, "Incorrect line label name.");
-            line.label = new_label(st);
-            line.scope_open = label;
+            st.comp_line_labels.push_back({new_label(st), label});
+            line.label = static_cast<std::uint32_t>(st.comp_line_labels.size());
             line.text = label.size() + 2 < line.text.size() ? line.text.substr(label.size() + 2)
-                                                            : std::string();
+                                                            : std::string_view();
             continue;
         }
         const bool second =
             first.size() + 1 < line.text.size() && line.text[first.size() + 1] != ' ';
         if (first == "Proc" && second) {
-            if (!scan_procedure(st, line.text)) return false;
+            if (!scan_procedure(st, std::string(line.text))) return false;
         } else if (first == "Function" && second) {
-            if (!scan_function(st, line.text)) return false;
+            if (!scan_function(st, std::string(line.text))) return false;
         }
     }
     return true;
@@ -213,12 +213,13 @@ void emit_output_header(CompilerState& st)
 // A line label after End opens a subroutine, which is left out when unused.
 bool open_subroutine(CompilerState& st, const SourceLine& line, long n, DeclarationWalk& walk)
 {
-    if (!line.scope_open.empty() && !check_name_free(st, line.scope_open))
+    const std::string& scope_open = st.scope_open_of(line);
+    if (!scope_open.empty() && !check_name_free(st, scope_open))
         return compile_error(st, "Incorrect line label name.");
-    if (st.comp_scope != "global" || !st.comp_after_end || line.scope_open.empty()) return true;
-    st.comp_scope = line.scope_open;
+    if (st.comp_scope != "global" || !st.comp_after_end || scope_open.empty()) return true;
+    st.comp_scope = scope_open;
     walk.block = Block::subroutine;
-    st.comp_subs.push_back({line.scope_open, line.label});
+    st.comp_subs.push_back({scope_open, st.label_of(line)});
     if (!st.comp_second_pass) st.comp_sub_used.push_back(false);
     if (!warn_unused_subroutine(st, used_flag(st.comp_sub_used, st.comp_subs.size() - 1), n))
         walk.left_out = true;
@@ -328,13 +329,10 @@ bool declares(std::string_view first)
 }
 
 // A left-out line stays in the listing as a comment and compiles to nothing.
-void leave_out(SourceLine& line)
+void leave_out(CompilerState& st, SourceLine& line)
 {
-    line.source = "'NOT COMPILED: " + line.source;
-    line.text.clear();
-    line.label.clear();
-    line.scope_open.clear();
-    line.scope.clear();
+    line.source = st.keep("'NOT COMPILED: " + std::string(line.source));
+    line = {line.source, {}, 0, 0};
 }
 
 bool check_blocks_closed(CompilerState& st, Block block)
@@ -362,14 +360,14 @@ bool compile_declarations(CompilerState& st)
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
         SourceLine& line = st.line(n);
-        line.scope = st.comp_scope;
+        line.scope = scope_place(st, st.comp_scope);
         if (!open_subroutine(st, line, n, walk)) return false;
         if (declares(first_word(line.text))) {
             split_words(line.text, w);
             if (!dim_normal_form(st, w, line.text)) return false;
             if (!declare_line(st, w, n, walk)) return false;
         }
-        if (walk.left_out) leave_out(line);
+        if (walk.left_out) leave_out(st, line);
         if (walk.closing) walk.left_out = walk.closing = false;
     }
     if (!check_blocks_closed(st, walk.block)) return false;

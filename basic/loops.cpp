@@ -63,7 +63,7 @@ bool compile_goto(CompilerState& st, const std::string& target)
     const std::vector<long>& lines = lines_labelled(st, target);
     long found = 0;
     for (long n : lines)
-        if (!found && st.line(n).scope == st.comp_scope) found = n;
+        if (!found && st.scope_of(st.line(n)) == st.comp_scope) found = n;
     if (!found && !lines.empty() && target == st.comp_scope) found = lines.front();
     if (!found && !lines.empty()) {
         found = lines.front();
@@ -71,7 +71,7 @@ bool compile_goto(CompilerState& st, const std::string& target)
                             + ": Goto branch to a label with an incorrect scope: " + target + crlf);
     }
     if (!found) return compile_error(st, "Incorrect line label name.");
-    emit(st, {"JP " + st.line(found).label});
+    emit(st, {"JP " + st.label_of(st.line(found))});
     return true;
 }
 

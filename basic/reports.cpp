@@ -40,7 +40,7 @@ bool warn_unused(CompilerState& st, long line, const char* what)
 {
     const bool skip = st.options.opt_skip_unused;
     const std::string middle = std::string(": Unused ") + what + (skip ? ". Not compiled: " : ": ");
-    add_warning(st, "Line " + decimal(line) + middle + st.line(line).source + crlf);
+    add_warning(st, "Line " + decimal(line) + middle + std::string(st.line(line).source) + crlf);
     return !skip;
 }
 

@@ -8,36 +8,36 @@ namespace basic {
 
 namespace {
 
-// Every line end (CR LF, a lone LF or a lone CR) becomes CR LF.
-std::string normalize_line_ends(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r') {
-            out += crlf;
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            out += crlf;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string banner(const std::string& path)
 {
     const std::string bar = "'" + std::string(50, '=') + crlf;
     return bar + "'INCLUDED FROM FILE: " + path + crlf + bar;
 }
 
+// Line ends as load_source_lines finds them: CR LF, a lone LF or a lone CR.
+long count_line_ends(std::string_view text)
+{
+    long ends = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++ends;
+    return ends;
+}
+
+// The lines load_source_lines makes of a text: a last line without an end counts.
+long count_lines(std::string_view text)
+{
+    const bool open_end = text.empty() || (text.back() != '\n' && text.back() != '\r');
+    return count_line_ends(text) + (open_end ? 1 : 0);
+}
+
 // An included file, or false after its compile error: one that is gone, is no
 // regular file (a pipe would stop the compile) or cannot be read is not found; one
 // larger than a source may be, or that takes the source with its includes past that
 // (the same file named many times, say), is named with its size, and not a byte of it
-// is read.
+// is read. One whose lines take the source with its includes past the lines a source
+// may have (each costs the compile more than its bytes: 16 MB of bare line ends) is
+// named with its line count, and not a line of it is made.
 bool read_file(CompilerState& st, const std::string& path, std::string& text)
 {
     const std::int64_t room =
@@ -51,7 +51,18 @@ bool read_file(CompilerState& st, const std::string& path, std::string& text)
                                               "includes are more than the 16 MB a source may "
                                               "have."));
     if (!r) return compile_error(st, "Include file not found.");
+    // With its banner, and with a line after its last line end (as an ASM include has).
+    const long lines = count_line_ends(r.bytes) + 1 + include_banner_lines;
+    const long own_lines = count_lines(r.bytes);
+    if (lines > source_line_limit - st.comp_source_lines)
+        return compile_error(st, "Include file " + path + " has " + decimal(own_lines)
+                                     + (own_lines > source_line_limit
+                                            ? " lines, more than the "
+                                            : " lines, which with the source and its other "
+                                              "includes are more than the ")
+                                     + decimal(source_line_limit) + " lines a source may have.");
     st.comp_source_bytes += static_cast<std::int64_t>(r.bytes.size());
+    st.comp_source_lines += lines;
     text = std::move(r.bytes);
     return true;
 }
@@ -61,14 +72,56 @@ std::string token(std::size_t n)
     return "#[" + decimal(static_cast<long long>(n)) + "]";
 }
 
+// Whether tokenize_literals has anything to do on the line.
+bool has_literals(std::string_view line)
+{
+    return line.find('"') != std::string::npos || line.find("Qt") != std::string::npos
+           || line.find("Cr") != std::string::npos || line.find("Lf") != std::string::npos;
+}
+
 }   // namespace
 
 void clear_source_lines(CompilerState& st)
 {
     st.comp_lines.clear();
+    st.comp_texts.clear();
+    st.comp_line_store.clear();
+    st.comp_line_labels.clear();
+    st.comp_scope_names.assign(1, std::string());
+    st.comp_scope_places.clear();
+    st.comp_source_lines = 0;
 }
 
-std::string working_text(const std::string& source)
+std::uint32_t scope_place(CompilerState& st, const std::string& scope)
+{
+    if (scope.empty()) return 0;
+    const auto [it, added] = st.comp_scope_places.try_emplace(
+        scope, static_cast<std::uint32_t>(st.comp_scope_names.size()));
+    if (added) st.comp_scope_names.push_back(scope);
+    return it->second;
+}
+
+bool load_main_source(CompilerState& st, const std::string& path, std::string_view text)
+{
+    clear_source_lines(st);
+    clear_includes(st);
+    const long lines = count_lines(text);
+    if (lines > source_line_limit) {
+        show_message(st, platform::too_many_lines_text(path, lines, source_line_limit, "a source",
+                                                       "compiled"));
+        return false;
+    }
+    st.comp_lines.reserve(static_cast<std::size_t>(lines));
+    load_source_lines(st, std::string(text));
+    st.comp_source_bytes = static_cast<std::int64_t>(text.size());
+    st.comp_source_lines = lines;
+    return true;
+}
+
+namespace {
+
+// Where the working text lies in the source: from `first` to `cut`.
+std::pair<std::size_t, std::size_t> working_range(std::string_view source)
 {
     bool quoted = false;
     std::size_t cut = 0;
@@ -84,46 +137,60 @@ std::string working_text(const std::string& source)
     std::size_t first = 0;
     while (first < cut && blank(first)) ++first;
     while (cut > first && blank(cut - 1)) --cut;
-    std::string kept(source, first, cut - first);
+    return {first, cut};
+}
+
+// The working text as a piece of the source where it is one (no TAB inside to
+// become a blank), else kept apart.
+std::string_view working_view(CompilerState& st, std::string_view source)
+{
+    const auto [first, cut] = working_range(source);
+    const std::string_view piece = source.substr(first, cut - first);
+    if (piece.find('\t') == std::string_view::npos) return piece;
+    std::string kept(piece);
+    std::replace(kept.begin(), kept.end(), '\t', ' ');
+    return st.keep(std::move(kept));
+}
+
+}   // namespace
+
+std::string working_text(std::string_view source)
+{
+    const auto [first, cut] = working_range(source);
+    std::string kept(source.substr(first, cut - first));
     std::replace(kept.begin(), kept.end(), '\t', ' ');
     return kept;
 }
 
-void load_source_lines(CompilerState& st, std::string_view text)
+void load_source_lines(CompilerState& st, std::string text)
 {
-    // Line ends as normalize_line_ends makes them: CR LF, a lone LF or a lone
-    // CR each end a line; a last line without an end still counts.
-    std::size_t ends = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-            ++ends;
-    st.comp_lines.reserve(st.comp_lines.size() + ends + 1);
+    const std::string_view all = st.comp_texts.emplace_back(std::move(text));
     std::size_t start = 0;
     bool any = false;
     while (true) {
         std::size_t end = start;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-        if (end == text.size()) end = std::string_view::npos;
-        if (end == std::string_view::npos && any && start >= text.size()) break;
-        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-        std::string_view raw = text.substr(start, stop - start);
+        while (end < all.size() && all[end] != '\r' && all[end] != '\n') ++end;
+        if (end == all.size()) end = std::string_view::npos;
+        if (end == std::string_view::npos && any && start >= all.size()) break;
+        const std::size_t stop = end == std::string_view::npos ? all.size() : end;
+        std::string_view raw = all.substr(start, stop - start);
         SourceLine& line = st.comp_lines.emplace_back();
         // The editor's line cleaning leaves no NUL inside a line; then the
         // leading TABs go.
         if (raw.find('\0') == std::string_view::npos) {
             while (!raw.empty() && raw.front() == '\t') raw.remove_prefix(1);
-            line.source.assign(raw);
+            line.source = raw;
         } else {
-            line.source.assign(raw);
-            line.source.erase(std::remove(line.source.begin(), line.source.end(), '\0'),
-                              line.source.end());
-            const std::size_t tabs = line.source.find_first_not_of('\t');
-            line.source.erase(0, tabs == std::string::npos ? line.source.size() : tabs);
+            std::string clean(raw);
+            clean.erase(std::remove(clean.begin(), clean.end(), '\0'), clean.end());
+            const std::size_t tabs = clean.find_first_not_of('\t');
+            clean.erase(0, tabs == std::string::npos ? clean.size() : tabs);
+            line.source = st.keep(std::move(clean));
         }
-        if (!line.source.empty()) line.text = working_text(line.source);
+        if (!line.source.empty()) line.text = working_view(st, line.source);
         any = true;
         if (end == std::string_view::npos) break;
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        start = end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);
     }
 }
 
@@ -137,10 +204,18 @@ void clear_includes(CompilerState& st)
 void load_includes(CompilerState& st)
 {
     st.comp_include_end_line.assign(1, st.comp_line_count());
-    for (const std::string& text : st.comp_include_texts) {
-        load_source_lines(st, text);
+    // Every include is read before any of its lines is made: the table grows once,
+    // not once an include.
+    st.comp_lines.reserve(static_cast<std::size_t>(std::max(st.comp_source_lines, 0L)));
+    for (std::size_t i = 0; i < st.comp_include_texts.size(); ++i) {
+        // The banner ends in a line end: its lines and the file's are those of the two
+        // joined, without a copy of the file to join them.
+        load_source_lines(st, banner(st.comp_include_paths[i]));
+        if (!st.comp_include_texts[i].empty())
+            load_source_lines(st, std::move(st.comp_include_texts[i]));
         st.comp_include_end_line.push_back(st.comp_line_count());
     }
+    st.comp_include_texts.clear();
 }
 
 bool read_include_bas(CompilerState& st, const std::string& path)
@@ -148,7 +223,8 @@ bool read_include_bas(CompilerState& st, const std::string& path)
     std::string text;
     if (!read_file(st, path, text)) return false;
     st.comp_include_paths.push_back(path);
-    st.comp_include_texts.push_back(banner(path) + normalize_line_ends(text));
+    // The lines split as the main text's do: no copy with its line ends made CR LF.
+    st.comp_include_texts.push_back(std::move(text));
     return true;
 }
 
@@ -156,9 +232,22 @@ bool read_include_asm(CompilerState& st, const std::string& path)
 {
     std::string text;
     if (!read_file(st, path, text)) return false;
-    text = "ASM:" + replace_all(normalize_line_ends(text), crlf, std::string(crlf) + "ASM:");
+    // Every line, the one after a last line end too, behind "ASM:", in one pass.
+    std::string out;
+    out.reserve(text.size() + static_cast<std::size_t>(count_line_ends(text) + 1) * 6);
+    out += "ASM:";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            out += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += crlf;
+        out += "ASM:";
+    }
     st.comp_include_paths.push_back(path);
-    st.comp_include_texts.push_back(banner(path) + text);
+    st.comp_include_texts.push_back(std::move(out));
     return true;
 }
 
@@ -169,7 +258,7 @@ bool expand_includes(CompilerState& st)
     Words words;
     for (long n = 1; n <= main_lines; ++n) {
         st.comp_cur_line = n;
-        const std::string& text = st.line(n).text;
+        const std::string_view text = st.line(n).text;
         if (word_count(text) > max_line_words) return compile_error(st, "Line too long.");
         // Only a line that starts with the word can include.
         if (text.compare(0, 7, "Include") != 0) continue;
@@ -183,7 +272,11 @@ bool expand_includes(CompilerState& st)
     load_includes(st);
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
-        if (!tokenize_literals(st, st.line(n).text)) return false;
+        SourceLine& line = st.line(n);
+        if (!has_literals(line.text)) continue;
+        std::string text(line.text);
+        if (!tokenize_literals(st, text)) return false;
+        line.text = st.keep(std::move(text));
     }
     return true;
 }
@@ -198,9 +291,7 @@ bool tokenize_literals(CompilerState& st, std::string& line)
     };
     static const Word words[] = {{"Qt", "\""}, {"CrLf", "\r\n"}, {"Cr", "\r"}, {"Lf", "\n"}};
     // Without a quote or a word to replace the line stays as it is.
-    if (line.find('"') == std::string::npos && line.find("Qt") == std::string::npos
-        && line.find("Cr") == std::string::npos && line.find("Lf") == std::string::npos)
-        return true;
+    if (!has_literals(line)) return true;
     std::string result;
     bool in_literal = false;
     std::size_t i = 0;

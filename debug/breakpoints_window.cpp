@@ -215,7 +215,17 @@ void BreakpointsWindow::load_listing()
         shell::run_output_plan(*m_ctx.file_holders, m_ctx.dialogs, steps);
     }
     m_location->setText(shell::qt_path(path));
-    m_listing = read_listing_lines(text);
+    m_listing = read_listing_lines(std::move(text));
+    if (m_listing.refused_lines > 0) {
+        // As one over its bound: said in a box (the user opened the window), and
+        // the listing made from memory shown.
+        m_ctx.show_message(platform::too_many_lines_text(
+                               path, m_listing.refused_lines, listing_line_limit,
+                               shell::listing_bound.holder, shell::listing_bound.refused),
+                           platform::MsgStyle::error, shell::MsgKind::box, this);
+        m_listing = read_listing_lines(
+            disassembled_listing(m_ctx.machine.memory, program_size ? program_size() : 0));
+    }
     m_hold_stops.reset(m_listing);
     update_row_chars();
     {
@@ -278,10 +288,9 @@ void BreakpointsWindow::paint_now()
         QString text;
         int address = -1;
         if (line <= m_listing.listing_count()) {
-            const std::string& s = m_listing.lines[static_cast<std::size_t>(line - 1)];
             text = platform::latin1(
-                std::string_view(s).substr(0, static_cast<std::size_t>(std::max(m_row_chars, 0))));
-            address = m_listing.row_address[static_cast<std::size_t>(line - 1)];
+                m_listing.line(line, static_cast<std::size_t>(std::max(m_row_chars, 0))));
+            address = m_listing.row_address(line);
         }
         if (m_rows[r]->text() != text) m_rows[r]->setText(text);
         const bool marked = address >= 0
@@ -301,9 +310,8 @@ void BreakpointsWindow::click_row(int row)
     if (row < 0 || row >= listing_rows_shown) return;
     const int line = m_scroll->value() + row;
     if (line > m_listing.listing_count()) return;
-    const std::string& s = m_listing.lines[static_cast<std::size_t>(line - 1)];
     const int address = instruction_row_address(
-        std::string_view(s).substr(0, static_cast<std::size_t>(std::max(m_row_chars, 0))));
+        m_listing.line(line, static_cast<std::size_t>(std::max(m_row_chars, 0))));
     if (address < 0) return;
     if (!toggle_breakpoint(m_breakpoints, address))
         m_ctx.notice(QStringLiteral("You can not define more than 10 breakpoints."),

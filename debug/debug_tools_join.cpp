@@ -28,7 +28,8 @@ class DebugTools final : public QObject, public shell::StepCalls {
 public:
     DebugTools(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegistry& windows,
                QWidget* main, shell::WheelHook* wheel)
-        : QObject(main), m_ctx(ctx), m_run(run), m_ieee(new Ieee754Window(ctx, windows, main)),
+        : QObject(main), m_ctx(ctx), m_run(run), m_main(main),
+          m_ieee(new Ieee754Window(ctx, windows, main)),
           m_viewer(new TextViewerWindow(ctx, windows, main)),
           m_watch(new WatchWindow(ctx, windows, m_watch_list, main)),
           m_breakpoints(new BreakpointsWindow(ctx, windows, run.state.breakpoints, main)),
@@ -65,6 +66,12 @@ public:
             m_watch_list.watch_build(
                 watch_sort_of(m_ctx.settings.get_setting_long("Watch Variables Sort", 0)), false);
             refreshwatch();
+            // A watch.dat passed over is told once, not at every load.
+            if (const std::string& why = m_watch_list.user_refusal;
+                !why.empty() && why != m_watch_told) {
+                m_watch_told = why;
+                m_ctx.dialogs.popup(m_main, QString::fromStdString(why));
+            }
         };
         ctx.services.watch_reset_tracking = [this] { m_watch_list.reset_tracking(); };
         ctx.services.log_viewer_clean = [this] {
@@ -136,7 +143,9 @@ public:
 private:
     shell::AppContext& m_ctx;
     shell::RunControl& m_run;
-    WatchList m_watch_list;   // outlives the window
+    QWidget* m_main;
+    WatchList m_watch_list;     // outlives the window
+    std::string m_watch_told;   // the last refusal of watch.dat told
     std::function<std::string()> m_program_file;
     Ieee754Window* m_ieee;
     TextViewerWindow* m_viewer;

@@ -9,14 +9,15 @@
 
 namespace debug {
 
-std::string expand_tabs(std::string_view line)
+std::string expand_tabs(std::string_view line, std::size_t columns)
 {
     std::string out;
-    out.reserve(line.size());
-    for (char c : line) {
-        if (c == '\t') out.append(8 - out.size() % 8, ' ');
-        else out += c;
+    out.reserve(std::min(line.size(), columns));
+    for (std::size_t i = 0; i < line.size() && out.size() < columns; ++i) {
+        if (line[i] == '\t') out.append(8 - out.size() % 8, ' ');
+        else out += line[i];
     }
+    if (out.size() > columns) out.resize(columns);
     return out;
 }
 
@@ -28,33 +29,83 @@ int instruction_row_address(std::string_view shown)
     return address;
 }
 
-ListingLines read_listing_lines(std::string_view text)
+namespace {
+
+// Enough of a line to find its addresses: columns 8-11 and 13-14.
+constexpr std::size_t address_columns = 14;
+
+int shown_line_address(std::string_view shown)
+{
+    return shown.size() >= 11 ? core::hex4_value(shown.substr(7, 4)) : -1;
+}
+
+}   // namespace
+
+std::int64_t listing_line_count(std::string_view text)
+{
+    const auto ends = std::count(text.begin(), text.end(), '\n');
+    return ends + (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+std::string_view ListingLines::raw_line(int n) const
+{
+    const auto i = static_cast<std::size_t>(n - 1);
+    // The next line starts after this one's LF; the last may have none.
+    std::string_view l(text.data() + starts[i],
+                       std::min<std::size_t>(starts[i + 1], text.size()) - starts[i]);
+    if (!l.empty() && l.back() == '\n') l.remove_suffix(1);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    return l;
+}
+
+std::string ListingLines::line(int n, std::size_t columns) const
+{
+    return expand_tabs(raw_line(n), columns);
+}
+
+int ListingLines::row_address(int n) const
+{
+    return instruction_row_address(line(n, address_columns));
+}
+
+int ListingLines::line_address(int n) const
+{
+    return shown_line_address(line(n, address_columns));
+}
+
+ListingLines read_listing_lines(std::string text)
 {
     ListingLines l;
     l.first_line_of_address.assign(0x10000, 0);
     l.last_row_of_address.assign(0x10000, 0);
     l.rows_of_address.assign(0x10000, 0);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        l.lines.push_back(expand_tabs(line));
-        const std::string& s = l.lines.back();
-        l.row_address.push_back(instruction_row_address(s));
-        if (const int a = l.row_address.back(); a >= 0) {
-            l.last_row_of_address[static_cast<std::size_t>(a)] = l.listing_count();
-            auto& n = l.rows_of_address[static_cast<std::size_t>(a)];
-            if (n < 255) ++n;
-        }
-        const int address =
-            s.size() >= 11 ? core::hex4_value(std::string_view(s).substr(7, 4)) : -1;
-        l.line_address.push_back(address);
-        if (address >= 0 && l.first_line_of_address[static_cast<std::size_t>(address)] == 0)
-            l.first_line_of_address[static_cast<std::size_t>(address)] = l.listing_count();
+    const std::int64_t count = listing_line_count(text);
+    if (count > listing_line_limit) {
+        l.refused_lines = count;
+        return l;
     }
+    l.text = std::move(text);
+    l.starts.reserve(static_cast<std::size_t>(count) + 1);
+    std::size_t start = 0;
+    while (start < l.text.size()) {
+        l.starts.push_back(static_cast<std::uint32_t>(start));
+        const int n = static_cast<int>(l.starts.size());
+        std::size_t end = l.text.find('\n', start);
+        if (end == std::string::npos) end = l.text.size();
+        std::string_view raw = std::string_view(l.text).substr(start, end - start);
+        start = end + 1;
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        const std::string shown = expand_tabs(raw, address_columns);
+        if (const int a = instruction_row_address(shown); a >= 0) {
+            l.last_row_of_address[static_cast<std::size_t>(a)] = n;
+            auto& rows = l.rows_of_address[static_cast<std::size_t>(a)];
+            if (rows < 255) ++rows;
+        }
+        const int address = shown_line_address(shown);
+        if (address >= 0 && l.first_line_of_address[static_cast<std::size_t>(address)] == 0)
+            l.first_line_of_address[static_cast<std::size_t>(address)] = n;
+    }
+    l.starts.push_back(static_cast<std::uint32_t>(std::min(start, l.text.size() + 1)));
     return l;
 }
 
@@ -74,7 +125,7 @@ void HoldPcStops::set_near(const ListingLines& listing, int first, bool decide)
     const int from = std::max(1, first);
     const int to = std::min(listing.listing_count(), first + listing_rows_shown - 1);
     for (int line = from; line <= to; ++line) {
-        const int a = listing.line_address[static_cast<std::size_t>(line - 1)];
+        const int a = listing.line_address(line);
         if (a < 0 || listing.rows_of_address[static_cast<std::size_t>(a)] > 1) continue;
         m_table[static_cast<std::size_t>(a)] = decide ? hold_pc_moves(listing, a, first) : 1;
     }

@@ -14,31 +14,50 @@ namespace debug {
 inline constexpr int empty_slot = 100000000;
 inline constexpr int listing_rows_shown = 20;
 
-// TABs become blanks up to the next multiple of eight characters.
-std::string expand_tabs(std::string_view line);
+// TABs become blanks up to the next multiple of eight characters; at most `columns`.
+std::string expand_tabs(std::string_view line, std::size_t columns = std::string::npos);
 
 // The address of an instruction row (four upper-case hex digits in columns 8-11
 // and two in columns 13-14 of the shown text), or -1.
 int instruction_row_address(std::string_view shown);
 
+// The most lines a listing may have: each costs a place in the table of lines,
+// more than a bare line end's byte. A program filling the whole memory lists in
+// well under a million; a listing of 32-byte lines up to its 64 MB has two.
+inline constexpr std::int64_t listing_line_limit = 4000000;
+
+// Lines as read_listing_lines counts them: each ends at an LF, a last one without.
+std::int64_t listing_line_count(std::string_view text);
+
+// The listing held as its text and where each line starts in it: a line costs
+// four bytes, never a string of its own. Only the shown rows are expanded.
 struct ListingLines {
-    std::vector<std::string> lines;   // line n is lines[n - 1], TABs expanded
+    std::string text;
+    std::vector<std::uint32_t> starts;   // of each line, then one past the text's end
     // For each address, the first line (from 1) whose columns 8-11 hold it; 0 for
     // none. Built once, so following PC costs one look-up per step.
     std::vector<int> first_line_of_address;
-    // For each line, its instruction_row_address.
-    std::vector<int> row_address;
-    // For each line, the address in its columns 8-11, or -1.
-    std::vector<int> line_address;
     // For each address, the last instruction row (line from 1) that carries it and
     // how many do: the PC marker's row is found without scanning the rows.
     std::vector<int> last_row_of_address;
     std::vector<std::uint8_t> rows_of_address;
+    // The line count of a listing over listing_line_limit, which is then left unread
+    // (the listing is empty); 0 otherwise.
+    std::int64_t refused_lines = 0;
+
+    // Line n (from 1) as written, its CR gone, and as shown (TABs expanded, at most
+    // `columns` of them).
+    std::string_view raw_line(int n) const;
+    std::string line(int n, std::size_t columns = std::string::npos) const;
+    // Line n's instruction_row_address.
+    int row_address(int n) const;
+    // The address in line n's columns 8-11, or -1.
+    int line_address(int n) const;
 
     // The row (from 0) of the PC marker when line `first` is on row 0, or -1.
     int marker_row(int pc, int first) const;
 
-    int listing_count() const { return static_cast<int>(lines.size()); }
+    int listing_count() const { return starts.empty() ? 0 : static_cast<int>(starts.size() - 1); }
     // The scroll bar's maximum: the first line of the last full page.
     int scroll_max() const
     {
@@ -58,11 +77,13 @@ inline int ListingLines::marker_row(int pc, int first) const
     }
     int found = -1;   // several rows carry the address: the last one shown
     for (int r = 0; r < shown; ++r)
-        if (row_address[static_cast<std::size_t>(first - 1 + r)] == pc) found = r;
+        if (row_address(first + r) == pc) found = r;
     return found;
 }
 
-ListingLines read_listing_lines(std::string_view text);
+// The lines of a listing, or none (with refused_lines) for one of more lines than
+// listing_line_limit.
+ListingLines read_listing_lines(std::string text);
 
 // The listing of the loaded program: beside the program file, with its name less
 // ".hex" or ".obj" (any case) and ".lst" added.

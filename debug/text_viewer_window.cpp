@@ -20,7 +20,7 @@
 namespace debug {
 
 namespace {
-constexpr qint64 piece_bytes = 1 << 20;
+constexpr std::size_t piece_bytes = 1 << 20;
 }   // namespace
 
 TextViewerWindow::TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
@@ -100,6 +100,7 @@ void TextViewerWindow::stop_reading()
     m_reader.stop();
     m_pending = {};
     m_at = 0;
+    m_closing.clear();
     m_progress->hide();
 }
 
@@ -120,7 +121,7 @@ void TextViewerWindow::show_file(const QString& path)
     setWindowTitle(path);
     m_text->clear();
     const std::string file = shell::byte_path(path);
-    platform::FileRead r = platform::read_regular_file(file, log_file_bound.limit);
+    platform::FileRead r = platform::read_file_head(file, shown_limit);
     if (r.end == platform::FileReadEnd::missing) return;   // no log: an empty viewer
     shell::Result<platform::FileRead> read =
         shell::read_outcome(std::move(r), file, log_file_bound);
@@ -128,8 +129,15 @@ void TextViewerWindow::show_file(const QString& path)
         m_ctx.show(read, this);
         return;
     }
-    if (read.value->bytes.empty()) return;
-    m_pending = QByteArray::fromStdString(read.value->bytes);
+    m_pending = std::move(read.value->bytes);
+    if (read.value->size > static_cast<std::int64_t>(m_pending.size())) {
+        // A long run's log: its first part up to its last whole line.
+        const std::size_t end = m_pending.rfind('\n');
+        m_pending.resize(end == std::string::npos ? 0 : end + 1);
+        m_closing = QStringLiteral("The rest of the log is in the file %1, which has %2 bytes.")
+                        .arg(path, QString::number(read.value->size));
+    }
+    if (m_pending.empty() && m_closing.isEmpty()) return;
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
     m_progress->setVisible(m_pending.size() > piece_bytes);
@@ -140,16 +148,18 @@ void TextViewerWindow::show_file(const QString& path)
 void TextViewerWindow::read_piece()
 {
     if (!loading()) return;
-    qsizetype n = std::min<qsizetype>(piece_bytes, m_pending.size() - m_at);
+    std::size_t n = std::min<std::size_t>(piece_bytes, m_pending.size() - m_at);
     // A CR LF cut between two pieces would make two line breaks.
-    if (m_pending[m_at + n - 1] == '\r' && m_at + n < m_pending.size()) ++n;
-    QString text = QString::fromLatin1(m_pending.constData() + m_at, n);
+    if (n > 0 && m_pending[m_at + n - 1] == '\r' && m_at + n < m_pending.size()) ++n;
+    QString text = QString::fromLatin1(m_pending.data() + m_at, static_cast<qsizetype>(n));
     m_at += n;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (m_at >= m_pending.size()) text += m_closing;
     QTextCursor c(m_text->document());
     c.movePosition(QTextCursor::End);
     c.insertText(text);
-    m_progress->setValue(static_cast<int>(m_at * 1000 / m_pending.size()));
+    m_progress->setValue(
+        static_cast<int>(m_at * 1000 / std::max<std::size_t>(m_pending.size(), 1)));
     if (m_at >= m_pending.size()) {
         stop_reading();
         m_text->moveCursor(QTextCursor::Start);

@@ -118,6 +118,7 @@ std::vector<WatchEntry> listing_variables(std::string_view listing, std::size_t 
 void WatchList::watch_clear()
 {
     m_first_at_stale = true;
+    user_refusal.clear();
     m_watch.clear();
     m_user.clear();
     reset_tracking();
@@ -176,9 +177,12 @@ void WatchList::watch_user_load()
 {
     const std::string path = watch_path();
     if (!file_exists(path)) return;
-    // One it cannot read is left where it is, unread.
+    // One it cannot read is left where it is, unread, and the caller says why.
     shell::Result<std::string> read = shell::read_file_bytes(path, watch_file_bound);
-    if (!read) return;
+    if (!read) {
+        if (read.kind == shell::MsgKind::box) user_refusal = read.message;
+        return;
+    }
     std::string line = std::move(*read.value);
     line = line.substr(0, line.find_first_of("\r\n"));
     constexpr std::string_view head = "file1|";

@@ -62,6 +62,9 @@ public:
     // Byte paths: the loaded program ("" for none) and the data folder, ending in "/".
     std::string program_file;
     std::string data_folder;
+    // Why the last build passed over watch.dat (over its bound, no regular file,
+    // unreadable), for the caller to tell; empty when it was read or is absent.
+    std::string user_refusal;
 
     const std::vector<WatchEntry>& entries() const { return m_watch; }
     const std::vector<WatchEntry>& user_entries() const { return m_user; }

@@ -54,8 +54,10 @@ FileRead read_bounded(int folder, const std::string& path, std::int64_t limit, b
         r.end = FileReadEnd::too_large;
         return r;
     }
-    // Nothing is reserved for the size the file claims: it may shrink meanwhile.
+    // Room for the size the file claims, within the bound (it may shrink or grow
+    // meanwhile): grown by doubling, the text would cost up to three times its size.
     const std::int64_t most = whole ? limit + 1 : limit;
+    r.bytes.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(r.size + 1, 0, most)));
     char buffer[65536];
     while (static_cast<std::int64_t>(r.bytes.size()) < most) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
@@ -107,6 +109,13 @@ std::string too_large_text(const std::string& path, std::int64_t size, std::int6
     return "The file " + path + " has " + std::to_string(size) + " bytes, more than the "
            + std::to_string(limit / (1024 * 1024)) + " MB " + holder + " may have, and is not "
            + refused + ".";
+}
+
+std::string too_many_lines_text(const std::string& path, std::int64_t lines, std::int64_t limit,
+                                const std::string& holder, const std::string& refused)
+{
+    return "The file " + path + " has " + std::to_string(lines) + " lines, more than the "
+           + std::to_string(limit) + " lines " + holder + " may have, and is not " + refused + ".";
 }
 
 }   // namespace platform

@@ -52,5 +52,10 @@ FileRead read_file_head(const std::string& path, std::int64_t limit);
 // the <limit in MB> MB <holder> may have, and is not <refused>."
 std::string too_large_text(const std::string& path, std::int64_t size, std::int64_t limit,
                            const std::string& holder, const std::string& refused);
+// The same for a file whose lines, each costing more than its bytes, are too many:
+// "The file <path> has <lines> lines, more than the <limit> lines <holder> may have,
+// and is not <refused>."
+std::string too_many_lines_text(const std::string& path, std::int64_t lines, std::int64_t limit,
+                                const std::string& holder, const std::string& refused);
 
 }   // namespace platform

@@ -9,20 +9,14 @@
 namespace shell {
 namespace {
 
-std::vector<std::string_view> split_lines(std::string_view text)
+// The next line of `text` from `start` (CR LF, a lone LF or a lone CR ends it), with
+// `start` moved past it. One at a time: a listing of bare line ends is millions.
+std::string_view next_line(std::string_view text, std::size_t& start)
 {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
+    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    const std::string_view line = text.substr(start, end - start);
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    return line;
 }
 
 void add_entry(BasicMap& map, int address, int line)
@@ -66,8 +60,11 @@ BasicMap build_basic_map(const std::string& program_file, const std::string& ope
     }
 
     int expected = 1;
-    for (const std::string_view line : split_lines(*listing.value)) {
+    const std::string_view text = *listing.value;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view line = next_line(text, at);
         const std::string_view rest = line.size() > 24 ? line.substr(24) : std::string_view();
+        if (!rest.starts_with("; ")) continue;
         if (rest == "; Library code" || rest == "; End of user code") break;
         const std::string marker = "; " + std::to_string(expected) + ":";
         if (!rest.starts_with(marker)) continue;

@@ -4,6 +4,7 @@
 
 #include "basic/compiler_internal.h"
 #include "compiler_test_support.h"
+#include "tests/support/child_memory.h"
 
 // Source lines, included files and the literal pool.
 namespace basic {
@@ -175,6 +176,84 @@ TEST(Includes, OnlyARegularFileIsReadAndASlashSeparatesFolders)
         EXPECT_EQ(!result.empty(), c.compiles) << f.last_message();
         if (!c.compiles)
             EXPECT_NE(f.last_message().find("Include file not found."), std::string::npos);
+    }
+}
+
+}   // namespace
+}   // namespace basic
+
+namespace basic {
+namespace {
+
+// 20,000 and 100,000 includes of an empty file, in a forked child: the compile ends
+// (the line table grew by the new lines at every include, moving it all each time),
+// and its peak memory grows with the includes, a few output lines' worth each.
+TEST(Includes, ManyIncludesOfAnEmptyFileEnd)
+{
+    for (const int count : {20000, 100000}) {
+        SCOPED_TRACE(count);
+        testing::CompileFolder f;
+        f.write("e.bas", "");
+        std::string source;
+        for (int i = 0; i < count; ++i) source += "Include \"e.bas\"\r\n";
+        source += "End\r\n";
+        const corvantis_test::ChildOutcome out = corvantis_test::run_in_child(
+            [&] {
+                // Compiled, or refused with a message.
+                return !f.compile(source).empty() || !f.last_message().empty();
+            },
+            std::int64_t{2} << 30);
+        EXPECT_TRUE(out.ended) << out.why;
+        EXPECT_LE(out.peak_growth, std::int64_t{count} * 2048 + (16 << 20))
+            << "peak " << out.peak_growth / (1 << 20) << " MB";
+    }
+}
+
+}   // namespace
+}   // namespace basic
+
+namespace basic {
+namespace {
+
+// Each line costs the compile more than its bytes: a source of bare line ends within
+// the 16 MB is refused by its line count, named, before its lines are made.
+TEST(SourceLines, MoreLinesThanASourceMayHaveAreRefusedNamingTheFileAndItsLines)
+{
+    const std::string limit = std::to_string(source_line_limit);
+    struct Case {
+        const char* what;
+        long main_lines;       // bare line ends after the include line, if any
+        const char* include;   // the include line, or none
+        long include_lines;    // bare line ends in big.bas
+        const char* message;   // %p: the folder, %n: the lines named
+    };
+    const Case cases[] = {
+        {"a main text", source_line_limit + 1, "", 0,
+         "The file %pprog.bas has %n lines, more than the %l lines a source may have, and is "
+         "not compiled."},
+        {"an include", 0, "Include \"big.bas\"\r\n", source_line_limit + 1,
+         "Error in line 1:\r\nInclude \"big.bas\"\r\nInclude file %pbig.bas has %n lines, more "
+         "than the %l lines a source may have."},
+        {"an include with the main text", source_line_limit / 2, "Include \"big.bas\"\r\n",
+         source_line_limit / 2,
+         "Error in line 1:\r\nInclude \"big.bas\"\r\nInclude file %pbig.bas has %n lines, which "
+         "with the source and its other includes are more than the %l lines a source may have."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::CompileFolder f;
+        f.write("big.bas", std::string(static_cast<std::size_t>(c.include_lines), '\n'));
+        const std::string source =
+            c.include + std::string(static_cast<std::size_t>(c.main_lines), '\n');
+        EXPECT_EQ(f.compile(source), "");
+        std::string expected = c.message;
+        const long named = c.include_lines > 0 ? c.include_lines : c.main_lines;
+        for (const auto& [mark, value] : {std::pair<std::string, std::string>{"%p", f.path()},
+                                          {"%n", std::to_string(named)},
+                                          {"%l", limit}})
+            expected.replace(expected.find(mark), mark.size(), value);
+        EXPECT_EQ(f.last_message(), expected);
+        EXPECT_FALSE(f.exists("prog.asm"));
     }
 }
 

@@ -23,7 +23,7 @@ TEST(ListingRows, AssemblerListingRowsAndTheLineOfEachAddress)
 {
     const auto l = debug::read_listing_lines(fixture("asm/count.lst"));
     ASSERT_EQ(l.listing_count(), 16);
-    EXPECT_EQ(l.lines[6], "0003   0000 3E 00       START:  LD A,0");   // TAB to column 33
+    EXPECT_EQ(l.line(7), "0003   0000 3E 00       START:  LD A,0");   // TAB to column 33
     struct Case {
         int line;
         int address;
@@ -33,8 +33,8 @@ TEST(ListingRows, AssemblerListingRowsAndTheLineOfEachAddress)
                          {8, 0x0002}, {13, -1}, {14, 0x000B}, {15, -1}, {16, -1}};
     for (const Case& c : rows) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(debug::instruction_row_address(l.lines[static_cast<std::size_t>(c.line - 1)]),
-                  c.address);
+        EXPECT_EQ(debug::instruction_row_address(l.line(c.line)), c.address);
+        EXPECT_EQ(l.row_address(c.line), c.address);
     }
     // The first line carrying the address, comment lines included.
     EXPECT_EQ(l.first_line_of_address[0x0000], 5);
@@ -112,8 +112,8 @@ TEST(ListingRows, DisassemblerMakesAListingWithInstructionRows)
     (*memory)[6] = 0xC9;   // past the program: not listed
     const auto l = debug::read_listing_lines(debug::disassembled_listing(*memory, 6));
     std::vector<int> addresses;
-    for (const std::string& line : l.lines)
-        if (const int a = debug::instruction_row_address(line); a >= 0) addresses.push_back(a);
+    for (int n = 1; n <= l.listing_count(); ++n)
+        if (const int a = debug::instruction_row_address(l.line(n)); a >= 0) addresses.push_back(a);
     EXPECT_EQ(addresses, (std::vector<int>{0, 2, 3, 5}));
 }
 

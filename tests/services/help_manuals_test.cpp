@@ -3,7 +3,9 @@
 #include "services/help/help_text.h"
 
 #include "asm/assembler.h"
+#include "basic/compiler_state.h"
 #include "basic/keyword_table.h"
+#include "debug/listing_rows.h"
 #include "core/hex_text.h"
 #include "tests/basic/compiler_run_support.h"
 
@@ -262,5 +264,91 @@ TEST(HelpManuals, WhatHelpTopicsSaysOfSourceLinesTheAssemblerDoes)
         SCOPED_TRACE(r.said);
         EXPECT_NE(topic.text.find(r.said), std::string::npos) << "not in the topic";
         EXPECT_EQ(assembled(r.source), r.gives);
+    }
+}
+
+namespace {
+
+// A number as the manuals write it: 4,000,000.
+std::string grouped(long long n)
+{
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+// A text with every run of blanks and line ends one blank: the README wraps its lines.
+std::string one_line(std::string text)
+{
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\r' || c == '\n';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : c;
+    }
+    return out;
+}
+
+}   // namespace
+
+// What Help Topics and the README say of the files read from outside is what the
+// program does: who tells a refused listing and how, when a load reads it, the bounds
+// in lines, watch.dat's bound, the log shown after a run, and the input terminal that is
+// off until it has a port. The old, wrong sentences are gone.
+TEST(HelpManuals, WhatTheManualsSayOfTheFilesReadIsWhatTheProgramDoes)
+{
+    QFile readme_file(QStringLiteral(CORVANTIS_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme_file.open(QIODevice::ReadOnly)) << "no README at " CORVANTIS_SOURCE_DIR;
+    const std::string readme = one_line(readme_file.readAll().toStdString());
+    const std::string topics = one_line(shipped_help_text(DocKind::topics));
+    const std::string source_lines = grouped(basic::source_line_limit);
+    const std::string listing_lines = grouped(debug::listing_line_limit);
+    struct Row {
+        const std::string* document;
+        const char* name;
+        std::string said;   // word for word, or (with `gone`) never
+        bool gone = false;
+    };
+    const Row rows[] = {
+        {&topics, "Help Topics",
+         "At a load it is read for Basic Program Tracking and the watch list only when the .bas "
+         "and .asm of the same name lie beside the program; a larger one is then told in a pop-up"},
+        {&topics, "Help Topics",
+         "The Breakpoints Manager, a window you open, tells a larger one in a box and shows the "
+         "listing it makes from memory; it also refuses a listing of more than "
+             + listing_lines + " lines"},
+        {&topics, "Help Topics",
+         "a source with all its includes has at most " + source_lines + " lines"},
+        {&topics, "Help Topics",
+         "watch.dat, your own watch variables - 4 MB; a larger one is passed over, left as it "
+         "is, and told once in a pop-up"},
+        {&topics, "Help Topics",
+         "log.txt shown after a run - the first 64 MB, as a simulation log, in whole lines: the "
+         "last line of the viewer then says that the rest of the log is in the file, naming it "
+         "and its size"},
+        {&topics, "Help Topics",
+         "The input terminal keeps a queue of bytes for IN instructions from its port; each IN "
+         "takes the next byte. It is off at first and answers no IN until it is given a port"},
+        {&topics, "Help Topics", "never in a box", true},
+        {&topics, "Help Topics", "read at every load", true},
+        {&readme, "README",
+         "read at a load for the BASIC tracking and the watch list only when the `.bas` and "
+         "`.asm` of the same name lie beside the program"},
+        {&readme, "README",
+         "the Breakpoints Manager, a window the user opens, tells a larger one, or one of more "
+         "than "
+             + listing_lines + " lines, in a box"},
+        {&readme, "README", "and " + source_lines + " lines together"},
+        {&readme, "README",
+         "`watch.dat` 4 MB (a larger one is passed over, left as it is and told once)"},
+        {&readme, "README",
+         "`log.txt` shown after a run is shown up to 64 MB, in whole lines, and the viewer's last "
+         "line then says the rest is in the file, naming it and its size"},
+        {&readme, "README", "read at every load", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + r.said);
+        EXPECT_EQ(r.document->find(r.said) == std::string::npos, r.gone);
     }
 }

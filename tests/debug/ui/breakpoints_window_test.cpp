@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -40,6 +41,14 @@ struct BreakpointsFixture : testing::Test {
         QDir().mkpath(QFileInfo(t.path(to)).path());
         QFile::copy(source, t.path(to));
         return t.path(to);
+    }
+    // The image's bytes from address 0, as a load puts them.
+    void load_into_memory(const QString& image)
+    {
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << image.toStdString();
+        const QByteArray obj = f.readAll();
+        std::copy(obj.begin(), obj.end(), t.machine->memory.begin());
     }
     void write(const QString& name, const QByteArray& bytes)
     {
@@ -103,12 +112,7 @@ TEST_F(BreakpointsFixture, MissingListingIsMadeBesideTheProgramNotTakenFromTheLa
     QDir().mkpath(t.options.last_path);
     write(QStringLiteral("last/count.lst"), "0001   0000 C3 00 00            JP 0\r\n");
     program = copy(QStringLiteral("asm/count.obj"), QStringLiteral("prog/COUNT.OBJ"));
-    const QByteArray obj = [&] {
-        QFile f(program);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
-    std::copy(obj.begin(), obj.end(), t.machine->memory.begin());
+    load_into_memory(program);
     w.open_window();
     ASSERT_EQ(t.dialogs.messages().size(), 1);
     EXPECT_TRUE(t.dialogs.messages()[0].startsWith(
@@ -117,10 +121,36 @@ TEST_F(BreakpointsFixture, MissingListingIsMadeBesideTheProgramNotTakenFromTheLa
     EXPECT_TRUE(QFile::exists(t.path(QStringLiteral("prog/COUNT.lst"))));
     EXPECT_EQ(w.listing_location(), t.path(QStringLiteral("prog/COUNT.lst")));
     int rows = 0;
-    for (const std::string& line : w.listing().lines)
-        rows += debug::instruction_row_address(line) >= 0;
+    for (int n = 1; n <= w.listing().listing_count(); ++n)
+        rows += debug::instruction_row_address(w.listing().line(n)) >= 0;
     EXPECT_GE(rows, 6);
-    EXPECT_EQ(w.listing().row_address[w.listing().first_line_of_address[0] - 1], 0);
+    EXPECT_EQ(w.listing().row_address(w.listing().first_line_of_address[0]), 0);
+}
+
+// A listing within its bytes but of more lines than a listing may have (bare line
+// ends cost a place in the table each) is refused in a box naming its line count,
+// and the manager shows the listing it makes from memory; one line fewer is read.
+TEST_F(BreakpointsFixture, AListingOfTooManyLinesIsRefusedInABoxNamingItsLines)
+{
+    program = copy(QStringLiteral("asm/count.obj"), QStringLiteral("many.obj"));
+    load_into_memory(program);
+    const QString listing = t.path(QStringLiteral("many.lst"));
+    write(QStringLiteral("many.lst"), QByteArray(debug::listing_line_limit + 1, '\n'));
+    w.open_window();
+    EXPECT_EQ(t.dialogs.messages(),
+              QStringList{QStringLiteral("The file %1 has %2 lines, more than the %3 lines a "
+                                         "listing may have, and is not read.")
+                              .arg(listing)
+                              .arg(debug::listing_line_limit + 1)
+                              .arg(debug::listing_line_limit)});
+    EXPECT_EQ(QFileInfo(listing).size(), debug::listing_line_limit + 1);   // not written over
+    EXPECT_NE(w.listing().text.find("LD A,"), std::string::npos);
+    w.close();
+    t.dialogs.clear_shown();
+    write(QStringLiteral("many.lst"), QByteArray(debug::listing_line_limit, '\n'));
+    w.open_window();
+    EXPECT_TRUE(t.dialogs.messages().isEmpty());
+    EXPECT_EQ(w.listing().listing_count(), debug::listing_line_limit);
 }
 
 TEST_F(BreakpointsFixture, KeysRunTheMainWindowsCommands)

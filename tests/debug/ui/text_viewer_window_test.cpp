@@ -1,6 +1,7 @@
 #include "debug_ui_support.h"
 
 #include "debug/text_viewer_window.h"
+#include "tests/support/unread_files.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,6 +10,9 @@
 #include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,6 +115,70 @@ TEST(TextViewerWindow, ClosingDuringALoadStopsTheReader)
     ASSERT_TRUE(w.loading());
     w.close();
     EXPECT_FALSE(w.loading());
+}
+
+// log.txt past the viewer's bound is shown up to it, in whole lines, with a last line
+// naming the file and its size; of a file of any size only that much is read, and a
+// FIFO in its place is never opened. (The bound is made small: 64 MB in the viewer
+// would take the test minutes.)
+TEST(TextViewerWindow, ALogPastTheBoundShowsItsFirstPartAndAFifoIsNeverOpened)
+{
+    ASSERT_GE(corvantis_test::bytes_read_so_far(), 0)
+        << "no read count at " << corvantis_test::process_io_path;
+    DebugContext t;
+    debug::TextViewerWindow w(t.ctx, t.windows, nullptr);
+    w.shown_limit = 64 * 1024;
+    const QString path = t.path(QStringLiteral("log.txt"));
+    struct Case {
+        const char* what;
+        qint64 size;        // -1: a FIFO
+        QByteArray lines;   // repeated to `size`, or empty for a sparse file of zeros
+        QString shown;      // the viewer's text, %1 the path
+        QStringList boxes;
+    };
+    const QString rest =
+        QStringLiteral("The rest of the log is in the file %1, which has %2 bytes.");
+    const Case cases[] = {
+        {"100 GB", 100LL << 30, {}, rest.arg(path).arg(100LL << 30), {}},
+        {"one line past the bound",
+         64 * 1024 + 10,
+         "abcdefghi\r\n",
+         QStringLiteral("abcdefghi\n").repeated(64 * 1024 / 11)
+             + rest.arg(path).arg(64 * 1024 + 10),
+         {}},
+        {"a FIFO",
+         -1,
+         {},
+         {},
+         {QStringLiteral("The file %1 is not a regular file, and is not opened.").arg(path)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (c.size < 0) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (c.lines.isEmpty()) {
+            ASSERT_TRUE(corvantis_test::make_sparse_file(path, c.size));
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+            QByteArray bytes;
+            while (bytes.size() < c.size) bytes += c.lines;
+            f.write(bytes.left(c.size));
+        }
+        t.dialogs.clear_shown();
+        const long long before = corvantis_test::bytes_read_so_far();
+        {
+            std::optional<corvantis_test::FifoWatchdog> watchdog;
+            if (c.size < 0) watchdog.emplace(path);
+            w.show_file(path);
+            EXPECT_FALSE(watchdog && watchdog->fired()) << "the FIFO was opened";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.loading(); }, 20000));
+        EXPECT_LT(corvantis_test::bytes_read_so_far() - before, w.shown_limit + 64 * 1024);
+        EXPECT_EQ(w.text_box()->toPlainText(), c.shown);
+        EXPECT_EQ(t.dialogs.messages(), c.boxes);
+    }
 }
 
 }   // namespace

@@ -9,11 +9,13 @@
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
 #include "tests/support/test_context.h"
+#include "tests/support/unread_files.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -67,6 +69,25 @@ TEST_F(JoinedTools, LoadBuildsTheWatchListAndClearEmptiesIt)
     EXPECT_EQ(watch->display()->toPlainText(), "");
 }
 
+// watch.dat over its bound is passed over, left as it is, and said once, not at
+// every load.
+TEST_F(JoinedTools, AWatchListFileOverItsBoundIsToldOnceAndLeftAsItIs)
+{
+    const QString dat = ctx.data_folder + "watch.dat";
+    constexpr qint64 size = 4 * 1024 * 1024 + 1;
+    ASSERT_TRUE(corvantis_test::make_sparse_file(dat, size)) << dat.toStdString();
+    const QString program = copy_fixture_program(QStringLiteral("basic"));
+    ASSERT_TRUE(window->load_program_file(program));
+    ASSERT_TRUE(window->load_program_file(program));
+    const QString told = QStringLiteral(
+                             "The file %1 has %2 bytes, more than the 4 MB a watch "
+                             "list may have, and is not read.")
+                             .arg(dat)
+                             .arg(size);
+    EXPECT_EQ(dialogs.popups().count(told), 1) << dialogs.popups().join('|').toStdString();
+    EXPECT_EQ(QFileInfo(dat).size(), size);
+}
+
 TEST_F(JoinedTools, BreakpointsManagerNeedsALoadedProgram)
 {
     trigger(shell::cmd::menubreak);
@@ -102,6 +123,40 @@ TEST_F(JoinedTools, SteppedRunFeedsTheLogViewerAndALoggedStopShowsLogTxt)
     run.start();   // Start empties the live log
     EXPECT_EQ(log->records().count(), 0);
     run.stop();
+}
+
+// A logged run whose log.txt passes what the viewer may hold: Stop shows the log's
+// first part, in whole lines, and its last line says where the rest is. (The viewer's
+// bound is made small here: 64 MB of text in the viewer would take the test minutes.)
+TEST_F(JoinedTools, ALoggedStopPastTheViewersBoundShowsTheFirstPartAndNamesTheFile)
+{
+    options.opt_logging = true;
+    m.memory[0] = 0x18;   // JR 0000h, for ever
+    m.memory[1] = 0xFE;
+    auto* viewer = window->findChild<debug::TextViewerWindow*>();
+    ASSERT_NE(viewer, nullptr);
+    viewer->shown_limit = 16 * 1024;
+    run.select_rate(shell::SimRate::step_by_step);
+    run.start();
+    for (int i = 0; i < 400; ++i) run.step();
+    run.stop();
+    const QString path = ctx.data_folder + "log.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray log = file.readAll();
+    ASSERT_GT(log.size(), viewer->shown_limit);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+    EXPECT_EQ(viewer->windowTitle(), path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->loading(); }));
+    QByteArray head = log.left(viewer->shown_limit);
+    head.truncate(head.lastIndexOf('\n') + 1);
+    head.replace("\r\n", "\n");
+    const QString text = viewer->text_box()->toPlainText();
+    EXPECT_EQ(text.left(head.size()), QString::fromLatin1(head));
+    EXPECT_EQ(text.mid(head.size()),
+              QStringLiteral("The rest of the log is in the file %1, which has %2 bytes.")
+                  .arg(path)
+                  .arg(log.size()));
 }
 
 // A program that writes thirty watched variables in turn and calls a routine far

@@ -4,7 +4,6 @@
 #include "basicedit/basic_compiler_window_explorer.h"
 #include "debug/breakpoints_window.h"
 #include "debug/log_viewer_window.h"
-#include "debug/text_viewer_window.h"
 #include "editor/source_pane_commands.h"
 #include "platform/file_read.h"
 #include "platform/module_loader.h"
@@ -279,23 +278,8 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
              auto* manager =
                  dynamic_cast<debug::BreakpointsWindow*>(windows.window(Form::breakpoints));
              ASSERT_NE(manager, nullptr);
-             const std::vector<std::string>& lines = manager->listing().lines;
-             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-                 return l.find("HALT") != std::string::npos;
-             }));
+             EXPECT_NE(manager->listing().text.find("HALT"), std::string::npos);
          }});
-
-    // log.txt, shown after a run with logging on.
-    readers.push_back({"the viewer's log after a run", 64 * 1024 * 1024, QStringLiteral("log.txt"),
-                       [this](const QString& p) { ctx.services.show_text_file(p); },
-                       box_refusal("64 MB a log", "opened"),
-                       [this] {
-                           auto* viewer = dynamic_cast<debug::TextViewerWindow*>(
-                               windows.window(Form::text_viewer));
-                           ASSERT_NE(viewer, nullptr);
-                           EXPECT_FALSE(viewer->loading());
-                           EXPECT_TRUE(viewer->text_box()->toPlainText().isEmpty());
-                       }});
 
     // The assembler reads its source itself; its refusal is the file message the
     // editor shows.
