@@ -174,10 +174,11 @@ void emit_label_line(CompilerState& st, std::string_view label, std::string_view
     st.comp_out_lines.push_back({label, ":\t", instruction});
 }
 
-std::string compile_pass(CompilerState& st, const std::string& asm_name, const std::string& text)
+std::string compile_pass(CompilerState& st, const std::string& source_name,
+                         const std::string& asm_name, const std::string& text)
 {
     reset_pass_state(st, text.size());
-    if (!load_main_source(st, st.options.last_path + name + ".bas", text)) {
+    if (!load_main_source(st, st.options.last_path + source_name, text)) {
         st.compile_error_line = 1;
         return {};
     }
@@ -244,9 +245,9 @@ void compile_basic(CompilerState& st, const std::string& file_name, const std::s
     st.shown_messages.clear();
     st.compiling = true;
     st.comp_second_pass = false;
-    result = compile_pass(st, name, source_text);
+    result = compile_pass(st, file_name, name, source_text);
     status(st, "50");
-    if (st.comp_second_pass) result = compile_pass(st, name, source_text);
+    if (st.comp_second_pass) result = compile_pass(st, file_name, name, source_text);
     status(st, "100");
     st.compiling = false;
     if (st.compile_error_line > 0) st.compile_warnings.clear();

@@ -16,7 +16,8 @@ namespace basic {
 using Words = std::vector<std::string>;
 
 // Driver and output lines.
-std::string compile_pass(CompilerState& st, const std::string& name, const std::string& text);
+std::string compile_pass(CompilerState& st, const std::string& source_name,
+                         const std::string& asm_name, const std::string& text);
 std::string error_in_line(const CompilerState& st);
 bool compile_error(CompilerState& st, const std::string& message);   // prefixed; false
 void show_message(CompilerState& st, const std::string& text);       // as written
