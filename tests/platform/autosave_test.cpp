@@ -115,15 +115,18 @@ TEST(Autosave, TheNextCopyGoesAfterTheNewestOnDisk)
         ASSERT_EQ(copy.end, Written);
         EXPECT_EQ(copy.copy, folder / platform::autosave_copy_name("prog", c.next, ".asm"));
         EXPECT_EQ(read_file(copy.copy), "new");
-        for (const Copy& k : c.on_disk)
-            if (k.number != c.next)
+        for (const Copy& k : c.on_disk) {
+            if (k.number != c.next) {
                 EXPECT_EQ(
                     read_file(folder / platform::autosave_copy_name("prog", k.number, ".asm")),
                     "copy " + std::to_string(k.number));
+            }
+        }
         // What was just written is the newest for the next run, whatever the clock says.
-        if (c.copies > 1)
+        if (c.copies > 1) {
             EXPECT_EQ(platform::next_autosave_number(folder, "prog", ".asm", c.copies),
                       c.next % c.copies + 1);
+        }
     }
 }
 
@@ -322,11 +325,18 @@ TEST(Autosave, ACopyHasItsSourcesModeAndANewFolderIsPrivate)
         }
         if (c.source_mode >= 0) std::ofstream(source) << "text";
         if (root) {
-            for (const fs::path& p : {root_folder, source, folder, folder / "prog.autosave1.asm"})
-                if (fs::exists(p)) ASSERT_EQ(::chown(p.c_str(), user, user), 0) << p;
-            if (c.foreign_group) ASSERT_EQ(::chown(source.c_str(), user, foreign_group), 0);
+            for (const fs::path& p : {root_folder, source, folder, folder / "prog.autosave1.asm"}) {
+                if (fs::exists(p)) {
+                    ASSERT_EQ(::chown(p.c_str(), user, user), 0) << p;
+                }
+            }
+            if (c.foreign_group) {
+                ASSERT_EQ(::chown(source.c_str(), user, foreign_group), 0);
+            }
         }
-        if (c.source_mode >= 0) ASSERT_EQ(::chmod(source.c_str(), c.source_mode), 0);
+        if (c.source_mode >= 0) {
+            ASSERT_EQ(::chmod(source.c_str(), c.source_mode), 0);
+        }
         // The copies' names in turn, then what the owner reads back from each.
         const auto tick = [&] {
             const platform::NewFileAccess access =
@@ -368,11 +378,16 @@ TEST(Autosave, ACopyHasItsSourcesModeAndANewFolderIsPrivate)
             const fs::path copy = folder / platform::autosave_copy_name("prog", n, ".asm");
             ASSERT_EQ(::stat(copy.c_str(), &st), 0) << copy;
             EXPECT_EQ(st.st_mode & 07777, c.copy_mode) << copy;
-            if (has_source && !c.foreign_group) EXPECT_EQ(st.st_gid, src.st_gid) << copy;
-            if (c.foreign_group) EXPECT_NE(st.st_gid, foreign_group) << copy;
+            if (has_source && !c.foreign_group) {
+                EXPECT_EQ(st.st_gid, src.st_gid) << copy;
+            }
+            if (c.foreign_group) {
+                EXPECT_NE(st.st_gid, foreign_group) << copy;
+            }
         }
-        if (c.older_copy == 0)
+        if (c.older_copy == 0) {
             EXPECT_EQ(static_cast<unsigned>(fs::status(folder).permissions()) & 0777, 0700u);
+        }
     }
 }
 

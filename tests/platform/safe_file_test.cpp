@@ -328,7 +328,9 @@ TEST(SafeFile, RefusesAFileItMayWriteButNotReplace)
         const fs::path target = folder / "prog.asm";
         std::ofstream(target, std::ios::binary) << "old";
         ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
-        if (root) ASSERT_EQ(::chown(target.c_str(), c.file_owner, c.file_owner), 0);
+        if (root) {
+            ASSERT_EQ(::chown(target.c_str(), c.file_owner, c.file_owner), 0);
+        }
         struct stat before {};
         ::stat(target.c_str(), &before);
         std::optional<corvantis_test::ClosedFolder> closed;
