@@ -5,7 +5,8 @@
 #include "asm/assembler.h"
 #include "basic/compiler_state.h"
 #include "basic/keyword_table.h"
-#include "debug/listing_rows.h"
+#include "platform/file_read.h"
+#include "shell/files/file_bounds.h"
 #include "core/hex_text.h"
 #include "tests/basic/compiler_run_support.h"
 
@@ -302,8 +303,8 @@ TEST(HelpManuals, WhatTheManualsSayOfTheFilesReadIsWhatTheProgramDoes)
     ASSERT_TRUE(readme_file.open(QIODevice::ReadOnly)) << "no README at " CORVANTIS_SOURCE_DIR;
     const std::string readme = one_line(readme_file.readAll().toStdString());
     const std::string topics = one_line(shipped_help_text(DocKind::topics));
-    const std::string source_lines = grouped(basic::source_line_limit);
-    const std::string listing_lines = grouped(debug::listing_line_limit);
+    const std::string source_lines = grouped(*platform::source_bound.line_limit);
+    const std::string listing_lines = grouped(*shell::listing_bound.line_limit);
     struct Row {
         const std::string* document;
         const char* name;
