@@ -169,8 +169,8 @@ void WatchList::watch_sort(WatchSort sort)
 void WatchList::watch_user_load()
 {
     const std::string path = watch_path();
-    if (!file_exists(path)) return;
-    // One it cannot read is left where it is, unread, and the caller says why.
+    // One it cannot read (over its bound, a FIFO or a folder, never opened) is left
+    // where it is, unread, and the caller says why; a missing one is no list yet.
     shell::Result<std::string> read = shell::read_file_bytes(path, watch_file_bound);
     if (!read) {
         if (read.kind == shell::MsgKind::box) user_refusal = read.message;
