@@ -51,9 +51,9 @@ struct CompilerHost {
 };
 
 // One line of the source with its includes: a few words, never strings of its own.
-// Both texts look into the texts the compile holds (CompilerState::comp_texts) or,
-// where a phase rewrote them, into its store of rewritten lines; a file of bare line
-// ends must not cost a hundred times its size.
+// Both texts look into the texts the compile holds (CompilerState::comp_main_text and
+// comp_texts) or, where a phase rewrote them, into its store of rewritten lines; a file
+// of bare line ends must not cost a hundred times its size.
 struct SourceLine {
     std::string_view source;   // as written, leading TABs removed
     std::string_view text;     // working text: comment removed, literals tokenised
@@ -153,7 +153,8 @@ struct CompilerState {
     // Source lines, 1-based through line(). Their texts stay where they are put: a
     // deque never moves its elements.
     std::vector<SourceLine> comp_lines;
-    std::deque<std::string> comp_texts;        // the main text, then each include
+    std::string comp_main_text;                // read once for both passes
+    std::deque<std::string> comp_texts;        // each include and its banner
     std::deque<std::string> comp_line_store;   // blocks of the lines a phase rewrote
     std::vector<LineLabel> comp_line_labels;
     std::vector<std::string> comp_scope_names;   // element 0 the empty scope

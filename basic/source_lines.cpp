@@ -183,7 +183,9 @@ bool load_main_source(CompilerState& st, const std::string& path, std::string_vi
         return false;
     }
     st.comp_lines.reserve(static_cast<std::size_t>(lines));
-    load_source_lines(st, std::string(text));
+    // The lines look into the compile's own copy, made once for both passes.
+    if (text.data() != st.comp_main_text.data()) st.comp_main_text.assign(text);
+    make_lines(st, st.comp_main_text);
     st.comp_source_bytes = static_cast<std::int64_t>(text.size());
     st.comp_source_lines = lines;
     return true;
