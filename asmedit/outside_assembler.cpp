@@ -5,6 +5,7 @@
 #include "platform/safe_file.h"
 #include "shell/files/file_access.h"
 #include "shell/files/generated_source.h"
+#include "platform/plain_text.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -67,17 +68,10 @@ std::string fix_listing(std::string_view listing, std::string_view work_source,
                         std::string_view listing_path)
 {
     std::string text;
-    std::size_t i = 0;
-    while (i < listing.size()) {
-        std::size_t end = listing.find_first_of("\r\n", i);
-        if (end == std::string_view::npos) end = listing.size();
-        text.append(listing.substr(i, end - i));
+    text::for_each_line(listing, [&text](std::string_view line) {
+        text.append(line);
         text += "\r\n";
-        if (end < listing.size() && listing[end] == '\r' && end + 1 < listing.size()
-            && listing[end + 1] == '\n')
-            ++end;
-        i = end + 1;
-    }
+    });
     if (work_source.empty()) return text;
     for (std::size_t at = text.find(work_source); at != std::string::npos;
          at = text.find(work_source, at + listing_path.size()))

@@ -82,7 +82,7 @@ bool generate_code(CompilerState& st)
             expanded = line.text;
             if (!expand_varaddr(st, expanded)) return false;
         }
-        const std::string text = rewritten ? expanded : std::string(line.text);
+        const std::string_view text = rewritten ? std::string_view(expanded) : line.text;
         split_words(text, words);
         if (!compile_statement(st, words, dispatch_text(text))) return false;
     }

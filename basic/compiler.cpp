@@ -245,9 +245,11 @@ void compile_basic(CompilerState& st, const std::string& file_name, const std::s
     st.shown_messages.clear();
     st.compiling = true;
     st.comp_second_pass = false;
-    result = compile_pass(st, file_name, name, source_text);
+    // Both passes make their lines of this one copy.
+    st.comp_main_text = source_text;
+    result = compile_pass(st, file_name, name, st.comp_main_text);
     status(st, "50");
-    if (st.comp_second_pass) result = compile_pass(st, file_name, name, source_text);
+    if (st.comp_second_pass) result = compile_pass(st, file_name, name, st.comp_main_text);
     status(st, "100");
     st.compiling = false;
     if (st.compile_error_line > 0) st.compile_warnings.clear();

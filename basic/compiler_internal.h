@@ -66,7 +66,7 @@ bool generate_code(CompilerState& st);
 bool expand_varaddr(CompilerState& st, std::string& line);
 void emit_runtime_routines(CompilerState& st);
 void write_debug_logs(CompilerState& st, bool pass2);
-std::string dispatch_text(const std::string& text);   // cut after the first "Then"
+std::string dispatch_text(std::string_view text);   // cut after the first "Then"
 bool compile_statement(CompilerState& st, Words& words, const std::string& line_text);
 bool compile_if_line_statement(CompilerState& st, Words& words, const std::string& text);
 bool is_proc_or_function(const CompilerState& st, const std::string& name);

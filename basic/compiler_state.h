@@ -15,6 +15,7 @@
 #include "basic/keyword_table.h"
 #include "basic/output_lines.h"
 #include "core/app_identity.h"
+#include "platform/file_read.h"
 
 // The state of one BASIC compilation: what the phases build in each pass and
 // what pass 1 leaves for pass 2. One plain value; the BASIC editor owns one and
@@ -50,9 +51,9 @@ struct CompilerHost {
 };
 
 // One line of the source with its includes: a few words, never strings of its own.
-// Both texts look into the texts the compile holds (CompilerState::comp_texts) or,
-// where a phase rewrote them, into its store of rewritten lines; a file of bare line
-// ends must not cost a hundred times its size.
+// Both texts look into the texts the compile holds (CompilerState::comp_main_text and
+// comp_texts) or, where a phase rewrote them, into its store of rewritten lines; a file
+// of bare line ends must not cost a hundred times its size.
 struct SourceLine {
     std::string_view source;   // as written, leading TABs removed
     std::string_view text;     // working text: comment removed, literals tokenised
@@ -64,10 +65,6 @@ struct LineLabel {
     std::string label;        // generated label of a labelled line
     std::string scope_open;   // the label as written
 };
-
-// The most lines a source with all its includes may have: a line costs the compile
-// a few words more than its bytes.
-inline constexpr long source_line_limit = 1000000;
 
 // How a procedure's argument passes: copied in (ByVal), in and back out (ByRef),
 // or only back out (ByRefOut).
@@ -156,7 +153,8 @@ struct CompilerState {
     // Source lines, 1-based through line(). Their texts stay where they are put: a
     // deque never moves its elements.
     std::vector<SourceLine> comp_lines;
-    std::deque<std::string> comp_texts;        // the main text, then each include
+    std::string comp_main_text;                // read once for both passes
+    std::deque<std::string> comp_texts;        // each include and its banner
     std::deque<std::string> comp_line_store;   // blocks of the lines a phase rewrote
     std::vector<LineLabel> comp_line_labels;
     std::vector<std::string> comp_scope_names;   // element 0 the empty scope
@@ -167,7 +165,10 @@ struct CompilerState {
     std::vector<std::string> comp_include_texts;
     std::vector<long> comp_include_end_line;   // element 0: last line of the main text
     std::int64_t comp_source_bytes = 0;        // the main text's and the includes' so far
-    long comp_source_lines = 0;                // the same in lines
+    std::int64_t comp_source_lines = 0;        // the same in lines, as numbered
+    // The most lines of a source with its includes: the source bound's (lower in a test,
+    // where a million lines would take too long to compile row by row).
+    std::int64_t comp_line_limit = *platform::source_bound.line_limit;
     // Lines by their written label, in order; made at the start of code generation.
     NameMap<std::vector<long>> comp_label_lines;
     std::vector<std::string> comp_literals;

@@ -66,9 +66,23 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
     if (from.empty()) return text;
     std::size_t p = text.find(from);
     if (p == std::string::npos) return text;
+    if (to.size() <= from.size()) {
+        // In place, in one pass: what is kept moves down behind what was written, so the
+        // generated file's megabyte is neither copied nor made anew.
+        char* const t = text.data();
+        std::size_t read = p, write = p;
+        for (; p != std::string::npos; p = text.find(from, read)) {
+            write = static_cast<std::size_t>(std::copy(t + read, t + p, t + write) - t);
+            write = static_cast<std::size_t>(std::copy(to.begin(), to.end(), t + write) - t);
+            read = p + from.size();
+        }
+        write = static_cast<std::size_t>(std::copy(t + read, t + text.size(), t + write) - t);
+        text.resize(write);
+        return text;
+    }
     // Built in one pass: replacing in place moves the rest of the text every time.
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + text.size() / 8);
     std::size_t done = 0;
     for (; p != std::string::npos; p = text.find(from, done)) {
         out.append(text, done, p - done);

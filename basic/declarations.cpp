@@ -357,10 +357,17 @@ bool compile_declarations(CompilerState& st)
     st.comp_scope = "global";
     DeclarationWalk walk;
     Words w;
+    // A scope holds for many lines in a row: its place is looked up when it changes.
+    std::string scope = st.comp_scope;
+    std::uint32_t place = scope_place(st, scope);
     for (long n = 1; n <= st.comp_line_count(); ++n) {
         st.comp_cur_line = n;
         SourceLine& line = st.line(n);
-        line.scope = scope_place(st, st.comp_scope);
+        if (st.comp_scope != scope) {
+            scope = st.comp_scope;
+            place = scope_place(st, scope);
+        }
+        line.scope = place;
         if (!open_subroutine(st, line, n, walk)) return false;
         if (declares(first_word(line.text))) {
             split_words(line.text, w);

@@ -69,7 +69,7 @@ public:
     void reserve(std::size_t bytes)
     {
         m_text.reserve(bytes);
-        m_starts.reserve(bytes / 8);
+        m_starts.reserve(bytes / 16);
     }
     // Empties the lines and keeps the storage for the next pass.
     void clear()

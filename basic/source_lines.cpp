@@ -3,6 +3,7 @@
 #include "basic/compiler_internal.h"
 #include "basic/compiler_text.h"
 #include "platform/file_read.h"
+#include "platform/plain_text.h"
 
 namespace basic {
 
@@ -14,21 +15,14 @@ std::string banner(const std::string& path)
     return bar + "'INCLUDED FROM FILE: " + path + crlf + bar;
 }
 
-// Line ends as load_source_lines finds them: CR LF, a lone LF or a lone CR.
-long count_line_ends(std::string_view text)
+// The lines an include adds as the compiler numbers them: its banner's, then its
+// own, an ASM include's with one more after its last line end (that line, too, is
+// put behind "ASM:").
+std::int64_t include_lines(std::string_view text, bool assembler)
 {
-    long ends = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-            ++ends;
-    return ends;
-}
-
-// The lines load_source_lines makes of a text: a last line without an end counts.
-long count_lines(std::string_view text)
-{
-    const bool open_end = text.empty() || (text.back() != '\n' && text.back() != '\r');
-    return count_line_ends(text) + (open_end ? 1 : 0);
+    return include_banner_lines
+           + static_cast<std::int64_t>(assembler ? text::line_end_count(text) + 1
+                                                 : text::line_count(text));
 }
 
 // An included file, or false after its compile error: one that is gone, is no
@@ -37,30 +31,30 @@ long count_lines(std::string_view text)
 // (the same file named many times, say), is named with its size, and not a byte of it
 // is read. One whose lines take the source with its includes past the lines a source
 // may have (each costs the compile more than its bytes: 16 MB of bare line ends) is
-// named with its line count, and not a line of it is made.
-bool read_file(CompilerState& st, const std::string& path, std::string& text)
+// named with the lines the user counts in it, and not a line of it is made.
+bool read_file(CompilerState& st, const std::string& path, bool assembler, std::string& text)
 {
     const std::int64_t room =
-        std::max<std::int64_t>(0, platform::source_file_limit - st.comp_source_bytes);
+        std::max<std::int64_t>(0, platform::source_bound.limit - st.comp_source_bytes);
     platform::FileRead r = platform::read_regular_file(path, room);
     if (r.end == platform::FileReadEnd::too_large)
         return compile_error(st, "Include file " + path + " has " + decimal(r.size)
-                                     + (r.size > platform::source_file_limit
+                                     + (r.size > platform::source_bound.limit
                                             ? " bytes, more than the 16 MB a source may have."
                                             : " bytes, which with the source and its other "
                                               "includes are more than the 16 MB a source may "
                                               "have."));
     if (!r) return compile_error(st, "Include file not found.");
-    // With its banner, and with a line after its last line end (as an ASM include has).
-    const long lines = count_line_ends(r.bytes) + 1 + include_banner_lines;
-    const long own_lines = count_lines(r.bytes);
-    if (lines > source_line_limit - st.comp_source_lines)
-        return compile_error(st, "Include file " + path + " has " + decimal(own_lines)
-                                     + (own_lines > source_line_limit
-                                            ? " lines, more than the "
-                                            : " lines, which with the source and its other "
-                                              "includes are more than the ")
-                                     + decimal(source_line_limit) + " lines a source may have.");
+    const std::int64_t line_limit = st.comp_line_limit;
+    const std::int64_t lines = include_lines(r.bytes, assembler);
+    if (lines > line_limit - st.comp_source_lines) {
+        const auto own = static_cast<long long>(text::line_count(r.bytes));
+        return compile_error(st, "Include file " + path + " has " + decimal(own)
+                                     + (own > line_limit ? " lines, more than the "
+                                                         : " lines, which with the source and "
+                                                           "its other includes are more than the ")
+                                     + decimal(line_limit) + " lines a source may have.");
+    }
     st.comp_source_bytes += static_cast<std::int64_t>(r.bytes.size());
     st.comp_source_lines += lines;
     text = std::move(r.bytes);
@@ -99,23 +93,6 @@ std::uint32_t scope_place(CompilerState& st, const std::string& scope)
         scope, static_cast<std::uint32_t>(st.comp_scope_names.size()));
     if (added) st.comp_scope_names.push_back(scope);
     return it->second;
-}
-
-bool load_main_source(CompilerState& st, const std::string& path, std::string_view text)
-{
-    clear_source_lines(st);
-    clear_includes(st);
-    const long lines = count_lines(text);
-    if (lines > source_line_limit) {
-        show_message(st, platform::too_many_lines_text(path, lines, source_line_limit, "a source",
-                                                       "compiled"));
-        return false;
-    }
-    st.comp_lines.reserve(static_cast<std::size_t>(lines));
-    load_source_lines(st, std::string(text));
-    st.comp_source_bytes = static_cast<std::int64_t>(text.size());
-    st.comp_source_lines = lines;
-    return true;
 }
 
 namespace {
@@ -162,18 +139,12 @@ std::string working_text(std::string_view source)
     return kept;
 }
 
-void load_source_lines(CompilerState& st, std::string text)
+namespace {
+
+// The lines of a text the compile keeps until its next pass.
+void make_lines(CompilerState& st, std::string_view all)
 {
-    const std::string_view all = st.comp_texts.emplace_back(std::move(text));
-    std::size_t start = 0;
-    bool any = false;
-    while (true) {
-        std::size_t end = start;
-        while (end < all.size() && all[end] != '\r' && all[end] != '\n') ++end;
-        if (end == all.size()) end = std::string_view::npos;
-        if (end == std::string_view::npos && any && start >= all.size()) break;
-        const std::size_t stop = end == std::string_view::npos ? all.size() : end;
-        std::string_view raw = all.substr(start, stop - start);
+    auto add = [&st](std::string_view raw) {
         SourceLine& line = st.comp_lines.emplace_back();
         // The editor's line cleaning leaves no NUL inside a line; then the
         // leading TABs go.
@@ -188,10 +159,36 @@ void load_source_lines(CompilerState& st, std::string text)
             line.source = st.keep(std::move(clean));
         }
         if (!line.source.empty()) line.text = working_view(st, line.source);
-        any = true;
-        if (end == std::string_view::npos) break;
-        start = end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);
+    };
+    if (all.empty()) add(all);   // an empty text is one empty line
+    text::for_each_line(all, add);
+}
+
+}   // namespace
+
+void load_source_lines(CompilerState& st, std::string text)
+{
+    make_lines(st, st.comp_texts.emplace_back(std::move(text)));
+}
+
+bool load_main_source(CompilerState& st, const std::string& path, std::string_view text)
+{
+    clear_source_lines(st);
+    clear_includes(st);
+    // An empty text is one empty line.
+    const auto lines = std::max<std::int64_t>(1, static_cast<std::int64_t>(text::line_count(text)));
+    if (lines > st.comp_line_limit) {
+        show_message(st, platform::too_many_lines_text(path, lines, st.comp_line_limit,
+                                                       platform::source_bound.holder, "compiled"));
+        return false;
     }
+    st.comp_lines.reserve(static_cast<std::size_t>(lines));
+    // The lines look into the compile's own copy, made once for both passes.
+    if (text.data() != st.comp_main_text.data()) st.comp_main_text.assign(text);
+    make_lines(st, st.comp_main_text);
+    st.comp_source_bytes = static_cast<std::int64_t>(text.size());
+    st.comp_source_lines = lines;
+    return true;
 }
 
 void clear_includes(CompilerState& st)
@@ -206,7 +203,8 @@ void load_includes(CompilerState& st)
     st.comp_include_end_line.assign(1, st.comp_line_count());
     // Every include is read before any of its lines is made: the table grows once,
     // not once an include.
-    st.comp_lines.reserve(static_cast<std::size_t>(std::max(st.comp_source_lines, 0L)));
+    st.comp_lines.reserve(
+        static_cast<std::size_t>(std::max<std::int64_t>(st.comp_source_lines, 0)));
     for (std::size_t i = 0; i < st.comp_include_texts.size(); ++i) {
         // The banner ends in a line end: its lines and the file's are those of the two
         // joined, without a copy of the file to join them.
@@ -221,7 +219,7 @@ void load_includes(CompilerState& st)
 bool read_include_bas(CompilerState& st, const std::string& path)
 {
     std::string text;
-    if (!read_file(st, path, text)) return false;
+    if (!read_file(st, path, false, text)) return false;
     st.comp_include_paths.push_back(path);
     // The lines split as the main text's do: no copy with its line ends made CR LF.
     st.comp_include_texts.push_back(std::move(text));
@@ -231,20 +229,17 @@ bool read_include_bas(CompilerState& st, const std::string& path)
 bool read_include_asm(CompilerState& st, const std::string& path)
 {
     std::string text;
-    if (!read_file(st, path, text)) return false;
+    if (!read_file(st, path, true, text)) return false;
     // Every line, the one after a last line end too, behind "ASM:", in one pass.
     std::string out;
-    out.reserve(text.size() + static_cast<std::size_t>(count_line_ends(text) + 1) * 6);
-    out += "ASM:";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            out += c;
-            continue;
-        }
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        out += crlf;
+    out.reserve(text.size() + (text::line_end_count(text) + 1) * 6);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text::line_end(text, start);
         out += "ASM:";
+        out.append(text, start, end - start);
+        if (end == text.size()) break;
+        out += crlf;
+        start = end + text::line_end_length(text, end);
     }
     st.comp_include_paths.push_back(path);
     st.comp_include_texts.push_back(std::move(out));

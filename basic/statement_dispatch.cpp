@@ -92,10 +92,10 @@ std::optional<bool> calls_print_and_assignment(CompilerState& st, Words& t, cons
 
 }   // namespace
 
-std::string dispatch_text(const std::string& text)
+std::string dispatch_text(std::string_view text)
 {
-    std::size_t p = text.find("Then");
-    return p == std::string::npos ? text : text.substr(0, p + 4);
+    const std::size_t p = text.find("Then");
+    return std::string(p == std::string_view::npos ? text : text.substr(0, p + 4));
 }
 
 bool is_proc_or_function(const CompilerState& st, const std::string& name)

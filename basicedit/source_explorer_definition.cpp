@@ -31,13 +31,8 @@ public:
 
     DefinitionPlace place() const
     {
-        // CR LF, a lone LF and a lone CR each end a line, as in the editor.
-        const std::string_view before = m_text.substr(0, m_caret);
-        int line = 1;
-        for (std::size_t i = 0; i < before.size(); ++i)
-            if (before[i] == '\n'
-                || (before[i] == '\r' && (i + 1 >= m_text.size() || m_text[i + 1] != '\n')))
-                ++line;
+        // The line ends before the caret, counted as the editor counts them.
+        const auto line = 1 + static_cast<int>(text::line_end_count(m_text.substr(0, m_caret)));
         return {m_start, m_caret, line};
     }
 

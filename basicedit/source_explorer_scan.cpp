@@ -68,24 +68,17 @@ struct LineWords {
 };
 
 // Calls f with each line of text, leading TABs removed and a comment line
-// emptied. A line ends at CR LF, a lone LF or a lone CR, as the compiler reads
-// its sources, so an included file with other line ends is scanned as compiled.
+// emptied. Lines are split as the compiler splits its sources, so an included file
+// with other line ends is scanned as compiled.
 template <class F>
 void for_each_line(std::string_view text, F&& f)
 {
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        std::string_view line =
-            text.substr(start, end == std::string_view::npos ? end : end - start);
+    text::for_each_line(text, [&f](std::string_view line) {
         const std::size_t tabs = line.find_first_not_of('\t');
         line.remove_prefix(tabs == std::string_view::npos ? line.size() : tabs);
         if (line.starts_with('\'')) line = {};
         f(line);
-        if (end == std::string_view::npos) break;
-        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        start = end + (crlf ? 2 : 1);
-    }
+    });
 }
 
 bool is_label(std::string_view first)

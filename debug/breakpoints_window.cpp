@@ -219,10 +219,9 @@ void BreakpointsWindow::load_listing()
     if (m_listing.refused_lines > 0) {
         // As one over its bound: said in a box (the user opened the window), and
         // the listing made from memory shown.
-        m_ctx.show_message(platform::too_many_lines_text(
-                               path, m_listing.refused_lines, listing_line_limit,
-                               shell::listing_bound.holder, shell::listing_bound.refused),
-                           platform::MsgStyle::error, shell::MsgKind::box, this);
+        m_ctx.show_message(
+            shell::too_many_lines_message(path, m_listing.refused_lines, shell::listing_bound),
+            platform::MsgStyle::error, shell::MsgKind::box, this);
         m_listing = read_listing_lines(
             disassembled_listing(m_ctx.machine.memory, program_size ? program_size() : 0));
     }

@@ -3,6 +3,7 @@
 #include "core/hex_text.h"
 #include "disasm/listing.h"
 #include "platform/plain_text.h"
+#include "shell/files/file_bounds.h"
 
 #include <algorithm>
 #include <memory>
@@ -41,21 +42,10 @@ int shown_line_address(std::string_view shown)
 
 }   // namespace
 
-std::int64_t listing_line_count(std::string_view text)
-{
-    const auto ends = std::count(text.begin(), text.end(), '\n');
-    return ends + (!text.empty() && text.back() != '\n' ? 1 : 0);
-}
-
 std::string_view ListingLines::raw_line(int n) const
 {
-    const auto i = static_cast<std::size_t>(n - 1);
-    // The next line starts after this one's LF; the last may have none.
-    std::string_view l(text.data() + starts[i],
-                       std::min<std::size_t>(starts[i + 1], text.size()) - starts[i]);
-    if (!l.empty() && l.back() == '\n') l.remove_suffix(1);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    return l;
+    const std::size_t start = starts[static_cast<std::size_t>(n - 1)];
+    return std::string_view(text).substr(start, text::line_end(text, start) - start);
 }
 
 std::string ListingLines::line(int n, std::size_t columns) const
@@ -79,23 +69,17 @@ ListingLines read_listing_lines(std::string text)
     l.first_line_of_address.assign(0x10000, 0);
     l.last_row_of_address.assign(0x10000, 0);
     l.rows_of_address.assign(0x10000, 0);
-    const std::int64_t count = listing_line_count(text);
-    if (count > listing_line_limit) {
+    const auto count = static_cast<std::int64_t>(text::line_count(text));
+    if (count > *shell::listing_bound.line_limit) {
         l.refused_lines = count;
         return l;
     }
     l.text = std::move(text);
     l.starts.reserve(static_cast<std::size_t>(count) + 1);
-    std::size_t start = 0;
-    while (start < l.text.size()) {
+    for (std::size_t start = 0; start < l.text.size();) {
         l.starts.push_back(static_cast<std::uint32_t>(start));
         const int n = static_cast<int>(l.starts.size());
-        std::size_t end = l.text.find('\n', start);
-        if (end == std::string::npos) end = l.text.size();
-        std::string_view raw = std::string_view(l.text).substr(start, end - start);
-        start = end + 1;
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        const std::string shown = expand_tabs(raw, address_columns);
+        const std::string shown = expand_tabs(text::next_line(l.text, start), address_columns);
         if (const int a = instruction_row_address(shown); a >= 0) {
             l.last_row_of_address[static_cast<std::size_t>(a)] = n;
             auto& rows = l.rows_of_address[static_cast<std::size_t>(a)];
@@ -105,7 +89,7 @@ ListingLines read_listing_lines(std::string text)
         if (address >= 0 && l.first_line_of_address[static_cast<std::size_t>(address)] == 0)
             l.first_line_of_address[static_cast<std::size_t>(address)] = n;
     }
-    l.starts.push_back(static_cast<std::uint32_t>(std::min(start, l.text.size() + 1)));
+    l.starts.push_back(static_cast<std::uint32_t>(l.text.size()));
     return l;
 }
 

@@ -21,19 +21,11 @@ std::string expand_tabs(std::string_view line, std::size_t columns = std::string
 // and two in columns 13-14 of the shown text), or -1.
 int instruction_row_address(std::string_view shown);
 
-// The most lines a listing may have: each costs a place in the table of lines,
-// more than a bare line end's byte. A program filling the whole memory lists in
-// well under a million; a listing of 32-byte lines up to its 64 MB has two.
-inline constexpr std::int64_t listing_line_limit = 4000000;
-
-// Lines as read_listing_lines counts them: each ends at an LF, a last one without.
-std::int64_t listing_line_count(std::string_view text);
-
 // The listing held as its text and where each line starts in it: a line costs
 // four bytes, never a string of its own. Only the shown rows are expanded.
 struct ListingLines {
     std::string text;
-    std::vector<std::uint32_t> starts;   // of each line, then one past the text's end
+    std::vector<std::uint32_t> starts;   // of each line, then the text's end
     // For each address, the first line (from 1) whose columns 8-11 hold it; 0 for
     // none. Built once, so following PC costs one look-up per step.
     std::vector<int> first_line_of_address;
@@ -41,8 +33,8 @@ struct ListingLines {
     // how many do: the PC marker's row is found without scanning the rows.
     std::vector<int> last_row_of_address;
     std::vector<std::uint8_t> rows_of_address;
-    // The line count of a listing over listing_line_limit, which is then left unread
-    // (the listing is empty); 0 otherwise.
+    // The line count of a listing over the lines of shell::listing_bound, which is
+    // then left unread (the listing is empty); 0 otherwise.
     std::int64_t refused_lines = 0;
 
     // Line n (from 1) as written, its CR gone, and as shown (TABs expanded, at most
@@ -82,7 +74,7 @@ inline int ListingLines::marker_row(int pc, int first) const
 }
 
 // The lines of a listing, or none (with refused_lines) for one of more lines than
-// listing_line_limit.
+// shell::listing_bound has.
 ListingLines read_listing_lines(std::string text);
 
 // The listing of the loaded program: beside the program file, with its name less

@@ -10,6 +10,7 @@
 #include "shell/files/file_questions.h"
 #include "shell/files/output_plan.h"
 #include "shell/run/trace_record.h"
+#include "platform/plain_text.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -246,10 +247,7 @@ void LogViewerWindow::open_log_file()
     QString failure;
     std::size_t at = 0;
     for (int lines = 1; generation == m_read_generation && at < bytes.size(); ++lines) {
-        const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
-        std::string_view line = bytes.substr(at, end - at);
-        at = end + 1;
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        const std::string_view line = text::next_line(bytes, at);
         const LogLine r = append_log_file_line(m_records, line, !m_no_colors->isChecked());
         if (r != LogLine::added) {
             failure = r == LogLine::corrupted ? QStringLiteral("The log file is corrupted.")

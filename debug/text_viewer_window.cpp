@@ -131,8 +131,8 @@ void TextViewerWindow::show_file(const QString& path)
     }
     m_pending = std::move(read.value->bytes);
     if (read.value->size > static_cast<std::int64_t>(m_pending.size())) {
-        // A long run's log: its first part up to its last whole line.
-        const std::size_t end = m_pending.rfind('\n');
+        // A long run's log: its first part up to its last whole line (any line end).
+        const std::size_t end = m_pending.find_last_of("\r\n");
         m_pending.resize(end == std::string::npos ? 0 : end + 1);
         m_closing = QStringLiteral("The rest of the log is in the file %1, which has %2 bytes.")
                         .arg(path, QString::number(read.value->size));

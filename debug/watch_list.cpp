@@ -26,9 +26,6 @@ bool file_exists(const std::string& path)
     return std::filesystem::is_regular_file(path, ec);
 }
 
-// The user's own variables: one line of at most `watch_limit` entries.
-constexpr shell::FileBound watch_file_bound{4 * 1024 * 1024, "a watch list", "read"};
-
 // The listing's bytes, or nothing when it is refused: the statement map's reading of
 // the same listing has said why.
 std::string read_listing(const std::string& path)
@@ -65,11 +62,7 @@ std::vector<WatchEntry> listing_variables(std::string_view listing, std::size_t 
     BasicType type = BasicType::none;
     std::size_t start = 0;
     while (start < listing.size() && out.size() < room) {
-        std::size_t end = listing.find('\n', start);
-        if (end == std::string_view::npos) end = listing.size();
-        std::string_view line = listing.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string_view line = text::next_line(listing, start);
         const std::size_t m = line.find(marker);
         if (m == std::string_view::npos) continue;
         const std::string_view rest = line.substr(m + marker.size());
@@ -176,15 +169,15 @@ void WatchList::watch_sort(WatchSort sort)
 void WatchList::watch_user_load()
 {
     const std::string path = watch_path();
-    if (!file_exists(path)) return;
-    // One it cannot read is left where it is, unread, and the caller says why.
+    // One it cannot read (over its bound, a FIFO or a folder, never opened) is left
+    // where it is, unread, and the caller says why; a missing one is no list yet.
     shell::Result<std::string> read = shell::read_file_bytes(path, watch_file_bound);
     if (!read) {
         if (read.kind == shell::MsgKind::box) user_refusal = read.message;
         return;
     }
     std::string line = std::move(*read.value);
-    line = line.substr(0, line.find_first_of("\r\n"));
+    line.resize(text::line_end(line, 0));
     constexpr std::string_view head = "file1|";
     bool valid = !line.empty() && line.compare(0, head.size(), head) == 0;
     std::size_t bar = valid ? line.find('|', head.size()) : std::string::npos;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "basic/basic_type.h"
+#include "platform/file_read.h"
 
 // The watch list: the variables of a compiled BASIC program, read back from the
 // address comments in its listing, followed by the user's own variables, which
@@ -42,6 +43,8 @@ struct WatchEntry {
 
 // The window's scroll range is 16-bit: the list never grows past this.
 inline constexpr int watch_limit = 32767;
+// The user's own variables: one line of at most `watch_limit` entries.
+inline constexpr platform::FileBound watch_file_bound{4 * 1024 * 1024, "a watch list", "read"};
 
 // The entries of the address comments of a listing, in listing order, at most
 // `room` of them. Lines whose comment lacks a delimiter are skipped.

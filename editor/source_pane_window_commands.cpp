@@ -4,9 +4,9 @@
 #include "editor/source_text_rules.h"
 #include "platform/latin1.h"
 #include "platform/dialog_service.h"
+#include "platform/plain_text.h"
 #include "platform/source_editor_widget.h"
 #include "shell/files/file_access.h"
-#include "shell/files/file_procedures.h"
 #include "shell/windows/named_actions.h"
 
 #include <QAction>
@@ -94,7 +94,7 @@ std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
     }
     const QByteArray data = QByteArray::fromStdString(read.value->bytes);
     // The line ends are made CR LF in the pane only: opening never writes the file.
-    const std::string text = shell::crlf_line_ends(read.value->bytes);
+    const std::string text = text::crlf_line_ends(read.value->bytes);
     return SourceFileRead{QByteArray::fromStdString(text),
                           stamp_of(data, read.value->modified_ms())};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The one way a file from outside is read: only a regular file, opened so that
@@ -12,6 +13,22 @@ namespace platform {
 // far larger is a mistake (an image, a disk dump) that would take the other windows'
 // unsaved work with it.
 inline constexpr std::int64_t source_file_limit = 16 * 1024 * 1024;
+
+// How much a file of one kind may hold, and what its refusals say: "The file <path>
+// has <n> bytes, more than the <limit> MB <holder> may have, and is not <refused>.",
+// "The file <path> is not a regular file, and is not <refused>.". Where its reader makes
+// a table of its lines, a line costs more than its bytes (a bare line end most), and
+// the lines have a bound of their own, named with the bytes'.
+struct FileBound {
+    std::int64_t limit;
+    const char* holder;
+    const char* refused;
+    std::optional<std::int64_t> line_limit = std::nullopt;
+};
+
+// A source: what an editor opens, and a compile's source with all its includes
+// together, whose lines the compile holds a few words each.
+inline constexpr FileBound source_bound{source_file_limit, "a source", "opened", 1000000};
 
 enum class FileReadEnd {
     read,          // `bytes` holds the file (or its head)

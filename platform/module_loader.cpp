@@ -14,8 +14,11 @@ namespace platform {
 std::optional<ModuleManifest> parse_module_manifest(const QByteArray& text)
 {
     std::optional<QString> progid, library;
-    for (const QByteArray& raw : text.split('\n')) {
-        const QByteArray line = raw.trimmed();
+    const std::string_view all(text.constData(), static_cast<std::size_t>(text.size()));
+    for (std::size_t at = 0; at < all.size();) {
+        const std::string_view raw = text::next_line(all, at);
+        const QByteArray line =
+            QByteArray(raw.data(), static_cast<qsizetype>(raw.size())).trimmed();
         if (line.isEmpty() || line.startsWith('#')) continue;
         const qsizetype eq = line.indexOf('=');
         if (eq <= 0) return std::nullopt;

@@ -43,6 +43,35 @@ std::string_view trim(std::string_view t)
     return t;
 }
 
+std::size_t line_end_count(std::string_view t)
+{
+    // A CR LF is one end: its CR is not counted, its LF is.
+    std::size_t ends = 0;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        ends += t[i] == '\n' || (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n'));
+    return ends;
+}
+
+std::string crlf_line_ends(std::string_view t)
+{
+    std::string out;
+    out.reserve(t.size() + t.size() / 16);
+    for (std::size_t start = 0; start < t.size();) {
+        const std::size_t end = line_end(t, start);
+        out.append(t, start, end - start);
+        if (end == t.size()) break;
+        out += "\r\n";
+        start = end + line_end_length(t, end);
+    }
+    return out;
+}
+
+std::size_t line_count(std::string_view t)
+{
+    const bool open_end = !t.empty() && t.back() != '\n' && t.back() != '\r';
+    return line_end_count(t) + (open_end ? 1 : 0);
+}
+
 std::vector<std::string> split_on(std::string_view text, std::string_view separator)
 {
     std::vector<std::string> parts;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,69 @@ std::string_view trim(std::string_view t);
 // The parts between the separators: "a,,b" on "," gives "a", "", "b"; an empty
 // text gives one empty part.
 std::vector<std::string> split_on(std::string_view text, std::string_view separator);
+
+// Lines, one rule for every reader that splits or counts them: CR LF, a lone LF or a
+// lone CR ends a line, and text after the last line end is one more line (an empty
+// text has none). The UTF-16 forms serve texts held as QString.
+namespace detail {
+
+template <class C>
+constexpr std::size_t line_end_length(std::basic_string_view<C> t, std::size_t at)
+{
+    if (at >= t.size() || (t[at] != C('\r') && t[at] != C('\n'))) return 0;
+    return t[at] == C('\r') && at + 1 < t.size() && t[at + 1] == C('\n') ? 2 : 1;
+}
+
+template <class C>
+constexpr std::size_t line_end(std::basic_string_view<C> t, std::size_t from)
+{
+    while (from < t.size() && t[from] != C('\r') && t[from] != C('\n')) ++from;
+    return std::min(from, t.size());
+}
+
+template <class C>
+constexpr std::basic_string_view<C> next_line(std::basic_string_view<C> t, std::size_t& start)
+{
+    const std::size_t end = line_end(t, start);
+    const std::basic_string_view<C> line = t.substr(start, end - start);
+    start = end + line_end_length(t, end);
+    return line;
+}
+
+}   // namespace detail
+
+// The length of the line end at `at`: 2 for CR LF, 1 for a lone LF or CR, 0 for none.
+constexpr std::size_t line_end_length(std::string_view t, std::size_t at)
+{
+    return detail::line_end_length(t, at);
+}
+// Where the line holding `from` ends: its first CR or LF from there, or the text's end.
+constexpr std::size_t line_end(std::string_view t, std::size_t from)
+{
+    return detail::line_end(t, from);
+}
+// The line from `start` (at most the text's size), without its end; `start` moves past
+// that end.
+constexpr std::string_view next_line(std::string_view t, std::size_t& start)
+{
+    return detail::next_line(t, start);
+}
+constexpr std::u16string_view next_line(std::u16string_view t, std::size_t& start)
+{
+    return detail::next_line(t, start);
+}
+// Calls f with each line in turn, without its end.
+template <class F>
+void for_each_line(std::string_view t, F&& f)
+{
+    for (std::size_t start = 0; start < t.size();) f(next_line(t, start));
+}
+// The text with every line end made CR LF; a last line without one keeps none.
+std::string crlf_line_ends(std::string_view t);
+// How many line ends the text holds.
+std::size_t line_end_count(std::string_view t);
+// How many lines the text has: its line ends, and one more for text after the last.
+std::size_t line_count(std::string_view t);
 
 // The value of a decimal text of the form [sign] digits [. digits] [e|E [sign]
 // digits], read locale-free ("." is the point whatever the process locale). A

@@ -1,5 +1,7 @@
 #include "platform/print_layout.h"
 
+#include "platform/plain_text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -117,17 +119,12 @@ std::vector<QString> wrap_print_line(const QString& line, const PrintMetrics& m)
 std::vector<QString> split_print_lines(const QString& text)
 {
     std::vector<QString> lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
-        if (lf < 0) {
-            lines.push_back(text.mid(start));
-            break;
-        }
-        qsizetype end = lf;
-        if (end > start && text[end - 1] == QLatin1Char('\r')) --end;
-        lines.push_back(text.mid(start, end - start));
-        start = lf + 1;
+    const std::u16string_view all(reinterpret_cast<const char16_t*>(text.utf16()),
+                                  static_cast<std::size_t>(text.size()));
+    for (std::size_t start = 0; start < all.size();) {
+        const std::u16string_view line = text::next_line(all, start);
+        lines.push_back(QString(reinterpret_cast<const QChar*>(line.data()),
+                                static_cast<qsizetype>(line.size())));
     }
     return lines;
 }

@@ -1,6 +1,7 @@
 #include "platform/source_editor_widget.h"
 
 #include "platform/latin1.h"
+#include "platform/plain_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,18 +22,8 @@ const QString bytes_format = QStringLiteral("application/x-corvantis-source-byte
 // Line ends made the pane's CR LF, as the control makes them in what it puts in.
 QByteArray with_crlf(const QByteArray& bytes)
 {
-    QByteArray text;
-    text.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            text += "\r\n";
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            text += c;
-        }
-    }
-    return text;
+    return QByteArray::fromStdString(text::crlf_line_ends(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }
 
 }   // namespace

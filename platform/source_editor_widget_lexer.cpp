@@ -1,5 +1,7 @@
 #include "platform/source_editor_widget_lexer.h"
 
+#include "platform/plain_text.h"
+
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <string_view>
@@ -98,17 +100,14 @@ void SourceLexer::style_range(long from, long to)
     m_styles.assign(text.size(), '\0');
     std::size_t at = 0;
     while (at < text.size()) {
-        std::size_t e = at;
-        while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
+        const std::size_t e = text::line_end(text, at);
         if (m_basic) style_basic_line(text.substr(at, e - at), keywords, m_runs);
         else style_asm_line(text.substr(at, e - at), keywords, m_runs);
         for (const StyledRun& r : m_runs)
             std::fill_n(m_styles.begin()
                             + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.start)),
                         r.length, static_cast<char>(r.style));
-        if (e < text.size() && text[e] == '\r') ++e;
-        if (e < text.size() && text[e] == '\n') ++e;
-        at = std::max(e, at + 1);
+        at = e + text::line_end_length(text, e);
     }
     startStyling(static_cast<int>(from));
     ed->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(m_styles.size()),

@@ -67,11 +67,8 @@ bool holds_a_secret(std::string_view text, const std::vector<std::string>& value
     for (const std::string& v : values)
         if (text.find(v) != std::string_view::npos) return true;
     // Every line end the settings reader takes: CR LF, LF or CR alone.
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-        if (sets_a_secret(text.substr(at, end - at))) return true;
-        at = end + 1;
-    }
+    for (std::size_t at = 0; at < text.size();)
+        if (sets_a_secret(text::next_line(text, at))) return true;
     return false;
 }
 

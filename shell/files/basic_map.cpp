@@ -1,6 +1,7 @@
 #include "shell/files/basic_map.h"
 
 #include "core/hex_text.h"
+#include "platform/plain_text.h"
 #include "shell/files/file_access.h"
 #include "shell/files/file_procedures.h"
 
@@ -8,16 +9,6 @@
 
 namespace shell {
 namespace {
-
-// The next line of `text` from `start` (CR LF, a lone LF or a lone CR ends it), with
-// `start` moved past it. One at a time: a listing of bare line ends is millions.
-std::string_view next_line(std::string_view text, std::size_t& start)
-{
-    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-    const std::string_view line = text.substr(start, end - start);
-    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    return line;
-}
 
 void add_entry(BasicMap& map, int address, int line)
 {
@@ -62,7 +53,7 @@ BasicMap build_basic_map(const std::string& program_file, const std::string& ope
     int expected = 1;
     const std::string_view text = *listing.value;
     for (std::size_t at = 0; at < text.size();) {
-        const std::string_view line = next_line(text, at);
+        const std::string_view line = text::next_line(text, at);
         const std::string_view rest = line.size() > 24 ? line.substr(24) : std::string_view();
         if (!rest.starts_with("; ")) continue;
         if (rest == "; Library code" || rest == "; End of user code") break;

@@ -28,6 +28,13 @@ std::string too_large_message(const std::string& path, std::int64_t size, const 
     return platform::too_large_text(path, size, bound.limit, bound.holder, bound.refused);
 }
 
+std::string too_many_lines_message(const std::string& path, std::int64_t lines,
+                                   const FileBound& bound)
+{
+    return platform::too_many_lines_text(path, lines, bound.line_limit.value_or(0), bound.holder,
+                                         bound.refused);
+}
+
 Result<platform::FileRead> read_file(const std::string& path, const FileBound& bound)
 {
     return read_outcome(platform::read_regular_file(path, bound.limit), path, bound);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/file_read.h"
+#include "shell/files/file_bounds.h"
 #include "shell/result.h"
 
 #include <QString>
@@ -19,23 +20,11 @@ std::string byte_path(const QString& path);
 // extensions without regard to letter case.
 std::string lower_case(std::string name);
 
-// How much a file of one kind may hold, and what its refusals say: "The file <path>
-// has <n> bytes, more than the <limit> MB <holder> may have, and is not <refused>.",
-// "The file <path> is not a regular file, and is not <refused>."
-struct FileBound {
-    std::int64_t limit;
-    const char* holder;
-    const char* refused;
-};
-// The program's own listings read back (the statement map, the watch list, the
-// Breakpoints Manager): one of a program filling the whole memory is a few MB.
-inline constexpr FileBound listing_bound{64 * 1024 * 1024, "a listing", "read"};
-inline constexpr FileBound source_bound{platform::source_file_limit, "a source", "opened"};
-// A 64 KB image is about 180 KB of Intel HEX text in records of 16 bytes, and about
-// 1.1 MB in records of one byte with a blank line after each.
-inline constexpr FileBound program_file_bound{4 * 1024 * 1024, "a program file", "loaded"};
-
 std::string too_large_message(const std::string& path, std::int64_t size, const FileBound& bound);
+// The same for one of more lines than the bound's: "The file <path> has <n> lines, more
+// than the <line limit> lines <holder> may have, and is not <refused>."
+std::string too_many_lines_message(const std::string& path, std::int64_t lines,
+                                   const FileBound& bound);
 
 // A file read through platform::read_regular_file within `bound`, or the message for
 // the user: a missing file ("The file do not exist any more."), anything but a

@@ -70,20 +70,4 @@ void delete_file(const std::string& path)
     if (!QFileInfo(p).isDir()) QFile::remove(p);
 }
 
-std::string crlf_line_ends(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += "\r\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 }   // namespace shell

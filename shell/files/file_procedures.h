@@ -19,7 +19,4 @@ std::vector<std::string> find_files(const std::string& path);
 // Deletes the file; a missing file and every other error are ignored.
 void delete_file(const std::string& path);
 
-// The text with every line ending in CR LF (bare LF, bare CR and CR LF alike).
-std::string crlf_line_ends(std::string_view text);
-
 }   // namespace shell

@@ -2,7 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "basic/compiler_internal.h"
+#include "platform/file_read.h"
 #include "compiler_test_support.h"
 #include "tests/support/child_memory.h"
 
@@ -219,6 +223,7 @@ namespace {
 // the 16 MB is refused by its line count, named, before its lines are made.
 TEST(SourceLines, MoreLinesThanASourceMayHaveAreRefusedNamingTheFileAndItsLines)
 {
+    const std::int64_t source_line_limit = *platform::source_bound.line_limit;
     const std::string limit = std::to_string(source_line_limit);
     struct Case {
         const char* what;
@@ -254,6 +259,99 @@ TEST(SourceLines, MoreLinesThanASourceMayHaveAreRefusedNamingTheFileAndItsLines)
             expected.replace(expected.find(mark), mark.size(), value);
         EXPECT_EQ(f.last_message(), expected);
         EXPECT_FALSE(f.exists("prog.asm"));
+    }
+}
+
+}   // namespace
+}   // namespace basic
+
+namespace basic {
+namespace {
+
+// A source with its includes is counted as the compiler numbers its lines: the main
+// text's, then for each include three banner lines and the file's own (an IncludeASM's
+// with one more after its last line end). Exactly at the bound it compiles, whatever
+// files the lines come from; one line more is refused, naming the file that passes it
+// with the lines counted in it. One file is tried at the real bound; the includes at
+// a lower one, as compiling a million lines for each row would take seconds.
+TEST(SourceLines, AtTheBoundOnLinesASourceCompilesAndOneLineMoreIsRefused)
+{
+    struct File {
+        const char* name;
+        std::int64_t lines;   // bare line ends, then the last line below
+        const char* last;     // a last line without a line end, or none
+    };
+    struct Shape {
+        const char* what;
+        std::int64_t limit;
+        const char* includes;       // the main text's first lines
+        std::vector<File> files;    // the last one grows by a line for "one over"
+        std::int64_t added_lines;   // banner lines, and an IncludeASM's after its last end
+    };
+    const std::int64_t real = *platform::source_bound.line_limit;
+    const Shape shapes[] = {
+        {"one file", real, "", {}, 0},
+        {"an include ending in a line end", 1000, "Include \"a.bas\"\n", {{"a.bas", 500, ""}}, 3},
+        {"an include without a last line end",
+         1000,
+         "Include \"a.bas\"\n",
+         {{"a.bas", 500, "' last"}},
+         3},
+        {"two includes",
+         1000,
+         "Include \"a.bas\"\nInclude \"b.bas\"\n",
+         {{"a.bas", 250, ""}, {"b.bas", 250, "' last"}},
+         6},
+        {"an IncludeASM ending in a line end",
+         1000,
+         "IncludeASM \"a.asm\"\n",
+         {{"a.asm", 500, ""}},
+         4},
+    };
+    for (const Shape& s : shapes) {
+        for (const bool over : {false, true}) {
+            SCOPED_TRACE(std::string(s.what) + (over ? ", one line over" : ", at the bound"));
+            CompileFolder f;
+            if (s.limit != real) f.line_limit = s.limit;
+            std::int64_t included = 0;
+            for (std::size_t i = 0; i < s.files.size(); ++i) {
+                const File& file = s.files[i];
+                const bool grows = over && i + 1 == s.files.size();
+                const std::int64_t ends = file.lines + (grows ? 1 : 0);
+                f.write(file.name, std::string(static_cast<std::size_t>(ends), '\n') + file.last);
+                included += file.lines + (*file.last ? 1 : 0);
+            }
+            const std::string head = s.includes;
+            const std::int64_t head_lines = std::count(head.begin(), head.end(), '\n');
+            // The main text fills the rest with bare line ends.
+            const std::int64_t main_ends =
+                s.limit - head_lines - included - s.added_lines + (s.files.empty() && over ? 1 : 0);
+            const std::string result =
+                f.compile(head + std::string(static_cast<std::size_t>(main_ends), '\n'));
+            if (!over) {
+                EXPECT_NE(result, "") << f.last_message();
+                EXPECT_EQ(f.state.comp_line_count(), s.limit);
+                continue;
+            }
+            EXPECT_EQ(result, "");
+            EXPECT_FALSE(f.exists("prog.asm"));
+            if (s.files.empty()) {
+                EXPECT_EQ(f.last_message(), "The file " + f.path() + "prog.bas has "
+                                                + std::to_string(s.limit + 1)
+                                                + " lines, more than the " + std::to_string(s.limit)
+                                                + " lines a source may have, and is not compiled.");
+                continue;
+            }
+            const File& last = s.files.back();
+            const std::int64_t counted = last.lines + 1 + (*last.last ? 1 : 0);
+            EXPECT_NE(f.last_message().find(
+                          "Include file " + f.path() + last.name + " has " + std::to_string(counted)
+                          + " lines, which with the source and its other includes are more than "
+                            "the "
+                          + std::to_string(s.limit) + " lines a source may have."),
+                      std::string::npos)
+                << f.last_message();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
         state = CompilerState{};
         state.options = options;
         state.host = host;
+        if (line_limit) state.comp_line_limit = *line_limit;
         std::string result;
         compile_basic(state, name, source, result);
         return result;
@@ -65,6 +67,7 @@ public:
 
     CompileOptions options;
     CompilerHost host;
+    std::optional<std::int64_t> line_limit;   // a lower bound on lines than the source's
     CompilerState state;
 
 private:

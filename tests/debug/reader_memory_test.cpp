@@ -15,6 +15,7 @@
 #include "platform/file_read.h"
 #include "shell/files/basic_map.h"
 #include "shell/files/file_access.h"
+#include "tests/debug/readers_folder.h"
 #include "tests/support/child_memory.h"
 
 // Every reader that makes a table of a file's lines, given a file just inside its
@@ -27,20 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t multiple = 4;
 
-struct Folder {
-    fs::path dir = fs::temp_directory_path() / ("corvantis_readers_" + std::to_string(::getpid()));
-    Folder() { fs::create_directories(dir); }
-    ~Folder()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    void write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    }
-};
+using readers_test::Folder;
 
 // A file of `size` bytes: bare LF line ends, or lines of 32 bytes ending in CR LF
 // made of `line` (30 bytes) after `head`.
@@ -166,13 +154,16 @@ TEST(ReadersOfLines, AFileJustInsideItsBoundCostsAtMostFourTimesItsSizeAndTheRea
 TEST(ReadersOfLines, BareLineEndsJustInsideTheBoundOnLinesCostAtMostFourTimesTheBoundInBytes)
 {
     ReadersFolder f;
-    // The main text's Include line and each include's three banner lines and line
-    // after its last line end count too.
-    f.write("main.bas", std::string(static_cast<std::size_t>(basic::source_line_limit), '\n'));
-    for (const char* include : {"big.bas", "big.asm"})
-        f.write(include, std::string(static_cast<std::size_t>(basic::source_line_limit - 5), '\n'));
-    f.write("prog.lst",
-            f.header + std::string(static_cast<std::size_t>(debug::listing_line_limit - 1), '\n'));
+    // The main text's Include line, each include's three banner lines and an
+    // IncludeASM's line after its last line end count too.
+    const auto source_lines = static_cast<std::size_t>(*platform::source_bound.line_limit);
+    f.write("main.bas", std::string(source_lines, '\n'));
+    f.write("big.bas", std::string(source_lines - 4, '\n'));
+    f.write("big.asm", std::string(source_lines - 5, '\n'));
+    f.write(
+        "prog.lst",
+        f.header
+            + std::string(static_cast<std::size_t>(*shell::listing_bound.line_limit - 1), '\n'));
     for (const Row& r : line_readers()) {
         SCOPED_TRACE(r.name);
         ReadersFolder::check(f, r, true, multiple * r.bound);

@@ -32,6 +32,53 @@ TEST(PlainText, CaseChangesTouchOnlyAsciiLetters)
     EXPECT_EQ(text::find_ignore_case("ab", "b", 3), std::string::npos);
 }
 
+// The one rule for lines: CR LF, a lone LF or a lone CR ends a line, and text after
+// the last line end is one more line. Every reader that splits or counts lines
+// agrees with this (ReadersOfLines.EachSplitsAndCountsLinesByTheOneRule).
+TEST(PlainText, CrLfALoneLfOrALoneCrEndsALine)
+{
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::string text;
+        Lines lines;
+        std::size_t ends;
+        std::string crlf;   // every line end made CR LF
+    };
+    const Case cases[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}, 2, "a\r\nb\r\n"},
+        {"LF", "a\nb\n", {"a", "b"}, 2, "a\r\nb\r\n"},
+        {"CR", "a\rb\r", {"a", "b"}, 2, "a\r\nb\r\n"},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b"}, 2, "a\r\n\r\nb"},
+        {"LF CR", "a\n\rb", {"a", "", "b"}, 2, "a\r\n\r\nb"},
+        {"no final end", "a\r\nb\nc", {"a", "b", "c"}, 2, "a\r\nb\r\nc"},
+        {"empty", "", {}, 0, ""},
+        {"line ends only", "\n\r\n\r", {"", "", ""}, 3, "\r\n\r\n\r\n"},
+        {"every byte kept",
+         std::string("\0\xff\n", 3),
+         {std::string("\0\xff", 2)},
+         1,
+         std::string("\0\xff\r\n", 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines seen;
+        text::for_each_line(c.text, [&seen](std::string_view l) { seen.emplace_back(l); });
+        EXPECT_EQ(seen, c.lines);
+        EXPECT_EQ(text::line_count(c.text), c.lines.size());
+        EXPECT_EQ(text::line_end_count(c.text), c.ends);
+        EXPECT_EQ(text::crlf_line_ends(c.text), c.crlf);
+        // The same rule over UTF-16 text.
+        const std::u16string wide(c.text.begin(), c.text.end());
+        Lines wide_seen;
+        for (std::size_t at = 0; at < wide.size();) {
+            const std::u16string_view l = text::next_line(wide, at);
+            wide_seen.emplace_back(l.begin(), l.end());
+        }
+        EXPECT_EQ(wide_seen, c.lines);
+    }
+}
+
 TEST(PlainText, TrimAndSplit)
 {
     EXPECT_EQ(text::trim("  a b  "), "a b");

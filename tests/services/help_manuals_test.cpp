@@ -5,7 +5,10 @@
 #include "asm/assembler.h"
 #include "basic/compiler_state.h"
 #include "basic/keyword_table.h"
-#include "debug/listing_rows.h"
+#include "debug/log_records.h"
+#include "debug/watch_list.h"
+#include "platform/file_read.h"
+#include "shell/files/file_bounds.h"
 #include "core/hex_text.h"
 #include "tests/basic/compiler_run_support.h"
 
@@ -278,6 +281,12 @@ std::string grouped(long long n)
     return digits;
 }
 
+// A byte bound as the manuals write it: 16 MB.
+std::string mb(std::int64_t bytes)
+{
+    return std::to_string(bytes / (1024 * 1024)) + " MB";
+}
+
 // A text with every run of blanks and line ends one blank: the README wraps its lines.
 std::string one_line(std::string text)
 {
@@ -294,16 +303,22 @@ std::string one_line(std::string text)
 
 // What Help Topics and the README say of the files read from outside is what the
 // program does: who tells a refused listing and how, when a load reads it, the bounds
-// in lines, watch.dat's bound, the log shown after a run, and the input terminal that is
-// off until it has a port. The old, wrong sentences are gone.
+// in bytes and in lines (each read from the program's own), the log shown after a run,
+// and the input terminal that is off until it has a port. The old, wrong sentences are
+// gone.
 TEST(HelpManuals, WhatTheManualsSayOfTheFilesReadIsWhatTheProgramDoes)
 {
     QFile readme_file(QStringLiteral(CORVANTIS_SOURCE_DIR "/README.md"));
     ASSERT_TRUE(readme_file.open(QIODevice::ReadOnly)) << "no README at " CORVANTIS_SOURCE_DIR;
     const std::string readme = one_line(readme_file.readAll().toStdString());
     const std::string topics = one_line(shipped_help_text(DocKind::topics));
-    const std::string source_lines = grouped(basic::source_line_limit);
-    const std::string listing_lines = grouped(debug::listing_line_limit);
+    const std::string source_lines = grouped(*platform::source_bound.line_limit);
+    const std::string listing_lines = grouped(*shell::listing_bound.line_limit);
+    const std::string source = mb(platform::source_bound.limit);
+    const std::string listing = mb(shell::listing_bound.limit);
+    const std::string program = mb(shell::program_file_bound.limit);
+    const std::string log = mb(debug::log_file_bound.limit);
+    const std::string watch = mb(debug::watch_file_bound.limit);
     struct Row {
         const std::string* document;
         const char* name;
@@ -319,14 +334,23 @@ TEST(HelpManuals, WhatTheManualsSayOfTheFilesReadIsWhatTheProgramDoes)
          "listing it makes from memory; it also refuses a listing of more than "
              + listing_lines + " lines"},
         {&topics, "Help Topics",
-         "a source with all its includes has at most " + source_lines + " lines"},
+         "a source with all its includes has at most " + source_lines
+             + " lines, counted as the compiler numbers them"},
+        {&topics, "Help Topics", "File included by a BASIC source - " + source + ", as a source"},
         {&topics, "Help Topics",
-         "watch.dat, your own watch variables - 4 MB; a larger one is passed over, left as it "
-         "is, and told once in a pop-up"},
+         "Intel HEX program (Load Program, the last program at the start) - " + program},
+        {&topics, "Help Topics", "Simulation log (Open Log File) - " + log},
+        {&topics, "Help Topics", "Listing beside a program - " + listing},
         {&topics, "Help Topics",
-         "log.txt shown after a run - the first 64 MB, as a simulation log, in whole lines: the "
-         "last line of the viewer then says that the rest of the log is in the file, naming it "
-         "and its size"},
+         "watch.dat, your own watch variables - " + watch
+             + "; a larger one, or one that is no regular file (a FIFO, a folder), is passed over, "
+               "left as it is, and told once in a pop-up"},
+        {&topics, "Help Topics",
+         "log.txt shown after a run - the first " + log
+             + ", as a simulation log, in whole lines: the last line of the viewer then says that "
+               "the rest of the log is in the file, naming it and its size"},
+        {&topics, "Help Topics",
+         "a line ends at CR LF, at a bare line feed or at a bare carriage return"},
         {&topics, "Help Topics",
          "The input terminal keeps a queue of bytes for IN instructions from its port; each IN "
          "takes the next byte. It is off at first and answers no IN until it is given a port"},
@@ -339,12 +363,20 @@ TEST(HelpManuals, WhatTheManualsSayOfTheFilesReadIsWhatTheProgramDoes)
          "the Breakpoints Manager, a window the user opens, tells a larger one, or one of more "
          "than "
              + listing_lines + " lines, in a box"},
-        {&readme, "README", "and " + source_lines + " lines together"},
+        {&readme, "README", "and " + source_lines + " lines together, counted as the compiler"},
+        {&readme, "README", "a file included by a BASIC source " + source},
+        {&readme, "README", "an Intel HEX program " + program},
+        {&readme, "README", "a simulation log " + log},
+        {&readme, "README", "the listing beside a program " + listing},
         {&readme, "README",
-         "`watch.dat` 4 MB (a larger one is passed over, left as it is and told once)"},
+         "`watch.dat` " + watch
+             + " (a larger one, or one that is no regular file, is passed over, left as it is "
+               "and told once)"},
         {&readme, "README",
-         "`log.txt` shown after a run is shown up to 64 MB, in whole lines, and the viewer's last "
-         "line then says the rest is in the file, naming it and its size"},
+         "`log.txt` shown after a run is shown up to " + log
+             + ", in whole lines, and the viewer's last line then says the rest is in the file, "
+               "naming it and its size"},
+        {&readme, "README", "a line ends at CR LF, a bare LF or a bare CR"},
         {&readme, "README", "read at every load", true},
     };
     for (const Row& r : rows) {

@@ -79,26 +79,3 @@ TEST(DeleteFile, RemovesReadOnlyFilesAndIgnoresErrors)
     shell::delete_file(f.path("keep"));   // a folder is not a file
     EXPECT_TRUE(QDir(QString::fromStdString(f.path("keep"))).exists());
 }
-
-TEST(CrlfLineEnds, EveryMixOfLineEndsEndsInCrLf)
-{
-    struct Case {
-        std::string before;
-        std::string after;
-    };
-    const Case cases[] = {
-        {"a\nb\n", "a\r\nb\r\n"},
-        {"a\r\nb\nc", "a\r\nb\r\nc"},
-        // Same length as the repaired text: a bare CR and a bare LF.
-        {"a\rb\n", "a\r\nb\r\n"},
-        {"a\r\rb", "a\r\n\r\nb"},
-        {"a\n\rb", "a\r\n\r\nb"},
-        {"x\r", "x\r\n"},
-        {"\n", "\r\n"},
-        {std::string("\0\xff\n", 3), std::string("\0\xff\r\n", 4)},
-        {"a\r\nb\r\n", "a\r\nb\r\n"},
-        {"", ""},
-        {"no line end", "no line end"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(shell::crlf_line_ends(c.before), c.after) << c.before;
-}

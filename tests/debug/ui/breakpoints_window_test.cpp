@@ -2,6 +2,7 @@
 
 #include "debug/breakpoints_window.h"
 #include "shell/command_ids.h"
+#include "shell/files/file_access.h"
 
 #include <QDir>
 #include <QLabel>
@@ -135,22 +136,23 @@ TEST_F(BreakpointsFixture, AListingOfTooManyLinesIsRefusedInABoxNamingItsLines)
     program = copy(QStringLiteral("asm/count.obj"), QStringLiteral("many.obj"));
     load_into_memory(program);
     const QString listing = t.path(QStringLiteral("many.lst"));
-    write(QStringLiteral("many.lst"), QByteArray(debug::listing_line_limit + 1, '\n'));
+    const std::int64_t limit = *shell::listing_bound.line_limit;
+    write(QStringLiteral("many.lst"), QByteArray(limit + 1, '\n'));
     w.open_window();
     EXPECT_EQ(t.dialogs.messages(),
               QStringList{QStringLiteral("The file %1 has %2 lines, more than the %3 lines a "
                                          "listing may have, and is not read.")
                               .arg(listing)
-                              .arg(debug::listing_line_limit + 1)
-                              .arg(debug::listing_line_limit)});
-    EXPECT_EQ(QFileInfo(listing).size(), debug::listing_line_limit + 1);   // not written over
+                              .arg(limit + 1)
+                              .arg(limit)});
+    EXPECT_EQ(QFileInfo(listing).size(), limit + 1);   // not written over
     EXPECT_NE(w.listing().text.find("LD A,"), std::string::npos);
     w.close();
     t.dialogs.clear_shown();
-    write(QStringLiteral("many.lst"), QByteArray(debug::listing_line_limit, '\n'));
+    write(QStringLiteral("many.lst"), QByteArray(limit, '\n'));
     w.open_window();
     EXPECT_TRUE(t.dialogs.messages().isEmpty());
-    EXPECT_EQ(w.listing().listing_count(), debug::listing_line_limit);
+    EXPECT_EQ(w.listing().listing_count(), limit);
 }
 
 TEST_F(BreakpointsFixture, KeysRunTheMainWindowsCommands)

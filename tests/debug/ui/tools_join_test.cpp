@@ -3,6 +3,7 @@
 #include "debug/debug_tools_join.h"
 #include "debug/log_viewer_window.h"
 #include "debug/text_viewer_window.h"
+#include "debug/watch_list.h"
 #include "debug/watch_window.h"
 #include "shell/command_ids.h"
 #include "shell/main_window.h"
@@ -21,6 +22,10 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,23 +74,62 @@ TEST_F(JoinedTools, LoadBuildsTheWatchListAndClearEmptiesIt)
     EXPECT_EQ(watch->display()->toPlainText(), "");
 }
 
-// watch.dat over its bound is passed over, left as it is, and said once, not at
-// every load.
-TEST_F(JoinedTools, AWatchListFileOverItsBoundIsToldOnceAndLeftAsItIs)
+// watch.dat over its bound, or no regular file (a FIFO, a folder), is passed over, left
+// as it is, and said once, not at every load. A FIFO is never opened: opening it to
+// read would wait for a writer.
+TEST(JoinedWatchList, AWatchDatOverItsBoundOrNoRegularFileIsToldOnceAndLeftAsItIs)
 {
-    const QString dat = ctx.data_folder + "watch.dat";
-    constexpr qint64 size = 4 * 1024 * 1024 + 1;
-    ASSERT_TRUE(corvantis_test::make_sparse_file(dat, size)) << dat.toStdString();
-    const QString program = copy_fixture_program(QStringLiteral("basic"));
-    ASSERT_TRUE(window->load_program_file(program));
-    ASSERT_TRUE(window->load_program_file(program));
-    const QString told = QStringLiteral(
-                             "The file %1 has %2 bytes, more than the 4 MB a watch "
-                             "list may have, and is not read.")
-                             .arg(dat)
-                             .arg(size);
-    EXPECT_EQ(dialogs.popups().count(told), 1) << dialogs.popups().join('|').toStdString();
-    EXPECT_EQ(QFileInfo(dat).size(), size);
+    const qint64 over = debug::watch_file_bound.limit + 1;
+    struct Case {
+        const char* what;
+        std::function<bool(const QString& dat)> make;
+        QString told;                                   // %1 the file, %2 its size
+        std::function<bool(const QString& dat)> kept;   // watch.dat as it was made
+        bool fifo = false;
+    };
+    const QString not_regular =
+        QStringLiteral("The file %1 is not a regular file, and is not read.");
+    const Case cases[] = {
+        {"over its bound",
+         [&](const QString& dat) { return corvantis_test::make_sparse_file(dat, over); },
+         QStringLiteral("The file %1 has %2 bytes, more than the 4 MB a watch list may have, and "
+                        "is not read."),
+         [&](const QString& dat) {
+             return QFileInfo(dat).isFile() && QFileInfo(dat).size() == over;
+         }},
+        {"a FIFO",
+         [](const QString& dat) { return ::mkfifo(QFile::encodeName(dat).constData(), 0600) == 0; },
+         not_regular,
+         [](const QString& dat) {
+             struct stat st {};
+             return ::lstat(QFile::encodeName(dat).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+         },
+         true},
+        {"a folder",
+         [](const QString& dat) {
+             return QDir().mkdir(dat) && corvantis_test::make_sparse_file(dat + "/kept", 1);
+         },
+         not_regular, [](const QString& dat) { return QFileInfo(dat + "/kept").isFile(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JoinedToolsRig rig;
+        const QString dat = rig.ctx.data_folder + "watch.dat";
+        ASSERT_TRUE(c.make(dat)) << dat.toStdString();
+        const QString program = rig.copy_fixture_program(QStringLiteral("basic"));
+        {
+            std::optional<corvantis_test::FifoWatchdog> watchdog;
+            if (c.fifo) watchdog.emplace(dat);
+            ASSERT_TRUE(rig.window->load_program_file(program));
+            ASSERT_TRUE(rig.window->load_program_file(program));
+            EXPECT_FALSE(watchdog && watchdog->fired()) << "opened to be read";
+        }
+        const QString told =
+            c.told.contains(QStringLiteral("%2")) ? c.told.arg(dat).arg(over) : c.told.arg(dat);
+        EXPECT_EQ(rig.dialogs.popups().count(told), 1)
+            << rig.dialogs.popups().join('|').toStdString();
+        EXPECT_TRUE(c.kept(dat));
+    }
 }
 
 TEST_F(JoinedTools, BreakpointsManagerNeedsALoadedProgram)

@@ -359,7 +359,8 @@ TEST(ModuleManifest, OnlyWellFormedManifestsWithAbsoluteLibrariesAreRead)
     const Case cases[] = {
         {"progid=A.B\nlibrary=/opt/m/libm.so\n", true},
         {"# note\n\n  progid = A.B \r\nlibrary=/opt/m/libm.so\r\nversion=2\n", true},
-        {"progid=A.B\nlibrary=libm.so\n", false},   // searched for: refused
+        {"progid=A.B\rlibrary=/opt/m/libm.so\r", true},   // lone CRs end lines too
+        {"progid=A.B\nlibrary=libm.so\n", false},         // searched for: refused
         {"progid=A.B\nlibrary=./libm.so\n", false},
         {"progid=A.B\n", false},
         {"library=/opt/m/libm.so\n", false},
