@@ -42,7 +42,7 @@ bool read_file(CompilerState& st, const std::string& path, std::string& text)
 {
     const std::int64_t room =
         std::max<std::int64_t>(0, platform::source_file_limit - st.comp_source_bytes);
-    platform::FileRead r = platform::read_regular_file(path, room);
+    platform::FileRead r = read_named_file(st, path, room);
     if (r.end == platform::FileReadEnd::too_large)
         return compile_error(st, "Include file " + path + " has " + decimal(r.size)
                                      + (r.size > platform::source_file_limit
