@@ -15,30 +15,58 @@
 namespace assembler {
 namespace {
 
-void write_output(Assembly& a, const KeptFiles& kept, const AssemblyOutput& output,
-                  std::string_view bytes)
+void write_output(Assembly& a, const AssemblyFolder& at, const KeptFiles& kept,
+                  const AssemblyOutput& output, std::string_view bytes)
 {
-    const std::filesystem::path& path = output.path;
+    const std::string name = output.path.filename().string();
     // The outputs of a run with errors go (the callers delete them), but never a kept
     // file: one of those is not written over with them.
-    if (a.error_count != 0 && kept_file(kept, path)) return;
+    if (a.error_count != 0 && kept_file(kept, at.folder, name)) return;
     std::string why;
-    if (platform::write_output_file(path, bytes, &why)) a.written.push_back(output);
+    if (platform::write_output_in(at.folder, at.path, name, bytes, &why))
+        a.written.push_back(output);
     else
-        a.file_messages.push_back("The file " + path.string() + " could not be written.\r\n" + why);
+        a.file_messages.push_back("The file " + output.path.string() + " could not be written.\r\n"
+                                  + why);
 }
 
 // The source, or the message that refuses it: only a regular file is read, whole,
-// within the bound of a source, or not a byte of it is.
-std::optional<std::string> read_source(const std::filesystem::path& path, std::string& bytes)
+// within the bound of a source, or not a byte of it is. It is read where the command's
+// save went, or within the folder: never by the folder's path.
+std::optional<std::string> read_source(const AssemblyFolder& at, std::string& bytes)
 {
-    platform::FileRead r = platform::read_regular_file(path.string(), platform::source_file_limit);
+    const std::string path = (at.path / at.name).string();
+    platform::FileRead r =
+        at.saved ? platform::read_regular_file_in(at.saved->folder.fd(), at.saved->name,
+                                                  platform::source_file_limit)
+                 : platform::read_regular_file_at(at.folder, at.name, platform::source_file_limit);
     if (r.end == platform::FileReadEnd::too_large)
-        return platform::too_large_text(path.string(), r.size, platform::source_file_limit,
-                                        "a source", "assembled");
-    if (!r) return "The file " + path.string() + " could not be read.";
+        return platform::too_large_text(path, r.size, platform::source_file_limit, "a source",
+                                        "assembled");
+    if (!r) return "The file " + path + " could not be read.";
     bytes = std::move(r.bytes);
     return std::nullopt;
+}
+
+// Whether the OBJ copy `name` would take the place of the source or of another output
+// `others` of the same run: the same entry in the folder (a name in other letters), or
+// the source's file or a link on its way.
+bool copy_replaces(const AssemblyFolder& at, const std::string& name,
+                   const std::vector<AssemblyOutput>& others)
+{
+    // A folder that cannot be held again refuses the write itself, with the reason.
+    const std::optional<platform::WalkEnd> copy = platform::entry_in(at.folder, at.path, name);
+    if (!copy) return false;
+    for (const AssemblyOutput& o : others) {
+        if (o.kind == OutputKind::obj_copy) continue;
+        const std::optional<platform::WalkEnd> other =
+            platform::entry_in(at.folder, at.path, o.path.filename().string());
+        if (other && platform::one_entry(*copy, *other)) return true;
+    }
+    if (at.saved) return platform::output_replaces(*copy, *at.saved);
+    const std::optional<platform::WalkEnd> source =
+        platform::walk_path(at.name, platform::LastPart::follow, nullptr, nullptr, &at.folder);
+    return source && platform::output_replaces(*copy, *source);
 }
 
 }   // namespace
@@ -69,14 +97,12 @@ std::int32_t code_extent(std::string_view source, const AssembleOptions& options
     return a.code_end;
 }
 
-int assemble_file(const std::filesystem::path& folder, const std::string& name, int& mode,
-                  const AssembleOptions& options, const Progress& progress, Assembly& result,
-                  const KeptFiles& kept)
+int assemble_file(const AssemblyFolder& at, int& mode, const AssembleOptions& options,
+                  const Progress& progress, Assembly& result, const KeptFiles& kept)
 {
     result = Assembly{};
-    const std::filesystem::path source_path = folder / name;
     std::string source;
-    if (std::optional<std::string> refused = read_source(source_path, source)) {
+    if (std::optional<std::string> refused = read_source(at, source)) {
         result.error_count = 1;
         result.file_messages.push_back(std::move(*refused));
         mode = result.error_count;
@@ -85,34 +111,30 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
     AssemblyRun run(result, options, progress, mode != quiet_mode);
     run.run(source);
 
-    const std::vector<AssemblyOutput> outputs = assembly_outputs(folder, name, options);
+    const std::vector<AssemblyOutput> outputs = assembly_outputs(at.path, at.name, options);
     const std::string_view obj(reinterpret_cast<const char*>(result.obj.data()), result.obj.size());
     for (const AssemblyOutput& o : outputs) {
         switch (o.kind) {
         case OutputKind::listing:
-            write_output(result, kept, o, result.listing);
+            write_output(result, at, kept, o, result.listing);
             run.yield();
             break;
-        case OutputKind::image: write_output(result, kept, o, obj); break;
-        case OutputKind::hex: write_output(result, kept, o, result.hex); break;
-        case OutputKind::obj_copy:
+        case OutputKind::image: write_output(result, at, kept, o, obj); break;
+        case OutputKind::hex: write_output(result, at, kept, o, result.hex); break;
+        case OutputKind::obj_copy: {
             // The copy never takes the place of the source or of another output.
-            if (!valid_copy_extension(options.obj_copy_ext)
-                || std::any_of(outputs.begin(), outputs.end(),
-                               [&](const AssemblyOutput& other) {
-                                   return other.kind != OutputKind::obj_copy
-                                          && platform::same_file(other.path, o.path);
-                               })
-                || platform::output_replaces(o.path, source_path))
+            const std::string name = o.path.filename().string();
+            if (!valid_copy_extension(options.obj_copy_ext) || copy_replaces(at, name, outputs))
                 result.file_messages.push_back(
                     "The OBJ file copy was not written: the extension '" + options.obj_copy_ext
                     + "' would replace the source or another output file.");
-            else if (kept_file(kept, o.path))
+            else if (kept_file(kept, at.folder, name))
                 result.file_messages.push_back("The OBJ file copy was not written: "
                                                + o.path.string()
                                                + " is a source or is open in an editor window.");
-            else write_output(result, kept, o, obj);
+            else write_output(result, at, kept, o, obj);
             break;
+        }
         }
     }
     mode = result.error_count;
@@ -153,6 +175,13 @@ bool kept_file(const KeptFiles& kept, const std::filesystem::path& target)
 {
     return std::any_of(kept.begin(), kept.end(), [&](const std::filesystem::path& k) {
         return platform::output_replaces(target, k);
+    });
+}
+
+bool kept_file(const KeptFiles& kept, const platform::FileHandle& folder, const std::string& name)
+{
+    return std::any_of(kept.begin(), kept.end(), [&](const std::filesystem::path& k) {
+        return platform::output_replaces(folder, name, k);
     });
 }
 

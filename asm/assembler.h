@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/path_walk.h"
+
 // The two-pass Z80 assembler.
 //
 //   assembler::AssembleOptions opt;            // settings mirrors, filled by the caller
@@ -17,11 +19,11 @@
 //
 //   int mode = assembler::quiet_mode;          // or 0 for the editor (progress texts)
 //   assembler::Assembly b;
-//   assembler::assemble_file(folder, "prog.asm", mode, opt, progress, b);
-//   // writes prog.lst, prog.obj, prog.hex (when gen_hex) and the OBJ copy (when
-//   // obj_copy) into folder, each through a temporary file renamed over the old
-//   // one and never through a link at its name; mode holds the error count on
-//   // return, as does the return value.
+//   assembler::assemble_file({handle, folder, "prog.asm"}, mode, opt, progress, b);
+//   // reads prog.asm and writes prog.lst, prog.obj, prog.hex (when gen_hex) and the
+//   // OBJ copy (when obj_copy) within the open folder `handle`, each through a
+//   // temporary file renamed over the old one and never through a link at its name;
+//   // mode holds the error count on return, as does the return value.
 //
 // All texts are 8-bit (Latin-1) bytes: source lines, messages, listing and HEX.
 // Source lines may end in CR LF, LF or CR. No Qt, no global state: every
@@ -78,6 +80,9 @@ std::vector<AssemblyOutput> assembly_outputs(const std::filesystem::path& folder
 // An output written or deleted at `target` (never through a link) would change one of
 // `kept`: it stands at a kept file's name or at a link on its way.
 bool kept_file(const KeptFiles& kept, const std::filesystem::path& target);
+// The same for the output `name` of the open folder `folder` (the folder a command
+// reached), not resolved by name again.
+bool kept_file(const KeptFiles& kept, const platform::FileHandle& folder, const std::string& name);
 
 // Progress of an interactive assembly. `show` gets the two progress texts
 // ("Performing pass 1.", "Line  12"); `yield` lets the event loop run. Both may
@@ -148,13 +153,26 @@ Assembly assemble_text(std::string_view source, const AssembleOptions& options,
 // pass 2 would find. Cheaper than a whole assembly, for a check of the extent.
 std::int32_t code_extent(std::string_view source, const AssembleOptions& options);
 
-// Assembles folder/name and writes the outputs beside it. mode 1000 is quiet,
-// any other value interactive; on return mode holds the error count, which is
-// also returned. A source that cannot be read counts as one error, writes no
-// output and leaves a file message. No output touches one of `kept` (KeptFiles).
-int assemble_file(const std::filesystem::path& folder, const std::string& name, int& mode,
-                  const AssembleOptions& options, const Progress& progress, Assembly& result,
-                  const KeptFiles& kept = {});
+// Where an assembly works: the folder its command reached once (its save's walk) and
+// keeps open to its end, so that no step resolves the folder by name again.
+struct AssemblyFolder {
+    const platform::FileHandle& folder;   // where the outputs go
+    std::filesystem::path path;           // its path: names the outputs in messages and
+                                          // in Assembly::written
+    std::string name;                     // the source's name in it, which names the outputs
+    // Where the command's save of the source went (the walk's end, its folders open):
+    // the source is read there, at the file a link at `name` led the save to. None:
+    // `name` is read within `folder`, the user's own links followed.
+    const platform::WalkEnd* saved = nullptr;
+};
+
+// Assembles the source of `at` and writes the outputs beside it, within its folder.
+// mode 1000 is quiet, any other value interactive; on return mode holds the error
+// count, which is also returned. A source that cannot be read counts as one error,
+// writes no output and leaves a file message. No output touches one of `kept`
+// (KeptFiles).
+int assemble_file(const AssemblyFolder& at, int& mode, const AssembleOptions& options,
+                  const Progress& progress, Assembly& result, const KeptFiles& kept = {});
 
 // Base name of the outputs: name less a final ".asm" (any case).
 std::string output_base_name(const std::string& name);

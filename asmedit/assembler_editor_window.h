@@ -140,8 +140,10 @@ private:
     // The source saved before an assembly writes its outputs; false when it was not.
     bool save_for_outputs();
     // The assembly itself, once the plan was asked and the stale outputs are gone: the
-    // outputs it wrote, which the windows holding them take.
-    QStringList assemble_into(const shell::OutputPlan& plan, int& errors);
+    // outputs it wrote, which the windows holding them take. `told` holds what the
+    // stale-output deletion left and said; it is shown with the assembly's messages.
+    QStringList assemble_into(const shell::OutputPlan& plan, int& errors,
+                              std::vector<std::string>& told);
     // The outside assembler's run, over the plan of Assemble With TASM: the outputs it
     // kept.
     QStringList run_tasm(const QString& program, const shell::OutputPlan& plan);
@@ -171,6 +173,8 @@ private:
     editor::StopThenRetry m_retry{m_shell, [this] { assemble_and_load(); }};
     AsmKeywordList m_keywords;
     std::unique_ptr<assembler::Assembly> m_assembly;
+    // The folder the last assembly's command reached (its save's walk), where it wrote.
+    std::shared_ptr<const platform::WalkEnd> m_assembled_in;
 
     bool m_assembling = false;   // an assembly yields: its commands wait for it to end
     WheelTarget m_wheel_target = WheelTarget::none;

@@ -77,6 +77,7 @@ shell::OutputPlan AssemblerEditorWindow::output_plan(const QString& command,
     plan.outputs = shell::assembler_output_paths(basis);
     plan.asked = shell::asked_output_paths(basis);
     plan.assembly = basis;
+    plan.assembly->source_saved = true;
     return plan;
 }
 
@@ -96,17 +97,19 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     }
     if (!name_source()) return std::nullopt;
     std::optional<int> errors;
+    std::vector<std::string> told;
     shell::OutputSteps steps;
     steps.plan = [this] { return output_plan(QStringLiteral("The assembly"), assembly_basis()); };
     steps.save = [this] { return save_for_outputs(); };
+    steps.saved_at = [this] { return written_at(); };
     // The files the windows hold once they were asked: the deletions and the copy keep
     // off them, and a run with errors writes none of them.
-    steps.remove_stale = [](const shell::OutputPlan& plan) {
-        shell::delete_assembler_outputs(*plan.assembly, plan.kept);
+    steps.remove_stale = [&told](const shell::OutputPlan& plan) {
+        told = shell::delete_assembler_outputs(*plan.assembly, plan.kept);
     };
-    steps.run = [this, &errors](const shell::OutputPlan& plan) {
+    steps.run = [this, &errors, &told](const shell::OutputPlan& plan) {
         int n = 0;
-        const QStringList written = assemble_into(plan, n);
+        const QStringList written = assemble_into(plan, n, told);
         errors = n;
         return written;
     };
@@ -114,7 +117,8 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
     return errors;
 }
 
-QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, int& errors)
+QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, int& errors,
+                                                 std::vector<std::string>& told)
 {
     const shell::AssemblyBasis& basis = *plan.assembly;
     const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
@@ -148,9 +152,16 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
     };
     auto result = std::make_unique<assembler::Assembly>();
     errors = 0;
-    assembler::assemble_file(shell::byte_path(basis.folder),
-                             shell::byte_path(platform::name_of(plan.source)), errors,
-                             basis.options, progress, *result, shell::kept_files(plan.kept));
+    const std::string name = shell::byte_path(platform::name_of(plan.source));
+    if (const auto at = shell::assembly_folder(basis, name)) {
+        assembler::assemble_file(*at, errors, basis.options, progress, *result,
+                                 shell::kept_files(plan.kept));
+    } else {
+        errors = result->error_count = 1;
+        result->file_messages.push_back("The file " + shell::byte_path(plan.source)
+                                        + " could not be read.");
+    }
+    m_assembled_in = basis.saved;
     m_progress->hide();
     m_source->set_editing_enabled(true);
     m_listing->set_editing_enabled(true);
@@ -164,7 +175,8 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
     show_error_marks();
     enable_assembler_menus();
     m_assembling = false;
-    for (const std::string& m : m_assembly->file_messages)
+    shell::add_untold(told, m_assembly->file_messages);
+    for (const std::string& m : told)
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
     m_goto_error->setVisible(errors != 0);
     if (errors == 0) {
@@ -178,7 +190,10 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
                                   .arg(errors),
                               platform::MsgStyle::information);
     // With errors no output a window holds was written, and the others go.
-    shell::delete_assembler_outputs(basis, plan.kept);
+    const std::size_t shown = told.size();
+    shell::add_untold(told, shell::delete_assembler_outputs(basis, plan.kept));
+    for (std::size_t i = shown; i < told.size(); ++i)
+        m_ctx.dialogs.message_box(platform::latin1(told[i]), platform::MsgStyle::error);
     return {};
 }
 
@@ -186,6 +201,7 @@ void AssemblerEditorWindow::assemble()
 {
     hpanel_hide();
     run_assembly();
+    m_assembled_in.reset();
 }
 
 void AssemblerEditorWindow::assemble_and_load()
@@ -196,13 +212,15 @@ void AssemblerEditorWindow::assemble_and_load()
     const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
     if (m_retry.stop_first(m_ctx.settings)) return;   // the whole command once the run ended
     const std::optional<int> errors = run_assembly();
+    // The folder the command reached, where it wrote the image; not held beyond it.
+    const std::shared_ptr<const platform::WalkEnd> folder = std::move(m_assembled_in);
     if (!errors || *errors != 0) return;
     // Only what this run wrote is loaded: a refused image (its box told why) may leave
     // another file, or another user's, at its name.
     const std::optional<std::filesystem::path> image =
         assembler::written_output(*m_assembly, assembler::OutputKind::image);
-    if (!image) return;
-    editor::load_built_image(m_shell, shell::qt_path(image->string()),
+    if (!image || !folder) return;
+    editor::load_built_image(m_shell, shell::qt_path(image->string()), folder->named_folder,
                              [this](const QString& text) { notice(text); });
 }
 

@@ -143,8 +143,10 @@ void AssemblerEditorWindow::assemble_with_tasm()
                            outside_basis(source_folder(), base_name()));
     };
     steps.save = [this] { return save_for_outputs(); };
-    steps.remove_stale = [](const shell::OutputPlan& plan) {
-        shell::delete_assembler_outputs(*plan.assembly, plan.kept);
+    steps.saved_at = [this] { return written_at(); };
+    steps.remove_stale = [this](const shell::OutputPlan& plan) {
+        for (const std::string& m : shell::delete_assembler_outputs(*plan.assembly, plan.kept))
+            m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
     };
     steps.run = [this, &program](const shell::OutputPlan& plan) { return run_tasm(program, plan); };
     shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
@@ -178,8 +180,7 @@ QStringList AssemblerEditorWindow::run_tasm(const QString& program, const shell:
         m_label2->setText(QStringLiteral("generated files..."));
         m_progress->show();
     }
-    const OutsideOutcome out =
-        keep_outside_outputs(run, plan.assembly->folder, plan.assembly->base, plan.kept);
+    const OutsideOutcome out = keep_outside_outputs(run, *plan.assembly, plan.kept);
     if (out.listing) {
         m_listing->load_file_view(*out.listing, false);
         m_listing->set_caret_position(platform::SourceEditor::caret_end);

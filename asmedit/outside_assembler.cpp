@@ -1,5 +1,6 @@
 #include "asmedit/outside_assembler.h"
 
+#include "platform/file_names.h"
 #include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/safe_file.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace asmedit {
 namespace {
@@ -88,14 +91,16 @@ int listing_error_count(std::string_view listing)
 
 shell::AssemblyBasis outside_basis(const QString& folder, const QString& name)
 {
-    shell::AssemblyBasis basis{folder, name, {}};
+    shell::AssemblyBasis basis;
+    basis.folder = folder;
+    basis.base = name;
     basis.options.gen_hex = false;
     basis.options.obj_copy = false;
     return basis;
 }
 
-OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder,
-                                    const QString& name, const QStringList& kept)
+OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis basis,
+                                    const QStringList& kept)
 {
     using platform::MsgStyle;
     OutsideOutcome out;
@@ -110,10 +115,21 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder
              MsgStyle::information});
         return out;
     }
-    const QString base = folder + name;
+    std::string unreached;
+    if (!basis.saved) shell::reach_folder(basis, &unreached);
+    const QString& name = basis.base;
+    const QString base = basis.folder + name;
     const QString lst = base + QStringLiteral(".lst"), obj = base + QStringLiteral(".obj");
-    const shell::AssemblyBasis basis = outside_basis(folder, name);
     const assembler::KeptFiles kept_off = shell::kept_files(kept);
+    // Within the folder the command reached, never by its path again.
+    const platform::FileHandle* folder = basis.saved ? &basis.saved->named_folder : nullptr;
+    const auto file_name = [](const QString& path) {
+        return shell::byte_path(platform::name_of(path));
+    };
+    const auto exists = [&](const QString& path) {
+        struct stat st {};
+        return folder && ::fstatat(folder->fd(), file_name(path).c_str(), &st, 0) == 0;
+    };
     std::optional<std::string> listing;
     if (run.listing)
         listing =
@@ -122,9 +138,11 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder
     // which is not removed, is not written with them either.
     const bool clean = run.obj && listing && listing_error_count(*listing) == 0;
     const auto write = [&](const QString& path, const std::string& bytes) {
-        if (!clean && assembler::kept_file(kept_off, shell::byte_path(path))) return;
-        std::string why;
-        if (platform::write_output_file(shell::byte_path(path), bytes, &why)) {
+        if (!clean && folder && assembler::kept_file(kept_off, *folder, file_name(path))) return;
+        std::string why = unreached;
+        if (folder
+            && platform::write_output_in(*folder, shell::byte_path(basis.folder), file_name(path),
+                                         bytes, &why)) {
             if (clean) out.written << path;
             return;
         }
@@ -135,12 +153,16 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder
     };
     if (run.obj) write(obj, *run.obj);
     if (listing) write(lst, *listing);
-    if (!run.obj || !listing || (clean && (!QFileInfo::exists(obj) || !QFileInfo::exists(lst)))) {
+    const auto removed = [&] {
+        for (const std::string& m : shell::delete_assembler_outputs(basis, kept))
+            out.messages.push_back({platform::latin1(m), MsgStyle::error});
+    };
+    if (!run.obj || !listing || (clean && (!exists(obj) || !exists(lst)))) {
         out.messages.push_back({QStringLiteral("Assembly was not successful.\r\nTASM.EXE failed to "
                                                "generate the expected files %1.lst and %1.obj!")
                                     .arg(name),
                                 MsgStyle::information});
-        shell::delete_assembler_outputs(basis, kept);
+        removed();
         out.written.clear();
         return out;
     }
@@ -150,7 +172,7 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder
                                                "Your assembler source contains %1 errors.")
                                     .arg(n),
                                 MsgStyle::information});
-        shell::delete_assembler_outputs(basis, kept);
+        removed();
     }
     return out;
 }

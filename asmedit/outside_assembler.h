@@ -58,12 +58,14 @@ struct OutsideOutcome {
     QStringList written;   // the outputs kept, after a clean run
 };
 
-// Keeps the outputs of a finished run as folder/<name>.obj and folder/<name>.lst
-// (the listing fixed as fix_listing says), never through a link at those names, and
-// hands the listing back. A listing with errors, or a missing output, leaves neither:
-// the outputs are removed, and a file a window holds (`kept`) is neither written nor
-// removed. A run that did not start or did not end gets its message only.
-OutsideOutcome keep_outside_outputs(const OutsideRun& run, const QString& folder,
-                                    const QString& name, const QStringList& kept = {});
+// Keeps the outputs of a finished run as <base>.obj and <base>.lst in the basis's
+// folder (the listing fixed as fix_listing says), within the folder its command's save
+// reached (AssemblyBasis::saved; without one the folder is walked to once, now), never
+// through a link at those names, and hands the listing back. A listing with errors, or
+// a missing output, leaves neither: the outputs are removed, and a file a window holds
+// (`kept`) is neither written nor removed. A run that did not start or did not end gets
+// its message only.
+OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis basis,
+                                    const QStringList& kept = {});
 
 }   // namespace asmedit

@@ -29,7 +29,7 @@ std::string cell_number(long long n, std::size_t width)
 // Developer tables: a failed write only loses the table.
 void write_table(const CompilerState& st, const std::string& file, const std::string& text)
 {
-    platform::write_output_file(st.options.last_path + file, text);
+    write_beside_source(st, file, text);
 }
 
 std::string address_table(const CompilerState& st)

@@ -174,6 +174,26 @@ void emit_label_line(CompilerState& st, std::string_view label, std::string_view
     st.comp_out_lines.push_back({label, ":\t", instruction});
 }
 
+platform::FileRead read_named_file(const CompilerState& st, const std::string& path,
+                                   std::int64_t limit)
+{
+    const std::string& folder = st.options.last_path;
+    if (st.options.folder && !folder.empty() && path.size() > folder.size()
+        && path.compare(0, folder.size(), folder) == 0
+        && path.find('/', folder.size()) == std::string::npos)
+        return platform::read_regular_file_at(*st.options.folder, path.substr(folder.size()),
+                                              limit);
+    return platform::read_regular_file(path, limit);
+}
+
+bool write_beside_source(const CompilerState& st, const std::string& name, std::string_view text,
+                         std::string* why)
+{
+    if (st.options.folder)
+        return platform::write_output_in(*st.options.folder, st.options.last_path, name, text, why);
+    return platform::write_output_file(st.options.last_path + name, text, why);
+}
+
 std::string compile_pass(CompilerState& st, const std::string& source_name,
                          const std::string& asm_name, const std::string& text)
 {
@@ -217,7 +237,7 @@ std::string compile_pass(CompilerState& st, const std::string& source_name,
     // The file ends in a line end; the text stays without it for its readers.
     st.comp_asm_text += crlf;
     std::string why;
-    const bool written = platform::write_output_file(path, st.comp_asm_text, &why);
+    const bool written = write_beside_source(st, asm_name, st.comp_asm_text, &why);
     st.comp_asm_text.resize(st.comp_asm_text.size() - 2);
     if (!written) {
         st.comp_cur_line = st.comp_line_count() + 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "basic/compiler.h"
+#include "platform/file_read.h"
 
 // The phases and statement compilers shared between the compiler's files.
 // Every bool-returning operation has shown its error when it returns false.
@@ -45,6 +46,14 @@ void clear_includes(CompilerState& st);
 void load_includes(CompilerState& st);
 // The comment lines put in front of every included file's own lines.
 inline constexpr long include_banner_lines = 3;
+// A file the source names, read within the folder the command reached when it lies
+// beside the source (`path` is last_path and a bare name), else by its path.
+platform::FileRead read_named_file(const CompilerState& st, const std::string& path,
+                                   std::int64_t limit);
+// An output of the compile written beside the source (`name` in last_path), within the
+// folder the command reached when there is one; false with the reason in `why`.
+bool write_beside_source(const CompilerState& st, const std::string& name, std::string_view text,
+                         std::string* why = nullptr);
 bool read_include_bas(CompilerState& st, const std::string& path);
 bool read_include_asm(CompilerState& st, const std::string& path);
 bool tokenize_literals(CompilerState& st, std::string& line);

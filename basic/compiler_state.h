@@ -16,6 +16,7 @@
 #include "basic/output_lines.h"
 #include "core/app_identity.h"
 #include "platform/file_read.h"
+#include "platform/path_walk.h"
 
 // The state of one BASIC compilation: what the phases build in each pass and
 // what pass 1 leaves for pass 2. One plain value; the BASIC editor owns one and
@@ -28,6 +29,10 @@ struct CompileOptions {
     std::string app_version{core::app_version};
     std::string clock_text = "4.0MHz";
     std::string last_path;   // folder of the source, ending in a path separator
+    // The folder of the source as its command reached it with its save, held open: the
+    // files named beside the source (includes) are read and the outputs written within
+    // it, never by `last_path` again. None: by `last_path`.
+    const platform::FileHandle* folder = nullptr;
     bool opt_show_warnings = true;
     bool opt_optimize_variables = true;
     bool opt_skip_unused = false;

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -29,9 +28,7 @@ bool include_file(CompilerState& st, std::string arguments, bool assembler)
         if (ext != (assembler ? ".asm" : ".bas"))
             return compile_error(st, assembler ? "Include file must have .ASM extension."
                                                : "Include file must have .BAS extension.");
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(name, ec))
-            return compile_error(st, "Include file not found.");
+        // A file that is missing or no regular file is not found by the reader.
         if (!(assembler ? read_include_asm(st, name) : read_include_bas(st, name))) return false;
     }
     return true;

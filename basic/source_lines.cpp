@@ -36,7 +36,7 @@ bool read_file(CompilerState& st, const std::string& path, bool assembler, std::
 {
     const std::int64_t room =
         std::max<std::int64_t>(0, platform::source_bound.limit - st.comp_source_bytes);
-    platform::FileRead r = platform::read_regular_file(path, room);
+    platform::FileRead r = read_named_file(st, path, room);
     if (r.end == platform::FileReadEnd::too_large)
         return compile_error(st, "Include file " + path + " has " + decimal(r.size)
                                      + (r.size > platform::source_bound.limit

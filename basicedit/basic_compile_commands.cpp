@@ -176,6 +176,7 @@ void BasicCompileCommands::compile_stage(Command c)
         m_window.clear_line_marks();
         return m_window.save_source();
     };
+    steps.saved_at = [this] { return m_window.saved_at(); };
     bool compiled = false;
     Built built;
     steps.run = [this, c, &compiled, &built](const shell::OutputPlan& plan) {
@@ -189,13 +190,14 @@ void BasicCompileCommands::compile_stage(Command c)
         return;
     }
     // Once the windows were told what the run wrote: only the image it wrote is loaded.
-    if (!built.image.isEmpty()) load_image(built);
+    if (!built.image.isEmpty() && built.reached) load_image(built);
 }
 
 void BasicCompileCommands::load_image(const Built& built)
 {
     const bool loaded = editor::load_built_image(
-        m_shell, built.image, [this](const QString& text) { m_window.notice(text); },
+        m_shell, built.image, built.reached->named_folder,
+        [this](const QString& text) { m_window.notice(text); },
         [this](bool loading) {
             if (loading) progress_msg(QStringLiteral("Loading OBJ file..."));
             else progress_hide();
@@ -220,6 +222,9 @@ void BasicCompileCommands::compile_source(const shell::OutputPlan& plan, std::st
     m_state.options =
         compile_options(values, m_ctx.settings, shell::byte_path(platform::folder_of(path)),
                         shell::clock_text(m_ctx.machine.clock_mhz));
+    // Includes beside the source are read, and the outputs written, within the folder
+    // the save reached.
+    m_state.options.folder = plan.saved ? &plan.saved->named_folder : nullptr;
     // The developer panel's switches live only in memory; each compilation reads them.
     m_state.options.dev_debug_comments = m_ctx.developer.dev_debug_comments;
     m_state.options.dev_debug_files = m_ctx.developer.dev_debug_files;
@@ -243,6 +248,7 @@ void BasicCompileCommands::compile_source(const shell::OutputPlan& plan, std::st
     }
     const QString name = platform::name_of(path);
     basic::compile_basic(m_state, shell::byte_path(name), m_window.editor_bytes(), result);
+    m_state.options.folder = nullptr;   // the plan that holds it open ends with the command
     // At once: the hand-over to the assembler editor follows, which reads it.
     if (m_state.compile_error_line == 0) m_shell.file_replaced(compiled_output(plan));
 
@@ -285,12 +291,14 @@ QString BasicCompileCommands::compiled_output(const shell::OutputPlan& plan)
     return plan.outputs.front();
 }
 
-bool BasicCompileCommands::output_kept(const QString& a)
+bool BasicCompileCommands::output_kept(const QString& a, const platform::FileHandle* folder)
 {
     // The hand-over to the assembler editor may have let a window save its own text
     // over the compiled one: a success is told only of a file that holds it.
     const shell::Result<std::string> on_disk =
-        shell::read_file_bytes(shell::byte_path(a), shell::source_bound);
+        folder ? shell::read_file_bytes_in(*folder, shell::byte_path(platform::name_of(a)),
+                                           shell::byte_path(a), shell::source_bound)
+               : shell::read_file_bytes(shell::byte_path(a), shell::source_bound);
     if (on_disk.value && *on_disk.value == m_state.comp_asm_text + "\r\n") return true;
     m_ctx.dialogs.message_box(QStringLiteral("The compiled assembler source ")
                                   + QDir::toNativeSeparators(a)
@@ -370,6 +378,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
                                                 Built& built)
 {
     const QString compiled = compiled_output(plan);
+    const platform::FileHandle* reached = plan.saved ? &plan.saved->named_folder : nullptr;
     std::string result;
     compile_source(plan, result);
     const bool failed = m_state.compile_error_line > 0;
@@ -381,7 +390,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
         }
         select_compiled_asm(compiled);
         m_window.set_menus_enabled(true);
-        if (output_kept(compiled)) m_window.notice(platform::latin1(result));
+        if (output_kept(compiled, reached)) m_window.notice(platform::latin1(result));
         return {};
     }
     auto end = [&] {
@@ -394,7 +403,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
         return {};
     }
     select_compiled_asm(compiled);
-    if (!output_kept(compiled)) {
+    if (!output_kept(compiled, reached)) {
         end();
         return {};
     }
@@ -427,7 +436,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
     // Only what this run wrote is loaded, once the plan has run: a refused image (its
     // box told why) may leave another file, or another user's, at its name.
     if (assembly.image.isEmpty()) end();
-    built = {assembly.image, report};
+    built = {assembly.image, report, plan.saved};
     return assembly.written;
 }
 

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <string>
 
 namespace shell {
@@ -41,6 +42,9 @@ public:
     // Writes the text to its file with the marks as the window keeps them; on a
     // failure the window has said so, and the text and the old file stay.
     virtual bool save_source() = 0;
+    // Where the last save went (its walk's end, the folders held open); none: the
+    // command walks to the source once itself after the save.
+    virtual std::shared_ptr<const platform::WalkEnd> saved_at() const { return nullptr; }
     virtual CompilerOptionValues compiler_options() const = 0;
 
     virtual void set_editing_enabled(bool on) = 0;
@@ -119,6 +123,7 @@ private:
     struct Built {
         QString image;
         QString report;
+        std::shared_ptr<const platform::WalkEnd> reached;   // the folder it was written in
     };
     void run(Command c);
     // Asks, saves and compiles over the command's plan; F9 then loads what it built.
@@ -136,8 +141,9 @@ private:
     shell::OutputPlan output_plan(Command c, const QString& bas_path) const;
     // The compiled source of a plan (its first output).
     static QString compiled_output(const shell::OutputPlan& plan);
-    // The compiled source still holds what the compiler wrote; otherwise the user is told.
-    bool output_kept(const QString& compiled);
+    // The compiled source still holds what the compiler wrote (read within `folder`,
+    // where the command wrote it); otherwise the user is told.
+    bool output_kept(const QString& compiled, const platform::FileHandle* folder);
     void help_to_improve_note();
     void progress_show();
     void progress_msg(const QString& text);

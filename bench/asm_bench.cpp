@@ -3,6 +3,7 @@
 #include "asm/assembler.h"
 #include "asm/pattern_table.h"
 #include "tests/asm/random_lines.h"
+#include "tests/support/assemble_in_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +70,7 @@ void BM_Corvantis(benchmark::State& state)
     for (auto _ : state) {
         int mode = assembler::quiet_mode;
         assembler::Assembly a;
-        assembler::assemble_file(g_dir, "bench.asm", mode, opt, {}, a);
+        corvantis_test::assemble_in_folder(g_dir, "bench.asm", mode, opt, {}, a);
         if (mode != 0) state.SkipWithError("our assembler reported errors");
         benchmark::DoNotOptimize(a.obj.data());
     }

@@ -21,6 +21,7 @@
 #include "tests/editor/null_editor_shell.h"
 #include "tests/support/test_context.h"
 #include "views/views_join.h"
+#include "tests/support/assemble_in_folder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -134,7 +135,8 @@ int main(int argc, char* argv[])
         lt.start();
         int mode = 0;
         assembler::Assembly result;
-        assembler::assemble_file(folder.toStdString(), "lib.asm", mode, options, {}, result);
+        corvantis_test::assemble_in_folder(folder.toStdString(), "lib.asm", mode, options, {},
+                                           result);
         library_errors = mode;
         return lt.nsecsElapsed() / 1e6;
     };

@@ -4,6 +4,7 @@
 #include "basic/compiler.h"
 #include "bench/basic_program.h"
 #include "bench/time_reporter.h"
+#include "tests/support/assemble_in_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,7 @@ void BM_Assemble(benchmark::State& state)
     for (auto _ : state) {
         int mode = assembler::quiet_mode;
         assembler::Assembly a;
-        assembler::assemble_file(g_dir, "bench.asm", mode, opt, {}, a);
+        corvantis_test::assemble_in_folder(g_dir, "bench.asm", mode, opt, {}, a);
         if (mode != 0 || a.error_count != 0) state.SkipWithError("the assembler reported errors");
         state.counters["bytes"] = double(a.last_address + 1);
         benchmark::DoNotOptimize(a.obj.data());

@@ -55,9 +55,9 @@ void ShellEditorLink::clear_memory()
 {
     m_main.clear_memory();
 }
-void ShellEditorLink::load_program_file(const QString& path)
+void ShellEditorLink::load_program_file(const QString& path, const platform::FileHandle* folder)
 {
-    m_main.load_program_file(path);
+    m_main.load_program_file(path, {}, folder);
 }
 bool ShellEditorLink::program_loading() const
 {
@@ -77,9 +77,10 @@ QStringList ShellEditorLink::held_files() const
     return m_ctx.file_holders->held_files();
 }
 
-bool ShellEditorLink::may_replace_files(const QStringList& paths, const QString& command)
+bool ShellEditorLink::may_replace_files(const QStringList& paths, const QString& command,
+                                        const QStringList& appended)
 {
-    return m_ctx.file_holders->may_replace_files(paths, command);
+    return m_ctx.file_holders->may_replace_files(paths, command, appended);
 }
 
 void ShellEditorLink::file_replaced(const QString& path)

@@ -29,12 +29,14 @@ public:
     void disable_main_menus() override;
     void enable_main_menus() override;
     void clear_memory() override;
-    void load_program_file(const QString& path) override;
+    void load_program_file(const QString& path,
+                           const platform::FileHandle* folder = nullptr) override;
     bool program_loading() const override;
     bool info_popup_open() const override;
     int program_size() const override;
     QStringList held_files() const override;
-    bool may_replace_files(const QStringList& paths, const QString& command) override;
+    bool may_replace_files(const QStringList& paths, const QString& command,
+                           const QStringList& appended = {}) override;
     void file_replaced(const QString& path) override;
 
 private:

@@ -251,6 +251,7 @@ bool SourceFileWindow::load_path(const QString& path)
 
 SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path)
 {
+    m_written_at.reset();
     if (path == m_file.path && !may_write_over(path)) return WriteEnd::failed;
     before_write();
     const platform::SourceMarks marks = file_marks();
@@ -282,6 +283,10 @@ SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path)
     m_source->mark_saved();
     m_saved_marks = marks_in_file() ? marks : platform::SourceMarks{};
     m_disk = stamp_of(bytes, written.modified_ms);
+    // Held only until control returns to the event loop: a command takes it right after
+    // its save, and no folder stays held open (a medium kept from being unmounted).
+    m_written_at = std::move(written.at);
+    QTimer::singleShot(0, this, [this] { m_written_at.reset(); });
     return WriteEnd::written;
 }
 
@@ -581,16 +586,18 @@ QString SourceFileWindow::held_file() const
     return untitled() ? QString() : m_file.path;
 }
 
-bool SourceFileWindow::may_give_way(const QString& command, const QStringList& outputs)
+bool SourceFileWindow::may_give_way(const QString& command, const QStringList& outputs, bool adds)
 {
     m_gave_way.reset();
     const QString held = m_file.path;
-    const QString question = command + QStringLiteral(" will write a new file over ")
-                             + QDir::toNativeSeparators(held)
-                             + QStringLiteral(
-                                 ", which has unsaved edits here.\r\n"
-                                 "Do you want to save the edits under another name first?")
-                             + named_file(held);
+    const QString question =
+        command
+        + (adds ? QStringLiteral(" will add to ") : QStringLiteral(" will write a new file over "))
+        + QDir::toNativeSeparators(held)
+        + QStringLiteral(
+            ", which has unsaved edits here.\r\n"
+            "Do you want to save the edits under another name first?")
+        + named_file(held);
     // Saved where one of the outputs goes (the same file, through a link, another
     // output) they would be written over all the same.
     const auto written_over = [this, &outputs] {

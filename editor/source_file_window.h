@@ -5,6 +5,7 @@
 #include "editor/help_panel_list.h"
 #include "editor/source_file_kind.h"
 #include "platform/autosave.h"
+#include "platform/path_walk.h"
 #include "platform/source_marks.h"
 #include "shell/files/held_files.h"
 #include "shell/files/source_file.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -123,6 +125,10 @@ public:
 
     // The file's full path; empty while the text has none.
     QString file_path() const { return m_file.path; }
+    // Where the last write of the window's own file went (its walk's end, the folders
+    // held open), for the command that saved it to go on working there; none before
+    // one, and none once the event loop has run since.
+    std::shared_ptr<const platform::WalkEnd> written_at() const { return m_written_at; }
     // Its name; "UNTITLED" for none.
     QString file_name() const { return m_file.name(); }
     bool untitled() const;
@@ -142,7 +148,7 @@ public:
     // to stay: Cancel, or a Save As cancelled, failed or onto a file one of the outputs
     // would write over (the same file, a link to it, another output), which the window
     // says: the command did not run.
-    bool may_give_way(const QString& command, const QStringList& outputs) override;
+    bool may_give_way(const QString& command, const QStringList& outputs, bool adds) override;
     // A command wrote over the file: a text without edits, or whose edits gave way
     // (No) and did not change since, is read anew from the file, its caret and first
     // visible line kept where the new text has them; a text with edits
@@ -274,6 +280,7 @@ private:
     bool m_autosave_nowhere_told = false;   // a copy written nowhere was told
     platform::SourceMarks m_saved_marks;    // the marks the file holds
     std::optional<FileStamp> m_disk;
+    std::shared_ptr<const platform::WalkEnd> m_written_at;
     std::uint64_t m_agreed_round = 0;
     QByteArray m_agreed_text;
     platform::SourceMarks m_agreed_marks;

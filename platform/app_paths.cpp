@@ -1,6 +1,8 @@
 #include "platform/app_paths.h"
 
-#include <QDir>
+#include "platform/path_walk.h"
+
+#include <QFile>
 #include <QStandardPaths>
 
 namespace platform {
@@ -18,7 +20,8 @@ QString data_folder_path()
 {
     const QString path =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + '/' + folder_name;
-    if (!QDir().mkpath(path)) return {};
+    // Each missing folder is made within the one above as the walk reached it.
+    if (!make_folders(QFile::encodeName(path).toStdString(), 0777)) return {};
     return path + '/';
 }
 

@@ -74,14 +74,15 @@ std::string sentence(std::string text)
 }
 
 // The folder made when missing, within the folder above it as the walk reached that
-// (missing folders above made as usual): itself for the user alone, as the copies it
-// holds are unsaved edits.
+// (missing folders above made the same way, as folders are made): itself for the user
+// alone, as the copies it holds are unsaved edits.
 void make_folder(const fs::path& folder, std::error_code& made)
 {
     bool refused = false;
     std::optional<WalkEnd> at = walk_path(folder, LastPart::keep, nullptr, &refused);
     if (!at && !refused && folder.has_parent_path()) {
-        fs::create_directories(folder.parent_path(), made);
+        if (!make_folders(folder.parent_path(), 0777))
+            made = std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
         at = walk_path(folder, LastPart::keep);
     }
     if (!at) {
@@ -146,7 +147,7 @@ AutosaveCopy write_into(const fs::path& place, std::string_view base, std::strin
     out.copy = folder / name;
     // A link at the copy's name is replaced, never written through.
     std::string why;
-    if (!write_output_in(at->folder, folder, name, text, access, &why)) {
+    if (!write_output_in(at->folder, folder, name, text, &why, &access)) {
         out.why.push_back(sentence(std::move(why)));
         return out;
     }

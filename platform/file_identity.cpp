@@ -1,51 +1,32 @@
 #include "platform/file_identity.h"
 
-#include <system_error>
+#include "platform/path_walk.h"
 
 #include <sys/stat.h>
 
 namespace platform {
-namespace {
 
-// The folder that holds the entry `p` names, to look it up by: "." for a bare name.
-std::filesystem::path holding_folder(const std::filesystem::path& p)
+bool one_entry(const WalkEnd& a, const WalkEnd& b)
 {
-    return p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+    if (a.name == b.name) {
+        const std::optional<EntryId> ia = entry_id(a.folder, a.name);
+        if (ia && ia == entry_id(b.folder, b.name)) return true;
+    }
+    // One entry with no other name: the names differ only as the folder lets them
+    // (letter case), or one of them is a mount of the file itself. A hard link has
+    // another name, which a rename over this one leaves as it was.
+    return a.exists && b.exists && a.entry.st_dev == b.entry.st_dev
+           && a.entry.st_ino == b.entry.st_ino && a.entry.st_nlink == 1;
 }
-
-bool one_inode(const struct stat& x, const struct stat& y)
-{
-    return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
-}
-
-}   // namespace
 
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b)
 {
-    if (a.filename() == b.filename()) {
-        // The folders are followed through their links and mounts: a bind mount, or a
-        // link to the folder, is the same folder.
-        struct stat fa {
-        }, fb{};
-        const bool ka = ::stat(holding_folder(a).c_str(), &fa) == 0;
-        const bool kb = ::stat(holding_folder(b).c_str(), &fb) == 0;
-        if (ka && kb && one_inode(fa, fb)) return true;
-        // A folder that is not there yet is one by its name, the parts that are there
-        // followed.
-        if (!ka || !kb) {
-            std::error_code ea, eb;
-            const auto ca = std::filesystem::weakly_canonical(holding_folder(a), ea);
-            const auto cb = std::filesystem::weakly_canonical(holding_folder(b), eb);
-            if (!ea && !eb && ca / a.filename() == cb / b.filename()) return true;
-        }
-    }
-    struct stat ea {
-    }, eb{};
-    if (::lstat(a.c_str(), &ea) != 0 || ::lstat(b.c_str(), &eb) != 0) return false;
-    // One entry with no other name: the names differ only as the folder lets them
-    // (letter case), or one of them is a mount of the file itself. A hard link
-    // has another name, which a rename over this one leaves as it was.
-    return one_inode(ea, eb) && ea.st_nlink == 1;
+    // Each name as a write there reaches it: the folders by the walk, links and mounts
+    // on the way followed, a link at the name itself not.
+    const std::optional<WalkEnd> wa = walk_path(a, LastPart::keep);
+    if (!wa) return false;
+    const std::optional<WalkEnd> wb = walk_path(b, LastPart::keep);
+    return wb && one_entry(*wa, *wb);
 }
 
 }   // namespace platform

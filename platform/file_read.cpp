@@ -1,5 +1,7 @@
 #include "platform/file_read.h"
 
+#include "platform/path_walk.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -96,6 +98,19 @@ FileRead read_regular_file(const std::string& path, std::int64_t limit)
 FileRead read_regular_file_in(int folder, const std::string& name, std::int64_t limit)
 {
     return read_bounded(folder, name, limit, true, false);
+}
+
+FileRead read_regular_file_at(const FileHandle& folder, const std::string& name, std::int64_t limit)
+{
+    const std::optional<WalkEnd> at = walk_path(name, LastPart::follow, nullptr, nullptr, &folder);
+    if (!at) {
+        FileRead r;
+        r.error = errno;
+        r.end =
+            r.error == ENOENT || r.error == ENOTDIR ? FileReadEnd::missing : FileReadEnd::failed;
+        return r;
+    }
+    return read_bounded(at->folder.fd(), at->name, limit, true, false);
 }
 
 FileRead read_file_head(const std::string& path, std::int64_t limit)

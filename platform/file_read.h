@@ -61,6 +61,13 @@ FileRead read_regular_file(const std::string& path, std::int64_t limit);
 // the name refused as no regular file.
 FileRead read_regular_file_in(int folder, const std::string& name, std::int64_t limit);
 
+class FileHandle;
+// The same for a file named beside a command's source: `name` walked from the open
+// folder `folder` (the folder the command reached, walk_path), the user's own links
+// followed as a write follows them, never resolved from the folder's path again.
+FileRead read_regular_file_at(const FileHandle& folder, const std::string& name,
+                              std::int64_t limit);
+
 // The first `limit` bytes of a regular file of any size (`size` is the whole
 // file's), under the same rules.
 FileRead read_file_head(const std::string& path, std::int64_t limit);

@@ -46,8 +46,9 @@ std::optional<std::string> read_link(int link)
     }
 }
 
-FileHandle open_start(bool absolute)
+FileHandle open_start(bool absolute, const FileHandle* from = nullptr)
 {
+    if (!absolute && from) return from->duplicate();
     return FileHandle(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
@@ -67,6 +68,18 @@ FileHandle::~FileHandle()
     if (m_fd >= 0) ::close(m_fd);
 }
 
+FileHandle FileHandle::duplicate() const
+{
+    return FileHandle(m_fd < 0 ? -1 : ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0));
+}
+
+std::optional<EntryId> entry_id(const FileHandle& folder, const std::string& name)
+{
+    struct stat st {};
+    if (!folder || ::fstat(folder.fd(), &st) != 0) return std::nullopt;
+    return EntryId{st.st_dev, st.st_ino, name};
+}
+
 bool may_follow_link(uid_t link_owner, uid_t folder_owner, mode_t folder_mode, uid_t follower)
 {
     const bool shared = (folder_mode & S_ISVTX) != 0 && (folder_mode & S_IWOTH) != 0;
@@ -79,7 +92,7 @@ void set_after_walk_hook(std::function<void(const std::filesystem::path&)> hook)
 }
 
 std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart last, std::string* why,
-                                 bool* refused)
+                                 bool* refused, const FileHandle* from)
 {
     // The reason names the path asked for, as a failed write of it would.
     const auto fail = [why, &path](int error) {
@@ -94,11 +107,12 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
         rest.insert(rest.end(), parts.rbegin(), parts.rend());
     };
     WalkEnd at;
-    at.folder = open_start(path.is_absolute());
+    at.folder = open_start(path.is_absolute(), from);
     if (!at.folder) return fail(errno);
     at.shown = path.is_absolute() ? std::filesystem::path("/") : std::filesystem::path();
     push_parts(path);
     int hops = 0;
+    bool own_name_reached = false;
     while (!rest.empty()) {
         const std::string part = std::move(rest.back());
         rest.pop_back();
@@ -112,6 +126,12 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
         }
         const bool final = rest.empty() && last != LastPart::folder;
         const std::filesystem::path shown = at.shown / part;
+        if (final && !own_name_reached) {
+            own_name_reached = true;
+            at.named_folder = at.folder.duplicate();
+            at.named_shown = at.shown;
+            if (!at.named_folder) return fail(errno);
+        }
         FileHandle entry(::openat(at.folder.fd(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};
         if (!entry) {
@@ -131,6 +151,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
                 return std::nullopt;
             }
             if (++hops > link_hops_max) return fail(ELOOP);
+            at.links.push_back({{folder.st_dev, folder.st_ino, part}, st.st_dev, st.st_ino});
             const std::optional<std::string> target = read_link(entry.fd());
             if (!target) return fail(errno);
             if (target->empty()) return fail(ENOENT);
@@ -149,14 +170,71 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
             at.shown = shown;
             at.exists = static_cast<bool>(entry);
             at.entry = st;
+            at.entry_handle = std::move(entry);
             break;
         }
         if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
         at.folder = std::move(entry);
         at.shown = shown;
     }
+    if (last == LastPart::folder) {
+        at.named_folder = at.folder.duplicate();
+        at.named_shown = at.shown;
+        if (!at.named_folder) return fail(errno);
+    }
     if (const auto& hook = after_walk_hook()) hook(path);
     return at;
+}
+
+std::optional<WalkEnd> entry_in(const FileHandle& folder, const std::filesystem::path& shown,
+                                const std::string& name, std::string* why)
+{
+    WalkEnd at;
+    at.shown = shown / name;
+    at.folder = folder.duplicate();
+    at.named_folder = folder.duplicate();
+    if (!at.folder || !at.named_folder) {
+        if (why) *why = at.shown.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    at.named_shown = shown;
+    at.name = name;
+    at.entry_handle =
+        FileHandle(::openat(folder.fd(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    at.exists = at.entry_handle && ::fstat(at.entry_handle.fd(), &at.entry) == 0;
+    return at;
+}
+
+bool make_folders(const std::filesystem::path& folder, mode_t mode, std::string* why)
+{
+    // "a/b/" names the folder "a/b".
+    const std::filesystem::path p =
+        folder.has_filename() || !folder.has_relative_path() ? folder : folder.parent_path();
+    if (!names_an_entry(p)) return walk_path(p, LastPart::folder, why).has_value();
+    bool refused = false;
+    std::optional<WalkEnd> at = walk_path(p, LastPart::follow, why, &refused);
+    if (!at && !refused && p.has_relative_path() && p.parent_path() != p) {
+        // A folder above it is missing: that one first, then this one within it.
+        if (!make_folders(p.parent_path(), mode, why)) return false;
+        at = walk_path(p, LastPart::follow, why);
+    }
+    if (!at) return false;
+    const auto made = [&] {
+        if (S_ISDIR(at->entry.st_mode)) return true;
+        if (why) *why = at->shown.string() + ": " + std::strerror(ENOTDIR);
+        return false;
+    };
+    if (at->exists) return made();
+    if (::mkdirat(at->folder.fd(), at->name.c_str(), mode) != 0) {
+        const int error = errno;
+        // Made meanwhile by another: a folder there is as good.
+        if (error == EEXIST
+            && ::fstatat(at->folder.fd(), at->name.c_str(), &at->entry, AT_SYMLINK_NOFOLLOW) == 0)
+            return made();
+        if (why) *why = at->shown.string() + ": " + std::strerror(error);
+        return false;
+    }
+    return true;
 }
 
 }   // namespace platform

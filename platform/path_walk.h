@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -14,8 +15,10 @@
 // never followed by the kernel, so each name is resolved once. A link met on the way
 // is read through its own handle and followed as the kernel would follow it, under
 // the protected-symlinks rule (may_follow_link), whether or not the kernel's own rule
-// is switched on. What is then made, changed or opened is made within the last
-// folder's handle: a folder or link swapped on the path since changes nothing.
+// is switched on. What is then made, changed, opened or removed is so within the last
+// folder's handle: a folder or link swapped on the path since changes nothing. A
+// command that goes on working in that folder keeps the handle (its save's walk's
+// end) for its whole sequence.
 namespace platform {
 
 // How many links a chain may pass through, as the kernel's own limit.
@@ -33,10 +36,25 @@ public:
     ~FileHandle();
     int fd() const { return m_fd; }
     explicit operator bool() const { return m_fd >= 0; }
+    // Another handle of the same open folder or entry; an empty one when none can be had.
+    FileHandle duplicate() const;
 
 private:
     int m_fd = -1;
 };
+
+// An entry by identity: the device and inode of the folder that holds it, and its name
+// there. Two paths with one EntryId name one entry, whatever links or mounts lead there.
+struct EntryId {
+    dev_t folder_device = 0;
+    ino_t folder_inode = 0;
+    std::string name;
+    bool operator==(const EntryId&) const = default;
+};
+
+// The identity of `name` in the open folder `folder`; none when the folder cannot be
+// looked at.
+std::optional<EntryId> entry_id(const FileHandle& folder, const std::string& name);
 
 // What the walk does with the last part of the path.
 enum class LastPart {
@@ -45,28 +63,59 @@ enum class LastPart {
     folder,   // the path names a folder, reached as every folder on the way
 };
 
+// A link the walk followed: where it stands (EntryId) and the link's own inode.
+struct PassedLink {
+    EntryId at;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
 // Where a walk ended.
 struct WalkEnd {
     FileHandle folder;   // the folder that holds `name` (LastPart::folder: the folder)
     std::string name;    // the entry in it; empty for LastPart::folder
     // The path the walk reached, its links followed, for messages.
     std::filesystem::path shown;
-    // What stands at `name` (lstat), when `exists`.
+    // What stands at `name` (lstat), when `exists`, and the entry itself, held open
+    // (O_PATH): what is opened there later is checked to be this entry.
     bool exists = false;
     struct stat entry {};
+    FileHandle entry_handle;
+    // The folder that holds the path's own last name, before a link there was followed
+    // (the same folder as `folder` where it is no link; for LastPart::folder the folder
+    // itself), with its path. A command's outputs beside a linked source go there.
+    FileHandle named_folder;
+    std::filesystem::path named_shown;
+    // Every link the walk followed, in the folders on the way as well as at the name,
+    // in the order met: the names a write at this path depends on.
+    std::vector<PassedLink> links;
 };
 
-// Walks `path` as the kernel resolves it. None, with the reason in `why`, when a link
-// may not be followed (`refused` then set), a chain is longer than the system allows,
-// a folder on the way is missing or no folder, or the last part is no name (a path
-// ending in "/" or ".." for a file).
+// Walks `path` as the kernel resolves it: a relative path from the current folder, or
+// from the open folder `from` when given (a command's folder, for a name beside its
+// source). None, with the reason in `why`, when a link may not be followed (`refused`
+// then set), a chain is longer than the system allows, a folder on the way is missing
+// or no folder, or the last part is no name (a path ending in "/" or ".." for a file).
 std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart last,
-                                 std::string* why = nullptr, bool* refused = nullptr);
+                                 std::string* why = nullptr, bool* refused = nullptr,
+                                 const FileHandle* from = nullptr);
+
+// The entry `name` of the open folder `folder` as a walk that ended there reached it
+// (LastPart::keep: a link at the name is what stands there), `shown` the folder's path
+// for messages: for a command that works on in the folder its walk reached. None,
+// with the reason in `why`, when the folder cannot be held again.
+std::optional<WalkEnd> entry_in(const FileHandle& folder, const std::filesystem::path& shown,
+                                const std::string& name, std::string* why = nullptr);
 
 // The kernel's protected-symlinks rule: a link in a sticky, world-writable folder is
 // followed only when its owner is the follower or the folder's owner. Elsewhere every
 // link is followed.
 bool may_follow_link(uid_t link_owner, uid_t folder_owner, mode_t folder_mode, uid_t follower);
+
+// Makes the folder `folder` and the missing folders above it, each within the folder
+// above as a walk reached it (never through a link the walk refuses), with `mode` under
+// the umask. True when the folder is there; else false with the reason in `why`.
+bool make_folders(const std::filesystem::path& folder, mode_t mode, std::string* why = nullptr);
 
 // For tests: `hook` runs with the path walked each time a walk has reached its end,
 // before anything is made or opened there. None: nothing runs.

@@ -1,10 +1,14 @@
 #include "platform/print_text_dialog.h"
 
 #include "platform/print_layout.h"
+#include "platform/safe_file.h"
 #include "platform/settings_store.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
@@ -12,18 +16,18 @@
 
 namespace platform {
 
-int print_text(QPrinter& printer, const QFont& font, const QString& title, const QString& text)
+namespace {
+
+// The pages of every copy painted on `device`, whose dots per inch are `resolution`.
+int paint_pages(QPagedPaintDevice& device, int resolution, int copies, const QFont& font,
+                const QString& title, const QString& text)
 {
-    // The copies are laid out here, each numbered from page 1, so the print
-    // system must not repeat the document as well.
-    const int copies = std::max(printer.copyCount(), 1);
-    printer.setCopyCount(1);
     QPainter painter;
-    if (!painter.begin(&printer)) return 0;
+    if (!painter.begin(&device)) return 0;
     painter.setFont(font);
-    const QFontMetricsF fm(painter.font(), &printer);
-    const double px_per_mm = printer.resolution() / 25.4;
-    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    const QFontMetricsF fm(painter.font(), &device);
+    const double px_per_mm = resolution / 25.4;
+    const QRectF area = device.pageLayout().paintRect(QPageLayout::Millimeter);
     PrintMetrics m;
     m.page_width_mm = static_cast<int>(std::floor(area.width()));
     m.page_height_mm = static_cast<int>(std::floor(area.height()));
@@ -34,7 +38,7 @@ int print_text(QPrinter& printer, const QFont& font, const QString& title, const
     const double x = print_margin_mm * px_per_mm;
     bool first = true;
     for (const PrintPage& page : pages) {
-        if (!first && !printer.newPage()) break;
+        if (!first && !device.newPage()) break;
         first = false;
         double top = print_margin_mm * px_per_mm;
         for (const QString& line : page.lines) {
@@ -44,6 +48,39 @@ int print_text(QPrinter& printer, const QFont& font, const QString& title, const
     }
     painter.end();
     return static_cast<int>(pages.size());
+}
+
+}   // namespace
+
+int print_text(QPrinter& printer, const QFont& font, const QString& title, const QString& text)
+{
+    // The copies are laid out here, each numbered from page 1, so the print
+    // system must not repeat the document as well.
+    const int copies = std::max(printer.copyCount(), 1);
+    printer.setCopyCount(1);
+    const QString file =
+        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    if (file.isEmpty())
+        return paint_pages(printer, printer.resolution(), copies, font, title, text);
+    // A PDF file the user names is written as every such file is: made in memory, then
+    // through the safe writer's one walk, never opened by the printer at its name.
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    int pages = 0;
+    {
+        QPdfWriter pdf(&document);
+        pdf.setPageLayout(printer.pageLayout());
+        pdf.setResolution(printer.resolution());
+        pdf.setTitle(printer.docName());
+        pdf.setCreator(printer.creator());
+        pages = paint_pages(pdf, pdf.resolution(), copies, font, title, text);
+    }
+    const QByteArray bytes = document.data();
+    const bool written =
+        pages > 0
+        && write_file_safely(QFile::encodeName(file).toStdString(),
+                             std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    return written ? pages : 0;
 }
 
 QFont printer_font(const SettingsStore& settings)

@@ -14,8 +14,9 @@ class SettingsStore;
 // caller, in the given font: a header "Page n" and the title on every page,
 // 10 mm margins, tab stops every eight columns, lines wrapped at the printable width,
 // as many copies as the printer's copy count asks for (each copy numbered from
-// page 1). Returns the number of pages printed, or 0 when the printer could not
-// be opened.
+// page 1). A PDF file is made in memory and written through the safe writer
+// (write_file_safely), as every file the user names. Returns the number of pages
+// printed, or 0 when the printer could not be opened or the file not written.
 int print_text(QPrinter& printer, const QFont& font, const QString& title, const QString& text);
 
 // The printer font of the settings "Printer Font Name" and "Printer Font Size";

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <memory>
 #include <system_error>
 
 #include <dirent.h>
@@ -115,15 +116,6 @@ std::string refusal(const WalkEnd& at)
     return closed_folder_reason(at);
 }
 
-// Where the link `at` leads: its target, a relative one read against the link's
-// folder; none, with `ec` set, when it cannot be read.
-std::optional<std::filesystem::path> link_step(const std::filesystem::path& at, std::error_code& ec)
-{
-    const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
-    if (ec) return std::nullopt;
-    return next.is_absolute() ? next : at.parent_path() / next;
-}
-
 std::string random_letters()
 {
     static constexpr std::string_view letters =
@@ -164,7 +156,8 @@ int make_temporary(const WalkEnd& at, std::string& name)
 // there, whose mode, owner and group the new one keeps; none for a new file. With
 // `access` the new file is the writer's own with that mode and group.
 bool replace_file(const WalkEnd& at, const struct stat* old, std::string_view bytes,
-                  std::string* why, WrittenFile* written, const NewFileAccess* access = nullptr)
+                  std::string* why, WrittenFile* written, const NewFileAccess* access = nullptr,
+                  int* kept_open = nullptr)
 {
     std::string name;
     const int fd = make_temporary(at, name);
@@ -190,17 +183,22 @@ bool replace_file(const WalkEnd& at, const struct stat* old, std::string_view by
     const bool done = write_all(fd, bytes);
     int error = done ? 0 : (errno != 0 ? errno : EIO);
     struct stat now {};
-    if (done && written && ::fstat(fd, &now) == 0)
-        *written = {
-            static_cast<std::int64_t>(now.st_size),
-            static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000 + now.st_mtim.tv_nsec / 1000000};
-    const bool closed = ::close(fd) == 0;
+    if (done && written && ::fstat(fd, &now) == 0) {
+        written->size = static_cast<std::int64_t>(now.st_size);
+        written->modified_ms =
+            static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000 + now.st_mtim.tv_nsec / 1000000;
+    }
+    // A file kept open for more lines is closed by its caller, who sees its errors.
+    const bool closed = kept_open ? true : ::close(fd) == 0;
     if (done && !closed) error = errno;
     if (done && closed) {
-        if (::renameat(at.folder.fd(), name.c_str(), at.folder.fd(), at.name.c_str()) == 0)
+        if (::renameat(at.folder.fd(), name.c_str(), at.folder.fd(), at.name.c_str()) == 0) {
+            if (kept_open) *kept_open = fd;
             return true;
+        }
         error = errno;
     }
+    if (kept_open) ::close(fd);
     ::unlinkat(at.folder.fd(), name.c_str(), 0);
     return fail(why, at.shown.string() + ": " + system_reason(error));
 }
@@ -208,14 +206,40 @@ bool replace_file(const WalkEnd& at, const struct stat* old, std::string_view by
 // An output written into the entry a walk reached (LastPart::keep): a link there is
 // replaced, never followed, and the new file made afresh.
 bool write_output_at(const WalkEnd& at, std::string_view bytes, std::string* why,
-                     WrittenFile* written, const NewFileAccess* access)
+                     WrittenFile* written, const NewFileAccess* access, int* kept_open = nullptr)
 {
     if (std::string no = refusal(at); !no.empty()) return fail(why, std::move(no));
     const bool regular = at.exists && S_ISREG(at.entry.st_mode);
-    return replace_file(at, regular ? &at.entry : nullptr, bytes, why, written, access);
+    return replace_file(at, regular ? &at.entry : nullptr, bytes, why, written, access, kept_open);
+}
+
+// Whether writing at `output` (its entry replaced) changes what `held` names, as the
+// walk of `held` reaches it.
+bool replaces(const WalkEnd& output, const std::filesystem::path& held)
+{
+    std::optional<WalkEnd> h = walk_path(held, LastPart::follow);
+    // A name the system cannot reach as written ("sub/../p.doc" without sub) is the
+    // file its plain form names.
+    if (!h && held.lexically_normal() != held)
+        h = walk_path(held.lexically_normal(), LastPart::follow);
+    return h && output_replaces(output, *h);
 }
 
 }   // namespace
+
+bool output_replaces(const WalkEnd& output, const WalkEnd& held)
+{
+    if (one_entry(output, held)) return true;
+    const std::optional<EntryId> id = entry_id(output.folder, output.name);
+    for (const PassedLink& link : held.links) {
+        if (id && link.at == *id) return true;
+        // The link under a name in other letters.
+        if (output.exists && output.entry.st_nlink == 1 && output.entry.st_dev == link.device
+            && output.entry.st_ino == link.inode)
+            return true;
+    }
+    return false;
+}
 
 bool is_read_only_file(const std::filesystem::path& target)
 {
@@ -242,17 +266,15 @@ std::optional<std::filesystem::path> link_target(const std::filesystem::path& pa
 
 bool output_replaces(const std::filesystem::path& output, const std::filesystem::path& held)
 {
-    std::filesystem::path at = held;
-    for (int hop = 0; hop <= link_hops_max; ++hop) {
-        if (same_file(output, at)) return true;
-        struct stat st {};
-        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
-        std::error_code ec;
-        const std::optional<std::filesystem::path> next = link_step(at, ec);
-        if (!next) return false;
-        at = *next;
-    }
-    return false;
+    const std::optional<WalkEnd> at = walk_path(output, LastPart::keep);
+    return at && replaces(*at, held);
+}
+
+bool output_replaces(const FileHandle& folder, const std::string& name,
+                     const std::filesystem::path& held)
+{
+    const std::optional<WalkEnd> at = entry_in(folder, {}, name);
+    return at && replaces(*at, held);
 }
 
 bool is_save_temporary_of(std::string_view entry, std::string_view name)
@@ -268,33 +290,71 @@ bool is_save_temporary_of(std::string_view entry, std::string_view name)
     return true;
 }
 
+bool write_file_safely(const WalkEnd& at, std::string_view bytes, std::string* why,
+                       WrittenFile* written)
+{
+    if (std::string no = refusal(at); !no.empty()) return fail(why, std::move(no));
+    return replace_file(at, at.exists ? &at.entry : nullptr, bytes, why, written);
+}
+
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why, WrittenFile* written)
 {
-    const std::optional<WalkEnd> at = walk_path(target, LastPart::follow, why);
-    if (!at) return false;
-    if (std::string no = refusal(*at); !no.empty()) return fail(why, std::move(no));
-    return replace_file(*at, at->exists ? &at->entry : nullptr, bytes, why, written);
+    std::optional<WalkEnd> at = walk_path(target, LastPart::follow, why);
+    if (!at || !write_file_safely(*at, bytes, why, written)) return false;
+    if (written) written->at = std::make_shared<const WalkEnd>(std::move(*at));
+    return true;
 }
 
 bool write_output_file(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why, WrittenFile* written)
 {
-    const std::optional<WalkEnd> at = walk_path(target, LastPart::keep, why);
-    return at && write_output_at(*at, bytes, why, written, nullptr);
+    std::optional<WalkEnd> at = walk_path(target, LastPart::keep, why);
+    if (!at || !write_output_at(*at, bytes, why, written, nullptr)) return false;
+    if (written) written->at = std::make_shared<const WalkEnd>(std::move(*at));
+    return true;
 }
 
 bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
-                     const std::string& name, std::string_view bytes, const NewFileAccess& access,
-                     std::string* why)
+                     const std::string& name, std::string_view bytes, std::string* why,
+                     const NewFileAccess* access)
 {
-    WalkEnd at;
-    at.folder = FileHandle(::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0));
-    if (!at.folder) return fail(why, shown.string() + ": " + system_reason(errno));
-    at.name = name;
-    at.shown = shown / name;
-    at.exists = ::fstatat(folder.fd(), name.c_str(), &at.entry, AT_SYMLINK_NOFOLLOW) == 0;
-    return write_output_at(at, bytes, why, nullptr, &access);
+    const std::optional<WalkEnd> at = entry_in(folder, shown, name, why);
+    return at && write_output_at(*at, bytes, why, nullptr, access);
+}
+
+int open_new_output(const std::filesystem::path& target, std::string_view bytes, std::string* why)
+{
+    const std::optional<WalkEnd> at = walk_path(target, LastPart::keep, why);
+    int fd = -1;
+    if (!at || !write_output_at(*at, bytes, why, nullptr, nullptr, &fd)) return -1;
+    return fd;
+}
+
+RemoveEnd remove_output_in(const FileHandle& folder, const std::filesystem::path& shown,
+                           const std::string& name, std::string* why)
+{
+    struct stat st {};
+    const std::filesystem::path path = shown / name;
+    if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return RemoveEnd::absent;
+        fail(why, "The file " + path.string() + " was not removed: " + system_reason(errno));
+        return RemoveEnd::left;
+    }
+    // Only what an earlier run of the user's can have left: their own file, or their
+    // own link at the name (the link goes, not what it leads to).
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        fail(why, "The file " + path.string() + " was not removed: it is not a regular file.");
+        return RemoveEnd::left;
+    }
+    if (st.st_uid != ::geteuid()) {
+        fail(why, "The file " + path.string() + " was not removed: it is another user's "
+                      + (S_ISLNK(st.st_mode) ? "link." : "file."));
+        return RemoveEnd::left;
+    }
+    if (::unlinkat(folder.fd(), name.c_str(), 0) == 0 || errno == ENOENT) return RemoveEnd::removed;
+    fail(why, "The file " + path.string() + " was not removed: " + system_reason(errno));
+    return RemoveEnd::left;
 }
 
 }   // namespace platform

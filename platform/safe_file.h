@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,8 @@ namespace platform {
 // redirect the write.
 //
 // `written`, when given, receives the new file's size and time, taken from the
-// written file itself before it took the target's name.
+// written file itself before it took the target's name, and the walk's end with its
+// folders held open, for a command that goes on working where its save went.
 //
 // The temporary file is named "<name>.corvantis-save-XXXXXX", so a save killed
 // half-way leaves a file a user can tell apart; the next save of the same file
@@ -52,9 +54,14 @@ namespace platform {
 struct WrittenFile {
     std::int64_t size = 0;
     std::int64_t modified_ms = 0;   // since the epoch
+    std::shared_ptr<const WalkEnd> at;
 };
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why = nullptr, WrittenFile* written = nullptr);
+// The same at the end of a walk already made (LastPart::follow), as its refusals and
+// its write decide: the file the walk reached is written, nothing resolved again.
+bool write_file_safely(const WalkEnd& at, std::string_view bytes, std::string* why = nullptr,
+                       WrittenFile* written = nullptr);
 
 // An output the program names itself (an assembly's listing, image, HEX file and OBJ
 // copy, a compiled source, an outside assembler's kept outputs, an autosave copy),
@@ -73,19 +80,42 @@ struct NewFileAccess {
     mode_t mode = 0600;
     std::optional<gid_t> group;
 };
-// An output named `name` in the open folder `folder` (a walk's end, walk_path), written
-// as write_output_file writes it within that folder, the new file the writer's own
-// with `access` whatever stood there. `shown` is the folder's path, for messages.
+// An output named `name` in the open folder `folder` (a walk's end, the folder a command
+// reached and keeps), written as write_output_file writes it within that folder, never
+// resolved by name again. With `access` the new file is the writer's own with that mode
+// and group whatever stood there. `shown` is the folder's path, for messages.
 bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
-                     const std::string& name, std::string_view bytes, const NewFileAccess& access,
-                     std::string* why = nullptr);
+                     const std::string& name, std::string_view bytes, std::string* why = nullptr,
+                     const NewFileAccess* access = nullptr);
+
+// Writes `bytes` as a new file at `target` as write_output_file does, in one walk, and
+// leaves it open for what follows (a log's lines): the descriptor, or -1 with the
+// reason. The caller closes it.
+int open_new_output(const std::filesystem::path& target, std::string_view bytes,
+                    std::string* why = nullptr);
+
+// Removes what an earlier run left at the output `name` of the open folder `folder` (the
+// folder a command reached): the user's own file or link there (a link goes, not what it
+// leads to). Anything else at the name (a folder, a FIFO, a device, another user's file
+// or link) is left, with the reason in `why`; so is one that cannot be removed.
+enum class RemoveEnd { removed, absent, left };
+RemoveEnd remove_output_in(const FileHandle& folder, const std::filesystem::path& shown,
+                           const std::string& name, std::string* why = nullptr);
 
 // Whether writing the output `output` (write_output_file: the entry at that name is
-// replaced) changes what `held` names: the entry is, by identity (same_file),
-// `held` itself or a link its chain passes through. Links and mounts in the folders
-// are followed on both sides. Another hard link to the file at `output` is not changed
-// by it: the rename leaves it its old bytes.
+// replaced) changes what `held` names, each name walked as a write walks it
+// (walk_path): the entry is, by identity (one_entry), `held` itself or a link its walk
+// follows, at the name or in a folder on the way. Another hard link to the file at
+// `output` is not changed by it: the rename leaves it its old bytes. A name whose walk
+// is refused changes nothing.
 bool output_replaces(const std::filesystem::path& output, const std::filesystem::path& held);
+// The same for the output `name` in the open folder `folder` (the folder a command
+// reached), which is not resolved by name again.
+bool output_replaces(const FileHandle& folder, const std::string& name,
+                     const std::filesystem::path& held);
+// The same for two walks made already: `output` (LastPart::keep) and `held`
+// (LastPart::follow).
+bool output_replaces(const WalkEnd& output, const WalkEnd& held);
 
 // True for a regular file the user may not write (as write_file_safely decides).
 bool is_read_only_file(const std::filesystem::path& path);

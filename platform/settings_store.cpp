@@ -222,7 +222,7 @@ void SettingsStore::flush() const
     State& s = *m_state;
     if (!s.pending || s.memory_only) return;
     s.pending = false;
-    QDir().mkpath(QFileInfo(m_file_path).absolutePath());
+    make_folders(QFile::encodeName(QFileInfo(m_file_path).absolutePath()).toStdString(), 0777);
     const std::string path = QFile::encodeName(m_file_path).toStdString();
     std::string why;
     if (write_file_safely(path, s.doc.bytes(), &why)) {

@@ -1,6 +1,9 @@
 #include "platform/single_instance.h"
 
+#include "platform/path_walk.h"
+
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace platform {
@@ -24,7 +27,7 @@ QString SingleInstance::default_lock_path()
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty()) dir = QDir::tempPath();
-    QDir().mkpath(dir);
+    make_folders(QFile::encodeName(dir).toStdString(), 0777);
     return dir + QStringLiteral("/z80corvantis.lock");
 }
 

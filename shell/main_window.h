@@ -47,8 +47,11 @@ public:
     void reload_command();
     void save_memory_command();
     void clear_memory();
-    // A failure is reported in a box; `failure_lead`, when given, opens its text.
-    bool load_program_file(const QString& path, const QString& failure_lead = {});
+    // A failure is reported in a box; `failure_lead`, when given, opens its text. With
+    // `folder` (the open folder a build command wrote the image in) the file is read by
+    // its name within it, never by `path` again.
+    bool load_program_file(const QString& path, const QString& failure_lead = {},
+                           const platform::FileHandle* folder = nullptr);
     // True while load_program_file works (the editors' Assemble & Load wait for it).
     bool program_loading() const { return m_program_loading; }
     void autostartload();

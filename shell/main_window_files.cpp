@@ -66,7 +66,8 @@ void MainWindow::clear_memory()
     if (m_ctx.services.watch_clear) m_ctx.services.watch_clear();
 }
 
-bool MainWindow::load_program_file(const QString& path, const QString& failure_lead)
+bool MainWindow::load_program_file(const QString& path, const QString& failure_lead,
+                                   const platform::FileHandle* folder)
 {
     m_program_loading = true;
     const struct Done {
@@ -74,7 +75,7 @@ bool MainWindow::load_program_file(const QString& path, const QString& failure_l
         ~Done() { flag = false; }   // on every way out
     } done{m_program_loading};
     const Result<int> r = shell::load_program_file(m_ctx.machine, m_loaded, byte_path(path),
-                                                   m_ctx.options.obj_load_offset);
+                                                   m_ctx.options.obj_load_offset, folder);
     if (!r) {
         Result<int> shown = r;
         if (!failure_lead.isEmpty())

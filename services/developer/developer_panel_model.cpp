@@ -71,7 +71,7 @@ LogSaveOutcome save_load_log(const QString& data_folder, std::string_view shown_
     body.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     body += QStringLiteral("\r\n");
     const QByteArray bytes = body.toLatin1();
-    if (!QDir().mkpath(folder)
+    if (!platform::make_folders(shell::byte_path(folder), 0777)
         || !platform::write_file_safely(
             shell::byte_path(path),
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))

@@ -79,6 +79,8 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "948062af0c0d3d44bf4df1955f9049d35e805225b4a87ee39af4b1db71945ec8"},
     {DocKind::topics, "2cdd814026617523c2abdfa14ae6d0b69c0512865fe4477224cb039f44faef95"},
     {DocKind::topics, "8a8eef92012bd725a280200e684a23de6371960fc163984c432f400c8306978e"},
+    {DocKind::topics, "fa38efb1c25406e4b7d94b5dca2ef32211f7c7e74852d7ca3fd854ac97088dbd"},
+    {DocKind::topics, "1dee7e40664e6c73498d3fd695bbbd14b368afcbe337879bca9420d6448a1e78"},
     {DocKind::reference, "62675f269cd04f7647a6c0c353d2862948d4bab7b68fe67f3a69c23b06a05a63"},
     {DocKind::reference, "d25d3cc694e9aa76552609bdf2b6fc7780a694826b41a59d78c10eede91c34e6"},
     {DocKind::reference, "d31450cf71796edc7c919b9a26dc99422a53d53532d1dbea3c7aa606686ca7f0"},

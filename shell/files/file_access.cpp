@@ -70,6 +70,15 @@ Result<std::string> read_file_bytes(const std::string& path, const FileBound& bo
     return Result<std::string>::ok(std::move(r.value->bytes));
 }
 
+Result<std::string> read_file_bytes_in(const platform::FileHandle& folder, const std::string& name,
+                                       const std::string& path, const FileBound& bound)
+{
+    Result<platform::FileRead> r =
+        read_outcome(platform::read_regular_file_at(folder, name, bound.limit), path, bound);
+    if (!r) return Result<std::string>::fail(std::move(r.message), r.style, r.kind);
+    return Result<std::string>::ok(std::move(r.value->bytes));
+}
+
 namespace {
 
 Result<bool> written(bool done, const std::string& path, const std::string& why)
@@ -86,6 +95,14 @@ Result<bool> write_file_bytes(const std::string& path, std::string_view bytes)
 {
     std::string why;
     const bool done = platform::write_file_safely(path, bytes, &why);
+    return written(done, path, why);
+}
+
+Result<bool> write_file_bytes(const platform::WalkEnd& at, const std::string& path,
+                              std::string_view bytes)
+{
+    std::string why;
+    const bool done = platform::write_file_safely(at, bytes, &why);
     return written(done, path, why);
 }
 

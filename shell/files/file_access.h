@@ -2,6 +2,7 @@
 
 #include "platform/file_read.h"
 #include "shell/files/file_bounds.h"
+#include "platform/path_walk.h"
 #include "shell/result.h"
 
 #include <QString>
@@ -35,11 +36,19 @@ Result<platform::FileRead> read_file(const std::string& path, const FileBound& b
 Result<platform::FileRead> read_outcome(platform::FileRead r, const std::string& path,
                                         const FileBound& bound);
 Result<std::string> read_file_bytes(const std::string& path, const FileBound& bound);
+// The same for `name` beside a command's source, read within the open folder `folder`
+// the command reached (platform::read_regular_file_at); `path` names it in messages.
+Result<std::string> read_file_bytes_in(const platform::FileHandle& folder, const std::string& name,
+                                       const std::string& path, const FileBound& bound);
 
 // Writes to a temporary file in the same folder and renames it over `path`
 // (platform::write_file_safely), so a failed write leaves the old file whole. The
 // value is true on success; a failure's message names the file and the reason.
 Result<bool> write_file_bytes(const std::string& path, std::string_view bytes);
+// The same at the end of a walk made already for `path` (LastPart::follow), which is
+// not resolved again.
+Result<bool> write_file_bytes(const platform::WalkEnd& at, const std::string& path,
+                              std::string_view bytes);
 // The same for a file the program names itself (platform::write_output_file): a link
 // at the name is replaced, never written through.
 Result<bool> write_output_bytes(const std::string& path, std::string_view bytes);

@@ -1,10 +1,10 @@
 #include "shell/files/file_procedures.h"
 
 #include "platform/file_names.h"
+#include "platform/safe_file.h"
 #include "shell/files/file_access.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace shell {
@@ -66,8 +66,8 @@ std::string find_file(const std::string& path)
 
 void delete_file(const std::string& path)
 {
-    const QString p = qt_path(path);
-    if (!QFileInfo(p).isDir()) QFile::remove(p);
+    if (const auto at = platform::walk_path(path, platform::LastPart::keep))
+        platform::remove_output_in(at->folder, at->shown.parent_path(), at->name);
 }
 
 }   // namespace shell

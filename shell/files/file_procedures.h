@@ -16,7 +16,8 @@ std::string find_file(const std::string& path);
 // Every match of a find_file search, in name order.
 std::vector<std::string> find_files(const std::string& path);
 
-// Deletes the file; a missing file and every other error are ignored.
+// Deletes the file, within the folder the walk of `path` reached (never a folder, only
+// the user's own file or link); a missing file and every other error are ignored.
 void delete_file(const std::string& path);
 
 }   // namespace shell

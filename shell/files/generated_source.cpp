@@ -1,10 +1,12 @@
 #include "shell/files/generated_source.h"
 
+#include "platform/file_names.h"
 #include "platform/number_text.h"
+#include "platform/safe_file.h"
 #include "platform/settings_store.h"
 #include "shell/files/file_access.h"
 
-#include <QFile>
+#include <algorithm>
 
 namespace shell {
 
@@ -28,7 +30,11 @@ assembler::AssembleOptions assemble_options(const platform::SettingsStore& store
 AssemblyBasis assembly_basis(const platform::SettingsStore& store, const QString& folder,
                              const QString& base, bool unofficial, bool tracking)
 {
-    return {folder, base, assemble_options(store, unofficial, tracking)};
+    AssemblyBasis basis;
+    basis.folder = folder;
+    basis.base = base;
+    basis.options = assemble_options(store, unofficial, tracking);
+    return basis;
 }
 
 QStringList assembler_output_paths(const AssemblyBasis& basis)
@@ -53,26 +59,66 @@ assembler::KeptFiles kept_files(const QStringList& kept)
     return files;
 }
 
-void delete_assembler_outputs(const AssemblyBasis& basis, const QStringList& kept)
+bool reach_folder(AssemblyBasis& basis, std::string* why)
 {
-    const assembler::KeptFiles files = kept_files(kept);
-    // A link at an output's name goes, not the file it leads to.
-    for (const QString& p : assembler_output_paths(basis))
-        if (!assembler::kept_file(files, byte_path(p))) QFile::remove(p);
+    std::optional<platform::WalkEnd> at =
+        platform::walk_path(byte_path(basis.folder), platform::LastPart::folder, why);
+    basis.saved = at ? std::make_shared<const platform::WalkEnd>(std::move(*at)) : nullptr;
+    return basis.saved != nullptr;
 }
 
-GeneratedAssembly assemble_generated_source(const AssemblyBasis& basis, const QStringList& kept)
+std::optional<assembler::AssemblyFolder> assembly_folder(const AssemblyBasis& basis,
+                                                         const std::string& name)
 {
-    delete_assembler_outputs(basis, kept);
+    if (!basis.saved) return std::nullopt;
+    return assembler::AssemblyFolder{basis.saved->named_folder, byte_path(basis.folder), name,
+                                     basis.source_saved ? basis.saved.get() : nullptr};
+}
+
+std::vector<std::string> delete_assembler_outputs(const AssemblyBasis& basis,
+                                                  const QStringList& kept)
+{
+    std::vector<std::string> told;
+    if (!basis.saved) return told;
+    const platform::FileHandle& folder = basis.saved->named_folder;
+    const assembler::KeptFiles files = kept_files(kept);
+    for (const QString& p : assembler_output_paths(basis)) {
+        const std::string name = byte_path(platform::name_of(p));
+        if (assembler::kept_file(files, folder, name)) continue;
+        std::string why;
+        if (platform::remove_output_in(folder, byte_path(basis.folder), name, &why)
+            == platform::RemoveEnd::left)
+            told.push_back(std::move(why));
+    }
+    return told;
+}
+
+void add_untold(std::vector<std::string>& told, const std::vector<std::string>& more)
+{
+    for (const std::string& m : more)
+        if (std::find(told.begin(), told.end(), m) == told.end()) told.push_back(m);
+}
+
+GeneratedAssembly assemble_generated_source(AssemblyBasis basis, const QStringList& kept)
+{
+    if (!basis.saved) reach_folder(basis);
+    GeneratedAssembly g;
+    std::vector<std::string> removal = delete_assembler_outputs(basis, kept);
     int mode = assembler::quiet_mode;
     assembler::Assembly result;
-    assembler::assemble_file(byte_path(basis.folder), byte_path(basis.base) + ".asm", mode,
-                             basis.options, {}, result, kept_files(kept));
-    if (mode != 0) delete_assembler_outputs(basis, kept);
-    GeneratedAssembly g;
+    if (const auto at = assembly_folder(basis, byte_path(basis.base) + ".asm")) {
+        assembler::assemble_file(*at, mode, basis.options, {}, result, kept_files(kept));
+    } else {
+        mode = result.error_count = 1;
+        result.file_messages.push_back("The file " + byte_path(basis.folder + basis.base)
+                                       + ".asm could not be read.");
+    }
+    if (mode != 0) add_untold(removal, delete_assembler_outputs(basis, kept));
     g.errors = mode;
     g.error_list = assembler::assembler_error_list(result);
-    g.file_messages = result.file_messages;
+    g.file_messages = std::move(removal);
+    g.file_messages.insert(g.file_messages.end(), result.file_messages.begin(),
+                           result.file_messages.end());
     if (mode != 0) return g;
     for (const assembler::AssemblyOutput& w : result.written) g.written << qt_path(w.path.string());
     if (const auto image = assembler::written_output(result, assembler::OutputKind::image))

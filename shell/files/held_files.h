@@ -15,9 +15,10 @@ public:
     // The file; empty while the window holds none.
     virtual QString held_file() const = 0;
     // Another command (`command`, "The compilation") is about to write `outputs`, one
-    // of them over this window's file. With unsaved edits the window asks first
-    // whether to save them under another name. False while they are to stay.
-    virtual bool may_give_way(const QString& command, const QStringList& outputs) = 0;
+    // of them over this window's file, or, with `adds`, adding to it (io.txt). With
+    // unsaved edits the window asks first whether to save them under another name.
+    // False while they are to stay.
+    virtual bool may_give_way(const QString& command, const QStringList& outputs, bool adds) = 0;
     // A command wrote over the window's file: it reads the new file, or, with edits
     // it kept, holds its text as differing from the file, so that closing asks.
     virtual void take_replaced_file() = 0;
@@ -37,9 +38,11 @@ public:
     // Before `command` writes `paths`, each replacing what stands at its name (never
     // written through a link): each window whose file that changes (its own file, or
     // a link on its way, stands there) asks over its unsaved edits. A window holding
-    // another hard link to an output is not asked: its file keeps its bytes. False when
-    // the user keeps the edits: the command then writes nothing.
-    virtual bool may_replace_files(const QStringList& paths, const QString& command) = 0;
+    // another hard link to an output is not asked: its file keeps its bytes. The paths
+    // also in `appended` are added to, not replaced, and the question says so. False
+    // when the user keeps the edits: the command then writes nothing.
+    virtual bool may_replace_files(const QStringList& paths, const QString& command,
+                                   const QStringList& appended = {}) = 0;
     // `path` was written: every window whose file that changed takes it, with or
     // without unsaved edits.
     virtual void file_replaced(const QString& path) = 0;

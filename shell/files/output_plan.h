@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -21,6 +22,7 @@ class DialogService;
 //   shell::OutputSteps steps;
 //   steps.plan = [&] { return plan_for(source()); };   // made again after a save
 //   steps.save = [&] { return save_source(); };
+//   steps.saved_at = [&] { return where_the_save_went(); };
 //   steps.run = [&](const shell::OutputPlan& p) { return assemble(p); };
 //   shell::run_output_plan(holders, dialogs, steps);
 namespace shell {
@@ -37,12 +39,22 @@ struct OutputPlan {
     // The files no output replaces and no deletion removes: the source and the files
     // the windows hold once they were asked. Filled by run_output_plan.
     QStringList kept;
+    // Where the source's save went (the walk's end, its folders held open), filled by
+    // run_output_plan once the source is saved: the command reached its folder once, and
+    // every later step (reading, removing, writing, loading) works within it, never by
+    // the names above again. Also the assembly's (AssemblyBasis::saved).
+    std::shared_ptr<const platform::WalkEnd> saved;
+    // The outputs the command adds to rather than replaces (io.txt): its questions say so.
+    QStringList appended;
 };
 
 struct OutputSteps {
     std::function<OutputPlan()> plan;   // the plan for the source's present name
     // Saves the source; false ends the command. Empty for a command without one.
     std::function<bool()> save;
+    // Where that save went (platform::WrittenFile::at); may be empty, or give none: the
+    // runner then walks to the source once itself, right after the save.
+    std::function<std::shared_ptr<const platform::WalkEnd>()> saved_at;
     // Removes what an earlier run left at the outputs' names; may be empty.
     std::function<void(const OutputPlan&)> remove_stale;
     // The command itself (an assembly, a compile, a save, a simulation run), which
@@ -57,11 +69,16 @@ struct OutputSteps {
 //   Cancel, or a Save As onto one of the outputs, ends the command;
 // - the source is saved; saved under a name changed in any way (letters, extension,
 //   folder), the plan is made again and every check above runs again;
+// - `saved` is filled: the folder the save reached, where the command works on;
 // - `kept` is filled, the stale outputs go, the command runs;
 // - every window holding a written output takes it, with or without unsaved edits.
 // False when the command ended before anything was written.
 bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
                      const OutputSteps& steps);
+
+// For tests: `hook` runs each time a command's save of its source has succeeded, before
+// anything else of the command runs. None: nothing runs.
+void set_after_save_hook(std::function<void()> hook);
 
 // Every save of `bytes` to `path`, a name the user chose (the overwrite question
 // answered): both Save Listings, Save Memory, Save Log File As. It runs over a plan

@@ -1,5 +1,6 @@
 #include "shell/files/program_images.h"
 
+#include "platform/file_names.h"
 #include "shell/files/file_access.h"
 #include "shell/files/intel_hex.h"
 
@@ -25,9 +26,9 @@ Result<std::string> image_fail(const char* text, platform::MsgStyle s)
 }
 
 Result<int> load_raw(core::Machine& machine, LoadedProgram& program, const std::string& path,
-                     int offset)
+                     int offset, const platform::FileHandle* folder)
 {
-    const Result<std::string> bytes = read_raw_image(path, offset);
+    const Result<std::string> bytes = read_raw_image(path, offset, folder);
     if (!bytes) return Result<int>::fail(bytes.message, bytes.style, bytes.kind);
     const std::string& data = *bytes.value;
     std::copy(data.begin(), data.end(), machine.memory.begin() + offset);
@@ -36,9 +37,18 @@ Result<int> load_raw(core::Machine& machine, LoadedProgram& program, const std::
     return Result<int>::ok(program.program_size, size_report(program.program_size, false));
 }
 
-Result<int> load_hex(core::Machine& machine, LoadedProgram& program, const std::string& path)
+Result<int> load_hex(core::Machine& machine, LoadedProgram& program, const std::string& path,
+                     const platform::FileHandle* folder)
 {
-    const Result<HexImage> read = load_intel_hex(path);
+    Result<HexImage> read = Result<HexImage>::fail("", platform::MsgStyle::error, MsgKind::box);
+    if (folder) {
+        const Result<std::string> text =
+            read_file_bytes_in(*folder, platform::name_of(path), path, program_file_bound);
+        read = text ? read_intel_hex(*text.value)
+                    : Result<HexImage>::fail(text.message, text.style, text.kind);
+    } else {
+        read = load_intel_hex(path);
+    }
     if (!read) return Result<int>::fail(read.message, read.style, read.kind);
     const int n = read.value->size;
     std::copy_n(read.value->hex_image.begin(), n, machine.memory.begin());
@@ -49,11 +59,14 @@ Result<int> load_hex(core::Machine& machine, LoadedProgram& program, const std::
 
 }   // namespace
 
-Result<std::string> read_raw_image(const std::string& path, int offset)
+Result<std::string> read_raw_image(const std::string& path, int offset,
+                                   const platform::FileHandle* folder)
 {
     // No more than the memory holds is ever read; the size is the open file's.
     constexpr std::int64_t memory_size = 0x10000;
-    platform::FileRead r = platform::read_regular_file(path, memory_size);
+    platform::FileRead r =
+        folder ? platform::read_regular_file_at(*folder, platform::name_of(path), memory_size)
+               : platform::read_regular_file(path, memory_size);
     if (r.end == platform::FileReadEnd::too_large)
         return image_fail("The size of the selected file is greater than 64K.",
                           platform::MsgStyle::information);
@@ -85,10 +98,11 @@ bool is_hex_file_name(const std::string& name)
 }
 
 Result<int> load_program_file(core::Machine& machine, LoadedProgram& program,
-                              const std::string& path, int obj_load_offset)
+                              const std::string& path, int obj_load_offset,
+                              const platform::FileHandle* folder)
 {
-    return is_hex_file_name(path) ? load_hex(machine, program, path)
-                                  : load_raw(machine, program, path, obj_load_offset);
+    return is_hex_file_name(path) ? load_hex(machine, program, path, folder)
+                                  : load_raw(machine, program, path, obj_load_offset, folder);
 }
 
 std::string kilobyte_figure(int program_size)

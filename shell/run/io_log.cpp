@@ -7,6 +7,7 @@
 #include "shell/files/file_access.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTime>
@@ -52,16 +53,24 @@ std::string io_log_stamp()
     return platform::latin1_bytes(date_time_stamp());
 }
 
-void append_io_line(const QString& path, std::string_view line)
+void append_io_line(const QString& path, std::string_view line, QString* told)
 {
     std::string bytes(line);
     bytes += "\r\n";
     const std::string name = byte_path(path);
-    const int fd = platform::open_for_append(name);
+    bool other_names = false;
+    const int fd = platform::open_for_append(name, nullptr, &other_names);
     if (fd < 0) {
-        // No file of its own there (none, or a link): a new one takes the name, a
-        // link there replaced, never written through.
-        platform::write_output_file(name, bytes);
+        // No file of its own there (none, a link, one with other names): a new one
+        // takes the name, a link there replaced, never written through; the other
+        // names of a file keep their bytes.
+        const bool written = platform::write_output_file(name, bytes);
+        if (written && other_names && told && told->isEmpty())
+            *told = QDir::toNativeSeparators(path)
+                    + QStringLiteral(
+                        " had other names (hard links): the port lines of this run "
+                        "went to a new file of that name, and the other names "
+                        "kept their bytes.");
         return;
     }
     QFile file;

@@ -23,7 +23,10 @@ QString date_time_stamp();
 std::string io_log_stamp();
 
 // Opens the file for appending (created when missing), writes the line and CR LF,
-// and closes it again. A file that cannot be written is passed over.
-void append_io_line(const QString& path, std::string_view line);
+// and closes it again; only a regular file of one name is added to. A link at the
+// name, or a file with other names (hard links), gives way to a new file of that name
+// (the other names keep their bytes), which `told` then says, when it is empty. A
+// file that cannot be written is passed over.
+void append_io_line(const QString& path, std::string_view line, QString* told = nullptr);
 
 }   // namespace shell

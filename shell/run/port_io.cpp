@@ -41,8 +41,10 @@ void PortIo::log(const std::string& data)
 {
     if (!m_options.opt_log_io) return;
     ignoring_errors([&] {
-        append_io_line(m_io_log_path, io_log_line(m_calls.log_stamp(), m_m.reg_pc,
-                                                  disasm::last_instruction(m_m), data));
+        append_io_line(
+            m_io_log_path,
+            io_log_line(m_calls.log_stamp(), m_m.reg_pc, disasm::last_instruction(m_m), data),
+            &m_io_log_told);
     });
     m_io_log_written = true;
 }

@@ -75,6 +75,10 @@ public:
     {
     }
 
+    // What io.txt's writes have to tell once (a file with other names given way to a
+    // new one); empty when nothing. The run control tells it when the run ends.
+    QString& io_log_told() { return m_io_log_told; }
+
     // The byte an input instruction receives from port (0-255).
     std::uint8_t io_read(std::uint8_t port);
     // Delivers the byte an output instruction sends.
@@ -92,6 +96,7 @@ private:
     PortCalls& m_calls;
     QString m_io_log_path;
     bool& m_io_log_written;
+    QString m_io_log_told;
 };
 
 }   // namespace shell

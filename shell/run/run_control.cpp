@@ -145,6 +145,8 @@ void RunControl::start()
         OutputPlan plan;
         plan.command = QStringLiteral("The simulation");
         plan.outputs = plan.asked = run_logs();
+        // The port log gathers the lines of every run.
+        if (m_ctx.options.opt_log_io) plan.appended = {io_log_path()};
         return plan;
     };
     steps.run = [this](const OutputPlan&) {
@@ -456,6 +458,10 @@ void RunControl::stop_second_phase()
     }
     // A window holding a log takes what the run wrote into it.
     for (const QString& p : run_logs()) m_ctx.file_holders->file_replaced(p);
+    if (QString& told = m_port_io.io_log_told(); !told.isEmpty()) {
+        m_ctx.dialogs.message_box(told, platform::MsgStyle::information);
+        told.clear();
+    }
     const QString report =
         run_report(m.instruction_count, state.elapsed, m.clock_cycles, m.clock_mhz, clock);
     if (m_ctx.options.opt_confirmations)
@@ -473,7 +479,7 @@ void RunControl::stop_second_phase()
 
 void RunControl::append_io(const char* line)
 {
-    append_io_line(io_log_path(), line);
+    append_io_line(io_log_path(), line, &m_port_io.io_log_told());
 }
 
 void RunControl::before_instruction(core::Machine&)

@@ -1,6 +1,5 @@
 #include "shell/run/simulation_log.h"
 
-#include "platform/append_file.h"
 #include "platform/latin1.h"
 #include "platform/safe_file.h"
 #include "shell/files/file_access.h"
@@ -18,8 +17,8 @@ bool SimulationLog::open(const QString& path, const QString& stamp)
     const std::string header =
         platform::latin1_bytes(QStringLiteral("Simulation started at ") + stamp + QLatin1Char('.'))
         + "\r\n" + std::string(trace_column_header) + "\r\n\r\n";
-    if (!platform::write_output_file(byte_path(path), header)) return false;
-    const int fd = platform::open_for_append(byte_path(path));
+    // One walk: the new file is written and kept open, never looked up by name again.
+    const int fd = platform::open_new_output(byte_path(path), header);
     if (fd < 0 || !m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0) ::close(fd);
         return false;

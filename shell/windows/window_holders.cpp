@@ -39,11 +39,12 @@ QStringList WindowHolders::held_files() const
     return files;
 }
 
-bool WindowHolders::may_replace_files(const QStringList& paths, const QString& command)
+bool WindowHolders::may_replace_files(const QStringList& paths, const QString& command,
+                                      const QStringList& appended)
 {
     for (const QString& p : paths)
         for (FileHolder* w : holders_of(m_windows, p))
-            if (!w->may_give_way(command, paths)) return false;
+            if (!w->may_give_way(command, paths, appended.contains(p))) return false;
     return true;
 }
 

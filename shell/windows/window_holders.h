@@ -12,7 +12,8 @@ class WindowHolders final : public FileHolders {
 public:
     explicit WindowHolders(const WindowRegistry& windows) : m_windows(windows) {}
     QStringList held_files() const override;
-    bool may_replace_files(const QStringList& paths, const QString& command) override;
+    bool may_replace_files(const QStringList& paths, const QString& command,
+                           const QStringList& appended = {}) override;
     void file_replaced(const QString& path) override;
 
 private:

@@ -2,6 +2,7 @@
 #include "shell/files/intel_hex.h"
 #include "tests/support/comma_locale.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/assemble_in_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ int assemble_in(const TempFolder& dir, const std::string& name,
                 const assembler::AssembleOptions& opt, assembler::Assembly& a,
                 int mode = assembler::quiet_mode, const assembler::KeptFiles& kept = {})
 {
-    return assembler::assemble_file(dir.path(), name, mode, opt, {}, a, kept);
+    return corvantis_test::assemble_in_folder(dir.path(), name, mode, opt, {}, a, kept);
 }
 
 // Reviewed by hand: the five-byte DB splits into two rows, the long string into

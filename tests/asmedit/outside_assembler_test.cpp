@@ -132,8 +132,8 @@ TEST(OutsideOutputs, AreKeptOnlyWhenBothExistAndTheListingHasNoErrors)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const asmedit::OutsideOutcome out =
-            asmedit::keep_outside_outputs(c.run, folder, QStringLiteral("prog"));
+        const asmedit::OutsideOutcome out = asmedit::keep_outside_outputs(
+            c.run, asmedit::outside_basis(folder, QStringLiteral("prog")));
         EXPECT_EQ(QFile::exists(folder + QStringLiteral("prog.obj")), c.kept);
         EXPECT_EQ(QFile::exists(folder + QStringLiteral("prog.lst")), c.kept);
         EXPECT_EQ(out.listing, c.shown);
@@ -168,8 +168,8 @@ TEST(OutsideOutputs, ARunThatDidNotEndOrStartOnlyReports)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const asmedit::OutsideOutcome out =
-            asmedit::keep_outside_outputs(c.run, folder, QStringLiteral("prog"));
+        const asmedit::OutsideOutcome out = asmedit::keep_outside_outputs(
+            c.run, asmedit::outside_basis(folder, QStringLiteral("prog")));
         ASSERT_EQ(out.messages.size(), 1u);
         EXPECT_EQ(out.messages[0].text.toStdString(), c.text);
         EXPECT_EQ(out.messages[0].style, c.style);
@@ -183,8 +183,9 @@ TEST(OutsideOutputs, ARunThatDidNotEndOrStartOnlyReports)
 TEST(OutsideOutputs, AFolderThatCannotBeWrittenIsReported)
 {
     const QString folder = QStringLiteral("/nonexistent/folder/");
-    const asmedit::OutsideOutcome out = asmedit::keep_outside_outputs(
-        finished("\x3E\x05", "errors = 0\n"), folder, QStringLiteral("prog"));
+    const asmedit::OutsideOutcome out =
+        asmedit::keep_outside_outputs(finished("\x3E\x05", "errors = 0\n"),
+                                      asmedit::outside_basis(folder, QStringLiteral("prog")));
     ASSERT_EQ(out.messages.size(), 3u);
     const char* names[] = {"prog.obj", "prog.lst"};
     for (int i = 0; i < 2; ++i) {

@@ -91,10 +91,10 @@ struct FakeBasicShell : NullEditorShell {
     void start() override { running = true; }
     void stop() override { ++stops; }
     void clear_memory() override { shell::clear_memory(machine, loaded); }
-    void load_program_file(const QString& path) override
+    void load_program_file(const QString& path, const platform::FileHandle* folder) override
     {
         ++loads;
-        if (shell::load_program_file(machine, loaded, shell::byte_path(path), 0))
+        if (shell::load_program_file(machine, loaded, shell::byte_path(path), 0, folder))
             map = shell::build_basic_map(loaded.program_file, open_bas);
     }
     bool info_popup_open() const override
@@ -104,7 +104,7 @@ struct FakeBasicShell : NullEditorShell {
         return true;
     }
     int program_size() const override { return loaded.program_size; }
-    bool may_replace_files(const QStringList& paths, const QString&) override
+    bool may_replace_files(const QStringList& paths, const QString&, const QStringList&) override
     {
         asked += paths;
         return true;

@@ -686,6 +686,18 @@ bool append(const fs::path& target, std::string_view bytes, std::string* why,
     return done;
 }
 
+// Begins a log as log.txt is begun, `bytes` its first lines, and writes one more line to
+// the file it keeps open. It was written and then opened again by name, two walks.
+bool new_log(const fs::path& target, std::string_view bytes, std::string* why,
+             platform::WrittenFile*)
+{
+    const int fd = platform::open_new_output(target, bytes, why);
+    if (fd < 0) return false;
+    const bool done = ::write(fd, "!", 1) == 1;
+    ::close(fd);
+    return done;
+}
+
 // The path was checked by name and then written by name again: another user who owns
 // a folder on the path and swaps it with their link to a folder of the user's, between
 // the two, redirected the write onto the user's file there (and left temporaries in
@@ -707,9 +719,11 @@ TEST(SafeFile, AFolderSwappedForALinkAfterTheWalkChangesNothing)
         {"a Save, the user's own link", save, false},
         {"an output, the user's own link", output, false},
         {"an append, the user's own link", append, false},
+        {"a log begun, the user's own link", new_log, false},
         {"a Save, another user's link", save, true},
         {"an output, another user's link", output, true},
         {"an append, another user's link", append, true},
+        {"a log begun, another user's link", new_log, true},
     };
     const bool root = ::geteuid() == 0;
     for (const Case& c : cases) {
@@ -764,7 +778,9 @@ TEST(SafeFile, AFolderSwappedForALinkAfterTheWalkChangesNothing)
         ASSERT_TRUE(fs::is_symlink(proj));
         EXPECT_EQ(read_file(mine / "prog.lst"), "mine");
         EXPECT_EQ(std::distance(fs::directory_iterator(mine), fs::directory_iterator()), 1);
-        const std::string kept = c.writer == append ? "oldnew" : "new";
+        const std::string kept = c.writer == append    ? "oldnew"
+                                 : c.writer == new_log ? "new!"
+                                                       : "new";
         if ((*got)[0] == '1') {
             EXPECT_EQ(read_file(walked / "prog.lst"), kept);
         } else {

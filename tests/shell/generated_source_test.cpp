@@ -3,6 +3,7 @@
 #include "shell/files/file_access.h"
 
 #include "tests/support/qt_print.h"
+#include "tests/support/assemble_in_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,11 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,13 +54,17 @@ TEST(GeneratedSource, ThePlansOutputNamesAreWhatAnAssemblyWrites)
         options.obj_copy = c.obj_copy;
         options.obj_copy_ext = c.copy_ext;
         const QString base = shell::qt_path(assembler::output_base_name(c.source));
-        QStringList planned = shell::assembler_output_paths({folder, base, options});
+        shell::AssemblyBasis basis;
+        basis.folder = folder;
+        basis.base = base;
+        basis.options = options;
+        QStringList planned = shell::assembler_output_paths(basis);
 
         int mode = assembler::quiet_mode;
         assembler::Assembly result;
-        ASSERT_EQ(
-            assembler::assemble_file(shell::byte_path(folder), c.source, mode, options, {}, result),
-            0);
+        ASSERT_EQ(corvantis_test::assemble_in_folder(shell::byte_path(folder), c.source, mode,
+                                                     options, {}, result),
+                  0);
         QStringList written;
         for (const QString& n : QDir(folder).entryList(QDir::Files))
             if (n != QString::fromLatin1(c.source)) written << folder + n;
@@ -65,6 +75,67 @@ TEST(GeneratedSource, ThePlansOutputNamesAreWhatAnAssemblyWrites)
         for (const auto& w : result.written) reported << shell::qt_path(w.path.string());
         reported.sort();
         EXPECT_EQ(reported, written);
+    }
+}
+
+}   // namespace
+
+namespace {
+
+// The stale outputs were removed with QFile::remove by name, whatever stood there. They
+// go within the folder the command reached, and only what an earlier run of the user's
+// can have left: the user's own file, or the user's own link (not what it leads to).
+// Anything else is left, and the user is told why.
+TEST(GeneratedSource, TheStaleOutputsGoOnlyWhenTheyAreTheUsersOwnFiles)
+{
+    enum class Stands { file, link, folder, fifo, others_file };
+    struct Case {
+        const char* what;
+        Stands stands;
+        const char* told;   // the end of the message; none: removed
+    };
+    const Case cases[] = {
+        {"the user's own file", Stands::file, nullptr},
+        {"the user's own link", Stands::link, nullptr},
+        {"a folder", Stands::folder, " was not removed: it is not a regular file."},
+        {"a FIFO", Stands::fifo, " was not removed: it is not a regular file."},
+        {"another user's file", Stands::others_file,
+         " was not removed: it is another user's file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const std::string listing = shell::byte_path(folder + QStringLiteral("prog.lst"));
+        const std::string elsewhere = shell::byte_path(folder + QStringLiteral("notes.txt"));
+        std::ofstream(elsewhere, std::ios::binary) << "notes";
+        switch (c.stands) {
+        case Stands::file: std::ofstream(listing, std::ios::binary) << "old"; break;
+        case Stands::link: std::filesystem::create_symlink(elsewhere, listing); break;
+        case Stands::folder: std::filesystem::create_directory(listing); break;
+        case Stands::fifo: ASSERT_EQ(::mkfifo(listing.c_str(), 0600), 0); break;
+        case Stands::others_file:
+            if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+            std::ofstream(listing, std::ios::binary) << "theirs";
+            ASSERT_EQ(::chown(listing.c_str(), 65534, 65534), 0);
+            break;
+        }
+        shell::AssemblyBasis basis;
+        basis.folder = folder;
+        basis.base = QStringLiteral("prog");
+        ASSERT_TRUE(shell::reach_folder(basis));
+        const std::vector<std::string> told = shell::delete_assembler_outputs(basis, {});
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::symlink_status(listing, ec).type()
+                      != std::filesystem::file_type::not_found,
+                  c.told != nullptr);
+        EXPECT_TRUE(std::filesystem::exists(elsewhere));
+        if (!c.told) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], "The file " + listing + c.told);
     }
 }
 

@@ -17,7 +17,7 @@ struct RecordingHolders final : shell::FileHolders {
     bool keep_edits = false;   // the answer to every question
     QStringList* steps = nullptr;
     QStringList held_files() const override { return held; }
-    bool may_replace_files(const QStringList& paths, const QString&) override
+    bool may_replace_files(const QStringList& paths, const QString&, const QStringList&) override
     {
         *steps << QStringLiteral("ask ") + paths.join(',');
         return !keep_edits;

@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 #include <QFile>
+#include <filesystem>
 
 namespace {
 
@@ -483,6 +484,36 @@ TEST_F(RunFixture, InputGoesThroughThePortsOnceTheyHaveJoined)
     // Before any device joined, the port array answered and the line was logged all the same.
     EXPECT_TRUE(text.contains("Data 33H received on port 10H"));
     EXPECT_TRUE(text.endsWith("\r\n\r\n\r\n"));   // the run's end: two empty lines
+}
+
+// io.txt, another name of the user's held.bas, had every run's port lines appended to
+// held.bas, unasked. A file with other names is not added to: a new io.txt takes the
+// lines, held.bas keeps its bytes, and the run's end says so once.
+TEST_F(RunFixture, APortLogWithOtherNamesGivesWayToANewFileToldOnce)
+{
+    load({0xDB, 0x10, 0xDB, 0x10});   // IN A,(10H) twice
+    options.opt_log_io = true;
+    const QString held = dir.filePath(QStringLiteral("held.bas"));
+    {
+        QFile f(held);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("10 REM mine\r\n");
+    }
+    const QString io = dir.filePath(QStringLiteral("io.txt"));
+    std::filesystem::create_hard_link(held.toStdString(), io.toStdString());
+    set_rate(SimRate::step_by_step);
+    rc.start();
+    rc.step();
+    rc.step();
+    rc.stop();
+    QFile kept(held);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "10 REM mine\r\n");
+    QFile log(io);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(log.readAll()).count(QStringLiteral(" received on port 10H")), 2);
+    EXPECT_EQ(dialogs.messages().filter(QStringLiteral(" had other names (hard links)")).size(), 1)
+        << dialogs.messages().join('|').toStdString();
 }
 
 TEST_F(RunFixture, NmiWhileHaltedReturnsBehindTheHalt)

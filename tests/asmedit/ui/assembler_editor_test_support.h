@@ -49,10 +49,11 @@ struct FakeShell : editor::EditorShell {
         calls.push_back("clear_memory");
         shell::clear_memory(m, loaded);
     }
-    void load_program_file(const QString& path) override
+    void load_program_file(const QString& path, const platform::FileHandle* folder) override
     {
         calls.push_back("load_program_file " + path.mid(path.lastIndexOf('/') + 1).toStdString());
-        shell::load_program_file(m, loaded, shell::byte_path(path), options.obj_load_offset);
+        shell::load_program_file(m, loaded, shell::byte_path(path), options.obj_load_offset,
+                                 folder);
     }
     // How many more times the loader, and then its notice, report being busy.
     mutable int loading_polls = 0;
@@ -62,7 +63,10 @@ struct FakeShell : editor::EditorShell {
     int program_size() const override { return loaded.program_size; }
     QStringList held;   // the files open in editor windows
     QStringList held_files() const override { return held; }
-    bool may_replace_files(const QStringList&, const QString&) override { return true; }
+    bool may_replace_files(const QStringList&, const QString&, const QStringList&) override
+    {
+        return true;
+    }
     void file_replaced(const QString&) override {}
 };
 

@@ -11,6 +11,7 @@
 #include "shell/run/run_control.h"
 #include "tests/support/test_context.h"
 #include "tests/support/unread_files.h"
+#include "tests/support/assemble_in_folder.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -233,7 +234,8 @@ TEST(ToolsAtUltimate, LeaveTheWindowsAsSingleStepsDo)
         }
         int mode = 1000;
         assembler::Assembly assembly;
-        EXPECT_EQ(assembler::assemble_file(folder, "loop.asm", mode, {}, {}, assembly), 0);
+        EXPECT_EQ(corvantis_test::assemble_in_folder(folder, "loop.asm", mode, {}, {}, assembly),
+                  0);
         std::string variables;
         for (int i = 0; i < 30; ++i)
             variables += "v" + std::to_string(i) + ",3," + std::to_string(0x4000 + 2 * i) + ",0,";

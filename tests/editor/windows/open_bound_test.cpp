@@ -11,6 +11,7 @@
 #include "shell/files/program_images.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/unread_files.h"
+#include "tests/support/assemble_in_folder.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -288,9 +289,9 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
          [this](const QString& p) {
              assembler::Assembly a;
              int mode = assembler::quiet_mode;
-             EXPECT_EQ(
-                 assembler::assemble_file(shell::byte_path(folder), "whole.asm", mode, {}, {}, a),
-                 1);
+             EXPECT_EQ(corvantis_test::assemble_in_folder(shell::byte_path(folder), "whole.asm",
+                                                          mode, {}, {}, a),
+                       1);
              const qint64 size = QFileInfo(p).isFile() ? QFileInfo(p).size() : -1;
              EXPECT_EQ(
                  a.file_messages,

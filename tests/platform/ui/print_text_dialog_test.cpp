@@ -1,11 +1,16 @@
 #include "platform/print_text_dialog.h"
 
+#include "platform/path_walk.h"
+
 #include <QFont>
 #include <QProcess>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
+#include <iterator>
 
 namespace {
 
@@ -119,3 +124,41 @@ TEST(PrintText, ALongLineIsWrappedWithAllItsWords)
     EXPECT_GT(lines.size(), 3);   // 500 characters do not fit one A4 line
     EXPECT_EQ(lines.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts), words);
 }
+
+namespace {
+
+// A PDF file was written by the printer at its name, after no walk: a folder on the way
+// swapped for a link led it into the folder the link named. It is written as every file
+// the user names is: the folder swapped once the walk reached it changes nothing in the
+// other folder, and the file goes where the walk went.
+TEST(PrintText, APdfFileGoesWhereTheWalkWent)
+{
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    const fs::path proj = root / "proj", mine = root / "mine", walked = root / "walked";
+    fs::create_directory(proj);
+    fs::create_directory(mine);
+    std::ofstream(mine / "out.pdf", std::ios::binary) << "the user's own";
+    fs::create_directory_symlink(mine, root / "swap");
+    bool swapped = false;
+    platform::set_after_walk_hook([&](const fs::path& p) {
+        if (swapped || p != proj / "out.pdf") return;
+        swapped = true;
+        fs::rename(proj, walked);
+        fs::rename(root / "swap", proj);
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((proj / "out.pdf").string()));
+    const int printed = platform::print_text(printer, QFont(QStringLiteral("DejaVu Sans Mono"), 10),
+                                             QStringLiteral("demo.asm"), QStringLiteral("\tNOP"));
+    platform::set_after_walk_hook(nullptr);
+    EXPECT_TRUE(swapped) << "the PDF file was not walked to";
+    EXPECT_EQ(printed, 1);
+    std::ifstream theirs(mine / "out.pdf", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(theirs), {}), "the user's own");
+    EXPECT_EQ(pdf_pages(QString::fromStdString((walked / "out.pdf").string())), 1);
+}
+
+}   // namespace
