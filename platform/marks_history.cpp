@@ -33,6 +33,66 @@ std::vector<std::string_view> pieces_of(std::string_view b)
 
 }   // namespace
 
+void MarksHistory::RemovedLines::add(std::string_view line, const Removed& r)
+{
+    m_entries.push_back({m_bytes.size(), line.size(), r, false});
+    m_bytes.append(line);
+    m_sorted.clear();
+}
+
+void MarksHistory::RemovedLines::append(RemovedLines&& more)
+{
+    if (m_entries.empty()) {
+        *this = std::move(more);
+        return;
+    }
+    for (std::size_t e = 0; e < more.m_entries.size(); ++e)
+        if (!more.m_entries[e].used) add(more.bytes_of(e), more.m_entries[e].removed);
+}
+
+void MarksHistory::RemovedLines::set_record(int record)
+{
+    for (Entry& e : m_entries) e.removed.record = record;
+}
+
+void MarksHistory::RemovedLines::sort()
+{
+    m_sorted.resize(m_entries.size());
+    for (std::size_t e = 0; e < m_sorted.size(); ++e) m_sorted[e] = e;
+    std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                     [this](std::size_t a, std::size_t b) { return bytes_of(a) < bytes_of(b); });
+    m_run_used.assign(m_sorted.size(), 0);
+    for (std::size_t run = 0; run < m_sorted.size();) {
+        std::size_t end = run;
+        while (end < m_sorted.size() && bytes_of(m_sorted[end]) == bytes_of(m_sorted[run])) ++end;
+        while (run + m_run_used[run] < end && m_entries[m_sorted[run + m_run_used[run]]].used)
+            ++m_run_used[run];
+        run = end;
+    }
+}
+
+std::optional<MarksHistory::Removed> MarksHistory::RemovedLines::take(std::string_view line)
+{
+    // A move puts its lines down in the order it took them: the next one, mostly.
+    while (m_next < m_entries.size() && m_entries[m_next].used) ++m_next;
+    std::size_t found = m_next;
+    if (found == m_entries.size() || bytes_of(found) != line) {
+        if (m_sorted.empty()) sort();
+        const auto run =
+            std::lower_bound(m_sorted.begin(), m_sorted.end(), line,
+                             [this](std::size_t e, std::string_view l) { return bytes_of(e) < l; });
+        if (run == m_sorted.end()) return std::nullopt;
+        const std::size_t first = static_cast<std::size_t>(run - m_sorted.begin());
+        std::size_t& used = m_run_used[first];
+        while (first + used < m_sorted.size() && m_entries[m_sorted[first + used]].used) ++used;
+        if (first + used == m_sorted.size() || bytes_of(m_sorted[first + used]) != line)
+            return std::nullopt;
+        found = m_sorted[first + used];
+    }
+    m_entries[found].used = true;
+    return m_entries[found].removed;
+}
+
 std::vector<unsigned> MarksHistory::take(int first, int count)
 {
     std::vector<unsigned> kinds;
@@ -105,8 +165,7 @@ void MarksHistory::deleting(const Deletion& d, ChangeBy by)
     // What a move may put down again: the whole lines ...
     for (std::size_t i = d.from_line_start ? 0 : 1; i + 1 < pieces.size(); ++i) {
         const int index = d.first_line + static_cast<int>(i) - m_taken_first;
-        m_deleting.whole[std::string(pieces[i])].push_back(
-            {m_taken[static_cast<std::size_t>(index)], -1, index});
+        m_deleting.whole.add(pieces[i], {m_taken[static_cast<std::size_t>(index)], -1, index});
     }
     // ... and the last line of the text, whole, without a line end.
     const std::string_view last = pieces.back();
@@ -131,14 +190,10 @@ std::optional<int> MarksHistory::deleted(ChangeBy by, bool new_action, bool reco
     std::optional<int> token;
     if (recording && !m_taken.empty()) {
         token = add(Record{false, m_taken_first, m_taken, {}, {}, false});
-        for (auto& [bytes, removed] : m_deleting.whole)
-            for (Removed& r : removed) r.record = *token;
+        m_deleting.whole.set_record(*token);
         if (m_deleting.last) m_deleting.last->removed.record = *token;
     }
-    for (auto& [bytes, removed] : m_deleting.whole) {
-        std::deque<Removed>& to = m_pool.whole[bytes];
-        to.insert(to.end(), removed.begin(), removed.end());
-    }
+    m_pool.whole.append(std::move(m_deleting.whole));
     if (m_deleting.last) m_pool.last = std::move(m_deleting.last);
     m_deleting = {};
     return token;
@@ -177,11 +232,9 @@ std::optional<int> MarksHistory::inserted(const Insertion& i, ChangeBy by, bool 
     if (!pieces.empty() && static_cast<int>(pieces.size()) == i.lines_added + 1) {
         // A whole line this action removed, landing at a line start, is that line again.
         for (std::size_t k = i.at_line_start ? 0 : 1; k + 1 < pieces.size(); ++k) {
-            const auto it = m_pool.whole.find(std::string(pieces[k]));
-            if (it == m_pool.whole.end()) continue;
-            const Removed moved = it->second.front();
-            it->second.pop_front();
-            if (it->second.empty()) m_pool.whole.erase(it);
+            const std::optional<Removed> found = m_pool.whole.take(pieces[k]);
+            if (!found) continue;
+            const Removed& moved = *found;
             const int line = i.first_line + static_cast<int>(k);
             if (moved.kinds) m_marks.add_marks(line, moved.kinds);
             if (moved.record >= 0)

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -117,6 +115,36 @@ private:
         int record = -1;
         int index = 0;
     };
+    // The whole lines an action removed, in the order removed, each put down at most
+    // once: a line comes back as the first of the same bytes not yet put down.
+    class RemovedLines {
+    public:
+        void add(std::string_view line, const Removed& r);
+        void append(RemovedLines&& more);
+        void set_record(int record);
+        std::optional<Removed> take(std::string_view line);
+        bool empty() const { return m_entries.empty(); }
+
+    private:
+        struct Entry {
+            std::size_t at = 0, size = 0;   // in m_bytes
+            Removed removed;
+            bool used = false;
+        };
+        std::string_view bytes_of(std::size_t entry) const
+        {
+            return std::string_view(m_bytes).substr(m_entries[entry].at, m_entries[entry].size);
+        }
+        void sort();
+        std::string m_bytes;
+        std::vector<Entry> m_entries;
+        std::size_t m_next = 0;   // the entries before it are all put down
+        // Made only when a line comes back out of order: the entries by their bytes,
+        // then in order, and for the first of each run of the same bytes how many of
+        // the run are put down (always the first ones).
+        std::vector<std::size_t> m_sorted;
+        std::vector<std::size_t> m_run_used;
+    };
     // The last line of the text, without a line end, whose whole text a deletion
     // took: its marks are still on `line` (emptied) unless `taken`.
     struct LastLine {
@@ -126,7 +154,7 @@ private:
         Removed removed;
     };
     struct Pool {
-        std::unordered_map<std::string, std::deque<Removed>> whole;
+        RemovedLines whole;
         std::optional<LastLine> last;
         bool empty() const { return whole.empty() && !last; }
     };

@@ -267,6 +267,12 @@ TEST(MarksHistory, UndoGivesBackWhatTheCommandTookAndRedoTakesItAgain)
         {"the same dropped at the top", "L1*,L2!,L3*,L4*!",
          [](Pane& p) { move(p, p.line_start(0) + 1, p.line_start(2), 0); }, none,
          "1,L2!,LL3*,L4*!,L5,", "L1*,L2!,L3*,L4*!,L5,", "1,L2!,LL3*,L4*!,L5,"},
+        {"lines put back in another order in one action keep their marks", "L1*,L2!",
+         [](Pane& p) {
+             p.erase(0, 6);
+             p.insert(0, "L2\nL1\n");
+         },
+         none, "L2!,L1*,L3,L4,L5,", "L1*,L2!,L3,L4,L5,", "L2!,L1*,L3,L4,L5,"},
         {"a drop at the start of a marked line keeps that line's marks", "L2!,L5*",
          [](Pane& p) { move(p, p.line_start(0) + 1, p.line_start(2), p.line_start(4)); }, none,
          "LL3,L4,1,L2!,L5*,", "L1,L2!,L3,L4,L5*,", "LL3,L4,1,L2!,L5*,"},
