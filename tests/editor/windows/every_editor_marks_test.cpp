@@ -294,15 +294,15 @@ TEST_F(EveryEditor, MovedLinesTakeTheirMarksAlongAndRemovedLinesTakeThemAway)
     });
 }
 
-// The issue's fixture: a selection from inside LD A,1 to the start of LD D,4, made
-// with the keys as the user made it, dropped at the start of HALT put LD C,3's
+// A user's trial: a selection from inside LD A,1 to the start of LD D,4, made with
+// the keys as the user made it, dropped at the start of HALT put LD C,3's
 // breakpoint on HALT, dropped at the top on ORG 0, and with HALT bookmarked Undo moved
 // HALT's bookmark onto LD C,3; the last line dragged to the start of line 2 left its
 // bookmark on the emptied last line; Ctrl+T swapped two lines and left their marks
 // behind. A line whose text moves whole takes its marks along, a line joined to
 // another loses its own, no line gets a mark its text did not have, and the saved
 // file holds what the pane shows.
-TEST_F(EveryEditor, ThePartialDragOfTheIssueLeavesEveryMarkOnItsOwnText)
+TEST_F(EveryEditor, APartialSelectionDraggedToALineStartLeavesEveryMarkOnItsOwnText)
 {
     const QByteArray fixture = "\tORG 0\r\n\tLD A,1\r\n\tLD C,3\r\n\tLD D,4\r\n\tLD B,2\r\n\tHALT";
     // Bookmarks on LD A,1, LD D,4, LD B,2 and HALT; breakpoints on LD C,3 and LD B,2.
@@ -361,7 +361,7 @@ TEST_F(EveryEditor, ThePartialDragOfTheIssueLeavesEveryMarkOnItsOwnText)
     in_each_marked_editor([&](const EditorCase& e, auto& w, SourceEditor& pane) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << e.name << ", " << c.what);
-            open_file(w, write(QStringLiteral("issue") + e.extension, file));
+            open_file(w, write(QStringLiteral("partial") + e.extension, file));
             ASSERT_EQ(marks_of(pane), QString::fromLatin1(marks));
             c.run(pane);
             EXPECT_EQ(pane.editor_bytes(), c.text);

@@ -106,7 +106,7 @@ TEST_F(RealDrag, ADragIntoAnotherPaneTakesItsLinesMarksAwayAndUndoGivesThemBack)
     const Case cases[] = {
         {"whole lines LD C,3 and LD D,4", ld_c, ld_b, "\tORG 0\r\n\tLD A,1\r\n\tLD B,2\r\n\tHALT",
          "2,2,3|1,3", "\tNOP\r\n\tLD C,3\r\n\tLD D,4\r\n\tNOP", "1,4|"},
-        // The selection of the issue: from inside LD A,1 to the start of LD D,4.
+        // A user's selection: from inside LD A,1 to the start of LD D,4.
         {"from inside LD A,1 to the start of LD D,4", ld_a + 5, ld_d,
          "\tORG 0\r\n\tLD A\tLD D,4\r\n\tLD B,2\r\n\tHALT", "2,2,3|1,3",
          "\tNOP\r\n,1\r\n\tLD C,3\r\n\tNOP", "1,4|"},

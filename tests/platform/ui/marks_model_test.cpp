@@ -234,7 +234,7 @@ std::unique_ptr<QMimeData> copy_of(const QMimeData* m)
     return c;
 }
 
-// The marks of the fixture: LD A,1 bookmarked, LD C,3 a breakpoint, LD D,4 a
+// The fixture's marks: LD A,1 bookmarked, LD C,3 a breakpoint, LD D,4 a
 // bookmark, LD B,2 both.
 const std::vector<unsigned> fixture_marks = {
     0, bookmark, breakpoint, bookmark, bookmark | breakpoint, 0};
