@@ -86,7 +86,7 @@ void AssemblerEditorWindow::autostartload()
     if (path.isEmpty()) return;
     if (QFileInfo(path).isFile()) {
         remember_folder(platform::folder_of(path));
-        load_path(path);
+        reload_path(path);
     } else {
         clear_source();
         file_changed();

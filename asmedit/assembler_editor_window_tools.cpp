@@ -65,7 +65,7 @@ void AssemblerEditorWindow::format_code()
     const std::string out =
         format_asm_code(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
                         read_format_options(m_ctx.settings));
-    m_source->set_text_keeping_marks(out);
+    m_source->rewrite_text(out);
     m_source->set_caret_position(caret);
 }
 

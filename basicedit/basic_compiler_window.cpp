@@ -520,7 +520,7 @@ void BasicCompilerWindow::autostartload()
         m_ctx.settings.save_setting("Auto Start Bas File", "");
         return;
     }
-    if (load_path(path)) {
+    if (reload_path(path)) {
         apply_marks_options();
         explorer_rebuild();
     }

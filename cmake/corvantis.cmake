@@ -42,11 +42,12 @@ function(corvantis_library name)
 endfunction()
 
 # corvantis_tests(<name> GLOBS <patterns...> [LABEL unit|gui|conformance]
-#                 [LINKS <targets...>] [TIMEOUT <seconds>] [GUI] [SERIAL])
+#                 [LINKS <targets...>] [TIMEOUT <seconds>] [GUI [PLATFORM <qpa>]] [SERIAL])
 # One GoogleTest program; each test case becomes its own CTest test.
-# GUI programs get a QApplication from tests/gui_main.cpp. SERIAL runs each case alone.
+# GUI programs get a QApplication from tests/gui_main.cpp, on the offscreen platform
+# unless PLATFORM names another. SERIAL runs each case alone.
 function(corvantis_tests name)
-    cmake_parse_arguments(A "GUI;SERIAL" "LABEL;TIMEOUT" "GLOBS;LINKS" ${ARGN})
+    cmake_parse_arguments(A "GUI;SERIAL" "LABEL;TIMEOUT;PLATFORM" "GLOBS;LINKS" ${ARGN})
     set(patterns)
     foreach(g IN LISTS A_GLOBS)
         list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${g}")
@@ -69,6 +70,9 @@ function(corvantis_tests name)
         CORVANTIS_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
     if(A_GUI)
         target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/gui_main.cpp)
+        if(A_PLATFORM)
+            target_compile_definitions(${name} PRIVATE CORVANTIS_TEST_PLATFORM="${A_PLATFORM}")
+        endif()
         target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gmock Qt6::Widgets Qt6::Test)
     else()
         target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gmock GTest::gtest_main)

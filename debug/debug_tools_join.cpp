@@ -66,11 +66,12 @@ public:
             m_watch_list.watch_build(
                 watch_sort_of(m_ctx.settings.get_setting_long("Watch Variables Sort", 0)), false);
             refreshwatch();
-            // A watch.dat passed over is told once, not at every load.
+            // A watch.dat passed over is told once, not at every load, after the
+            // load's other notices.
             if (const std::string& why = m_watch_list.user_refusal;
                 !why.empty() && why != m_watch_told) {
                 m_watch_told = why;
-                m_ctx.dialogs.popup(m_main, QString::fromStdString(why));
+                m_ctx.dialogs.popup_in_turn(m_main, QString::fromStdString(why));
             }
         };
         ctx.services.watch_reset_tracking = [this] { m_watch_list.reset_tracking(); };

@@ -7,6 +7,7 @@
 #include "editor/source_save.h"
 #include "editor/source_text_rules.h"
 #include "platform/dialog_service.h"
+#include "platform/file_identity.h"
 #include "platform/file_names.h"
 #include "platform/latin1.h"
 #include "platform/number_text.h"
@@ -246,6 +247,17 @@ bool SourceFileWindow::load_path(const QString& path)
     m_disk = file->stamp;
     set_file(path);
     file_loaded();
+    return true;
+}
+
+bool SourceFileWindow::reload_path(const QString& path)
+{
+    // The same file read again: the user stays where they were looking.
+    const bool again =
+        !untitled() && platform::same_file(shell::byte_path(m_file.path), shell::byte_path(path));
+    const platform::SourceEditor::Place place = m_source->place();
+    if (!load_path(path)) return false;
+    if (again) m_source->return_to(place);
     return true;
 }
 
@@ -631,15 +643,8 @@ void SourceFileWindow::take_replaced_file()
                                             && pane_marks() == m_gave_way->second
                                       : !modified();
     m_gave_way.reset();
-    int line = 0, index = 0;
-    m_source->getCursorPosition(&line, &index);
-    const int top = m_source->first_visible_line();
-    if (unchanged && load_path(m_file.path)) {
+    if (unchanged && reload_path(m_file.path)) {
         file_changed();
-        // The user stays where they were looking, as far as the new text reaches.
-        if (line < m_source->lines())
-            m_source->setCursorPosition(line, std::min(index, m_source->lineLength(line)));
-        if (top <= m_source->lines()) m_source->setFirstVisibleLine(top - 1);
         return;
     }
     // The edits stay; the record of the file no longer matches it, so a Save asks

@@ -163,6 +163,10 @@ protected:
     // the window after it; false, with the previous text and name kept, when it
     // cannot be read.
     bool load_path(const QString& path);
+    // The same where the window reads a file without the user choosing it (a file
+    // another command wrote, the auto-start file): the window's own file read again
+    // keeps the caret and the first visible line, as far as the new text reaches.
+    bool reload_path(const QString& path);
     // The window's file (empty: none) and the caption naming it.
     void set_file(const QString& path);
     // Every write of the window's own file: Save, Save As, an assembly, an outside

@@ -4,152 +4,325 @@
 
 namespace platform {
 
-MarksHistory::Taken MarksHistory::take(int first, int count)
+namespace {
+
+// The length of the line end at `i` of `b` as the control counts lines (CR LF, CR or
+// LF); 0 when there is none.
+std::size_t line_end_at(std::string_view b, std::size_t i)
 {
-    Taken t{first, {}};
-    for (int line = first; line < first + count; ++line) {
-        const unsigned k = line < m_marks.line_count() ? m_marks.marks_on(line) & m_kinds : 0;
-        if (k) m_marks.remove_marks(line, k);
-        t.kinds.push_back(k);
-    }
-    return t;
+    if (b[i] == '\r') return i + 1 < b.size() && b[i + 1] == '\n' ? 2 : 1;
+    return b[i] == '\n' ? 1 : 0;
 }
 
-void MarksHistory::deleting(const DeletedSpan& span)
+// `b` cut after each line end: the pieces with their line ends, the last without.
+std::vector<std::string_view> pieces_of(std::string_view b)
 {
-    m_last_taken.reset();
-    if (span.last_line <= span.first_line) return;   // no line start goes
-    int first = span.first_line + 1, last = span.last_line;
-    if (span.from_line_start) {
-        // Whole lines go from the first one; the last one stays unless its text goes
-        // whole too (it then remains as an empty line no one marked).
-        first = span.first_line;
-        if (span.to_line_start || !span.to_line_end) last = span.last_line - 1;
+    std::vector<std::string_view> out;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < b.size();) {
+        const std::size_t n = line_end_at(b, i);
+        i += n ? n : 1;
+        if (n) {
+            out.push_back(b.substr(from, i - from));
+            from = i;
+        }
     }
-    m_last_taken = take(first, last - first + 1);
+    out.push_back(b.substr(from));
+    return out;
 }
 
-int MarksHistory::add(Step s)
+}   // namespace
+
+void MarksHistory::RemovedLines::add(std::string_view line, const Removed& r)
 {
-    command_ran();
+    m_entries.push_back({m_bytes.size(), line.size(), r, false});
+    m_bytes.append(line);
+    m_sorted.clear();
+}
+
+void MarksHistory::RemovedLines::append(RemovedLines&& more)
+{
+    if (m_entries.empty()) {
+        *this = std::move(more);
+        return;
+    }
+    for (std::size_t e = 0; e < more.m_entries.size(); ++e)
+        if (!more.m_entries[e].used) add(more.bytes_of(e), more.m_entries[e].removed);
+}
+
+void MarksHistory::RemovedLines::set_record(int record)
+{
+    for (Entry& e : m_entries) e.removed.record = record;
+}
+
+void MarksHistory::RemovedLines::sort()
+{
+    m_sorted.resize(m_entries.size());
+    for (std::size_t e = 0; e < m_sorted.size(); ++e) m_sorted[e] = e;
+    std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                     [this](std::size_t a, std::size_t b) { return bytes_of(a) < bytes_of(b); });
+    m_run_used.assign(m_sorted.size(), 0);
+    for (std::size_t run = 0; run < m_sorted.size();) {
+        std::size_t end = run;
+        while (end < m_sorted.size() && bytes_of(m_sorted[end]) == bytes_of(m_sorted[run])) ++end;
+        while (run + m_run_used[run] < end && m_entries[m_sorted[run + m_run_used[run]]].used)
+            ++m_run_used[run];
+        run = end;
+    }
+}
+
+std::optional<MarksHistory::Removed> MarksHistory::RemovedLines::take(std::string_view line)
+{
+    // A move puts its lines down in the order it took them: the next one, mostly.
+    while (m_next < m_entries.size() && m_entries[m_next].used) ++m_next;
+    std::size_t found = m_next;
+    if (found == m_entries.size() || bytes_of(found) != line) {
+        if (m_sorted.empty()) sort();
+        const auto run =
+            std::lower_bound(m_sorted.begin(), m_sorted.end(), line,
+                             [this](std::size_t e, std::string_view l) { return bytes_of(e) < l; });
+        if (run == m_sorted.end()) return std::nullopt;
+        const std::size_t first = static_cast<std::size_t>(run - m_sorted.begin());
+        std::size_t& used = m_run_used[first];
+        while (first + used < m_sorted.size() && m_entries[m_sorted[first + used]].used) ++used;
+        if (first + used == m_sorted.size() || bytes_of(m_sorted[first + used]) != line)
+            return std::nullopt;
+        found = m_sorted[first + used];
+    }
+    m_entries[found].used = true;
+    return m_entries[found].removed;
+}
+
+std::vector<unsigned> MarksHistory::take(int first, int count)
+{
+    std::vector<unsigned> kinds;
+    kinds.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int line = first; line < first + count; ++line) kinds.push_back(take_line(line));
+    return kinds;
+}
+
+unsigned MarksHistory::take_line(int line)
+{
+    if (line < 0 || line >= m_marks.line_count()) return 0;
+    const unsigned k = m_marks.marks_on(line) & m_kinds;
+    if (k) m_marks.remove_marks(line, k);
+    return k;
+}
+
+void MarksHistory::give(int first, const std::vector<unsigned>& kinds)
+{
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const int line = first + static_cast<int>(i);
+        if (kinds[i] && line < m_marks.line_count()) m_marks.add_marks(line, kinds[i]);
+    }
+}
+
+unsigned* MarksHistory::slot(int record, int index)
+{
+    const auto it = m_records.find(record);
+    if (it == m_records.end() || index < 0 || index >= static_cast<int>(it->second.kinds.size()))
+        return nullptr;
+    return &it->second.kinds[static_cast<std::size_t>(index)];
+}
+
+int MarksHistory::add(Record r)
+{
     const int id = m_next++;
-    m_steps.emplace(id, std::move(s));
-    return 2 * id;
+    m_records.emplace(id, std::move(r));
+    return id;
 }
 
-MarksHistory::Step* MarksHistory::step_of(int token)
+void MarksHistory::command_runs()
 {
-    const auto it = m_steps.find(token / 2);
-    return token < 0 || it == m_steps.end() ? nullptr : &it->second;
+    // What was undone can no longer be redone.
+    if (m_undone == 0) return;
+    std::erase_if(m_records, [](const auto& r) { return r.second.undone; });
+    m_undone = 0;
 }
 
-std::optional<int> MarksHistory::record_deletion()
+void MarksHistory::deleting(const Deletion& d, ChangeBy by)
 {
-    if (!m_last_taken) return std::nullopt;
-    Step s{m_last_taken->first, std::move(m_last_taken->kinds), {}, true};
-    m_last_taken.reset();
-    return add(std::move(s));
-}
-
-int MarksHistory::take_lines(int first, int count)
-{
-    Taken t = take(first, count);
-    return add(Step{t.first, std::move(t.kinds), {}, false});
-}
-
-int MarksHistory::give(int token, const std::function<int(int)>& target_of)
-{
-    Step* s = step_of(token);
-    if (!s) return -1;
-    s->targets.clear();
-    for (std::size_t i = 0; i < s->kinds.size(); ++i)
-        s->targets.push_back(target_of(s->first + static_cast<int>(i)));
-    put_on_targets(*s);
-    return token | 1;
-}
-
-void MarksHistory::put_on_targets(const Step& s)
-{
-    for (std::size_t i = 0; i < s.kinds.size(); ++i)
-        if (s.kinds[i] && s.targets[i] >= 0 && s.targets[i] < m_marks.line_count())
-            m_marks.add_marks(s.targets[i], s.kinds[i]);
-}
-
-void MarksHistory::give_back(const Step& s)
-{
-    for (std::size_t i = 0; i < s.kinds.size(); ++i) {
-        const int line = s.first + static_cast<int>(i);
-        if (s.kinds[i] && line < m_marks.line_count()) m_marks.add_marks(line, s.kinds[i]);
+    // From a line start the lines up to the last are deleted whole; from inside a
+    // line the lines after it up to the last lose their starts.
+    m_taken_first = d.from_line_start ? d.first_line : d.first_line + 1;
+    m_taken = take(m_taken_first, d.last_line - d.first_line);
+    // The line that stays, once the control has merged the others into it.
+    m_staying_line = d.first_line;
+    m_staying = d.first_line < m_marks.line_count()
+                    ? m_marks.marks_on(d.from_line_start ? d.last_line : d.first_line) & m_kinds
+                    : 0;
+    m_deleting = {};
+    if (by != ChangeBy::command) return;
+    // A line the action left behind that this deletion removes is no longer there.
+    if (LastLine* l = m_pool.last ? &*m_pool.last : nullptr; l && !l->taken) {
+        if (l->line >= m_taken_first && l->line < m_taken_first + static_cast<int>(m_taken.size()))
+            m_pool.last.reset();
+        else if (l->line >= m_taken_first + static_cast<int>(m_taken.size()))
+            l->line -= static_cast<int>(m_taken.size());
     }
+    const std::vector<std::string_view> pieces = pieces_of(d.bytes);
+    if (static_cast<int>(pieces.size()) != d.last_line - d.first_line + 1) return;
+    // What a move may put down again: the whole lines ...
+    for (std::size_t i = d.from_line_start ? 0 : 1; i + 1 < pieces.size(); ++i) {
+        const int index = d.first_line + static_cast<int>(i) - m_taken_first;
+        m_deleting.whole.add(pieces[i], {m_taken[static_cast<std::size_t>(index)], -1, index});
+    }
+    // ... and the last line of the text, whole, without a line end.
+    const std::string_view last = pieces.back();
+    if (d.ends_text && !last.empty() && (pieces.size() > 1 || d.from_line_start)) {
+        LastLine l{std::string(last), d.first_line, false, {}};
+        if (!d.from_line_start) {
+            const int index = d.last_line - m_taken_first;
+            l.taken = true;
+            l.removed = {m_taken[static_cast<std::size_t>(index)], -1, index};
+        }
+        m_deleting.last = std::move(l);
+    }
+}
+
+std::optional<int> MarksHistory::deleted(ChangeBy by, bool new_action, bool recording)
+{
+    if (m_staying && m_staying_line < m_marks.line_count())
+        m_marks.add_marks(m_staying_line, m_staying);
+    if (by != ChangeBy::command) return std::nullopt;
+    command_runs();
+    if (new_action) action_ended();
+    std::optional<int> token;
+    if (recording && !m_taken.empty()) {
+        token = add(Record{false, m_taken_first, m_taken, {}, {}, false});
+        m_deleting.whole.set_record(*token);
+        if (m_deleting.last) m_deleting.last->removed.record = *token;
+    }
+    m_pool.whole.append(std::move(m_deleting.whole));
+    if (m_deleting.last) m_pool.last = std::move(m_deleting.last);
+    m_deleting = {};
+    return token;
+}
+
+void MarksHistory::shift_last_line(const Insertion& i)
+{
+    // The line the insertion starts in stays where it is unless the insertion starts
+    // at its start, before its first character.
+    LastLine* l = m_pool.last ? &*m_pool.last : nullptr;
+    if (l && !l->taken && (i.first_line < l->line || (i.first_line == l->line && i.at_line_start)))
+        l->line += i.lines_added;
+}
+
+std::optional<int> MarksHistory::inserted(const Insertion& i, ChangeBy by, bool new_action,
+                                          bool recording)
+{
+    if (by == ChangeBy::undo) {
+        // The text a command deleted is back: so are the marks it took.
+        if (m_pending) {
+            if (const auto it = m_records.find(*m_pending); it != m_records.end())
+                give(it->second.first, it->second.kinds);
+            m_pending.reset();
+        }
+        return std::nullopt;
+    }
+    if (by == ChangeBy::redo) return std::nullopt;
+    command_runs();
+    if (new_action) action_ended();
+    // The lines it made: after the line it starts in, or before it at its start.
+    const int made_first = i.at_line_start ? i.first_line : i.first_line + 1;
+    Record r{true, made_first, std::vector<unsigned>(static_cast<std::size_t>(i.lines_added), 0u),
+             {},   {},         false};
+    const std::vector<std::string_view> pieces =
+        m_pool.empty() ? std::vector<std::string_view>{} : pieces_of(i.bytes);
+    if (!pieces.empty() && static_cast<int>(pieces.size()) == i.lines_added + 1) {
+        // A whole line this action removed, landing at a line start, is that line again.
+        for (std::size_t k = i.at_line_start ? 0 : 1; k + 1 < pieces.size(); ++k) {
+            const std::optional<Removed> found = m_pool.whole.take(pieces[k]);
+            if (!found) continue;
+            const Removed& moved = *found;
+            const int line = i.first_line + static_cast<int>(k);
+            if (moved.kinds) m_marks.add_marks(line, moved.kinds);
+            if (moved.record >= 0)
+                r.moved.push_back({line - made_first, moved.record, moved.index});
+        }
+        // The last line moved without a line end: only where it was is it a line again.
+        if (m_pool.last && pieces.back() == m_pool.last->bytes) {
+            const LastLine l = *m_pool.last;
+            m_pool.last.reset();
+            const bool whole = (pieces.size() > 1 || i.at_line_start) && i.ends_text;
+            const int line = i.first_line + static_cast<int>(pieces.size()) - 1;
+            if (whole && l.taken && line >= made_first && line < made_first + i.lines_added) {
+                if (l.removed.kinds) m_marks.add_marks(line, l.removed.kinds);
+                if (l.removed.record >= 0)
+                    r.moved.push_back({line - made_first, l.removed.record, l.removed.index});
+            } else if (!whole && !l.taken) {
+                const int left =
+                    l.line
+                    + (i.first_line < l.line || (i.first_line == l.line && i.at_line_start)
+                           ? i.lines_added
+                           : 0);
+                r.left = LeftLine{left, take_line(left), 0};
+            }
+        }
+    }
+    shift_last_line(i);
+    if (!recording || (i.lines_added == 0 && !r.left)) return std::nullopt;
+    return add(std::move(r));
 }
 
 void MarksHistory::undone(int token)
 {
-    Step* s = step_of(token);
-    if (!s) return;
-    if (token % 2 == 1) {
-        // The moved lines go back with the marks they carry now, set or cleared since
-        // included; lines that were merged into one give back what they brought.
-        std::vector<int> places;
-        for (int t : s->targets)
-            if (t >= 0) places.push_back(t);
-        std::sort(places.begin(), places.end());
-        const bool one_to_one = std::adjacent_find(places.begin(), places.end()) == places.end();
-        for (std::size_t i = 0; i < s->targets.size(); ++i) {
-            const int t = s->targets[i];
-            if (t < 0 || t >= m_marks.line_count()) continue;
-            const unsigned k = m_marks.marks_on(t) & m_kinds;
-            if (one_to_one) s->kinds[i] = k;
-            if (k) m_marks.remove_marks(t, k);
-        }
+    const auto it = m_records.find(token);
+    if (it == m_records.end()) return;
+    Record& r = it->second;
+    if (!r.undone) ++m_undone;
+    r.undone = true;
+    if (!r.insertion) {
+        m_pending = token;   // given back once the text is back
         return;
     }
-    if (!s->undone) ++m_undone;
-    s->undone = true;
-    if (s->after_deletion) m_pending = token / 2;
-    else give_back(*s);
+    // The lines it made go: they take their marks out of the text, a moved line back
+    // to where it came from.
+    for (std::size_t k = 0; k < r.kinds.size(); ++k)
+        r.kinds[k] = take_line(r.first + static_cast<int>(k));
+    for (const Link& l : r.moved) {
+        unsigned& kinds = r.kinds[static_cast<std::size_t>(l.line)];
+        if (unsigned* s = slot(l.record, l.index)) *s = kinds;
+        kinds = 0;
+    }
+    if (r.left) {
+        r.left->fresh = take_line(r.left->line);
+        if (r.left->taken) m_marks.add_marks(r.left->line, r.left->taken);
+    }
 }
 
 void MarksHistory::redone(int token)
 {
-    Step* s = step_of(token);
-    if (!s) return;
-    if (token % 2 == 1) {
-        put_on_targets(*s);
+    const auto it = m_records.find(token);
+    if (it == m_records.end()) return;
+    Record& r = it->second;
+    if (r.undone) --m_undone;
+    r.undone = false;
+    if (!r.insertion) {
+        // Taken again: what stands on the lines now.
+        r.first = m_taken_first;
+        r.kinds = m_taken;
         return;
     }
-    if (s->undone) --m_undone;
-    s->undone = false;
-    // Taken again: what stands on the lines now, the deletion's own or the command's.
-    Taken t;
-    if (!s->after_deletion) t = take(s->first, static_cast<int>(s->kinds.size()));
-    else if (m_last_taken) t = std::move(*m_last_taken);
-    else return;
-    m_last_taken.reset();
-    s->first = t.first;
-    s->kinds = std::move(t.kinds);
-}
-
-void MarksHistory::text_restored()
-{
-    if (!m_pending) return;
-    if (const auto it = m_steps.find(*m_pending); it != m_steps.end()) give_back(it->second);
-    m_pending.reset();
-}
-
-void MarksHistory::command_ran()
-{
-    if (m_undone == 0) return;
-    std::erase_if(m_steps, [](const auto& s) { return s.second.undone; });
-    m_undone = 0;
+    if (r.left) {
+        r.left->taken = take_line(r.left->line);
+        if (r.left->fresh) m_marks.add_marks(r.left->line, r.left->fresh);
+    }
+    std::vector<unsigned> kinds = r.kinds;
+    for (const Link& l : r.moved)
+        if (const unsigned* s = slot(l.record, l.index))
+            kinds[static_cast<std::size_t>(l.line)] = *s;
+    give(r.first, kinds);
 }
 
 void MarksHistory::clear()
 {
-    m_steps.clear();
+    m_records.clear();
     m_undone = 0;
-    m_last_taken.reset();
     m_pending.reset();
+    m_pool = {};
+    m_deleting = {};
+    m_taken.clear();
 }
 
 }   // namespace platform

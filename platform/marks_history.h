@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -19,82 +20,190 @@ public:
     virtual void remove_marks(int line, unsigned kinds) = 0;
 };
 
-// A deletion of text about to be made, in lines of the text before it.
-struct DeletedSpan {
-    int first_line = 0;             // the line where it starts
+// A deletion about to be made: the bytes it deletes and where they stand.
+struct Deletion {
+    int first_line = 0;             // the line it starts in
     bool from_line_start = false;   // it starts where that line starts
-    int last_line = 0;              // the line where it ends
-    bool to_line_start = false;     // it ends where that line starts: that line stays whole
-    bool to_line_end = false;       // it ends at or past the end of that line's text
+    int last_line = 0;              // the line it ends in
+    bool ends_text = false;         // it runs to the end of the text
+    std::string_view bytes;
 };
 
-// The marks a text's undoable commands took or moved, so that Undo gives back
-// exactly those and Redo takes them again, every other mark staying where the text
-// carried it. The control carries marks with their lines, but a line whose start is
-// deleted has its marks merged into the line before: the lines a deletion removes
-// or joins to another give up their marks first. Each record is a token the editor
-// puts in the control's undo history; the control hands it back on Undo and Redo.
+// An insertion just made: the bytes it put in and where they stand now.
+struct Insertion {
+    int first_line = 0;           // the line it starts in
+    bool at_line_start = false;   // it starts where that line starts
+    int lines_added = 0;          // the line ends it added
+    bool ends_text = false;       // it runs to the end of the text
+    std::string_view bytes;
+};
+
+// Who made a change: a command, or the control's Undo or Redo.
+enum class ChangeBy { command, undo, redo };
+
+// Where a mark goes. Bookmarks and breakpoints belong to lines, and every change of
+// the text, whatever command, Undo or Redo makes it, is a deletion or an insertion;
+// a move is a deletion and an insertion of the same whole lines within one user
+// action (one Undo step). One rule, in a user's terms:
+// - a line whose text the change did not change keeps its marks wherever that text
+//   goes: moved, or pushed by lines inserted or removed around it;
+// - typing inside a line, at its start included, keeps its marks;
+// - a line whose start the change removes (joined into the line before, or deleted)
+//   loses its marks, and Undo gives them back to that line;
+// - no line gets a mark its text did not have, except by Undo giving back what was
+//   taken.
+// Precisely, a line's start being the place just after the line end before it (the
+// text's start for the first line), and a whole line a line's text with its line end
+// (for the last line of a text without a final line end, its text to the end):
+// - A deletion within one line moves no mark.
+// - A deletion from inside a line removes the starts of the lines after it up to the
+//   one where it ends: those lose their marks (deleted whole, or the rest of the
+//   last joined to the first line, which keeps its own).
+// - A deletion from a line start deletes the whole lines it passes: they lose their
+//   marks; the line where it ends keeps its own (it lost its head, or nothing when
+//   the deletion ends at its start).
+// - An insertion leaves each mark with the line that holds the first character that
+//   line had: the lines it makes are new and unmarked. At a line start the inserted
+//   whole lines come before the line; inside a line the lines after the first
+//   inserted line end are new, the last holding the rest of the line.
+// - A move takes along the marks of every whole line it moves. Each whole line that
+//   lands at a line start has its marks there; one that lands inside a line is joined
+//   to it and loses them. The last line without a line end lands only on the line it
+//   is dropped into, so its marks go (the emptied line keeps none), unless it lands
+//   where it was, at a line start at the text's end.
+// Undo and Redo apply the same rule to their own changes, which undo exactly what
+// the command did: the lines a command removed come back with the marks they had,
+// the lines it made go with the marks set on them since and come back with them on
+// Redo, and every other mark set or cleared since stays where the text carries it.
 //
-// A token of a deletion follows the deletion in the undo history: its Undo comes
-// just before the text is put back, so the marks are given back once it is
-// (text_restored). A token of a command's own taking (take_lines) comes before the
-// change, and the token of a giving (give) after it.
+// The history keeps, for each change that removed or made lines, the marks of those
+// lines while they are out of the text, under a token the editor puts in the
+// control's undo history after the change; the control hands the token back on Undo
+// and Redo. A deletion's token comes back on Undo before its text is put back (the
+// marks come back with the text), an insertion's before its text goes.
 class MarksHistory {
 public:
     // `kinds`: the bits of the marks kept (the user's own marks; the others are
     // left to the control).
     MarksHistory(LineMarks& marks, unsigned kinds) : m_marks(marks), m_kinds(kinds) {}
 
-    // A deletion, of a command, an Undo or a Redo, is about to remove `span`. The
-    // lines it removes whole, and those it joins to the line before (their start
-    // is deleted), lose their marks; a line that keeps its start keeps its marks.
-    void deleting(const DeletedSpan& span);
-    // A command's deletion is done: a record of the marks it took, if it removed a
-    // line start; its token.
-    std::optional<int> record_deletion();
-    // A command is about to change lines [first, first + count): their marks are
-    // taken now; its token.
-    int take_lines(int first, int count);
-    // The lines taken with `token` have been moved: each line to `target_of(line)`
-    // (-1: it is no line of its own there). Their marks are put there; the token.
-    int give(int token, const std::function<int(int)>& target_of);
+    // A deletion is about to be made: the lines whose start it removes lose their
+    // marks (before the control would merge them into the line that stays).
+    void deleting(const Deletion& d, ChangeBy by);
+    // It is made; `new_action`: it began an Undo step of its own. `recording`: the
+    // control keeps an undo history. The token to put in it, if any.
+    std::optional<int> deleted(ChangeBy by, bool new_action, bool recording);
+    // An insertion was made: moved lines get their marks (and, on Undo, the lines a
+    // deletion took get theirs back). The token, if any.
+    std::optional<int> inserted(const Insertion& i, ChangeBy by, bool new_action, bool recording);
 
     // The control undid or redid a token.
     void undone(int token);
     void redone(int token);
-    // The control put text back on Undo.
-    void text_restored();
-    // A command changed the text: what was undone cannot be redone any more.
-    void command_ran();
+    // The user action ended: what it removed can no longer be moved.
+    void action_ended() { m_pool = {}; }
+    bool moving() const { return !m_pool.empty(); }
     // The control's undo history was emptied.
     void clear();
-    std::size_t size() const { return m_steps.size(); }
+    std::size_t size() const { return m_records.size(); }
 
 private:
-    struct Step {
-        int first = 0;
-        std::vector<unsigned> kinds;   // the marks of lines first, first + 1, ...
-        std::vector<int> targets;      // where a move put them
-        bool after_deletion = false;
+    // What a move may put down again: a whole line removed, its marks in `kinds`
+    // (and, with a record, in slot `index` of record `record`).
+    struct Removed {
+        unsigned kinds = 0;
+        int record = -1;
+        int index = 0;
+    };
+    // The whole lines an action removed, in the order removed, each put down at most
+    // once: a line comes back as the first of the same bytes not yet put down.
+    class RemovedLines {
+    public:
+        void add(std::string_view line, const Removed& r);
+        void append(RemovedLines&& more);
+        void set_record(int record);
+        std::optional<Removed> take(std::string_view line);
+        bool empty() const { return m_entries.empty(); }
+
+    private:
+        struct Entry {
+            std::size_t at = 0, size = 0;   // in m_bytes
+            Removed removed;
+            bool used = false;
+        };
+        std::string_view bytes_of(std::size_t entry) const
+        {
+            return std::string_view(m_bytes).substr(m_entries[entry].at, m_entries[entry].size);
+        }
+        void sort();
+        std::string m_bytes;
+        std::vector<Entry> m_entries;
+        std::size_t m_next = 0;   // the entries before it are all put down
+        // Made only when a line comes back out of order: the entries by their bytes,
+        // then in order, and for the first of each run of the same bytes how many of
+        // the run are put down (always the first ones).
+        std::vector<std::size_t> m_sorted;
+        std::vector<std::size_t> m_run_used;
+    };
+    // The last line of the text, without a line end, whose whole text a deletion
+    // took: its marks are still on `line` (emptied) unless `taken`.
+    struct LastLine {
+        std::string bytes;
+        int line = 0;
+        bool taken = false;
+        Removed removed;
+    };
+    struct Pool {
+        RemovedLines whole;
+        std::optional<LastLine> last;
+        bool empty() const { return whole.empty() && !last; }
+    };
+    // A created line that is a moved line: its marks are slot `index` of record
+    // `record`.
+    struct Link {
+        int line = 0;   // from the record's first
+        int record = 0;
+        int index = 0;
+    };
+    // The last line a move took away from `line`, and the new, empty line there.
+    struct LeftLine {
+        int line = 0;
+        unsigned taken = 0;
+        unsigned fresh = 0;
+    };
+    struct Record {
+        bool insertion = false;
+        int first = 0;                 // the first line removed, or made
+        std::vector<unsigned> kinds;   // their marks while out of the text
+        std::vector<Link> moved;       // an insertion's moved lines
+        std::optional<LeftLine> left;
         bool undone = false;
     };
-    struct Taken {
-        int first = 0;
-        std::vector<unsigned> kinds;
-    };
-    Taken take(int first, int count);
-    void give_back(const Step& s);
-    void put_on_targets(const Step& s);
-    int add(Step s);
-    Step* step_of(int token);
+
+    std::vector<unsigned> take(int first, int count);
+    void give(int first, const std::vector<unsigned>& kinds);
+    unsigned take_line(int line);
+    unsigned* slot(int record, int index);
+    int add(Record r);
+    void command_runs();
+    void shift_last_line(const Insertion& i);
 
     LineMarks& m_marks;
     unsigned m_kinds;
-    std::map<int, Step> m_steps;
+    std::map<int, Record> m_records;
     int m_next = 0;
     std::size_t m_undone = 0;
-    std::optional<Taken> m_last_taken;   // by the last deletion
-    std::optional<int> m_pending;        // a step to give back once its text is back
+    std::optional<int> m_pending;   // a record to give back once its text is back
+    Pool m_pool;                    // the whole lines the current action removed
+    // The deletion under way: the lines it removes and their marks, and what a move
+    // may put down again.
+    int m_taken_first = 0;
+    std::vector<unsigned> m_taken;
+    // The line that stays and its marks: the control drops every mark when the
+    // whole text goes.
+    int m_staying_line = 0;
+    unsigned m_staying = 0;
+    Pool m_deleting;
 };
 
 }   // namespace platform

@@ -63,9 +63,14 @@ bool key_bound_to(const QsciScintilla& pane, const QKeyEvent* e, QsciCommand::Co
     return c && key != 0 && (key == c->key() || key == c->alternateKey());
 }
 
-// Keys the editor windows' menus use that the control binds to commands of its own
-// (Ctrl+D duplicated the line instead of running Definition).
-constexpr QKeyCombination keys_left_to_menus[] = {Qt::CTRL | Qt::Key_D};
+// Keys the control binds that the editors leave unbound: Ctrl+D, which the windows'
+// menus use (it duplicated the line instead of running Definition), and the
+// commands they do not offer that rewrite lines in place, so that no mark could
+// follow its line: Ctrl+T (transpose two lines; the main window's IEEE 754 tool)
+// and the case changes of a selection.
+constexpr QKeyCombination keys_left_unbound[] = {Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_T,
+                                                 Qt::CTRL | Qt::Key_U,
+                                                 Qt::CTRL | Qt::SHIFT | Qt::Key_U};
 
 }   // namespace
 
@@ -89,10 +94,11 @@ SourceEditor::SourceEditor(QWidget* parent)
         if (m_lexer) m_lexer->restyle_visible();
     });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int pos, int type, const char*, int length, int, int, int, int, int token, int) {
+            [this](int pos, int type, const char* text, int length, int lines_added, int, int, int,
+                   int token, int) {
                 if (m_lexer && (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
                     m_lexer->text_changed(pos);
-                marks_follow_change(pos, type, length, token);
+                marks_follow_change(pos, type, length, lines_added, text, token);
             });
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
         // The word as typed is what the keyword event reports; its case is set after.
@@ -109,16 +115,16 @@ SourceEditor::SourceEditor(QWidget* parent)
         this, &QsciScintilla::marginRightClicked, this,
         [this](int margin, int line, Qt::KeyboardModifiers) { margin_clicked(margin, line, 2); });
     apply_settings(m_settings);
-    leave_menu_keys();
+    leave_keys_unbound();
 }
 
 SourceEditor::~SourceEditor() = default;
 
-void SourceEditor::leave_menu_keys()
+void SourceEditor::leave_keys_unbound()
 {
     // A key the control binds reaches it before any menu item of its window.
     for (QsciCommand* c : standardCommands()->commands())
-        for (const QKeyCombination k : keys_left_to_menus) {
+        for (const QKeyCombination k : keys_left_unbound) {
             if (c->key() == k.toCombined()) c->setKey(0);
             if (c->alternateKey() == k.toCombined()) c->setAlternateKey(0);
         }
@@ -363,6 +369,25 @@ void SourceEditor::caret_to_line_start(int line)
     if (line >= 1 && line <= lines()) setCursorPosition(line - 1, 0);
 }
 
+SourceEditor::Place SourceEditor::place() const
+{
+    Place p;
+    getCursorPosition(&p.line, &p.column);
+    p.top = firstVisibleLine();
+    return p;
+}
+
+void SourceEditor::return_to(const Place& p)
+{
+    if (p.line < lines()) {
+        // The line's text without its line end: a column past it would go to the next line.
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(p.line));
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(p.line));
+        setCursorPosition(p.line, std::min(p.column, static_cast<int>(end - start)));
+    }
+    if (p.top < lines()) setFirstVisibleLine(p.top);
+}
+
 void SourceEditor::insert_text(const QString& text)
 {
     const QByteArray b = text.toLatin1();
@@ -379,23 +404,65 @@ void SourceEditor::set_selected_text(const QString& text)
 {
     const QByteArray b = text.toLatin1();
     const long from = SendScintilla(SCI_GETSELECTIONSTART);
-    const long to = SendScintilla(SCI_GETSELECTIONEND);
-    keeping_marks(from, to, [&] {
-        SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
-        SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(to));
-        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(b.size()), b.constData());
-    });
+    rewrite(from, SendScintilla(SCI_GETSELECTIONEND),
+            std::string_view(b.constData(), static_cast<std::size_t>(b.size())));
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(from), from + b.size());
 }
 
-void SourceEditor::set_text_keeping_marks(std::string_view bytes)
+void SourceEditor::rewrite_text(std::string_view bytes)
 {
-    const long length = SendScintilla(SCI_GETLENGTH);
-    keeping_marks(0, length, [&] {
-        SendScintilla(SCI_SETTARGETSTART, 0UL);
-        SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(length));
-        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.data());
-    });
+    rewrite(0, SendScintilla(SCI_GETLENGTH), bytes);
+}
+
+void SourceEditor::replace_range(long from, long to, std::string_view bytes)
+{
+    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
+    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(to));
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.data());
+}
+
+void SourceEditor::rewrite(long from, long to, std::string_view bytes)
+{
+    // Only what differs is replaced, so a line changed within itself keeps its marks
+    // (as typing in it would) and an unchanged line is not touched; nothing changed
+    // leaves no Undo step. Lines pair in order; lines more or fewer go at the end.
+    const QByteArray old_bytes = bytes_between(from, to);
+    const std::string_view old(old_bytes.constData(), static_cast<std::size_t>(old_bytes.size()));
+    const auto lines_of = [](std::string_view t) {
+        std::vector<std::string_view> l;
+        for (std::size_t p = 0;;) {
+            const std::size_t e = t.find("\r\n", p);
+            l.push_back(t.substr(p, e == std::string_view::npos ? e : e - p));
+            if (e == std::string_view::npos) return l;
+            p = e + 2;
+        }
+    };
+    const std::vector<std::string_view> was = lines_of(old), now = lines_of(bytes);
+    const std::size_t paired = std::min(was.size(), now.size());
+    // Where the last paired line ends, in the old text and in the new.
+    const auto end_of = [](std::string_view t, const std::vector<std::string_view>& l,
+                           std::size_t n) {
+        return static_cast<std::size_t>(l[n - 1].data() + l[n - 1].size() - t.data());
+    };
+    const std::size_t was_end = end_of(old, was, paired), now_end = end_of(bytes, now, paired);
+    beginUndoAction();
+    if (was_end != old.size() || now_end != bytes.size())
+        replace_range(from + static_cast<long>(was_end), to, bytes.substr(now_end));
+    // From the last line, so the earlier ones keep their places.
+    for (std::size_t i = paired; i-- > 0;) {
+        const std::string_view a = was[i], b = now[i];
+        std::size_t head = 0;
+        while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+        std::size_t tail = 0;
+        while (tail < a.size() - head && tail < b.size() - head
+               && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+            ++tail;
+        if (head == a.size() && head == b.size()) continue;
+        const long at = from + static_cast<long>(a.data() - old.data());
+        replace_range(at + static_cast<long>(head), at + static_cast<long>(a.size() - tail),
+                      b.substr(head, b.size() - head - tail));
+    }
+    endUndoAction();
 }
 
 void SourceEditor::select_whole_lines()
@@ -439,14 +506,11 @@ int SourceEditor::replace_all(const QString& text, const QString& replacement)
          p = lower_all.indexOf(lower_find, p + find.size()))
         at.push_back(p);
     if (at.empty()) return 0;
-    keeping_marks(0, all.size(), [&] {
-        for (auto it = at.rbegin(); it != at.rend(); ++it) {
-            SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(*it));
-            SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(*it + find.size()));
-            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(with.size()),
-                          with.constData());
-        }
-    });
+    beginUndoAction();
+    for (auto it = at.rbegin(); it != at.rend(); ++it)
+        replace_range(*it, *it + find.size(),
+                      std::string_view(with.constData(), static_cast<std::size_t>(with.size())));
+    endUndoAction();
     return static_cast<int>(at.size());
 }
 

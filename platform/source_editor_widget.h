@@ -7,7 +7,6 @@
 #include <Qsci/qsciscintilla.h>
 #include <QByteArray>
 #include <QPoint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -127,6 +126,14 @@ public:
     static constexpr int caret_end = 1000000;
     void select_line(int line);
     void caret_to_line_start(int line);
+    // Where the user is: the caret's line and column and the first visible line, to
+    // come back to once the text is read anew, as far as the new text reaches; a caret
+    // past the end of a line that became shorter stays on it, at its end.
+    struct Place {
+        int line = 0, column = 0, top = 0;   // from 0
+    };
+    Place place() const;
+    void return_to(const Place& p);
 
     // Editing.
     void undo_edit() { undo(); }
@@ -149,18 +156,16 @@ public:
     // change (cut at a NUL, its line ends made CR LF).
     void drop_at(QPoint at, const QMimeData* source, bool from_here, bool move);
     void insert_text(const QString& text);
-    // What the control does with the selection when a drag moves it into another
-    // window: it deletes it (its ClearSelection, which its Clear command runs).
-    void remove_selection_moved_out() { SendScintilla(SCI_CLEAR); }
     // Puts `bytes` in place of the selection, whole (a NUL included), in one undo
     // step, the caret after them.
     void replace_selection(const QByteArray& bytes);
     QString selected_text() const;
-    // Replaces the selection (a whole-line selection, the whole text) in one undo
-    // step; bookmarks and breakpoints stay on their line numbers.
+    // Replaces the selection (whole lines) in one undo step, each line changed within
+    // itself, so each keeps its bookmarks and breakpoints (lines more come in new,
+    // lines fewer go with theirs); the selection is then the new text.
     void set_selected_text(const QString& text);
     // The whole text replaced the same way, for a command that re-lays every line.
-    void set_text_keeping_marks(std::string_view bytes);
+    void rewrite_text(std::string_view bytes);
     void select_whole_lines();
     void begin_update() { beginUndoAction(); }
     void end_update() { endUndoAction(); }
@@ -242,17 +247,20 @@ private:
     void insert_rectangle(long at, QByteArray rows);
     void toggle_marker(int line, Marker m);
     SourceMarks current_marks() const;
-    // Runs a change of the text between two positions as one undo step after which
-    // the marks stand on their line numbers, within what the change left; Undo gives
-    // back the marks the change took.
-    void keeping_marks(long from, long to, const std::function<void()>& change);
+    // Replaces [from, to) by `bytes` in one undo step, line by line (split at CR LF):
+    // each changed line only where it differs; the lines one has more than the other
+    // put in, or taken out, after the last line both have.
+    void rewrite(long from, long to, std::string_view bytes);
+    void replace_range(long from, long to, std::string_view bytes);
     static std::unique_ptr<LineMarks> pane_marks(SourceEditor& pane);
     static unsigned kept_marks();   // bookmarks and breakpoints, the user's own marks
-    // The marks follow a change the control notifies (see MarksHistory).
-    void marks_follow_change(long pos, int type, long length, int token);
-    DeletedSpan deleted_span(long from, long to) const;
+    // The marks follow every change the control notifies (see MarksHistory).
+    void marks_follow_change(long pos, int type, long length, long lines_added, const char* text,
+                             int token);
+    Deletion deletion_at(long pos, long length) const;
+    Insertion insertion_at(long pos, long length, long lines_added, const char* text) const;
     // Puts a token of the marks history in the control's undo history.
-    void add_mark_token(int token);
+    void add_mark_token(std::optional<int> token);
     bool collecting_undo() const { return SendScintilla(SCI_GETUNDOCOLLECTION) != 0; }
     void add_marker(int line, Marker m);
     void update_line_number_width();
@@ -268,15 +276,13 @@ private:
     void auto_case(long end);
     // Enter typed: the line just ended is finished (its last word, its colours).
     void line_finished();
-    void leave_menu_keys();
+    void leave_keys_unbound();
 
     // The marks of the pane as the history sees them, and the history.
     std::unique_ptr<LineMarks> m_line_marks;
     MarksHistory m_history;
-    // The token of the last deletion that removed a line start, and whether a drop
-    // moving text runs (it records its deletion even without an undo history).
-    std::optional<int> m_last_deletion_token;
-    bool m_moving = false;
+    // Without an undo history a user action ends when the events are next processed.
+    bool m_action_end_posted = false;
     QByteArray m_saved_text;    // the text as last read or saved
     bool m_differing = false;   // the file changed under the text since
     SourceLexer* m_lexer = nullptr;

@@ -251,19 +251,8 @@ void SourceEditor::drop_at(QPoint at, const QMimeData* source, bool from_here, b
             return pos >= r.first && pos <= r.second;
         }))
         return;
-    const auto line_of = [this](long p) {
-        return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(p));
-    };
-    // Where each line of a moved text began, so that its marks go where it goes.
-    std::vector<long> starts;
-    const long moved_from = ranges.empty() ? 0 : ranges.front().first;
-    const long first_line = line_of(moved_from);
-    if (move && ranges.size() == 1)
-        for (long l = first_line; l <= line_of(ranges.front().second); ++l)
-            starts.push_back(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(l)));
+    // A move is one user action: its lines take their marks along (see MarksHistory).
     beginUndoAction();
-    m_last_deletion_token.reset();
-    m_moving = move;
     if (move) {
         // The drop point moves back by every range that stands before it, each
         // measured against where it was dropped.
@@ -273,28 +262,13 @@ void SourceEditor::drop_at(QPoint at, const QMimeData* source, bool from_here, b
         delete_selection();
         pos = std::min(pos, static_cast<long>(SendScintilla(SCI_GETLENGTH)));
     }
-    m_moving = false;
     if (text.rectangular) {
         insert_rectangle(pos, text.bytes);
     } else {
         insert_bytes(pos, text.bytes.constData(), text.bytes.size());
         SendScintilla(SCI_SETSEL, static_cast<unsigned long>(pos), pos + text.bytes.size());
     }
-    // A line whose start was moved takes its marks to where that start now stands,
-    // if a line begins there; inside a line it takes them away.
-    if (m_last_deletion_token && !starts.empty() && !text.rectangular)
-        add_mark_token(m_history.give(*m_last_deletion_token, [&](int line) {
-            const long i = line - first_line;
-            if (i < 0 || i >= static_cast<long>(starts.size())) return -1;
-            const long at = pos + starts[static_cast<std::size_t>(i)] - moved_from;
-            const long l = line_of(at);
-            return at == SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(l))
-                       ? static_cast<int>(l)
-                       : -1;
-        }));
-    m_last_deletion_token.reset();
     endUndoAction();
-    if (!collecting_undo()) m_history.clear();
 }
 
 }   // namespace platform

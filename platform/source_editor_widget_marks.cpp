@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -103,61 +104,65 @@ unsigned SourceEditor::kept_marks()
     return PaneMarks::kept_marks;
 }
 
-void SourceEditor::keeping_marks(long from, long to, const std::function<void()>& change)
-{
-    auto line_of = [this](long pos) {
-        return static_cast<int>(
-            SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)));
-    };
-    const int first = line_of(from), last = line_of(to);
-    const int lines_before = lines();
-    beginUndoAction();
-    const int taken = m_history.take_lines(first, last - first + 1);
-    add_mark_token(taken);
-    change();
-    // Lines above the change keep their marks and lines below move with their text
-    // (the control carries them); the changed lines keep theirs by number, within
-    // what the change left.
-    const int new_last = std::max(first, last + lines() - lines_before);
-    add_mark_token(m_history.give(taken, [&](int line) { return std::min(line, new_last); }));
-    endUndoAction();
-    if (!collecting_undo()) m_history.clear();
-}
-
-void SourceEditor::marks_follow_change(long pos, int type, long length, int token)
+void SourceEditor::marks_follow_change(long pos, int type, long length, long lines_added,
+                                       const char* text, int token)
 {
     if (type & SC_MOD_CONTAINER) {
         if (type & SC_PERFORMED_UNDO) m_history.undone(token);
         else if (type & SC_PERFORMED_REDO) m_history.redone(token);
         return;
     }
-    const bool by_command = type & SC_PERFORMED_USER;
-    if (by_command && (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) m_history.command_ran();
-    if (type & SC_MOD_BEFOREDELETE) m_history.deleting(deleted_span(pos, pos + length));
-    if ((type & SC_MOD_DELETETEXT) && by_command && (collecting_undo() || m_moving))
-        if (const std::optional<int> t = m_history.record_deletion()) {
-            add_mark_token(*t);
-            m_last_deletion_token = t;
-        }
-    if ((type & SC_MOD_INSERTTEXT) && (type & SC_PERFORMED_UNDO)) m_history.text_restored();
+    const ChangeBy by = type & SC_PERFORMED_UNDO   ? ChangeBy::undo
+                        : type & SC_PERFORMED_REDO ? ChangeBy::redo
+                                                   : ChangeBy::command;
+    const bool new_action = type & SC_STARTACTION;
+    const bool recording = collecting_undo();
+    if (type & SC_MOD_BEFOREDELETE) m_history.deleting(deletion_at(pos, length), by);
+    if (type & SC_MOD_DELETETEXT) add_mark_token(m_history.deleted(by, new_action, recording));
+    if (type & SC_MOD_INSERTTEXT)
+        add_mark_token(m_history.inserted(insertion_at(pos, length, lines_added, text), by,
+                                          new_action, recording));
+    // An Undo step is a user action; without an undo history the action ends when
+    // the program next waits for the user.
+    if (!recording && m_history.moving() && !m_action_end_posted) {
+        m_action_end_posted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_action_end_posted = false;
+            m_history.action_ended();
+        });
+    }
 }
 
-DeletedSpan SourceEditor::deleted_span(long from, long to) const
+Deletion SourceEditor::deletion_at(long pos, long length) const
 {
-    const long a = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(from));
-    const long b = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(to));
     const auto line = [](long l) { return static_cast<unsigned long>(l); };
-    return {static_cast<int>(a), from == SendScintilla(SCI_POSITIONFROMLINE, line(a)),
-            static_cast<int>(b), to == SendScintilla(SCI_POSITIONFROMLINE, line(b)),
-            to >= SendScintilla(SCI_GETLINEENDPOSITION, line(b))};
+    const long first = SendScintilla(SCI_LINEFROMPOSITION, line(pos));
+    const long last = SendScintilla(SCI_LINEFROMPOSITION, line(pos + length));
+    const auto* bytes =
+        reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, line(pos), length));
+    return {static_cast<int>(first), pos == SendScintilla(SCI_POSITIONFROMLINE, line(first)),
+            static_cast<int>(last), pos + length == SendScintilla(SCI_GETLENGTH),
+            std::string_view(bytes, static_cast<std::size_t>(std::max(length, 0L)))};
 }
 
-void SourceEditor::add_mark_token(int token)
+Insertion SourceEditor::insertion_at(long pos, long length, long lines_added,
+                                     const char* text) const
 {
-    // The token may join the step of the change before it, so a run of deletions
-    // stays one step, as the control alone makes it.
-    if (token >= 0 && collecting_undo())
-        SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(token),
+    const auto line = [](long l) { return static_cast<unsigned long>(l); };
+    const long first = SendScintilla(SCI_LINEFROMPOSITION, line(pos));
+    if (!text)
+        text = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, line(pos), length));
+    return {static_cast<int>(first), pos == SendScintilla(SCI_POSITIONFROMLINE, line(first)),
+            static_cast<int>(lines_added), pos + length == SendScintilla(SCI_GETLENGTH),
+            std::string_view(text, static_cast<std::size_t>(std::max(length, 0L)))};
+}
+
+void SourceEditor::add_mark_token(std::optional<int> token)
+{
+    // The token joins the step of the change before it, so a run of deletions stays
+    // one step, as the control alone makes it.
+    if (token && collecting_undo())
+        SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(*token),
                       static_cast<long>(UNDO_MAY_COALESCE));
 }
 

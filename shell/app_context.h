@@ -130,16 +130,19 @@ struct AppContext {
     CommandsUnderWay commands_under_way{};
 
     // A short notice: the pop-up beside `owner` (the main window when none), or the
-    // message box while "Show Confirmations" is on.
-    void notice(const QString& text, platform::MsgStyle style, QWidget* owner = nullptr) const;
+    // message box while "Show Confirmations" is on. A later notice replaces it;
+    // `in_turn`, for one of the notices a command gives together (a load and the
+    // files it passed over), it waits for those before it instead, so none is lost.
+    void notice(const QString& text, platform::MsgStyle style, QWidget* owner = nullptr,
+                bool in_turn = false) const;
     // A result's message, when it has one: a notice as above, or the message box.
     template <class T>
-    void show(const Result<T>& r, QWidget* owner = nullptr) const
+    void show(const Result<T>& r, QWidget* owner = nullptr, bool in_turn = false) const
     {
-        show_message(r.message, r.style, r.kind, owner);
+        show_message(r.message, r.style, r.kind, owner, in_turn);
     }
     void show_message(const std::string& message, platform::MsgStyle style, MsgKind kind,
-                      QWidget* owner = nullptr) const;
+                      QWidget* owner = nullptr, bool in_turn = false) const;
 };
 
 }   // namespace shell

@@ -89,12 +89,14 @@ bool MainWindow::load_program_file(const QString& path, const QString& failure_l
     if (StepCalls* views = m_ctx.services.steps.views; views && m_ctx.options.opt_refresh_memory)
         for (Form form : memory_editors)
             if (m_ctx.window_open[form]) views->memorijaprint(form);
-    m_ctx.show(r);
+    // The notices of a load (its completion, a listing or watch.dat passed over) are
+    // shown in turn, each for the pop-up's whole time: none replaces another.
+    m_ctx.show(r, nullptr, true);
     m_basic_map = build_basic_map(m_loaded.program_file,
                                   m_ctx.settings.get_setting("Auto Start Bas File", ""));
     // The program runs without what the listing held; a pop-up, as this may be the start.
     if (!m_basic_map.refusal.empty())
-        m_ctx.dialogs.popup(this, QString::fromStdString(m_basic_map.refusal));
+        m_ctx.dialogs.popup_in_turn(this, QString::fromStdString(m_basic_map.refusal));
     if (m_ctx.services.watch_build) m_ctx.services.watch_build();
     return true;
 }

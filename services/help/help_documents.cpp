@@ -81,6 +81,8 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "8a8eef92012bd725a280200e684a23de6371960fc163984c432f400c8306978e"},
     {DocKind::topics, "fa38efb1c25406e4b7d94b5dca2ef32211f7c7e74852d7ca3fd854ac97088dbd"},
     {DocKind::topics, "1dee7e40664e6c73498d3fd695bbbd14b368afcbe337879bca9420d6448a1e78"},
+    {DocKind::topics, "d867864311bcf84003979be64006b2a004fa623ead52cbccd386cce2cc468b65"},
+    {DocKind::topics, "556a2c32dcc67ba9cc4a655adcea227e01aaac1aca810f55f5da4337010c3d1b"},
     {DocKind::reference, "62675f269cd04f7647a6c0c353d2862948d4bab7b68fe67f3a69c23b06a05a63"},
     {DocKind::reference, "d25d3cc694e9aa76552609bdf2b6fc7780a694826b41a59d78c10eede91c34e6"},
     {DocKind::reference, "d31450cf71796edc7c919b9a26dc99422a53d53532d1dbea3c7aa606686ca7f0"},

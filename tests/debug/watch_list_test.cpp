@@ -183,6 +183,21 @@ TEST_F(ProgramFolder, WatchDatIsWrittenAsOneLineAndBadFilesAreDeleted)
     }
 }
 
+// What Help Topics says: a variable added while watch.dat is passed over (larger than
+// its bound) replaces that file with one holding the variables added since.
+TEST_F(ProgramFolder, AVariableAddedWhileWatchDatIsPassedOverReplacesIt)
+{
+    list.program_file = "/z80/test.hex";
+    write(path("watch.dat"), "file1|/z80/test.hex|kept,1,1,0,\r\n");
+    fs::resize_file(path("watch.dat"), 4 * 1024 * 1024 + 1);
+    list.watch_user_load();
+    ASSERT_FALSE(list.user_refusal.empty());
+    EXPECT_TRUE(list.user_entries().empty());
+    EXPECT_EQ(fs::file_size(path("watch.dat")), 4u * 1024 * 1024 + 1) << "left as it is";
+    ASSERT_TRUE(list.add_user_variable({"total", T::integer, 0xFF00, 0}));
+    EXPECT_EQ(read(path("watch.dat")), "file1|/z80/test.hex|total,3,65280,0,\r\n");
+}
+
 TEST_F(ProgramFolder, SortModesAreStableAndTheSecondUseReverses)
 {
     copy_fixture("basic");

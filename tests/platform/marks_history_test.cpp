@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::DeletedSpan;
+using platform::ChangeBy;
 using platform::LineMarks;
 using platform::MarksHistory;
 
@@ -17,8 +17,9 @@ constexpr unsigned bookmark = 1, breakpoint = 2;
 
 // A text and its line marks as the editor control keeps them: a line start deleted
 // merges the line's marks into the line before, lines put in at a line start come
-// before that line's marks. Its undo history holds the history's tokens as the
-// editor puts them there: after a command's deletion, and where the command adds them.
+// before that line's marks. It tells the history of every change as the editor does,
+// and its undo history holds the history's tokens where the editor puts them: after
+// the change each belongs to.
 class Pane : public LineMarks {
 public:
     explicit Pane(std::string t) : text(std::move(t))
@@ -51,54 +52,27 @@ public:
         const auto end = text.find('\n', static_cast<std::size_t>(line_start(line)));
         return end == std::string::npos ? static_cast<long>(text.size()) : static_cast<long>(end);
     }
-    // The span the editor reports for a deletion of [from, to).
-    DeletedSpan span(long from, long to) const
-    {
-        const int a = line_of(from), b = line_of(to);
-        return {a, from == line_start(a), b, to == line_start(b), to >= line_end(b)};
-    }
 
-    // A command's change, one undo step.
+    // A command's changes, one undo step, one user action.
     void command(const std::function<void()>& change)
     {
-        history.command_ran();
         redo_steps.clear();
         undo_steps.emplace_back();
+        m_new_action = true;
         change();
     }
-    // A deletion: the token of the marks it took, if it took a line start.
-    std::optional<int> erase(long pos, long length)
-    {
-        history.deleting(span(pos, pos + length));
-        undo_steps.back().push_back(
-            {false, pos,
-             text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(length))});
-        raw_erase(pos, length);
-        const auto t = history.record_deletion();
-        if (t) token(*t);
-        return t;
-    }
-    void insert(long pos, const std::string& s)
-    {
-        undo_steps.back().push_back({true, pos, s});
-        raw_insert(pos, s);
-    }
-    void token(int t) { undo_steps.back().push_back({false, -1, {}, t}); }
+    void erase(long pos, long length) { erase_by(pos, length, ChangeBy::command); }
+    void insert(long pos, const std::string& s) { insert_by(pos, s, ChangeBy::command); }
 
     void undo()
     {
         auto step = std::move(undo_steps.back());
         undo_steps.pop_back();
         for (auto a = step.rbegin(); a != step.rend(); ++a) {
-            if (a->pos < 0) {
-                history.undone(a->token);
-            } else if (a->inserted) {
-                history.deleting(span(a->pos, a->pos + static_cast<long>(a->data.size())));
-                raw_erase(a->pos, static_cast<long>(a->data.size()));
-            } else {
-                raw_insert(a->pos, a->data);
-                history.text_restored();
-            }
+            if (a->pos < 0) history.undone(a->token);
+            else if (a->inserted)
+                erase_by(a->pos, static_cast<long>(a->data.size()), ChangeBy::undo);
+            else insert_by(a->pos, a->data, ChangeBy::undo);
         }
         redo_steps.push_back(std::move(step));
     }
@@ -107,14 +81,9 @@ public:
         auto step = std::move(redo_steps.back());
         redo_steps.pop_back();
         for (const Action& a : step) {
-            if (a.pos < 0) {
-                history.redone(a.token);
-            } else if (a.inserted) {
-                raw_insert(a.pos, a.data);
-            } else {
-                history.deleting(span(a.pos, a.pos + static_cast<long>(a.data.size())));
-                raw_erase(a.pos, static_cast<long>(a.data.size()));
-            }
+            if (a.pos < 0) history.redone(a.token);
+            else if (a.inserted) insert_by(a.pos, a.data, ChangeBy::redo);
+            else erase_by(a.pos, static_cast<long>(a.data.size()), ChangeBy::redo);
         }
         undo_steps.push_back(std::move(step));
     }
@@ -144,58 +113,62 @@ private:
         std::string data;
         int token = 0;
     };
-    void raw_erase(long pos, long length)
+    void erase_by(long pos, long length, ChangeBy by)
     {
-        const int a = line_of(pos);
-        const auto lost = std::count(text.begin() + pos, text.begin() + pos + length, '\n');
+        const std::string data =
+            text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(length));
+        const int first = line_of(pos), last = line_of(pos + length);
+        history.deleting({first, pos == line_start(first), last,
+                          pos + length == static_cast<long>(text.size()), data},
+                         by);
+        const auto lost = std::count(data.begin(), data.end(), '\n');
         text.erase(static_cast<std::size_t>(pos), static_cast<std::size_t>(length));
         for (long i = 0; i < lost; ++i) {
-            marks[static_cast<std::size_t>(a)] |= marks[static_cast<std::size_t>(a) + 1];
-            marks.erase(marks.begin() + a + 1);
+            marks[static_cast<std::size_t>(first)] |= marks[static_cast<std::size_t>(first) + 1];
+            marks.erase(marks.begin() + first + 1);
         }
+        const std::optional<int> t = history.deleted(by, std::exchange(m_new_action, false), true);
+        if (by != ChangeBy::command) return;
+        undo_steps.back().push_back({false, pos, data});
+        if (t) undo_steps.back().push_back({false, -1, {}, *t});
     }
-    void raw_insert(long pos, const std::string& s)
+    void insert_by(long pos, const std::string& s, ChangeBy by)
     {
-        const int a = line_of(pos);
-        const bool at_start = pos == line_start(a);
+        const int first = line_of(pos);
+        const bool at_start = pos == line_start(first);
+        const auto added = std::count(s.begin(), s.end(), '\n');
         text.insert(static_cast<std::size_t>(pos), s);
-        marks.insert(marks.begin() + a + (at_start ? 0 : 1),
-                     static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')), 0u);
+        marks.insert(marks.begin() + first + (at_start ? 0 : 1), static_cast<std::size_t>(added),
+                     0u);
+        const std::optional<int> t = history.inserted(
+            {first, at_start, static_cast<int>(added),
+             pos + static_cast<long>(s.size()) == static_cast<long>(text.size()), s},
+            by, std::exchange(m_new_action, false), true);
+        if (by != ChangeBy::command) return;
+        undo_steps.back().push_back({true, pos, s});
+        if (t) undo_steps.back().push_back({false, -1, {}, *t});
     }
     std::vector<std::vector<Action>> undo_steps, redo_steps;
+    bool m_new_action = false;
 };
 
-// A move of text as the editor's drop makes it: taken out, put in at `at` (a position
-// before the move), the marks of the lines whose start moved given to where that start
-// now stands if a line begins there.
+// A move of text as the editor's drop makes it, in one user action: taken out, put in
+// at `at` (a position before the move).
 void move(Pane& p, long from, long to, long at)
 {
-    const int first = p.line_of(from);
-    std::vector<long> starts;
-    for (int l = first; l <= p.line_of(to); ++l) starts.push_back(p.line_start(l));
     const std::string text =
         p.text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-    const std::optional<int> taken = p.erase(from, to - from);
+    p.erase(from, to - from);
     if (at > to) at -= to - from;
     p.insert(at, text);
-    if (taken)
-        p.token(p.history.give(*taken, [&](int line) {
-            const long i = line - first;
-            if (i < 0 || i >= static_cast<long>(starts.size())) return -1;
-            const long now = at + starts[static_cast<std::size_t>(i)] - from;
-            return now == p.line_start(p.line_of(now)) ? p.line_of(now) : -1;
-        }));
 }
 
-// A command that rewrites lines [first, last] keeping their marks by number.
-void rewrite(Pane& p, int first, int last, const std::string& lines)
+// Line `line` rewritten within itself, as Format Code or Comment changes a line.
+void rewrite(Pane& p, int line, const std::string& now)
 {
-    const int taken = p.history.take_lines(first, last - first + 1);
-    p.token(taken);
-    const long from = p.line_start(first), to = p.line_end(last);
-    p.erase(from, to - from);
-    p.insert(from, lines);
-    p.token(p.history.give(taken, [&](int line) { return line; }));
+    const long from = p.line_start(line);
+    p.erase(from, p.line_end(line) - from);
+    p.insert(from, now);
 }
 
 void set_marks(Pane& p, const std::string& marked)
@@ -274,12 +247,35 @@ TEST(MarksHistory, UndoGivesBackWhatTheCommandTookAndRedoTakesItAgain)
         {"a line dropped inside another: its marks go, the other's stay", "L2*,L5!",
          [](Pane& p) { move(p, p.line_start(1), p.line_start(2), p.line_start(4) + 1); }, none,
          "L1,L3,L4,LL2!,5,", "L1,L2*,L3,L4,L5!,", "L1,L3,L4,LL2!,5,"},
-        {"lines put in and marked since leave with their text", "L2*,L4!",
+        {"lines put in and marked since leave with their text and come back with Redo", "L2*,L4!",
          [](Pane& p) { p.insert(p.line_start(2), "X\n"); }, [](Pane& p) { toggle(p, 2, bookmark); },
-         "L1,L2*,X*,L3,L4!,L5,", "L1,L2*,L3,L4!,L5,", "L1,L2*,X,L3,L4!,L5,"},
-        {"lines rewritten keep their marks by number", "L2*,L3!,L4*",
-         [](Pane& p) { rewrite(p, 1, 2, "l2\nl3"); }, [](Pane& p) { toggle(p, 3, bookmark); },
-         "L1,l2*,l3!,L4,L5,", "L1,L2*,L3!,L4,L5,", "L1,l2*,l3!,L4,L5,"},
+         "L1,L2*,X*,L3,L4!,L5,", "L1,L2*,L3,L4!,L5,", "L1,L2*,X*,L3,L4!,L5,"},
+        {"lines rewritten each within itself keep their marks", "L2*,L3!,L4*",
+         [](Pane& p) {
+             rewrite(p, 2, "l3");
+             rewrite(p, 1, "l2");
+         },
+         [](Pane& p) { toggle(p, 3, bookmark); }, "L1,l2*,l3!,L4,L5,", "L1,L2*,L3!,L4,L5,",
+         "L1,l2*,l3!,L4,L5,"},
+        // A partial selection ending at a line start, dropped at a line start: the
+        // line it ends at is joined to the one it starts in and loses its marks; the
+        // whole line it carries lands whole and keeps its; no line gets another's.
+        {"a selection from inside L1 to the start of L3 dropped at the start of L5",
+         "L1*,L2!,L3*,L4*!",
+         [](Pane& p) { move(p, p.line_start(0) + 1, p.line_start(2), p.line_start(4)); }, none,
+         "LL3*,L4*!,1,L2!,L5,", "L1*,L2!,L3*,L4*!,L5,", "LL3*,L4*!,1,L2!,L5,"},
+        {"the same dropped at the top", "L1*,L2!,L3*,L4*!",
+         [](Pane& p) { move(p, p.line_start(0) + 1, p.line_start(2), 0); }, none,
+         "1,L2!,LL3*,L4*!,L5,", "L1*,L2!,L3*,L4*!,L5,", "1,L2!,LL3*,L4*!,L5,"},
+        {"lines put back in another order in one action keep their marks", "L1*,L2!",
+         [](Pane& p) {
+             p.erase(0, 6);
+             p.insert(0, "L2\nL1\n");
+         },
+         none, "L2!,L1*,L3,L4,L5,", "L1*,L2!,L3,L4,L5,", "L2!,L1*,L3,L4,L5,"},
+        {"a drop at the start of a marked line keeps that line's marks", "L2!,L5*",
+         [](Pane& p) { move(p, p.line_start(0) + 1, p.line_start(2), p.line_start(4)); }, none,
+         "LL3,L4,1,L2!,L5*,", "L1,L2!,L3,L4,L5*,", "LL3,L4,1,L2!,L5*,"},
     };
     for (const Sequence& s : sequences) {
         SCOPED_TRACE(s.what);
@@ -294,6 +290,43 @@ TEST(MarksHistory, UndoGivesBackWhatTheCommandTookAndRedoTakesItAgain)
         EXPECT_EQ(p.shown(), s.redone);
         p.undo();
         EXPECT_EQ(p.shown(), s.undone) << "a second Undo";
+    }
+}
+
+// The last line of a text without a final line end: moved, its whole text lands in the
+// line it is dropped into and its marks go (the emptied line keeps none); deleted, the
+// emptied line is the same line and keeps them, as typing in it would.
+TEST(MarksHistory, TheLastLineWithoutALineEndLeavesItsMarksOnlyWhenItsTextMoves)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Pane&)> command;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"moved to the start of L2",
+         [](Pane& p) {
+             move(p, p.line_start(2), static_cast<long>(p.text.size()), p.line_start(1));
+         },
+         "L1,L3L2!,"},
+        {"deleted", [](Pane& p) { p.erase(p.line_start(2), 2); }, "L1,L2!,*"},
+        {"put back where it was",
+         [](Pane& p) {
+             p.erase(p.line_start(2), 2);
+             p.insert(p.line_start(2), "L3");
+         },
+         "L1,L2!,L3*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pane p("L1\nL2\nL3");
+        set_marks(p, "L2!,L3*");
+        p.command([&] { c.command(p); });
+        EXPECT_EQ(p.shown(), c.after);
+        p.undo();
+        EXPECT_EQ(p.shown(), "L1,L2!,L3*");
+        p.redo();
+        EXPECT_EQ(p.shown(), c.after);
     }
 }
 

@@ -384,3 +384,40 @@ TEST(HelpManuals, WhatTheManualsSayOfTheFilesReadIsWhatTheProgramDoes)
         EXPECT_EQ(r.document->find(r.said) == std::string::npos, r.gone);
     }
 }
+
+// README's Undo sentence was older than Help Topics', neither said what Redo does, and
+// Help Topics did not say that watch.dat holds the loaded program's variables only, nor
+// what adding one does to a watch.dat passed over. Both editors' Edit menus and the
+// README now say the same of the marks through drags, Undo and Redo, as the editors do
+// (EveryEditor and the marks model check it); ARCHITECTURE.md leads to the marks history.
+TEST(HelpManuals, WhatTheManualsSayOfMarksAndOfWatchDatIsWhatTheProgramDoes)
+{
+    const auto file = [](const char* name) {
+        QFile f(QStringLiteral(CORVANTIS_SOURCE_DIR "/") + QString::fromLatin1(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << "no " << name << " in " CORVANTIS_SOURCE_DIR;
+        return one_line(f.readAll().toStdString());
+    };
+    const std::string readme = file("README.md");
+    const std::string architecture = file("ARCHITECTURE.md");
+    const std::string topics = one_line(shipped_help_text(DocKind::topics));
+    const std::string marks =
+        "ine moved by a drag takes its bookmark and breakpoint along, and a line removed, or "
+        "joined to the line before, loses them; Undo gives back the marks the command took and "
+        "leaves those set or cleared since, and Redo takes them again";
+    const auto count = [](const std::string& text, const std::string& part) {
+        int n = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(topics, "a l" + marks), 2) << "the assembler's and the BASIC editor's";
+    EXPECT_EQ(count(readme, "A l" + marks), 1);
+    EXPECT_EQ(count(readme, "whatever command changed it"), 0) << "the older sentence";
+    EXPECT_EQ(count(topics,
+                    "Your own variables are kept in watch.dat in the data folder, for the loaded "
+                    "program only: a load of another program file deletes them. A variable you "
+                    "add while a larger watch.dat is passed over (see Files And Settings) "
+                    "replaces that file with one holding the variables added since."),
+              1);
+    EXPECT_NE(architecture.find("`platform::MarksHistory` (`platform/marks_history.h`"),
+              std::string::npos);
+}

@@ -327,6 +327,24 @@ TEST_F(EditorFixture, FormatCodeAndCommentKeepTheMarksOnTheirLinesAndUndoBringsT
     }
 }
 
+// Format Code on an empty text left an Undo step that changed nothing, so the first
+// Ctrl+Z did nothing: a command adds an Undo step only when it changes the text, as
+// the control alone does.
+TEST_F(EditorFixture, FormatCodeOnAnEmptyTextAddsNoUndoStep)
+{
+    trigger(asmedit::cmd::menunew);
+    source().setFocus();
+    QTest::keyClicks(&source(), "nop");
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&source(), Qt::Key_Backspace);
+    ASSERT_TRUE(source().is_empty());
+    trigger(asmedit::cmd::menuformat);
+    trigger(asmedit::cmd::menuundo);
+    EXPECT_EQ(source().editor_bytes(), "nop");
+    trigger(asmedit::cmd::menuundo);
+    EXPECT_TRUE(source().is_empty());
+    EXPECT_FALSE(source().isUndoAvailable());
+}
+
 // With no bookmark or breakpoint set, the four commands moved the caret to line 1.
 TEST_F(EditorFixture, PreviousAndNextMarkWithNoneSetMoveNothing)
 {

@@ -655,6 +655,40 @@ TEST_F(CompileWindowFixture, TheCompiledNameBecomesTheAssemblersOnlyOnceItAgreed
     EXPECT_FALSE(assembler->modified());
 }
 
+// The assembler editor holding the compiled source went back to line 1 at every
+// compile, with "Automatically Select Compiled ASM File" on or off: the compile's
+// write kept its place, and the hand-over read the file again from the top. It keeps
+// its caret line and first visible line wherever it reads its own file again.
+TEST_F(CompileWindowFixture, TheAssemblerHoldingTheCompiledSourceKeepsItsPlaceThroughACompile)
+{
+    asmedit::install(ctx, run, windows, *main);
+    write(QStringLiteral("prog.bas"), loop_program);
+    open(QStringLiteral("prog.bas"));
+    trigger(basicedit::cmd::menucompile);
+    const QString compiled = folder + QStringLiteral("prog.asm");
+    store.save_setting("Auto Start Asm File", shell::byte_path(compiled));
+    ctx.services.show_assembler_source({});
+    auto* assembler =
+        dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
+    ASSERT_NE(assembler, nullptr);
+    ASSERT_EQ(assembler->file_path(), compiled);
+    SourceEditor& pane = *assembler->source_pane();
+    ASSERT_GT(pane.lines(), 60);
+    for (const bool select : {true, false}) {
+        SCOPED_TRACE(select ? "selecting the compiled file" : "not selecting it");
+        QAction* option = w->action(QString::fromLatin1(basicedit::cmd::menuautoselectasm));
+        if (option->isChecked() != select) trigger(basicedit::cmd::menuautoselectasm);
+        pane.setCursorPosition(29, 2);
+        pane.setFirstVisibleLine(20);
+        ASSERT_EQ(pane.first_visible_line(), 21);
+        trigger(basicedit::cmd::menucompile);
+        EXPECT_EQ(assembler->file_path(), compiled);
+        EXPECT_EQ(pane.editor_bytes(), read(QStringLiteral("prog.asm")));
+        EXPECT_EQ(pane.caret_line(), 30);
+        EXPECT_EQ(pane.first_visible_line(), 21);
+    }
+}
+
 // A closed assembler window opens as its own load decides: it reopens the compiled
 // file only while "Auto Start Asm" is on.
 TEST_F(CompileWindowFixture, OpenAssemblerEditorFollowsTheAssemblersAutoStart)

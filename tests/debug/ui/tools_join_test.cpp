@@ -133,6 +133,34 @@ TEST(JoinedWatchList, AWatchDatOverItsBoundOrNoRegularFileIsToldOnceAndLeftAsItI
     }
 }
 
+// A load with its listing and watch.dat both passed over showed only watch.dat's
+// notice: each pop-up replaced the one before, "Operation completed." too. The
+// notices of one load wait their turn, each shown for the pop-up's whole time.
+TEST_F(JoinedTools, TheNoticesOfOneLoadAreShownInTurn)
+{
+    const QString program = copy_fixture_program(QStringLiteral("basic"));
+    const QString listing = dir.filePath(QStringLiteral("prog.lst"));
+    ASSERT_TRUE(QFile::remove(listing));
+    ASSERT_TRUE(corvantis_test::make_sparse_file(listing, 64 * 1024 * 1024 + 1))
+        << listing.toStdString();
+    const QString dat = ctx.data_folder + "watch.dat";
+    ASSERT_TRUE(corvantis_test::make_sparse_file(dat, 4 * 1024 * 1024 + 1)) << dat.toStdString();
+    dialogs.clear_shown();
+    ASSERT_TRUE(window->load_program_file(program));
+    QStringList told;
+    for (const platform::ScriptedDialogService::Shown& s : dialogs.shown()) {
+        ASSERT_EQ(s.kind, platform::ScriptedDialogService::Shown::Kind::popup)
+            << s.text.toStdString();
+        EXPECT_TRUE(s.in_turn) << s.text.toStdString();
+        told << s.text;
+    }
+    ASSERT_EQ(told.size(), 3) << told.join('|').toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Operation completed.")))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[1].contains(listing)) << told[1].toStdString();
+    EXPECT_TRUE(told[2].contains(dat)) << told[2].toStdString();
+}
+
 TEST_F(JoinedTools, BreakpointsManagerNeedsALoadedProgram)
 {
     trigger(shell::cmd::menubreak);

@@ -104,20 +104,6 @@ TEST_F(EveryEditor, UndoGivesBackTheMarksWithTheText)
                              static_cast<unsigned long>(line4));
              QTest::keyClick(&p, Qt::Key_Backspace);
          }},
-        // Offscreen a drag into another window does not run: the drop there, then
-        // what the control does with the source's selection after the move.
-        {"a drag of line 3 into another editor window",
-         [&](auto&, SourceEditor& p) {
-             select_line3(p);
-             SourceEditor other;
-             other.resize(600, 300);
-             other.show();
-             const std::unique_ptr<QMimeData> dragged = drag_from(p, line3 + 2);
-             drop_on(other, dragged.get(), 0);
-             ASSERT_EQ(other.editor_bytes(), "\tld b,2\r\n");
-             select_line3(p);
-             p.remove_selection_moved_out();
-         }},
     };
     for (const EditorCase& e : every_editor) {
         if (!e.marks) continue;   // the second BASIC editor has no bookmarks or breakpoints
@@ -279,21 +265,6 @@ TEST_F(EveryEditor, MovedLinesTakeTheirMarksAlongAndRemovedLinesTakeThemAway)
              QTest::keyClick(&p, Qt::Key_Backspace);
          },
          text_of({"ORG 0", "LD A,1", "LD B,2\tLD C,3", "LD D,4", "HALT"}), "2,3,4|1,3"},
-        // Offscreen a drag into another window does not run: the drop there, then
-        // what the control does with the source's selection after the move.
-        {"a drag of LD B,2 out into another editor window",
-         [&](auto&, SourceEditor& p) {
-             SourceEditor other;
-             other.resize(600, 300);
-             other.show();
-             select_range(p, line_start(p, 3), line_start(p, 4));
-             const std::unique_ptr<QMimeData> dragged = drag_from(p, line_start(p, 3) + 2);
-             drop_on(other, dragged.get(), 0);
-             ASSERT_EQ(other.editor_bytes(), "\tLD B,2\r\n");
-             select_range(p, line_start(p, 3), line_start(p, 4));
-             p.remove_selection_moved_out();
-         },
-         text_of({"ORG 0", "LD A,1", "LD C,3", "LD D,4", "HALT"}), "1,4|1,3"},
     };
     in_each_marked_editor([&](const EditorCase& e, auto& w, SourceEditor& pane) {
         for (const Case& c : cases) {
@@ -320,6 +291,91 @@ TEST_F(EveryEditor, MovedLinesTakeTheirMarksAlongAndRemovedLinesTakeThemAway)
         cases[0].run(w, pane);
         EXPECT_EQ(pane.editor_bytes(), cases[0].text);
         EXPECT_EQ(marks_of(pane), QString::fromLatin1(cases[0].marks));
+    });
+}
+
+// A user's trial: a selection from inside LD A,1 to the start of LD D,4, made with
+// the keys as the user made it, dropped at the start of HALT put LD C,3's
+// breakpoint on HALT, dropped at the top on ORG 0, and with HALT bookmarked Undo moved
+// HALT's bookmark onto LD C,3; the last line dragged to the start of line 2 left its
+// bookmark on the emptied last line; Ctrl+T swapped two lines and left their marks
+// behind. A line whose text moves whole takes its marks along, a line joined to
+// another loses its own, no line gets a mark its text did not have, and the saved
+// file holds what the pane shows.
+TEST_F(EveryEditor, APartialSelectionDraggedToALineStartLeavesEveryMarkOnItsOwnText)
+{
+    const QByteArray fixture = "\tORG 0\r\n\tLD A,1\r\n\tLD C,3\r\n\tLD D,4\r\n\tLD B,2\r\n\tHALT";
+    // Bookmarks on LD A,1, LD D,4, LD B,2 and HALT; breakpoints on LD C,3 and LD B,2.
+    const char* const marks = "4,2,4,5,6|2,3,5";
+    const QByteArray file = fixture + "\r\n'quillmarn_bookmarks_and_breakpoints_info:" + marks;
+    const auto select_as_the_user = [](SourceEditor& p) {
+        set_caret(p, line_start(p, 2) + 5);   // between LD A and ,1
+        for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Home, Qt::Key_Home})
+            QTest::keyClick(&p, k, Qt::ShiftModifier);
+        ASSERT_EQ(p.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), line_start(p, 2) + 5);
+        ASSERT_EQ(p.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), line_start(p, 4));
+    };
+    // Offscreen a drag ends before its drop: the drop is what the pane's drop event does
+    // with a move within the pane.
+    const auto drag_to = [](SourceEditor& p, long at) {
+        const long from = p.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        const long to = p.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+        const std::unique_ptr<QMimeData> dragged = drag_from(p, from + 1);
+        select_range(p, from, to);
+        p.drop_at(point_of(p, at), dragged.get(), true, true);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SourceEditor&)> run;
+        QByteArray text;     // after the command
+        const char* after;   // the marks after it
+    };
+    const Case cases[] = {
+        {"the selection dropped at the start of HALT",
+         [&](SourceEditor& p) {
+             select_as_the_user(p);
+             drag_to(p, line_start(p, 6));
+         },
+         "\tORG 0\r\n\tLD A\tLD D,4\r\n\tLD B,2\r\n,1\r\n\tLD C,3\r\n\tHALT", "3,2,3,6|2,3,5"},
+        {"the selection dropped at the top",
+         [&](SourceEditor& p) {
+             select_as_the_user(p);
+             drag_to(p, 0);
+         },
+         ",1\r\n\tLD C,3\r\n\tORG 0\r\n\tLD A\tLD D,4\r\n\tLD B,2\r\n\tHALT", "3,4,5,6|2,2,5"},
+        {"the last line, without a line end, dragged to the start of LD A,1",
+         [&](SourceEditor& p) {
+             select_range(p, line_start(p, 6), text_end(p));
+             drag_to(p, line_start(p, 2));
+         },
+         "\tORG 0\r\n\tHALT\tLD A,1\r\n\tLD C,3\r\n\tLD D,4\r\n\tLD B,2\r\n", "3,2,4,5|2,3,5"},
+        // The editors leave the control's line transpose unbound (the main window's
+        // Ctrl+T is the IEEE 754 tool): nothing moves.
+        {"Ctrl+T on LD C,3",
+         [&](SourceEditor& p) {
+             set_caret(p, line_start(p, 3) + 2);
+             QTest::keyClick(&p, Qt::Key_T, Qt::ControlModifier);
+         },
+         fixture, marks},
+    };
+    in_each_marked_editor([&](const EditorCase& e, auto& w, SourceEditor& pane) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << e.name << ", " << c.what);
+            open_file(w, write(QStringLiteral("partial") + e.extension, file));
+            ASSERT_EQ(marks_of(pane), QString::fromLatin1(marks));
+            c.run(pane);
+            EXPECT_EQ(pane.editor_bytes(), c.text);
+            EXPECT_EQ(marks_of(pane), QString::fromLatin1(c.after));
+            command(w, editor::cmd::menusave);
+            EXPECT_EQ(read(w.file_path()),
+                      c.text + "\r\n'quillmarn_bookmarks_and_breakpoints_info:" + c.after);
+            command(w, editor::cmd::menuundo);
+            EXPECT_EQ(pane.editor_bytes(), fixture);
+            EXPECT_EQ(marks_of(pane), QString::fromLatin1(marks));
+            command(w, editor::cmd::menuredo);
+            EXPECT_EQ(pane.editor_bytes(), c.text);
+            EXPECT_EQ(marks_of(pane), QString::fromLatin1(c.after));
+        }
     });
 }
 

@@ -697,6 +697,16 @@ TEST_F(EveryEditor, AWindowReadingAReplacedFileKeepsItsPlace)
         EXPECT_EQ(pane.editor_bytes(), numbered("halt"));
         EXPECT_EQ(pane.caret_line(), 400);
         EXPECT_EQ(pane.first_visible_line(), 390);
+        // A caret past the end of a line that became shorter stays on its line, at its
+        // end (it went to the start of the next line).
+        pane.setCursorPosition(399, 7);
+        QByteArrayList short_lines;
+        for (int l = 1; l <= 600; ++l) short_lines << "\tx";
+        write(QStringLiteral("listing") + e.extension, short_lines.join("\r\n"));
+        w->take_replaced_file();
+        EXPECT_EQ(pane.caret_line(), 400);
+        EXPECT_EQ(pane.caret_position(),
+                  pane.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 399UL));
         // A shorter text: the place stays only as far as the text reaches.
         write(QStringLiteral("listing") + e.extension, "\tnop");
         w->take_replaced_file();

@@ -65,8 +65,9 @@ TEST(SourceEditor, MarksFollowTheirLinesAndOutOfRangeMarksAreDropped)
     EXPECT_EQ(e.breakpoint_list(), QString());
 }
 
-// Format Code, Comment/Uncomment and Replace All change many lines at once: the
-// marks stay on their lines, and Undo and Redo bring the text back with its marks.
+// Format Code, Comment/Uncomment and Replace All change many lines at once, each
+// line within itself: the marks stay on their lines (a line taken out takes its own
+// away), and Undo and Redo bring the text back with its marks.
 TEST(SourceEditor, MarksStayOnTheirLinesThroughMultiLineChangesAndComeBackWithUndo)
 {
     const QByteArray text = "L1\r\nL2\r\nL3\r\nL4\r\nL5\r\nL6";
@@ -77,8 +78,7 @@ TEST(SourceEditor, MarksStayOnTheirLinesThroughMultiLineChangesAndComeBackWithUn
         QString bookmarks, breakpoints;   // after the change; before: 2 and 5, 3
     };
     const Case cases[] = {
-        {"whole text",
-         [](SourceEditor& e) { e.set_text_keeping_marks("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6"); },
+        {"whole text", [](SourceEditor& e) { e.rewrite_text("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6"); },
          "l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6", QStringLiteral("2,2,5"), QStringLiteral("1,3")},
         {"lines 2-4, as many lines back",
          [](SourceEditor& e) {
@@ -97,7 +97,7 @@ TEST(SourceEditor, MarksStayOnTheirLinesThroughMultiLineChangesAndComeBackWithUn
              e.setSelection(1, 0, 3, 2);
              e.set_selected_text(QStringLiteral("X"));
          },
-         "L1\r\nX\r\nL5\r\nL6", QStringLiteral("2,2,3"), QStringLiteral("1,2")},
+         "L1\r\nX\r\nL5\r\nL6", QStringLiteral("2,2,3"), QString()},
         {"replace all",
          [](SourceEditor& e) {
              EXPECT_EQ(e.replace_all(QStringLiteral("L"), QStringLiteral("Q")), 6);
@@ -349,7 +349,7 @@ TEST(SourceEditor, ModifiedFollowsTheTextThroughEveryTextChange)
              e.cut_selection();
          }},
         {"whole text as a format makes it", none,
-         [](SourceEditor& e) { e.set_text_keeping_marks("\tL1\r\n\tL2\r\n\tL3"); }},
+         [](SourceEditor& e) { e.rewrite_text("\tL1\r\n\tL2\r\n\tL3"); }},
         {"insert text", none, [](SourceEditor& e) { e.insert_text(QStringLiteral("NOP")); }},
         {"undo", two_insertions, [](SourceEditor& e) { e.undo_edit(); }},
         {"redo",
@@ -366,7 +366,7 @@ TEST(SourceEditor, ModifiedFollowsTheTextThroughEveryTextChange)
             e.load_file_bytes(text, false);
             e.toggle_bookmark(2);
             if (after_save) {
-                e.set_text_keeping_marks("L0\r\nL1\r\nL2\r\nL3");   // as Format does, then Save
+                e.rewrite_text("L0\r\nL1\r\nL2\r\nL3");   // as Format does, then Save
                 c.setup(e);
                 e.mark_saved();
             } else {
