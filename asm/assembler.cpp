@@ -2,6 +2,7 @@
 
 #include "asm/assembly_run.h"
 #include "asm/source_text.h"
+#include "core/hex_text.h"
 #include "platform/file_identity.h"
 #include "platform/file_read.h"
 #include "platform/safe_file.h"
@@ -41,6 +42,18 @@ std::optional<std::string> read_source(const std::filesystem::path& path, std::s
     return std::nullopt;
 }
 
+// The message that refuses a source of more lines than a source may have: each line
+// costs the assembly more than its bytes.
+std::optional<std::string> refused_lines(const std::filesystem::path& path, std::string_view source)
+{
+    // Only a source with more line ends than the bound needs its lines counted.
+    if (static_cast<long>(source.size()) <= source_line_limit) return std::nullopt;
+    const long lines = assembled_line_count(source);
+    if (lines <= source_line_limit) return std::nullopt;
+    return platform::too_many_lines_text(path.string(), lines, source_line_limit, "a source",
+                                         "assembled");
+}
+
 }   // namespace
 
 std::string output_base_name(const std::string& name)
@@ -76,7 +89,11 @@ int assemble_file(const std::filesystem::path& folder, const std::string& name, 
     result = Assembly{};
     const std::filesystem::path source_path = folder / name;
     std::string source;
-    if (std::optional<std::string> refused = read_source(source_path, source)) {
+    std::optional<std::string> refused = read_source(source_path, source);
+    if (!refused) refused = refused_lines(source_path, source);
+    if (refused) {
+        std::string().swap(source);
+        result.source_refused = true;
         result.error_count = 1;
         result.file_messages.push_back(std::move(*refused));
         mode = result.error_count;
@@ -161,8 +178,63 @@ std::string assembler_error_list(const Assembly& assembly)
     std::string out;
     const std::size_t n = assembly.error_list.size();
     if (n > 10) out += "Here is the list of the first 10 assembler errors:\r\n";
-    for (std::size_t i = 0; i < n && i < 10; ++i) out += assembly.error_list[i].text + "\r\n";
+    for (std::size_t i = 0; i < n && i < 10; ++i) out += error_list_text(assembly, i) + "\r\n";
     return out;
+}
+
+std::span<const std::uint8_t> line_code(const Assembly& assembly, int line)
+{
+    const std::size_t i = static_cast<std::size_t>(line - 1);
+    if (line < 1 || i >= assembly.lines.size()) return {};
+    const std::size_t begin = assembly.lines[i].code_begin;
+    const std::size_t end =
+        i + 1 < assembly.lines.size() ? assembly.lines[i + 1].code_begin : assembly.code.size();
+    if (begin >= end || end > assembly.code.size()) return {};
+    return {assembly.code.data() + begin, end - begin};
+}
+
+std::string_view line_error(const Assembly& assembly, int line)
+{
+    const auto e = std::lower_bound(assembly.errors.begin(), assembly.errors.end(), line,
+                                    [](const LineError& x, int l) { return x.line < l; });
+    if (e == assembly.errors.end() || e->line != line) return {};
+    return std::string_view(assembly.error_texts).substr(e->begin, e->size);
+}
+
+std::string opcode_text(const Assembly& assembly, int line)
+{
+    std::string text;
+    for (std::uint8_t b : line_code(assembly, line)) {
+        if (!text.empty()) text += ' ';
+        text += core::hex2(b);
+    }
+    return text;
+}
+
+std::string error_list_text(const Assembly& assembly, std::size_t i)
+{
+    // Entry i is that of the i-th line with an error, whose message is errors[i].
+    if (i >= assembly.error_list.size() || i >= assembly.errors.size()) return {};
+    const ErrorListEntry& e = assembly.error_list[i];
+    const LineError& message = assembly.errors[i];
+    const std::string_view lines = assembly.error_list_lines;
+    const std::string_view texts = assembly.error_texts;
+    if (e.begin > lines.size() || message.begin > texts.size()) return {};
+    return "Line " + std::to_string(e.line) + ":     " + std::string(lines.substr(e.begin, e.size))
+           + "          Error: " + std::string(texts.substr(message.begin, message.size));
+}
+
+void keep_tables_and_errors(Assembly& assembly)
+{
+    std::vector<LineRecord>().swap(assembly.lines);
+    std::vector<std::uint8_t>().swap(assembly.code);
+    std::vector<LineError>().swap(assembly.errors);
+    std::string().swap(assembly.error_texts);
+    std::vector<Symbol>().swap(assembly.symbols);
+    std::string().swap(assembly.listing);
+    std::vector<std::uint8_t>().swap(assembly.obj);
+    std::string().swap(assembly.hex);
+    std::string().swap(assembly.error_list_lines);
 }
 
 }   // namespace assembler

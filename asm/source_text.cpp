@@ -78,4 +78,26 @@ std::size_t find_comma_outside_strings(std::string_view t)
     return blank_strings(t).find(',');
 }
 
+long count_source_lines(std::string_view source)
+{
+    long lines = 0;
+    for (std::size_t i = 0; i < source.size(); ++i)
+        if (source[i] == '\n'
+            || (source[i] == '\r' && (i + 1 == source.size() || source[i + 1] != '\n')))
+            ++lines;
+    const char last = source.empty() ? '\n' : source.back();
+    return lines + (last != '\n' && last != '\r' ? 1 : 0);
+}
+
+long assembled_line_count(std::string_view source)
+{
+    const long lines = count_source_lines(source);
+    std::string_view last = source;
+    if (last.ends_with("\r\n")) last.remove_suffix(2);
+    else if (last.ends_with('\n') || last.ends_with('\r')) last.remove_suffix(1);
+    const std::size_t end = last.find_last_of("\r\n");
+    if (end != std::string_view::npos) last.remove_prefix(end + 1);
+    return lines > 0 && last.find(marks_line_tag) != std::string_view::npos ? lines - 1 : lines;
+}
+
 }   // namespace assembler

@@ -83,11 +83,13 @@ std::string assembled(std::string_view source)
     std::string out;
     for (std::size_t i = 0; i < a.lines.size(); ++i) {
         const assembler::LineRecord& r = a.lines[i];
-        std::string bytes = r.opcodes;   // padded by the listing
-        bytes.erase(bytes.find_last_not_of(' ') + 1);
+        const int line = static_cast<int>(i) + 1;
+        const std::string bytes = assembler::opcode_text(a, line);
         std::string what;
         if (!bytes.empty()) what = core::hex4(r.address) + " " + bytes;
-        if (r.has_error) what = "line " + std::to_string(i + 1) + ": " + r.error;
+        if (r.has_error)
+            what =
+                "line " + std::to_string(line) + ": " + std::string(assembler::line_error(a, line));
         if (what.empty()) continue;
         out += (out.empty() ? "" : " / ") + what;
     }
