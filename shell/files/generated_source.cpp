@@ -71,6 +71,7 @@ GeneratedAssembly assemble_generated_source(const AssemblyBasis& basis, const QS
     if (mode != 0) delete_assembler_outputs(basis, kept);
     GeneratedAssembly g;
     g.errors = mode;
+    g.refused = result.source_refused;
     g.error_list = assembler::assembler_error_list(result);
     g.file_messages = result.file_messages;
     if (mode != 0) return g;
