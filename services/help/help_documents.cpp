@@ -78,6 +78,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "9fdb130a85dd574e246cd1f722380c79adfa76e39afee1f29ef5ecf75d219e0c"},
     {DocKind::topics, "948062af0c0d3d44bf4df1955f9049d35e805225b4a87ee39af4b1db71945ec8"},
     {DocKind::topics, "2cdd814026617523c2abdfa14ae6d0b69c0512865fe4477224cb039f44faef95"},
+    {DocKind::topics, "efef5a6533a7a5465e4125f1f2e7afb2fd77b03d1feae04bfdf99c44cac6c1f9"},
     {DocKind::reference, "62675f269cd04f7647a6c0c353d2862948d4bab7b68fe67f3a69c23b06a05a63"},
     {DocKind::reference, "d25d3cc694e9aa76552609bdf2b6fc7780a694826b41a59d78c10eede91c34e6"},
     {DocKind::reference, "d31450cf71796edc7c919b9a26dc99422a53d53532d1dbea3c7aa606686ca7f0"},

@@ -306,6 +306,7 @@ TEST(HelpManuals, WhatTheManualsSayOfTheFilesReadIsWhatTheProgramDoes)
     const std::string topics = one_line(shipped_help_text(DocKind::topics));
     const std::string source_lines = grouped(basic::source_line_limit);
     const std::string listing_lines = grouped(debug::listing_line_limit);
+    const std::string assembler_lines = grouped(assembler::source_line_limit);
     struct Row {
         const std::string* document;
         const char* name;
@@ -322,6 +323,8 @@ TEST(HelpManuals, WhatTheManualsSayOfTheFilesReadIsWhatTheProgramDoes)
              + listing_lines + " lines"},
         {&topics, "Help Topics",
          "a source with all its includes has at most " + source_lines + " lines"},
+        {&topics, "Help Topics",
+         "and at most " + assembler_lines + " lines, as each line costs the assembly"},
         {&topics, "Help Topics",
          "watch.dat, your own watch variables - 4 MB; a larger one is passed over, left as it "
          "is, and told once in a pop-up"},
@@ -342,6 +345,7 @@ TEST(HelpManuals, WhatTheManualsSayOfTheFilesReadIsWhatTheProgramDoes)
          "than "
              + listing_lines + " lines, in a box"},
         {&readme, "README", "and " + source_lines + " lines together"},
+        {&readme, "README", "an assembler source 16 MB and " + assembler_lines + " lines"},
         {&readme, "README",
          "`watch.dat` 4 MB (a larger one is passed over, left as it is and told once)"},
         {&readme, "README",
