@@ -243,6 +243,12 @@ TEST(Outputs, ASourcePastTheBoundOnLinesIsRefusedNamingItsLines)
     TempFolder dir;
     const auto limit = static_cast<std::size_t>(assembler::source_line_limit);
     const std::string marks = "'quillmarn_bookmarks_and_breakpoints_info: 1\r\n";
+    const auto crlf_lines = [](std::size_t n) {
+        std::string text;
+        text.reserve(2 * n);
+        for (std::size_t i = 0; i < n; ++i) text += "\r\n";
+        return text;
+    };
     struct Case {
         const char* name;
         std::string text;
@@ -251,10 +257,10 @@ TEST(Outputs, ASourcePastTheBoundOnLinesIsRefusedNamingItsLines)
     const Case cases[] = {
         {"LF", std::string(limit, '\n'), assembler::source_line_limit},
         {"LF, one more", std::string(limit + 1, '\n'), assembler::source_line_limit + 1},
-        {"CR", std::string(limit + 1, '\r'), assembler::source_line_limit + 1},
-        {"CR LF", std::string(limit, '\r') + std::string(1, '\n'), assembler::source_line_limit},
+        {"CR, one more", std::string(limit + 1, '\r'), assembler::source_line_limit + 1},
+        {"CR LF, one more", crlf_lines(limit + 1), assembler::source_line_limit + 1},
         {"an open last line", std::string(limit, '\n') + "\tNOP", assembler::source_line_limit + 1},
-        {"the marks line", std::string(limit, '\n') + marks, assembler::source_line_limit},
+        {"the marks line", std::string(limit + 1, '\n') + marks, assembler::source_line_limit + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
