@@ -2,6 +2,7 @@
 
 #include "asm/assembly_run.h"
 #include "asm/source_text.h"
+#include "core/hex_text.h"
 #include "platform/file_identity.h"
 #include "platform/file_read.h"
 #include "platform/safe_file.h"
@@ -38,10 +39,10 @@ std::optional<std::string> read_source(const AssemblyFolder& at, std::string& by
     const std::string path = (at.path / at.name).string();
     platform::FileRead r =
         at.saved ? platform::read_regular_file_in(at.saved->folder.fd(), at.saved->name,
-                                                  platform::source_file_limit)
-                 : platform::read_regular_file_at(at.folder, at.name, platform::source_file_limit);
+                                                  platform::source_bound.limit)
+                 : platform::read_regular_file_at(at.folder, at.name, platform::source_bound.limit);
     if (r.end == platform::FileReadEnd::too_large)
-        return platform::too_large_text(path, r.size, platform::source_file_limit, "a source",
+        return platform::too_large_text(path, r.size, platform::source_bound.limit, "a source",
                                         "assembled");
     if (!r) return "The file " + path + " could not be read.";
     bytes = std::move(r.bytes);
@@ -67,6 +68,20 @@ bool copy_replaces(const AssemblyFolder& at, const std::string& name,
     const std::optional<platform::WalkEnd> source =
         platform::walk_path(at.name, platform::LastPart::follow, nullptr, nullptr, &at.folder);
     return source && platform::output_replaces(*copy, *source);
+}
+
+// The message that refuses a source of more lines than a source may have. Beyond its
+// bytes a line costs the assembly its record and its listing row (about 40 bytes for an
+// empty line), so a source of bare line ends at the bound costs about 40 MB, well within
+// four times the bytes a source may have.
+std::optional<std::string> refused_lines(const std::filesystem::path& path, std::string_view source)
+{
+    const std::int64_t limit = *platform::source_bound.line_limit;
+    // Only a source with more bytes than the bound has lines can pass it.
+    if (static_cast<std::int64_t>(source.size()) <= limit) return std::nullopt;
+    const std::int64_t lines = assembled_line_count(source);
+    if (lines <= limit) return std::nullopt;
+    return platform::too_many_lines_text(path.string(), lines, limit, "a source", "assembled");
 }
 
 }   // namespace
@@ -102,7 +117,11 @@ int assemble_file(const AssemblyFolder& at, int& mode, const AssembleOptions& op
 {
     result = Assembly{};
     std::string source;
-    if (std::optional<std::string> refused = read_source(at, source)) {
+    std::optional<std::string> refused = read_source(at, source);
+    if (!refused) refused = refused_lines(at.path / at.name, source);
+    if (refused) {
+        std::string().swap(source);
+        result.source_refused = true;
         result.error_count = 1;
         result.file_messages.push_back(std::move(*refused));
         mode = result.error_count;
@@ -190,8 +209,63 @@ std::string assembler_error_list(const Assembly& assembly)
     std::string out;
     const std::size_t n = assembly.error_list.size();
     if (n > 10) out += "Here is the list of the first 10 assembler errors:\r\n";
-    for (std::size_t i = 0; i < n && i < 10; ++i) out += assembly.error_list[i].text + "\r\n";
+    for (std::size_t i = 0; i < n && i < 10; ++i) out += error_list_text(assembly, i) + "\r\n";
     return out;
+}
+
+std::span<const std::uint8_t> line_code(const Assembly& assembly, int line)
+{
+    const std::size_t i = static_cast<std::size_t>(line - 1);
+    if (line < 1 || i >= assembly.lines.size()) return {};
+    const std::size_t begin = assembly.lines[i].code_begin;
+    const std::size_t end =
+        i + 1 < assembly.lines.size() ? assembly.lines[i + 1].code_begin : assembly.code.size();
+    if (begin >= end || end > assembly.code.size()) return {};
+    return {assembly.code.data() + begin, end - begin};
+}
+
+std::string_view line_error(const Assembly& assembly, int line)
+{
+    const auto e = std::lower_bound(assembly.errors.begin(), assembly.errors.end(), line,
+                                    [](const LineError& x, int l) { return x.line < l; });
+    if (e == assembly.errors.end() || e->line != line) return {};
+    return std::string_view(assembly.error_texts).substr(e->begin, e->size);
+}
+
+std::string opcode_text(const Assembly& assembly, int line)
+{
+    std::string text;
+    for (std::uint8_t b : line_code(assembly, line)) {
+        if (!text.empty()) text += ' ';
+        text += core::hex2(b);
+    }
+    return text;
+}
+
+std::string error_list_text(const Assembly& assembly, std::size_t i)
+{
+    // Entry i is that of the i-th line with an error, whose message is errors[i].
+    if (i >= assembly.error_list.size() || i >= assembly.errors.size()) return {};
+    const ErrorListEntry& e = assembly.error_list[i];
+    const LineError& message = assembly.errors[i];
+    const std::string_view lines = assembly.error_list_lines;
+    const std::string_view texts = assembly.error_texts;
+    if (e.begin > lines.size() || message.begin > texts.size()) return {};
+    return "Line " + std::to_string(e.line) + ":     " + std::string(lines.substr(e.begin, e.size))
+           + "          Error: " + std::string(texts.substr(message.begin, message.size));
+}
+
+void keep_tables_and_errors(Assembly& assembly)
+{
+    std::vector<LineRecord>().swap(assembly.lines);
+    std::vector<std::uint8_t>().swap(assembly.code);
+    std::vector<LineError>().swap(assembly.errors);
+    std::string().swap(assembly.error_texts);
+    std::vector<Symbol>().swap(assembly.symbols);
+    std::string().swap(assembly.listing);
+    std::vector<std::uint8_t>().swap(assembly.obj);
+    std::string().swap(assembly.hex);
+    std::string().swap(assembly.error_list_lines);
 }
 
 }   // namespace assembler

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,16 +93,21 @@ struct Progress {
     std::function<void()> yield;
 };
 
-// One source line (line n is lines[n - 1]).
+// One source line (line n is lines[n - 1]), eight bytes whatever the line holds: its
+// text stays in the source, its bytes are in Assembly::code (line_code) and its
+// message, when it has one, in Assembly::errors (line_error).
 struct LineRecord {
-    std::string text;    // as read (a protected line still scrambled)
-    std::string plain;   // a protected line unscrambled; "" for plain lines
-    std::string error;   // last message, "" when none
-    bool has_error = false;
-    std::int32_t address = 0;   // location counter at the start of the line
-    std::string pattern;        // operand pattern, "" without instruction
-    std::string args[3];        // expression texts of the "*" positions
-    std::string opcodes;        // "DD 36 05 20"; padded to 12-column pieces by the listing
+    std::int32_t address = 0;            // location counter at the start of the line
+    std::uint32_t code_begin : 30 = 0;   // its bytes start at Assembly::code[code_begin]
+    bool has_error : 1 = false;
+    bool to_pass2 : 1 = false;   // pass 1 left it an instruction or directive
+};
+static_assert(sizeof(LineRecord) == 8);
+
+// The last message of a line that has one; the texts of all are in one pool.
+struct LineError {
+    int line = 0;
+    std::uint32_t begin = 0, size = 0;   // in Assembly::error_texts
 };
 
 struct Symbol {
@@ -110,14 +116,19 @@ struct Symbol {
     std::int32_t value = invalid_number;
 };
 
+// An entry's text, "Line 12:     <line>          Error: <message>", is made by
+// error_list_text from the line as it stands there and the line's message.
 struct ErrorListEntry {
-    int line = 0;       // source line
-    int row = 0;        // listing row of the error row
-    std::string text;   // "Line 12:     <line>          Error: <message>"
+    int line = 0;                        // source line
+    int row = 0;                         // listing row of the error row
+    std::uint32_t begin = 0, size = 0;   // the line as it stands, in error_list_lines
 };
 
 struct Assembly {
     std::vector<LineRecord> lines;
+    std::vector<std::uint8_t> code;   // every line's bytes, in source order
+    std::vector<LineError> errors;    // in source order
+    std::string error_texts;
     std::vector<Symbol> symbols;
     std::int32_t error_count = 0;
     std::array<std::uint8_t, 65536> image{};   // filled with obj_fill, then the code
@@ -135,12 +146,28 @@ struct Assembly {
     bool asm_tracking_valid = false;
     std::int32_t asm_mark_address = 0;
     std::vector<ErrorListEntry> error_list;
+    std::string error_list_lines;
+    // The source was not read (missing, no regular file, past a bound): a file message
+    // says why, and error_count is 1 though no line has an error.
+    bool source_refused = false;
     // Problems with files (source unreadable, output not written, OBJ copy
     // refused), for the caller to show. Line errors are never here.
     std::vector<std::string> file_messages;
     // The outputs assemble_file wrote, in the order of assembly_outputs.
     std::vector<AssemblyOutput> written;
 };
+
+// Line n's bytes (n from 1), its message ("" when none), its bytes as the listing
+// shows them ("DD 36 05 20"), and the text of error-list entry i.
+std::span<const std::uint8_t> line_code(const Assembly& assembly, int line);
+std::string_view line_error(const Assembly& assembly, int line);
+std::string opcode_text(const Assembly& assembly, int line);
+std::string error_list_text(const Assembly& assembly, std::size_t i);
+
+// What a window showing the assembly goes on using: the error list's lines and rows,
+// the address tables and the files written. The line records, bytes, messages and
+// texts, the symbols and the outputs' bytes (written, and shown by then) are freed.
+void keep_tables_and_errors(Assembly& assembly);
 
 // Where the last assembly wrote the output of `kind`; none when it did not write it.
 std::optional<std::filesystem::path> written_output(const Assembly& assembly, OutputKind kind);

@@ -51,7 +51,8 @@ void SymbolTable::reserve(std::size_t n)
 
 int SymbolTable::find_label(std::string_view name) const
 {
-    if (m_symbols.empty() || (m_label_like_names && !starts_like_label(name))) return 0;
+    if (m_symbols.empty() || m_slots.empty() || (m_label_like_names && !starts_like_label(name)))
+        return 0;
     const bool has_lower =
         std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     if (has_lower) {

@@ -22,6 +22,8 @@ public:
     // Appends an upper-case name unless it is there already; 0 when it was.
     int append_new(const std::string& name, int line, std::int32_t value);
     void reserve(std::size_t n);
+    // Frees the index once no name is looked up any more; the symbols stay.
+    void release_index() { std::vector<Slot>().swap(m_slots); }
     Symbol& at(int position) { return m_symbols[static_cast<std::size_t>(position - 1)]; }
     const Symbol& at(int position) const
     {

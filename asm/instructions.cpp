@@ -6,19 +6,16 @@
 namespace assembler {
 namespace {
 
-// The table entry of the current pattern, or nullptr after reporting the line.
-const PatternEntry* usable_entry(AssemblyRun& run, int line)
+// The entry when the instruction may be assembled; otherwise the line is reported.
+// The option of unofficial instructions is read each time: it may change between passes.
+const PatternEntry* usable_entry(AssemblyRun& run, int line, const PatternEntry* e)
 {
-    // Pass 2 reuses the entry that pass 1 found for the same pattern.
-    const PatternEntry*& known = run.entries[static_cast<std::size_t>(line - 1)];
-    if (!known) known = find_pattern(run.cur.pattern);
-    const PatternEntry* e = known;
     if (!e) {
         run.report(line, "Unrecognized instruction. '" + shown_pattern(run.cur.pattern) + "'");
         return nullptr;
     }
     if (!e->documented && !run.options.unofficial) {
-        run.report(line, "Unofficial instruction. '" + shown_pattern(run.cur.pattern) + "'");
+        run.report(line, "Unofficial instruction. '" + shown_pattern(e->key) + "'");
         return nullptr;
     }
     return e;
@@ -35,25 +32,45 @@ std::string directive_message(const char* name, const std::string& expression)
 void size_instruction(AssemblyRun& run, int line)
 {
     const std::string& p = run.cur.pattern;
-    if (p.empty() || same_text(p, "EQU *") || same_text(p, "END")) return;
+    if (p.empty()) return;
+    if (same_text(p, "EQU *")) {
+        run.cur.step = equ_step;
+        return;
+    }
+    if (same_text(p, "END")) {
+        run.cur.step = end_step;
+        return;
+    }
     if (same_text(p, "ORG *")) {
+        run.cur.step = org_step;
         const std::int32_t v = run.eval(run.cur.args[0]);
         if (v >= 0 && v <= 0xFFFF) run.pc = v;
         else run.report_value(line, run.cur.args[0], directive_message("ORG", run.cur.args[0]));
         return;
     }
     if (same_text(p, "DB *") || same_text(p, "DW *")) {
-        run.pc += count_list_items(run.cur.args[0]) * (same_text(p, "DB *") ? 1 : 2);
+        const bool db = same_text(p, "DB *");
+        run.cur.step = db ? db_step : dw_step;
+        run.pc += count_list_items(run.cur.args[0]) * (db ? 1 : 2);
         return;
     }
     if (same_text(p, "DS *")) {
+        run.cur.step = ds_step;
         const std::int32_t v = run.eval(run.cur.args[0]);
         if (v < 0 || std::int64_t(run.pc) + v >= 0x10000)
             run.report_value(line, run.cur.args[0], directive_message("DS", run.cur.args[0]));
         else run.pc += v;
         return;
     }
-    if (const PatternEntry* e = usable_entry(run, line)) run.pc += e->size;
+    if (const PatternEntry* e = usable_entry(run, line, find_pattern(p))) {
+        run.cur.step = static_cast<std::uint16_t>(first_entry + (e - pattern_table().data()));
+        run.pc += e->size;
+    }
+}
+
+const PatternEntry* step_entry(std::uint16_t step)
+{
+    return step >= first_entry ? &pattern_table()[step - first_entry] : nullptr;
 }
 
 namespace {
@@ -105,32 +122,23 @@ std::int32_t field_byte(ByteField f, std::int32_t v1, std::int32_t v2, std::int3
     return 0;
 }
 
-// Directives that make no bytes.
-bool makes_no_bytes(const std::string& p)
-{
-    return p.empty() || same_text(p, "ORG *") || same_text(p, "EQU *") || same_text(p, "DS *")
-           || same_text(p, "END");
-}
-
 }   // namespace
 
-std::string encode_instruction(AssemblyRun& run, int line)
+bool encode_instruction(AssemblyRun& run, int line)
 {
-    const std::string& p = run.cur.pattern;
-    if (makes_no_bytes(p)) return {};
-    if (same_text(p, "DB *")) return encode_db_list(run, run.cur.args[0], line);
-    if (same_text(p, "DW *")) return encode_dw_list(run, run.cur.args[0], line);
-    const PatternEntry* e = usable_entry(run, line);
-    if (!e) return {};
+    const std::uint16_t step = run.cur.step;
+    if (step == db_step) return encode_db_list(run, run.cur.args[0], line);
+    if (step == dw_step) return encode_dw_list(run, run.cur.args[0], line);
+    if (step < first_entry) return true;   // the other directives make no bytes
+    const PatternEntry* e = usable_entry(run, line, step_entry(step));
+    if (!e) return false;
     const std::int32_t distance = check_operands(run, *e, line);
-    std::string text;
-    text.reserve(12);
-    for (int i = 0; i < e->size; ++i) {
-        if (i > 0) text += ' ';
-        text += core::hex2(field_byte(e->fields[static_cast<std::size_t>(i)], run.cur.values[0],
-                                      run.cur.values[1], distance));
-    }
-    return text;
+    for (int i = 0; i < e->size; ++i)
+        run.out.code.push_back(
+            static_cast<std::uint8_t>(field_byte(e->fields[static_cast<std::size_t>(i)],
+                                                 run.cur.values[0], run.cur.values[1], distance)
+                                      & 0xFF));
+    return true;
 }
 
 }   // namespace assembler

@@ -92,34 +92,27 @@ bool for_each_item(AssemblyRun& run, std::string_view list, Emit emit)
     return true;
 }
 
-void append_byte(std::string& text, std::int32_t byte)
-{
-    if (!text.empty()) text += ' ';
-    text += core::hex2(byte);
-}
-
 }   // namespace
 
-std::string encode_db_list(AssemblyRun& run, std::string_view list, int line)
+bool encode_db_list(AssemblyRun& run, std::string_view list, int line)
 {
-    std::string text;
-    const bool ok = for_each_item(run, list, [&](std::string_view item, std::int32_t v) {
+    std::vector<std::uint8_t>& code = run.out.code;
+    return for_each_item(run, list, [&](std::string_view item, std::int32_t v) {
         if (v >= 256 || v < -128) {
             run.report_value(line, item,
                              "Invalid argument of the DB directive. '" + std::string(item)
                                  + "' (-80-FFh (-128-255) value expected)");
             return false;
         }
-        append_byte(text, v);
+        code.push_back(static_cast<std::uint8_t>(v & 0xFF));
         return true;
     });
-    return ok ? text : std::string();
 }
 
-std::string encode_dw_list(AssemblyRun& run, std::string_view list, int line)
+bool encode_dw_list(AssemblyRun& run, std::string_view list, int line)
 {
-    std::string text;
-    const bool ok = for_each_item(run, list, [&](std::string_view item, std::int32_t v) {
+    std::vector<std::uint8_t>& code = run.out.code;
+    return for_each_item(run, list, [&](std::string_view item, std::int32_t v) {
         if (v > 65535 || v < -32768) {
             run.report_value(line, item,
                              "Invalid argument of the DW directive. '" + std::string(item)
@@ -127,11 +120,10 @@ std::string encode_dw_list(AssemblyRun& run, std::string_view list, int line)
             return false;
         }
         const std::int32_t w = v < 0 ? v + 65536 : v;
-        append_byte(text, w % 256);
-        append_byte(text, w / 256);
+        code.push_back(static_cast<std::uint8_t>(w % 256));
+        code.push_back(static_cast<std::uint8_t>(w / 256));
         return true;
     });
-    return ok ? text : std::string();
 }
 
 }   // namespace assembler

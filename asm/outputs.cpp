@@ -26,6 +26,21 @@ void put_hex4(char* at, std::uint32_t v)
     for (int i = 3; i >= 0; --i, v >>= 4) at[i] = digits[v & 0xF];
 }
 
+// The 12 columns of one row's bytes: up to four, two digits and a blank each.
+void put_piece(char* at, const std::uint8_t* bytes, std::size_t n)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < n; ++i) {
+        at[3 * i] = digits[bytes[i] >> 4];
+        at[3 * i + 1] = digits[bytes[i] & 0xF];
+    }
+}
+
+std::size_t rows_of(std::size_t bytes)
+{
+    return bytes == 0 ? 1 : (bytes + 3) / 4;
+}
+
 void write_listing(AssemblyRun& run)
 {
     Assembly& a = run.out;
@@ -36,18 +51,26 @@ void write_listing(AssemblyRun& run)
     a.asm_row_of_address.assign(tables ? 65536 : 1, 0);
     a.asm_tracking_valid = tables;
     a.error_list.clear();
+    a.error_list_lines.clear();
 
-    // The rows are written into a buffer of their exact size: the listing is
-    // the biggest output and is made once per assembly.
+    // The rows are written into a buffer of their exact size: the listing is the
+    // biggest output and is made once per assembly. The line texts are the source's.
     const std::string rule(45, '-');
     const std::string header = rule + crlf + "Z80 ASSEMBLER LISTING" + crlf
                                + "Line   Addr Opcode      Label   Instruction" + crlf + rule + crlf;
     const std::string footer = "Number of errors = " + std::to_string(a.error_count) + crlf;
+    const int count = static_cast<int>(a.lines.size());
+    auto code_end = [&a, count](int i) {   // one past line i's bytes
+        return i < count ? a.lines[static_cast<std::size_t>(i)].code_begin
+                         : static_cast<std::uint32_t>(a.code.size());
+    };
     std::size_t size = header.size() + footer.size();
-    for (LineRecord& r : a.lines) {
-        r.opcodes.append(12 - r.opcodes.size() % 12, ' ');
-        size += r.opcodes.size() / 12 * 26 + r.text.size();
-        if (r.has_error) size += 14 + r.error.size();
+    {
+        SourceLines lines(run.source);
+        std::string_view text;
+        for (int i = 1; i <= count && lines.next(text); ++i)
+            size += rows_of(code_end(i) - run.record(i).code_begin) * 26 + text.size();
+        for (const LineError& e : a.errors) size += 14 + e.size;
     }
     std::string& lst = a.listing;
     lst.assign(size, ' ');
@@ -58,38 +81,49 @@ void write_listing(AssemblyRun& run)
     };
     put(header);
     int row = 5;
-    const int count = static_cast<int>(a.lines.size());
-    for (int i = 1; i <= count; ++i) {
+    Scrambler scrambler;   // the key positions of pass 1, for the plain text of an error line
+    SourceLines lines(run.source);
+    std::string_view text;
+    auto error = a.errors.cbegin();
+    for (int i = 1; i <= count && lines.next(text); ++i) {
         const LineRecord& r = run.record(i);
         if (tables && r.address >= 0 && r.address <= 0xFFFF) {
             a.asm_line_of_address[static_cast<std::size_t>(r.address)] = i;
             a.asm_row_of_address[static_cast<std::size_t>(r.address)] = row;
         }
         const std::string number = line_number4(i);
-        for (std::size_t k = 0; k < r.opcodes.size(); k += 12) {
+        const std::uint8_t* bytes = a.code.data() + r.code_begin;
+        const std::size_t n = code_end(i) - r.code_begin;
+        for (std::size_t k = 0; k == 0 || k < n; k += 4) {
             put(number);
             out += 3;   // the blanks are there already
-            put_hex4(out, std::uint32_t(r.address) + std::uint32_t(k / 3));
+            put_hex4(out, std::uint32_t(r.address) + std::uint32_t(k));
             out += 5;
-            put(std::string_view(r.opcodes).substr(k, 12));
-            if (k == 0) put(r.text);
+            put_piece(out, bytes + k, std::min<std::size_t>(4, n - k));
+            out += 12;
+            if (k == 0) put(text);
             put(crlf);
             ++row;
         }
-        if (r.has_error) {
-            // The plain text of pass 1 stands in the error list, so a protected
-            // line is shown readable there and the row keeps what was read.
-            const std::string_view source = r.plain.empty() ? r.text : r.plain;
-            a.error_list.push_back({i, row,
-                                    "Line " + std::to_string(i) + ":     "
-                                        + std::string(trim(strip_comment(source)))
-                                        + "          Error: " + r.error});
-            put(number);
-            put(" Error: ");
-            put(r.error);
-            put(crlf);
-            ++row;
+        if (!r.has_error) {
+            scrambler.pass_over(text);
+            continue;
         }
+        // The plain text of pass 1 stands in the error list, so a protected line is
+        // shown readable there and the row keeps what was read.
+        const std::string shown = strip_comment(scrambler.decrypt_line(text));
+        const std::string_view stands = trim(shown);
+        const std::string_view message =
+            std::string_view(a.error_texts).substr(error->begin, error->size);
+        ++error;
+        a.error_list.push_back({i, row, static_cast<std::uint32_t>(a.error_list_lines.size()),
+                                static_cast<std::uint32_t>(stands.size())});
+        a.error_list_lines += stands;
+        put(number);
+        put(" Error: ");
+        put(message);
+        put(crlf);
+        ++row;
     }
     put(footer);
 }
@@ -100,16 +134,16 @@ void build_image(AssemblyRun& run)
     run.show("Writing OBJ file.", "");
     run.yield();
     a.last_address = -1;
-    for (const LineRecord& r : a.lines) {
-        std::int64_t address = r.address;
-        for (std::size_t i = 0; i + 1 < r.opcodes.size(); i += 3, ++address) {
-            const int hi = text::hex_digit_value(r.opcodes[i]);
-            const int lo = text::hex_digit_value(r.opcodes[i + 1]);
-            if (hi < 0 || lo < 0) break;
-            if (address < 0 || address > 0xFFFF)   // refused in pass 2; kept out regardless
-                continue;
-            a.image[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(hi * 16 + lo);
-            a.last_address = static_cast<std::int32_t>(address);
+    const std::size_t count = a.lines.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t address = a.lines[i].address;
+        const std::size_t begin = a.lines[i].code_begin;
+        const std::size_t end = i + 1 < count ? a.lines[i + 1].code_begin : a.code.size();
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::int64_t at = address + std::int64_t(k - begin);
+            if (at < 0 || at > 0xFFFF) continue;   // refused in pass 2; kept out regardless
+            a.image[static_cast<std::size_t>(at)] = a.code[k];
+            a.last_address = static_cast<std::int32_t>(at);
         }
     }
     a.obj.clear();

@@ -8,9 +8,6 @@
 namespace assembler {
 namespace {
 
-// The editor control appends this marker line when it saves bookmarks.
-constexpr std::string_view marks_line_tag = "'quillmarn_bookmarks_and_breakpoints_info:";
-
 char upper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -133,27 +130,89 @@ void AssemblyRun::yield() const
     if (progress.yield) progress.yield();
 }
 
-void AssemblyRun::read_lines(std::string_view source)
+void AssemblyRun::report(int line, std::string_view message)
 {
-    const char* const begin = source.data();
-    const char* const end = begin + source.size();
-    out.lines.reserve(static_cast<std::size_t>(std::count(begin, end, '\n'))
-                      + static_cast<std::size_t>(std::count(begin, end, '\r')) + 1);
-    std::size_t label_lines = 0;   // an upper bound of the labels, for the symbol index
-    for (const char* p = begin; p < end;) {
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
-        const char* stop = nl ? nl : end;
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(stop - p)));
-        const char* line_end = cr ? cr : stop;
-        label_lines += line_end > p && upper(*p) >= 'A' && upper(*p) <= 'Z';
-        out.lines.emplace_back().text.assign(p, std::size_t(line_end - p));
-        // CR LF is one line end; a lone CR or LF is one too.
-        p = cr && cr + 1 == nl ? nl + 1 : line_end + 1;
+    LineRecord& r = record(line);
+    ++out.error_count;
+    // A line is reported only while it is handled: its message is the last one.
+    LineError* e = nullptr;
+    if (r.has_error) {
+        for (auto it = out.errors.rbegin(); it != out.errors.rend() && !e; ++it)
+            if (it->line == line) e = &*it;
     }
-    if (!out.lines.empty() && out.lines.back().text.find(marks_line_tag) != std::string::npos)
-        out.lines.pop_back();
+    if (!e) e = &out.errors.emplace_back();
+    r.has_error = true;
+    e->line = line;
+    e->begin = static_cast<std::uint32_t>(out.error_texts.size());
+    e->size = static_cast<std::uint32_t>(message.size());
+    out.error_texts += message;
+}
+
+namespace {
+
+// What pass 2 reads of a line it handles: its step in two bytes, then its three
+// expressions, each after its length (one byte, or 255 and four more).
+void put_text(std::string& pool, std::string_view text)
+{
+    if (text.size() < 255) {
+        pool += static_cast<char>(text.size());
+    } else {
+        pool += static_cast<char>(255);
+        const auto n = static_cast<std::uint32_t>(text.size());
+        for (int i = 0; i < 4; ++i) pool += static_cast<char>((n >> (8 * i)) & 0xFF);
+    }
+    pool += text;
+}
+
+std::string_view take_text(std::string_view pool, std::size_t& at)
+{
+    std::size_t n = static_cast<unsigned char>(pool[at++]);
+    if (n == 255) {
+        n = 0;
+        for (int i = 0; i < 4; ++i)
+            n |= std::size_t(static_cast<unsigned char>(pool[at++])) << (8 * i);
+    }
+    const std::string_view text = pool.substr(at, n);
+    at += n;
+    return text;
+}
+
+}   // namespace
+
+void AssemblyRun::keep_for_pass2()
+{
+    m_pass2_args += static_cast<char>(cur.step & 0xFF);
+    m_pass2_args += static_cast<char>(cur.step >> 8);
+    for (const std::string& a : cur.args) put_text(m_pass2_args, a);
+}
+
+void AssemblyRun::take_from_pass2()
+{
+    const auto low = static_cast<unsigned char>(m_pass2_args[m_pass2_read]);
+    const auto high = static_cast<unsigned char>(m_pass2_args[m_pass2_read + 1]);
+    cur.step = static_cast<std::uint16_t>(low | high << 8);
+    m_pass2_read += 2;
+    for (std::string& a : cur.args) a.assign(take_text(m_pass2_args, m_pass2_read));
+}
+
+void AssemblyRun::read_lines()
+{
+    std::size_t count = 0;
+    std::size_t label_lines = 0;   // an upper bound of the labels, for the symbol index
+    std::string_view line, last;
+    for (SourceLines lines(source); lines.next(line); ++count) {
+        label_lines +=
+            !line.empty() && ((upper(line[0]) >= 'A' && upper(line[0]) <= 'Z') || line[0] == '_');
+        last = line;
+    }
+    if (count > 0 && last.find(marks_line_tag) != std::string_view::npos) --count;
+    // What the assembly keeps is taken first, the passes' working tables after it: what
+    // those free at the end of pass 2 is room for the listing. The bytes of a program
+    // fill at most the 64 KB of memory, unless ORG goes back over them.
+    out.lines.resize(count);
+    out.code.reserve(std::min<std::size_t>(source.size(), 0x10000));
+    out.symbols.reserve(label_lines + options.predefined_labels.size());
     symbols.reserve(label_lines + options.predefined_labels.size() + 16);
-    entries.assign(out.lines.size(), nullptr);
 }
 
 void AssemblyRun::operand_rule(std::string_view t, std::string& expression)
@@ -253,7 +312,7 @@ void AssemblyRun::parse_instruction(std::string_view field)
     build_pattern(std::move(op1), std::move(op2), std::move(op3));
 }
 
-void AssemblyRun::pass1_line(int line)
+void AssemblyRun::pass1_line(int line, std::string_view source_line)
 {
     if (interactive) {
         show("Performing pass 1.", line_progress(line));
@@ -262,9 +321,9 @@ void AssemblyRun::pass1_line(int line)
     LineRecord& r = record(line);
     r.address = pc;
     cur = WorkingFields{};
-    if (r.text.compare(0, protected_prefix.size(), protected_prefix) == 0)
-        r.plain = scrambler.decrypt_line(r.text);
-    std::string text = strip_comment(r.plain.empty() ? r.text : r.plain);
+    std::string text = source_line.compare(0, protected_prefix.size(), protected_prefix) == 0
+                           ? strip_comment(scrambler.decrypt_line(source_line))
+                           : strip_comment(source_line);
     int label_position = 0;
     if (!text.empty()) {
         if (has_equ_word(text)) text.erase(0, text.find_first_not_of(' '));
@@ -295,9 +354,10 @@ void AssemblyRun::pass1_line(int line)
         }
     }
     size_instruction(*this, line);
-    if (!cur.pattern.empty()) {
-        r.pattern = std::move(cur.pattern);
-        for (int k = 0; k < 3; ++k) r.args[k] = std::move(cur.args[k]);
+    // Only what pass 2 reads is kept: a line without instruction, or refused, has done.
+    if (!r.has_error && cur.step != no_step) {
+        r.to_pass2 = true;
+        keep_for_pass2();
     }
 }
 
@@ -308,22 +368,18 @@ void AssemblyRun::pass2_line(int line)
         yield();
     }
     LineRecord& r = record(line);
-    if (r.has_error || r.pattern.empty()) return;
-    // The line's pattern and expressions are lent to the working fields and
-    // given back afterwards.
+    r.code_begin = static_cast<std::uint32_t>(out.code.size());
+    if (!r.to_pass2) return;
+    take_from_pass2();
     cur.values[0] = cur.values[1] = cur.values[2] = 0;
-    std::swap(cur.pattern, r.pattern);
-    for (int k = 0; k < 3; ++k) std::swap(cur.args[k], r.args[k]);
     pc = r.address;
     encode_line(line);
-    std::swap(cur.pattern, r.pattern);
-    for (int k = 0; k < 3; ++k) std::swap(cur.args[k], r.args[k]);
 }
 
 void AssemblyRun::encode_line(int line)
 {
     LineRecord& r = record(line);
-    if (same_text(cur.pattern, "EQU *")) {
+    if (cur.step == equ_step) {
         const std::int32_t v = eval(cur.args[0]);
         const int s = symbols.find_label(cur.args[1]);
         if (v == invalid_number)
@@ -331,7 +387,7 @@ void AssemblyRun::encode_line(int line)
                          "Invalid argument of the EQU directive. '" + cur.args[0] + "'");
         else if (s > 0) symbols.at(s).value = v;
         else report(line, "Label missing. '" + cur.args[1] + "'");
-    } else if (!same_text(cur.pattern, "DB *") && !same_text(cur.pattern, "DW *")) {
+    } else if (cur.step != db_step && cur.step != dw_step) {
         for (int k = 0; k < 3; ++k) {
             if (cur.args[k].empty()) continue;
             cur.values[k] = eval(cur.args[k]);
@@ -343,20 +399,24 @@ void AssemblyRun::encode_line(int line)
         }
     }
     if (r.has_error) return;
-    std::string bytes = encode_instruction(*this, line);
-    if (r.has_error) return;
-    // Bytes past FFFFh have no place in the image: the line is refused whole.
-    const std::int64_t last = std::int64_t(r.address) + std::int64_t(bytes.size() + 1) / 3 - 1;
-    if (!bytes.empty() && last > 0xFFFF) {
-        report(line, "Invalid address of the instruction. '" + hex_with_h(last)
-                         + "' (0-FFFFh value expected)");
+    const std::size_t begin = out.code.size();
+    // The bytes stay only when the line has no error afterwards.
+    if (!encode_instruction(*this, line) || r.has_error) {
+        out.code.resize(begin);
         return;
     }
-    r.opcodes = std::move(bytes);
+    // Bytes past FFFFh have no place in the image: the line is refused whole.
+    const std::int64_t last = std::int64_t(r.address) + std::int64_t(out.code.size() - begin) - 1;
+    if (out.code.size() > begin && last > 0xFFFF) {
+        out.code.resize(begin);
+        report(line, "Invalid address of the instruction. '" + hex_with_h(last)
+                         + "' (0-FFFFh value expected)");
+    }
 }
 
-void AssemblyRun::run_pass1(std::string_view source)
+void AssemblyRun::run_pass1(std::string_view text)
 {
+    source = text;
     yield();
     show("Loading source file.", "");
     if (interactive) yield();
@@ -364,21 +424,31 @@ void AssemblyRun::run_pass1(std::string_view source)
     for (const auto& [name, value] : options.predefined_labels)
         if (symbols.find_label(name) == 0) symbols.append(name, 0, value);
     scrambler.crypt_reset();
-    read_lines(source);
+    read_lines();
     yield();
     const int count = static_cast<int>(out.lines.size());
-    for (int i = 1; i <= count; ++i) {
-        pass1_line(i);
+    SourceLines lines(source);
+    std::string_view line;
+    for (int i = 1; i <= count && lines.next(line); ++i) {
+        pass1_line(i, line);
         out.code_end = std::max(out.code_end, pc);
     }
 }
 
-void AssemblyRun::run(std::string_view source)
+void AssemblyRun::run(std::string_view text)
 {
-    run_pass1(source);
+    run_pass1(text);
     yield();
+    // The messages of pass 1 come first; with those of pass 2 they go in source order.
+    const std::size_t pass1_errors = out.errors.size();
     const int count = static_cast<int>(out.lines.size());
     for (int i = 1; i <= count; ++i) pass2_line(i);
+    std::inplace_merge(
+        out.errors.begin(), out.errors.begin() + static_cast<std::ptrdiff_t>(pass1_errors),
+        out.errors.end(), [](const LineError& a, const LineError& b) { return a.line < b.line; });
+    // What only the passes use goes before the listing is made.
+    std::string().swap(m_pass2_args);
+    symbols.release_index();
     yield();
     write_outputs(*this);
 }

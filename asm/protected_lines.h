@@ -114,6 +114,15 @@ public:
         return out;
     }
 
+    // Moves the key position on as decrypt_line would, without making the plain text.
+    void pass_over(std::string_view text)
+    {
+        if (text.substr(0, protected_prefix.size()) != protected_prefix) return;
+        m_pos = static_cast<int>(
+            (static_cast<std::size_t>(m_pos) + text.size() - protected_prefix.size())
+            % keys.size());
+    }
+
 private:
     static constexpr std::array<unsigned, 31> keys = {3,  7, 1, 9, 4, 6,  2, 8, 5, 11, 3,
                                                       1,  7, 2, 9, 4, 12, 6, 1, 5, 8,  3,

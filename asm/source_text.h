@@ -35,4 +35,28 @@ using text::to_upper;
 // Position of the first comma outside strings, or npos.
 std::size_t find_comma_outside_strings(std::string_view t);
 
+// The lines of a source, one after the other, split by the one rule of text lines.
+class SourceLines {
+public:
+    explicit SourceLines(std::string_view source) : m_text(source) {}
+    // The next line without its end; false after the last.
+    bool next(std::string_view& line)
+    {
+        if (m_at >= m_text.size()) return false;
+        line = text::next_line(m_text, m_at);
+        return true;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_at = 0;
+};
+
+// The editor control appends this marks line when it saves bookmarks; as the last line
+// of a source it is no line of the program.
+inline constexpr std::string_view marks_line_tag = "'quillmarn_bookmarks_and_breakpoints_info:";
+
+// The lines an assembly of the source has: all but a last marks line.
+long assembled_line_count(std::string_view source);
+
 }   // namespace assembler

@@ -170,6 +170,8 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
     m_assembly = std::move(result);
     m_tracking_stops.reset();
     check_tables_against_memory();
+    // The window goes on with the error marks and the tables only.
+    assembler::keep_tables_and_errors(*m_assembly);
     // The filled panes are painted once, when the command returns or when a box or
     // the error marks' yields let events through.
     show_error_marks();
@@ -178,17 +180,20 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
     shell::add_untold(told, m_assembly->file_messages);
     for (const std::string& m : told)
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
-    m_goto_error->setVisible(errors != 0);
+    // A source refused unread was told why by its box: it has no errors to count.
+    const bool refused = m_assembly->source_refused;
+    m_goto_error->setVisible(errors != 0 && !refused);
     if (errors == 0) {
         QStringList written;
         for (const assembler::AssemblyOutput& w : m_assembly->written)
             written << shell::qt_path(w.path.string());
         return written;
     }
-    m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
-                                             "Your assembler source contains %1 errors.")
-                                  .arg(errors),
-                              platform::MsgStyle::information);
+    if (!refused)
+        m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
+                                                 "Your assembler source contains %1 errors.")
+                                      .arg(errors),
+                                  platform::MsgStyle::information);
     // With errors no output a window holds was written, and the others go.
     const std::size_t shown = told.size();
     shell::add_untold(told, shell::delete_assembler_outputs(basis, plan.kept));

@@ -18,8 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
-#include <charconv>
-#include <sstream>
+#include <span>
 
 namespace asmedit {
 namespace {
@@ -194,15 +193,13 @@ void AssemblerEditorWindow::check_tables_against_memory()
     // the program that runs. Where they differ, lines would be marked wrongly.
     m_tables_stale_for_run = false;
     if (!m_shell.sim_running() || !m_assembly || !m_assembly->asm_tracking_valid) return;
-    for (const assembler::LineRecord& r : m_assembly->lines) {
-        std::istringstream bytes(r.opcodes);
-        std::string b;
-        int offset = 0;
-        while (bytes >> b) {
-            const auto a = static_cast<std::uint16_t>(r.address + offset++);
-            unsigned v = 0;
-            std::from_chars(b.data(), b.data() + b.size(), v, 16);
-            if (m_ctx.machine.memory[a] != static_cast<std::uint8_t>(v)) {
+    const int count = static_cast<int>(m_assembly->lines.size());
+    for (int line = 1; line <= count; ++line) {
+        const std::int32_t address = m_assembly->lines[static_cast<std::size_t>(line - 1)].address;
+        const std::span<const std::uint8_t> bytes = assembler::line_code(*m_assembly, line);
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            const auto a = static_cast<std::uint16_t>(address + static_cast<std::int32_t>(k));
+            if (m_ctx.machine.memory[a] != bytes[k]) {
                 m_tables_stale_for_run = true;
                 marks_clear();
                 return;

@@ -294,17 +294,37 @@ QString BasicCompileCommands::compiled_output(const shell::OutputPlan& plan)
 bool BasicCompileCommands::output_kept(const QString& a, const platform::FileHandle* folder)
 {
     // The hand-over to the assembler editor may have let a window save its own text
-    // over the compiled one: a success is told only of a file that holds it.
-    const shell::Result<std::string> on_disk =
-        folder ? shell::read_file_bytes_in(*folder, shell::byte_path(platform::name_of(a)),
-                                           shell::byte_path(a), shell::source_bound)
-               : shell::read_file_bytes(shell::byte_path(a), shell::source_bound);
-    if (on_disk.value && *on_disk.value == m_state.comp_asm_text + "\r\n") return true;
-    m_ctx.dialogs.message_box(QStringLiteral("The compiled assembler source ")
-                                  + QDir::toNativeSeparators(a)
-                                  + QStringLiteral(" was written over after the compilation: "
-                                                   "it no longer holds the compiled code.\r\n"
-                                                   "Compile again to have it."),
+    // over the compiled one: a success is told only of a file that holds it. The read
+    // is bounded by the compiled text as written (the text and its last line end), not
+    // by the bound of a source the compiled text may pass: a larger file is another
+    // text, told apart unread.
+    const std::string& text = m_state.comp_asm_text;
+    const std::size_t size = text.size() + 2;
+    const auto limit = static_cast<std::int64_t>(size);
+    const platform::FileRead r = folder ? platform::read_regular_file_at(
+                                     *folder, shell::byte_path(platform::name_of(a)), limit)
+                                        : platform::read_regular_file(shell::byte_path(a), limit);
+    using End = platform::FileReadEnd;
+    if (r.end == End::read && r.bytes.size() == size && r.bytes.ends_with("\r\n")
+        && std::string_view(r.bytes).substr(0, text.size()) == text)
+        return true;
+    const QString name =
+        QStringLiteral("The compiled assembler source ") + QDir::toNativeSeparators(a);
+    QString why;
+    switch (r.end) {
+    case End::read:
+    case End::too_large:
+        why = QStringLiteral(
+            " was written over after the compilation: it no longer holds the "
+            "compiled code.");
+        break;
+    case End::missing: why = QStringLiteral(" no longer exists after the compilation."); break;
+    case End::not_regular:
+        why = QStringLiteral(" is no regular file after the compilation, and is not read.");
+        break;
+    case End::failed: why = QStringLiteral(" can not be read after the compilation."); break;
+    }
+    m_ctx.dialogs.message_box(name + why + QStringLiteral("\r\nCompile again to have it."),
                               platform::MsgStyle::error);
     return false;
 }
@@ -415,6 +435,12 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
     if (c == Command::assemble) progress_hide();
     for (const std::string& m : assembly.file_messages)
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
+    // A compiled source the assembler does not read (past its bounds) was told why by
+    // its box: it has no errors to count.
+    if (assembly.refused) {
+        end();
+        return {};
+    }
     if (assembly.errors != 0) {
         m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
                                                  "Generated assembler source contains ")

@@ -2,7 +2,8 @@
 // listings to 64 MB) of bare line ends and of ordinary 32-byte lines: the time per
 // byte stays the same as the file grows (the fitted complexity is N). The compile's
 // includes are read as F7 reads them; 20,000 and 100,000 includes of an empty file
-// are timed too.
+// are timed too. The assembler's F7 assembles its 32-byte lines (one in 16 an
+// instruction, so 16 MB fills the 64 KB) and bare line ends up to its bound on lines.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,12 +12,14 @@
 
 #include <unistd.h>
 
+#include "asm/assembler.h"
 #include "basic/compiler.h"
 #include "basic/compiler_internal.h"
 #include "core/app_identity.h"
 #include "debug/listing_rows.h"
 #include "debug/watch_list.h"
 #include "platform/file_read.h"
+#include "platform/path_walk.h"
 #include "shell/files/basic_map.h"
 #include "shell/files/file_access.h"
 
@@ -121,6 +124,45 @@ void BM_WatchListing(benchmark::State& state)
     finish(state);
 }
 
+// F7's assembly as the assembler editor runs it: interactive, with the tracking tables,
+// its outputs written. range(0): MB of 32-byte lines, or sixteenths of the bound on
+// lines in bare line ends.
+void BM_Assembler(benchmark::State& state)
+{
+    const bool bare = state.range(1) != 0;
+    const std::size_t units = static_cast<std::size_t>(state.range(0));
+    std::string text;
+    if (bare) {
+        text.assign(units * static_cast<std::size_t>(*platform::source_bound.line_limit) / 16,
+                    '\n');
+    } else {
+        const std::size_t size = (units << 20) - 1024;
+        text.reserve(size);
+        for (std::size_t n = 0; text.size() + 32 <= size; ++n)
+            text += n % 16 == 0 ? "\tLD A,1\t\t; an ordinary line...\r\n"
+                                : "; a comment, as most lines are\r\n";
+    }
+    std::ofstream(folder() / "f7.asm", std::ios::binary) << text;
+    assembler::AssembleOptions options;
+    options.tracking = true;
+    assembler::Progress progress;
+    std::string shown;
+    progress.show = [&shown](const std::string& a, const std::string& b) { shown = a + b; };
+    const std::optional<platform::WalkEnd> at =
+        platform::walk_path(folder(), platform::LastPart::folder);
+    if (!at) return state.SkipWithError("the folder could not be reached");
+    for (auto _ : state) {
+        int mode = 0;
+        assembler::Assembly a;
+        assembler::assemble_file({at->folder, folder(), "f7.asm"}, mode, options, progress, a);
+        if (mode != 0) state.SkipWithError("the assembly reported errors");
+        benchmark::DoNotOptimize(a.listing.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.SetComplexityN(static_cast<std::int64_t>(text.size()));
+    state.SetLabel(bare ? "bare line ends" : "32-byte lines");
+}
+
 // Includes of an empty file, one a line; range(0): thousands of them.
 void BM_ManyIncludes(benchmark::State& state)
 {
@@ -164,6 +206,8 @@ BENCHMARK(BM_BreakpointsListing)->Name("BreakpointsListing/lines")->Apply(listin
 BENCHMARK(BM_BreakpointsListing)->Name("BreakpointsListing/bare")->Apply(listings<1>);
 BENCHMARK(BM_WatchListing)->Name("WatchListing/lines")->Apply(listings<0>);
 BENCHMARK(BM_WatchListing)->Name("WatchListing/bare")->Apply(listings<1>);
+BENCHMARK(BM_Assembler)->Name("Assembler/lines")->Apply(sources<0>);
+BENCHMARK(BM_Assembler)->Name("Assembler/bare")->Apply(sources<1>);
 BENCHMARK(BM_ManyIncludes)
     ->Arg(20)
     ->Arg(40)

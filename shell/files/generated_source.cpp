@@ -115,6 +115,7 @@ GeneratedAssembly assemble_generated_source(AssemblyBasis basis, const QStringLi
     }
     if (mode != 0) add_untold(removal, delete_assembler_outputs(basis, kept));
     g.errors = mode;
+    g.refused = result.source_refused;
     g.error_list = assembler::assembler_error_list(result);
     g.file_messages = std::move(removal);
     g.file_messages.insert(g.file_messages.end(), result.file_messages.begin(),

@@ -81,6 +81,7 @@ assembler::KeptFiles kept_files(const QStringList& kept);
 // What the quiet assembly of a compiled source did.
 struct GeneratedAssembly {
     int errors = 0;
+    bool refused = false;                     // the source was not read: file_messages says why
     std::string error_list;                   // the assembler's list of its first errors
     std::vector<std::string> file_messages;   // outputs not written or not removed, the
                                               // copy refused

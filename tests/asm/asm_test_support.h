@@ -28,15 +28,13 @@ inline std::string bytes_of(const std::string& instruction, bool unofficial = tr
 {
     const assembler::Assembly a = assemble({"\tORG 100h", "\t" + instruction}, unofficial);
     if (a.error_count != 0) return "-";
-    std::string t = a.lines[1].opcodes;
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
+    return assembler::opcode_text(a, 2);
 }
 
 // The message of line n (1-based), "" when none.
 inline std::string error_of(const assembler::Assembly& a, int line)
 {
-    return a.lines[static_cast<std::size_t>(line - 1)].error;
+    return std::string(assembler::line_error(a, line));
 }
 
 }   // namespace asm_test

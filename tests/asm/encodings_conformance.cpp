@@ -87,7 +87,7 @@ TEST(EncodingTable, OnePastTheRangeEdgesIsRefused)
         const assembler::Assembly a = asm_test::assemble({"\tORG 100h", std::string("\t") + line});
         EXPECT_GE(a.error_count, 1);
         EXPECT_EQ(asm_test::error_of(a, 2).rfind("Invalid argument of the instruction. '", 0), 0u);
-        EXPECT_EQ(a.lines[1].opcodes.find_first_not_of(' '), std::string::npos);
+        EXPECT_TRUE(assembler::line_code(a, 2).empty());
     }
 }
 

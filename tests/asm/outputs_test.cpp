@@ -3,6 +3,7 @@
 #include "tests/support/comma_locale.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/assemble_in_folder.h"
+#include "platform/file_read.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,12 @@ TEST(Outputs, ListingMatchesGoldenFile)
     ASSERT_EQ(a.error_list.size(), 2u);
     EXPECT_EQ(a.error_list[0].line, 10);
     EXPECT_EQ(a.error_list[0].row, 19);
-    EXPECT_EQ(a.error_list[0].text,
+    EXPECT_EQ(assembler::error_list_text(a, 0),
               "Line 10:     LD A,300          Error: Invalid argument of the instruction. "
               "'12Ch (300)' (-80-FFh (-128-255) value expected)");
     EXPECT_EQ(assembler::assembler_error_list(a),
-              a.error_list[0].text + "\r\n" + a.error_list[1].text + "\r\n");
+              std::string(assembler::error_list_text(a, 0)) + "\r\n"
+                  + std::string(assembler::error_list_text(a, 1)) + "\r\n");
 }
 
 // The desktop may run the program under a locale with a decimal comma; the
@@ -207,6 +209,7 @@ TEST(Outputs, UnreadableSourceOrFolderIsReportedNotFatal)
     assembler::Assembly a;
     EXPECT_EQ(assemble_in(dir, "missing.asm", {}, a), 1);
     EXPECT_EQ(a.file_messages.size(), 1u);
+    EXPECT_TRUE(a.source_refused);
     EXPECT_TRUE(dir.names().empty());
 
     fs::create_directory(dir.path() / "folder.asm");
@@ -231,6 +234,61 @@ TEST(Outputs, UnreadableSourceOrFolderIsReportedNotFatal)
     EXPECT_NE(a.file_messages[0].find("p.lst"), std::string::npos);
     EXPECT_EQ(read_file(dir.path() / "p.obj"), std::string(1, '\0'));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.asm", "p.hex", "p.lst", "p.obj"}));
+}
+
+// Each line costs the assembly more than its bytes: a source of the most lines a source
+// may have is assembled, one of a line more is refused unread with its name, its line
+// count and the bound, and writes nothing. Every line end counts as one line, a last
+// line without an end counts too, and the marks line the editor appends does not.
+TEST(Outputs, ASourcePastTheBoundOnLinesIsRefusedNamingItsLines)
+{
+    TempFolder dir;
+    const std::int64_t bound = *platform::source_bound.line_limit;
+    const auto limit = static_cast<std::size_t>(bound);
+    const std::string marks = "'quillmarn_bookmarks_and_breakpoints_info: 1\r\n";
+    const auto crlf_lines = [](std::size_t n) {
+        std::string text;
+        text.reserve(2 * n);
+        for (std::size_t i = 0; i < n; ++i) text += "\r\n";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        long lines;   // as counted; over the bound when it is refused
+    };
+    const Case cases[] = {
+        {"LF", std::string(limit, '\n'), bound},
+        {"LF, one more", std::string(limit + 1, '\n'), bound + 1},
+        {"CR, one more", std::string(limit + 1, '\r'), bound + 1},
+        {"CR LF, one more", crlf_lines(limit + 1), bound + 1},
+        {"an open last line", std::string(limit, '\n') + "\tNOP", bound + 1},
+        {"the marks line", std::string(limit + 1, '\n') + marks, bound + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(dir.path() / "big.asm", c.text);
+        assembler::Assembly a;
+        const int errors = assemble_in(dir, "big.asm", {}, a);
+        if (c.lines <= bound) {
+            EXPECT_EQ(errors, 0);
+            EXPECT_FALSE(a.source_refused);
+            EXPECT_EQ(static_cast<long>(a.lines.size()), c.lines);
+            EXPECT_TRUE(a.file_messages.empty());
+        } else {
+            EXPECT_EQ(errors, 1);
+            EXPECT_TRUE(a.source_refused);
+            EXPECT_TRUE(a.lines.empty());
+            EXPECT_EQ(a.file_messages,
+                      std::vector<std::string>{"The file " + (dir.path() / "big.asm").string()
+                                               + " has " + std::to_string(c.lines)
+                                               + " lines, more than the 1000000 lines a source "
+                                                 "may have, and is not assembled."});
+            EXPECT_EQ(dir.names(), std::vector<std::string>{"big.asm"});
+        }
+        for (const char* ext : {".lst", ".obj", ".hex"})
+            fs::remove(dir.path() / (std::string("big") + ext));
+    }
 }
 
 TEST(Outputs, TrackingTablesOnlyAfterCleanInteractiveAssembly)

@@ -11,9 +11,7 @@ namespace {
 
 std::string opcodes_of(const assembler::Assembly& a, int line)
 {
-    std::string t = a.lines[static_cast<std::size_t>(line - 1)].opcodes;
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
+    return assembler::opcode_text(a, line);
 }
 
 std::int32_t symbol(const assembler::Assembly& a, const std::string& name)

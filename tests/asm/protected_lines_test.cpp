@@ -116,11 +116,11 @@ TEST(ProtectedLines, AssemblerReadsProtectedLines)
     const std::string code = writer.crypt_line("\tLD A,5 ; five");
     const std::string bad = writer.crypt_line("\tFOO");
     const assembler::Assembly a = asm_test::assemble({"\tNOP", code, bad});
-    EXPECT_EQ(a.lines[1].opcodes, "3E 05       ");
+    EXPECT_EQ(assembler::opcode_text(a, 2), "3E 05");
     EXPECT_NE(a.listing.find(code), std::string::npos);   // the listing shows it as read
     EXPECT_EQ(a.listing.find("LD A,5"), std::string::npos);
     ASSERT_EQ(a.error_list.size(), 1u);
-    EXPECT_EQ(a.error_list[0].text.substr(0, 16), "Line 3:     FOO ");
+    EXPECT_EQ(assembler::error_list_text(a, 0).substr(0, 16), "Line 3:     FOO ");
 }
 
 }   // namespace

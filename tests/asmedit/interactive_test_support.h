@@ -20,8 +20,8 @@ inline assembler::Assembly assemble(const std::string& source)
 inline std::string errors_of(const assembler::Assembly& a)
 {
     std::string out;
-    for (std::size_t i = 0; i < a.lines.size(); ++i)
-        if (a.lines[i].has_error) out += a.lines[i].text + ": " + a.lines[i].error + "\n";
+    for (std::size_t i = 0; i < a.error_list.size(); ++i)
+        out += std::string(assembler::error_list_text(a, i)) + "\n";
     return out;
 }
 

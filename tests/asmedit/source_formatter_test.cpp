@@ -104,7 +104,7 @@ TEST(SourceFormatter, FormattedSourceAssemblesToTheSameBytes)
         FormatOptions f;
         f.argument_space_after_comma = comma;
         const assembler::Assembly after = assembler::assemble_text(format_asm_code(source, f), o);
-        for (const auto& l : before.lines) EXPECT_EQ(l.error, "") << l.text;
+        EXPECT_EQ(assembler::assembler_error_list(before), "");
         EXPECT_EQ(before.error_count, 0);
         EXPECT_EQ(after.error_count, 0);
         EXPECT_EQ(after.obj, before.obj) << comma;

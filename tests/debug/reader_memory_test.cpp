@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "asm/assembler.h"
 #include "basic/compiler_internal.h"
 #include "core/app_identity.h"
 #include "debug/listing_rows.h"
@@ -16,6 +17,7 @@
 #include "shell/files/basic_map.h"
 #include "shell/files/file_access.h"
 #include "tests/debug/readers_folder.h"
+#include "tests/support/assemble_in_folder.h"
 #include "tests/support/child_memory.h"
 
 // Every reader that makes a table of a file's lines, given a file just inside its
@@ -42,6 +44,14 @@ std::string file_text(std::int64_t size, bool bare, const std::string& head,
     return text;
 }
 
+// Instructions of two bytes up to the last address, in 32-byte lines.
+std::string code_filling_the_memory()
+{
+    std::string code;
+    for (int i = 0; i < 0x10000 / 2; ++i) code += "\tLD A,1\t\t; an ordinary line...\r\n";
+    return code;
+}
+
 // The main text as the editor has it: read through the one reader.
 std::string read_whole(const std::string& path)
 {
@@ -55,6 +65,22 @@ bool compile_reads(const Folder& f, const std::string& main_text)
     basic::CompilerState st;
     st.options.last_path = f.dir.string() + "/";
     return basic::load_main_source(st, f.path("main.bas"), main_text) && basic::expand_includes(st);
+}
+
+// F7's assembly as the assembler editor runs it: interactive, with its progress texts
+// and the tracking tables, the outputs written beside the source. True when the source
+// was read (whatever its lines hold), false when it was refused.
+bool assembles(const Folder& f, const std::string& name)
+{
+    assembler::AssembleOptions options;
+    options.tracking = true;
+    std::string shown;
+    assembler::Progress progress;
+    progress.show = [&shown](const std::string& a, const std::string& b) { shown = a + b; };
+    int mode = 0;
+    assembler::Assembly a;
+    corvantis_test::assemble_in_folder(f.dir, name, mode, options, progress, a);
+    return !a.source_refused;
 }
 
 struct Row {
@@ -86,6 +112,8 @@ const std::vector<Row>& line_readers()
                  platform::read_regular_file(f.path("prog.lst"), shell::listing_bound.limit);
              return r && debug::read_listing_lines(std::move(r.bytes)).refused_lines == 0;
          }},
+        {"the assembler (F7)", "f7.asm", platform::source_file_limit, false,
+         [](const Folder& f) { return assembles(f, "f7.asm"); }},
         {"the watch list's listing", "prog.lst", shell::listing_bound.limit, true,
          [](const Folder& f) {
              debug::WatchList w;
@@ -135,6 +163,9 @@ TEST(ReadersOfLines, AFileJustInsideItsBoundCostsAtMostFourTimesItsSizeAndTheRea
         {"main.bas", platform::source_file_limit - 1024, "", "Poke 1, 2 ' an ordinary line.."},
         {"big.bas", platform::source_file_limit - 1024, "", "Poke 1, 2 ' an ordinary line.."},
         {"big.asm", platform::source_file_limit - 1024, "", "\tLD A,1\t\t; an ordinary line..."},
+        // As a program can be that assembles: its code fills the 64 KB, comments follow.
+        {"f7.asm", platform::source_file_limit - 1024, code_filling_the_memory(),
+         "; a comment, as most lines are"},
         {"prog.lst", shell::listing_bound.limit - 1024, f.header, "0001   0000 3E 01       LD A,1"},
     };
     for (const bool bare : {true, false}) {
@@ -164,6 +195,7 @@ TEST(ReadersOfLines, BareLineEndsJustInsideTheBoundOnLinesCostAtMostFourTimesThe
         "prog.lst",
         f.header
             + std::string(static_cast<std::size_t>(*shell::listing_bound.line_limit - 1), '\n'));
+    f.write("f7.asm", std::string(source_lines, '\n'));
     for (const Row& r : line_readers()) {
         SCOPED_TRACE(r.name);
         ReadersFolder::check(f, r, true, multiple * r.bound);

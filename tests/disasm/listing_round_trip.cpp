@@ -36,8 +36,8 @@ RoundTrip round_trip(const std::vector<std::uint8_t>& image, bool unofficial)
 void expect_same_bytes(const std::vector<std::uint8_t>& image, const RoundTrip& r)
 {
     std::string errors;
-    for (const assembler::LineRecord& line : r.assembly.lines)
-        if (line.has_error) errors += line.text + "  => " + line.error + "\n";
+    for (std::size_t i = 0; i < r.assembly.error_list.size(); ++i)
+        errors += std::string(assembler::error_list_text(r.assembly, i)) + "\n";
     ASSERT_EQ(r.assembly.error_count, 0) << errors;
     EXPECT_EQ(r.assembly.last_address, static_cast<int>(image.size()) - 1);
     for (std::size_t a = 0; a < image.size(); ++a)

@@ -86,11 +86,13 @@ std::string assembled(std::string_view source)
     std::string out;
     for (std::size_t i = 0; i < a.lines.size(); ++i) {
         const assembler::LineRecord& r = a.lines[i];
-        std::string bytes = r.opcodes;   // padded by the listing
-        bytes.erase(bytes.find_last_not_of(' ') + 1);
+        const int line = static_cast<int>(i) + 1;
+        const std::string bytes = assembler::opcode_text(a, line);
         std::string what;
         if (!bytes.empty()) what = core::hex4(r.address) + " " + bytes;
-        if (r.has_error) what = "line " + std::to_string(i + 1) + ": " + r.error;
+        if (r.has_error)
+            what =
+                "line " + std::to_string(line) + ": " + std::string(assembler::line_error(a, line));
         if (what.empty()) continue;
         out += (out.empty() ? "" : " / ") + what;
     }
@@ -338,6 +340,8 @@ TEST(HelpManuals, WhatTheManualsSayOfTheFilesReadIsWhatTheProgramDoes)
              + " lines, counted as the compiler numbers them"},
         {&topics, "Help Topics", "File included by a BASIC source - " + source + ", as a source"},
         {&topics, "Help Topics",
+         "and at most " + source_lines + " lines, as each line costs the assembly"},
+        {&topics, "Help Topics",
          "Intel HEX program (Load Program, the last program at the start) - " + program},
         {&topics, "Help Topics", "Simulation log (Open Log File) - " + log},
         {&topics, "Help Topics", "Listing beside a program - " + listing},
@@ -368,6 +372,7 @@ TEST(HelpManuals, WhatTheManualsSayOfTheFilesReadIsWhatTheProgramDoes)
         {&readme, "README", "an Intel HEX program " + program},
         {&readme, "README", "a simulation log " + log},
         {&readme, "README", "the listing beside a program " + listing},
+        {&readme, "README", "an assembler source " + source + " and " + source_lines + " lines"},
         {&readme, "README",
          "`watch.dat` " + watch
              + " (a larger one, or one that is no regular file, is passed over, left as it is "

@@ -1,5 +1,6 @@
 #include "assembler_editor_test_support.h"
 #include "asmedit/asmedit_command_ids.h"
+#include "platform/file_read.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -29,6 +30,9 @@ TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
     ASSERT_NE(w->last_assembly(), nullptr);
     const auto& errors = w->last_assembly()->error_list;
     ASSERT_EQ(errors.size(), 3u);
+    // The window keeps the error list and the tables, not the lines and their listing.
+    EXPECT_TRUE(w->last_assembly()->lines.empty());
+    EXPECT_TRUE(w->last_assembly()->listing.empty());
     EXPECT_EQ(source().marker_lines(platform::SourceEditor::error_line),
               (std::vector<int>{2, 4, 5}));
     std::vector<int> rows;
@@ -62,6 +66,24 @@ TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
     EXPECT_EQ(read(QStringLiteral("p.obj")), QByteArray("\x3E\x05\x18\xFC", 4));
     EXPECT_TRUE(listing().editor_text().startsWith(QStringLiteral("-----")));
     EXPECT_EQ(listing().caret_position(), listing().length());   // caret at the end
+}
+
+// A source of more lines than a source may have is not assembled: the box says why,
+// and no count of errors follows, as no line has one.
+TEST_F(EditorFixture, AssembleOfASourcePastTheBoundOnLinesSaysWhyWithNoErrorCount)
+{
+    write(QStringLiteral("p.asm"),
+          QByteArray(static_cast<qsizetype>(*platform::source_bound.line_limit), '\n') + "\tNOP");
+    open(QStringLiteral("p.asm"));
+    for (const QString& f : outputs) write(f, "stale");
+    trigger(asmedit::cmd::menuassemble);
+    EXPECT_EQ(dialogs.messages().join(QStringLiteral(" | ")).toStdString(),
+              (QStringLiteral("The file ") + folder
+               + QStringLiteral("p.asm has 1000001 lines, more than the 1000000 lines a source "
+                                "may have, and is not assembled."))
+                  .toStdString());
+    for (const QString& f : outputs) EXPECT_FALSE(exists(f)) << f.toStdString();
+    EXPECT_FALSE(w->action(asmedit::cmd::menu5)->isVisible());
 }
 
 TEST_F(EditorFixture, AssembleRefusesAnEmptyEditorAndStopsSilentlyWithoutAName)

@@ -9,6 +9,7 @@
 #include "basicedit/second_basic_editor_window.h"
 #include "editor/editor_command_ids.h"
 #include "editor/editor_shell_join.h"
+#include "platform/file_read.h"
 #include "platform/source_editor_widget.h"
 #include "shell/command_ids.h"
 #include "shell/files/file_access.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -478,6 +480,45 @@ TEST_F(CompileWindowFixture, NoSuccessIsToldOfAnOutputWrittenOverAfterTheCompile
                                        "holds the compiled code.\r\nCompile again to have it."));
         EXPECT_FALSE(QFile::exists(folder + QStringLiteral("prog.obj")));
     }
+}
+
+// A compiled source larger than a source the editors open (an IncludeASM of long lines
+// comes out about twice its size): F7 tells its success, and F8 names the file, its
+// size and the assembler's bound, with no count of errors the source does not have.
+TEST_F(CompileWindowFixture, ACompiledSourcePastTheSourceBoundIsToldTruly)
+{
+    const std::string comment = "; " + std::string(4000, 'x') + "\r\n";
+    std::string big;
+    big.reserve(9u << 20);
+    while (big.size() + comment.size() <= (9u << 20)) big += comment;
+    big += "\tHALT\r\n";
+    write(QStringLiteral("big.asm"), QByteArray::fromStdString(big));
+    write(QStringLiteral("prog.bas"), "IncludeASM \"big.asm\"\r\nEnd\r\n");
+    open(QStringLiteral("prog.bas"));
+    const QString asm_path = folder + QStringLiteral("prog.asm");
+
+    dialogs.clear_shown();
+    trigger(basicedit::cmd::menucompile);
+    const qint64 size = QFileInfo(asm_path).size();
+    ASSERT_GT(size, platform::source_file_limit);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(" | ").toStdString();
+    EXPECT_EQ(
+        dialogs.popups().filter(QStringLiteral("The compilation process was successful")).size(),
+        1);
+
+    dialogs.clear_shown();
+    trigger(basicedit::cmd::menucompileassemble);
+    const QStringList told = dialogs.messages() + dialogs.popups();
+    EXPECT_TRUE(told.filter(QStringLiteral("written over")).isEmpty())
+        << told.join(" | ").toStdString();
+    EXPECT_TRUE(told.filter(QStringLiteral("errors")).isEmpty()) << told.join(" | ").toStdString();
+    EXPECT_EQ(
+        dialogs.messages().join(" | ").toStdString(),
+        (QStringLiteral("The file ") + asm_path + QStringLiteral(" has ") + QString::number(size)
+         + QStringLiteral(" bytes, more than the 16 MB a source may have, and is not "
+                          "assembled."))
+            .toStdString());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("prog.obj")));
 }
 
 // The window closed while F9 yields: the command ends its work first, then it closes.
