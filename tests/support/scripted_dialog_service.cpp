@@ -1,6 +1,24 @@
 #include "tests/support/scripted_dialog_service.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
 namespace platform {
+namespace {
+
+// A real box runs the event loop while it is open: timers fire, posted events and
+// deferred deletions are served. The scripted one does the same before it answers,
+// so whatever a box lets happen happens in the tests too.
+void run_event_loop_as_a_box_does()
+{
+    if (!QCoreApplication::instance()) return;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}   // namespace
 
 void ScriptedDialogService::script_messages(std::initializer_list<Answer> answers)
 {
@@ -44,6 +62,7 @@ Answer ScriptedDialogService::message_box(const QString& text, MsgStyle style)
     m_shown.push_back({Shown::Kind::message, text, style});
     m_busy = true;
     if (on_message) on_message(text);
+    run_event_loop_as_a_box_does();
     m_busy = false;
     if (m_messages.empty()) return Answer::ok;
     const std::optional<Answer> answer = m_messages.front();
@@ -60,11 +79,10 @@ QString ScriptedDialogService::input_box(const QString& prompt, const QString& d
 {
     if (m_busy) return {};
     m_shown.push_back({Shown::Kind::input, prompt, MsgStyle::plain});
-    if (on_input) {
-        m_busy = true;
-        on_input(prompt);
-        m_busy = false;
-    }
+    m_busy = true;
+    if (on_input) on_input(prompt);
+    run_event_loop_as_a_box_does();
+    m_busy = false;
     Input answer{{}, true};
     if (!m_inputs.empty()) {
         answer = m_inputs.front();
@@ -97,6 +115,7 @@ FileChoice ScriptedDialogService::open_file(const QString& title, const QString&
                                             int)
 {
     m_shown.push_back({Shown::Kind::open_file, title, MsgStyle::plain});
+    run_event_loop_as_a_box_does();
     if (m_files.empty()) return {};
     FileChoice c = m_files.front();
     m_files.pop_front();
@@ -107,6 +126,7 @@ FileChoice ScriptedDialogService::save_file(const QString& title, const QString&
                                             int)
 {
     m_shown.push_back({Shown::Kind::save_file, title, MsgStyle::plain});
+    run_event_loop_as_a_box_does();
     if (m_files.empty()) return {};
     FileChoice c = m_files.front();
     m_files.pop_front();

@@ -12,7 +12,9 @@ namespace platform {
 
 // A DialogService for tests: answers come from a script, every request is recorded.
 // An unscripted message box answers OK, an unscripted input box Cancel, an
-// unscripted file dialog is cancelled.
+// unscripted file dialog is cancelled. Every box and file dialog runs the event loop
+// before it answers, as a real one does while it is open (the pop-ups, which return at
+// once, do not).
 class ScriptedDialogService : public DialogService {
 public:
     struct Shown {
