@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -180,11 +182,17 @@ TEST_F(LogFixture, ClosingTheWindowDuringARead)
     QByteArray bytes;
     for (int i = 0; i < 20000; ++i) bytes += QByteArray::fromStdString(record(i) + "\r\n");
     t.dialogs.script_files({{write_file(QStringLiteral("long.log"), bytes), 1}});
+    // The file dialog runs the event loop too: the close waits for the read to begin.
     bool closed = false;
-    QTimer::singleShot(0, &w, [&] {
-        closed = w.reading();
+    std::function<void()> close_while_reading = [&] {
+        if (!w.reading()) {
+            QTimer::singleShot(0, &w, close_while_reading);
+            return;
+        }
+        closed = true;
         w.close();
-    });
+    };
+    QTimer::singleShot(0, &w, close_while_reading);
     w.open_log_file();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(w.reading());
