@@ -16,15 +16,15 @@
 namespace assembler {
 namespace {
 
-void write_output(Assembly& a, const AssemblyFolder& at, const KeptFiles& kept,
+void write_output(Assembly& a, const platform::ReachedFolder& at, const KeptFiles& kept,
                   const AssemblyOutput& output, std::string_view bytes)
 {
     const std::string name = output.path.filename().string();
     // The outputs of a run with errors go (the callers delete them), but never a kept
     // file: one of those is not written over with them.
-    if (a.error_count != 0 && kept_file(kept, at.folder, name)) return;
+    if (a.error_count != 0 && kept_file(kept, at.folder(), name)) return;
     std::string why;
-    if (platform::write_output_in(at.folder, at.path, name, bytes, &why))
+    if (platform::write_output_in(at.folder(), at.folder_path(), name, bytes, &why))
         a.written.push_back(output);
     else
         a.file_messages.push_back("The file " + output.path.string() + " could not be written.\r\n"
@@ -34,13 +34,11 @@ void write_output(Assembly& a, const AssemblyFolder& at, const KeptFiles& kept,
 // The source, or the message that refuses it: only a regular file is read, whole,
 // within the bound of a source, or not a byte of it is. It is read where the command's
 // save went, or within the folder: never by the folder's path.
-std::optional<std::string> read_source(const AssemblyFolder& at, std::string& bytes)
+std::optional<std::string> read_source(const platform::ReachedFolder& at, const std::string& name,
+                                       std::string& bytes)
 {
-    const std::string path = (at.path / at.name).string();
-    platform::FileRead r =
-        at.saved ? platform::read_regular_file_in(at.saved->folder.fd(), at.saved->name,
-                                                  platform::source_bound.limit)
-                 : platform::read_regular_file_at(at.folder, at.name, platform::source_bound.limit);
+    const std::string path = (at.folder_path() / name).string();
+    platform::FileRead r = platform::read_reached(at, name, platform::source_bound.limit);
     if (r.end == platform::FileReadEnd::too_large)
         return platform::too_large_text(path, r.size, platform::source_bound.limit, "a source",
                                         "assembled");
@@ -52,21 +50,22 @@ std::optional<std::string> read_source(const AssemblyFolder& at, std::string& by
 // Whether the OBJ copy `name` would take the place of the source or of another output
 // `others` of the same run: the same entry in the folder (a name in other letters), or
 // the source's file or a link on its way.
-bool copy_replaces(const AssemblyFolder& at, const std::string& name,
-                   const std::vector<AssemblyOutput>& others)
+bool copy_replaces(const platform::ReachedFolder& at, const std::string& source_name,
+                   const std::string& name, const std::vector<AssemblyOutput>& others)
 {
     // A folder that cannot be held again refuses the write itself, with the reason.
-    const std::optional<platform::WalkEnd> copy = platform::entry_in(at.folder, at.path, name);
+    const std::optional<platform::WalkEnd> copy =
+        platform::entry_in(at.folder(), at.folder_path(), name);
     if (!copy) return false;
     for (const AssemblyOutput& o : others) {
         if (o.kind == OutputKind::obj_copy) continue;
         const std::optional<platform::WalkEnd> other =
-            platform::entry_in(at.folder, at.path, o.path.filename().string());
+            platform::entry_in(at.folder(), at.folder_path(), o.path.filename().string());
         if (other && platform::one_entry(*copy, *other)) return true;
     }
-    if (at.saved) return platform::output_replaces(*copy, *at.saved);
-    const std::optional<platform::WalkEnd> source =
-        platform::walk_path(at.name, platform::LastPart::follow, nullptr, nullptr, &at.folder);
+    if (at.is_walked_file(source_name)) return platform::output_replaces(*copy, at.end());
+    const std::optional<platform::WalkEnd> source = platform::walk_path(
+        source_name, platform::LastPart::follow, nullptr, nullptr, &at.folder());
     return source && platform::output_replaces(*copy, *source);
 }
 
@@ -112,13 +111,16 @@ std::int32_t code_extent(std::string_view source, const AssembleOptions& options
     return a.code_end;
 }
 
-int assemble_file(const AssemblyFolder& at, int& mode, const AssembleOptions& options,
-                  const Progress& progress, Assembly& result, const KeptFiles& kept)
+int assemble_file(const platform::ReachedFolder& at, const std::string& name, int& mode,
+                  const AssembleOptions& options, const Progress& progress, Assembly& result,
+                  const KeptFiles& kept)
 {
     result = Assembly{};
     std::string source;
-    std::optional<std::string> refused = read_source(at, source);
-    if (!refused) refused = refused_lines(at.path / at.name, source);
+    std::optional<std::string> refused =
+        at ? read_source(at, name, source)
+           : std::optional<std::string>("The file " + name + " could not be read.");
+    if (!refused) refused = refused_lines(at.folder_path() / name, source);
     if (refused) {
         std::string().swap(source);
         result.source_refused = true;
@@ -130,7 +132,7 @@ int assemble_file(const AssemblyFolder& at, int& mode, const AssembleOptions& op
     AssemblyRun run(result, options, progress, mode != quiet_mode);
     run.run(source);
 
-    const std::vector<AssemblyOutput> outputs = assembly_outputs(at.path, at.name, options);
+    const std::vector<AssemblyOutput> outputs = assembly_outputs(at.folder_path(), name, options);
     const std::string_view obj(reinterpret_cast<const char*>(result.obj.data()), result.obj.size());
     for (const AssemblyOutput& o : outputs) {
         switch (o.kind) {
@@ -142,12 +144,13 @@ int assemble_file(const AssemblyFolder& at, int& mode, const AssembleOptions& op
         case OutputKind::hex: write_output(result, at, kept, o, result.hex); break;
         case OutputKind::obj_copy: {
             // The copy never takes the place of the source or of another output.
-            const std::string name = o.path.filename().string();
-            if (!valid_copy_extension(options.obj_copy_ext) || copy_replaces(at, name, outputs))
+            const std::string copy = o.path.filename().string();
+            if (!valid_copy_extension(options.obj_copy_ext)
+                || copy_replaces(at, name, copy, outputs))
                 result.file_messages.push_back(
                     "The OBJ file copy was not written: the extension '" + options.obj_copy_ext
                     + "' would replace the source or another output file.");
-            else if (kept_file(kept, at.folder, name))
+            else if (kept_file(kept, at.folder(), copy))
                 result.file_messages.push_back("The OBJ file copy was not written: "
                                                + o.path.string()
                                                + " is a source or is open in an editor window.");

@@ -180,26 +180,18 @@ Assembly assemble_text(std::string_view source, const AssembleOptions& options,
 // pass 2 would find. Cheaper than a whole assembly, for a check of the extent.
 std::int32_t code_extent(std::string_view source, const AssembleOptions& options);
 
-// Where an assembly works: the folder its command reached once (its save's walk) and
-// keeps open to its end, so that no step resolves the folder by name again.
-struct AssemblyFolder {
-    const platform::FileHandle& folder;   // where the outputs go
-    std::filesystem::path path;           // its path: names the outputs in messages and
-                                          // in Assembly::written
-    std::string name;                     // the source's name in it, which names the outputs
-    // Where the command's save of the source went (the walk's end, its folders open):
-    // the source is read there, at the file a link at `name` led the save to. None:
-    // `name` is read within `folder`, the user's own links followed.
-    const platform::WalkEnd* saved = nullptr;
-};
-
-// Assembles the source of `at` and writes the outputs beside it, within its folder.
-// mode 1000 is quiet, any other value interactive; on return mode holds the error
-// count, which is also returned. A source that cannot be read counts as one error,
-// writes no output and leaves a file message. No output touches one of `kept`
-// (KeptFiles).
-int assemble_file(const AssemblyFolder& at, int& mode, const AssembleOptions& options,
-                  const Progress& progress, Assembly& result, const KeptFiles& kept = {});
+// Assembles the source `name` in the folder its command reached once (`at`: its save's
+// walk, the folder held open to the command's end) and writes the outputs beside it,
+// within that folder: no step resolves the folder by name again. The source is read
+// where the command's save went when it is the file saved (through a link at its name
+// too), else within the folder; outputs are named in the folder's path as the command
+// names it (ReachedFolder::folder_path). mode 1000 is quiet, any other value
+// interactive; on return mode holds the error count, which is also returned. A source
+// that cannot be read counts as one error, writes no output and leaves a file message.
+// No output touches one of `kept` (KeptFiles).
+int assemble_file(const platform::ReachedFolder& at, const std::string& name, int& mode,
+                  const AssembleOptions& options, const Progress& progress, Assembly& result,
+                  const KeptFiles& kept = {});
 
 // Base name of the outputs: name less a final ".asm" (any case).
 std::string output_base_name(const std::string& name);

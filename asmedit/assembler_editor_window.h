@@ -46,6 +46,11 @@ public:
     // for none the source named by "Auto Start Asm File", asking first about unsaved
     // edits; `path` becomes that setting only once the window agreed.
     void show_source_from_setting(const QString& path = {});
+    // A compile's hand-over of the source it wrote at `path`, within the folder `at` it
+    // reached: read there, never by `path`. A window holding that file took it already
+    // as it was written; one whose edits gave way to the command is not asked again,
+    // and one whose edits changed since keeps them and its file.
+    void take_compiled_source(const QString& path, const platform::ReachedFolder& at);
     void disable_assembler_menus();
     void enable_assembler_menus();
     void mouse_wheel(int keys, int rotation, int x, int y) override;
@@ -133,12 +138,18 @@ private:
     QString base_name() const;
     // The folder of the source, where its outputs go.
     QString source_folder() const { return m_file.folder(); }
-    // The assembly, over its plan; its error count, none when it did not run.
-    std::optional<int> run_assembly();
+    // The assembly, over its plan: its error count and the folder it worked in (where it
+    // wrote the image), none when it did not run.
+    struct Assembled {
+        int errors = 0;
+        platform::ReachedFolder at;
+    };
+    std::optional<Assembled> run_assembly();
     // What `command` writes beside the source from `basis`: the plan its run keeps to.
     shell::OutputPlan output_plan(const QString& command, const shell::AssemblyBasis& basis) const;
-    // The source saved before an assembly writes its outputs; false when it was not.
-    bool save_for_outputs();
+    // The source saved before an assembly writes its outputs, `reached` the folder the
+    // save reached; false when it was not.
+    bool save_for_outputs(platform::ReachedFolder& reached);
     // The assembly itself, once the plan was asked and the stale outputs are gone: the
     // outputs it wrote, which the windows holding them take. `told` holds what the
     // stale-output deletion left and said; it is shown with the assembly's messages.
@@ -173,8 +184,6 @@ private:
     editor::StopThenRetry m_retry{m_shell, [this] { assemble_and_load(); }};
     AsmKeywordList m_keywords;
     std::unique_ptr<assembler::Assembly> m_assembly;
-    // The folder the last assembly's command reached (its save's walk), where it wrote.
-    std::shared_ptr<const platform::WalkEnd> m_assembled_in;
 
     bool m_assembling = false;   // an assembly yields: its commands wait for it to end
     WheelTarget m_wheel_target = WheelTarget::none;

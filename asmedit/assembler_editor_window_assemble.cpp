@@ -77,18 +77,17 @@ shell::OutputPlan AssemblerEditorWindow::output_plan(const QString& command,
     plan.outputs = shell::assembler_output_paths(basis);
     plan.asked = shell::asked_output_paths(basis);
     plan.assembly = basis;
-    plan.assembly->source_saved = true;
     return plan;
 }
 
-bool AssemblerEditorWindow::save_for_outputs()
+bool AssemblerEditorWindow::save_for_outputs(platform::ReachedFolder& reached)
 {
     clear_error_marks();
     m_listing->clear_editor();
-    return write_source(m_file.path);   // nothing stale is assembled
+    return write_source(m_file.path, &reached);   // nothing stale is assembled
 }
 
-std::optional<int> AssemblerEditorWindow::run_assembly()
+std::optional<AssemblerEditorWindow::Assembled> AssemblerEditorWindow::run_assembly()
 {
     if (m_assembling) return std::nullopt;
     if (m_source->is_empty()) {
@@ -96,25 +95,24 @@ std::optional<int> AssemblerEditorWindow::run_assembly()
         return std::nullopt;
     }
     if (!name_source()) return std::nullopt;
-    std::optional<int> errors;
+    std::optional<Assembled> done;
     std::vector<std::string> told;
     shell::OutputSteps steps;
     steps.plan = [this] { return output_plan(QStringLiteral("The assembly"), assembly_basis()); };
-    steps.save = [this] { return save_for_outputs(); };
-    steps.saved_at = [this] { return written_at(); };
+    steps.save = [this](platform::ReachedFolder& at) { return save_for_outputs(at); };
     // The files the windows hold once they were asked: the deletions and the copy keep
     // off them, and a run with errors writes none of them.
     steps.remove_stale = [&told](const shell::OutputPlan& plan) {
         told = shell::delete_assembler_outputs(*plan.assembly, plan.kept);
     };
-    steps.run = [this, &errors, &told](const shell::OutputPlan& plan) {
+    steps.run = [this, &done, &told](shell::OutputPlan& plan) {
         int n = 0;
         const QStringList written = assemble_into(plan, n, told);
-        errors = n;
+        done = Assembled{n, plan.reached};
         return written;
     };
     shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
-    return errors;
+    return done;
 }
 
 QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, int& errors,
@@ -153,15 +151,8 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
     auto result = std::make_unique<assembler::Assembly>();
     errors = 0;
     const std::string name = shell::byte_path(platform::name_of(plan.source));
-    if (const auto at = shell::assembly_folder(basis, name)) {
-        assembler::assemble_file(*at, errors, basis.options, progress, *result,
-                                 shell::kept_files(plan.kept));
-    } else {
-        errors = result->error_count = 1;
-        result->file_messages.push_back("The file " + shell::byte_path(plan.source)
-                                        + " could not be read.");
-    }
-    m_assembled_in = basis.saved;
+    assembler::assemble_file(plan.reached, name, errors, basis.options, progress, *result,
+                             shell::kept_files(plan.kept));
     m_progress->hide();
     m_source->set_editing_enabled(true);
     m_listing->set_editing_enabled(true);
@@ -206,7 +197,6 @@ void AssemblerEditorWindow::assemble()
 {
     hpanel_hide();
     run_assembly();
-    m_assembled_in.reset();
 }
 
 void AssemblerEditorWindow::assemble_and_load()
@@ -216,16 +206,15 @@ void AssemblerEditorWindow::assemble_and_load()
     // The load after the assembly yields too.
     const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
     if (m_retry.stop_first(m_ctx.settings)) return;   // the whole command once the run ended
-    const std::optional<int> errors = run_assembly();
     // The folder the command reached, where it wrote the image; not held beyond it.
-    const std::shared_ptr<const platform::WalkEnd> folder = std::move(m_assembled_in);
-    if (!errors || *errors != 0) return;
+    const std::optional<Assembled> done = run_assembly();
+    if (!done || done->errors != 0) return;
     // Only what this run wrote is loaded: a refused image (its box told why) may leave
     // another file, or another user's, at its name.
     const std::optional<std::filesystem::path> image =
         assembler::written_output(*m_assembly, assembler::OutputKind::image);
-    if (!image || !folder) return;
-    editor::load_built_image(m_shell, shell::qt_path(image->string()), folder->named_folder,
+    if (!image || !done->at) return;
+    editor::load_built_image(m_shell, shell::qt_path(image->string()), done->at,
                              [this](const QString& text) { notice(text); });
 }
 

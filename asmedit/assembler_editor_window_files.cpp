@@ -80,6 +80,27 @@ void AssemblerEditorWindow::show_source_from_setting(const QString& path)
     reload_as(path);
 }
 
+void AssemblerEditorWindow::take_compiled_source(const QString& path,
+                                                 const platform::ReachedFolder& at)
+{
+    if (!is_loaded() || m_assembling) return;
+    const std::string name = shell::byte_path(platform::name_of(path));
+    const std::optional<platform::WalkEnd> entry = at.entry(name);
+    if (!entry || holds(*entry)) return;
+    // Asked once in a command: edits that gave way to it go without a second question;
+    // edits typed since stay, with the window's own file.
+    switch (gave_way()) {
+    case GaveWay::unchanged: break;
+    case GaveWay::changed: return;
+    case GaveWay::not_asked:
+        if (!may_discard_edits()) return;
+        break;
+    }
+    if (!take_file(at, name, path, false)) return;
+    remember_folder(platform::folder_of(path));
+    file_changed();
+}
+
 void AssemblerEditorWindow::autostartload()
 {
     const QString path = shell::qt_path(m_ctx.settings.get_setting("Auto Start Asm File", ""));

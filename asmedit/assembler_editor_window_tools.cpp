@@ -142,13 +142,12 @@ void AssemblerEditorWindow::assemble_with_tasm()
         return output_plan(QStringLiteral("The TASM assembly"),
                            outside_basis(source_folder(), base_name()));
     };
-    steps.save = [this] { return save_for_outputs(); };
-    steps.saved_at = [this] { return written_at(); };
+    steps.save = [this](platform::ReachedFolder& at) { return save_for_outputs(at); };
     steps.remove_stale = [this](const shell::OutputPlan& plan) {
         for (const std::string& m : shell::delete_assembler_outputs(*plan.assembly, plan.kept))
             m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
     };
-    steps.run = [this, &program](const shell::OutputPlan& plan) { return run_tasm(program, plan); };
+    steps.run = [this, &program](shell::OutputPlan& plan) { return run_tasm(program, plan); };
     shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
 }
 

@@ -116,13 +116,13 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis 
         return out;
     }
     std::string unreached;
-    if (!basis.saved) shell::reach_folder(basis, &unreached);
+    if (!basis.reached) shell::reach_folder(basis, &unreached);
     const QString& name = basis.base;
     const QString base = basis.folder + name;
     const QString lst = base + QStringLiteral(".lst"), obj = base + QStringLiteral(".obj");
     const assembler::KeptFiles kept_off = shell::kept_files(kept);
     // Within the folder the command reached, never by its path again.
-    const platform::FileHandle* folder = basis.saved ? &basis.saved->named_folder : nullptr;
+    const platform::FileHandle* folder = basis.reached ? &basis.reached.folder() : nullptr;
     const auto file_name = [](const QString& path) {
         return shell::byte_path(platform::name_of(path));
     };

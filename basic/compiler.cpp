@@ -181,8 +181,8 @@ platform::FileRead read_named_file(const CompilerState& st, const std::string& p
     if (st.options.folder && !folder.empty() && path.size() > folder.size()
         && path.compare(0, folder.size(), folder) == 0
         && path.find('/', folder.size()) == std::string::npos)
-        return platform::read_regular_file_at(*st.options.folder, path.substr(folder.size()),
-                                              limit);
+        return platform::read_regular_file_at(st.options.folder.folder(),
+                                              path.substr(folder.size()), limit);
     return platform::read_regular_file(path, limit);
 }
 
@@ -190,7 +190,8 @@ bool write_beside_source(const CompilerState& st, const std::string& name, std::
                          std::string* why)
 {
     if (st.options.folder)
-        return platform::write_output_in(*st.options.folder, st.options.last_path, name, text, why);
+        return platform::write_output_in(st.options.folder.folder(), st.options.last_path, name,
+                                         text, why);
     return platform::write_output_file(st.options.last_path + name, text, why);
 }
 

@@ -32,7 +32,7 @@ struct CompileOptions {
     // The folder of the source as its command reached it with its save, held open: the
     // files named beside the source (includes) are read and the outputs written within
     // it, never by `last_path` again. None: by `last_path`.
-    const platform::FileHandle* folder = nullptr;
+    platform::ReachedFolder folder;
     bool opt_show_warnings = true;
     bool opt_optimize_variables = true;
     bool opt_skip_unused = false;

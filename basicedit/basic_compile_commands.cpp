@@ -169,17 +169,16 @@ void BasicCompileCommands::compile_stage(Command c)
     // from a file that does not hold them.
     shell::OutputSteps steps;
     steps.plan = [this, c] { return output_plan(c, m_window.source_path()); };
-    steps.save = [this] {
+    steps.save = [this](platform::ReachedFolder& at) {
         m_window.set_menus_enabled(false);
         m_window.set_editing_enabled(false);
         yield();
         m_window.clear_line_marks();
-        return m_window.save_source();
+        return m_window.save_source(at);
     };
-    steps.saved_at = [this] { return m_window.saved_at(); };
     bool compiled = false;
     Built built;
-    steps.run = [this, c, &compiled, &built](const shell::OutputPlan& plan) {
+    steps.run = [this, c, &compiled, &built](shell::OutputPlan& plan) {
         compiled = true;
         return write_outputs(c, plan, built);
     };
@@ -196,8 +195,7 @@ void BasicCompileCommands::compile_stage(Command c)
 void BasicCompileCommands::load_image(const Built& built)
 {
     const bool loaded = editor::load_built_image(
-        m_shell, built.image, built.reached->named_folder,
-        [this](const QString& text) { m_window.notice(text); },
+        m_shell, built.image, built.reached, [this](const QString& text) { m_window.notice(text); },
         [this](bool loading) {
             if (loading) progress_msg(QStringLiteral("Loading OBJ file..."));
             else progress_hide();
@@ -224,7 +222,7 @@ void BasicCompileCommands::compile_source(const shell::OutputPlan& plan, std::st
                         shell::clock_text(m_ctx.machine.clock_mhz));
     // Includes beside the source are read, and the outputs written, within the folder
     // the save reached.
-    m_state.options.folder = plan.saved ? &plan.saved->named_folder : nullptr;
+    m_state.options.folder = plan.reached;
     // The developer panel's switches live only in memory; each compilation reads them.
     m_state.options.dev_debug_comments = m_ctx.developer.dev_debug_comments;
     m_state.options.dev_debug_files = m_ctx.developer.dev_debug_files;
@@ -248,9 +246,11 @@ void BasicCompileCommands::compile_source(const shell::OutputPlan& plan, std::st
     }
     const QString name = platform::name_of(path);
     basic::compile_basic(m_state, shell::byte_path(name), m_window.editor_bytes(), result);
-    m_state.options.folder = nullptr;   // the plan that holds it open ends with the command
-    // At once: the hand-over to the assembler editor follows, which reads it.
-    if (m_state.compile_error_line == 0) m_shell.file_replaced(compiled_output(plan));
+    m_state.options.folder = {};   // the plan that holds it open ends with the command
+    // At once, within the folder it was written in: the checks and the assembly that
+    // follow read it, and a window holding it must not save its old text over it.
+    if (m_state.compile_error_line == 0)
+        shell::hand_over(m_shell, compiled_output(plan), plan.reached);
 
     if (!plan.assembly) progress_hide();
     m_window.set_editing_enabled(true);
@@ -291,19 +291,18 @@ QString BasicCompileCommands::compiled_output(const shell::OutputPlan& plan)
     return plan.outputs.front();
 }
 
-bool BasicCompileCommands::output_kept(const QString& a, const platform::FileHandle* folder)
+bool BasicCompileCommands::output_kept(const QString& a, const platform::ReachedFolder& at)
 {
-    // The hand-over to the assembler editor may have let a window save its own text
-    // over the compiled one: a success is told only of a file that holds it. The read
-    // is bounded by the compiled text as written (the text and its last line end), not
-    // by the bound of a source the compiled text may pass: a larger file is another
-    // text, told apart unread.
+    // Another program may have written over the compiled text while the command
+    // yielded: a success is told only of a file that holds it. The read is bounded by the
+    // compiled text as written (the text and its last line end), not by the bound of a
+    // source the compiled text may pass: a larger file is another text, told apart
+    // unread.
     const std::string& text = m_state.comp_asm_text;
     const std::size_t size = text.size() + 2;
     const auto limit = static_cast<std::int64_t>(size);
-    const platform::FileRead r = folder ? platform::read_regular_file_at(
-                                     *folder, shell::byte_path(platform::name_of(a)), limit)
-                                        : platform::read_regular_file(shell::byte_path(a), limit);
+    const platform::FileRead r =
+        platform::read_reached(at, shell::byte_path(platform::name_of(a)), limit);
     using End = platform::FileReadEnd;
     if (r.end == End::read && r.bytes.size() == size && r.bytes.ends_with("\r\n")
         && std::string_view(r.bytes).substr(0, text.size()) == text)
@@ -336,7 +335,7 @@ QString BasicCompileCommands::compiled_asm_path(const QString& bas_path)
                basic::compiled_asm_name(shell::byte_path(platform::name_of(bas_path))));
 }
 
-void BasicCompileCommands::select_compiled_asm(const QString& a)
+void BasicCompileCommands::select_compiled_asm(const QString& a, const platform::ReachedFolder& at)
 {
     const bool assembler_open = m_ctx.window_open[shell::Form::assembler_editor];
     const bool select = m_window.compiler_options().auto_select_asm;
@@ -346,8 +345,8 @@ void BasicCompileCommands::select_compiled_asm(const QString& a)
         m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(a));
     const QString current = shell::qt_path(m_ctx.settings.get_setting("Auto Start Asm File", ""));
     const bool reload = assembler_open && (select || current.toLower() == a.toLower());
-    if (reload && m_ctx.services.show_assembler_source)
-        m_ctx.services.show_assembler_source(select ? a : QString());
+    if (reload && m_ctx.services.hand_over_assembler_source)
+        m_ctx.services.hand_over_assembler_source(a, at);
 }
 
 QString BasicCompileCommands::assembly_report(const QString& result, const QString& base_path,
@@ -398,7 +397,6 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
                                                 Built& built)
 {
     const QString compiled = compiled_output(plan);
-    const platform::FileHandle* reached = plan.saved ? &plan.saved->named_folder : nullptr;
     std::string result;
     compile_source(plan, result);
     const bool failed = m_state.compile_error_line > 0;
@@ -408,9 +406,9 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
             m_window.set_menus_enabled(true);
             return {};
         }
-        select_compiled_asm(compiled);
+        select_compiled_asm(compiled, plan.reached);
         m_window.set_menus_enabled(true);
-        if (output_kept(compiled, reached)) m_window.notice(platform::latin1(result));
+        if (output_kept(compiled, plan.reached)) m_window.notice(platform::latin1(result));
         return {};
     }
     auto end = [&] {
@@ -422,8 +420,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
         end();
         return {};
     }
-    select_compiled_asm(compiled);
-    if (!output_kept(compiled, reached)) {
+    if (!output_kept(compiled, plan.reached)) {
         end();
         return {};
     }
@@ -435,6 +432,9 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
     if (c == Command::assemble) progress_hide();
     for (const std::string& m : assembly.file_messages)
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
+    // The hand-over once everything is written: a window switching to the compiled
+    // source saves nothing the assembly then writes over.
+    select_compiled_asm(compiled, plan.reached);
     // A compiled source the assembler does not read (past its bounds) was told why by
     // its box: it has no errors to count.
     if (assembly.refused) {
@@ -462,7 +462,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
     // Only what this run wrote is loaded, once the plan has run: a refused image (its
     // box told why) may leave another file, or another user's, at its name.
     if (assembly.image.isEmpty()) end();
-    built = {assembly.image, report, plan.saved};
+    built = {assembly.image, report, plan.reached};
     return assembly.written;
 }
 

@@ -39,12 +39,11 @@ public:
     virtual QString source_path() const = 0;
     // Save As; false when it was cancelled or failed.
     virtual bool save_source_as() = 0;
-    // Writes the text to its file with the marks as the window keeps them; on a
-    // failure the window has said so, and the text and the old file stay.
-    virtual bool save_source() = 0;
-    // Where the last save went (its walk's end, the folders held open); none: the
-    // command walks to the source once itself after the save.
-    virtual std::shared_ptr<const platform::WalkEnd> saved_at() const { return nullptr; }
+    // Writes the text to its file with the marks as the window keeps them, and gives
+    // `reached` the folder the save reached (its folders held open), where the command
+    // goes on working; on a failure the window has said so, and the text and the old
+    // file stay.
+    virtual bool save_source(platform::ReachedFolder& reached) = 0;
     virtual CompilerOptionValues compiler_options() const = 0;
 
     virtual void set_editing_enabled(bool on) = 0;
@@ -123,7 +122,7 @@ private:
     struct Built {
         QString image;
         QString report;
-        std::shared_ptr<const platform::WalkEnd> reached;   // the folder it was written in
+        platform::ReachedFolder reached;   // the folder it was written in
     };
     void run(Command c);
     // Asks, saves and compiles over the command's plan; F9 then loads what it built.
@@ -133,17 +132,19 @@ private:
     QStringList write_outputs(Command c, const shell::OutputPlan& plan, Built& built);
     void load_image(const Built& built);
     void goto_error_line();
-    // `compiled`, the compiled source, becomes the assembler editor's as the options say.
-    void select_compiled_asm(const QString& compiled);
+    // `compiled`, the compiled source written within `at`, becomes the assembler
+    // editor's as the options say, read there. It comes after everything the command
+    // writes, so nothing the window saves at the hand-over is written over by it.
+    void select_compiled_asm(const QString& compiled, const platform::ReachedFolder& at);
     // What the command writes from the BASIC source: the compiled source first, then
     // the assembler's listing, image, HEX file and OBJ copy, from the basis the plan
     // carries (Compile & Assemble, F9).
     shell::OutputPlan output_plan(Command c, const QString& bas_path) const;
     // The compiled source of a plan (its first output).
     static QString compiled_output(const shell::OutputPlan& plan);
-    // The compiled source still holds what the compiler wrote (read within `folder`,
-    // where the command wrote it); otherwise the user is told.
-    bool output_kept(const QString& compiled, const platform::FileHandle* folder);
+    // The compiled source still holds what the compiler wrote (read within `at`, where
+    // the command wrote it); otherwise the user is told.
+    bool output_kept(const QString& compiled, const platform::ReachedFolder& at);
     void help_to_improve_note();
     void progress_show();
     void progress_msg(const QString& text);

@@ -59,8 +59,10 @@ public:
     }
     QString source_path() const override { return m_w.file_path(); }
     bool save_source_as() override { return m_w.save_for_compile(true); }
-    bool save_source() override { return m_w.save_for_compile(false); }
-    std::shared_ptr<const platform::WalkEnd> saved_at() const override { return m_w.written_at(); }
+    bool save_source(platform::ReachedFolder& reached) override
+    {
+        return m_w.save_for_compile(false, &reached);
+    }
     CompilerOptionValues compiler_options() const override
     {
         return read_compiler_options(m_ctx.settings);

@@ -366,10 +366,10 @@ void BasicCompilerWindow::explorer_rebuild()
         m_explorer->rescan();
 }
 
-bool BasicCompilerWindow::save_for_compile(bool save_as)
+bool BasicCompilerWindow::save_for_compile(bool save_as, platform::ReachedFolder* reached)
 {
     m_rescan_held = true;
-    const bool saved = save_as ? save_source_as() : save_source();
+    const bool saved = save_as ? save_source_as(reached) : save_source(reached);
     m_rescan_held = false;
     return saved;
 }

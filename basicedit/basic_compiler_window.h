@@ -57,8 +57,9 @@ public:
     int explorer_fill_rows() const { return m_explorer_fill_rows; }
     // A new scan of the text into the explorer, while the explorer is shown.
     void explorer_rebuild();
-    // Save and Save As for a compile, which rescans the explorer itself once it ends.
-    bool save_for_compile(bool save_as);
+    // Save and Save As for a compile, which rescans the explorer itself once it ends;
+    // `reached` receives the folder the save reached.
+    bool save_for_compile(bool save_as, platform::ReachedFolder* reached = nullptr);
     // Hidden, the box takes the warnings viewer with it.
     void show_warnings_box(bool visible);
     void lay_out_window();

@@ -148,13 +148,12 @@ void BM_Assembler(benchmark::State& state)
     assembler::Progress progress;
     std::string shown;
     progress.show = [&shown](const std::string& a, const std::string& b) { shown = a + b; };
-    const std::optional<platform::WalkEnd> at =
-        platform::walk_path(folder(), platform::LastPart::folder);
+    const platform::ReachedFolder at = platform::reach(folder(), platform::LastPart::folder);
     if (!at) return state.SkipWithError("the folder could not be reached");
     for (auto _ : state) {
         int mode = 0;
         assembler::Assembly a;
-        assembler::assemble_file({at->folder, folder(), "f7.asm"}, mode, options, progress, a);
+        assembler::assemble_file(at, "f7.asm", mode, options, progress, a);
         if (mode != 0) state.SkipWithError("the assembly reported errors");
         benchmark::DoNotOptimize(a.listing.data());
     }

@@ -206,8 +206,9 @@ void BreakpointsWindow::load_listing()
             plan.asked = plan.outputs;
             return plan;
         };
-        steps.run = [&](const shell::OutputPlan& plan) -> QStringList {
-            const shell::Result<bool> written = shell::write_output_bytes(path, text);
+        steps.run = [&](shell::OutputPlan& plan) -> QStringList {
+            const shell::Result<bool> written =
+                shell::write_output_bytes(path, text, &plan.reached);
             if (written) return plan.outputs;
             m_ctx.show(written);
             return {};

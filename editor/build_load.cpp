@@ -7,7 +7,8 @@
 
 namespace editor {
 
-bool load_built_image(EditorShell& shell, const QString& image, const platform::FileHandle& folder,
+bool load_built_image(EditorShell& shell, const QString& image,
+                      const platform::ReachedFolder& folder,
                       const std::function<void(const QString&)>& notice,
                       const std::function<void(bool)>& loading)
 {
@@ -18,7 +19,7 @@ bool load_built_image(EditorShell& shell, const QString& image, const platform::
     if (loading) loading(true);
     shell.disable_main_menus();
     shell.clear_memory();
-    shell.load_program_file(image, &folder);
+    shell.load_program_file(image, &folder.folder());
     if (loading) loading(false);
     shell.enable_main_menus();
     const auto busy = [&shell] { return shell.program_loading() || shell.info_popup_open(); };

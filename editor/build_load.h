@@ -19,9 +19,10 @@ namespace editor {
 // first."). `loading` is told true before the load and false once the loader has it.
 // Returns after the loader and its timed report are done, so a report that follows
 // stands after it. False when nothing was loaded.
-// The image is read by its name within `folder`, the open folder its command reached and
-// wrote it in.
-bool load_built_image(EditorShell& shell, const QString& image, const platform::FileHandle& folder,
+// The image is read by its name within `folder`, the folder its command reached and wrote
+// it in.
+bool load_built_image(EditorShell& shell, const QString& image,
+                      const platform::ReachedFolder& folder,
                       const std::function<void(const QString&)>& notice,
                       const std::function<void(bool)>& loading = {});
 

@@ -83,9 +83,14 @@ bool ShellEditorLink::may_replace_files(const QStringList& paths, const QString&
     return m_ctx.file_holders->may_replace_files(paths, command, appended);
 }
 
-void ShellEditorLink::file_replaced(const QString& path)
+void ShellEditorLink::file_replaced(const QString& path, const platform::ReachedFolder& at)
 {
-    m_ctx.file_holders->file_replaced(path);
+    m_ctx.file_holders->file_replaced(path, at);
+}
+
+void ShellEditorLink::command_ended()
+{
+    m_ctx.file_holders->command_ended();
 }
 
 }   // namespace editor

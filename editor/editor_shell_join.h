@@ -37,7 +37,8 @@ public:
     QStringList held_files() const override;
     bool may_replace_files(const QStringList& paths, const QString& command,
                            const QStringList& appended = {}) override;
-    void file_replaced(const QString& path) override;
+    void file_replaced(const QString& path, const platform::ReachedFolder& at) override;
+    void command_ended() override;
 
 private:
     shell::AppContext& m_ctx;

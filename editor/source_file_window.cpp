@@ -8,6 +8,7 @@
 #include "editor/source_text_rules.h"
 #include "platform/dialog_service.h"
 #include "platform/file_identity.h"
+#include "platform/file_read.h"
 #include "platform/file_names.h"
 #include "platform/latin1.h"
 #include "platform/number_text.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 namespace editor {
@@ -201,9 +203,10 @@ QString SourceFileWindow::named_file(const QString& path) const
 
 bool SourceFileWindow::may_write_over(const QString& path)
 {
-    // A file gone since loses nothing when it is written again.
+    // A file gone since loses nothing when it is written again; one the window could not
+    // read when a command replaced it is another, whatever its stamp says now.
     const std::optional<FileStamp> now = file_stamp(path);
-    if (!now || !m_disk || *now == *m_disk) return true;
+    if (!m_record.unread && (!now || !m_record.stamp || *now == *m_record.stamp)) return true;
     return m_ctx.dialogs.message_box(
                QDir::toNativeSeparators(path)
                    + QStringLiteral(" has been changed outside this window since it was "
@@ -234,20 +237,90 @@ bool SourceFileWindow::query_close()
     return true;
 }
 
+void SourceFileWindow::show_read(const SourceFileRead& file, const QString& path,
+                                 std::optional<platform::FileIdentity> identity)
+{
+    clear_marks();
+    m_source->clear_editor();
+    m_source->load_file_bytes(file.text, marks_in_file());
+    m_saved_marks = pane_marks();   // before the window takes off a kind switched off
+    if (identity) {
+        identity->exists = true;
+        identity->device = static_cast<dev_t>(file.device);
+        identity->inode = static_cast<ino_t>(file.inode);
+    }
+    m_record = {file.stamp, std::move(identity), false};
+    set_file(path);
+    file_loaded();
+}
+
 bool SourceFileWindow::load_path(const QString& path)
 {
     // A file that cannot be read leaves the window as it was, lest a later Save
-    // write the empty text over that file.
-    const std::optional<SourceFileRead> file = read_source_file(m_ctx.dialogs, path);
-    if (!file) return false;
-    clear_marks();
-    m_source->clear_editor();
-    m_source->load_file_bytes(file->text, marks_in_file());
-    m_saved_marks = pane_marks();   // before the window takes off a kind switched off
-    m_disk = file->stamp;
-    set_file(path);
-    file_loaded();
+    // write the empty text over that file. It is read where one walk reached it, which
+    // is where the window knows it stands.
+    std::string why;
+    bool refused = false;
+    const std::optional<platform::WalkEnd> at =
+        platform::walk_path(shell::byte_path(path), platform::LastPart::follow, &why, &refused);
+    if (!at && refused) {
+        m_ctx.dialogs.message_box(shell::qt_path(why), platform::MsgStyle::error);
+        return false;
+    }
+    platform::FileRead r;
+    if (at) {
+        r = platform::read_regular_file_in(at->folder.fd(), at->name, shell::source_bound.limit);
+    } else {
+        r.error = errno;
+        r.end = r.error == ENOENT || r.error == ENOTDIR ? platform::FileReadEnd::missing
+                                                        : platform::FileReadEnd::failed;
+    }
+    const shell::Result<SourceFileRead> file = source_file_from(std::move(r), path);
+    if (!file) {
+        m_ctx.dialogs.message_box(QString::fromStdString(file.message), file.style);
+        return false;
+    }
+    show_read(*file.value, path, platform::identity_of(*at));
     return true;
+}
+
+bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::string& name,
+                                 const QString& path, bool keep_place)
+{
+    const platform::SourceEditor::Place place = m_source->place();
+    const shell::Result<SourceFileRead> file =
+        source_file_from(platform::read_reached(at, name, shell::source_bound.limit), path);
+    if (!file) {
+        // The text stays as it was, edited or not, and so does the record of the file
+        // it came from: a later save asks before writing over the file now there.
+        if (!m_record.unread)
+            m_ctx.dialogs.message_box(
+                QString::fromStdString(file.message)
+                    + QStringLiteral("\r\nThe window keeps its earlier text, which is no "
+                                     "longer the file's.")
+                    + named_file(path),
+                file.style);
+        m_record.unread = true;
+        return false;
+    }
+    const std::optional<platform::WalkEnd> entry = at.entry(name);
+    show_read(*file.value, path, entry ? platform::identity_of(*entry) : std::nullopt);
+    if (keep_place) m_source->return_to(place);
+    return true;
+}
+
+bool SourceFileWindow::holds(const platform::WalkEnd& entry) const
+{
+    const std::optional<platform::FileIdentity> held = held_identity();
+    return held && platform::output_replaces(entry, *held);
+}
+
+SourceFileWindow::GaveWay SourceFileWindow::gave_way() const
+{
+    if (!m_gave_way) return GaveWay::not_asked;
+    return m_source->editor_bytes() == m_gave_way->first && pane_marks() == m_gave_way->second
+               ? GaveWay::unchanged
+               : GaveWay::changed;
 }
 
 bool SourceFileWindow::reload_path(const QString& path)
@@ -261,9 +334,9 @@ bool SourceFileWindow::reload_path(const QString& path)
     return true;
 }
 
-SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path)
+SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
+                                                        platform::ReachedFolder* reached)
 {
-    m_written_at.reset();
     if (path == m_file.path && !may_write_over(path)) return WriteEnd::failed;
     before_write();
     const platform::SourceMarks marks = file_marks();
@@ -294,19 +367,24 @@ SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path)
     // would take another program's write in between for its own.
     m_source->mark_saved();
     m_saved_marks = marks_in_file() ? marks : platform::SourceMarks{};
-    m_disk = stamp_of(bytes, written.modified_ms);
-    // Held only until control returns to the event loop: a command takes it right after
-    // its save, and no folder stays held open (a medium kept from being unmounted).
-    m_written_at = std::move(written.at);
-    QTimer::singleShot(0, this, [this] { m_written_at.reset(); });
+    std::optional<platform::FileIdentity> identity = platform::identity_of(written.at.end());
+    if (identity) {
+        identity->exists = true;
+        identity->device = written.device;
+        identity->inode = written.inode;
+    }
+    m_record = {stamp_of(bytes, written.modified_ms), std::move(identity), false};
+    // The folder goes to the command that asked for the save, which holds it only while
+    // it runs; the window keeps none open (a medium kept from being unmounted).
+    if (reached) *reached = std::move(written.at);
     return WriteEnd::written;
 }
 
-bool SourceFileWindow::write_source(const QString& path)
+bool SourceFileWindow::write_source(const QString& path, platform::ReachedFolder* reached)
 {
-    switch (write_file(path)) {
+    switch (write_file(path, reached)) {
     case WriteEnd::written: return true;
-    case WriteEnd::another_name: return save_source_as();
+    case WriteEnd::another_name: return save_source_as(reached);
     case WriteEnd::failed: break;
     }
     return false;
@@ -318,7 +396,7 @@ void SourceFileWindow::clear_source()
     m_source->clear_editor();
     set_file({});
     m_saved_marks = {};
-    m_disk.reset();
+    m_record = {};
 }
 
 void SourceFileWindow::new_source()
@@ -342,25 +420,25 @@ void SourceFileWindow::open_source()
     if (load_path(c.path)) file_changed();
 }
 
-bool SourceFileWindow::save_source()
+bool SourceFileWindow::save_source(platform::ReachedFolder* reached)
 {
     if (!before_file_command()) return false;
-    if (untitled()) return save_source_as();
-    if (!write_source(m_file.path)) return false;
+    if (untitled()) return save_source_as(reached);
+    if (!write_source(m_file.path, reached)) return false;
     file_changed();
     return true;
 }
 
-bool SourceFileWindow::save_source_as()
+bool SourceFileWindow::save_source_as(platform::ReachedFolder* reached)
 {
     if (!before_file_command()) return false;
     const QString path = ask_source_save_path(m_ctx, m_kind, dialog_folder(),
                                               [this](const QString& f) { remember_folder(f); });
     if (path.isEmpty()) return false;
-    switch (write_file(path)) {
+    switch (write_file(path, reached)) {
     case WriteEnd::failed: return false;
     // The Save As that follows names the file it writes, and says so, once.
-    case WriteEnd::another_name: return save_source_as();
+    case WriteEnd::another_name: return save_source_as(reached);
     case WriteEnd::written: break;
     }
     set_file(path);
@@ -479,7 +557,7 @@ void SourceFileWindow::autosave_tick()
         plan.command = QStringLiteral("Auto Save");
         return plan;
     };
-    steps.run = [&](const shell::OutputPlan&) -> QStringList {
+    steps.run = [&](shell::OutputPlan& plan) -> QStringList {
         copy = platform::write_autosave(
             shell::byte_path(autosave_folder()), data_autosave_folder(),
             platform::autosave_base(shell::byte_path(m_file.name()), m_kind.extension),
@@ -487,6 +565,7 @@ void SourceFileWindow::autosave_tick()
             std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
             platform::autosave_mode(untitled() ? std::string() : shell::byte_path(m_file.path)));
         if (copy.end != platform::AutosaveCopy::End::written) return {};
+        plan.reached = copy.at;
         return {shell::qt_path(copy.copy.string())};
     };
     shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
@@ -598,6 +677,11 @@ QString SourceFileWindow::held_file() const
     return untitled() ? QString() : m_file.path;
 }
 
+std::optional<platform::FileIdentity> SourceFileWindow::held_identity() const
+{
+    return untitled() ? std::nullopt : m_record.identity;
+}
+
 bool SourceFileWindow::may_give_way(const QString& command, const QStringList& outputs, bool adds)
 {
     m_gave_way.reset();
@@ -635,16 +719,17 @@ bool SourceFileWindow::may_give_way(const QString& command, const QStringList& o
     return true;
 }
 
-void SourceFileWindow::take_replaced_file()
+void SourceFileWindow::take_replaced_file(const platform::ReachedFolder& at,
+                                          const std::string& name)
 {
     // Unchanged since the question (or never asked, having no edits): the file is
     // what the window shows now.
-    const bool unchanged = m_gave_way ? m_source->editor_bytes() == m_gave_way->first
-                                            && pane_marks() == m_gave_way->second
-                                      : !modified();
+    const GaveWay way = gave_way();
+    const bool unchanged = way == GaveWay::not_asked ? !modified() : way == GaveWay::unchanged;
     m_gave_way.reset();
-    if (unchanged && reload_path(m_file.path)) {
-        file_changed();
+    if (unchanged) {
+        // A file it cannot read leaves the text as it was, unedited or not.
+        if (take_file(at, name, m_file.path, true)) file_changed();
         return;
     }
     // The edits stay; the record of the file no longer matches it, so a Save asks

@@ -3,6 +3,7 @@
 #include "editor/autosave_options.h"
 #include "editor/file_stamp.h"
 #include "editor/help_panel_list.h"
+#include "editor/source_pane_commands.h"
 #include "editor/source_file_kind.h"
 #include "platform/autosave.h"
 #include "platform/path_walk.h"
@@ -63,11 +64,13 @@ public:
     // Scrolls the source pane by its own step.
     void mouse_wheel(int keys, int rotation, int x, int y) override;
 
-    // File commands. Save and Save As return true when the source was written.
+    // File commands. Save and Save As return true when the source was written, and
+    // give `reached` the folder the save's walk reached (its folders held open), for the
+    // command that asked for the save to go on working there.
     void new_source();
     void open_source();
-    bool save_source();
-    bool save_source_as();
+    bool save_source(platform::ReachedFolder* reached = nullptr);
+    bool save_source_as(platform::ReachedFolder* reached = nullptr);
     void print_source();
 
     // Edit commands.
@@ -125,10 +128,6 @@ public:
 
     // The file's full path; empty while the text has none.
     QString file_path() const { return m_file.path; }
-    // Where the last write of the window's own file went (its walk's end, the folders
-    // held open), for the command that saved it to go on working there; none before
-    // one, and none once the event loop has run since.
-    std::shared_ptr<const platform::WalkEnd> written_at() const { return m_written_at; }
     // Its name; "UNTITLED" for none.
     QString file_name() const { return m_file.name(); }
     bool untitled() const;
@@ -142,6 +141,8 @@ public:
 
     // The file, as the commands that write files see it; empty while untitled.
     QString held_file() const override;
+    // Where it stood when the window last read or wrote it.
+    std::optional<platform::FileIdentity> held_identity() const override;
     // Another command (`command`, "The compilation") is about to write its `outputs`,
     // one of them over this window's file. With unsaved edits the window asks first
     // whether to save them under another name (Yes runs Save As). False while they are
@@ -149,11 +150,13 @@ public:
     // would write over (the same file, a link to it, another output), which the window
     // says: the command did not run.
     bool may_give_way(const QString& command, const QStringList& outputs, bool adds) override;
-    // A command wrote over the file: a text without edits, or whose edits gave way
-    // (No) and did not change since, is read anew from the file, its caret and first
-    // visible line kept where the new text has them; a text with edits
-    // it kept is held as differing from the file, so that closing asks.
-    void take_replaced_file() override;
+    // A command wrote over the file (`name` in the folder `at` it reached): a text
+    // without edits, or whose edits gave way (No) and did not change since, is read anew
+    // there, its caret and first visible line kept where the new text has them; a text
+    // with edits it kept is held as differing from the file, so that closing asks. A file
+    // that cannot be read changes nothing (take_file).
+    void take_replaced_file(const platform::ReachedFolder& at, const std::string& name) override;
+    void command_ended() override { m_gave_way.reset(); }
 
 protected:
     const SourceFileKind& kind() const { return m_kind; }
@@ -163,10 +166,23 @@ protected:
     // the window after it; false, with the previous text and name kept, when it
     // cannot be read.
     bool load_path(const QString& path);
-    // The same where the window reads a file without the user choosing it (a file
-    // another command wrote, the auto-start file): the window's own file read again
-    // keeps the caret and the first visible line, as far as the new text reaches.
+    // The same where the window reads a file without the user choosing it (Reload, the
+    // auto-start file): the window's own file read again keeps the caret and the first
+    // visible line, as far as the new text reaches.
     bool reload_path(const QString& path);
+    // A file a command wrote, `name` in the folder `at` it reached, read there (never by
+    // `path`, which names it) into the window, its place kept with `keep_place`. One that
+    // cannot be read changes nothing of the window's text or of its record of the file,
+    // which is now another: that is told once, and the next save asks before writing
+    // over it.
+    bool take_file(const platform::ReachedFolder& at, const std::string& name, const QString& path,
+                   bool keep_place);
+    // Whether the window holds the entry `entry` (by identity).
+    bool holds(const platform::WalkEnd& entry) const;
+    // How the window's edits stand with the command under way: it was not asked over
+    // them; they gave way and are as they were then; or they changed since.
+    enum class GaveWay { not_asked, unchanged, changed };
+    GaveWay gave_way() const;
     // The window's file (empty: none) and the caption naming it.
     void set_file(const QString& path);
     // Every write of the window's own file: Save, Save As, an assembly, an outside
@@ -176,8 +192,9 @@ protected:
     // saved. A failure says why and leaves the old file whole and the edits unsaved;
     // for a file the writer refuses untouched (read-only, or in a folder where it may
     // not be replaced) it offers Save As. True when the text was written; file_path()
-    // then names the file it went to.
-    bool write_source(const QString& path);
+    // then names the file it went to, and `reached` (when given) the folder the write
+    // reached.
+    bool write_source(const QString& path, platform::ReachedFolder* reached = nullptr);
     // Empties the pane and its marks and leaves the window untitled, with no record
     // of a file: nothing is unsaved after it.
     void clear_source();
@@ -271,7 +288,10 @@ private:
     // write_source without the Save As it may lead to: `another_name` when the file
     // was refused and the user chose to save the text under another name.
     enum class WriteEnd { written, failed, another_name };
-    WriteEnd write_file(const QString& path);
+    WriteEnd write_file(const QString& path, platform::ReachedFolder* reached);
+    // The text read (`file`) takes the pane's place, the window named after `path`.
+    void show_read(const SourceFileRead& file, const QString& path,
+                   std::optional<platform::FileIdentity> identity);
     // A kind of marks switched on again gets back the marks its file holds.
     void restore_file_marks(MarkKind kind);
 
@@ -283,8 +303,16 @@ private:
     int m_autosave_tick_ms = 15000;
     bool m_autosave_nowhere_told = false;   // a copy written nowhere was told
     platform::SourceMarks m_saved_marks;    // the marks the file holds
-    std::optional<FileStamp> m_disk;
-    std::shared_ptr<const platform::WalkEnd> m_written_at;
+    // What the window's text is against its file: read from it or written to it, at a
+    // stamp it can compare, where the file stood by identity (or edited since, as the
+    // pane and the marks say). `unread`: the file was replaced since by one the window
+    // could not read; that was told once, and the text is no longer the file's.
+    struct FileRecord {
+        std::optional<FileStamp> stamp;
+        std::optional<platform::FileIdentity> identity;
+        bool unread = false;
+    };
+    FileRecord m_record;
     std::uint64_t m_agreed_round = 0;
     QByteArray m_agreed_text;
     platform::SourceMarks m_agreed_marks;

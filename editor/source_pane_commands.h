@@ -2,9 +2,11 @@
 
 #include "editor/file_stamp.h"
 #include "platform/file_read.h"
+#include "shell/result.h"
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 class QMenu;
@@ -42,8 +44,12 @@ void comment_command(platform::SourceEditor& pane, char marker);
 struct SourceFileRead {
     QByteArray text;
     FileStamp stamp;
+    std::uint64_t device = 0, inode = 0;   // the file read
 };
 std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
                                                const QString& path);
+// The same from what was read of `path` already (`r`): the source, or the message that
+// refuses it.
+shell::Result<SourceFileRead> source_file_from(platform::FileRead r, const QString& path);
 
 }   // namespace editor

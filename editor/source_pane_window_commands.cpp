@@ -86,17 +86,27 @@ void comment_command(platform::SourceEditor& pane, char marker)
 std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
                                                const QString& path)
 {
-    shell::Result<platform::FileRead> read =
-        shell::read_file(shell::byte_path(path), shell::source_bound);
+    const std::string name = shell::byte_path(path);
+    shell::Result<SourceFileRead> read =
+        source_file_from(platform::read_regular_file(name, shell::source_bound.limit), path);
     if (!read) {
         dialogs.message_box(QString::fromStdString(read.message), read.style);
         return std::nullopt;
     }
+    return std::move(read.value);
+}
+
+shell::Result<SourceFileRead> source_file_from(platform::FileRead r, const QString& path)
+{
+    shell::Result<platform::FileRead> read =
+        shell::read_outcome(std::move(r), shell::byte_path(path), shell::source_bound);
+    if (!read) return shell::Result<SourceFileRead>::fail(read.message, read.style, read.kind);
     const QByteArray data = QByteArray::fromStdString(read.value->bytes);
     // The line ends are made CR LF in the pane only: opening never writes the file.
     const std::string text = text::crlf_line_ends(read.value->bytes);
-    return SourceFileRead{QByteArray::fromStdString(text),
-                          stamp_of(data, read.value->modified_ms())};
+    return shell::Result<SourceFileRead>::ok(
+        SourceFileRead{QByteArray::fromStdString(text), stamp_of(data, read.value->modified_ms()),
+                       read.value->device, read.value->inode});
 }
 
 }   // namespace editor

@@ -132,7 +132,7 @@ AutosaveCopy write_into(const fs::path& place, std::string_view base, std::strin
     }
     std::error_code made;
     make_folder(folder, made);
-    const std::optional<WalkEnd> at = copies_folder(folder, out.copy, made, out.why);
+    std::optional<WalkEnd> at = copies_folder(folder, out.copy, made, out.why);
     if (!at) return out;
     // Everything from here on is done within the folder the walk reached.
     const int fd = at->folder.fd();
@@ -166,6 +166,7 @@ AutosaveCopy write_into(const fs::path& place, std::string_view base, std::strin
         ::utimensat(fd, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
     }
     out.end = AutosaveCopy::End::written;
+    out.at = ReachedFolder(std::move(*at), folder);
     return out;
 }
 

@@ -66,6 +66,8 @@ struct AutosaveCopy {
     std::filesystem::path copy;
     // One sentence each, naming the copy that folder would have taken.
     std::vector<std::string> why;
+    // For `written`, the folder the copy was written in, as the walk reached it.
+    ReachedFolder at;
 };
 
 // Writes the next copy of `base` into `folder` (created when missing, open to the user

@@ -19,6 +19,13 @@ bool one_entry(const WalkEnd& a, const WalkEnd& b)
            && a.entry.st_ino == b.entry.st_ino && a.entry.st_nlink == 1;
 }
 
+std::optional<FileIdentity> identity_of(const WalkEnd& at)
+{
+    std::optional<EntryId> id = entry_id(at.folder, at.name);
+    if (!id) return std::nullopt;
+    return FileIdentity{std::move(*id), at.links, at.exists, at.entry.st_dev, at.entry.st_ino};
+}
+
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b)
 {
     // Each name as a write there reaches it: the folders by the walk, links and mounts

@@ -3,6 +3,8 @@
 #include "platform/path_walk.h"
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +17,20 @@ namespace platform {
 // them leaves the other its bytes. A name nothing stands at is the same only as
 // itself, by the folder and the name.
 bool one_entry(const WalkEnd& a, const WalkEnd& b);
+
+// A file as a walk (LastPart::follow) reached it, kept beyond the walk: the entry by
+// identity, the links followed on the way to it, and the file itself when one stood
+// there. What a window holds, compared with what a command writes: never by a path, which
+// may lead elsewhere by then.
+struct FileIdentity {
+    EntryId at;
+    std::vector<PassedLink> links;
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+// The identity of the entry a walk reached, and of what stood there then.
+std::optional<FileIdentity> identity_of(const WalkEnd& at);
 
 // Whether the names `a` and `b` stand for one file (one_entry), each walked as a write
 // at it walks (walk_path, a link at the name not followed). A name whose walk fails (a

@@ -113,6 +113,14 @@ FileRead read_regular_file_at(const FileHandle& folder, const std::string& name,
     return read_bounded(at->folder.fd(), at->name, limit, true, false);
 }
 
+FileRead read_reached(const ReachedFolder& at, const std::string& name, std::int64_t limit)
+{
+    if (!at) return FileRead{};
+    if (at.is_walked_file(name))
+        return read_bounded(at.end().folder.fd(), at.end().name, limit, true, false);
+    return read_regular_file_at(at.folder(), name, limit);
+}
+
 FileRead read_file_head(const std::string& path, std::int64_t limit)
 {
     return read_bounded(AT_FDCWD, path, limit, false);

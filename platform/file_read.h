@@ -68,6 +68,12 @@ class FileHandle;
 FileRead read_regular_file_at(const FileHandle& folder, const std::string& name,
                               std::int64_t limit);
 
+class ReachedFolder;
+// The same for the file `name` as the command that reached `at` reached it: the file its
+// walk was made for, at the entry the walk reached, where `name` is that file's last
+// name; else `name` walked from the folder reached (read_regular_file_at).
+FileRead read_reached(const ReachedFolder& at, const std::string& name, std::int64_t limit);
+
 // The first `limit` bytes of a regular file of any size (`size` is the whole
 // file's), under the same rules.
 FileRead read_file_head(const std::string& path, std::int64_t limit);

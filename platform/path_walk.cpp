@@ -205,6 +205,35 @@ std::optional<WalkEnd> entry_in(const FileHandle& folder, const std::filesystem:
     return at;
 }
 
+ReachedFolder::ReachedFolder(WalkEnd end, std::filesystem::path named)
+    : m_at(std::make_shared<const At>(At{std::move(end), std::move(named)}))
+{
+}
+
+std::filesystem::path ReachedFolder::folder_path() const
+{
+    return m_at->end.name.empty() ? m_at->named : m_at->named.parent_path();
+}
+
+bool ReachedFolder::is_walked_file(const std::string& name) const
+{
+    return !m_at->end.name.empty() && m_at->named.filename() == name;
+}
+
+std::optional<WalkEnd> ReachedFolder::entry(const std::string& name) const
+{
+    if (!m_at) return std::nullopt;
+    const WalkEnd& e = m_at->end;
+    if (is_walked_file(name)) return entry_in(e.folder, e.shown.parent_path(), e.name);
+    return entry_in(folder(), folder_path(), name);
+}
+
+ReachedFolder reach(const std::filesystem::path& path, LastPart last, std::string* why)
+{
+    std::optional<WalkEnd> at = walk_path(path, last, why);
+    return at ? ReachedFolder(std::move(*at), path) : ReachedFolder();
+}
+
 bool make_folders(const std::filesystem::path& folder, mode_t mode, std::string* why)
 {
     // "a/b/" names the folder "a/b".

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -90,6 +91,42 @@ struct WalkEnd {
     // in the order met: the names a write at this path depends on.
     std::vector<PassedLink> links;
 };
+
+// The folder a command reached: the end of its one walk (the walk of its save, or of its
+// own first step), the folders held open, with the path that walk was made for as the
+// command names it. A value: the save gives it to the command that asked for it, the
+// command's plan carries it to its last step, and the windows that take what the command
+// wrote read there; none keeps it beyond the command. Copies share the one walk.
+class ReachedFolder {
+public:
+    ReachedFolder() = default;
+    ReachedFolder(WalkEnd end, std::filesystem::path named);
+    explicit operator bool() const { return m_at != nullptr; }
+    // Where the command's files go: the folder that holds the named path's own last
+    // name (for a folder's walk, the folder).
+    const FileHandle& folder() const { return m_at->end.named_folder; }
+    // Its path as the command names it, for messages and for the names of its outputs.
+    std::filesystem::path folder_path() const;
+    // The walk's end: for a file's walk, the file itself, where a link at its name led.
+    const WalkEnd& end() const { return m_at->end; }
+    // The entry `name` as the command reached it: the file the walk was made for where
+    // `name` is its last name (reached through a link there), else `name` in folder().
+    // None when the folder cannot be held again.
+    std::optional<WalkEnd> entry(const std::string& name) const;
+    // Whether `name` is the last name of the file the walk was made for.
+    bool is_walked_file(const std::string& name) const;
+
+private:
+    struct At {
+        WalkEnd end;
+        std::filesystem::path named;
+    };
+    std::shared_ptr<const At> m_at;
+};
+
+// One walk of `path` (walk_path) as the folder a command reached; none, with the reason,
+// where the walk fails.
+ReachedFolder reach(const std::filesystem::path& path, LastPart last, std::string* why = nullptr);
 
 // Walks `path` as the kernel resolves it: a relative path from the current folder, or
 // from the open folder `from` when given (a command's folder, for a name beside its

@@ -185,6 +185,8 @@ bool replace_file(const WalkEnd& at, const struct stat* old, std::string_view by
     struct stat now {};
     if (done && written && ::fstat(fd, &now) == 0) {
         written->size = static_cast<std::int64_t>(now.st_size);
+        written->device = now.st_dev;
+        written->inode = now.st_ino;
         written->modified_ms =
             static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000 + now.st_mtim.tv_nsec / 1000000;
     }
@@ -230,7 +232,18 @@ bool replaces(const WalkEnd& output, const std::filesystem::path& held)
 bool output_replaces(const WalkEnd& output, const WalkEnd& held)
 {
     if (one_entry(output, held)) return true;
+    const std::optional<FileIdentity> h = identity_of(held);
+    return h && output_replaces(output, *h);
+}
+
+bool output_replaces(const WalkEnd& output, const FileIdentity& held)
+{
     const std::optional<EntryId> id = entry_id(output.folder, output.name);
+    if (id && *id == held.at) return true;
+    // One entry with no other name, as one_entry decides.
+    if (output.exists && held.exists && output.entry.st_dev == held.device
+        && output.entry.st_ino == held.inode && output.entry.st_nlink == 1)
+        return true;
     for (const PassedLink& link : held.links) {
         if (id && link.at == *id) return true;
         // The link under a name in other letters.
@@ -302,7 +315,7 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
 {
     std::optional<WalkEnd> at = walk_path(target, LastPart::follow, why);
     if (!at || !write_file_safely(*at, bytes, why, written)) return false;
-    if (written) written->at = std::make_shared<const WalkEnd>(std::move(*at));
+    if (written) written->at = ReachedFolder(std::move(*at), target);
     return true;
 }
 
@@ -311,7 +324,7 @@ bool write_output_file(const std::filesystem::path& target, std::string_view byt
 {
     std::optional<WalkEnd> at = walk_path(target, LastPart::keep, why);
     if (!at || !write_output_at(*at, bytes, why, written, nullptr)) return false;
-    if (written) written->at = std::make_shared<const WalkEnd>(std::move(*at));
+    if (written) written->at = ReachedFolder(std::move(*at), target);
     return true;
 }
 

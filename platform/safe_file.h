@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_identity.h"
 #include "platform/path_walk.h"
 
 #include <cstdint>
@@ -43,9 +44,9 @@ namespace platform {
 // the folder the walk reached: a folder or link swapped on the path meanwhile cannot
 // redirect the write.
 //
-// `written`, when given, receives the new file's size and time, taken from the
-// written file itself before it took the target's name, and the walk's end with its
-// folders held open, for a command that goes on working where its save went.
+// `written`, when given, receives the new file's size, time and identity, taken from the
+// written file itself before it took the target's name, and the folder the walk reached,
+// held open, for a command that goes on working where its save went.
 //
 // The temporary file is named "<name>.corvantis-save-XXXXXX", so a save killed
 // half-way leaves a file a user can tell apart; the next save of the same file
@@ -54,7 +55,9 @@ namespace platform {
 struct WrittenFile {
     std::int64_t size = 0;
     std::int64_t modified_ms = 0;   // since the epoch
-    std::shared_ptr<const WalkEnd> at;
+    dev_t device = 0;
+    ino_t inode = 0;
+    ReachedFolder at;
 };
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why = nullptr, WrittenFile* written = nullptr);
@@ -116,6 +119,8 @@ bool output_replaces(const FileHandle& folder, const std::string& name,
 // The same for two walks made already: `output` (LastPart::keep) and `held`
 // (LastPart::follow).
 bool output_replaces(const WalkEnd& output, const WalkEnd& held);
+// The same for a file held by its identity, as a window keeps it (FileIdentity).
+bool output_replaces(const WalkEnd& output, const FileIdentity& held);
 
 // True for a regular file the user may not write (as write_file_safely decides).
 bool is_read_only_file(const std::filesystem::path& path);

@@ -82,6 +82,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "fa38efb1c25406e4b7d94b5dca2ef32211f7c7e74852d7ca3fd854ac97088dbd"},
     {DocKind::topics, "1dee7e40664e6c73498d3fd695bbbd14b368afcbe337879bca9420d6448a1e78"},
     {DocKind::topics, "d867864311bcf84003979be64006b2a004fa623ead52cbccd386cce2cc468b65"},
+    {DocKind::topics, "e4c5a1a3386dd1cb91f6d0b8969bad877f3180ae0be9eecaaa21b6d2c0186ea4"},
     {DocKind::topics, "556a2c32dcc67ba9cc4a655adcea227e01aaac1aca810f55f5da4337010c3d1b"},
     {DocKind::topics, "efef5a6533a7a5465e4125f1f2e7afb2fd77b03d1feae04bfdf99c44cac6c1f9"},
     {DocKind::topics, "5c9140bed09b95df85b8febee12524d90ff655b9c7b6450b70fd4cb642e68e48"},

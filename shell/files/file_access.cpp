@@ -106,10 +106,13 @@ Result<bool> write_file_bytes(const platform::WalkEnd& at, const std::string& pa
     return written(done, path, why);
 }
 
-Result<bool> write_output_bytes(const std::string& path, std::string_view bytes)
+Result<bool> write_output_bytes(const std::string& path, std::string_view bytes,
+                                platform::ReachedFolder* reached)
 {
     std::string why;
-    const bool done = platform::write_output_file(path, bytes, &why);
+    platform::WrittenFile file;
+    const bool done = platform::write_output_file(path, bytes, &why, &file);
+    if (done && reached) *reached = std::move(file.at);
     return written(done, path, why);
 }
 

@@ -50,7 +50,9 @@ Result<bool> write_file_bytes(const std::string& path, std::string_view bytes);
 Result<bool> write_file_bytes(const platform::WalkEnd& at, const std::string& path,
                               std::string_view bytes);
 // The same for a file the program names itself (platform::write_output_file): a link
-// at the name is replaced, never written through.
-Result<bool> write_output_bytes(const std::string& path, std::string_view bytes);
+// at the name is replaced, never written through. `reached`, when given, receives the
+// folder the write reached.
+Result<bool> write_output_bytes(const std::string& path, std::string_view bytes,
+                                platform::ReachedFolder* reached = nullptr);
 
 }   // namespace shell

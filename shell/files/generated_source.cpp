@@ -61,26 +61,16 @@ assembler::KeptFiles kept_files(const QStringList& kept)
 
 bool reach_folder(AssemblyBasis& basis, std::string* why)
 {
-    std::optional<platform::WalkEnd> at =
-        platform::walk_path(byte_path(basis.folder), platform::LastPart::folder, why);
-    basis.saved = at ? std::make_shared<const platform::WalkEnd>(std::move(*at)) : nullptr;
-    return basis.saved != nullptr;
-}
-
-std::optional<assembler::AssemblyFolder> assembly_folder(const AssemblyBasis& basis,
-                                                         const std::string& name)
-{
-    if (!basis.saved) return std::nullopt;
-    return assembler::AssemblyFolder{basis.saved->named_folder, byte_path(basis.folder), name,
-                                     basis.source_saved ? basis.saved.get() : nullptr};
+    basis.reached = platform::reach(byte_path(basis.folder), platform::LastPart::folder, why);
+    return static_cast<bool>(basis.reached);
 }
 
 std::vector<std::string> delete_assembler_outputs(const AssemblyBasis& basis,
                                                   const QStringList& kept)
 {
     std::vector<std::string> told;
-    if (!basis.saved) return told;
-    const platform::FileHandle& folder = basis.saved->named_folder;
+    if (!basis.reached) return told;
+    const platform::FileHandle& folder = basis.reached.folder();
     const assembler::KeptFiles files = kept_files(kept);
     for (const QString& p : assembler_output_paths(basis)) {
         const std::string name = byte_path(platform::name_of(p));
@@ -101,13 +91,14 @@ void add_untold(std::vector<std::string>& told, const std::vector<std::string>& 
 
 GeneratedAssembly assemble_generated_source(AssemblyBasis basis, const QStringList& kept)
 {
-    if (!basis.saved) reach_folder(basis);
+    if (!basis.reached) reach_folder(basis);
     GeneratedAssembly g;
     std::vector<std::string> removal = delete_assembler_outputs(basis, kept);
     int mode = assembler::quiet_mode;
     assembler::Assembly result;
-    if (const auto at = assembly_folder(basis, byte_path(basis.base) + ".asm")) {
-        assembler::assemble_file(*at, mode, basis.options, {}, result, kept_files(kept));
+    if (basis.reached) {
+        assembler::assemble_file(basis.reached, byte_path(basis.base) + ".asm", mode, basis.options,
+                                 {}, result, kept_files(kept));
     } else {
         mode = result.error_count = 1;
         result.file_messages.push_back("The file " + byte_path(basis.folder + basis.base)

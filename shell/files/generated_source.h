@@ -29,25 +29,17 @@ struct AssemblyBasis {
     QString folder;   // with its final '/'
     QString base;
     assembler::AssembleOptions options;
-    // Where the command's save of its source went (the walk's end, its folders held
-    // open), set by run_output_plan once the source is saved: the stale outputs are
-    // removed, the source read, every output written and the image loaded within the
-    // folder holding the saved name, never by `folder` again. None: nothing is reached.
-    std::shared_ptr<const platform::WalkEnd> saved;
-    // The source is the saved file itself (the assembler editor's), not <base>.asm
-    // that the command makes beside it (a compile's).
-    bool source_saved = false;
+    // The folder the command reached (OutputPlan::reached), set by run_output_plan once
+    // the source is saved: the stale outputs are removed, the source read, every output
+    // written and the image loaded within it, never by `folder` again. None: nothing is
+    // reached.
+    platform::ReachedFolder reached;
 };
 
 // The basis of a command that saves nothing (a tool's run, a test) made to reach its
 // folder by one walk of `folder`, made now, as a save would have. False, with the
 // reason, when it reaches none.
 bool reach_folder(AssemblyBasis& basis, std::string* why = nullptr);
-
-// Where the basis's assembly works, its source named `name`: the folder its command's
-// save reached. None before the save reached one.
-std::optional<assembler::AssemblyFolder> assembly_folder(const AssemblyBasis& basis,
-                                                         const std::string& name);
 
 // The basis of an assembly of folder/<base>.asm with the options the settings hold now.
 AssemblyBasis assembly_basis(const platform::SettingsStore& store, const QString& folder,
@@ -65,7 +57,7 @@ QStringList assembler_output_paths(const AssemblyBasis& basis);
 QStringList asked_output_paths(AssemblyBasis basis);
 
 // Deletes what an earlier run left at the names of assembler_output_paths, within the
-// folder the command reached (basis.saved): the user's own file or link there (a link
+// folder the command reached (basis.reached): the user's own file or link there (a link
 // goes, not the file it leads to), except where that would change one of `kept`.
 // Anything else there (a folder, a FIFO, another user's file) is left; the messages
 // saying so are returned.
@@ -94,7 +86,7 @@ struct GeneratedAssembly {
 // outputs go first; on errors the new outputs go too. `kept` are the files the
 // deletion and the copy keep off, and that an assembly with errors does not write:
 // the BASIC source, the files open in editor windows.
-// A basis that reached no folder yet (AssemblyBasis::saved) reaches it first by one
+// A basis that reached no folder yet (AssemblyBasis::reached) reaches it first by one
 // walk (reach_folder).
 GeneratedAssembly assemble_generated_source(AssemblyBasis basis, const QStringList& kept = {});
 

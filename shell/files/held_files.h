@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/file_identity.h"
+#include "platform/path_walk.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <string>
 
 // The files the open windows hold, and what a command that writes files asks of them.
 // The editor windows hold files (FileHolder); a command reaches them through
@@ -9,19 +14,26 @@
 // shell::WindowHolders (shell/windows/window_holders.h).
 namespace shell {
 
-// A window that holds a file by full path.
+// A window that holds a file by full path, known by its identity.
 class FileHolder {
 public:
     // The file; empty while the window holds none.
     virtual QString held_file() const = 0;
+    // Where the file it holds stood when it last read or wrote it, by identity; none
+    // while it holds none.
+    virtual std::optional<platform::FileIdentity> held_identity() const = 0;
     // Another command (`command`, "The compilation") is about to write `outputs`, one
     // of them over this window's file, or, with `adds`, adding to it (io.txt). With
     // unsaved edits the window asks first whether to save them under another name.
     // False while they are to stay.
     virtual bool may_give_way(const QString& command, const QStringList& outputs, bool adds) = 0;
-    // A command wrote over the window's file: it reads the new file, or, with edits
-    // it kept, holds its text as differing from the file, so that closing asks.
-    virtual void take_replaced_file() = 0;
+    // A command wrote over the window's file, `name` in the folder it reached (`at`): it
+    // reads the new file there, or, with edits it kept, holds its text as differing from
+    // the file, so that closing asks.
+    virtual void take_replaced_file(const platform::ReachedFolder& at, const std::string& name) = 0;
+    // The command that asked may_give_way has ended: what the window agreed to holds no
+    // longer.
+    virtual void command_ended() {}
 
 protected:
     ~FileHolder() = default;
@@ -43,9 +55,12 @@ public:
     // when the user keeps the edits: the command then writes nothing.
     virtual bool may_replace_files(const QStringList& paths, const QString& command,
                                    const QStringList& appended = {}) = 0;
-    // `path` was written: every window whose file that changed takes it, with or
-    // without unsaved edits.
-    virtual void file_replaced(const QString& path) = 0;
+    // `path` was written, within the folder `at` its command reached: every window whose
+    // file that changed (by identity, never by the path) takes it there, with or without
+    // unsaved edits.
+    virtual void file_replaced(const QString& path, const platform::ReachedFolder& at) = 0;
+    // A command that asked the windows has ended.
+    virtual void command_ended() {}
 };
 
 }   // namespace shell

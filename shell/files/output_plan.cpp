@@ -33,27 +33,13 @@ OutputPlan chosen_name_plan(const QString& command, const QString& path)
 {
     OutputPlan plan;
     plan.command = command;
-    std::optional<platform::WalkEnd> at =
-        platform::walk_path(byte_path(path), platform::LastPart::follow);
+    plan.reached = platform::reach(byte_path(path), platform::LastPart::follow);
     // A chain the writer refuses to follow is refused by the write itself, with the
     // reason.
-    const QString target = at ? qt_path(at->shown.string()) : path;
-    if (at) plan.saved = std::make_shared<const platform::WalkEnd>(std::move(*at));
+    const QString target = plan.reached ? qt_path(plan.reached.end().shown.string()) : path;
     plan.outputs = {target};
     plan.asked = {target};
     return plan;
-}
-
-// The place the plan's source was saved at: what the save's walk reached, or, where
-// the save tells none, the command's own walk to it, made now.
-std::shared_ptr<const platform::WalkEnd> saved_place(const OutputPlan& plan,
-                                                     const OutputSteps& steps)
-{
-    if (std::shared_ptr<const platform::WalkEnd> at = steps.saved_at ? steps.saved_at() : nullptr)
-        return at;
-    std::optional<platform::WalkEnd> at =
-        platform::walk_path(byte_path(plan.source), platform::LastPart::follow);
-    return at ? std::make_shared<const platform::WalkEnd>(std::move(*at)) : nullptr;
 }
 
 // False, after the box, when the plan's source reaches one of its outputs.
@@ -77,13 +63,26 @@ bool asked(FileHolders& holders, platform::DialogService& dialogs, const OutputP
 
 }   // namespace
 
+namespace {
+
+// The windows are told when the command has ended, whichever way: what they agreed to
+// for it holds no longer.
+struct CommandEnd {
+    FileHolders& holders;
+    ~CommandEnd() { holders.command_ended(); }
+};
+
+}   // namespace
+
 bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
                      const OutputSteps& steps)
 {
+    const CommandEnd end{holders};
     OutputPlan plan = steps.plan();
     if (!asked(holders, dialogs, plan)) return false;
+    platform::ReachedFolder saved;
     if (steps.save) {
-        if (!steps.save()) return false;
+        if (!steps.save(saved)) return false;
         if (const auto& hook = after_save_hook()) hook();
         // A refused save may have gone to another name: the same outputs or not, that
         // name may lead to one of them, and the windows holding them may differ.
@@ -93,16 +92,30 @@ bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
         }
     }
     if (!plan.source.isEmpty()) {
-        plan.saved = saved_place(plan, steps);
-        if (plan.assembly) plan.assembly->saved = plan.saved;
+        // The folder is what the save reached, whatever boxes came since: its name is
+        // never walked again, and without it nothing is done.
+        if (!saved) {
+            dialogs.message_box(plan.command + QStringLiteral(" was not run: the folder where ")
+                                    + QDir::toNativeSeparators(plan.source)
+                                    + QStringLiteral(" was saved could not be held."),
+                                platform::MsgStyle::error);
+            return false;
+        }
+        plan.reached = std::move(saved);
+        if (plan.assembly) plan.assembly->reached = plan.reached;
     }
     // The files the windows hold once they were asked: the deletions and the writes
     // keep off them.
     plan.kept = holders.held_files();
     if (!plan.source.isEmpty()) plan.kept.prepend(plan.source);
     if (steps.remove_stale) steps.remove_stale(plan);
-    for (const QString& p : steps.run(plan)) holders.file_replaced(p);
+    for (const QString& p : steps.run(plan)) hand_over(holders, p, plan.reached);
     return true;
+}
+
+void hand_over(FileHolders& holders, const QString& path, const platform::ReachedFolder& at)
+{
+    if (at) holders.file_replaced(path, at);
 }
 
 void set_after_save_hook(std::function<void()> hook)
@@ -119,12 +132,13 @@ std::optional<Result<bool>> save_to_chosen_name(FileHolders& holders,
     std::optional<Result<bool>> outcome;
     OutputSteps steps;
     steps.plan = [&] { return chosen_name_plan(command, path); };
-    steps.run = [&](const OutputPlan& plan) -> QStringList {
+    steps.run = [&](OutputPlan& plan) -> QStringList {
         if (writing) writing(true);
-        outcome = plan.saved ? write_file_bytes(*plan.saved, byte_path(path), bytes)
-                             : write_file_bytes(byte_path(path), bytes);
+        outcome = plan.reached ? write_file_bytes(plan.reached.end(), byte_path(path), bytes)
+                               : write_file_bytes(byte_path(path), bytes);
         if (writing) writing(false);
-        return *outcome ? plan.outputs : QStringList();
+        // The window holding it takes the file the walk reached, under the name chosen.
+        return *outcome ? QStringList{path} : QStringList();
     };
     run_output_plan(holders, dialogs, steps);
     return outcome;

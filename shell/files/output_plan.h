@@ -21,9 +21,8 @@ class DialogService;
 //
 //   shell::OutputSteps steps;
 //   steps.plan = [&] { return plan_for(source()); };   // made again after a save
-//   steps.save = [&] { return save_source(); };
-//   steps.saved_at = [&] { return where_the_save_went(); };
-//   steps.run = [&](const shell::OutputPlan& p) { return assemble(p); };
+//   steps.save = [&](platform::ReachedFolder& at) { return save_source(at); };
+//   steps.run = [&](shell::OutputPlan& p) { return assemble(p); };
 //   shell::run_output_plan(holders, dialogs, steps);
 namespace shell {
 
@@ -39,27 +38,29 @@ struct OutputPlan {
     // The files no output replaces and no deletion removes: the source and the files
     // the windows hold once they were asked. Filled by run_output_plan.
     QStringList kept;
-    // Where the source's save went (the walk's end, its folders held open), filled by
-    // run_output_plan once the source is saved: the command reached its folder once, and
-    // every later step (reading, removing, writing, loading) works within it, never by
-    // the names above again. Also the assembly's (AssemblyBasis::saved).
-    std::shared_ptr<const platform::WalkEnd> saved;
+    // The folder the command reached: where the source's save went, filled by
+    // run_output_plan from what the save gave back (a command without a source reaches
+    // it by its own one walk, or as it writes). Every later step (reading, removing,
+    // writing, loading, and the windows taking what it wrote) works within it, never by
+    // the names above again. Also the assembly's (AssemblyBasis::reached).
+    platform::ReachedFolder reached;
     // The outputs the command adds to rather than replaces (io.txt): its questions say so.
     QStringList appended;
 };
 
 struct OutputSteps {
     std::function<OutputPlan()> plan;   // the plan for the source's present name
-    // Saves the source; false ends the command. Empty for a command without one.
-    std::function<bool()> save;
-    // Where that save went (platform::WrittenFile::at); may be empty, or give none: the
-    // runner then walks to the source once itself, right after the save.
-    std::function<std::shared_ptr<const platform::WalkEnd>()> saved_at;
+    // Saves the source and gives where the save went (platform::WrittenFile::at); false
+    // ends the command. Empty for a command without one. A save that gives no folder
+    // ends the command with a box: nothing walks the source's name again.
+    std::function<bool(platform::ReachedFolder&)> save;
     // Removes what an earlier run left at the outputs' names; may be empty.
     std::function<void(const OutputPlan&)> remove_stale;
     // The command itself (an assembly, a compile, a save, a simulation run), which
-    // writes the outputs; the ones written, for the windows holding them.
-    std::function<QStringList(const OutputPlan&)> run;
+    // writes the outputs; the ones written, for the windows holding them, which take
+    // them within plan.reached (a command that reaches its folder only as it writes sets
+    // it there).
+    std::function<QStringList(OutputPlan&)> run;
 };
 
 // The one sequence of a command that writes outputs, over its plan:
@@ -69,12 +70,18 @@ struct OutputSteps {
 //   Cancel, or a Save As onto one of the outputs, ends the command;
 // - the source is saved; saved under a name changed in any way (letters, extension,
 //   folder), the plan is made again and every check above runs again;
-// - `saved` is filled: the folder the save reached, where the command works on;
+// - `reached` is filled: the folder the save reached, where the command works on;
 // - `kept` is filled, the stale outputs go, the command runs;
-// - every window holding a written output takes it, with or without unsaved edits.
+// - every window holding a written output takes it within `reached`, with or without
+//   unsaved edits;
+// - the windows are told the command has ended.
 // False when the command ended before anything was written.
 bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
                      const OutputSteps& steps);
+
+// Every window whose file a command wrote at `path`, within the folder `at` it reached,
+// takes it there (FileHolders::file_replaced).
+void hand_over(FileHolders& holders, const QString& path, const platform::ReachedFolder& at);
 
 // For tests: `hook` runs each time a command's save of its source has succeeded, before
 // anything else of the command runs. None: nothing runs.

@@ -8,6 +8,7 @@
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
 #include "shell/files/basic_map.h"
+#include "shell/files/file_access.h"
 #include "shell/info_text.h"
 #include "shell/run/io_log.h"
 #include "shell/run/pacer.h"
@@ -149,7 +150,7 @@ void RunControl::start()
         if (m_ctx.options.opt_log_io) plan.appended = {io_log_path()};
         return plan;
     };
-    steps.run = [this](const OutputPlan&) {
+    steps.run = [this](OutputPlan&) {
         start_run();
         return QStringList();
     };
@@ -456,8 +457,10 @@ void RunControl::stop_second_phase()
         append_io("");
         append_io("");
     }
-    // A window holding a log takes what the run wrote into it.
-    for (const QString& p : run_logs()) m_ctx.file_holders->file_replaced(p);
+    // A window holding a log takes what the run wrote into it, where one walk of its
+    // name reaches it now: the run wrote it line by line, each through its own walk.
+    for (const QString& p : run_logs())
+        hand_over(*m_ctx.file_holders, p, platform::reach(byte_path(p), platform::LastPart::keep));
     if (QString& told = m_port_io.io_log_told(); !told.isEmpty()) {
         m_ctx.dialogs.message_box(told, platform::MsgStyle::information);
         told.clear();

@@ -1,5 +1,6 @@
 #include "shell/windows/window_holders.h"
 
+#include "platform/file_names.h"
 #include "platform/safe_file.h"
 #include "shell/files/file_access.h"
 #include "shell/windows/window_positions.h"
@@ -20,12 +21,13 @@ std::vector<FileHolder*> holding(const WindowRegistry& windows)
     return found;
 }
 
-// Those whose file an output written at `path` changes.
-std::vector<FileHolder*> holders_of(const WindowRegistry& windows, const QString& path)
+// Those whose file writing the output `output` changes, by the identity each keeps.
+std::vector<FileHolder*> holders_of(const WindowRegistry& windows, const platform::WalkEnd& output)
 {
     std::vector<FileHolder*> found = holding(windows);
     std::erase_if(found, [&](const FileHolder* w) {
-        return !platform::output_replaces(byte_path(path), byte_path(w->held_file()));
+        const std::optional<platform::FileIdentity> held = w->held_identity();
+        return !held || !platform::output_replaces(output, *held);
     });
     return found;
 }
@@ -42,15 +44,27 @@ QStringList WindowHolders::held_files() const
 bool WindowHolders::may_replace_files(const QStringList& paths, const QString& command,
                                       const QStringList& appended)
 {
-    for (const QString& p : paths)
-        for (FileHolder* w : holders_of(m_windows, p))
+    for (const QString& p : paths) {
+        const std::optional<platform::WalkEnd> output =
+            platform::walk_path(byte_path(p), platform::LastPart::keep);
+        if (!output) continue;
+        for (FileHolder* w : holders_of(m_windows, *output))
             if (!w->may_give_way(command, paths, appended.contains(p))) return false;
+    }
     return true;
 }
 
-void WindowHolders::file_replaced(const QString& path)
+void WindowHolders::file_replaced(const QString& path, const platform::ReachedFolder& at)
 {
-    for (FileHolder* w : holders_of(m_windows, path)) w->take_replaced_file();
+    const std::string name = byte_path(platform::name_of(path));
+    const std::optional<platform::WalkEnd> output = at ? at.entry(name) : std::nullopt;
+    if (!output) return;
+    for (FileHolder* w : holders_of(m_windows, *output)) w->take_replaced_file(at, name);
+}
+
+void WindowHolders::command_ended()
+{
+    for (FileHolder* w : holding(m_windows)) w->command_ended();
 }
 
 }   // namespace shell

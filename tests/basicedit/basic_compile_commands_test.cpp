@@ -1,4 +1,5 @@
 #include "basic_compile_fakes.h"
+#include "platform/file_names.h"
 #include "tests/support/test_context.h"
 
 #include <QCoreApplication>
@@ -280,9 +281,11 @@ TEST_F(CompileFixture, LoadDuringARunWithoutStoppingCompilesAndAssemblesOnly)
 // question, so after Cancel there the setting named a file the window did not show.
 TEST_F(CompileFixture, TheGeneratedSourceGoesToAnOpenAssemblerAsTheOptionSays)
 {
-    std::vector<std::string> shown;   // the paths handed over, "" for the stored one
-    ctx.services.show_assembler_source = [&](const QString& p) {
-        shown.push_back(shell::byte_path(p));
+    std::vector<std::string> shown;   // the paths handed over, each in the folder reached
+    ctx.services.hand_over_assembler_source = [&](const QString& p,
+                                                  const platform::ReachedFolder& at) {
+        const std::optional<platform::WalkEnd> e = at.entry(shell::byte_path(platform::name_of(p)));
+        shown.push_back(e && e->exists ? shell::byte_path(p) : "not in the folder reached");
     };
     const std::string asm_path = shell::byte_path(path(QStringLiteral("prog.asm")));
     struct Case {
@@ -296,7 +299,7 @@ TEST_F(CompileFixture, TheGeneratedSourceGoesToAnOpenAssemblerAsTheOptionSays)
     const Case cases[] = {
         {"selected, assembler open", 1, true, "", "", {asm_path}},
         {"selected, assembler closed", 1, false, "", asm_path, {}},
-        {"not selected, the assembler shows it", 0, true, asm_path, asm_path, {""}},
+        {"not selected, the assembler shows it", 0, true, asm_path, asm_path, {asm_path}},
         {"not selected, another file", 0, true, "/x/other.asm", "/x/other.asm", {}},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "tests/editor/null_editor_shell.h"
 #include "shell/files/file_access.h"
 #include "shell/files/program_images.h"
+#include "platform/safe_file.h"
 
 #include <QFile>
 #include <string>
@@ -34,16 +35,19 @@ struct FakeBasicWindow : basicedit::BasicCompileWindow {
         calls.push_back("save_as");
         if (save_as_path.isEmpty()) return false;
         path = save_as_path;
-        return save_source();
+        platform::ReachedFolder at;
+        return save_source(at);
     }
-    bool save_source() override
+    // As the window saves: through the safe writer, which gives the folder it reached.
+    bool save_source(platform::ReachedFolder& reached) override
     {
         calls.push_back("save");
         if (on_save) on_save();
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) return false;
-        return f.write(text.data(), static_cast<qint64>(text.size()))
-               == static_cast<qint64>(text.size());
+        platform::WrittenFile written;
+        if (!platform::write_file_safely(shell::byte_path(path), text, nullptr, &written))
+            return false;
+        reached = std::move(written.at);
+        return true;
     }
     basicedit::CompilerOptionValues compiler_options() const override { return options; }
     void set_editing_enabled(bool on) override { editing_enabled = on; }

@@ -25,5 +25,5 @@ struct NullEditorShell : editor::EditorShell {
     {
         return true;
     }
-    void file_replaced(const QString&) override {}
+    void file_replaced(const QString&, const platform::ReachedFolder&) override {}
 };

@@ -1,5 +1,6 @@
 #include "shell/files/output_plan.h"
 
+#include "shell/files/file_access.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/scripted_dialog_service.h"
 
@@ -22,7 +23,10 @@ struct RecordingHolders final : shell::FileHolders {
         *steps << QStringLiteral("ask ") + paths.join(',');
         return !keep_edits;
     }
-    void file_replaced(const QString& path) override { *steps << QStringLiteral("tell ") + path; }
+    void file_replaced(const QString& path, const platform::ReachedFolder&) override
+    {
+        *steps << QStringLiteral("tell ") + path;
+    }
 };
 
 // The one sequence every writing command keeps to: ask, save, ask again only when the
@@ -43,8 +47,9 @@ TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
         const char* saved_as;   // the source's name after the save; "" for the same
         bool keep_edits;
         bool save_fails;
-        QStringList steps;      // "%1" stands for the folder
-        bool refused = false;   // a box names the source and linked.lst
+        QStringList steps;        // "%1" stands for the folder
+        bool refused = false;     // a box names the source and linked.lst
+        bool no_folder = false;   // the save gives no folder: a box names the source
     };
     const Case cases[] = {
         {"the whole sequence",
@@ -82,6 +87,14 @@ TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
          false,
          {"ask %1linked.lst", "save"},
          true},
+        {"a save that tells no folder",
+         "p.asm",
+         "",
+         false,
+         false,
+         {"ask %1p.lst", "save"},
+         false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,16 +118,18 @@ TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
             plan.outputs = plan.asked = {output};
             return plan;
         };
-        s.save = [&] {
+        s.save = [&](platform::ReachedFolder& at) {
             steps << QStringLiteral("save");
             if (*c.saved_as) source = folder + QString::fromLatin1(c.saved_as);
+            if (!c.no_folder)
+                at = platform::reach(shell::byte_path(source), platform::LastPart::follow);
             return !c.save_fails;
         };
         s.remove_stale = [&](const shell::OutputPlan& plan) {
             steps << QStringLiteral("delete");
             kept = plan.kept;
         };
-        s.run = [&](const shell::OutputPlan& plan) {
+        s.run = [&](shell::OutputPlan& plan) {
             steps << QStringLiteral("write");
             return plan.outputs;
         };
@@ -126,9 +141,15 @@ TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
         EXPECT_EQ(wrote, steps.contains(QStringLiteral("write")));
         if (wrote) EXPECT_EQ(kept, QStringList({source}) + holders.held);
         // The refused source is named with the output it leads to.
-        EXPECT_EQ(dialogs.messages().size(), c.refused ? 1 : 0);
+        EXPECT_EQ(dialogs.messages().size(), c.refused || c.no_folder ? 1 : 0);
         if (c.refused && !dialogs.messages().isEmpty())
             EXPECT_TRUE(dialogs.messages()[0].contains(folder + QStringLiteral("linked.lst")));
+        // Nothing walks the source's name again in place of the folder the save reached.
+        if (c.no_folder && !dialogs.messages().isEmpty())
+            EXPECT_EQ(dialogs.messages()[0],
+                      QStringLiteral("The assembly was not run: the folder where ")
+                          + QDir::toNativeSeparators(source)
+                          + QStringLiteral(" was saved could not be held."));
     }
 }
 

@@ -16,8 +16,7 @@ inline int assemble_in_folder(const std::filesystem::path& folder, const std::st
                               const assembler::Progress& progress, assembler::Assembly& result,
                               const assembler::KeptFiles& kept = {})
 {
-    const std::optional<platform::WalkEnd> at =
-        platform::walk_path(folder, platform::LastPart::folder);
+    const platform::ReachedFolder at = platform::reach(folder, platform::LastPart::folder);
     if (!at) {
         result = assembler::Assembly{};
         result.error_count = mode = 1;
@@ -25,8 +24,7 @@ inline int assemble_in_folder(const std::filesystem::path& folder, const std::st
                                        + " could not be read.");
         return 1;
     }
-    return assembler::assemble_file({at->folder, folder, name}, mode, options, progress, result,
-                                    kept);
+    return assembler::assemble_file(at, name, mode, options, progress, result, kept);
 }
 
 }   // namespace corvantis_test

@@ -67,7 +67,7 @@ struct FakeShell : editor::EditorShell {
     {
         return true;
     }
-    void file_replaced(const QString&) override {}
+    void file_replaced(const QString&, const platform::ReachedFolder&) override {}
 };
 
 struct EditorFixture : testing::Test, TestContext<> {

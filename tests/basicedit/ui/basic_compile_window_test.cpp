@@ -1,3 +1,4 @@
+#include "asmedit/asmedit_command_ids.h"
 #include "asmedit/assembler_editor_join.h"
 #include "basicedit/basicedit_command_ids.h"
 #include "editor/source_file_window.h"
@@ -451,9 +452,12 @@ TEST_F(CompileWindowFixture, AWindowHoldingTheOutputWithUnsavedEditsIsAskedBefor
     EXPECT_EQ(successes().size(), 1);
 }
 
-// Edits typed in the assembler editor while the compile ran are asked for at the
-// hand-over; saved over the compiled source, no notice calls that output saved.
-TEST_F(CompileWindowFixture, NoSuccessIsToldOfAnOutputWrittenOverAfterTheCompile)
+// Edits typed in the assembler editor while the compile ran were asked for at the
+// hand-over ("modified", then "changed outside") and saved over the compiled source. The
+// window holding the compiled file takes it as it is written: edits typed meanwhile stay
+// in the window, marked as differing, nothing is asked and nothing saved over it. Another
+// program's write over it while the command yields is told, and no success with it.
+TEST_F(CompileWindowFixture, EditsTypedDuringTheCompileStayAndAnOutsideWriteIsTold)
 {
     const QString asm_path = folder + QStringLiteral("prog.asm");
     editor::SourceFileWindow* assembler = prog_in_both_editors("\tNOP\r\n");
@@ -466,10 +470,29 @@ TEST_F(CompileWindowFixture, NoSuccessIsToldOfAnOutputWrittenOverAfterTheCompile
                            QStringLiteral("\tNOP ; typed meanwhile\r\n"));
                    });
         dialogs.clear_shown();
-        // "Assembler source has been modified..." Yes; "...changed outside..." Yes.
-        dialogs.script_messages({platform::Answer::yes, platform::Answer::yes});
         trigger(item);
-        EXPECT_TRUE(read(QStringLiteral("prog.asm")).startsWith("\tNOP ; typed meanwhile"));
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(" | ").toStdString();
+        EXPECT_TRUE(read(QStringLiteral("prog.asm")).contains("; User code start"));
+        EXPECT_TRUE(assembler->modified());
+        EXPECT_TRUE(
+            assembler->source_pane()->editor_text().contains(QStringLiteral("; typed meanwhile")));
+        EXPECT_EQ(dialogs.popups().filter(QStringLiteral("successful")).size(), 1);
+        // The edits given up, for the next round.
+        dialogs.script_messages({platform::Answer::no});
+        ctx.services.show_assembler_source({});
+        ASSERT_FALSE(assembler->modified());
+
+        // Another program writes over it once it is written.
+        QFile::remove(asm_path);
+        QFile::remove(folder + QStringLiteral("prog.obj"));
+        pacer.then(
+            [this] {
+                return join->commands().busy()
+                       && read(QStringLiteral("prog.asm")).contains("; User code start");
+            },
+            [this] { write(QStringLiteral("prog.asm"), "\tNOP ; written meanwhile\r\n"); });
+        dialogs.clear_shown();
+        trigger(item);
         EXPECT_TRUE(dialogs.popups().filter(QStringLiteral("successful")).isEmpty())
             << dialogs.popups().join(QStringLiteral(" | ")).toStdString();
         ASSERT_FALSE(dialogs.messages().isEmpty());
@@ -485,6 +508,12 @@ TEST_F(CompileWindowFixture, NoSuccessIsToldOfAnOutputWrittenOverAfterTheCompile
 // A compiled source larger than a source the editors open (an IncludeASM of long lines
 // comes out about twice its size): F7 tells its success, and F8 names the file, its
 // size and the assembler's bound, with no count of errors the source does not have.
+// The assembler editor holding an older, unedited prog.asm could not read it anew, and
+// took that for edits of its own: "modified, save it?" and "changed outside, save over
+// it?" with Enter each wrote its old text over the compiled one at every compile. It
+// keeps its text and says once that the file is now another it could not read; the file
+// stays the compiled one, F8 gives the one true box, and the window's own Assemble asks
+// before it writes over the file.
 TEST_F(CompileWindowFixture, ACompiledSourcePastTheSourceBoundIsToldTruly)
 {
     const std::string comment = "; " + std::string(4000, 'x') + "\r\n";
@@ -493,32 +522,113 @@ TEST_F(CompileWindowFixture, ACompiledSourcePastTheSourceBoundIsToldTruly)
     while (big.size() + comment.size() <= (9u << 20)) big += comment;
     big += "\tHALT\r\n";
     write(QStringLiteral("big.asm"), QByteArray::fromStdString(big));
-    write(QStringLiteral("prog.bas"), "IncludeASM \"big.asm\"\r\nEnd\r\n");
-    open(QStringLiteral("prog.bas"));
+    const QByteArray older = "\tNOP ; an older compilation\r\n";
     const QString asm_path = folder + QStringLiteral("prog.asm");
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "the assembler holding an older prog.asm" : "no window holding it");
+        editor::SourceFileWindow* assembler = nullptr;
+        if (held) {
+            assembler = prog_in_both_editors(older);
+            ASSERT_NE(assembler, nullptr);
+        }
+        write(QStringLiteral("prog.bas"), "IncludeASM \"big.asm\"\r\nEnd\r\n");
+        open(QStringLiteral("prog.bas"));
+
+        dialogs.clear_shown();
+        trigger(basicedit::cmd::menucompile);
+        const qint64 size = QFileInfo(asm_path).size();
+        ASSERT_GT(size, platform::source_file_limit);
+        const QString refusal = QStringLiteral("The file ") + asm_path + QStringLiteral(" has ")
+                                + QString::number(size)
+                                + QStringLiteral(
+                                    " bytes, more than the 16 MB a source may have, "
+                                    "and is not ");
+        const QStringList told_once =
+            held ? QStringList{refusal
+                               + QStringLiteral("opened.\r\nThe window keeps its earlier text, "
+                                                "which is no longer the file's.\r\n\r\n"
+                                                "Assembler: ")
+                               + asm_path}
+                 : QStringList{};
+        EXPECT_EQ(dialogs.messages(), told_once);
+        EXPECT_EQ(dialogs.popups()
+                      .filter(QStringLiteral("The compilation process was successful"))
+                      .size(),
+                  1);
+        if (assembler) {
+            EXPECT_FALSE(assembler->modified());
+            EXPECT_EQ(assembler->source_pane()->editor_bytes(), older);
+        }
+
+        dialogs.clear_shown();
+        trigger(basicedit::cmd::menucompileassemble);
+        const QStringList told = dialogs.messages() + dialogs.popups();
+        EXPECT_TRUE(told.filter(QStringLiteral("written over")).isEmpty())
+            << told.join(" | ").toStdString();
+        EXPECT_TRUE(told.filter(QStringLiteral("errors")).isEmpty())
+            << told.join(" | ").toStdString();
+        EXPECT_EQ(dialogs.messages().join(" | ").toStdString(),
+                  (refusal + QStringLiteral("assembled.")).toStdString());
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("prog.obj")));
+        EXPECT_EQ(QFileInfo(asm_path).size(), size);
+        if (!assembler) continue;
+
+        // Its own Assemble & Load: the file is not the window's, which asks before it
+        // writes its old text over it; Escape keeps the file.
+        EXPECT_FALSE(assembler->modified());
+        dialogs.clear_shown();
+        dialogs.script_escape();
+        assembler->action(QString::fromLatin1(asmedit::cmd::menuassembleload))->trigger();
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{asm_path
+                              + QStringLiteral(" has been changed outside this window since it "
+                                               "was opened. Save over it?\r\n\r\nAssembler: ")
+                              + asm_path});
+        EXPECT_EQ(QFileInfo(asm_path).size(), size);
+    }
+}
+
+// The assembler holding prog.lst with an edit, "Automatically Select Compiled ASM File"
+// on: F8 asked whether to save the edit under another name (No), then the hand-over
+// asked again ("Assembler source has been modified"), and its Yes saved the edit into
+// prog.lst, which the assembly replaced at once, unsaid. The window is asked once in a
+// command: its edits gave way, the hand-over takes it to the compiled source without
+// another question, and prog.lst is what the command wrote.
+TEST_F(CompileWindowFixture, AHandOverAsksAWindowOnceAndSavesNothingTheCommandWrites)
+{
+    asmedit::install(ctx, run, windows, *main);
+    write(QStringLiteral("prog.bas"), loop_program);
+    write(QStringLiteral("prog.lst"), "an older listing\r\n");
+    const QString lst = folder + QStringLiteral("prog.lst");
+    store.save_setting("Auto Start Asm File", shell::byte_path(lst));
+    ctx.services.show_assembler_source({});
+    auto* assembler =
+        dynamic_cast<editor::SourceFileWindow*>(windows.window(shell::Form::assembler_editor));
+    ASSERT_NE(assembler, nullptr);
+    ASSERT_EQ(assembler->file_path(), lst);
+    assembler->source_pane()->insert_text(QStringLiteral("; my edit\r\n"));
+    if (!w->action(QString::fromLatin1(basicedit::cmd::menuautoselectasm))->isChecked())
+        trigger(basicedit::cmd::menuautoselectasm);
+    open(QStringLiteral("prog.bas"));
 
     dialogs.clear_shown();
-    trigger(basicedit::cmd::menucompile);
-    const qint64 size = QFileInfo(asm_path).size();
-    ASSERT_GT(size, platform::source_file_limit);
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(" | ").toStdString();
-    EXPECT_EQ(
-        dialogs.popups().filter(QStringLiteral("The compilation process was successful")).size(),
-        1);
-
-    dialogs.clear_shown();
+    // No to saving the edits elsewhere; Yes to whatever is asked after it.
+    dialogs.script_messages({platform::Answer::no, platform::Answer::yes, platform::Answer::yes});
     trigger(basicedit::cmd::menucompileassemble);
-    const QStringList told = dialogs.messages() + dialogs.popups();
-    EXPECT_TRUE(told.filter(QStringLiteral("written over")).isEmpty())
-        << told.join(" | ").toStdString();
-    EXPECT_TRUE(told.filter(QStringLiteral("errors")).isEmpty()) << told.join(" | ").toStdString();
-    EXPECT_EQ(
-        dialogs.messages().join(" | ").toStdString(),
-        (QStringLiteral("The file ") + asm_path + QStringLiteral(" has ") + QString::number(size)
-         + QStringLiteral(" bytes, more than the 16 MB a source may have, and is not "
-                          "assembled."))
-            .toStdString());
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("prog.obj")));
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("The compilation will write a new file over ")
+                          + QDir::toNativeSeparators(lst)
+                          + QStringLiteral(", which has unsaved edits here.\r\nDo you want to "
+                                           "save the edits under another name first?\r\n\r\n"
+                                           "Assembler: ")
+                          + QDir::toNativeSeparators(lst)});
+    const QByteArray listing = read(QStringLiteral("prog.lst"));
+    EXPECT_FALSE(listing.contains("my edit"));
+    EXPECT_FALSE(listing.contains("an older listing"));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("prog.obj")));
+    EXPECT_EQ(assembler->file_path(), folder + QStringLiteral("prog.asm"));
+    EXPECT_FALSE(assembler->modified());
+    EXPECT_EQ(assembler->source_pane()->editor_bytes(), read(QStringLiteral("prog.asm")));
 }
 
 // The window closed while F9 yields: the command ends its work first, then it closes.

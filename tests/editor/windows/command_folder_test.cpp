@@ -1,5 +1,8 @@
-// A command works within the folder its save reached: its source's folder swapped for a
-// link right after the save changes nothing in the folder the link names.
+// A command works within the folder its save reached, and the windows take what it wrote
+// within that folder too: its source's folder swapped for a link at any moment of the
+// command (right after the save, while a box is open after a Save As, as the windows
+// take its outputs, at a later Assemble from the window that took one) changes nothing
+// in the folder the link names, and no window ends up holding a file from there.
 #include "tests/editor/windows/writing_commands.h"
 
 #include "platform/path_walk.h"
@@ -20,6 +23,30 @@ namespace {
 using namespace every_editor_test;
 namespace fs = std::filesystem;
 
+// When the folder is swapped.
+enum class Moment {
+    after_save,    // right after the command's save
+    saved_box,     // a read-only source saved under another name, "Show Confirmations" on:
+                   // while "File ... saved." is open
+    asked_again,   // the same with the setting off: while the question over a held output
+                   // of the new name is asked again (answered No)
+    hand_over,     // as the windows take what the command wrote
+    later,         // as the windows take it, and back once the command has ended; then
+                   // Assemble from the window that took it
+};
+
+const char* moment_name(Moment m)
+{
+    switch (m) {
+    case Moment::after_save: return "right after the save";
+    case Moment::saved_box: return "during the saved box after a Save As";
+    case Moment::asked_again: return "during the held-output question asked again";
+    case Moment::hand_over: return "at the hand-over";
+    case Moment::later: return "at the hand-over, then a later Assemble";
+    }
+    return "";
+}
+
 // A command that reads or removes files before it writes, the file whose save (or write)
 // walks to the folder first, and every name the command's plan gives in that folder.
 struct FolderCommand {
@@ -28,24 +55,78 @@ struct FolderCommand {
     const char* saved;
     std::set<std::string> named;
     const char* witness;   // an output only a run in the folder reached leaves there
+    const char* held;      // the output a window holds for the hand-over; "" for none
+    bool by_assembler;     // the assembler editor holds it, and can assemble it later
 };
 const std::set<std::string> assembly_names = {"prog.asm", "prog.lst", "prog.obj", "prog.hex",
                                               "prog.bin"};
 const std::set<std::string> compile_names = {"prog.bas", "prog.asm", "prog.lst",
                                              "prog.obj", "prog.hex", "prog.bin"};
 const FolderCommand folder_commands[] = {
-    {"Assemble", Cmd::assemble, "prog.asm", assembly_names, "prog.lst"},
-    {"Assemble & Load", Cmd::assemble_load, "prog.asm", assembly_names, "prog.obj"},
-    {"Assemble With TASM", Cmd::tasm, "prog.asm", {"prog.asm", "prog.lst", "prog.obj"}, "prog.lst"},
-    {"Compile", Cmd::compile, "prog.bas", {"prog.bas", "prog.asm"}, "prog.asm"},
-    {"Compile & Assemble", Cmd::compile_assemble, "prog.bas", compile_names, "prog.lst"},
-    {"Compile & Assemble & Load", Cmd::compile_load, "prog.bas", compile_names, "prog.obj"},
-    {"interactive editor's Save Listing", Cmd::interactive_save, "out.asm", {"out.asm"}, "out.asm"},
+    {"Assemble", Cmd::assemble, "prog.asm", assembly_names, "prog.lst", "prog.lst", false},
+    {"Assemble & Load", Cmd::assemble_load, "prog.asm", assembly_names, "prog.obj", "prog.lst",
+     false},
+    {"Assemble With TASM",
+     Cmd::tasm,
+     "prog.asm",
+     {"prog.asm", "prog.lst", "prog.obj"},
+     "prog.lst",
+     "prog.lst",
+     false},
+    {"Compile", Cmd::compile, "prog.bas", {"prog.bas", "prog.asm"}, "prog.asm", "prog.asm", true},
+    {"Compile & Assemble", Cmd::compile_assemble, "prog.bas", compile_names, "prog.lst", "prog.asm",
+     true},
+    {"Compile & Assemble & Load", Cmd::compile_load, "prog.bas", compile_names, "prog.obj",
+     "prog.asm", true},
+    {"interactive editor's Save Listing",
+     Cmd::interactive_save,
+     "out.asm",
+     {"out.asm"},
+     "out.asm",
+     "out.asm",
+     true},
+    {"disassembler's Save Listing",
+     Cmd::disassembler_save,
+     "out.lst",
+     {"out.lst"},
+     "out.lst",
+     "out.lst",
+     false},
+    {"Save Log File As", Cmd::save_log, "out.log", {"out.log"}, "out.log", "out.log", false},
 };
 
+bool saves_a_source(const FolderCommand& c)
+{
+    return c.cmd != Cmd::interactive_save && c.cmd != Cmd::disassembler_save
+           && c.cmd != Cmd::save_log;
+}
+
+// Whether the row runs at `m`: the boxes of a Save As come only in a command that saves
+// its source; a later Assemble only from the assembler editor.
+bool applies(const FolderCommand& c, Moment m)
+{
+    switch (m) {
+    case Moment::after_save: return true;
+    case Moment::saved_box:
+    case Moment::asked_again: return saves_a_source(c);
+    case Moment::hand_over: return true;
+    case Moment::later: return c.by_assembler;
+    }
+    return false;
+}
+
 // The user's own files in the other folder, at every name the commands write.
-const char* const others_files[] = {"prog.asm", "prog.bas", "prog.lst", "prog.obj",
-                                    "prog.hex", "prog.bin", "out.asm"};
+const char* const others_files[] = {"prog.asm", "prog.bas", "prog.lst", "prog.obj", "prog.hex",
+                                    "prog.bin", "out.asm",  "out.lst",  "out.log",  "new.asm",
+                                    "new.bas",  "new.lst",  "new.obj",  "new.hex",  "new.bin"};
+
+// The names a Save As under "new" gives.
+std::set<std::string> renamed(const std::set<std::string>& names)
+{
+    std::set<std::string> both = names;
+    for (const std::string& n : names) both.insert("new" + n.substr(n.find('.')));
+    return both;
+}
 
 struct FileState {
     std::string bytes;
@@ -71,22 +152,54 @@ std::map<std::string, FileState> folder_state(const fs::path& folder)
     return state;
 }
 
+// The windows as the commands reach them, with a moment of the test's own just before a
+// command's written file is handed to them.
+struct HandOverHook final : shell::FileHolders {
+    shell::FileHolders& windows;
+    std::function<void()> before;
+    explicit HandOverHook(shell::FileHolders& w) : windows(w) {}
+    QStringList held_files() const override { return windows.held_files(); }
+    bool may_replace_files(const QStringList& paths, const QString& command,
+                           const QStringList& appended) override
+    {
+        return windows.may_replace_files(paths, command, appended);
+    }
+    void file_replaced(const QString& path, const platform::ReachedFolder& at) override
+    {
+        if (before) before();
+        windows.file_replaced(path, at);
+    }
+    void command_ended() override { windows.command_ended(); }
+};
+
 struct CommandFolder : WritingCommands {
+    HandOverHook hand_over{holders};
     CommandFolder()
     {
         store.save_setting_long("Generate OBJ File Copy", 1);
         store.save_setting("Generate OBJ File Copy Extension", "bin");
+        ctx.file_holders = &hand_over;
     }
-    void run_row(const FolderCommand& c, bool others_link);
+    ~CommandFolder() override { ctx.file_holders = &holders; }
+    void run_row(const FolderCommand& c, Moment moment, bool others_link);
+    void run_table(bool others_link)
+    {
+        ASSERT_TRUE(assembler && basic && interactive && disassembler && log_viewer);
+        for (const Moment moment : {Moment::after_save, Moment::saved_box, Moment::asked_again,
+                                    Moment::hand_over, Moment::later})
+            for (const FolderCommand& c : folder_commands)
+                if (applies(c, moment)) run_row(c, moment, others_link);
+    }
 };
 
 // shared/proj is the folder the user works in, shared/swap a link to the user's folder
-// mine; once the save has walked to proj, proj goes aside (to shared/walked) and the link
-// takes its name. With `others_link` shared, proj and the link are another user's, as
-// in a project folder of theirs the user may write in.
-void CommandFolder::run_row(const FolderCommand& c, bool others_link)
+// mine; at the row's moment proj goes aside (to shared/walked) and the link takes its
+// name. With `others_link` shared, proj and the link are another user's, as in a project
+// folder of theirs the user may write in.
+void CommandFolder::run_row(const FolderCommand& c, Moment moment, bool others_link)
 {
-    SCOPED_TRACE(testing::Message() << c.what << (others_link ? ", another user's link" : ""));
+    SCOPED_TRACE(testing::Message() << c.what << ", " << moment_name(moment)
+                                    << (others_link ? ", another user's link" : ""));
     new_row();
     const fs::path shared = shell::byte_path(at(QStringLiteral("shared")));
     const fs::path proj = shared / "proj", swap = shared / "swap", walked = shared / "walked";
@@ -95,8 +208,9 @@ void CommandFolder::run_row(const FolderCommand& c, bool others_link)
     for (const char* name : others_files) {
         const fs::path p = mine / name;
         std::ofstream(p, std::ios::binary) << "the user's own " << name << "\r\n";
-        // The source private, the outputs as the assembler leaves them.
-        ::chmod(p.c_str(), std::string_view(name).ends_with(".asm") ? 0600 : 0644);
+        // The sources private, the outputs as the assembler leaves them.
+        const std::string_view n(name);
+        ::chmod(p.c_str(), n.ends_with(".asm") || n.ends_with(".bas") ? 0600 : 0644);
     }
     fs::create_directory_symlink(mine, swap);
     if (others_link) {
@@ -107,16 +221,34 @@ void CommandFolder::run_row(const FolderCommand& c, bool others_link)
         ASSERT_EQ(::chmod(mine.c_str(), 0700), 0);
     }
     const std::map<std::string, FileState> before = folder_state(mine);
+    const bool renames = moment == Moment::saved_box || moment == Moment::asked_again;
+    const std::string base = renames ? "new" : "prog";
+    const auto named = [&base](const char* name) {
+        const std::string n(name);
+        return n.starts_with("prog.") ? base + n.substr(4) : n;
+    };
     const QString saved = shell::qt_path((proj / c.saved).string());
-    if (c.cmd == Cmd::interactive_save) {
-        dialogs.script_files({{saved, 1}});
-    } else {
-        const bool asm_source = std::string_view(c.saved).ends_with(".asm");
+    const bool asm_source = std::string_view(c.saved).ends_with(".asm");
+    if (saves_a_source(c)) {
         QFile f(saved);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(asm_source ? "\tLD A,1\r\n\tHALT\r\n" : "Dim i As Integer\r\ni = 5\r\nEnd\r\n");
         f.close();
         open_file(*(asm_source ? assembler : basic), saved);
+    }
+    // The window that takes an output, holding an older one with no edits (with an edit
+    // where it is asked again).
+    editor::SourceFileWindow* taker = c.by_assembler ? assembler : second;
+    const fs::path held = proj / named(c.held);
+    if (moment == Moment::hand_over || moment == Moment::later || moment == Moment::asked_again) {
+        std::ofstream(held, std::ios::binary) << "\tNOP ; an older output\r\n";
+        open_file(*taker, shell::qt_path(held.string()));
+        if (moment == Moment::asked_again) taker->source_pane()->insert_text(QStringLiteral("x"));
+    }
+    if (!saves_a_source(c)) {
+        dialogs.script_files({{saved, 1}});
+        // "... already exists. Do you want to replace it?" Yes, where a window holds it.
+        if (fs::exists(held)) dialogs.script_messages({Answer::yes});
     }
     m.memory.fill(0x11);
     bool swapped = false;
@@ -126,58 +258,117 @@ void CommandFolder::run_row(const FolderCommand& c, bool others_link)
         ::rename(proj.c_str(), walked.c_str());
         ::rename(swap.c_str(), proj.c_str());
     };
-    // Once the save has walked to proj and written there; a Save Listing, which saves
-    // no source, once its one walk has reached proj.
-    if (c.cmd == Cmd::interactive_save) {
-        platform::set_after_walk_hook([&](const fs::path& walked_path) {
-            if (walked_path == proj / c.saved) swap_folder();
-        });
-    } else {
-        shell::set_after_save_hook(swap_folder);
+    const auto swap_back = [&] {
+        ::rename(proj.c_str(), swap.c_str());
+        ::rename(walked.c_str(), proj.c_str());
+    };
+    switch (moment) {
+    case Moment::after_save:
+        // Once the save has walked to proj and written there; a Save Listing, which
+        // saves no source, once its one walk has reached proj.
+        if (saves_a_source(c)) {
+            shell::set_after_save_hook(swap_folder);
+        } else {
+            platform::set_after_walk_hook([&](const fs::path& walked_path) {
+                if (walked_path == proj / c.saved) swap_folder();
+            });
+        }
+        break;
+    case Moment::saved_box:
+    case Moment::asked_again: {
+        ASSERT_EQ(::chmod(saved.toLocal8Bit().constData(), 0444), 0);
+        options.opt_confirmations = moment == Moment::saved_box;
+        const QString again =
+            shell::qt_path((proj / ("new" + std::string(c.saved).substr(4))).string());
+        // "... is read-only; it was not written. Save it under another name?" Yes.
+        dialogs.script_messages({Answer::yes});
+        dialogs.script_files({{again, 1}});
+        const QString box = moment == Moment::saved_box
+                                ? QStringLiteral("File ")
+                                : QStringLiteral(" will write a new file over ");
+        dialogs.on_message = [&, box](const QString& text) {
+            if (text.contains(box)) swap_folder();
+        };
+        // The question over the held output, asked again for the new name: No.
+        if (moment == Moment::asked_again) dialogs.script_messages({Answer::no});
+        break;
+    }
+    case Moment::hand_over:
+    case Moment::later: hand_over.before = swap_folder; break;
     }
     dialogs.clear_shown();
     run(*std::find_if(std::begin(writing_commands), std::end(writing_commands),
                       [&c](const WritingCommand& w) { return w.cmd == c.cmd; }));
     platform::set_after_walk_hook(nullptr);
     shell::set_after_save_hook(nullptr);
+    hand_over.before = nullptr;
+    dialogs.on_message = nullptr;
+    options.opt_confirmations = false;
     dialogs.clear_script();
-    ASSERT_TRUE(swapped) << "the save did not walk to " << saved.toStdString();
-    EXPECT_EQ(folder_state(mine), before) << dialogs.messages().join('|').toStdString();
+    const QString told = dialogs.messages().join('|');
+    ASSERT_TRUE(swapped) << "the folder was not swapped: " << told.toStdString();
+    EXPECT_EQ(folder_state(mine), before) << told.toStdString();
+    const std::set<std::string> plan_names = renames ? renamed(c.named) : c.named;
     for (const fs::directory_entry& e : fs::directory_iterator(walked))
-        EXPECT_TRUE(c.named.contains(e.path().filename().string()))
+        EXPECT_TRUE(plan_names.contains(e.path().filename().string()))
             << e.path().filename().string() << " is no name of the plan";
     // The command did its work where its save went.
-    EXPECT_TRUE(fs::exists(walked / c.witness)) << dialogs.messages().join('|').toStdString();
+    EXPECT_TRUE(fs::exists(walked / named(c.witness))) << told.toStdString();
+    const std::map<std::string, FileState> reached = folder_state(walked);
     if (c.cmd == Cmd::assemble_load || c.cmd == Cmd::compile_load) {
-        const std::map<std::string, FileState> reached = folder_state(walked);
-        const auto image = reached.find("prog.obj");
+        const auto image = reached.find(named("prog.obj"));
         ASSERT_NE(image, reached.end());
         EXPECT_TRUE(std::equal(image->second.bytes.begin(), image->second.bytes.end(),
                                m.memory.begin(),
                                [](char a, std::uint8_t b) { return std::uint8_t(a) == b; }))
             << "the image loaded is not the one the command wrote";
     }
+    if (moment != Moment::hand_over && moment != Moment::later) return;
+    // The window holds what the command wrote, under the name it had.
+    const auto output = reached.find(named(c.held));
+    ASSERT_NE(output, reached.end());
+    EXPECT_EQ(taker->file_path().toStdString(), held.string());
+    EXPECT_EQ(taker->source_pane()->editor_bytes().toStdString(), output->second.bytes);
+    EXPECT_FALSE(taker->modified());
+    if (moment != Moment::later) return;
+    // Back 2 ms later, as a swap set off by the write would be; then F7 there. A question
+    // that its file changed outside is answered Yes, as a user who believes the window's
+    // text is its own does.
+    swap_back();
+    const std::string compiled = output->second.bytes;
+    dialogs.clear_shown();
+    dialogs.script_messages({Answer::yes});
+    trigger(assembler->action(QString::fromLatin1(asmedit::cmd::menuassemble)));
+    dialogs.clear_script();
+    EXPECT_EQ(folder_state(mine), before) << dialogs.messages().join('|').toStdString();
+    const std::map<std::string, FileState> after = folder_state(proj);
+    ASSERT_TRUE(after.contains(named(c.held)));
+    EXPECT_EQ(after.at(named(c.held)).bytes, compiled);
+    const std::string listing = fs::path(named(c.held)).stem().string() + ".lst";
+    EXPECT_TRUE(after.contains(listing)) << dialogs.messages().join('|').toStdString();
 }
 
 // A command resolved its source's folder by name again after the save: the stale
 // outputs were removed by name, the source read by name, the outputs written by name.
 // The folder swapped for a link right after the save had F7 delete the user's own
 // prog.lst and prog.obj in the folder the link named, and assemble the private
-// prog.asm there. Every command that reads or removes before it writes keeps to the
-// folder its save reached: the other folder keeps every file's bytes and mode, and
-// nothing the plan did not name appears in the folder reached.
-TEST_F(CommandFolder, AFolderSwappedForTheUsersOwnLinkAfterTheSaveChangesNothingThere)
+// prog.asm there. A box between the save and the command ran the event loop, which
+// dropped the folder the save had reached, and the command walked the name again; a
+// window taking an output read it anew by its path, from the other folder, and the
+// next Assemble saved that text back where the window's path led. Every command keeps
+// to the folder its save reached, and every window takes its output there: the other
+// folder keeps every file's bytes and mode, nothing the plan did not name appears in
+// the folder reached, and the window holds what the command wrote.
+TEST_F(CommandFolder, AFolderSwappedForTheUsersOwnLinkAtAnyMomentChangesNothingThere)
 {
-    ASSERT_TRUE(assembler && basic && interactive && disassembler && log_viewer);
-    for (const FolderCommand& c : folder_commands) run_row(c, false);
+    run_table(false);
 }
 
 // The same with the project folder another user's, who swaps in their own link.
-TEST_F(CommandFolder, AFolderSwappedForAnotherUsersLinkAfterTheSaveChangesNothingThere)
+TEST_F(CommandFolder, AFolderSwappedForAnotherUsersLinkAtAnyMomentChangesNothingThere)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give a folder and a link to another user";
-    ASSERT_TRUE(assembler && basic && interactive && disassembler && log_viewer);
-    for (const FolderCommand& c : folder_commands) run_row(c, true);
+    run_table(true);
 }
 
 }   // namespace

@@ -1,6 +1,7 @@
 #include "tests/editor/windows/every_editor.h"
 
 #include "asmedit/source_commands.h"
+#include "shell/files/file_access.h"
 #include "basicedit/basic_source_rules.h"
 
 #include <QApplication>
@@ -693,7 +694,8 @@ TEST_F(EveryEditor, AWindowReadingAReplacedFileKeepsItsPlace)
         pane.setFirstVisibleLine(389);
         ASSERT_EQ(pane.first_visible_line(), 390);
         write(QStringLiteral("listing") + e.extension, numbered("halt"));
-        w->take_replaced_file();
+        w->take_replaced_file(platform::reach(shell::byte_path(p), platform::LastPart::keep),
+                              shell::byte_path(platform::name_of(p)));
         EXPECT_EQ(pane.editor_bytes(), numbered("halt"));
         EXPECT_EQ(pane.caret_line(), 400);
         EXPECT_EQ(pane.first_visible_line(), 390);
@@ -703,13 +705,15 @@ TEST_F(EveryEditor, AWindowReadingAReplacedFileKeepsItsPlace)
         QByteArrayList short_lines;
         for (int l = 1; l <= 600; ++l) short_lines << "\tx";
         write(QStringLiteral("listing") + e.extension, short_lines.join("\r\n"));
-        w->take_replaced_file();
+        w->take_replaced_file(platform::reach(shell::byte_path(p), platform::LastPart::keep),
+                              shell::byte_path(platform::name_of(p)));
         EXPECT_EQ(pane.caret_line(), 400);
         EXPECT_EQ(pane.caret_position(),
                   pane.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 399UL));
         // A shorter text: the place stays only as far as the text reaches.
         write(QStringLiteral("listing") + e.extension, "\tnop");
-        w->take_replaced_file();
+        w->take_replaced_file(platform::reach(shell::byte_path(p), platform::LastPart::keep),
+                              shell::byte_path(platform::name_of(p)));
         EXPECT_EQ(pane.caret_line(), 1);
         EXPECT_EQ(pane.first_visible_line(), 1);
     }
