@@ -1,37 +1,63 @@
 #include "platform/marks_history.h"
 
+#include "platform/plain_text.h"
+
 #include <algorithm>
 
 namespace platform {
 
 namespace {
 
-// The length of the line end at `i` of `b` as the control counts lines (CR LF, CR or
-// LF); 0 when there is none.
-std::size_t line_end_at(std::string_view b, std::size_t i)
-{
-    if (b[i] == '\r') return i + 1 < b.size() && b[i + 1] == '\n' ? 2 : 1;
-    return b[i] == '\n' ? 1 : 0;
-}
-
-// `b` cut after each line end: the pieces with their line ends, the last without.
+// `b` cut after each line end: the pieces with their line ends, the last without
+// (empty when `b` ends in a line end).
 std::vector<std::string_view> pieces_of(std::string_view b)
 {
     std::vector<std::string_view> out;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < b.size();) {
-        const std::size_t n = line_end_at(b, i);
-        i += n ? n : 1;
-        if (n) {
-            out.push_back(b.substr(from, i - from));
-            from = i;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = text::line_end(b, from);
+        const std::size_t n = text::line_end_length(b, end);
+        if (n == 0) {
+            out.push_back(b.substr(from));
+            return out;
         }
+        out.push_back(b.substr(from, end + n - from));
+        from = end + n;
     }
-    out.push_back(b.substr(from));
-    return out;
 }
 
 }   // namespace
+
+LineSpan differing_lines(std::string_view was, std::string_view now)
+{
+    const std::vector<std::string_view> w = pieces_of(was), n = pieces_of(now);
+    const std::size_t shared = std::min(w.size(), n.size());
+    std::size_t head = 0;
+    while (head + 1 < shared && w[head] == n[head]) ++head;
+    std::size_t tail = 0;
+    while (head + tail < shared && w[w.size() - 1 - tail] == n[n.size() - 1 - tail]) ++tail;
+    const auto offset = [](std::string_view t, const std::vector<std::string_view>& p,
+                           std::size_t i) {
+        return i < p.size() ? static_cast<std::size_t>(p[i].data() - t.data()) : t.size();
+    };
+    LineSpan s{static_cast<int>(head),
+               static_cast<int>(w.size() - head - tail),
+               static_cast<int>(n.size() - head - tail),
+               offset(was, w, head),
+               offset(was, w, w.size() - tail),
+               offset(now, n, head),
+               offset(now, n, n.size() - tail)};
+    // Of those lines, only the bytes that differ are replaced.
+    while (s.was_from < s.was_to && s.now_from < s.now_to && was[s.was_from] == now[s.now_from]) {
+        ++s.was_from;
+        ++s.now_from;
+    }
+    while (s.was_from < s.was_to && s.now_from < s.now_to
+           && was[s.was_to - 1] == now[s.now_to - 1]) {
+        --s.was_to;
+        --s.now_to;
+    }
+    return s;
+}
 
 void MarksHistory::RemovedLines::add(std::string_view line, const Removed& r)
 {
@@ -140,8 +166,62 @@ void MarksHistory::command_runs()
     m_undone = 0;
 }
 
+void MarksHistory::move_begins()
+{
+    m_pool = {};
+    m_moving = true;
+}
+
+void MarksHistory::move_ends()
+{
+    m_pool = {};
+    m_moving = false;
+}
+
+std::optional<int> MarksHistory::rewriting(int first, int before, int after, bool recording)
+{
+    command_runs();
+    std::optional<int> token;
+    if (recording) {
+        Record r;
+        r.kind = Kind::rewrite;
+        r.first = first;
+        r.before = before;
+        r.after = after;
+        token = add(std::move(r));
+    }
+    begin_pass(token.value_or(-1), first, before, after);
+    return token;
+}
+
+void MarksHistory::begin_pass(int record, int first, int from, int to)
+{
+    m_pass = Pass{record, first, from, to, take(first, from)};
+}
+
+void MarksHistory::end_pass()
+{
+    if (!m_pass) return;
+    const Pass p = std::move(*m_pass);
+    m_pass.reset();
+    const int paired = std::min(p.from, p.to);
+    give(p.first, std::vector<unsigned>(p.kinds.begin(), p.kinds.begin() + paired));
+    const auto it = m_records.find(p.record);
+    if (it == m_records.end()) return;
+    // The lines one side has beyond the other: out of the text with their marks, or
+    // back with them.
+    std::vector<unsigned>& kept = it->second.kinds;
+    if (p.from > p.to) {
+        kept.assign(p.kinds.begin() + paired, p.kinds.end());
+    } else {
+        give(p.first + paired, kept);
+        kept.clear();
+    }
+}
+
 void MarksHistory::deleting(const Deletion& d, ChangeBy by)
 {
+    if (m_pass) return;
     // From a line start the lines up to the last are deleted whole; from inside a
     // line the lines after it up to the last lose their starts.
     m_taken_first = d.from_line_start ? d.first_line : d.first_line + 1;
@@ -152,8 +232,8 @@ void MarksHistory::deleting(const Deletion& d, ChangeBy by)
                     ? m_marks.marks_on(d.from_line_start ? d.last_line : d.first_line) & m_kinds
                     : 0;
     m_deleting = {};
-    if (by != ChangeBy::command) return;
-    // A line the action left behind that this deletion removes is no longer there.
+    if (by != ChangeBy::command || !m_moving) return;
+    // A line the move left behind that this deletion removes is no longer there.
     if (LastLine* l = m_pool.last ? &*m_pool.last : nullptr; l && !l->taken) {
         if (l->line >= m_taken_first && l->line < m_taken_first + static_cast<int>(m_taken.size()))
             m_pool.last.reset();
@@ -162,8 +242,14 @@ void MarksHistory::deleting(const Deletion& d, ChangeBy by)
     }
     const std::vector<std::string_view> pieces = pieces_of(d.bytes);
     if (static_cast<int>(pieces.size()) != d.last_line - d.first_line + 1) return;
-    // What a move may put down again: the whole lines ...
-    for (std::size_t i = d.from_line_start ? 0 : 1; i + 1 < pieces.size(); ++i) {
+    // What a move may put down again: the pieces with a line end, the first the rest
+    // of a line whose start stays unless the deletion starts at a line start, the
+    // others whole lines ...
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        if (i == 0 && !d.from_line_start) {
+            m_deleting.whole.add(pieces[i], {0, -1, 0, false});
+            continue;
+        }
         const int index = d.first_line + static_cast<int>(i) - m_taken_first;
         m_deleting.whole.add(pieces[i], {m_taken[static_cast<std::size_t>(index)], -1, index});
     }
@@ -180,16 +266,19 @@ void MarksHistory::deleting(const Deletion& d, ChangeBy by)
     }
 }
 
-std::optional<int> MarksHistory::deleted(ChangeBy by, bool new_action, bool recording)
+std::optional<int> MarksHistory::deleted(ChangeBy by, bool recording)
 {
+    if (m_pass) return std::nullopt;
     if (m_staying && m_staying_line < m_marks.line_count())
         m_marks.add_marks(m_staying_line, m_staying);
     if (by != ChangeBy::command) return std::nullopt;
     command_runs();
-    if (new_action) action_ended();
     std::optional<int> token;
     if (recording && !m_taken.empty()) {
-        token = add(Record{false, m_taken_first, m_taken, {}, {}, false});
+        Record r;
+        r.first = m_taken_first;
+        r.kinds = m_taken;
+        token = add(std::move(r));
         m_deleting.whole.set_record(*token);
         if (m_deleting.last) m_deleting.last->removed.record = *token;
     }
@@ -208,9 +297,9 @@ void MarksHistory::shift_last_line(const Insertion& i)
         l->line += i.lines_added;
 }
 
-std::optional<int> MarksHistory::inserted(const Insertion& i, ChangeBy by, bool new_action,
-                                          bool recording)
+std::optional<int> MarksHistory::inserted(const Insertion& i, ChangeBy by, bool recording)
 {
+    if (m_pass) return std::nullopt;
     if (by == ChangeBy::undo) {
         // The text a command deleted is back: so are the marks it took.
         if (m_pending) {
@@ -222,18 +311,20 @@ std::optional<int> MarksHistory::inserted(const Insertion& i, ChangeBy by, bool 
     }
     if (by == ChangeBy::redo) return std::nullopt;
     command_runs();
-    if (new_action) action_ended();
     // The lines it made: after the line it starts in, or before it at its start.
     const int made_first = i.at_line_start ? i.first_line : i.first_line + 1;
-    Record r{true, made_first, std::vector<unsigned>(static_cast<std::size_t>(i.lines_added), 0u),
-             {},   {},         false};
+    Record r;
+    r.kind = Kind::insertion;
+    r.first = made_first;
+    r.kinds.assign(static_cast<std::size_t>(i.lines_added), 0u);
     const std::vector<std::string_view> pieces =
         m_pool.empty() ? std::vector<std::string_view>{} : pieces_of(i.bytes);
     if (!pieces.empty() && static_cast<int>(pieces.size()) == i.lines_added + 1) {
-        // A whole line this action removed, landing at a line start, is that line again.
-        for (std::size_t k = i.at_line_start ? 0 : 1; k + 1 < pieces.size(); ++k) {
+        // A whole line the move removed, landing at a line start, is that line again;
+        // landing inside a line, it is put down there, joined.
+        for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
             const std::optional<Removed> found = m_pool.whole.take(pieces[k]);
-            if (!found) continue;
+            if (!found || !found->whole || (k == 0 && !i.at_line_start)) continue;
             const Removed& moved = *found;
             const int line = i.first_line + static_cast<int>(k);
             if (moved.kinds) m_marks.add_marks(line, moved.kinds);
@@ -270,9 +361,17 @@ void MarksHistory::undone(int token)
     const auto it = m_records.find(token);
     if (it == m_records.end()) return;
     Record& r = it->second;
+    if (r.kind == Kind::rewrite && m_pass && m_pass->record == token) {
+        end_pass();   // the token before the change: the change is undone
+        return;
+    }
     if (!r.undone) ++m_undone;
     r.undone = true;
-    if (!r.insertion) {
+    if (r.kind == Kind::rewrite) {
+        begin_pass(token, r.first, r.after, r.before);
+        return;
+    }
+    if (r.kind == Kind::deletion) {
         m_pending = token;   // given back once the text is back
         return;
     }
@@ -296,9 +395,17 @@ void MarksHistory::redone(int token)
     const auto it = m_records.find(token);
     if (it == m_records.end()) return;
     Record& r = it->second;
+    if (r.kind == Kind::rewrite && m_pass && m_pass->record == token) {
+        end_pass();   // the token after the change: the change is redone
+        return;
+    }
     if (r.undone) --m_undone;
     r.undone = false;
-    if (!r.insertion) {
+    if (r.kind == Kind::rewrite) {
+        begin_pass(token, r.first, r.before, r.after);
+        return;
+    }
+    if (r.kind == Kind::deletion) {
         // Taken again: what stands on the lines now.
         r.first = m_taken_first;
         r.kinds = m_taken;
@@ -323,6 +430,7 @@ void MarksHistory::clear()
     m_pool = {};
     m_deleting = {};
     m_taken.clear();
+    m_pass.reset();
 }
 
 }   // namespace platform

@@ -58,8 +58,28 @@ public:
     {
         redo_steps.clear();
         undo_steps.emplace_back();
-        m_new_action = true;
         change();
+    }
+    // A move command's changes (a drop, a paste over a selection).
+    void move_command(const std::function<void()>& change)
+    {
+        history.move_begins();
+        command(change);
+        history.move_ends();
+    }
+    // Lines [first, first + before) made the whole lines `now` in place, as a command
+    // that rewrites lines does it: one change, the history told before and after.
+    void rewrite(int first, int before, const std::string& now)
+    {
+        const long from = line_start(first);
+        const long to = line_start(first + before);
+        const int after = static_cast<int>(std::count(now.begin(), now.end(), '\n'));
+        const std::optional<int> t = history.rewriting(first, before, after, true);
+        if (t) undo_steps.back().push_back({false, -1, {}, *t});
+        erase(from, to - from);
+        insert(from, now);
+        history.rewritten();
+        if (t) undo_steps.back().push_back({false, -1, {}, *t});
     }
     void erase(long pos, long length) { erase_by(pos, length, ChangeBy::command); }
     void insert(long pos, const std::string& s) { insert_by(pos, s, ChangeBy::command); }
@@ -127,7 +147,7 @@ private:
             marks[static_cast<std::size_t>(first)] |= marks[static_cast<std::size_t>(first) + 1];
             marks.erase(marks.begin() + first + 1);
         }
-        const std::optional<int> t = history.deleted(by, std::exchange(m_new_action, false), true);
+        const std::optional<int> t = history.deleted(by, true);
         if (by != ChangeBy::command) return;
         undo_steps.back().push_back({false, pos, data});
         if (t) undo_steps.back().push_back({false, -1, {}, *t});
@@ -143,13 +163,12 @@ private:
         const std::optional<int> t = history.inserted(
             {first, at_start, static_cast<int>(added),
              pos + static_cast<long>(s.size()) == static_cast<long>(text.size()), s},
-            by, std::exchange(m_new_action, false), true);
+            by, true);
         if (by != ChangeBy::command) return;
         undo_steps.back().push_back({true, pos, s});
         if (t) undo_steps.back().push_back({false, -1, {}, *t});
     }
     std::vector<std::vector<Action>> undo_steps, redo_steps;
-    bool m_new_action = false;
 };
 
 // A move of text as the editor's drop makes it, in one user action: taken out, put in
@@ -158,17 +177,20 @@ void move(Pane& p, long from, long to, long at)
 {
     const std::string text =
         p.text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    p.history.move_begins();
     p.erase(from, to - from);
     if (at > to) at -= to - from;
     p.insert(at, text);
+    p.history.move_ends();
 }
 
-// Line `line` rewritten within itself, as Format Code or Comment changes a line.
-void rewrite(Pane& p, int line, const std::string& now)
+// [from, to) replaced by `text` as a paste over a selection makes it.
+void paste_over(Pane& p, long from, long to, const std::string& text)
 {
-    const long from = p.line_start(line);
-    p.erase(from, p.line_end(line) - from);
-    p.insert(from, now);
+    p.history.move_begins();
+    p.erase(from, to - from);
+    p.insert(from, text);
+    p.history.move_ends();
 }
 
 void set_marks(Pane& p, const std::string& marked)
@@ -250,13 +272,22 @@ TEST(MarksHistory, UndoGivesBackWhatTheCommandTookAndRedoTakesItAgain)
         {"lines put in and marked since leave with their text and come back with Redo", "L2*,L4!",
          [](Pane& p) { p.insert(p.line_start(2), "X\n"); }, [](Pane& p) { toggle(p, 2, bookmark); },
          "L1,L2*,X*,L3,L4!,L5,", "L1,L2*,L3,L4!,L5,", "L1,L2*,X*,L3,L4!,L5,"},
+        // A command that rewrites lines in place (Format Code, Comment, Tab, Replace All)
+        // pairs them by number in one change: each keeps its marks; of the lines one
+        // side has more, the old go with their marks and the new come unmarked; the
+        // lines outside are untouched.
         {"lines rewritten each within itself keep their marks", "L2*,L3!,L4*",
-         [](Pane& p) {
-             rewrite(p, 2, "l3");
-             rewrite(p, 1, "l2");
-         },
-         [](Pane& p) { toggle(p, 3, bookmark); }, "L1,l2*,l3!,L4,L5,", "L1,L2*,L3!,L4,L5,",
-         "L1,l2*,l3!,L4,L5,"},
+         [](Pane& p) { p.rewrite(1, 2, "l2\nl3\n"); }, [](Pane& p) { toggle(p, 3, bookmark); },
+         "L1,l2*,l3!,L4,L5,", "L1,L2*,L3!,L4,L5,", "L1,l2*,l3!,L4,L5,"},
+        {"lines rewritten fewer: the line after them keeps its own", "L2*,L3!,L4*",
+         [](Pane& p) { p.rewrite(1, 2, "x\n"); }, none, "L1,x*,L4*,L5,", "L1,L2*,L3!,L4*,L5,",
+         "L1,x*,L4*,L5,"},
+        {"lines rewritten more, the new one marked since", "L2*,L3!",
+         [](Pane& p) { p.rewrite(1, 1, "x\ny\n"); }, [](Pane& p) { toggle(p, 2, breakpoint); },
+         "L1,x*,y!,L3!,L4,L5,", "L1,L2*,L3!,L4,L5,", "L1,x*,y!,L3!,L4,L5,"},
+        {"a rewritten line marked since stays marked on its line", "L2*",
+         [](Pane& p) { p.rewrite(1, 2, "x\ny\n"); }, [](Pane& p) { toggle(p, 2, bookmark); },
+         "L1,x*,y*,L4,L5,", "L1,L2*,L3*,L4,L5,", "L1,x*,y*,L4,L5,"},
         // A partial selection ending at a line start, dropped at a line start: the
         // line it ends at is joined to the one it starts in and loses its marks; the
         // whole line it carries lands whole and keeps its; no line gets another's.
@@ -268,11 +299,8 @@ TEST(MarksHistory, UndoGivesBackWhatTheCommandTookAndRedoTakesItAgain)
          [](Pane& p) { move(p, p.line_start(0) + 1, p.line_start(2), 0); }, none,
          "1,L2!,LL3*,L4*!,L5,", "L1*,L2!,L3*,L4*!,L5,", "1,L2!,LL3*,L4*!,L5,"},
         {"lines put back in another order in one action keep their marks", "L1*,L2!",
-         [](Pane& p) {
-             p.erase(0, 6);
-             p.insert(0, "L2\nL1\n");
-         },
-         none, "L2!,L1*,L3,L4,L5,", "L1*,L2!,L3,L4,L5,", "L2!,L1*,L3,L4,L5,"},
+         [](Pane& p) { paste_over(p, 0, 6, "L2\nL1\n"); }, none, "L2!,L1*,L3,L4,L5,",
+         "L1*,L2!,L3,L4,L5,", "L2!,L1*,L3,L4,L5,"},
         {"a drop at the start of a marked line keeps that line's marks", "L2!,L5*",
          [](Pane& p) { move(p, p.line_start(0) + 1, p.line_start(2), p.line_start(4)); }, none,
          "LL3,L4,1,L2!,L5*,", "L1,L2!,L3,L4,L5*,", "LL3,L4,1,L2!,L5*,"},
@@ -290,6 +318,86 @@ TEST(MarksHistory, UndoGivesBackWhatTheCommandTookAndRedoTakesItAgain)
         EXPECT_EQ(p.shown(), s.redone);
         p.undo();
         EXPECT_EQ(p.shown(), s.undone) << "a second Undo";
+    }
+}
+
+// Only a move command matches lines by their bytes, and within it each removed line is
+// put down once, in the order removed, at a line start or inside a line.
+TEST(MarksHistory, OnlyAMoveMatchesLinesByTheirBytesEachOnceInOrder)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        int marked_line;
+        std::function<void(Pane&)> command;
+        const char* after;
+    };
+    const Case cases[] = {
+        // The control's own Tab over lines changes each line on its own: the last
+        // line's blanks deleted to the end and another line's blanks put in are no move.
+        {"lines indented one by one, the last of blanks", "START:\n\tHALT\n\t", 2,
+         [](Pane& p) {
+             p.erase(p.line_start(2), 1);
+             p.insert(p.line_start(2), "\t\t");
+             p.erase(p.line_start(1), 1);
+             p.insert(p.line_start(1), "\t\t");
+             p.insert(0, "\t");
+         },
+         "\tSTART:,\t\tHALT,\t\t*!"},
+        {"identical lines dropped inside a line: the first is joined",
+         "\tORG\n\tNOP\n\tNOP\n\tLD\n\tHALT", 1,
+         [](Pane& p) { move(p, p.line_start(1), p.line_start(3), p.line_start(4) + 3); },
+         "\tORG,\tLD,\tHA\tNOP,\tNOP,LT"},
+        {"the second of them lands whole", "\tORG\n\tNOP\n\tNOP\n\tLD\n\tHALT", 2,
+         [](Pane& p) { move(p, p.line_start(1), p.line_start(3), p.line_start(4) + 3); },
+         "\tORG,\tLD,\tHA\tNOP,\tNOP*!,LT"},
+        // From inside a line, the first piece is no line: the whole line after it lands
+        // whole at a line start, whatever its bytes.
+        {"a selection from inside a line dropped at a line start", "XP\nP\nA\nB", 1,
+         [](Pane& p) { move(p, 1, p.line_start(2), p.line_start(3)); }, "XA,P,P*!,B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pane p(c.text);
+        p.add_marks(c.marked_line, bookmark | breakpoint);
+        const std::string before = p.shown();
+        p.command([&] { c.command(p); });
+        EXPECT_EQ(p.shown(), c.after);
+        p.undo();
+        EXPECT_EQ(p.shown(), before);
+        p.redo();
+        EXPECT_EQ(p.shown(), c.after);
+    }
+}
+
+// The lines of two texts that differ, by the one line rule: CR LF, a lone LF or a lone
+// CR ends a line, and the empty piece after a final line end is the line after.
+TEST(MarksHistory, DifferingLinesFollowTheOneLineRule)
+{
+    struct Case {
+        const char* was;
+        const char* now;
+        platform::LineSpan span;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\nc", "a\r\nB\r\nc", {1, 1, 1, 3, 4, 3, 4}},
+        {"a\nb\rc\r\n", "a\nb\rC\r\n", {2, 1, 1, 4, 5, 4, 5}},
+        // Whole lines fewer, ending at a line start: the line after is no line of theirs.
+        {"a\r\nb\r\nc\r\n", "x\r\n", {0, 3, 1, 0, 7, 0, 1}},
+        {"a\r\nb\r\n", "a\r\nb\r\nc\r\n", {2, 0, 1, 6, 6, 6, 9}},
+        {"\tx\n\ty\n\t", "\t\tx\n\t\ty\n\t\t", {0, 3, 3, 1, 6, 1, 9}},
+        {"a\r\n", "a\n", {0, 1, 1, 1, 2, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.was) + " -> " + c.now);
+        const platform::LineSpan s = platform::differing_lines(c.was, c.now);
+        EXPECT_EQ(s.first, c.span.first);
+        EXPECT_EQ(s.was_lines, c.span.was_lines);
+        EXPECT_EQ(s.now_lines, c.span.now_lines);
+        EXPECT_EQ(s.was_from, c.span.was_from);
+        EXPECT_EQ(s.was_to, c.span.was_to);
+        EXPECT_EQ(s.now_from, c.span.now_from);
+        EXPECT_EQ(s.now_to, c.span.now_to);
     }
 }
 
@@ -311,11 +419,7 @@ TEST(MarksHistory, TheLastLineWithoutALineEndLeavesItsMarksOnlyWhenItsTextMoves)
          "L1,L3L2!,"},
         {"deleted", [](Pane& p) { p.erase(p.line_start(2), 2); }, "L1,L2!,*"},
         {"put back where it was",
-         [](Pane& p) {
-             p.erase(p.line_start(2), 2);
-             p.insert(p.line_start(2), "L3");
-         },
-         "L1,L2!,L3*"},
+         [](Pane& p) { paste_over(p, p.line_start(2), p.line_start(2) + 2, "L3"); }, "L1,L2!,L3*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
