@@ -119,6 +119,9 @@ SourceEditor::SourceEditor(QWidget* parent)
 {
     setUtf8(false);   // one byte, one character: every byte value survives
     SendScintilla(SCI_SETCODEPAGE, 0L);
+    // Nothing listens for a mark's change: a rewrite moves thousands.
+    SendScintilla(SCI_SETMODEVENTMASK,
+                  static_cast<unsigned long>(SC_MODEVENTMASKALL & ~SC_MOD_CHANGEMARKER));
     setEolMode(EolWindows);
     setIndentationsUseTabs(true);
     setMarginType(number_margin, NumberMargin);
@@ -486,12 +489,16 @@ void SourceEditor::rewrite(long from, long to, std::string_view bytes)
     // Whole lines, so that the lines of the old and the new text count alike.
     long start = line_start(line_of(from));
     long end = line_start(line_of(to) + 1);
-    std::string now;
+    std::string joined;
+    std::string_view now = bytes;
     for (;;) {
-        const QByteArray before = bytes_between(start, from), after = bytes_between(to, end);
-        now.assign(before.constData(), static_cast<std::size_t>(before.size()));
-        now.append(bytes);
-        now.append(after.constData(), static_cast<std::size_t>(after.size()));
+        if (start < from || to < end) {
+            const QByteArray before = bytes_between(start, from), after = bytes_between(to, end);
+            joined.assign(before.constData(), static_cast<std::size_t>(before.size()));
+            joined.append(bytes);
+            joined.append(after.constData(), static_cast<std::size_t>(after.size()));
+            now = joined;
+        }
         // A CR that a new LF would join to, outside the lines, or the other way
         // round: the line beyond is taken in too.
         const char ahead = start > 0 ? byte_at(start - 1) : 0;
@@ -502,17 +509,26 @@ void SourceEditor::rewrite(long from, long to, std::string_view bytes)
             end = line_start(line_of(end) + 1);
         else break;
     }
-    const QByteArray old_bytes = bytes_between(start, end);
-    const std::string_view was(old_bytes.constData(), static_cast<std::size_t>(old_bytes.size()));
+    // The old text where the control keeps it, read before anything changes.
+    const std::string_view was(
+        reinterpret_cast<const char*>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start)),
+        static_cast<std::size_t>(end - start));
     if (was == now) return;
-    const LineSpan span = differing_lines(was, now);
+    LineSpan span = differing_lines(was, now);
+    span.first += static_cast<int>(line_of(start));
+    // A change over most of a text that keeps its lines replaces it whole: the control
+    // lays out a whole text faster than it takes out its lines one by one, and every
+    // line then pairs with itself.
+    if (start == 0 && end == length && span.was_lines == span.now_lines
+        && 2 * (span.was_to - span.was_from) > was.size())
+        span = {0, lines(), lines(), 0, was.size(), 0, now.size()};
     beginUndoAction();
     const std::optional<int> token =
-        m_history.rewriting(static_cast<int>(line_of(start)) + span.first, span.was_lines,
-                            span.now_lines, collecting_undo());
+        m_history.rewriting(span.first, span.was_lines, span.now_lines, collecting_undo());
     add_mark_token(token);
     replace_range(start + static_cast<long>(span.was_from), start + static_cast<long>(span.was_to),
-                  std::string_view(now).substr(span.now_from, span.now_to - span.now_from));
+                  now.substr(span.now_from, span.now_to - span.now_from));
     m_history.rewritten();
     add_mark_token(token);
     endUndoAction();

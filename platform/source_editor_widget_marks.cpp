@@ -75,9 +75,12 @@ public:
     }
     void add_marks(int line, unsigned kinds) override
     {
-        for (const auto m : {SourceEditor::bookmark, SourceEditor::breakpoint})
-            if ((kinds & (1u << m)) && !(m_pane.markersAtLine(line) & (1u << m)))
-                m_pane.markerAdd(line, m);
+        // A mark the line has already is not put on it twice.
+        const unsigned missing =
+            kinds & kept_marks & ~static_cast<unsigned>(m_pane.markersAtLine(line));
+        if (missing)
+            m_pane.SendScintilla(QsciScintillaBase::SCI_MARKERADDSET,
+                                 static_cast<unsigned long>(line), static_cast<long>(missing));
     }
     void remove_marks(int line, unsigned kinds) override
     {

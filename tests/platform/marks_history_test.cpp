@@ -4,7 +4,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -370,6 +372,51 @@ TEST(MarksHistory, OnlyAMoveMatchesLinesByTheirBytesEachOnceInOrder)
     }
 }
 
+// The lines of `t` with their line ends (CR LF, a lone LF, a lone CR), and what
+// follows the last line end.
+std::vector<std::string_view> lines_of(std::string_view t)
+{
+    std::vector<std::string_view> out;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != '\r' && t[i] != '\n') continue;
+        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+        out.push_back(t.substr(from, i + 1 - from));
+        from = i + 1;
+    }
+    out.push_back(t.substr(from));
+    return out;
+}
+
+platform::LineSpan plain_differing_lines(std::string_view was, std::string_view now)
+{
+    const std::vector<std::string_view> w = lines_of(was), n = lines_of(now);
+    const std::size_t shared = std::min(w.size(), n.size());
+    std::size_t head = 0, tail = 0;
+    while (head + 1 < shared && w[head] == n[head]) ++head;
+    while (head + tail < shared && w[w.size() - 1 - tail] == n[n.size() - 1 - tail]) ++tail;
+    const auto at = [](std::string_view t, const std::vector<std::string_view>& l, std::size_t i) {
+        return i < l.size() ? static_cast<std::size_t>(l[i].data() - t.data()) : t.size();
+    };
+    platform::LineSpan s{static_cast<int>(head),
+                         static_cast<int>(w.size() - head - tail),
+                         static_cast<int>(n.size() - head - tail),
+                         at(was, w, head),
+                         at(was, w, w.size() - tail),
+                         at(now, n, head),
+                         at(now, n, n.size() - tail)};
+    while (s.was_from < s.was_to && s.now_from < s.now_to && was[s.was_from] == now[s.now_from]) {
+        ++s.was_from;
+        ++s.now_from;
+    }
+    while (s.was_from < s.was_to && s.now_from < s.now_to
+           && was[s.was_to - 1] == now[s.now_to - 1]) {
+        --s.was_to;
+        --s.now_to;
+    }
+    return s;
+}
+
 // The lines of two texts that differ, by the one line rule: CR LF, a lone LF or a lone
 // CR ends a line, and the empty piece after a final line end is the line after.
 TEST(MarksHistory, DifferingLinesFollowTheOneLineRule)
@@ -388,6 +435,30 @@ TEST(MarksHistory, DifferingLinesFollowTheOneLineRule)
         {"\tx\n\ty\n\t", "\t\tx\n\t\ty\n\t\t", {0, 3, 3, 1, 6, 1, 9}},
         {"a\r\n", "a\n", {0, 1, 1, 1, 2, 1, 1}},
     };
+    const auto same = [](const platform::LineSpan& s, const platform::LineSpan& t) {
+        return s.first == t.first && s.was_lines == t.was_lines && s.now_lines == t.now_lines
+               && s.was_from == t.was_from && s.was_to == t.was_to && s.now_from == t.now_from
+               && s.now_to == t.now_to;
+    };
+    // Against the plain way: the lines as a list, compared from either end.
+    std::mt19937 random(5);
+    static const char* const bits[] = {"a", "b", "\r", "\n", "\r\n", "ab"};
+    for (int round = 0; round < 20000; ++round) {
+        std::string was, now;
+        for (int i = std::uniform_int_distribution<int>(0, 6)(random); i > 0; --i)
+            was += bits[std::uniform_int_distribution<int>(0, 5)(random)];
+        now = was;
+        for (int i = std::uniform_int_distribution<int>(1, 3)(random); i > 0; --i) {
+            const std::size_t at =
+                std::uniform_int_distribution<std::size_t>(0, now.size())(random);
+            const std::size_t gone =
+                std::min(now.size() - at, std::uniform_int_distribution<std::size_t>(0, 2)(random));
+            now.replace(at, gone, bits[std::uniform_int_distribution<int>(0, 5)(random)]);
+        }
+        if (was == now) continue;
+        ASSERT_TRUE(same(platform::differing_lines(was, now), plain_differing_lines(was, now)))
+            << was << " -> " << now;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.was) + " -> " + c.now);
         const platform::LineSpan s = platform::differing_lines(c.was, c.now);
