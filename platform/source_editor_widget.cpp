@@ -476,12 +476,6 @@ void SourceEditor::rewrite(long from, long to, std::string_view bytes)
     // told the lines pair by number, so a line changed within itself keeps its
     // bookmarks and breakpoints; nothing changed leaves no Undo step.
     if (isReadOnly()) return;
-    const auto line_of = [this](long pos) {
-        return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
-    };
-    const auto line_start = [this](long line) {
-        return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    };
     const auto byte_at = [this](long pos) {
         return static_cast<char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(pos)));
     };
@@ -542,18 +536,13 @@ bool SourceEditor::indent_lines(bool forwards)
     if (isReadOnly() || SendScintilla(SCI_GETSELECTIONS) != 1
         || SendScintilla(SCI_SELECTIONISRECTANGLE))
         return false;
-    const auto line_of = [this](long pos) {
-        return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
-    };
-    const auto line_start = [this](long line) {
-        return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    };
     const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
     const long anchor_line = line_of(anchor), caret_line = line_of(caret);
     if (anchor_line == caret_line) return false;
     const long top = std::min(anchor_line, caret_line);
+    // A selection ending at a line start leaves that line out; afterwards it holds its
+    // lines whole, up to the start of the line after them.
     long bottom = std::max(anchor_line, caret_line);
-    // A selection ending at a line start leaves that line out.
     if (line_start(bottom) == std::max(anchor, caret)) --bottom;
     const long from = line_start(top);
     const long to = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(bottom));
@@ -563,18 +552,24 @@ bool SourceEditor::indent_lines(bool forwards)
         forwards,
         {static_cast<int>(SendScintilla(SCI_GETTABWIDTH)),
          static_cast<int>(SendScintilla(SCI_GETINDENT)), SendScintilla(SCI_GETUSETABS) != 0});
-    // The selection then holds the lines whole: its end goes to the start of the next
-    // line unless it stood at a line start.
-    const long end_line = anchor_line < caret_line ? caret_line : anchor_line;
-    const long last = std::max(anchor, caret) == line_start(end_line) ? end_line : end_line + 1;
     rewrite(from, to, indented);
-    const long first_start = line_start(top), last_start = line_start(last);
+    const long first_start = line_start(top), last_start = line_start(bottom + 1);
     if (anchor_line < caret_line)
         SendScintilla(SCI_SETSEL, static_cast<unsigned long>(first_start), last_start);
     else SendScintilla(SCI_SETSEL, static_cast<unsigned long>(last_start), first_start);
     SendScintilla(SCI_CHOOSECARETX);
     SendScintilla(SCI_SCROLLCARET);
     return true;
+}
+
+long SourceEditor::line_of(long pos) const
+{
+    return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+}
+
+long SourceEditor::line_start(long line) const
+{
+    return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
 }
 
 void SourceEditor::select_whole_lines()

@@ -254,6 +254,10 @@ private:
     void rewrite(long from, long to, std::string_view bytes);
     // Tab or Shift+Tab over a selection of several lines: false when it is not one.
     bool indent_lines(bool forwards);
+    // The line (from 0) holding a position; where a line starts (the text's length
+    // for the line after the last).
+    long line_of(long pos) const;
+    long line_start(long line) const;
     void replace_range(long from, long to, std::string_view bytes);
     static std::unique_ptr<LineMarks> pane_marks(SourceEditor& pane);
     static unsigned kept_marks();   // bookmarks and breakpoints, the user's own marks
