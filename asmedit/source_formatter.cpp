@@ -2,6 +2,7 @@
 
 #include "asm/protected_lines.h"
 #include "asm/source_text.h"
+#include "platform/plain_text.h"
 #include "platform/settings_store.h"
 
 #include <algorithm>
@@ -205,17 +206,16 @@ std::string format_line(std::string_view raw, const FormatOptions& o)
 
 std::string format_asm_code(std::string_view text, const FormatOptions& o)
 {
+    // Lines by the one rule, each keeping its own line end.
     std::string out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find("\r\n", start);
-        out +=
-            format_line(text.substr(start, end == std::string_view::npos ? end : end - start), o);
-        if (end == std::string_view::npos) break;
-        out += "\r\n";
-        start = end + 2;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text::line_end(text, start);
+        const std::size_t next = end + text::line_end_length(text, end);
+        out += format_line(text.substr(start, end - start), o);
+        out.append(text.substr(end, next - end));
+        if (next == end) return out;
+        start = next;
     }
-    return out;
 }
 
 }   // namespace asmedit

@@ -36,7 +36,8 @@ extern const std::array<FormatOptionRow, 12> format_option_rows;
 // value out of its row's range is taken as the nearest end of the range.
 FormatOptions read_format_options(const platform::SettingsStore& store);
 
-// The whole source, lines separated by CR LF; the same number of lines back.
+// The whole source, its lines split by the one rule (CR LF, a lone LF or a lone CR),
+// each laid out anew and keeping its own line end; the same number of lines back.
 std::string format_asm_code(std::string_view text, const FormatOptions& o);
 
 // Replaces find by replacement over and over until find no longer occurs.

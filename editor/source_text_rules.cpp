@@ -2,6 +2,7 @@
 
 #include "platform/plain_text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace editor {
@@ -18,27 +19,30 @@ std::string toggle_comment(std::string_view selected, char marker)
 {
     if (selected.empty()) return {};
     struct Line {
-        std::string tabs, rest;
+        std::string_view tabs, rest, end;
     };
     std::vector<Line> lines;
-    for (std::size_t p = 0;;) {
-        const std::size_t e = selected.find("\r\n", p);
-        std::string_view l = selected.substr(p, e == std::string_view::npos ? e : e - p);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text::line_end(selected, start);
+        const std::size_t next = end + text::line_end_length(selected, end);
+        const std::string_view l = selected.substr(start, end - start);
         const std::size_t t = std::min(l.find_first_not_of('\t'), l.size());
-        lines.push_back({std::string(l.substr(0, t)), std::string(l.substr(t))});
-        if (e == std::string_view::npos) break;
-        p = e + 2;
+        lines.push_back({l.substr(0, t), l.substr(t), selected.substr(end, next - end)});
+        if (next == end) break;
+        start = next;
     }
     bool commented = true;
     for (const Line& l : lines)
         if (!l.rest.empty() && l.rest[0] != marker) commented = false;
     std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line& l = lines[i];
-        if (i > 0) out += "\r\n";
+    out.reserve(selected.size() + lines.size());
+    for (const Line& l : lines) {
         out += l.tabs;
-        if (l.rest.empty()) continue;
-        out += commented ? l.rest.substr(1) : marker + l.rest;
+        if (!l.rest.empty()) {
+            if (commented) out += l.rest.substr(1);
+            else (out += marker) += l.rest;
+        }
+        out += l.end;
     }
     return out;
 }

@@ -13,7 +13,7 @@ std::string save_as_name(std::string_view name, std::string_view extension = ".a
 
 // Comment/Uncomment of whole selected lines: the marker (";", or "'" in BASIC)
 // after each line's leading TABs, or taken away again when every non-empty line
-// already has it.
+// already has it. Lines split by the one rule, each keeping its own line end.
 std::string toggle_comment(std::string_view selected, char marker = ';');
 
 // The TABs a new line takes from the line before it.

@@ -1,37 +1,93 @@
 #include "platform/marks_history.h"
 
+#include "platform/plain_text.h"
+
 #include <algorithm>
 
 namespace platform {
 
 namespace {
 
-// The length of the line end at `i` of `b` as the control counts lines (CR LF, CR or
-// LF); 0 when there is none.
-std::size_t line_end_at(std::string_view b, std::size_t i)
-{
-    if (b[i] == '\r') return i + 1 < b.size() && b[i + 1] == '\n' ? 2 : 1;
-    return b[i] == '\n' ? 1 : 0;
-}
-
-// `b` cut after each line end: the pieces with their line ends, the last without.
+// `b` cut after each line end: the pieces with their line ends, the last without
+// (empty when `b` ends in a line end).
 std::vector<std::string_view> pieces_of(std::string_view b)
 {
     std::vector<std::string_view> out;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < b.size();) {
-        const std::size_t n = line_end_at(b, i);
-        i += n ? n : 1;
-        if (n) {
-            out.push_back(b.substr(from, i - from));
-            from = i;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = text::line_end(b, from);
+        const std::size_t n = text::line_end_length(b, end);
+        if (n == 0) {
+            out.push_back(b.substr(from));
+            return out;
         }
+        out.push_back(b.substr(from, end + n - from));
+        from = end + n;
     }
-    out.push_back(b.substr(from));
-    return out;
+}
+
+// Whether a line starts at `at` of `t`: at the text's start, or just after a line end
+// (a CR with an LF after it is no line end of its own), the text's end included.
+bool line_starts_at(std::string_view t, std::size_t at)
+{
+    return at == 0 || text::line_end_length(t, at - 1) == 1;
 }
 
 }   // namespace
+
+LineSpan differing_lines(std::string_view was, std::string_view now)
+{
+    // In bytes, without a list of lines: the lines they share at the start end where
+    // both have a line start at or before the first byte that differs ...
+    const std::size_t shared = std::min(was.size(), now.size());
+    const std::size_t differs = static_cast<std::size_t>(
+        std::mismatch(was.begin(), was.begin() + shared, now.begin()).first - was.begin());
+    std::size_t head = differs;
+    while (head > 0 && !(line_starts_at(was, head) && line_starts_at(now, head))) --head;
+    // ... and those at the end start where both have a line start at or after the last
+    // byte that differs, after the lines at the start. The last line counts when it
+    // is no shared line (an empty last line after a line end is one).
+    std::size_t same_end = static_cast<std::size_t>(
+        std::mismatch(was.rbegin(), was.rbegin() + (shared - head), now.rbegin()).first
+        - was.rbegin());
+    const std::size_t grown = now.size() - was.size();   // modulo: only added back to a size
+    std::size_t tail = was.size() - same_end;
+    while (tail < was.size() && !(line_starts_at(was, tail) && line_starts_at(now, tail + grown)))
+        ++tail;
+    const bool shared_end = line_starts_at(was, tail) && line_starts_at(now, tail + grown);
+    const auto lines_in = [shared_end](std::string_view t, std::size_t from, std::size_t to) {
+        return static_cast<int>(text::line_end_count(t.substr(from, to - from)))
+               + (shared_end ? 0 : 1);
+    };
+    LineSpan s{static_cast<int>(text::line_end_count(was.substr(0, head))),
+               lines_in(was, head, tail),
+               lines_in(now, head, tail + grown),
+               head,
+               tail,
+               head,
+               tail + grown};
+    // Of those lines, only the bytes that differ are replaced.
+    const std::size_t inside = std::min(s.was_to - s.was_from, s.now_to - s.now_from);
+    same_end = static_cast<std::size_t>(
+        std::mismatch(was.begin() + static_cast<std::ptrdiff_t>(s.was_from),
+                      was.begin() + static_cast<std::ptrdiff_t>(s.was_from + inside),
+                      now.begin() + static_cast<std::ptrdiff_t>(s.now_from))
+            .first
+        - was.begin() - static_cast<std::ptrdiff_t>(s.was_from));
+    s.was_from += same_end;
+    s.now_from += same_end;
+    const std::size_t left = std::min(s.was_to - s.was_from, s.now_to - s.now_from);
+    const auto was_back =
+        std::make_reverse_iterator(was.begin() + static_cast<std::ptrdiff_t>(s.was_to));
+    same_end = static_cast<std::size_t>(
+        std::mismatch(
+            was_back, was_back + static_cast<std::ptrdiff_t>(left),
+            std::make_reverse_iterator(now.begin() + static_cast<std::ptrdiff_t>(s.now_to)))
+            .first
+        - was_back);
+    s.was_to -= same_end;
+    s.now_to -= same_end;
+    return s;
+}
 
 void MarksHistory::RemovedLines::add(std::string_view line, const Removed& r)
 {
@@ -140,8 +196,62 @@ void MarksHistory::command_runs()
     m_undone = 0;
 }
 
+void MarksHistory::move_begins()
+{
+    m_pool = {};
+    m_moving = true;
+}
+
+void MarksHistory::move_ends()
+{
+    m_pool = {};
+    m_moving = false;
+}
+
+std::optional<int> MarksHistory::rewriting(int first, int before, int after, bool recording)
+{
+    command_runs();
+    std::optional<int> token;
+    if (recording) {
+        Record r;
+        r.kind = Kind::rewrite;
+        r.first = first;
+        r.before = before;
+        r.after = after;
+        token = add(std::move(r));
+    }
+    begin_pass(token.value_or(-1), first, before, after);
+    return token;
+}
+
+void MarksHistory::begin_pass(int record, int first, int from, int to)
+{
+    m_pass = Pass{record, first, from, to, take(first, from)};
+}
+
+void MarksHistory::end_pass()
+{
+    if (!m_pass) return;
+    const Pass p = std::move(*m_pass);
+    m_pass.reset();
+    const int paired = std::min(p.from, p.to);
+    give(p.first, std::vector<unsigned>(p.kinds.begin(), p.kinds.begin() + paired));
+    const auto it = m_records.find(p.record);
+    if (it == m_records.end()) return;
+    // The lines one side has beyond the other: out of the text with their marks, or
+    // back with them.
+    std::vector<unsigned>& kept = it->second.kinds;
+    if (p.from > p.to) {
+        kept.assign(p.kinds.begin() + paired, p.kinds.end());
+    } else {
+        give(p.first + paired, kept);
+        kept.clear();
+    }
+}
+
 void MarksHistory::deleting(const Deletion& d, ChangeBy by)
 {
+    if (m_pass) return;
     // From a line start the lines up to the last are deleted whole; from inside a
     // line the lines after it up to the last lose their starts.
     m_taken_first = d.from_line_start ? d.first_line : d.first_line + 1;
@@ -152,8 +262,8 @@ void MarksHistory::deleting(const Deletion& d, ChangeBy by)
                     ? m_marks.marks_on(d.from_line_start ? d.last_line : d.first_line) & m_kinds
                     : 0;
     m_deleting = {};
-    if (by != ChangeBy::command) return;
-    // A line the action left behind that this deletion removes is no longer there.
+    if (by != ChangeBy::command || !m_moving) return;
+    // A line the move left behind that this deletion removes is no longer there.
     if (LastLine* l = m_pool.last ? &*m_pool.last : nullptr; l && !l->taken) {
         if (l->line >= m_taken_first && l->line < m_taken_first + static_cast<int>(m_taken.size()))
             m_pool.last.reset();
@@ -162,8 +272,14 @@ void MarksHistory::deleting(const Deletion& d, ChangeBy by)
     }
     const std::vector<std::string_view> pieces = pieces_of(d.bytes);
     if (static_cast<int>(pieces.size()) != d.last_line - d.first_line + 1) return;
-    // What a move may put down again: the whole lines ...
-    for (std::size_t i = d.from_line_start ? 0 : 1; i + 1 < pieces.size(); ++i) {
+    // What a move may put down again: the pieces with a line end, the first the rest
+    // of a line whose start stays unless the deletion starts at a line start, the
+    // others whole lines ...
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        if (i == 0 && !d.from_line_start) {
+            m_deleting.whole.add(pieces[i], {0, -1, 0, false});
+            continue;
+        }
         const int index = d.first_line + static_cast<int>(i) - m_taken_first;
         m_deleting.whole.add(pieces[i], {m_taken[static_cast<std::size_t>(index)], -1, index});
     }
@@ -180,16 +296,19 @@ void MarksHistory::deleting(const Deletion& d, ChangeBy by)
     }
 }
 
-std::optional<int> MarksHistory::deleted(ChangeBy by, bool new_action, bool recording)
+std::optional<int> MarksHistory::deleted(ChangeBy by, bool recording)
 {
+    if (m_pass) return std::nullopt;
     if (m_staying && m_staying_line < m_marks.line_count())
         m_marks.add_marks(m_staying_line, m_staying);
     if (by != ChangeBy::command) return std::nullopt;
     command_runs();
-    if (new_action) action_ended();
     std::optional<int> token;
     if (recording && !m_taken.empty()) {
-        token = add(Record{false, m_taken_first, m_taken, {}, {}, false});
+        Record r;
+        r.first = m_taken_first;
+        r.kinds = m_taken;
+        token = add(std::move(r));
         m_deleting.whole.set_record(*token);
         if (m_deleting.last) m_deleting.last->removed.record = *token;
     }
@@ -208,9 +327,9 @@ void MarksHistory::shift_last_line(const Insertion& i)
         l->line += i.lines_added;
 }
 
-std::optional<int> MarksHistory::inserted(const Insertion& i, ChangeBy by, bool new_action,
-                                          bool recording)
+std::optional<int> MarksHistory::inserted(const Insertion& i, ChangeBy by, bool recording)
 {
+    if (m_pass) return std::nullopt;
     if (by == ChangeBy::undo) {
         // The text a command deleted is back: so are the marks it took.
         if (m_pending) {
@@ -222,18 +341,20 @@ std::optional<int> MarksHistory::inserted(const Insertion& i, ChangeBy by, bool 
     }
     if (by == ChangeBy::redo) return std::nullopt;
     command_runs();
-    if (new_action) action_ended();
     // The lines it made: after the line it starts in, or before it at its start.
     const int made_first = i.at_line_start ? i.first_line : i.first_line + 1;
-    Record r{true, made_first, std::vector<unsigned>(static_cast<std::size_t>(i.lines_added), 0u),
-             {},   {},         false};
+    Record r;
+    r.kind = Kind::insertion;
+    r.first = made_first;
+    r.kinds.assign(static_cast<std::size_t>(i.lines_added), 0u);
     const std::vector<std::string_view> pieces =
         m_pool.empty() ? std::vector<std::string_view>{} : pieces_of(i.bytes);
     if (!pieces.empty() && static_cast<int>(pieces.size()) == i.lines_added + 1) {
-        // A whole line this action removed, landing at a line start, is that line again.
-        for (std::size_t k = i.at_line_start ? 0 : 1; k + 1 < pieces.size(); ++k) {
+        // A whole line the move removed, landing at a line start, is that line again;
+        // landing inside a line, it is put down there, joined.
+        for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
             const std::optional<Removed> found = m_pool.whole.take(pieces[k]);
-            if (!found) continue;
+            if (!found || !found->whole || (k == 0 && !i.at_line_start)) continue;
             const Removed& moved = *found;
             const int line = i.first_line + static_cast<int>(k);
             if (moved.kinds) m_marks.add_marks(line, moved.kinds);
@@ -270,9 +391,17 @@ void MarksHistory::undone(int token)
     const auto it = m_records.find(token);
     if (it == m_records.end()) return;
     Record& r = it->second;
+    if (r.kind == Kind::rewrite && m_pass && m_pass->record == token) {
+        end_pass();   // the token before the change: the change is undone
+        return;
+    }
     if (!r.undone) ++m_undone;
     r.undone = true;
-    if (!r.insertion) {
+    if (r.kind == Kind::rewrite) {
+        begin_pass(token, r.first, r.after, r.before);
+        return;
+    }
+    if (r.kind == Kind::deletion) {
         m_pending = token;   // given back once the text is back
         return;
     }
@@ -296,9 +425,17 @@ void MarksHistory::redone(int token)
     const auto it = m_records.find(token);
     if (it == m_records.end()) return;
     Record& r = it->second;
+    if (r.kind == Kind::rewrite && m_pass && m_pass->record == token) {
+        end_pass();   // the token after the change: the change is redone
+        return;
+    }
     if (r.undone) --m_undone;
     r.undone = false;
-    if (!r.insertion) {
+    if (r.kind == Kind::rewrite) {
+        begin_pass(token, r.first, r.before, r.after);
+        return;
+    }
+    if (r.kind == Kind::deletion) {
         // Taken again: what stands on the lines now.
         r.first = m_taken_first;
         r.kinds = m_taken;
@@ -323,6 +460,7 @@ void MarksHistory::clear()
     m_pool = {};
     m_deleting = {};
     m_taken.clear();
+    m_pass.reset();
 }
 
 }   // namespace platform

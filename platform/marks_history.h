@@ -38,22 +38,34 @@ struct Insertion {
     std::string_view bytes;
 };
 
+// Where two texts of whole lines differ: the lines they share at the start and at
+// the end left out, and of the lines between, the bytes they share at either end.
+// Lines count from 0 in both; a text has one line more than line ends.
+struct LineSpan {
+    int first = 0;                          // the first line that differs
+    int was_lines = 0, now_lines = 0;       // the lines that differ, in each text
+    std::size_t was_from = 0, was_to = 0;   // the bytes that differ in the old text
+    std::size_t now_from = 0, now_to = 0;   // and in the new
+};
+LineSpan differing_lines(std::string_view was, std::string_view now);
+
 // Who made a change: a command, or the control's Undo or Redo.
 enum class ChangeBy { command, undo, redo };
 
 // Where a mark goes. Bookmarks and breakpoints belong to lines, and every change of
-// the text, whatever command, Undo or Redo makes it, is a deletion or an insertion;
-// a move is a deletion and an insertion of the same whole lines within one user
-// action (one Undo step). One rule, in a user's terms:
+// the text, whatever command, Undo or Redo makes it, is a deletion or an insertion,
+// or a rewrite of lines in place. One rule, in a user's terms:
 // - a line whose text the change did not change keeps its marks wherever that text
 //   goes: moved, or pushed by lines inserted or removed around it;
-// - typing inside a line, at its start included, keeps its marks;
+// - typing inside a line, at its start included, keeps its marks, and so does a
+//   command that changes lines in place (Format Code, Comment, Tab, Replace All);
 // - a line whose start the change removes (joined into the line before, or deleted)
 //   loses its marks, and Undo gives them back to that line;
 // - no line gets a mark its text did not have, except by Undo giving back what was
 //   taken.
 // Precisely, a line's start being the place just after the line end before it (the
-// text's start for the first line), and a whole line a line's text with its line end
+// text's start for the first line), a line end CR LF, a lone LF or a lone CR (the
+// one rule of `plain_text.h`), and a whole line a line's text with its line end
 // (for the last line of a text without a final line end, its text to the end):
 // - A deletion within one line moves no mark.
 // - A deletion from inside a line removes the starts of the lines after it up to the
@@ -66,11 +78,17 @@ enum class ChangeBy { command, undo, redo };
 //   line had: the lines it makes are new and unmarked. At a line start the inserted
 //   whole lines come before the line; inside a line the lines after the first
 //   inserted line end are new, the last holding the rest of the line.
-// - A move takes along the marks of every whole line it moves. Each whole line that
-//   lands at a line start has its marks there; one that lands inside a line is joined
-//   to it and loses them. The last line without a line end lands only on the line it
-//   is dropped into, so its marks go (the emptied line keeps none), unless it lands
-//   where it was, at a line start at the text's end.
+// - A rewrite of lines in place pairs the lines by number: each keeps its marks;
+//   where the new text has fewer lines the old ones after the last pair go with
+//   their marks, where it has more the new ones come unmarked.
+// - A move is what a move command makes (a drop that moves, a paste over a
+//   selection), between `move_begins` and `move_ends`; nothing else is matched by
+//   its bytes. Each whole line it removed is put down at most once, in the order
+//   removed, wherever it lands: one that lands at a line start is that line again
+//   and has its marks there; one that lands inside a line is joined to it and loses
+//   them. The last line without a line end lands only on the line it is dropped
+//   into, so its marks go (the emptied line keeps none), unless it lands where it
+//   was, at a line start at the text's end.
 // Undo and Redo apply the same rule to their own changes, which undo exactly what
 // the command did: the lines a command removed come back with the marks they had,
 // the lines it made go with the marks set on them since and come back with them on
@@ -80,7 +98,9 @@ enum class ChangeBy { command, undo, redo };
 // lines while they are out of the text, under a token the editor puts in the
 // control's undo history after the change; the control hands the token back on Undo
 // and Redo. A deletion's token comes back on Undo before its text is put back (the
-// marks come back with the text), an insertion's before its text goes.
+// marks come back with the text), an insertion's before its text goes. A rewrite's
+// token stands both before and after its change, so that Undo and Redo alike meet it
+// before the change and again after it.
 class MarksHistory {
 public:
     // `kinds`: the bits of the marks kept (the user's own marks; the others are
@@ -90,33 +110,44 @@ public:
     // A deletion is about to be made: the lines whose start it removes lose their
     // marks (before the control would merge them into the line that stays).
     void deleting(const Deletion& d, ChangeBy by);
-    // It is made; `new_action`: it began an Undo step of its own. `recording`: the
-    // control keeps an undo history. The token to put in it, if any.
-    std::optional<int> deleted(ChangeBy by, bool new_action, bool recording);
+    // It is made. `recording`: the control keeps an undo history. The token to put
+    // in it, if any.
+    std::optional<int> deleted(ChangeBy by, bool recording);
     // An insertion was made: moved lines get their marks (and, on Undo, the lines a
     // deletion took get theirs back). The token, if any.
-    std::optional<int> inserted(const Insertion& i, ChangeBy by, bool new_action, bool recording);
+    std::optional<int> inserted(const Insertion& i, ChangeBy by, bool recording);
+
+    // A command rewrites lines in place in one change of the control: lines
+    // [first, first + before) become [first, first + after). `recording`: the control
+    // keeps an undo history. The token to put in it before the change and again after
+    // it, if any.
+    std::optional<int> rewriting(int first, int before, int after, bool recording);
+    // The change is made: the lines have their marks, paired by number.
+    void rewritten() { end_pass(); }
+
+    // A move command runs (see above).
+    void move_begins();
+    void move_ends();
 
     // The control undid or redid a token.
     void undone(int token);
     void redone(int token);
-    // The user action ended: what it removed can no longer be moved.
-    void action_ended() { m_pool = {}; }
-    bool moving() const { return !m_pool.empty(); }
     // The control's undo history was emptied.
     void clear();
     std::size_t size() const { return m_records.size(); }
 
 private:
     // What a move may put down again: a whole line removed, its marks in `kinds`
-    // (and, with a record, in slot `index` of record `record`).
+    // (and, with a record, in slot `index` of record `record`), or the rest of a line
+    // whose start stayed (not `whole`).
     struct Removed {
         unsigned kinds = 0;
         int record = -1;
         int index = 0;
+        bool whole = true;
     };
-    // The whole lines an action removed, in the order removed, each put down at most
-    // once: a line comes back as the first of the same bytes not yet put down.
+    // The pieces with a line end a move removed, in the order removed, each put down
+    // at most once: a piece comes back as the first of the same bytes not yet put down.
     class RemovedLines {
     public:
         void add(std::string_view line, const Removed& r);
@@ -171,13 +202,25 @@ private:
         unsigned taken = 0;
         unsigned fresh = 0;
     };
+    enum class Kind { deletion, insertion, rewrite };
     struct Record {
-        bool insertion = false;
-        int first = 0;                 // the first line removed, or made
+        Kind kind = Kind::deletion;
+        int first = 0;                 // the first line removed, made or rewritten
         std::vector<unsigned> kinds;   // their marks while out of the text
         std::vector<Link> moved;       // an insertion's moved lines
         std::optional<LeftLine> left;
         bool undone = false;
+        // A rewrite: its lines before and after; `kinds` holds the marks of the lines
+        // the side out of the text has beyond the other's.
+        int before = 0, after = 0;
+    };
+    // A rewrite under way: lines [first, first + from) becoming [first, first + to),
+    // their marks taken off until the change is made. The control's own notices of
+    // the change say nothing meanwhile.
+    struct Pass {
+        int record = -1;
+        int first = 0, from = 0, to = 0;
+        std::vector<unsigned> kinds;
     };
 
     std::vector<unsigned> take(int first, int count);
@@ -187,6 +230,8 @@ private:
     int add(Record r);
     void command_runs();
     void shift_last_line(const Insertion& i);
+    void begin_pass(int record, int first, int from, int to);
+    void end_pass();
 
     LineMarks& m_marks;
     unsigned m_kinds;
@@ -194,7 +239,9 @@ private:
     int m_next = 0;
     std::size_t m_undone = 0;
     std::optional<int> m_pending;   // a record to give back once its text is back
-    Pool m_pool;                    // the whole lines the current action removed
+    bool m_moving = false;          // a move command runs
+    Pool m_pool;                    // the whole lines the move removed
+    std::optional<Pass> m_pass;
     // The deletion under way: the lines it removes and their marks, and what a move
     // may put down again.
     int m_taken_first = 0;

@@ -1,6 +1,7 @@
 #include "platform/source_editor_widget.h"
 
 #include "platform/latin1.h"
+#include "platform/plain_text.h"
 #include "platform/source_editor_widget_lexer.h"
 
 #include <Qsci/qscicommand.h>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -72,6 +74,44 @@ constexpr QKeyCombination keys_left_unbound[] = {Qt::CTRL | Qt::Key_D, Qt::CTRL 
                                                  Qt::CTRL | Qt::Key_U,
                                                  Qt::CTRL | Qt::SHIFT | Qt::Key_U};
 
+// How the control indents: its tab width, its indentation step (0: the tab width)
+// and whether it indents with TABs.
+struct Indentation {
+    int tab_width = 8;
+    int step = 0;
+    bool tabs = true;
+};
+
+// The lines of `text`, each with its own line end, indented or taken back one step
+// as the control does it: the blanks and TABs a line starts with, counted in columns,
+// made the new column in TABs then blanks; an empty line is not indented.
+std::string indented_lines(std::string_view text, bool forwards, const Indentation& how)
+{
+    const int tab = std::max(how.tab_width, 1);
+    const int step = how.step > 0 ? how.step : tab;
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text::line_end(text, start);
+        const std::size_t next = end + text::line_end_length(text, end);
+        std::size_t body = start;
+        int column = 0;
+        for (; body < end && (text[body] == ' ' || text[body] == '\t'); ++body)
+            column = text[body] == ' ' ? column + 1 : (column / tab + 1) * tab;
+        const int now =
+            forwards ? (end > start ? column + step : column) : std::max(column - step, 0);
+        if (now == column) {
+            out.append(text.substr(start, next - start));
+        } else {
+            if (how.tabs) out.append(static_cast<std::size_t>(now / tab), '\t');
+            out.append(static_cast<std::size_t>(how.tabs ? now % tab : now), ' ');
+            out.append(text.substr(body, next - body));
+        }
+        if (next >= text.size()) return out;
+        start = next;
+    }
+}
+
 }   // namespace
 
 SourceEditor::SourceEditor(QWidget* parent)
@@ -79,6 +119,9 @@ SourceEditor::SourceEditor(QWidget* parent)
 {
     setUtf8(false);   // one byte, one character: every byte value survives
     SendScintilla(SCI_SETCODEPAGE, 0L);
+    // Nothing listens for a mark's change: a rewrite moves thousands.
+    SendScintilla(SCI_SETMODEVENTMASK,
+                  static_cast<unsigned long>(SC_MODEVENTMASKALL & ~SC_MOD_CHANGEMARKER));
     setEolMode(EolWindows);
     setIndentationsUseTabs(true);
     setMarginType(number_margin, NumberMargin);
@@ -379,13 +422,18 @@ SourceEditor::Place SourceEditor::place() const
 
 void SourceEditor::return_to(const Place& p)
 {
-    if (p.line < lines()) {
-        // The line's text without its line end: a column past it would go to the next line.
-        const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(p.line));
-        const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(p.line));
-        setCursorPosition(p.line, std::min(p.column, static_cast<int>(end - start)));
-    }
-    if (p.top < lines()) setFirstVisibleLine(p.top);
+    // A caret line past the new text's end: the caret goes to that end, in view, where
+    // typing lands.
+    const int last = lines() - 1;
+    const bool past_end = p.line > last;
+    const int line = std::min(p.line, last);
+    // The line's text without its line end: a column past it would go to the next line.
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    setCursorPosition(line, past_end ? static_cast<int>(end - start)
+                                     : std::min(p.column, static_cast<int>(end - start)));
+    setFirstVisibleLine(std::min(p.top, last));
+    if (past_end) ensureCursorVisible();
 }
 
 void SourceEditor::insert_text(const QString& text)
@@ -423,46 +471,105 @@ void SourceEditor::replace_range(long from, long to, std::string_view bytes)
 
 void SourceEditor::rewrite(long from, long to, std::string_view bytes)
 {
-    // Only what differs is replaced, so a line changed within itself keeps its marks
-    // (as typing in it would) and an unchanged line is not touched; nothing changed
-    // leaves no Undo step. Lines pair in order; lines more or fewer go at the end.
-    const QByteArray old_bytes = bytes_between(from, to);
-    const std::string_view old(old_bytes.constData(), static_cast<std::size_t>(old_bytes.size()));
-    const auto lines_of = [](std::string_view t) {
-        std::vector<std::string_view> l;
-        for (std::size_t p = 0;;) {
-            const std::size_t e = t.find("\r\n", p);
-            l.push_back(t.substr(p, e == std::string_view::npos ? e : e - p));
-            if (e == std::string_view::npos) return l;
-            p = e + 2;
+    // One change of the control for all the lines that differ, never one a line: each
+    // change costs the control in proportion to the text before it. The history is
+    // told the lines pair by number, so a line changed within itself keeps its
+    // bookmarks and breakpoints; nothing changed leaves no Undo step.
+    if (isReadOnly()) return;
+    const auto byte_at = [this](long pos) {
+        return static_cast<char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(pos)));
+    };
+    const long length = SendScintilla(SCI_GETLENGTH);
+    // Whole lines, so that the lines of the old and the new text count alike.
+    long start = line_start(line_of(from));
+    long end = line_start(line_of(to) + 1);
+    std::string joined;
+    std::string_view now = bytes;
+    for (;;) {
+        if (start < from || to < end) {
+            const QByteArray before = bytes_between(start, from), after = bytes_between(to, end);
+            joined.assign(before.constData(), static_cast<std::size_t>(before.size()));
+            joined.append(bytes);
+            joined.append(after.constData(), static_cast<std::size_t>(after.size()));
+            now = joined;
         }
-    };
-    const std::vector<std::string_view> was = lines_of(old), now = lines_of(bytes);
-    const std::size_t paired = std::min(was.size(), now.size());
-    // Where the last paired line ends, in the old text and in the new.
-    const auto end_of = [](std::string_view t, const std::vector<std::string_view>& l,
-                           std::size_t n) {
-        return static_cast<std::size_t>(l[n - 1].data() + l[n - 1].size() - t.data());
-    };
-    const std::size_t was_end = end_of(old, was, paired), now_end = end_of(bytes, now, paired);
-    beginUndoAction();
-    if (was_end != old.size() || now_end != bytes.size())
-        replace_range(from + static_cast<long>(was_end), to, bytes.substr(now_end));
-    // From the last line, so the earlier ones keep their places.
-    for (std::size_t i = paired; i-- > 0;) {
-        const std::string_view a = was[i], b = now[i];
-        std::size_t head = 0;
-        while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
-        std::size_t tail = 0;
-        while (tail < a.size() - head && tail < b.size() - head
-               && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
-            ++tail;
-        if (head == a.size() && head == b.size()) continue;
-        const long at = from + static_cast<long>(a.data() - old.data());
-        replace_range(at + static_cast<long>(head), at + static_cast<long>(a.size() - tail),
-                      b.substr(head, b.size() - head - tail));
+        // A CR that a new LF would join to, outside the lines, or the other way
+        // round: the line beyond is taken in too.
+        const char ahead = start > 0 ? byte_at(start - 1) : 0;
+        const char behind = end < length ? byte_at(end) : 0;
+        if (ahead == '\r' && (now.empty() ? behind : now.front()) == '\n')
+            start = line_start(line_of(start - 1));
+        else if ((now.empty() ? ahead : now.back()) == '\r' && behind == '\n')
+            end = line_start(line_of(end) + 1);
+        else break;
     }
+    // The old text where the control keeps it, read before anything changes.
+    const std::string_view was(
+        reinterpret_cast<const char*>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start)),
+        static_cast<std::size_t>(end - start));
+    if (was == now) return;
+    LineSpan span = differing_lines(was, now);
+    span.first += static_cast<int>(line_of(start));
+    // A change over most of a text that keeps its lines replaces it whole: the control
+    // lays out a whole text faster than it takes out its lines one by one, and every
+    // line then pairs with itself.
+    if (start == 0 && end == length && span.was_lines == span.now_lines
+        && 2 * (span.was_to - span.was_from) > was.size())
+        span = {0, lines(), lines(), 0, was.size(), 0, now.size()};
+    beginUndoAction();
+    const std::optional<int> token =
+        m_history.rewriting(span.first, span.was_lines, span.now_lines, collecting_undo());
+    add_mark_token(token);
+    replace_range(start + static_cast<long>(span.was_from), start + static_cast<long>(span.was_to),
+                  now.substr(span.now_from, span.now_to - span.now_from));
+    m_history.rewritten();
+    add_mark_token(token);
     endUndoAction();
+}
+
+bool SourceEditor::indent_lines(bool forwards)
+{
+    // As the control indents a selection over several lines, each line by one step
+    // (an empty line only back), but in one change: the control's own changes each
+    // line on its own. Several carets are left to the control.
+    if (isReadOnly() || SendScintilla(SCI_GETSELECTIONS) != 1
+        || SendScintilla(SCI_SELECTIONISRECTANGLE))
+        return false;
+    const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long anchor_line = line_of(anchor), caret_line = line_of(caret);
+    if (anchor_line == caret_line) return false;
+    const long top = std::min(anchor_line, caret_line);
+    // A selection ending at a line start leaves that line out; afterwards it holds its
+    // lines whole, up to the start of the line after them.
+    long bottom = std::max(anchor_line, caret_line);
+    if (line_start(bottom) == std::max(anchor, caret)) --bottom;
+    const long from = line_start(top);
+    const long to = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(bottom));
+    const QByteArray old_bytes = bytes_between(from, to);
+    const std::string indented = indented_lines(
+        std::string_view(old_bytes.constData(), static_cast<std::size_t>(old_bytes.size())),
+        forwards,
+        {static_cast<int>(SendScintilla(SCI_GETTABWIDTH)),
+         static_cast<int>(SendScintilla(SCI_GETINDENT)), SendScintilla(SCI_GETUSETABS) != 0});
+    rewrite(from, to, indented);
+    const long first_start = line_start(top), last_start = line_start(bottom + 1);
+    if (anchor_line < caret_line)
+        SendScintilla(SCI_SETSEL, static_cast<unsigned long>(first_start), last_start);
+    else SendScintilla(SCI_SETSEL, static_cast<unsigned long>(last_start), first_start);
+    SendScintilla(SCI_CHOOSECARETX);
+    SendScintilla(SCI_SCROLLCARET);
+    return true;
+}
+
+long SourceEditor::line_of(long pos) const
+{
+    return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+}
+
+long SourceEditor::line_start(long line) const
+{
+    return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
 }
 
 void SourceEditor::select_whole_lines()
@@ -506,11 +613,34 @@ int SourceEditor::replace_all(const QString& text, const QString& replacement)
          p = lower_all.indexOf(lower_find, p + find.size()))
         at.push_back(p);
     if (at.empty()) return 0;
-    beginUndoAction();
-    for (auto it = at.rbegin(); it != at.rend(); ++it)
-        replace_range(*it, *it + find.size(),
-                      std::string_view(with.constData(), static_cast<std::size_t>(with.size())));
-    endUndoAction();
+    // The text with every place replaced goes in as one rewrite: Replace All never
+    // adds or removes a line end of its own.
+    std::string now;
+    now.reserve(static_cast<std::size_t>(all.size() + (with.size() - find.size()) * at.size()));
+    qsizetype done = 0;
+    for (const qsizetype p : at) {
+        now.append(all.constData() + done, static_cast<std::size_t>(p - done));
+        now.append(with.constData(), static_cast<std::size_t>(with.size()));
+        done = p + find.size();
+    }
+    now.append(all.constData() + done, static_cast<std::size_t>(all.size() - done));
+    if (std::string_view(all.constData(), static_cast<std::size_t>(all.size())) == now)
+        return static_cast<int>(at.size());
+    // The caret and the anchor stay with the text around them; one inside a replaced
+    // place goes to its start.
+    const auto kept = [&](long pos) {
+        const auto before = std::upper_bound(at.begin(), at.end(), static_cast<qsizetype>(pos));
+        const qsizetype hits = before - at.begin();
+        if (hits == 0) return pos;
+        const qsizetype last = *(before - 1);
+        const qsizetype shift = (with.size() - find.size()) * (hits - 1);
+        return static_cast<long>(
+            pos < last + find.size() ? last + shift : pos + shift + with.size() - find.size());
+    };
+    const long anchor = kept(SendScintilla(SCI_GETANCHOR));
+    const long caret = kept(SendScintilla(SCI_GETCURRENTPOS));
+    rewrite(0, all.size(), now);
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
     return static_cast<int>(at.size());
 }
 
@@ -668,11 +798,14 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
     };
     // The keys of the control's paste and line copy, which lose what follows a NUL,
     // go to the pane's own.
+    // Shift+Tab comes as Backtab, which the control takes for Shift+Tab.
+    const bool tab = bound_to(QsciCommand::Tab);
+    const bool backtab = e->key() == Qt::Key_Backtab || bound_to(QsciCommand::Backtab);
     if (bound_to(QsciCommand::Paste)) {
         paste();
     } else if (bound_to(QsciCommand::LineCopy)) {
         copy_lines();
-    } else {
+    } else if (!((tab || backtab) && indent_lines(tab))) {
         QsciScintilla::keyPressEvent(e);
         return;
     }

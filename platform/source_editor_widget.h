@@ -247,10 +247,17 @@ private:
     void insert_rectangle(long at, QByteArray rows);
     void toggle_marker(int line, Marker m);
     SourceMarks current_marks() const;
-    // Replaces [from, to) by `bytes` in one undo step, line by line (split at CR LF):
-    // each changed line only where it differs; the lines one has more than the other
-    // put in, or taken out, after the last line both have.
+    // Replaces [from, to) by `bytes` in one undo step and one change of the control,
+    // the lines in between paired by number (split by the one rule): a line changed
+    // within itself keeps its marks; of the lines that differ, those one text has
+    // beyond the other go, or come in new, after the last pair.
     void rewrite(long from, long to, std::string_view bytes);
+    // Tab or Shift+Tab over a selection of several lines: false when it is not one.
+    bool indent_lines(bool forwards);
+    // The line (from 0) holding a position; where a line starts (the text's length
+    // for the line after the last).
+    long line_of(long pos) const;
+    long line_start(long line) const;
     void replace_range(long from, long to, std::string_view bytes);
     static std::unique_ptr<LineMarks> pane_marks(SourceEditor& pane);
     static unsigned kept_marks();   // bookmarks and breakpoints, the user's own marks
@@ -281,8 +288,6 @@ private:
     // The marks of the pane as the history sees them, and the history.
     std::unique_ptr<LineMarks> m_line_marks;
     MarksHistory m_history;
-    // Without an undo history a user action ends when the events are next processed.
-    bool m_action_end_posted = false;
     QByteArray m_saved_text;    // the text as last read or saved
     bool m_differing = false;   // the file changed under the text since
     SourceLexer* m_lexer = nullptr;

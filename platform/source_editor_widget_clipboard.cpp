@@ -150,13 +150,16 @@ void SourceEditor::put_in(const Pasted& text)
     if (isReadOnly()) return;
     if (text.refused) emit foreign_text_refused();
     if (text.bytes.isEmpty()) return;
-    if (!text.rectangular) {
+    // A paste over a selection moves the lines it puts back (see MarksHistory).
+    m_history.move_begins();
+    if (text.rectangular) {
+        beginUndoAction();
+        insert_rectangle(delete_selection(), text.bytes);
+        endUndoAction();
+    } else {
         replace_selection(text.bytes);
-        return;
     }
-    beginUndoAction();
-    insert_rectangle(delete_selection(), text.bytes);
-    endUndoAction();
+    m_history.move_ends();
 }
 
 void SourceEditor::replace_selection(const QByteArray& bytes)
@@ -252,6 +255,7 @@ void SourceEditor::drop_at(QPoint at, const QMimeData* source, bool from_here, b
         }))
         return;
     // A move is one user action: its lines take their marks along (see MarksHistory).
+    if (move) m_history.move_begins();
     beginUndoAction();
     if (move) {
         // The drop point moves back by every range that stands before it, each
@@ -269,6 +273,7 @@ void SourceEditor::drop_at(QPoint at, const QMimeData* source, bool from_here, b
         SendScintilla(SCI_SETSEL, static_cast<unsigned long>(pos), pos + text.bytes.size());
     }
     endUndoAction();
+    if (move) m_history.move_ends();
 }
 
 }   // namespace platform

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -76,9 +75,12 @@ public:
     }
     void add_marks(int line, unsigned kinds) override
     {
-        for (const auto m : {SourceEditor::bookmark, SourceEditor::breakpoint})
-            if ((kinds & (1u << m)) && !(m_pane.markersAtLine(line) & (1u << m)))
-                m_pane.markerAdd(line, m);
+        // A mark the line has already is not put on it twice.
+        const unsigned missing =
+            kinds & kept_marks & ~static_cast<unsigned>(m_pane.markersAtLine(line));
+        if (missing)
+            m_pane.SendScintilla(QsciScintillaBase::SCI_MARKERADDSET,
+                                 static_cast<unsigned long>(line), static_cast<long>(missing));
     }
     void remove_marks(int line, unsigned kinds) override
     {
@@ -115,22 +117,12 @@ void SourceEditor::marks_follow_change(long pos, int type, long length, long lin
     const ChangeBy by = type & SC_PERFORMED_UNDO   ? ChangeBy::undo
                         : type & SC_PERFORMED_REDO ? ChangeBy::redo
                                                    : ChangeBy::command;
-    const bool new_action = type & SC_STARTACTION;
     const bool recording = collecting_undo();
     if (type & SC_MOD_BEFOREDELETE) m_history.deleting(deletion_at(pos, length), by);
-    if (type & SC_MOD_DELETETEXT) add_mark_token(m_history.deleted(by, new_action, recording));
+    if (type & SC_MOD_DELETETEXT) add_mark_token(m_history.deleted(by, recording));
     if (type & SC_MOD_INSERTTEXT)
-        add_mark_token(m_history.inserted(insertion_at(pos, length, lines_added, text), by,
-                                          new_action, recording));
-    // An Undo step is a user action; without an undo history the action ends when
-    // the program next waits for the user.
-    if (!recording && m_history.moving() && !m_action_end_posted) {
-        m_action_end_posted = true;
-        QTimer::singleShot(0, this, [this] {
-            m_action_end_posted = false;
-            m_history.action_ended();
-        });
-    }
+        add_mark_token(
+            m_history.inserted(insertion_at(pos, length, lines_added, text), by, recording));
 }
 
 Deletion SourceEditor::deletion_at(long pos, long length) const

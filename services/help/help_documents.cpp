@@ -42,6 +42,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "2859f1987cdbb89254a689dfe97d69021070ef65298445b97ede893fb10c05d1"},
     {DocKind::topics, "3476d29c0b0380e79412f778e6f8024607694e5cfab0606336f21456272e3627"},
     {DocKind::topics, "34edb76615d91f71e1fc63ca8dfdc3f31f3e0594e1878a06eab4598cb02d6cb3"},
+    {DocKind::topics, "3af9156c1b740adc77ad648796b8098c5774b9686c7fb38adc32a524a9426aeb"},
     {DocKind::topics, "3fbd1fb4767f1a9b84d1794a652745692eac5d3dc379edb7adf2b28543826509"},
     {DocKind::topics, "3fbea8a8dadf0430475e12663303aee8225e76e0482ca450fa140de33c835718"},
     {DocKind::topics, "40ee23c313ea7c8ab71b2d65c501c670e09544b146e883c6ff449385150998bf"},

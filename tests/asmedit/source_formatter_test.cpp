@@ -39,6 +39,8 @@ TEST(SourceFormatter, WorkedExamplesWithDefaults)
         EXPECT_EQ(format_asm_code(c.in, d), c.out);
     }
     EXPECT_EQ(format_asm_code("a\r\n  nop\r\n", d), "a\r\n" + tab + "nop\r\n");
+    // Lines by the one rule, each keeping its own line end.
+    EXPECT_EQ(format_asm_code("a\n  nop\rb  \r\n", d), "a\n" + tab + "nop\rb\r\n");
 }
 
 TEST(SourceFormatter, OptionsChangeTheFields)

@@ -18,6 +18,9 @@ TEST(SourceTextRules, CommentGoesAfterTheTabsAndComesOffWhenEveryLineHasIt)
         {"  NOP", ";  NOP"},        // blanks are no indentation
         {"\r\n\t", "\r\n\t"},       // empty lines come back unchanged
         {";a\r\nb", ";;a\r\n;b"},   // one line without ";" comments them all
+        // Lines by the one rule, each keeping its own line end.
+        {"a\nb\r\tc\r\n", ";a\n;b\r\t;c\r\n"},
+        {";a\n;b\r\t;c\r\n", "a\nb\r\tc\r\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(toggle_comment(c.in), c.out) << c.in;
 }

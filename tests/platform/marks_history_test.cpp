@@ -4,7 +4,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -58,8 +60,28 @@ public:
     {
         redo_steps.clear();
         undo_steps.emplace_back();
-        m_new_action = true;
         change();
+    }
+    // A move command's changes (a drop, a paste over a selection).
+    void move_command(const std::function<void()>& change)
+    {
+        history.move_begins();
+        command(change);
+        history.move_ends();
+    }
+    // Lines [first, first + before) made the whole lines `now` in place, as a command
+    // that rewrites lines does it: one change, the history told before and after.
+    void rewrite(int first, int before, const std::string& now)
+    {
+        const long from = line_start(first);
+        const long to = line_start(first + before);
+        const int after = static_cast<int>(std::count(now.begin(), now.end(), '\n'));
+        const std::optional<int> t = history.rewriting(first, before, after, true);
+        if (t) undo_steps.back().push_back({false, -1, {}, *t});
+        erase(from, to - from);
+        insert(from, now);
+        history.rewritten();
+        if (t) undo_steps.back().push_back({false, -1, {}, *t});
     }
     void erase(long pos, long length) { erase_by(pos, length, ChangeBy::command); }
     void insert(long pos, const std::string& s) { insert_by(pos, s, ChangeBy::command); }
@@ -127,7 +149,7 @@ private:
             marks[static_cast<std::size_t>(first)] |= marks[static_cast<std::size_t>(first) + 1];
             marks.erase(marks.begin() + first + 1);
         }
-        const std::optional<int> t = history.deleted(by, std::exchange(m_new_action, false), true);
+        const std::optional<int> t = history.deleted(by, true);
         if (by != ChangeBy::command) return;
         undo_steps.back().push_back({false, pos, data});
         if (t) undo_steps.back().push_back({false, -1, {}, *t});
@@ -143,13 +165,12 @@ private:
         const std::optional<int> t = history.inserted(
             {first, at_start, static_cast<int>(added),
              pos + static_cast<long>(s.size()) == static_cast<long>(text.size()), s},
-            by, std::exchange(m_new_action, false), true);
+            by, true);
         if (by != ChangeBy::command) return;
         undo_steps.back().push_back({true, pos, s});
         if (t) undo_steps.back().push_back({false, -1, {}, *t});
     }
     std::vector<std::vector<Action>> undo_steps, redo_steps;
-    bool m_new_action = false;
 };
 
 // A move of text as the editor's drop makes it, in one user action: taken out, put in
@@ -158,17 +179,20 @@ void move(Pane& p, long from, long to, long at)
 {
     const std::string text =
         p.text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    p.history.move_begins();
     p.erase(from, to - from);
     if (at > to) at -= to - from;
     p.insert(at, text);
+    p.history.move_ends();
 }
 
-// Line `line` rewritten within itself, as Format Code or Comment changes a line.
-void rewrite(Pane& p, int line, const std::string& now)
+// [from, to) replaced by `text` as a paste over a selection makes it.
+void paste_over(Pane& p, long from, long to, const std::string& text)
 {
-    const long from = p.line_start(line);
-    p.erase(from, p.line_end(line) - from);
-    p.insert(from, now);
+    p.history.move_begins();
+    p.erase(from, to - from);
+    p.insert(from, text);
+    p.history.move_ends();
 }
 
 void set_marks(Pane& p, const std::string& marked)
@@ -250,13 +274,22 @@ TEST(MarksHistory, UndoGivesBackWhatTheCommandTookAndRedoTakesItAgain)
         {"lines put in and marked since leave with their text and come back with Redo", "L2*,L4!",
          [](Pane& p) { p.insert(p.line_start(2), "X\n"); }, [](Pane& p) { toggle(p, 2, bookmark); },
          "L1,L2*,X*,L3,L4!,L5,", "L1,L2*,L3,L4!,L5,", "L1,L2*,X*,L3,L4!,L5,"},
+        // A command that rewrites lines in place (Format Code, Comment, Tab, Replace All)
+        // pairs them by number in one change: each keeps its marks; of the lines one
+        // side has more, the old go with their marks and the new come unmarked; the
+        // lines outside are untouched.
         {"lines rewritten each within itself keep their marks", "L2*,L3!,L4*",
-         [](Pane& p) {
-             rewrite(p, 2, "l3");
-             rewrite(p, 1, "l2");
-         },
-         [](Pane& p) { toggle(p, 3, bookmark); }, "L1,l2*,l3!,L4,L5,", "L1,L2*,L3!,L4,L5,",
-         "L1,l2*,l3!,L4,L5,"},
+         [](Pane& p) { p.rewrite(1, 2, "l2\nl3\n"); }, [](Pane& p) { toggle(p, 3, bookmark); },
+         "L1,l2*,l3!,L4,L5,", "L1,L2*,L3!,L4,L5,", "L1,l2*,l3!,L4,L5,"},
+        {"lines rewritten fewer: the line after them keeps its own", "L2*,L3!,L4*",
+         [](Pane& p) { p.rewrite(1, 2, "x\n"); }, none, "L1,x*,L4*,L5,", "L1,L2*,L3!,L4*,L5,",
+         "L1,x*,L4*,L5,"},
+        {"lines rewritten more, the new one marked since", "L2*,L3!",
+         [](Pane& p) { p.rewrite(1, 1, "x\ny\n"); }, [](Pane& p) { toggle(p, 2, breakpoint); },
+         "L1,x*,y!,L3!,L4,L5,", "L1,L2*,L3!,L4,L5,", "L1,x*,y!,L3!,L4,L5,"},
+        {"a rewritten line marked since stays marked on its line", "L2*",
+         [](Pane& p) { p.rewrite(1, 2, "x\ny\n"); }, [](Pane& p) { toggle(p, 2, bookmark); },
+         "L1,x*,y*,L4,L5,", "L1,L2*,L3*,L4,L5,", "L1,x*,y*,L4,L5,"},
         // A partial selection ending at a line start, dropped at a line start: the
         // line it ends at is joined to the one it starts in and loses its marks; the
         // whole line it carries lands whole and keeps its; no line gets another's.
@@ -268,11 +301,8 @@ TEST(MarksHistory, UndoGivesBackWhatTheCommandTookAndRedoTakesItAgain)
          [](Pane& p) { move(p, p.line_start(0) + 1, p.line_start(2), 0); }, none,
          "1,L2!,LL3*,L4*!,L5,", "L1*,L2!,L3*,L4*!,L5,", "1,L2!,LL3*,L4*!,L5,"},
         {"lines put back in another order in one action keep their marks", "L1*,L2!",
-         [](Pane& p) {
-             p.erase(0, 6);
-             p.insert(0, "L2\nL1\n");
-         },
-         none, "L2!,L1*,L3,L4,L5,", "L1*,L2!,L3,L4,L5,", "L2!,L1*,L3,L4,L5,"},
+         [](Pane& p) { paste_over(p, 0, 6, "L2\nL1\n"); }, none, "L2!,L1*,L3,L4,L5,",
+         "L1*,L2!,L3,L4,L5,", "L2!,L1*,L3,L4,L5,"},
         {"a drop at the start of a marked line keeps that line's marks", "L2!,L5*",
          [](Pane& p) { move(p, p.line_start(0) + 1, p.line_start(2), p.line_start(4)); }, none,
          "LL3,L4,1,L2!,L5*,", "L1,L2!,L3,L4,L5*,", "LL3,L4,1,L2!,L5*,"},
@@ -290,6 +320,155 @@ TEST(MarksHistory, UndoGivesBackWhatTheCommandTookAndRedoTakesItAgain)
         EXPECT_EQ(p.shown(), s.redone);
         p.undo();
         EXPECT_EQ(p.shown(), s.undone) << "a second Undo";
+    }
+}
+
+// Only a move command matches lines by their bytes, and within it each removed line is
+// put down once, in the order removed, at a line start or inside a line.
+TEST(MarksHistory, OnlyAMoveMatchesLinesByTheirBytesEachOnceInOrder)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        int marked_line;
+        std::function<void(Pane&)> command;
+        const char* after;
+    };
+    const Case cases[] = {
+        // The control's own Tab over lines changes each line on its own: the last
+        // line's blanks deleted to the end and another line's blanks put in are no move.
+        {"lines indented one by one, the last of blanks", "START:\n\tHALT\n\t", 2,
+         [](Pane& p) {
+             p.erase(p.line_start(2), 1);
+             p.insert(p.line_start(2), "\t\t");
+             p.erase(p.line_start(1), 1);
+             p.insert(p.line_start(1), "\t\t");
+             p.insert(0, "\t");
+         },
+         "\tSTART:,\t\tHALT,\t\t*!"},
+        {"identical lines dropped inside a line: the first is joined",
+         "\tORG\n\tNOP\n\tNOP\n\tLD\n\tHALT", 1,
+         [](Pane& p) { move(p, p.line_start(1), p.line_start(3), p.line_start(4) + 3); },
+         "\tORG,\tLD,\tHA\tNOP,\tNOP,LT"},
+        {"the second of them lands whole", "\tORG\n\tNOP\n\tNOP\n\tLD\n\tHALT", 2,
+         [](Pane& p) { move(p, p.line_start(1), p.line_start(3), p.line_start(4) + 3); },
+         "\tORG,\tLD,\tHA\tNOP,\tNOP*!,LT"},
+        // From inside a line, the first piece is no line: the whole line after it lands
+        // whole at a line start, whatever its bytes.
+        {"a selection from inside a line dropped at a line start", "XP\nP\nA\nB", 1,
+         [](Pane& p) { move(p, 1, p.line_start(2), p.line_start(3)); }, "XA,P,P*!,B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pane p(c.text);
+        p.add_marks(c.marked_line, bookmark | breakpoint);
+        const std::string before = p.shown();
+        p.command([&] { c.command(p); });
+        EXPECT_EQ(p.shown(), c.after);
+        p.undo();
+        EXPECT_EQ(p.shown(), before);
+        p.redo();
+        EXPECT_EQ(p.shown(), c.after);
+    }
+}
+
+// The lines of `t` with their line ends (CR LF, a lone LF, a lone CR), and what
+// follows the last line end.
+std::vector<std::string_view> lines_of(std::string_view t)
+{
+    std::vector<std::string_view> out;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != '\r' && t[i] != '\n') continue;
+        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+        out.push_back(t.substr(from, i + 1 - from));
+        from = i + 1;
+    }
+    out.push_back(t.substr(from));
+    return out;
+}
+
+platform::LineSpan plain_differing_lines(std::string_view was, std::string_view now)
+{
+    const std::vector<std::string_view> w = lines_of(was), n = lines_of(now);
+    const std::size_t shared = std::min(w.size(), n.size());
+    std::size_t head = 0, tail = 0;
+    while (head + 1 < shared && w[head] == n[head]) ++head;
+    while (head + tail < shared && w[w.size() - 1 - tail] == n[n.size() - 1 - tail]) ++tail;
+    const auto at = [](std::string_view t, const std::vector<std::string_view>& l, std::size_t i) {
+        return i < l.size() ? static_cast<std::size_t>(l[i].data() - t.data()) : t.size();
+    };
+    platform::LineSpan s{static_cast<int>(head),
+                         static_cast<int>(w.size() - head - tail),
+                         static_cast<int>(n.size() - head - tail),
+                         at(was, w, head),
+                         at(was, w, w.size() - tail),
+                         at(now, n, head),
+                         at(now, n, n.size() - tail)};
+    while (s.was_from < s.was_to && s.now_from < s.now_to && was[s.was_from] == now[s.now_from]) {
+        ++s.was_from;
+        ++s.now_from;
+    }
+    while (s.was_from < s.was_to && s.now_from < s.now_to
+           && was[s.was_to - 1] == now[s.now_to - 1]) {
+        --s.was_to;
+        --s.now_to;
+    }
+    return s;
+}
+
+// The lines of two texts that differ, by the one line rule: CR LF, a lone LF or a lone
+// CR ends a line, and the empty piece after a final line end is the line after.
+TEST(MarksHistory, DifferingLinesFollowTheOneLineRule)
+{
+    struct Case {
+        const char* was;
+        const char* now;
+        platform::LineSpan span;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\nc", "a\r\nB\r\nc", {1, 1, 1, 3, 4, 3, 4}},
+        {"a\nb\rc\r\n", "a\nb\rC\r\n", {2, 1, 1, 4, 5, 4, 5}},
+        // Whole lines fewer, ending at a line start: the line after is no line of theirs.
+        {"a\r\nb\r\nc\r\n", "x\r\n", {0, 3, 1, 0, 7, 0, 1}},
+        {"a\r\nb\r\n", "a\r\nb\r\nc\r\n", {2, 0, 1, 6, 6, 6, 9}},
+        {"\tx\n\ty\n\t", "\t\tx\n\t\ty\n\t\t", {0, 3, 3, 1, 6, 1, 9}},
+        {"a\r\n", "a\n", {0, 1, 1, 1, 2, 1, 1}},
+    };
+    const auto same = [](const platform::LineSpan& s, const platform::LineSpan& t) {
+        return s.first == t.first && s.was_lines == t.was_lines && s.now_lines == t.now_lines
+               && s.was_from == t.was_from && s.was_to == t.was_to && s.now_from == t.now_from
+               && s.now_to == t.now_to;
+    };
+    // Against the plain way: the lines as a list, compared from either end.
+    std::mt19937 random(5);
+    static const char* const bits[] = {"a", "b", "\r", "\n", "\r\n", "ab"};
+    for (int round = 0; round < 20000; ++round) {
+        std::string was, now;
+        for (int i = std::uniform_int_distribution<int>(0, 6)(random); i > 0; --i)
+            was += bits[std::uniform_int_distribution<int>(0, 5)(random)];
+        now = was;
+        for (int i = std::uniform_int_distribution<int>(1, 3)(random); i > 0; --i) {
+            const std::size_t at =
+                std::uniform_int_distribution<std::size_t>(0, now.size())(random);
+            const std::size_t gone =
+                std::min(now.size() - at, std::uniform_int_distribution<std::size_t>(0, 2)(random));
+            now.replace(at, gone, bits[std::uniform_int_distribution<int>(0, 5)(random)]);
+        }
+        if (was == now) continue;
+        ASSERT_TRUE(same(platform::differing_lines(was, now), plain_differing_lines(was, now)))
+            << was << " -> " << now;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.was) + " -> " + c.now);
+        const platform::LineSpan s = platform::differing_lines(c.was, c.now);
+        EXPECT_EQ(s.first, c.span.first);
+        EXPECT_EQ(s.was_lines, c.span.was_lines);
+        EXPECT_EQ(s.now_lines, c.span.now_lines);
+        EXPECT_EQ(s.was_from, c.span.was_from);
+        EXPECT_EQ(s.was_to, c.span.was_to);
+        EXPECT_EQ(s.now_from, c.span.now_from);
+        EXPECT_EQ(s.now_to, c.span.now_to);
     }
 }
 
@@ -311,11 +490,7 @@ TEST(MarksHistory, TheLastLineWithoutALineEndLeavesItsMarksOnlyWhenItsTextMoves)
          "L1,L3L2!,"},
         {"deleted", [](Pane& p) { p.erase(p.line_start(2), 2); }, "L1,L2!,*"},
         {"put back where it was",
-         [](Pane& p) {
-             p.erase(p.line_start(2), 2);
-             p.insert(p.line_start(2), "L3");
-         },
-         "L1,L2!,L3*"},
+         [](Pane& p) { paste_over(p, p.line_start(2), p.line_start(2) + 2, "L3"); }, "L1,L2!,L3*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

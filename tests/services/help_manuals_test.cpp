@@ -405,17 +405,23 @@ TEST(HelpManuals, WhatTheManualsSayOfMarksAndOfWatchDatIsWhatTheProgramDoes)
     const std::string readme = file("README.md");
     const std::string architecture = file("ARCHITECTURE.md");
     const std::string topics = one_line(shipped_help_text(DocKind::topics));
-    const std::string marks =
-        "ine moved by a drag takes its bookmark and breakpoint along, and a line removed, or "
-        "joined to the line before, loses them; Undo gives back the marks the command took and "
-        "leaves those set or cleared since, and Redo takes them again";
+    const std::string moved =
+        "ine moved by a drag, or by a paste over a selection, takes its bookmark and breakpoint "
+        "along (of identical lines, each moved line is the one it was), and a line removed, or "
+        "joined to the line before, loses them;";
+    const std::string in_place =
+        "Replace All and Tab or Shift+Tab over selected lines change the lines in place";
+    const std::string undo = "Undo gives back the marks the command took and leaves those set "
+                             "or cleared since, and Redo takes them again";
     const auto count = [](const std::string& text, const std::string& part) {
         int n = 0;
         for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
         return n;
     };
-    EXPECT_EQ(count(topics, "a l" + marks), 2) << "the assembler's and the BASIC editor's";
-    EXPECT_EQ(count(readme, "A l" + marks), 1);
+    for (const std::string& said : {"a l" + moved, in_place, undo})
+        EXPECT_EQ(count(topics, said), 2) << "the assembler's and the BASIC editor's: " << said;
+    for (const std::string& said : {"A l" + moved, in_place, undo})
+        EXPECT_EQ(count(readme, said), 1) << said;
     EXPECT_EQ(count(readme, "whatever command changed it"), 0) << "the older sentence";
     EXPECT_EQ(count(topics,
                     "Your own variables are kept in watch.dat in the data folder, for the loaded "

@@ -716,6 +716,24 @@ TEST_F(EveryEditor, AWindowReadingAReplacedFileKeepsItsPlace)
                               shell::byte_path(platform::name_of(p)));
         EXPECT_EQ(pane.caret_line(), 1);
         EXPECT_EQ(pane.first_visible_line(), 1);
+        // Shorter than the caret line, longer than a screen: the caret went to line 1
+        // out of sight while the view showed the end, and typing landed there. It goes
+        // to the end of the text, in view, and typing lands there.
+        write(QStringLiteral("listing") + e.extension, numbered("ret"));
+        w->take_replaced_file();
+        pane.setCursorPosition(499, 2);
+        pane.setFirstVisibleLine(489);
+        QByteArrayList fewer;
+        for (int l = 1; l <= 300; ++l) fewer << "\tret " + QByteArray::number(l);
+        write(QStringLiteral("listing") + e.extension, fewer.join("\r\n"));
+        w->take_replaced_file();
+        EXPECT_EQ(pane.caret_line(), 300);
+        EXPECT_EQ(pane.caret_position(), pane.editor_bytes().size());
+        EXPECT_GE(300, pane.first_visible_line());
+        EXPECT_LT(300, pane.first_visible_line() + pane.lines_on_screen());
+        pane.setFocus();
+        QTest::keyClicks(&pane, "x");
+        EXPECT_TRUE(pane.editor_bytes().endsWith("\tret 300x"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 #include <map>
@@ -16,9 +17,11 @@
 
 // Bookmarks and breakpoints follow their lines by one rule, whatever command changes
 // the text. The control runs a seeded random sequence of edits (drags, Cut, Copy,
-// Paste, Delete and Backspace runs, the control's line keys, typing, marks set and
-// cleared, Undo and Redo), and after every step its marks must be those of the plain
-// model below, written from the rule as the manual gives it, not from the control.
+// Paste, Delete and Backspace runs, the control's line keys, typing, Tab and Shift+Tab
+// over lines and at several carets, a re-lay of every line as Format Code makes it,
+// Comment/Uncomment, Replace All, marks set and cleared, Undo and Redo), and after
+// every step its marks must be those of the plain model below, written from the rule
+// as the manual gives it, not from the control.
 namespace {
 
 using platform::SourceEditor;
@@ -36,19 +39,38 @@ struct Line {
     std::string text, end;
 };
 
-// What a deletion takes that a move may put down again: the whole lines it removes
-// (text and line end), and the last line of a text without a final line end when its
-// whole text goes.
+// What a deletion takes that a move may put down again: the pieces with a line end
+// it removes, in order (the whole lines, and first the rest of the line it starts in
+// when it starts inside one), and the last line of a text without a final line end
+// when its whole text goes.
 struct Taken {
     struct Whole {
         std::string bytes;
         int id = 0;
         bool used = false;
+        bool whole = true;   // a whole line, not the rest of one
     };
     std::vector<Whole> whole;
     std::optional<Whole> last;
     bool last_stays = false;   // the line it was on is still in the text (emptied)
 };
+
+// A text's lines with their ends: CR LF, a lone LF or a lone CR ends a line, and what
+// follows the last line end is one more line (empty when the text ends in one).
+std::vector<Line> split_lines(const std::string& t)
+{
+    std::vector<Line> out;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != '\r' && t[i] != '\n') continue;
+        const std::size_t n = t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n' ? 2 : 1;
+        out.push_back({0, t.substr(from, i - from), t.substr(i, n)});
+        i += n - 1;
+        from = i + 1;
+    }
+    out.push_back({0, t.substr(from), ""});
+    return out;
+}
 
 class Model {
 public:
@@ -57,15 +79,10 @@ public:
 
     explicit Model(const std::string& text, const std::vector<unsigned>& fixture_marks)
     {
-        std::size_t p = 0;
-        for (;;) {
-            const std::size_t e = text.find("\r\n", p);
-            Line l{next_id++, text.substr(p, e == std::string::npos ? e : e - p),
-                   e == std::string::npos ? "" : "\r\n"};
+        for (Line l : split_lines(text)) {
+            l.id = next_id++;
             marks[l.id] = lines.size() < fixture_marks.size() ? fixture_marks[lines.size()] : 0;
             lines.push_back(l);
-            if (e == std::string::npos) break;
-            p = e + 2;
         }
     }
     std::string text() const
@@ -107,8 +124,12 @@ public:
         for (int l = la; l <= lb; ++l) {
             const long s = start(l);
             const long size = static_cast<long>(lines[l].text.size() + lines[l].end.size());
-            if (s >= a && s + size <= b && !lines[l].end.empty())
-                t.whole.push_back({lines[l].text + lines[l].end, lines[l].id});
+            if (s + size > b || lines[l].end.empty()) continue;
+            if (s >= a) t.whole.push_back({lines[l].text + lines[l].end, lines[l].id});
+            else
+                t.whole.push_back(
+                    {lines[l].text.substr(static_cast<std::size_t>(a - s)) + lines[l].end, 0, false,
+                     false});
         }
         const long total = static_cast<long>(text().size());
         const Line& last = lines.back();
@@ -129,22 +150,16 @@ public:
     // An insertion of `t` at `p`. A line keeps its id with its first character: at
     // a line start the inserted whole lines come in before it; inside a line the
     // lines after the inserted text's first line end are new. `taken`, within one
-    // command (a move): an inserted whole line, landing at a line start, that is one
-    // the command removed is that line again; the last line of the text moved
-    // without a line end is left behind (emptied, a new line) unless it lands where
-    // it was.
+    // move command: each inserted piece with a line end puts down the first piece of
+    // the same bytes the command removed and has not put down yet; a whole line put
+    // down at a line start is that line again, anywhere else it is joined (its id
+    // gone); the last line of the text moved without a line end is left behind
+    // (emptied, a new line) unless it lands where it was.
     void insert(long p, const std::string& t, Taken* taken = nullptr)
     {
         const int l = line_at(p);
         const std::size_t off = static_cast<std::size_t>(p - start(l));
-        std::vector<Line> pieces;
-        for (std::size_t q = 0;;) {
-            const std::size_t e = t.find("\r\n", q);
-            pieces.push_back({0, t.substr(q, e == std::string::npos ? e : e - q),
-                              e == std::string::npos ? "" : "\r\n"});
-            if (e == std::string::npos) break;
-            q = e + 2;
-        }
+        const std::vector<Line> pieces = split_lines(t);
         const Line old = lines[l];
         const std::string head = old.text.substr(0, off), tail = old.text.substr(off);
         const bool ends_text = l + 1 == static_cast<int>(lines.size()) && tail.empty();
@@ -157,18 +172,24 @@ public:
         if (pieces.size() == 1) {
             lines[l].text.insert(off, t);
         } else {
-            const auto id_of_whole = [&](const Line& piece) {
+            const auto put_down = [&](const Line& piece) -> const Taken::Whole* {
                 if (taken)
                     for (Taken::Whole& w : taken->whole)
                         if (!w.used && w.bytes == piece.text + piece.end) {
                             w.used = true;
-                            return w.id;
+                            return &w;
                         }
-                return next_id++;
+                return nullptr;
+            };
+            const auto id_of_whole = [&](const Line& piece) {
+                const Taken::Whole* w = put_down(piece);
+                return w && w->whole ? w->id : next_id++;
             };
             std::vector<Line> made;
-            made.push_back(
-                {off == 0 ? id_of_whole(pieces[0]) : old.id, head + pieces[0].text, pieces[0].end});
+            int first_id = old.id;
+            if (off == 0) first_id = id_of_whole(pieces[0]);
+            else put_down(pieces[0]);
+            made.push_back({first_id, head + pieces[0].text, pieces[0].end});
             for (std::size_t i = 1; i + 1 < pieces.size(); ++i)
                 made.push_back({id_of_whole(pieces[i]), pieces[i].text, pieces[i].end});
             int last_id = off == 0 ? old.id : next_id++;
@@ -234,17 +255,21 @@ std::unique_ptr<QMimeData> copy_of(const QMimeData* m)
     return c;
 }
 
-// The fixture's marks: LD A,1 bookmarked, LD C,3 a breakpoint, LD D,4 a
-// bookmark, LD B,2 both.
+// The fixtures' marks by line: on the first fixture LD A,1 bookmarked, LD C,3 a
+// breakpoint, LD D,4 a bookmark, LD B,2 both; on the second the first NOP bookmarked,
+// the second a breakpoint, and the last line, of blanks, both.
 const std::vector<unsigned> fixture_marks = {
-    0, bookmark, breakpoint, bookmark, bookmark | breakpoint, 0};
+    0, bookmark, breakpoint, bookmark, bookmark | breakpoint, 0, bookmark | breakpoint};
 
 class EditRun {
 public:
     // `toggles`: marks are set and cleared on the way; `undo`: the control keeps an
     // undo history (without one, an action ends when the events are next processed).
-    EditRun(unsigned seed, const std::string& fixture, bool toggles, bool undo = true)
-        : m_seed(seed), m_toggles(toggles), m_undo(undo), m_random(seed),
+    // `in_place`: only the commands that change lines in place, marks set and
+    // cleared, Undo and Redo.
+    EditRun(unsigned seed, const std::string& fixture, bool toggles, bool undo = true,
+            bool in_place = false)
+        : m_seed(seed), m_toggles(toggles), m_undo(undo), m_in_place(in_place), m_random(seed),
           m_model(fixture, fixture_marks)
     {
         platform::EditorPaneSettings settings;
@@ -260,6 +285,13 @@ public:
             if (fixture_marks[l] & breakpoint) m_pane.toggle_breakpoint(l + 1);
         }
         QApplication::clipboard()->clear();
+        QObject::connect(
+            &m_pane, &QsciScintillaBase::SCN_MODIFIED, &m_pane,
+            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+                if (type
+                    & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT))
+                    ++m_changes;
+            });
     }
 
     // Runs `steps` random edits, checking after each; false at the first difference.
@@ -406,7 +438,7 @@ private:
         std::ostringstream what;
         // Long texts get shorter: deletions only; short ones get lines from elsewhere.
         const bool shorten = length() > 400 || m_model.lines.size() > 30;
-        if ((length() < 60 || m_model.lines.size() < 6) && chance(50)) {
+        if (!m_in_place && (length() < 60 || m_model.lines.size() < 6) && chance(50)) {
             static const char* const lines[] = {"\tLD E,5\r\n",         "\tNOP\r\n", "\tLD C,3\r\n",
                                                 "LOOP:\tDJNZ LOOP\r\n", "\tHALT",    "\r\n"};
             m_clipboard.clear();
@@ -422,7 +454,12 @@ private:
             m_what = what.str();
             return true;
         }
-        const int kind = pick(100);
+        int kind = pick(125);
+        if (m_in_place) {
+            kind = chance(60) ? 100 + pick(25) : 80 + pick(20);
+            // Several carets may empty a line between a lone CR and an LF, joining them.
+            if (kind >= 106 && kind < 110) return true;
+        }
         if (kind < 30) {   // a drag of a range to a place
             if (!range(a, b)) return true;
             const long to = place();
@@ -510,10 +547,12 @@ private:
             what << "typing " << (enter ? "Enter" : "x") << " over [" << a << "," << b << ")";
             select(a, b);
             QTest::keyClick(&m_pane, enter ? Qt::Key_Return : Qt::Key_X);
-            Taken taken;
-            if (a < b) taken = m_model.remove(a, b);
-            m_model.insert(a, enter ? "\r\n" : "x", &taken);
+            // Typing is no move: nothing it removed comes back by its bytes.
+            if (a < b) m_model.remove(a, b);
+            m_model.insert(a, enter ? "\r\n" : "x");
             changed = true;
+        } else if (kind >= 100) {   // a command that changes lines in place
+            if (!in_place(kind - 100, what)) return false;
         } else if (kind < 88) {   // a mark set or cleared
             if (!m_toggles) return true;
             const int line = pick(static_cast<int>(m_model.lines.size()));
@@ -537,6 +576,167 @@ private:
         // step before, which the model does not follow.
         m_pane.SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
         m_what = what.str();
+        return true;
+    }
+
+    // The lines of the model from `first` to `last` made `now` (as many lines), each
+    // the same line as before: the commands that change lines in place.
+    void relay(int first, int last, const std::vector<std::string>& now)
+    {
+        for (int l = first; l <= last; ++l) m_model.lines[l].text = now[l - first];
+    }
+    std::vector<std::string> texts(int first, int last) const
+    {
+        std::vector<std::string> t;
+        for (int l = first; l <= last; ++l) t.push_back(m_model.lines[l].text);
+        return t;
+    }
+    // Tab and Shift+Tab over lines, one step of 8 columns, in TABs then blanks; an empty
+    // line is not indented.
+    static std::string indented(const std::string& line, bool forwards)
+    {
+        std::size_t body = 0;
+        int column = 0;
+        for (; body < line.size() && (line[body] == ' ' || line[body] == '\t'); ++body)
+            column = line[body] == ' ' ? column + 1 : (column / 8 + 1) * 8;
+        const int now = forwards ? (line.empty() ? column : column + 8) : std::max(column - 8, 0);
+        if (now == column) return line;
+        return std::string(static_cast<std::size_t>(now / 8), '\t')
+               + std::string(static_cast<std::size_t>(now % 8), ' ') + line.substr(body);
+    }
+    // A re-lay of a line as a formatter makes it: its leading blanks one TAB, its
+    // trailing blanks gone.
+    static std::string relaid(const std::string& line)
+    {
+        const std::size_t body = std::min(line.find_first_not_of(" \t"), line.size());
+        std::string t = line.substr(body);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+        return t.empty() ? t : (body > 0 ? "\t" : "") + t;
+    }
+    // Comment/Uncomment: ";" after the leading TABs of each line that has more, or
+    // taken away when every such line has it.
+    static std::vector<std::string> toggled(const std::vector<std::string>& lines)
+    {
+        bool commented = true;
+        for (const std::string& l : lines) {
+            const std::size_t t = std::min(l.find_first_not_of('\t'), l.size());
+            if (t < l.size() && l[t] != ';') commented = false;
+        }
+        std::vector<std::string> out;
+        for (const std::string& l : lines) {
+            const std::size_t t = std::min(l.find_first_not_of('\t'), l.size());
+            if (t == l.size()) out.push_back(l);
+            else out.push_back(l.substr(0, t) + (commented ? l.substr(t + 1) : ";" + l.substr(t)));
+        }
+        return out;
+    }
+    static std::string lower(std::string t)
+    {
+        for (char& c : t)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        return t;
+    }
+
+    // Tab and Shift+Tab over lines and at several carets, a re-lay of every line,
+    // Comment/Uncomment, Replace All: each line keeps its marks.
+    bool in_place(int kind, std::ostringstream& what)
+    {
+        const std::vector<Line> before = m_model.lines;
+        const std::string text_before = m_model.text();
+        const int count = static_cast<int>(m_model.lines.size());
+        bool typed = false;
+        if (kind < 6) {   // Tab or Shift+Tab over a selection of several lines
+            long a = 0, b = 0;
+            if (!range(a, b)) return true;
+            const int la = m_model.line_at(a);
+            int lb = m_model.line_at(b);
+            if (la == lb) return true;
+            const bool forwards = kind < 3;
+            what << (forwards ? "Tab" : "Shift+Tab") << " over [" << a << "," << b << ")";
+            select(a, b);
+            QTest::keyClick(&m_pane, forwards ? Qt::Key_Tab : Qt::Key_Backtab,
+                            forwards ? Qt::NoModifier : Qt::ShiftModifier);
+            if (m_model.start(lb) == b) --lb;   // the line the selection ends at the start of
+            std::vector<std::string> now;
+            for (const std::string& l : texts(la, lb)) now.push_back(indented(l, forwards));
+            relay(la, lb, now);
+        } else if (kind < 10) {   // Tab, Shift+Tab or typing at several carets
+            if (length() == 0) return true;
+            const long a = place(), b = place();
+            if (m_model.line_at(a) == m_model.line_at(b)) return true;
+            const int key = kind - 6;
+            what << (key == 0   ? "Tab"
+                     : key == 1 ? "Shift+Tab"
+                                : "typing x")
+                 << " at the carets of [" << a << "," << b << ")";
+            m_pane.SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR,
+                                 static_cast<unsigned long>(a));
+            m_pane.SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET,
+                                 static_cast<unsigned long>(b));
+            const int changes_before = m_changes;
+            if (key == 1) QTest::keyClick(&m_pane, Qt::Key_Backtab, Qt::ShiftModifier);
+            else QTest::keyClick(&m_pane, key == 0 ? Qt::Key_Tab : Qt::Key_X);
+            // A step even where it put back what it took: the control's changes say so.
+            typed = m_changes > changes_before;
+            // The control changes each line within itself: the model takes its text.
+            const std::vector<Line> now = split_lines(text());
+            if (static_cast<int>(now.size()) != count)
+                return fail(what.str() + ": the carets changed the line count");
+            for (int l = 0; l < count; ++l) {
+                if (now[l].end != m_model.lines[l].end)
+                    return fail(what.str() + ": the carets changed a line end");
+                m_model.lines[l].text = now[l].text;
+            }
+        } else if (kind < 14) {   // Format Code: every line re-laid in one rewrite
+            what << "a re-lay of every line";
+            std::vector<std::string> now;
+            for (const std::string& l : texts(0, count - 1)) now.push_back(relaid(l));
+            relay(0, count - 1, now);
+            m_pane.rewrite_text(m_model.text());
+        } else if (kind < 19) {   // Comment/Uncomment over the lines of a selection
+            long a = place(), b = a;
+            if (chance(70) && !range(a, b)) return true;
+            what << "Comment/Uncomment over [" << a << "," << b << ")";
+            select(a, b);
+            int la = m_model.line_at(a), lb = m_model.line_at(b);
+            if (lb > la && m_model.start(lb) == b) --lb;
+            m_pane.begin_update();
+            m_pane.select_whole_lines();
+            const QString selected = m_pane.selected_text();
+            if (!selected.isEmpty()) {
+                relay(la, lb, toggled(texts(la, lb)));
+                std::string now;
+                for (int l = la; l <= lb; ++l)
+                    now += m_model.lines[l].text + (l < lb ? m_model.lines[l].end : "");
+                m_pane.set_selected_text(
+                    QString::fromLatin1(now.data(), static_cast<qsizetype>(now.size())));
+            }
+            m_pane.end_update();
+        } else {   // Replace All, the same text included
+            static const char* const pairs[][2] = {{"NOP", "NOP"},  {"nop", "NOP"}, {"LD", "LD"},
+                                                   {"ld", "LDX"},   {"\t", "\t"},   {",", ", "},
+                                                   {"HALT", "halt"}};
+            const auto& p = pairs[pick(7)];
+            what << "Replace All of " << p[0] << " by " << p[1];
+            const int hits =
+                m_pane.replace_all(QString::fromLatin1(p[0]), QString::fromLatin1(p[1]));
+            const std::string find = lower(p[0]);
+            int found = 0;
+            for (Line& l : m_model.lines) {
+                std::string out;
+                const std::string low = lower(l.text);
+                std::size_t from = 0;
+                for (std::size_t at = low.find(find); at != std::string::npos;
+                     at = low.find(find, from)) {
+                    out += l.text.substr(from, at - from) + p[1];
+                    from = at + find.size();
+                    ++found;
+                }
+                l.text = out + l.text.substr(from);
+            }
+            if (hits != found) return fail(what.str() + ": the count differs");
+        }
+        if (typed || m_model.text() != text_before) m_model.command_ran(before);
         return true;
     }
 
@@ -582,24 +782,35 @@ private:
     unsigned m_seed;
     bool m_toggles;
     bool m_undo;
+    bool m_in_place;
     std::mt19937 m_random;
     SourceEditor m_pane;
     Model m_model;
     std::string m_clipboard;
     int m_step = 0;
+    int m_changes = 0;   // the changes of the text the control notified
     std::string m_what;
     std::string m_failure;
 };
 
 const std::string fixture_text =
     "\tORG 0\r\n\tLD A,1\r\n\tLD C,3\r\n\tLD D,4\r\n\tLD B,2\r\n\tHALT";
+// Identical lines, a line ended by a lone LF, and a last line of blanks (the TAB Enter
+// leaves) without a line end.
+const std::string blanks_fixture = "\tORG 0\r\n\tNOP\r\n\tNOP\r\n\tLD A,1\n\tNOP\r\n\tHALT\r\n\t";
+
+// The fixture of a seed: the first with and without a final line end, the second.
+std::string fixture_of(unsigned seed)
+{
+    return seed % 3 == 2 ? blanks_fixture : fixture_text + (seed % 3 == 1 ? "\r\n" : "");
+}
 
 // Every step agrees with the model, marks set and cleared on the way; Undo back to
-// the start agrees too. The fixture with and without a final line end.
+// the start agrees too.
 TEST(MarksModel, EveryEditAgreesWithTheRule)
 {
     for (unsigned seed = 1; seed <= 6; ++seed) {
-        const std::string fixture = fixture_text + (seed % 2 == 0 ? "\r\n" : "");
+        const std::string fixture = fixture_of(seed);
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         EditRun run(seed, fixture, true);
         ASSERT_TRUE(run.steps(2000)) << run.failure();
@@ -612,24 +823,153 @@ TEST(MarksModel, EveryEditAgreesWithTheRule)
 // fixture's marks exactly.
 TEST(MarksModel, UndoBackToTheStartGivesTheFixturesMarks)
 {
-    for (const unsigned seed : {11u, 12u}) {
-        const std::string fixture = fixture_text + (seed % 2 == 0 ? "\r\n" : "");
+    for (const unsigned seed : {11u, 12u, 13u}) {
+        const std::string fixture = fixture_of(seed);
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         EditRun run(seed, fixture, false);
         ASSERT_TRUE(run.steps(1000)) << run.failure();
         ASSERT_TRUE(run.undo_all()) << run.failure();
         EXPECT_EQ(run.text(), fixture);
         std::vector<unsigned> expected = fixture_marks;
-        if (seed % 2 == 0) expected.push_back(0);   // the empty line after the final line end
+        expected.resize(split_lines(fixture).size());
         EXPECT_EQ(run.pane_marks(), expected);
+    }
+}
+
+// The faults the random runs found, each a row: a command, the text and marks it
+// leaves, and Undo and Redo giving back exactly the text and marks before and after.
+TEST(MarksModel, TheFaultsFoundAsRows)
+{
+    struct Row {
+        const char* what;
+        std::string text;
+        std::vector<unsigned> marks;
+        std::function<void(SourceEditor&)> run;
+        std::string after;
+        std::vector<unsigned> marks_after;
+    };
+    const auto select = [](SourceEditor& p, long a, long b) {
+        p.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(a), b);
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](SourceEditor& p) {
+            p.selectAll();
+            QTest::keyClick(&p, k, m);
+        };
+    };
+    // Lines 2 and 3 dragged whole and dropped inside line 5, between HA and LT.
+    const auto drag_nops = [select](SourceEditor& p) {
+        const QByteArray t = p.editor_bytes();
+        const long from = t.indexOf("\tNOP"), to = t.indexOf("\tLD");
+        select(p, from, to);
+        p.copy_selection();
+        const std::unique_ptr<QMimeData> dragged = copy_of(QApplication::clipboard()->mimeData());
+        const long at = t.indexOf("LT");
+        const QPoint point(
+            static_cast<int>(p.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at))
+                + 1,
+            static_cast<int>(p.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, at))
+                + 2);
+        select(p, from, to);
+        p.drop_at(point, dragged.get(), true, true);
+    };
+    const std::string nops = "\tORG 0\r\n\tNOP\r\n\tNOP\r\n\tLD A,1\r\n\tHALT";
+    const std::string dropped = "\tORG 0\r\n\tLD A,1\r\n\tHA\tNOP\r\n\tNOP\r\nLT";
+    const unsigned both = bookmark | breakpoint;
+    const Row rows[] = {
+        {"Ctrl+A, Tab over a last line of blanks",
+         "START:\r\n\tHALT\r\n\t",
+         {0, 0, both},
+         key(Qt::Key_Tab),
+         "\tSTART:\r\n\t\tHALT\r\n\t\t",
+         {0, 0, both}},
+        {"Ctrl+A, Shift+Tab over a last line of blanks",
+         "\tSTART:\r\n\t\tHALT\r\n\t\t",
+         {0, 0, both},
+         key(Qt::Key_Backtab, Qt::ShiftModifier),
+         "START:\r\n\tHALT\r\n\t",
+         {0, 0, both}},
+        {"a re-lay of every line emptying a last line of blanks",
+         "START:\r\n  HALT\r\n\t",
+         {0, 0, both},
+         [](SourceEditor& p) { p.rewrite_text("START:\r\n\tHALT\r\n"); },
+         "START:\r\n\tHALT\r\n",
+         {0, 0, both}},
+        {"identical lines dropped inside a line, the first marked: it is the one joined",
+         nops,
+         {0, breakpoint},
+         drag_nops,
+         dropped,
+         {0, 0, 0, 0, 0}},
+        {"identical lines dropped inside a line, the second marked: it lands whole",
+         nops,
+         {0, 0, breakpoint},
+         drag_nops,
+         dropped,
+         {0, 0, 0, breakpoint, 0}},
+        {"whole lines made fewer up to a line start: the line after keeps its own",
+         "A\r\nB\r\nC\r\nD",
+         {0, bookmark, 0, breakpoint},
+         [select](SourceEditor& p) {
+             select(p, 0, 9);
+             p.set_selected_text(QStringLiteral("X\r\n"));
+         },
+         "X\r\nD",
+         {0, breakpoint}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SourceEditor pane;
+        pane.resize(800, 400);
+        pane.show();
+        pane.load_file_bytes(QByteArray::fromStdString(r.text), false);
+        const auto marks = [&pane] {
+            std::vector<unsigned> m;
+            for (int l = 0; l < pane.lines(); ++l)
+                m.push_back(static_cast<unsigned>(pane.markersAtLine(l)) & (bookmark | breakpoint));
+            return m;
+        };
+        for (std::size_t l = 0; l < r.marks.size(); ++l) {
+            if (r.marks[l] & bookmark) pane.toggle_bookmark(static_cast<int>(l) + 1);
+            if (r.marks[l] & breakpoint) pane.toggle_breakpoint(static_cast<int>(l) + 1);
+        }
+        std::vector<unsigned> before = r.marks;
+        before.resize(static_cast<std::size_t>(pane.lines()));
+        pane.setFocus();
+        r.run(pane);
+        EXPECT_EQ(bytes_of(pane.editor_bytes()), r.after);
+        EXPECT_EQ(marks(), r.marks_after);
+        pane.undo_edit();
+        EXPECT_EQ(bytes_of(pane.editor_bytes()), r.text);
+        EXPECT_EQ(marks(), before);
+        EXPECT_FALSE(pane.isUndoAvailable()) << "more than one Undo step";
+        pane.redo_edit();
+        EXPECT_EQ(bytes_of(pane.editor_bytes()), r.after);
+        EXPECT_EQ(marks(), r.marks_after);
+    }
+}
+
+// The commands that change lines in place keep each line's own line end, a lone CR
+// too, and each line its marks, through Undo and Redo. (A lone CR that another change
+// puts before an LF joins the two into one line end, which the model does not follow:
+// only these commands run here.)
+TEST(MarksModel, CommandsInPlaceKeepEachLinesOwnLineEnd)
+{
+    const std::string fixture = "\tORG 0\r\n\tNOP\r\tNOP\n\tLD A,1\r\n\tNOP\r\r\n\tHALT\n\t";
+    for (const unsigned seed : {31u, 32u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        EditRun run(seed, fixture, true, true, true);
+        ASSERT_TRUE(run.steps(1000)) << run.failure();
+        ASSERT_TRUE(run.undo_all()) << run.failure();
+        EXPECT_EQ(run.text(), fixture);
     }
 }
 
 // Without an undo history the marks follow their lines all the same.
 TEST(MarksModel, WithoutAnUndoHistoryEveryEditAgreesWithTheRule)
 {
-    for (const unsigned seed : {21u, 22u}) {
-        const std::string fixture = fixture_text + (seed % 2 == 0 ? "\r\n" : "");
+    for (const unsigned seed : {21u, 22u, 23u}) {
+        const std::string fixture = fixture_of(seed);
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         EditRun run(seed, fixture, true, false);
         ASSERT_TRUE(run.steps(1000)) << run.failure();

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <functional>
 #include <gmock/gmock.h>
+#include <random>
 
 namespace {
 
@@ -167,6 +168,100 @@ TEST(SourceEditor, ReplaceAllCountsAndEndsWhenTheReplacementHoldsTheText)
             e.undo_edit();   // one undo step takes the whole replacement back
             EXPECT_EQ(e.editor_bytes(), QByteArray(c.text));
         }
+    }
+}
+
+// Replace All by the same text added an Undo step that changed nothing and cleared
+// Redo. A Replace All that changes nothing leaves no step and keeps Redo; one that
+// changes the text leaves the caret with the text around it.
+TEST(SourceEditor, ReplaceAllThatChangesNothingLeavesNoStepAndKeepsRedo)
+{
+    SourceEditor e;
+    e.load_file_bytes("\tLD A,1\r\n\tLD B,2\r\n\tHALT", false);
+    e.set_caret_position(0);
+    e.insert_text(QStringLiteral("x"));
+    e.undo_edit();
+    ASSERT_TRUE(e.isRedoAvailable());
+    for (const char* find : {"LD", "ld"}) {
+        SCOPED_TRACE(find);
+        EXPECT_EQ(e.replace_all(QString::fromLatin1(find), QStringLiteral("LD")), 2);
+        EXPECT_EQ(e.editor_bytes(), QByteArray("\tLD A,1\r\n\tLD B,2\r\n\tHALT"));
+        EXPECT_TRUE(e.isRedoAvailable());
+        EXPECT_FALSE(e.isUndoAvailable());
+    }
+    e.set_caret_position(15);   // "\tLD B|,2"
+    EXPECT_EQ(e.replace_all(QStringLiteral("LD"), QStringLiteral("LDX")), 2);
+    EXPECT_EQ(e.caret_position(), 17);
+    EXPECT_FALSE(e.isRedoAvailable());
+}
+
+// Tab and Shift+Tab over a selection of several lines changed each line on its own,
+// each change costing in proportion to the text before it. The pane does it in one
+// change, as the control would: the same text and selection for every tab width,
+// indentation step and kind, Undo one step back to the text before.
+TEST(SourceEditor, TabOverLinesIndentsAsTheControlDoesInOneStep)
+{
+    std::mt19937 random(7);
+    const auto pick = [&random](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(random);
+    };
+    static const char* const pieces[] = {"",    "\t",  " ",      "  ",  "   \t",
+                                         "\t ", "NOP", "LD A,1", " ; x"};
+    static const char* const ends[] = {"\r\n", "\n", "\r"};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray text;
+        const int lines = 2 + pick(6);
+        for (int l = 0; l < lines; ++l) {
+            text += pieces[pick(9)];
+            text += pieces[pick(9)];
+            if (l + 1 < lines) text += ends[pick(3)];
+        }
+        const int tab_width = 2 + pick(7);
+        const int indent = pick(3) == 0 ? 1 + pick(5) : 0;
+        const bool tabs = pick(3) != 0;
+        const bool forwards = pick(2) == 0;
+        SourceEditor pane, control;
+        for (SourceEditor* e : {&pane, &control}) {
+            e->load_file_bytes(text, false);
+            e->SendScintilla(QsciScintillaBase::SCI_SETTABWIDTH,
+                             static_cast<unsigned long>(tab_width));
+            e->SendScintilla(QsciScintillaBase::SCI_SETINDENT, static_cast<unsigned long>(indent));
+            e->SendScintilla(QsciScintillaBase::SCI_SETUSETABS, static_cast<unsigned long>(tabs));
+        }
+        const long length = text.size();
+        long anchor = pick(static_cast<int>(length) + 1),
+             caret = pick(static_cast<int>(length) + 1);
+        const auto line_of = [&pane](long p) {
+            return pane.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                      static_cast<unsigned long>(p));
+        };
+        if (line_of(anchor) == line_of(caret)) continue;
+        for (SourceEditor* e : {&pane, &control}) {
+            e->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor),
+                             caret);
+            anchor = e->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);   // off a CR LF's middle
+            caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        }
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << ": " << text.toHex(' ').constData() << " [" << anchor
+                     << "," << caret << ") tab " << tab_width << " indent " << indent
+                     << (tabs ? " tabs" : " blanks") << (forwards ? " Tab" : " Shift+Tab"));
+        if (forwards) QTest::keyClick(&pane, Qt::Key_Tab);
+        else QTest::keyClick(&pane, Qt::Key_Backtab, Qt::ShiftModifier);
+        control.SendScintilla(forwards ? QsciScintillaBase::SCI_TAB
+                                       : QsciScintillaBase::SCI_BACKTAB);
+        ASSERT_EQ(pane.editor_bytes().toHex(' '), control.editor_bytes().toHex(' '));
+        EXPECT_EQ(pane.SendScintilla(QsciScintillaBase::SCI_GETANCHOR),
+                  control.SendScintilla(QsciScintillaBase::SCI_GETANCHOR));
+        EXPECT_EQ(pane.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+                  control.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+        if (pane.editor_bytes() == text) {
+            EXPECT_FALSE(pane.isUndoAvailable());
+            continue;
+        }
+        pane.undo_edit();
+        EXPECT_EQ(pane.editor_bytes(), text);
+        EXPECT_FALSE(pane.isUndoAvailable());
     }
 }
 
