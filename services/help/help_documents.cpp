@@ -80,6 +80,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "948062af0c0d3d44bf4df1955f9049d35e805225b4a87ee39af4b1db71945ec8"},
     {DocKind::topics, "2cdd814026617523c2abdfa14ae6d0b69c0512865fe4477224cb039f44faef95"},
     {DocKind::topics, "8a8eef92012bd725a280200e684a23de6371960fc163984c432f400c8306978e"},
+    {DocKind::topics, "f91f31791974f08708dbbdb963d05f4211fb33f13c40b5fbd055a9cde0824370"},
     {DocKind::topics, "fa38efb1c25406e4b7d94b5dca2ef32211f7c7e74852d7ca3fd854ac97088dbd"},
     {DocKind::topics, "1dee7e40664e6c73498d3fd695bbbd14b368afcbe337879bca9420d6448a1e78"},
     {DocKind::topics, "d867864311bcf84003979be64006b2a004fa623ead52cbccd386cce2cc468b65"},
