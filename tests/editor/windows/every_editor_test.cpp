@@ -689,13 +689,16 @@ TEST_F(EveryEditor, AWindowReadingAReplacedFileKeepsItsPlace)
         SourceEditor& pane = *w->source_pane();
         const QString p = write(QStringLiteral("listing") + e.extension, numbered("nop"));
         open_file(*w, p);
+        const auto take = [&] {
+            w->take_replaced_file(platform::reach(shell::byte_path(p), platform::LastPart::keep),
+                                  shell::byte_path(platform::name_of(p)));
+        };
         pane.goto_line(400);
         pane.setCursorPosition(399, 3);
         pane.setFirstVisibleLine(389);
         ASSERT_EQ(pane.first_visible_line(), 390);
         write(QStringLiteral("listing") + e.extension, numbered("halt"));
-        w->take_replaced_file(platform::reach(shell::byte_path(p), platform::LastPart::keep),
-                              shell::byte_path(platform::name_of(p)));
+        take();
         EXPECT_EQ(pane.editor_bytes(), numbered("halt"));
         EXPECT_EQ(pane.caret_line(), 400);
         EXPECT_EQ(pane.first_visible_line(), 390);
@@ -705,28 +708,26 @@ TEST_F(EveryEditor, AWindowReadingAReplacedFileKeepsItsPlace)
         QByteArrayList short_lines;
         for (int l = 1; l <= 600; ++l) short_lines << "\tx";
         write(QStringLiteral("listing") + e.extension, short_lines.join("\r\n"));
-        w->take_replaced_file(platform::reach(shell::byte_path(p), platform::LastPart::keep),
-                              shell::byte_path(platform::name_of(p)));
+        take();
         EXPECT_EQ(pane.caret_line(), 400);
         EXPECT_EQ(pane.caret_position(),
                   pane.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 399UL));
         // A shorter text: the place stays only as far as the text reaches.
         write(QStringLiteral("listing") + e.extension, "\tnop");
-        w->take_replaced_file(platform::reach(shell::byte_path(p), platform::LastPart::keep),
-                              shell::byte_path(platform::name_of(p)));
+        take();
         EXPECT_EQ(pane.caret_line(), 1);
         EXPECT_EQ(pane.first_visible_line(), 1);
         // Shorter than the caret line, longer than a screen: the caret went to line 1
         // out of sight while the view showed the end, and typing landed there. It goes
         // to the end of the text, in view, and typing lands there.
         write(QStringLiteral("listing") + e.extension, numbered("ret"));
-        w->take_replaced_file();
+        take();
         pane.setCursorPosition(499, 2);
         pane.setFirstVisibleLine(489);
         QByteArrayList fewer;
         for (int l = 1; l <= 300; ++l) fewer << "\tret " + QByteArray::number(l);
         write(QStringLiteral("listing") + e.extension, fewer.join("\r\n"));
-        w->take_replaced_file();
+        take();
         EXPECT_EQ(pane.caret_line(), 300);
         EXPECT_EQ(pane.caret_position(), pane.editor_bytes().size());
         EXPECT_GE(300, pane.first_visible_line());
