@@ -141,36 +141,54 @@ TEST_F(LoadNotices, PressedAgainAndAgainEveryLoadReplacesTheNoticesOfTheOneBefor
     trigger(assembler, asmedit::cmd::menuassembleload);
     trigger(main(), shell::cmd::menureload);
     const std::size_t descriptors = open_descriptors();
+
+    // F9's report follows its own load's notices; a later load replaces them, and the
+    // report waits no longer, while that load's notice still shows.
     const platform::NoticeGroup before = last_load();
     trigger(basic, basicedit::cmd::menucompileload);   // runs once the item's handler returns
     ASSERT_TRUE(QTest::qWaitFor([&] { return last_load().load > before.load; }, 10000));
     const platform::NoticeGroup compiled = last_load();
     EXPECT_TRUE(dialogs.window.pending(compiled));
     EXPECT_TRUE(under_way()) << "F9's report waits for its load's notices";
+    trigger(assembler, asmedit::cmd::menuassembleload);
+    const platform::NoticeGroup assembled = last_load();
+    EXPECT_FALSE(dialogs.window.pending(compiled));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !under_way(); }, 10000));
+    EXPECT_TRUE(dialogs.window.pending(assembled));
 
     // F8 pressed twenty times, and the main window's Reload between, each as soon as
-    // the one before has loaded: from whatever event loop runs then, as a key pressed
-    // meanwhile comes.
+    // the one before has loaded and returned. Each press is an event of its own, as a
+    // key press is (a timer's slot is never run again while it runs).
     int presses = 0;
+    bool returned = true;
+    int held_at_a_press = 0;
+    std::size_t most_descriptors = 0;
     platform::NoticeGroup pressed_at;
     QTimer presser;
     QObject::connect(&presser, &QTimer::timeout, [&] {
-        if (presses == 40 || last_load().load == pressed_at.load) return;
+        if (presses == 40 || !returned || last_load().load == pressed_at.load) return;
+        // Nothing of the presses before is left open or under way.
+        most_descriptors = std::max(most_descriptors, open_descriptors());
+        if (under_way()) ++held_at_a_press;
         pressed_at = last_load();
-        if (presses++ % 2 == 0) trigger(assembler, asmedit::cmd::menuassembleload);
-        else trigger(main(), shell::cmd::menureload);
+        returned = false;
+        QTimer::singleShot(0, &main(), [&, f8 = presses++ % 2 == 0] {
+            if (f8) trigger(assembler, asmedit::cmd::menuassembleload);
+            else trigger(main(), shell::cmd::menureload);
+            returned = true;
+        });
     });
     presser.start(10);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return presses == 40 && last_load().load > pressed_at.load && !under_way(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presses == 40 && returned && !under_way(); }, 10000))
         << presses << " presses";
     presser.stop();
     const platform::NoticeGroup last = last_load();
+    EXPECT_EQ(last.load - assembled.load, 40u) << "every press loaded";
     EXPECT_TRUE(dialogs.window.pending(last)) << "nothing waited for the last load's notices";
     EXPECT_EQ(dialogs.window.waiting(), 0u) << "the earlier loads' notices are gone";
-    EXPECT_FALSE(dialogs.window.pending(compiled));
-    EXPECT_EQ(last.load - compiled.load, 40u) << "every press loaded";
+    EXPECT_EQ(most_descriptors, descriptors);
     EXPECT_EQ(open_descriptors(), descriptors);
+    EXPECT_EQ(held_at_a_press, 0);
 
     // The quit goes on at once: no command is under way.
     main().close();
