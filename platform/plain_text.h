@@ -99,6 +99,16 @@ void for_each_line(std::string_view t, F&& f)
 {
     for (std::size_t start = 0; start < t.size();) f(next_line(t, start));
 }
+// The text's last line, without its end: the text after its last line end, or, when
+// the text ends with a line end, the line that end closes (empty for no lines).
+constexpr std::string_view last_line(std::string_view t)
+{
+    std::string_view head = t;
+    if (head.ends_with("\r\n")) head.remove_suffix(2);
+    else if (head.ends_with('\n') || head.ends_with('\r')) head.remove_suffix(1);
+    const std::size_t end = head.find_last_of("\r\n");
+    return end == std::string_view::npos ? head : head.substr(end + 1);
+}
 // The text with every line end made CR LF; a last line without one keeps none.
 std::string crlf_line_ends(std::string_view t);
 // How many line ends the text holds.

@@ -66,9 +66,11 @@ HelpDocument parse_help_text(std::string_view text)
     int shown_length = 0;
     std::size_t from = 0;
     for (;;) {
-        const std::size_t end = text.find(line_break, from);
-        const std::string_view raw =
-            text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+        // Lines end by the one rule (CR LF, a bare LF or a bare CR); a final line end
+        // still leaves an empty last line.
+        const std::size_t end = text::line_end(text, from);
+        const std::size_t end_length = text::line_end_length(text, end);
+        const std::string_view raw = text.substr(from, end - from);
         Tag tag = Tag::none;
         std::string_view rest = raw;
         for (const TagText& t : tags) {
@@ -114,8 +116,8 @@ HelpDocument parse_help_text(std::string_view text)
             doc.doc_lines.push_back({std::string(rest), shown_length, style});
             shown_length += static_cast<int>(rest.size() + line_break.size());
         }
-        if (end == std::string_view::npos) break;
-        from = end + line_break.size();
+        if (end_length == 0) break;
+        from = end + end_length;
     }
     // A <keywords2> line with no kept line after it points at the last line.
     const int last_line = std::max(static_cast<int>(doc.doc_lines.size()) - 1, 0);

@@ -68,6 +68,7 @@ TEST(PlainText, CrLfALoneLfOrALoneCrEndsALine)
         EXPECT_EQ(text::line_count(c.text), c.lines.size());
         EXPECT_EQ(text::line_end_count(c.text), c.ends);
         EXPECT_EQ(text::crlf_line_ends(c.text), c.crlf);
+        EXPECT_EQ(text::last_line(c.text), c.lines.empty() ? std::string() : c.lines.back());
         // The same rule over UTF-16 text.
         const std::u16string wide(c.text.begin(), c.text.end());
         Lines wide_seen;
