@@ -65,10 +65,11 @@ HelpDocument parse_help_text(std::string_view text)
     if (text.empty()) return doc;
     int shown_length = 0;
     std::size_t from = 0;
+    text::LineEnds ends(text);
     for (;;) {
         // Lines end by the one rule (CR LF, a bare LF or a bare CR); a final line end
         // still leaves an empty last line.
-        const std::size_t end = text::line_end(text, from);
+        const std::size_t end = ends.line_end(from);
         const std::size_t end_length = text::line_end_length(text, end);
         const std::string_view raw = text.substr(from, end - from);
         Tag tag = Tag::none;
