@@ -33,11 +33,14 @@ public:
     bool input_cancelled() const override { return m_dialogs.input_cancelled(); }
     bool busy() const override { return m_dialogs.busy(); }
     void popup(QWidget* owner, const QString& text) override { m_dialogs.popup(owner, text); }
-    void popup_in_turn(QWidget* owner, const QString& text) override
+    void popup_in_turn(QWidget* owner, const QString& text, platform::NoticeGroup group) override
     {
-        m_dialogs.popup_in_turn(owner, text);
+        m_dialogs.popup_in_turn(owner, text, group);
     }
-    bool popup_open() const override { return m_dialogs.popup_open(); }
+    bool notices_pending(platform::NoticeGroup group) const override
+    {
+        return m_dialogs.notices_pending(group);
+    }
     platform::FileChoice open_file(const QString& title, const QString& folder,
                                    const QString& filter, int filter_index) override
     {

@@ -193,13 +193,6 @@ bool valid_copy_extension(std::string_view ext)
     return ext != "obj" && ext != "lst" && ext != "hex";
 }
 
-bool kept_file(const KeptFiles& kept, const std::filesystem::path& target)
-{
-    return std::any_of(kept.begin(), kept.end(), [&](const std::filesystem::path& k) {
-        return platform::output_replaces(target, k);
-    });
-}
-
 bool kept_file(const KeptFiles& kept, const platform::FileHandle& folder, const std::string& name)
 {
     return std::any_of(kept.begin(), kept.end(), [&](const std::filesystem::path& k) {

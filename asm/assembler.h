@@ -78,11 +78,9 @@ std::vector<AssemblyOutput> assembly_outputs(const std::filesystem::path& folder
                                              const std::string& name,
                                              const AssembleOptions& options);
 
-// An output written or deleted at `target` (never through a link) would change one of
-// `kept`: it stands at a kept file's name or at a link on its way.
-bool kept_file(const KeptFiles& kept, const std::filesystem::path& target);
-// The same for the output `name` of the open folder `folder` (the folder a command
-// reached), not resolved by name again.
+// An output written or deleted as `name` in the open folder `folder` (the folder a
+// command reached, not resolved by name again; never through a link) would change one
+// of `kept`: it stands at a kept file's name or at a link on its way.
 bool kept_file(const KeptFiles& kept, const platform::FileHandle& folder, const std::string& name);
 
 // Progress of an interactive assembly. `show` gets the two progress texts

@@ -81,11 +81,7 @@ std::size_t find_comma_outside_strings(std::string_view t)
 long assembled_line_count(std::string_view source)
 {
     const auto lines = static_cast<long>(text::line_count(source));
-    std::string_view last = source;
-    if (last.ends_with("\r\n")) last.remove_suffix(2);
-    else if (last.ends_with('\n') || last.ends_with('\r')) last.remove_suffix(1);
-    const std::size_t end = last.find_last_of("\r\n");
-    if (end != std::string_view::npos) last.remove_prefix(end + 1);
+    const std::string_view last = text::last_line(source);
     return lines > 0 && last.find(marks_line_tag) != std::string_view::npos ? lines - 1 : lines;
 }
 

@@ -214,6 +214,8 @@ void AssemblerEditorWindow::assemble_and_load()
     const std::optional<std::filesystem::path> image =
         assembler::written_output(*m_assembly, assembler::OutputKind::image);
     if (!image || !done->at) return;
+    // Nothing follows the load: the command ends with it, and its notices take their
+    // turn on their own.
     editor::load_built_image(m_shell, shell::qt_path(image->string()), done->at,
                              [this](const QString& text) { notice(text); });
 }

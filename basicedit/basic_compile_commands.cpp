@@ -30,13 +30,13 @@ struct BasicCompileCommands::Busy {
     ~Busy()
     {
         c.m_busy = false;
-        emit c.finished();
+        if (!c.busy()) emit c.finished();
     }
 };
 
 BasicCompileCommands::BasicCompileCommands(shell::AppContext& ctx, BasicCompileWindow& window,
                                            editor::EditorShell& shell)
-    : m_ctx(ctx), m_window(window), m_shell(shell)
+    : m_ctx(ctx), m_window(window), m_shell(shell), m_after_load(shell, ctx.commands_under_way)
 {
 }
 
@@ -194,18 +194,26 @@ void BasicCompileCommands::compile_stage(Command c)
 
 void BasicCompileCommands::load_image(const Built& built)
 {
-    const bool loaded = editor::load_built_image(
+    const std::optional<platform::NoticeGroup> load = editor::load_built_image(
         m_shell, built.image, built.reached, [this](const QString& text) { m_window.notice(text); },
         [this](bool loading) {
             if (loading) progress_msg(QStringLiteral("Loading OBJ file..."));
             else progress_hide();
         });
-    m_window.set_menus_enabled(true);
-    if (!loaded) {
+    if (!load) {
+        m_window.set_menus_enabled(true);
         progress_hide();
         return;
     }
-    m_window.notice(built.report + QStringLiteral("\r\n") + loaded_line(m_shell.program_size()));
+    // The report, one of the load's notices, stands after the loader's; the window's
+    // menus stay off until then. The size is the program this command loaded.
+    const QString report =
+        built.report + QStringLiteral("\r\n") + loaded_line(m_shell.program_size());
+    m_after_load.start(*load, [this, report, load = *load] {
+        m_window.set_menus_enabled(true);
+        m_window.load_notice(report, load);
+        if (!busy()) emit finished();
+    });
 }
 
 void BasicCompileCommands::compile_source(const shell::OutputPlan& plan, std::string& result)
@@ -374,7 +382,7 @@ void BasicCompileCommands::compile_assemble_load()
 {
     m_window.show_warnings_box(false);
     m_window.hpanel_hide();
-    if (m_busy) return;
+    if (busy()) return;
     // One request: the run ends after its current step, and the command goes on once
     // the run loop has returned.
     if (m_retry.stop_first(m_ctx.settings)) return;
@@ -388,8 +396,8 @@ void BasicCompileCommands::run_ended()
 
 void BasicCompileCommands::run(Command c)
 {
-    if (m_busy || m_retry.pending()) return;
-    Busy busy(*this);
+    if (busy() || m_retry.pending()) return;
+    Busy under_way(*this);
     compile_stage(c);
 }
 

@@ -60,6 +60,8 @@ public:
     // An included BASIC file with an error, shown in the second editor.
     virtual void show_include_file(const QString& path, int line) = 0;
     virtual void notice(const QString& text) = 0;
+    // A notice of the load `load`, in turn after its other notices (platform::NoticeGroup).
+    virtual void load_notice(const QString& text, platform::NoticeGroup load) = 0;
     // The assembler editor brought up: showing `source` when one is given (stored as
     // "Auto Start Asm File" once an open window agreed to show it), else as it is (a
     // closed one opens as its Tools item opens it).
@@ -94,7 +96,8 @@ public:
     // The box was hidden: the viewer of its warnings goes with it.
     void warnings_box_hidden();
 
-    bool busy() const { return m_busy; }
+    // A command is under way, or what F9 does after its load's notices waits for them.
+    bool busy() const { return m_busy || m_after_load.waiting(); }
     bool load_pending() const { return m_retry.pending(); }
     // The state of the last compilation: its warnings and reports.
     basic::CompilerState& compiler() { return m_state; }
@@ -158,6 +161,7 @@ private:
     basic::CompilerState m_state;
     bool m_busy = false;
     editor::StopThenRetry m_retry{m_shell, [this] { compile_assemble_load(); }};
+    editor::AfterLoadNotices m_after_load;
     bool m_progress_on = true;
     int m_bar = 0;
 };

@@ -104,6 +104,10 @@ public:
     {
         m_ctx.notice(text, platform::MsgStyle::information, &m_w);
     }
+    void load_notice(const QString& text, platform::NoticeGroup load) override
+    {
+        m_ctx.notice(text, platform::MsgStyle::information, &m_w, load);
+    }
     void open_assembler_editor(const QString& source) override
     {
         QWidget* assembler = m_windows.window(shell::Form::assembler_editor);

@@ -7,8 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "bench/time_reporter.h"
+#include "services/help/help_documents.h"
+#include "services/help/help_text.h"
 #include "services/help/help_viewer_window.h"
 #include "tests/support/test_context.h"
 
@@ -46,6 +49,43 @@ void BM_OpenReferenceManual(benchmark::State& state)
 
 BENCHMARK(BM_OpenReferenceManual)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A manual at its bound: the shipped reference manual's lines again and again up to
+// 4 MB, its line ends CR LF (argument 0), a bare LF (1) or a bare CR (2).
+std::string manual_at_its_bound(int ends)
+{
+    const std::string shipped = services::shipped_help_text(services::DocKind::reference);
+    const char* end = ends == 0 ? "\r\n" : ends == 1 ? "\n" : "\r";
+    std::string one;
+    for (std::size_t at = 0; at < shipped.size(); ++at) {
+        const bool crlf = shipped.compare(at, 2, "\r\n") == 0;
+        one += crlf ? end : shipped.substr(at, 1);
+        at += crlf ? 1 : 0;
+    }
+    std::string text;
+    while (text.size() + one.size() <= services::help_file_limit) text += one;
+    return text;
+}
+
+void BM_ParseManualAtItsBound(benchmark::State& state)
+{
+    const std::string text = manual_at_its_bound(static_cast<int>(state.range(0)));
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const services::HelpDocument doc = services::parse_help_text(text);
+        lines = doc.doc_lines.size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["bytes"] = double(text.size());
+    state.counters["lines"] = double(lines);
+}
+
+BENCHMARK(BM_ParseManualAtItsBound)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }   // namespace
 
 int main(int argc, char** argv)
@@ -55,6 +95,15 @@ int main(int argc, char** argv)
     bench::TimeReporter reporter;
     reporter.run(argc, argv, prepare);
     const double open = reporter.seconds_of("BM_OpenReferenceManual/real_time");
+    for (const char* ends : {"0", "1", "2"}) {
+        const double parse =
+            reporter.seconds_of(std::string("BM_ParseManualAtItsBound/") + ends + "/real_time");
+        std::printf("A manual at its 4 MB bound, line ends %s, parsed in %.2f ms\n",
+                    ends[0] == '0'   ? "CR LF"
+                    : ends[0] == '1' ? "LF"
+                                     : "CR",
+                    parse * 1e3);
+    }
     std::printf(
         "\nThe reference manual (%zu lines, %zu grid rows) opened in the help viewer "
         "in %.2f ms: read, parsed, filled, styled and painted (target under 200 ms)\n",

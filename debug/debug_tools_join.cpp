@@ -60,7 +60,7 @@ public:
             m_watch_list.watch_clear();
             refreshwatch();
         };
-        ctx.services.watch_build = [this] {
+        ctx.services.watch_build = [this](platform::NoticeGroup load) {
             m_watch_list.program_file = m_program_file();
             m_watch_list.data_folder = shell::byte_path(m_ctx.data_folder);
             m_watch_list.watch_build(
@@ -71,7 +71,7 @@ public:
             if (const std::string& why = m_watch_list.user_refusal;
                 !why.empty() && why != m_watch_told) {
                 m_watch_told = why;
-                m_ctx.dialogs.popup_in_turn(m_main, QString::fromStdString(why));
+                m_ctx.dialogs.popup_in_turn(m_main, QString::fromStdString(why), load);
             }
         };
         ctx.services.watch_reset_tracking = [this] { m_watch_list.reset_tracking(); };

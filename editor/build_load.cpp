@@ -2,37 +2,57 @@
 
 #include "platform/settings_store.h"
 
-#include <QEventLoop>
 #include <QTimer>
+#include <utility>
 
 namespace editor {
 
-bool load_built_image(EditorShell& shell, const QString& image,
-                      const platform::ReachedFolder& folder,
-                      const std::function<void(const QString&)>& notice,
-                      const std::function<void(bool)>& loading)
+std::optional<platform::NoticeGroup> load_built_image(
+    EditorShell& shell, const QString& image, const platform::ReachedFolder& folder,
+    const std::function<void(const QString&)>& notice, const std::function<void(bool)>& loading)
 {
     if (shell.sim_running()) {
         notice(QStringLiteral("Please stop the simulation first."));
-        return false;
+        return std::nullopt;
     }
     if (loading) loading(true);
     shell.disable_main_menus();
     shell.clear_memory();
-    shell.load_program_file(image, &folder.folder());
+    const platform::NoticeGroup notices = shell.load_program_file(image, &folder.folder());
     if (loading) loading(false);
     shell.enable_main_menus();
-    const auto busy = [&shell] { return shell.program_loading() || shell.info_popup_open(); };
-    if (busy()) {
-        QEventLoop wait;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
-            if (!busy()) wait.quit();
-        });
-        poll.start(20);
-        wait.exec();
-    }
-    return true;
+    return notices;
+}
+
+AfterLoadNotices::AfterLoadNotices(EditorShell& shell, shell::CommandsUnderWay& commands)
+    : m_shell(shell), m_commands(commands)
+{
+    m_poll.setInterval(20);
+    QObject::connect(&m_poll, &QTimer::timeout, [this] { look(); });
+}
+
+void AfterLoadNotices::start(platform::NoticeGroup load, std::function<void()> then)
+{
+    if (m_then) finish();
+    m_load = load;
+    m_then = std::move(then);
+    m_hold.emplace(m_commands);
+    look();
+    if (m_then) m_poll.start();
+}
+
+void AfterLoadNotices::look()
+{
+    if (m_then && !m_shell.notices_pending(m_load)) finish();
+}
+
+void AfterLoadNotices::finish()
+{
+    m_poll.stop();
+    const std::function<void()> then = std::exchange(m_then, nullptr);
+    then();
+    // Released last: a quit that waited goes on once the command has done all it does.
+    m_hold.reset();
 }
 
 StopThenRetry::StopThenRetry(EditorShell& shell, std::function<void()> command)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "editor/editor_shell.h"
+#include "shell/commands_under_way.h"
 
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace platform {
 class SettingsStore;
@@ -17,14 +19,39 @@ namespace editor {
 // Loads the image a build command's run wrote, once the command's plan has run: never
 // while a simulation runs, which is told through `notice` ("Please stop the simulation
 // first."). `loading` is told true before the load and false once the loader has it.
-// Returns after the loader and its timed report are done, so a report that follows
-// stands after it. False when nothing was loaded.
+// Gives the group of the load's notices, none when nothing was loaded; it waits for
+// none of them (AfterLoadNotices does, for what follows them).
 // The image is read by its name within `folder`, the folder its command reached and wrote
 // it in.
-bool load_built_image(EditorShell& shell, const QString& image,
-                      const platform::ReachedFolder& folder,
-                      const std::function<void(const QString&)>& notice,
-                      const std::function<void(bool)>& loading = {});
+std::optional<platform::NoticeGroup> load_built_image(
+    EditorShell& shell, const QString& image, const platform::ReachedFolder& folder,
+    const std::function<void(const QString&)>& notice,
+    const std::function<void(bool)>& loading = {});
+
+// What a build command does after its load's notices, once they are over: shown whole,
+// or replaced by a later load's. The command has returned by then, its folder closed:
+// no event loop of its own holds it, or a command that comes meanwhile and so runs
+// inside it. Until then the command is under way, so the program's end waits for it,
+// never longer than those notices.
+class AfterLoadNotices {
+public:
+    AfterLoadNotices(EditorShell& shell, shell::CommandsUnderWay& commands);
+    // Runs `then` once the notices of `load` are over, at once when none is showing
+    // or waiting. A wait under way ends first, its `then` run.
+    void start(platform::NoticeGroup load, std::function<void()> then);
+    bool waiting() const { return static_cast<bool>(m_then); }
+
+private:
+    void look();
+    void finish();
+
+    EditorShell& m_shell;
+    shell::CommandsUnderWay& m_commands;
+    std::optional<shell::CommandsUnderWay::Hold> m_hold;
+    platform::NoticeGroup m_load;
+    std::function<void()> m_then;
+    QTimer m_poll;
+};
 
 // With "Assemble and Load Stops Simulation" on, a build-and-load command asked for
 // during a run asks the run to stop, once, and runs `command` again once the run has

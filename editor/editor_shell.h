@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/notice_group.h"
 #include "platform/path_walk.h"
 #include "shell/files/held_files.h"
 #include "shell/run/sim_rate.h"
@@ -28,11 +29,12 @@ public:
     virtual void enable_main_menus() = 0;
     virtual void clear_memory() = 0;
     // With `folder` (the open folder the build command reached and wrote the image in)
-    // the image is read by its name within it, never by `path` again.
-    virtual void load_program_file(const QString& path,
-                                   const platform::FileHandle* folder = nullptr) = 0;
-    virtual bool program_loading() const = 0;
-    virtual bool info_popup_open() const = 0;
+    // the image is read by its name within it, never by `path` again. Gives the group
+    // of the load's notices.
+    virtual platform::NoticeGroup load_program_file(const QString& path,
+                                                    const platform::FileHandle* folder) = 0;
+    // True while a notice of that load is showing or waiting its turn.
+    virtual bool notices_pending(platform::NoticeGroup load) const = 0;
     // The size of the program the loader last loaded, for F9's report.
     virtual int program_size() const = 0;
 };

@@ -55,17 +55,16 @@ void ShellEditorLink::clear_memory()
 {
     m_main.clear_memory();
 }
-void ShellEditorLink::load_program_file(const QString& path, const platform::FileHandle* folder)
+platform::NoticeGroup ShellEditorLink::load_program_file(const QString& path,
+                                                         const platform::FileHandle* folder)
 {
-    m_main.load_program_file(path, {}, folder);
+    platform::NoticeGroup notices;
+    m_main.load_program_file(path, {}, folder, &notices);
+    return notices;
 }
-bool ShellEditorLink::program_loading() const
+bool ShellEditorLink::notices_pending(platform::NoticeGroup load) const
 {
-    return m_main.program_loading();
-}
-bool ShellEditorLink::info_popup_open() const
-{
-    return m_ctx.dialogs.popup_open();
+    return m_ctx.dialogs.notices_pending(load);
 }
 int ShellEditorLink::program_size() const
 {

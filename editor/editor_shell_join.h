@@ -29,10 +29,9 @@ public:
     void disable_main_menus() override;
     void enable_main_menus() override;
     void clear_memory() override;
-    void load_program_file(const QString& path,
-                           const platform::FileHandle* folder = nullptr) override;
-    bool program_loading() const override;
-    bool info_popup_open() const override;
+    platform::NoticeGroup load_program_file(const QString& path,
+                                            const platform::FileHandle* folder) override;
+    bool notices_pending(platform::NoticeGroup load) const override;
     int program_size() const override;
     QStringList held_files() const override;
     bool may_replace_files(const QStringList& paths, const QString& command,

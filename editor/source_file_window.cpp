@@ -580,7 +580,7 @@ void SourceFileWindow::autosave_tick()
                    + shell::qt_path(copy.copy.filename().string())
                    + QStringLiteral("; until a copy can be written, only Save keeps the edits.");
     for (const std::string& why : copy.why) told += QStringLiteral("\r\n") + shell::qt_path(why);
-    m_ctx.dialogs.popup_in_turn(this, told);
+    m_ctx.dialogs.popup_in_turn(this, told, platform::NoticeGroup{});
 }
 
 // ---- Options ----

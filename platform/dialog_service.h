@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/message_style.h"
+#include "platform/notice_group.h"
 
 #include <QString>
 
@@ -33,10 +34,14 @@ public:
     // The timed pop-up notice beside its owner; returns at once.
     virtual void popup(QWidget* owner, const QString& text) = 0;
     // The same notice for a message that must be read whole: one that comes while
-    // another such is showing waits its turn, and each shows for the pop-up's whole time.
-    virtual void popup_in_turn(QWidget* owner, const QString& text) { popup(owner, text); }
-    // True while that pop-up is shown.
-    virtual bool popup_open() const { return false; }
+    // another such is showing waits its turn, and each shows for the pop-up's whole time,
+    // unless a later load replaces it (NoticeGroup).
+    virtual void popup_in_turn(QWidget* owner, const QString& text, NoticeGroup /*group*/)
+    {
+        popup(owner, text);
+    }
+    // True while a notice of the load `group` is showing or waiting its turn.
+    virtual bool notices_pending(NoticeGroup /*group*/) const { return false; }
     virtual FileChoice open_file(const QString& title, const QString& folder, const QString& filter,
                                  int filter_index) = 0;
     virtual FileChoice save_file(const QString& title, const QString& folder, const QString& filter,

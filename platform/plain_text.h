@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,24 @@ constexpr std::size_t line_end(std::string_view t, std::size_t from)
 {
     return detail::line_end(t, from);
 }
+// line_end for a walk over a long text, by memchr: each byte is read about twice.
+class LineEnds {
+public:
+    explicit LineEnds(std::string_view t) : m_t(t), m_lf(t.find('\n')) {}
+    // Where the line holding `from` ends; `from` never goes back from one call to the next.
+    std::size_t line_end(std::size_t from)
+    {
+        if (m_lf < from) m_lf = m_t.find('\n', from);
+        const std::size_t stop = std::min(m_lf, m_t.size());
+        if (from >= stop) return stop;
+        const void* cr = std::memchr(m_t.data() + from, '\r', stop - from);
+        return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - m_t.data()) : stop;
+    }
+
+private:
+    std::string_view m_t;
+    std::size_t m_lf;   // the first LF at or after the last `from`, npos for none
+};
 // The line from `start` (at most the text's size), without its end; `start` moves past
 // that end.
 constexpr std::string_view next_line(std::string_view t, std::size_t& start)
@@ -98,6 +117,16 @@ template <class F>
 void for_each_line(std::string_view t, F&& f)
 {
     for (std::size_t start = 0; start < t.size();) f(next_line(t, start));
+}
+// The text's last line, without its end: the text after its last line end, or, when
+// the text ends with a line end, the line that end closes (empty for no lines).
+constexpr std::string_view last_line(std::string_view t)
+{
+    std::string_view head = t;
+    if (head.ends_with("\r\n")) head.remove_suffix(2);
+    else if (head.ends_with('\n') || head.ends_with('\r')) head.remove_suffix(1);
+    const std::size_t end = head.find_last_of("\r\n");
+    return end == std::string_view::npos ? head : head.substr(end + 1);
 }
 // The text with every line end made CR LF; a last line without one keeps none.
 std::string crlf_line_ends(std::string_view t);

@@ -254,12 +254,6 @@ bool output_replaces(const WalkEnd& output, const FileIdentity& held)
     return false;
 }
 
-bool is_read_only_file(const std::filesystem::path& target)
-{
-    const std::optional<WalkEnd> at = walk_path(target, LastPart::follow);
-    return at && at->exists && S_ISREG(at->entry.st_mode) && read_only(*at);
-}
-
 bool may_not_replace(const std::filesystem::path& target)
 {
     bool refused = false;

@@ -122,8 +122,6 @@ bool output_replaces(const WalkEnd& output, const WalkEnd& held);
 // The same for a file held by its identity, as a window keeps it (FileIdentity).
 bool output_replaces(const WalkEnd& output, const FileIdentity& held);
 
-// True for a regular file the user may not write (as write_file_safely decides).
-bool is_read_only_file(const std::filesystem::path& path);
 // True for a file write_file_safely refuses untouched before it writes anything: one
 // the user may not write, one (existing or not) its folder will not let it replace,
 // or one reached only through a link that may not be followed. Saving under another

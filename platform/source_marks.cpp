@@ -1,5 +1,7 @@
 #include "platform/source_marks.h"
 
+#include "platform/plain_text.h"
+
 #include <charconv>
 
 namespace platform {
@@ -48,12 +50,11 @@ std::string with_marks_line(std::string_view text, const SourceMarks& marks)
 
 SplitSource split_marks_line(std::string_view file)
 {
-    const std::size_t lf = file.rfind('\n');
-    const std::size_t start = lf == std::string_view::npos ? 0 : lf + 1;
-    const std::string_view last = file.substr(start);
-    if (last.substr(0, marks_line_prefix.size()) != marks_line_prefix) return {file, {}};
-    std::string_view body = last.substr(marks_line_prefix.size());
-    if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+    // The last line by the rule every reader splits by, as the assembler finds it too.
+    const std::string_view last = text::last_line(file);
+    if (!last.starts_with(marks_line_prefix)) return {file, {}};
+    const auto start = static_cast<std::size_t>(last.data() - file.data());
+    const std::string_view body = last.substr(marks_line_prefix.size());
     const std::size_t bar = body.find('|');
     SourceMarks marks;
     marks.bookmarks = parse_mark_list(body.substr(0, bar));

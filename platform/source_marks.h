@@ -30,7 +30,8 @@ struct SplitSource {
     std::string_view text;
     std::optional<SourceMarks> marks;   // none when the last line is no marks line
 };
-// Takes a marks line (and the line end before it) off the end of a file.
+// Takes a marks line (and the line end before it) off the end of a file: its last
+// line, found by the one rule of lines, and a line end after it goes with it.
 SplitSource split_marks_line(std::string_view file);
 
 }   // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/theme_state.h"
+#include "platform/notice_group.h"
 #include "shell/commands_under_way.h"
 #include "shell/form.h"
 #include "shell/files/held_files.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -39,8 +41,9 @@ struct Services {
     std::function<void()> log_viewer_clean;
     std::function<void(const QString& path)> show_text_file;   // the text viewer
     std::function<void(const QString& caption, const QString& text)> show_text;
-    std::function<void()> watch_clear;            // the watch list, at every clear_memory
-    std::function<void()> watch_build;            // the watch list, after every load
+    std::function<void()> watch_clear;   // the watch list, at every clear_memory
+    // The watch list, after every load, with the notices of that load.
+    std::function<void(platform::NoticeGroup load)> watch_build;
     std::function<void()> watch_reset_tracking;   // the watch window's write colours, at clean
     std::function<void(bool running)> run_state_changed;   // editors' run-time menus
     std::function<void()> modules_init;
@@ -135,19 +138,21 @@ struct AppContext {
     CommandsUnderWay commands_under_way{};
 
     // A short notice: the pop-up beside `owner` (the main window when none), or the
-    // message box while "Show Confirmations" is on. A later notice replaces it;
-    // `in_turn`, for one of the notices a command gives together (a load and the
-    // files it passed over), it waits for those before it instead, so none is lost.
+    // message box while "Show Confirmations" is on. A later notice replaces it; one of
+    // the notices of a `load` (its completion, the files it passed over, its command's
+    // report) waits for those before it instead, until a later load's replace them.
     void notice(const QString& text, platform::MsgStyle style, QWidget* owner = nullptr,
-                bool in_turn = false) const;
+                std::optional<platform::NoticeGroup> load = std::nullopt) const;
     // A result's message, when it has one: a notice as above, or the message box.
     template <class T>
-    void show(const Result<T>& r, QWidget* owner = nullptr, bool in_turn = false) const
+    void show(const Result<T>& r, QWidget* owner = nullptr,
+              std::optional<platform::NoticeGroup> load = std::nullopt) const
     {
-        show_message(r.message, r.style, r.kind, owner, in_turn);
+        show_message(r.message, r.style, r.kind, owner, load);
     }
     void show_message(const std::string& message, platform::MsgStyle style, MsgKind kind,
-                      QWidget* owner = nullptr, bool in_turn = false) const;
+                      QWidget* owner = nullptr,
+                      std::optional<platform::NoticeGroup> load = std::nullopt) const;
 };
 
 }   // namespace shell

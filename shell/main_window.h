@@ -49,10 +49,12 @@ public:
     void clear_memory();
     // A failure is reported in a box; `failure_lead`, when given, opens its text. With
     // `folder` (the open folder a build command wrote the image in) the file is read by
-    // its name within it, never by `path` again.
+    // its name within it, never by `path` again. Each load's notices are a group of
+    // their own (platform::NoticeGroup), given in `notices` when asked for.
     bool load_program_file(const QString& path, const QString& failure_lead = {},
-                           const platform::FileHandle* folder = nullptr);
-    // True while load_program_file works (the editors' Assemble & Load wait for it).
+                           const platform::FileHandle* folder = nullptr,
+                           platform::NoticeGroup* notices = nullptr);
+    // True while load_program_file works.
     bool program_loading() const { return m_program_loading; }
     void autostartload();
     void disable_main_menus();
@@ -164,6 +166,7 @@ private:
     bool m_asking_windows = false;
     bool m_dirty = false;
     bool m_program_loading = false;
+    std::uint64_t m_loads = 0;   // the loads begun, which number their notices
     LoadedProgram m_loaded;
     BasicMap m_basic_map;
     OptionChecks m_checks;

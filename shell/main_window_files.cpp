@@ -67,8 +67,11 @@ void MainWindow::clear_memory()
 }
 
 bool MainWindow::load_program_file(const QString& path, const QString& failure_lead,
-                                   const platform::FileHandle* folder)
+                                   const platform::FileHandle* folder,
+                                   platform::NoticeGroup* notices)
 {
+    const platform::NoticeGroup load{++m_loads};
+    if (notices) *notices = load;
     m_program_loading = true;
     const struct Done {
         bool& flag;
@@ -80,7 +83,7 @@ bool MainWindow::load_program_file(const QString& path, const QString& failure_l
         Result<int> shown = r;
         if (!failure_lead.isEmpty())
             shown.message = (failure_lead + '\n').toStdString() + r.message;
-        m_ctx.show(shown);
+        m_ctx.show(shown, nullptr, load);
         return false;
     }
     set_program_label(path);
@@ -90,14 +93,14 @@ bool MainWindow::load_program_file(const QString& path, const QString& failure_l
         for (Form form : memory_editors)
             if (m_ctx.window_open[form]) views->memorijaprint(form);
     // The notices of a load (its completion, a listing or watch.dat passed over) are
-    // shown in turn, each for the pop-up's whole time: none replaces another.
-    m_ctx.show(r, nullptr, true);
+    // shown in turn, each for the pop-up's whole time, until a later load's replace them.
+    m_ctx.show(r, nullptr, load);
     m_basic_map = build_basic_map(m_loaded.program_file,
                                   m_ctx.settings.get_setting("Auto Start Bas File", ""));
     // The program runs without what the listing held; a pop-up, as this may be the start.
     if (!m_basic_map.refusal.empty())
-        m_ctx.dialogs.popup_in_turn(this, QString::fromStdString(m_basic_map.refusal));
-    if (m_ctx.services.watch_build) m_ctx.services.watch_build();
+        m_ctx.dialogs.popup_in_turn(this, QString::fromStdString(m_basic_map.refusal), load);
+    if (m_ctx.services.watch_build) m_ctx.services.watch_build(load);
     return true;
 }
 

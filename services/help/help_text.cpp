@@ -65,10 +65,13 @@ HelpDocument parse_help_text(std::string_view text)
     if (text.empty()) return doc;
     int shown_length = 0;
     std::size_t from = 0;
+    text::LineEnds ends(text);
     for (;;) {
-        const std::size_t end = text.find(line_break, from);
-        const std::string_view raw =
-            text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+        // Lines end by the one rule (CR LF, a bare LF or a bare CR); a final line end
+        // still leaves an empty last line.
+        const std::size_t end = ends.line_end(from);
+        const std::size_t end_length = text::line_end_length(text, end);
+        const std::string_view raw = text.substr(from, end - from);
         Tag tag = Tag::none;
         std::string_view rest = raw;
         for (const TagText& t : tags) {
@@ -114,8 +117,8 @@ HelpDocument parse_help_text(std::string_view text)
             doc.doc_lines.push_back({std::string(rest), shown_length, style});
             shown_length += static_cast<int>(rest.size() + line_break.size());
         }
-        if (end == std::string_view::npos) break;
-        from = end + line_break.size();
+        if (end_length == 0) break;
+        from = end + end_length;
     }
     // A <keywords2> line with no kept line after it points at the last line.
     const int last_line = std::max(static_cast<int>(doc.doc_lines.size()) - 1, 0);

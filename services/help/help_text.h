@@ -10,7 +10,8 @@
 //                               of the kept line two above, or of the next kept line
 //   <alias>                     a removed line of words that reach the latest entry
 //   <style1>, <style2>, <style3> a kept line in the code, highlight or term style
-// Lines end with CR LF; a bare LF stays inside its line.
+// Lines end by the one rule of every reader (CR LF, a bare LF or a bare CR); a final
+// line end leaves an empty last line. The shown text joins the lines with CR LF.
 namespace services {
 
 enum class LineStyle { plain = 0, topic = 1, subtopic = 2, code = 3, highlight = 4, term = 5 };

@@ -94,9 +94,10 @@ void WidgetDialogService::popup(QWidget* owner, const QString& text)
     m_popup->showmessage(owner, text);
 }
 
-void WidgetDialogService::popup_in_turn(QWidget* owner, const QString& text)
+void WidgetDialogService::popup_in_turn(QWidget* owner, const QString& text,
+                                        platform::NoticeGroup group)
 {
-    m_popup->showmessage_in_turn(owner, text);
+    m_popup->showmessage_in_turn(owner, text, group);
 }
 
 platform::FileChoice WidgetDialogService::open_file(const QString& title, const QString& folder,

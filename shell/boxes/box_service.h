@@ -31,8 +31,11 @@ public:
     bool input_cancelled() const override { return m_cancelled; }
     bool busy() const override { return m_busy; }
     void popup(QWidget* owner, const QString& text) override;
-    void popup_in_turn(QWidget* owner, const QString& text) override;
-    bool popup_open() const override { return m_popup->open(); }
+    void popup_in_turn(QWidget* owner, const QString& text, platform::NoticeGroup group) override;
+    bool notices_pending(platform::NoticeGroup group) const override
+    {
+        return m_popup->pending(group);
+    }
     platform::FileChoice open_file(const QString& title, const QString& folder,
                                    const QString& filter, int filter_index) override;
     platform::FileChoice save_file(const QString& title, const QString& folder,

@@ -108,14 +108,32 @@ void PopupWindow::showmessage(QWidget* owner, const QString& text)
     show_now(owner, text);
 }
 
-void PopupWindow::showmessage_in_turn(QWidget* owner, const QString& text)
+void PopupWindow::showmessage_in_turn(QWidget* owner, const QString& text,
+                                      platform::NoticeGroup group)
 {
+    if (group.load != 0) {
+        // That load's program is no longer the one loaded.
+        if (group.load < m_newest_load) return;
+        if (group.load > m_newest_load) {
+            m_newest_load = group.load;
+            const auto of_a_load = [](const Message& m) { return m.group.load != 0; };
+            std::erase_if(m_waiting, of_a_load);
+            if (m_in_turn && of_a_load(*m_in_turn)) m_in_turn.reset();
+        }
+    }
     if (m_open && m_in_turn) {
-        m_waiting.push_back({owner, text});
+        m_waiting.push_back({owner, text, group});
         return;
     }
-    m_in_turn = Message{owner, text};
+    m_in_turn = Message{owner, text, group};
     show_now(owner, text);
+}
+
+bool PopupWindow::pending(platform::NoticeGroup group) const
+{
+    const auto of_group = [&](const Message& m) { return m.group == group; };
+    return (m_in_turn && of_group(*m_in_turn))
+           || std::any_of(m_waiting.begin(), m_waiting.end(), of_group);
 }
 
 void PopupWindow::show_now(QWidget* owner, const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dialog_service.h"
 #include "shell/boxes/popup_layout.h"
 
 #include <QPointer>
@@ -10,10 +11,6 @@
 #include <optional>
 
 class QLabel;
-
-namespace platform {
-class DialogService;
-}   // namespace platform
 
 namespace shell {
 
@@ -39,10 +36,14 @@ public:
     // A message that must be read whole: while another such is showing it waits, and
     // it is shown for the whole duration once those before it have had theirs. A
     // plain message that comes meanwhile is shown at once; the one it cut short is
-    // shown again after it.
-    void showmessage_in_turn(QWidget* owner, const QString& text);
+    // shown again after it. The first message of a later load takes the place of an
+    // earlier load's, showing or waiting; a message of an earlier load that comes after
+    // it is dropped (platform::NoticeGroup).
+    void showmessage_in_turn(QWidget* owner, const QString& text, platform::NoticeGroup group);
     // The messages waiting their turn.
     std::size_t waiting() const { return m_waiting.size(); }
+    // True while a message of the load `group` is showing or waiting.
+    bool pending(platform::NoticeGroup group) const;
 
     QLabel* text_label() const { return m_text; }
     int tick_limit() const { return m_tick_limit; }
@@ -60,6 +61,7 @@ private:
     struct Message {
         QPointer<QWidget> owner;
         QString text;
+        platform::NoticeGroup group;
     };
     void load_step();
     void show_now(QWidget* owner, const QString& text);
@@ -79,6 +81,7 @@ private:
     bool m_open = false;
     std::optional<Message> m_in_turn;   // the message read whole now showing
     std::deque<Message> m_waiting;
+    std::uint64_t m_newest_load = 0;   // the latest load a message came from
 };
 
 // A screen rectangle in twips.

@@ -12,7 +12,7 @@
 namespace {
 
 // The program hands its windows the dialog service that writes the settings before
-// every box; the editors, which wait while the pop-up is shown, must still see it.
+// every box; the BASIC window, which waits for its load's notices, must still see them.
 TEST(SettledDialogs, ThePopUpOfTheProgramsBoxesIsSeenThroughTheContext)
 {
     QTemporaryDir dir;
@@ -25,9 +25,12 @@ TEST(SettledDialogs, ThePopUpOfTheProgramsBoxesIsSeenThroughTheContext)
     ASSERT_TRUE(instance.acquire());
     app::Program program(settings, boxes, instance, {[] {}, [] {}}, dir.path() + '/');
     const platform::DialogService& seen = program.context().dialogs;
-    EXPECT_FALSE(seen.popup_open());
-    boxes.popup(&program.main_window(), QStringLiteral("Saved."));
-    EXPECT_TRUE(seen.popup_open());
+    const platform::NoticeGroup load{1};
+    EXPECT_FALSE(seen.notices_pending(load));
+    program.context().dialogs.popup_in_turn(&program.main_window(),
+                                            QStringLiteral("Operation completed."), load);
+    EXPECT_TRUE(boxes.popup_window().isVisible());
+    EXPECT_TRUE(seen.notices_pending(load));
 }
 
 }   // namespace

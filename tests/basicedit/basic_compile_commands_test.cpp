@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -250,18 +251,36 @@ TEST_F(CompileFixture, LoadDuringARunStopsItOnceAndLoadsAfterItEnded)
     EXPECT_GT(shell.program_size(), 0);
 }
 
-// The loader's timed report stays on the screen before F9's own: the command waits
-// for it in an event loop, so a timer meanwhile still fires.
-TEST_F(CompileFixture, LoadWaitsForTheLoadersReportInAnEventLoop)
+// F9 waited for its load's notices in an event loop of its own, holding its folder and
+// every command that came meanwhile, which ran inside it. Its report follows the load's
+// notices and the window's menus stay off until they are over, but the command has
+// returned: the program's end waits for no more than those notices, and another
+// command asked for meanwhile is refused, as one during the command is.
+TEST_F(CompileFixture, TheReportFollowsTheLoadsNoticesOnceTheCommandHasReturned)
 {
-    shell.popup_asks = 3;
-    bool timer_fired = false;
-    QTimer::singleShot(1, [&] { timer_fired = true; });
+    int finished = 0;
+    QObject::connect(&commands, &BasicCompileCommands::finished, [&] { ++finished; });
+    shell.notices_showing = true;
     commands.compile_assemble_load();
-    EXPECT_EQ(shell.popup_asks, 0);
-    EXPECT_TRUE(timer_fired);
-    EXPECT_EQ(window.notices.size(), 1u);
-    EXPECT_FALSE(commands.busy());
+    EXPECT_EQ(shell.loads, 1);
+    EXPECT_TRUE(window.notices.empty()) << "the loader's notices first";
+    EXPECT_FALSE(window.menus_enabled);
+    EXPECT_TRUE(commands.busy());
+    EXPECT_TRUE(ctx.commands_under_way.any());
+    EXPECT_EQ(finished, 0);
+    commands.compile_assemble_load();
+    commands.compile();
+    EXPECT_EQ(shell.loads, 1);
+
+    shell.notices_showing = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !commands.busy(); }));
+    ASSERT_EQ(window.notices.size(), 1u);
+    EXPECT_TRUE(window.notices[0].endsWith(BasicCompileCommands::loaded_line(shell.program_size())))
+        << window.notices[0].toStdString();
+    EXPECT_EQ(window.notice_loads, std::vector<platform::NoticeGroup>{{1}}) << "one of the load's";
+    EXPECT_TRUE(window.menus_enabled);
+    EXPECT_FALSE(ctx.commands_under_way.any());
+    EXPECT_EQ(finished, 1);
 }
 
 TEST_F(CompileFixture, LoadDuringARunWithoutStoppingCompilesAndAssemblesOnly)

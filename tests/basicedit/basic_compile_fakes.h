@@ -69,6 +69,13 @@ struct FakeBasicWindow : basicedit::BasicCompileWindow {
         include_line = line;
     }
     void notice(const QString& t) override { notices.push_back(t); }
+    // A load's notice is recorded as the others are, its group beside it.
+    std::vector<platform::NoticeGroup> notice_loads;
+    void load_notice(const QString& t, platform::NoticeGroup load) override
+    {
+        notices.push_back(t);
+        notice_loads.push_back(load);
+    }
     void open_assembler_editor(const QString& source) override
     {
         calls.push_back(source.isEmpty() ? "open_assembler_editor"
@@ -86,8 +93,8 @@ struct FakeBasicShell : NullEditorShell {
     std::string open_bas;   // the BASIC editor's file, for the map
     bool running = false;
     int stops = 0, loads = 0;
-    mutable int popup_asks = 0;   // the loader's report stays open for this many asks
-    QStringList asked;            // every file a command asked the windows about
+    bool notices_showing = false;   // the loads' notices are still on the screen
+    QStringList asked;              // every file a command asked the windows about
 
     explicit FakeBasicShell(core::Machine& m) : machine(m) {}
     bool sim_running() const override { return running; }
@@ -95,17 +102,17 @@ struct FakeBasicShell : NullEditorShell {
     void start() override { running = true; }
     void stop() override { ++stops; }
     void clear_memory() override { shell::clear_memory(machine, loaded); }
-    void load_program_file(const QString& path, const platform::FileHandle* folder) override
+    platform::NoticeGroup load_program_file(const QString& path,
+                                            const platform::FileHandle* folder) override
     {
         ++loads;
         if (shell::load_program_file(machine, loaded, shell::byte_path(path), 0, folder))
             map = shell::build_basic_map(loaded.program_file, open_bas);
+        return {static_cast<std::uint64_t>(loads)};
     }
-    bool info_popup_open() const override
+    bool notices_pending(platform::NoticeGroup load) const override
     {
-        if (popup_asks == 0) return false;
-        --popup_asks;
-        return true;
+        return notices_showing && load.load == static_cast<std::uint64_t>(loads);
     }
     int program_size() const override { return loaded.program_size; }
     bool may_replace_files(const QStringList& paths, const QString&, const QStringList&) override

@@ -16,9 +16,11 @@ struct NullEditorShell : editor::EditorShell {
     void disable_main_menus() override {}
     void enable_main_menus() override {}
     void clear_memory() override {}
-    void load_program_file(const QString&, const platform::FileHandle*) override {}
-    bool program_loading() const override { return false; }
-    bool info_popup_open() const override { return false; }
+    platform::NoticeGroup load_program_file(const QString&, const platform::FileHandle*) override
+    {
+        return {};
+    }
+    bool notices_pending(platform::NoticeGroup) const override { return false; }
     int program_size() const override { return 0; }
     QStringList held_files() const override { return {}; }
     bool may_replace_files(const QStringList&, const QString&, const QStringList&) override

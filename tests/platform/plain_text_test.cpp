@@ -68,6 +68,11 @@ TEST(PlainText, CrLfALoneLfOrALoneCrEndsALine)
         EXPECT_EQ(text::line_count(c.text), c.lines.size());
         EXPECT_EQ(text::line_end_count(c.text), c.ends);
         EXPECT_EQ(text::crlf_line_ends(c.text), c.crlf);
+        EXPECT_EQ(text::last_line(c.text), c.lines.empty() ? std::string() : c.lines.back());
+        // The walk by memchr ends each line where line_end does, from every place.
+        text::LineEnds walk(c.text);
+        for (std::size_t at = 0; at <= c.text.size(); ++at)
+            EXPECT_EQ(walk.line_end(at), text::line_end(c.text, at)) << at;
         // The same rule over UTF-16 text.
         const std::u16string wide(c.text.begin(), c.text.end());
         Lines wide_seen;

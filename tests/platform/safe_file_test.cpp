@@ -222,7 +222,6 @@ TEST(SafeFile, RefusesAFileTheUserMayNotWrite)
         ::stat(file.c_str(), &before);
         std::string why;
         EXPECT_EQ(platform::write_file_safely(target, "new", &why), c.written);
-        EXPECT_EQ(platform::is_read_only_file(target), !c.written);
         fs::permissions(file, P::owner_read | P::owner_write);
         EXPECT_EQ(read_file(file), c.written ? "new" : "old");
         if (c.written) continue;

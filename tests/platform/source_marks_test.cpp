@@ -33,6 +33,42 @@ TEST(SourceMarks, SplittingAMarkedFileGivesBackTheTextExactly)
     }
 }
 
+// A file whose lines end in a bare CR kept its marks line as text, and so did one whose
+// marks line another editor closed with a line end: the last line is found by the one
+// rule of lines, as the assembler finds it.
+TEST(SourceMarks, TheMarksLineIsTheLastLineWhateverTheLineEnds)
+{
+    const std::string_view line = "'quillmarn_bookmarks_and_breakpoints_info:1,2|1,1";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"CR LF", "NOP\r\nHALT\r\n" + std::string(line), "NOP\r\nHALT"},
+        {"bare LF", "NOP\nHALT\n" + std::string(line), "NOP\nHALT"},
+        {"bare CR", "NOP\rHALT\r" + std::string(line), "NOP\rHALT"},
+        {"a blank line before it, LF then CR", "NOP\n\r" + std::string(line), "NOP\n"},
+        {"closed by CR LF", "NOP\r\n" + std::string(line) + "\r\n", "NOP"},
+        {"closed by a bare LF", "NOP\n" + std::string(line) + "\n", "NOP"},
+        {"closed by a bare CR", "NOP\r" + std::string(line) + "\r", "NOP"},
+        {"alone", std::string(line), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SplitSource s = split_marks_line(c.file);
+        EXPECT_EQ(s.text, c.text);
+        ASSERT_TRUE(s.marks.has_value());
+        EXPECT_EQ(s.marks->bookmarks, std::vector<int>{2});
+        EXPECT_EQ(s.marks->breakpoints, std::vector<int>{1});
+    }
+    // After the last line there is no line: an empty line closing the file ends the
+    // search there.
+    const std::string blank_after = "NOP\r\n" + std::string(line) + "\r\n\r\n";
+    EXPECT_EQ(split_marks_line(blank_after).text, blank_after);
+    EXPECT_FALSE(split_marks_line(blank_after).marks.has_value());
+}
+
 TEST(SourceMarks, AFileWithoutAMarksLineIsLeftWhole)
 {
     for (std::string_view file :

@@ -1,4 +1,5 @@
 #include "services/help/help_documents.h"
+#include "services/help/help_text.h"
 #include "tests/support/unread_files.h"
 
 #include <gtest/gtest.h>
@@ -207,5 +208,48 @@ TEST(HelpDocuments, AManualOverFourMegabytesIsRefusedUnread)
                       + " bytes, more than the 4 MB a manual may have, and is not read.");
         EXPECT_LT(read, 64 * 1024);
         EXPECT_EQ(QFileInfo(manual).size(), c.size);   // left as it was
+    }
+}
+
+// A helptopics.txt whose lines end in a bare LF (or a bare CR), as another editor may
+// save it, showed as raw text with its tags, all under one topic. Each manual reads
+// from the data folder as the shipped one with CR LF does.
+TEST(HelpDocuments, AManualWithBareLineFeedsOrCarriageReturnsReadsAsWithCrLf)
+{
+    QTemporaryDir dir;
+    const std::string folder = folder_path(dir);
+    for (const DocKind k : kinds) {
+        const std::string name(help_document_file(k).file_name);
+        const std::string shipped = shipped_help_text(k);
+        ASSERT_NE(shipped.find("\r\n"), std::string::npos) << name << " is shipped with CR LF";
+        const HelpDocument expected = parse_help_text(shipped);
+        ASSERT_GT(expected.topic_entries.size(), 1u) << name;
+        for (const char* end : {"\n", "\r"}) {
+            SCOPED_TRACE(name + (end[0] == '\n' ? " with LF" : " with CR"));
+            std::string bytes;
+            for (std::size_t at = 0; at < shipped.size(); ++at) {
+                const bool crlf = shipped.compare(at, 2, "\r\n") == 0;
+                bytes += crlf ? end : shipped.substr(at, 1);
+                at += crlf ? 1 : 0;
+            }
+            write(folder + name, bytes);
+            const auto r = read_help_document(folder, k);
+            ASSERT_TRUE(r) << r.message;
+            const HelpDocument doc = parse_help_text(*r.value);
+            EXPECT_EQ(doc.shown_text, expected.shown_text);
+            ASSERT_EQ(doc.doc_lines.size(), expected.doc_lines.size());
+            for (std::size_t i = 0; i < doc.doc_lines.size(); ++i) {
+                EXPECT_EQ(doc.doc_lines[i].start, expected.doc_lines[i].start) << i;
+                EXPECT_EQ(doc.doc_lines[i].style, expected.doc_lines[i].style) << i;
+            }
+            ASSERT_EQ(doc.topic_entries.size(), expected.topic_entries.size());
+            for (std::size_t i = 0; i < doc.topic_entries.size(); ++i) {
+                EXPECT_EQ(doc.topic_entries[i].text, expected.topic_entries[i].text);
+                EXPECT_EQ(doc.topic_entries[i].line, expected.topic_entries[i].line);
+            }
+            ASSERT_EQ(doc.topic_aliases.size(), expected.topic_aliases.size());
+            for (std::size_t i = 0; i < doc.topic_aliases.size(); ++i)
+                EXPECT_EQ(doc.topic_aliases[i].entry, expected.topic_aliases[i].entry);
+        }
     }
 }

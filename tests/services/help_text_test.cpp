@@ -68,11 +68,9 @@ void expect_document(const Case& c)
 const std::string statements =
     "<topic>Statements\r\n<subtopic>PRINT\r\nPRINT x\r\n<keywords1>LPRINT,\r\n";
 
-}   // namespace
-
-TEST(HelpText, ParsesHeadingsKeywordsAndAliases)
+std::vector<Case> heading_cases()
 {
-    const Case cases[] = {
+    return {
         {"keywords1 points two kept lines up",
          statements,
          {{"Statements", 0, LineStyle::topic},
@@ -117,10 +115,15 @@ TEST(HelpText, ParsesHeadingsKeywordsAndAliases)
           {"f", 40, LineStyle::term},
           {"<style4>g", 43, plain}},
          {{"<subtopic>c", 2, topic}}},
-        {"a bare LF stays inside its line and hides a tag after it",
-         "a\nb\r\nx\n<topic>y\r\n",
-         {{"a\nb", 0, plain}, {"x\n<topic>y", 5, plain}, {"", 17, plain}},
-         {}},
+        {"a bare LF or CR ends a line as CR LF does, and a tag after it is read",
+         "a\nb\r\nx\r<topic>y\n\r",
+         {{"a", 0, plain},
+          {"b", 3, plain},
+          {"x", 6, plain},
+          {"y", 9, LineStyle::topic},
+          {"", 12, plain},
+          {"", 14, plain}},
+         {{"y", 3, topic}}},
         {"no final CR LF, no empty last line",
          "<topic>T\r\nlast",
          {{"T", 0, LineStyle::topic}, {"last", 3, plain}},
@@ -132,7 +135,42 @@ TEST(HelpText, ParsesHeadingsKeywordsAndAliases)
         {"an empty file is an empty document", "", {}, {}},
         {"a lone CR LF is two empty lines", "\r\n", {{"", 0, plain}, {"", 2, plain}}, {}},
     };
-    for (const Case& c : cases) expect_document(c);
+}
+
+// The text with every CR LF made `end`.
+std::string with_line_ends(std::string_view text, std::string_view end)
+{
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text.substr(at, 2) == "\r\n") {
+            out += end;
+            ++at;
+        } else {
+            out += text[at];
+        }
+    }
+    return out;
+}
+
+}   // namespace
+
+TEST(HelpText, ParsesHeadingsKeywordsAndAliases)
+{
+    for (const Case& c : heading_cases()) expect_document(c);
+}
+
+// A document whose lines ended in a bare LF showed as one raw paragraph, its tags and
+// all under one topic. Every line end reads alike: with bare LFs or bare CRs each
+// document reads as with CR LF.
+TEST(HelpText, LineEndsOfEveryKindReadAlike)
+{
+    for (const char* end : {"\n", "\r"}) {
+        SCOPED_TRACE(end[0] == '\n' ? "LF" : "CR");
+        for (Case c : heading_cases()) {
+            c.file = with_line_ends(c.file, end);
+            expect_document(c);
+        }
+    }
 }
 
 TEST(HelpText, KeywordLinesAtTheEdgesPointInsideTheDocument)

@@ -74,8 +74,8 @@ TEST_F(AssemblerCallsFixture, WithoutValidTablesTheMarksGoAndAClosedWindowGetsNo
     EXPECT_TRUE(editor.calls.empty());
 }
 
-// The editors' Assemble & Load waits on program_loading: it is set while the loader
-// works (seen from a redraw inside it) and cleared on every way out.
+// program_loading is set while the loader works (seen from a redraw inside it) and
+// cleared on every way out.
 TEST_F(AssemblerCallsFixture, ProgramLoadingIsSetWhileTheLoaderWorksAndClearedOnEveryWayOut)
 {
     WindowRegistry windows{ctx.window_open};

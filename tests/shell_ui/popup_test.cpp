@@ -216,9 +216,9 @@ TEST_F(PopupFixture, MessagesReadWholeWaitTheirTurn)
     second.show();
     const QString first_text = QStringLiteral("The first window's copy failed.");
     const QString second_text = QStringLiteral("The second window's copy failed.");
-    popup.showmessage_in_turn(&owner, first_text);
+    popup.showmessage_in_turn(&owner, first_text, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup.ticks() == 1; }, 3000));
-    popup.showmessage_in_turn(&second, second_text);
+    popup.showmessage_in_turn(&second, second_text, {});
     EXPECT_EQ(popup.text_label()->text(), first_text) << "the first keeps its time";
     EXPECT_EQ(popup.ticks(), 1);
     EXPECT_EQ(popup.waiting(), 1u);
@@ -229,12 +229,67 @@ TEST_F(PopupFixture, MessagesReadWholeWaitTheirTurn)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.isVisible(); }, 3000));
     EXPECT_EQ(popup.waiting(), 0u);
 
-    popup.showmessage_in_turn(&owner, first_text);
+    popup.showmessage_in_turn(&owner, first_text, {});
     popup.showmessage(&owner, QStringLiteral("Operation completed."));
     EXPECT_EQ(popup.text_label()->text(), QStringLiteral("Operation completed."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup.text_label()->text() == first_text; }, 3000));
     EXPECT_TRUE(popup.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.isVisible(); }, 3000));
+}
+
+// Every load's notices waited behind every other's: pressed again and again, the loads
+// kept the pop-up up for the sum of their times, and each command waited for all of
+// them. Only one load's notices belong together: the first of a later load takes the
+// place of an earlier load's, showing or waiting, one of an earlier load that comes
+// later is dropped, and a window's own notice (no load's) keeps its turn.
+TEST_F(PopupFixture, ALaterLoadsNoticesReplaceAnEarlierLoads)
+{
+    const platform::NoticeGroup first{1}, second{2}, none{};
+    const QString own = QStringLiteral("Auto Save could not write the copy.");
+    popup.showmessage_in_turn(&owner, QStringLiteral("Operation completed. (1)"), first);
+    popup.showmessage_in_turn(&owner, QStringLiteral("watch.dat passed over. (1)"), first);
+    popup.showmessage_in_turn(&owner, own, none);
+    EXPECT_EQ(popup.waiting(), 2u) << "one load's notices come in turn";
+    EXPECT_TRUE(popup.pending(first));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup.ticks() == 1; }, 3000));
+
+    struct Step {
+        const char* what;
+        QString text;
+        platform::NoticeGroup group;
+        QString showing;
+        std::size_t waiting;
+        bool first_pending, second_pending;
+    };
+    const Step steps[] = {
+        {"a later load's first notice: shown at once, the earlier load's gone",
+         QStringLiteral("Operation completed. (2)"), second,
+         QStringLiteral("Operation completed. (2)"), 1, false, true},
+        {"its next waits its turn", QStringLiteral("The listing passed over. (2)"), second,
+         QStringLiteral("Operation completed. (2)"), 2, false, true},
+        {"an earlier load's late notice is dropped", QStringLiteral("F9's report. (1)"), first,
+         QStringLiteral("Operation completed. (2)"), 2, false, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        popup.showmessage_in_turn(&owner, step.text, step.group);
+        EXPECT_EQ(popup.text_label()->text(), step.showing);
+        EXPECT_EQ(popup.waiting(), step.waiting);
+        EXPECT_EQ(popup.pending(first), step.first_pending);
+        EXPECT_EQ(popup.pending(second), step.second_pending);
+    }
+    EXPECT_EQ(popup.ticks(), 0) << "the later load's notice has the whole duration";
+
+    QStringList shown{popup.text_label()->text()};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (popup.text_label()->text() != shown.back()) shown << popup.text_label()->text();
+            return !popup.isVisible();
+        },
+        6000));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Operation completed. (2)"), own,
+                                  QStringLiteral("The listing passed over. (2)")}));
+    EXPECT_FALSE(popup.pending(second));
 }
 
 }   // namespace

@@ -106,9 +106,9 @@ void ScriptedDialogService::popup(QWidget*, const QString& text)
     m_shown.push_back({Shown::Kind::popup, text, MsgStyle::plain});
 }
 
-void ScriptedDialogService::popup_in_turn(QWidget*, const QString& text)
+void ScriptedDialogService::popup_in_turn(QWidget*, const QString& text, NoticeGroup group)
 {
-    m_shown.push_back({Shown::Kind::popup, text, MsgStyle::plain, true});
+    m_shown.push_back({Shown::Kind::popup, text, MsgStyle::plain, true, group});
 }
 
 FileChoice ScriptedDialogService::open_file(const QString& title, const QString&, const QString&,

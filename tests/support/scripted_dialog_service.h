@@ -22,6 +22,7 @@ public:
         QString text;   // message, prompt, pop-up text or dialog title
         MsgStyle style = MsgStyle::plain;
         bool in_turn = false;   // a pop-up that waits for the one showing
+        NoticeGroup group;      // and the load it belongs to
     };
     struct Input {
         QString text;
@@ -61,7 +62,7 @@ public:
     bool input_cancelled() const override { return m_cancelled; }
     bool busy() const override { return m_busy; }
     void popup(QWidget* owner, const QString& text) override;
-    void popup_in_turn(QWidget* owner, const QString& text) override;
+    void popup_in_turn(QWidget* owner, const QString& text, NoticeGroup group) override;
     FileChoice open_file(const QString& title, const QString& folder, const QString& filter,
                          int filter_index) override;
     FileChoice save_file(const QString& title, const QString& folder, const QString& filter,

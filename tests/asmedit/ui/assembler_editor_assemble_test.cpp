@@ -122,21 +122,19 @@ TEST_F(EditorFixture, AssembleAndLoadFillsMemoryThroughTheShellsLoader)
     EXPECT_EQ(m.memory[0x8000], 0x3E);
 }
 
-TEST_F(EditorFixture, AssembleAndLoadEndsOnlyAfterTheLoaderAndItsNotice)
+// Assemble & Load waited for its load's notices in an event loop of its own, holding
+// its folder and its hold, and a press meanwhile ran inside it and held it longer still.
+// Nothing follows its load: the command ends with it, whatever notices still show.
+TEST_F(EditorFixture, AssembleAndLoadEndsWithItsLoad)
 {
     type_source(good);
     dialogs.script_files({{folder + QStringLiteral("p.asm"), 1}});
-    shell_calls.loading_polls = 3;
-    shell_calls.popup_polls = 2;
-    // The wait is an event loop, as F9's of the BASIC editor is: a timer meanwhile
-    // fires, and the loader's report closes on its own.
-    bool timer_fired = false;
-    QTimer::singleShot(1, [&] { timer_fired = true; });
+    shell_calls.notices_showing = true;
     trigger(asmedit::cmd::menuassembleload);
-    EXPECT_EQ(shell_calls.loading_polls, 0);
-    EXPECT_EQ(shell_calls.popup_polls, 0);
-    EXPECT_TRUE(timer_fired);
+    EXPECT_EQ(shell_calls.loads, 1u);
     EXPECT_EQ(m.memory[0], 0x3E);
+    EXPECT_EQ(shell_calls.notice_looks, 0);
+    EXPECT_FALSE(ctx.commands_under_way.any());
 }
 
 TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)

@@ -49,17 +49,24 @@ struct FakeShell : editor::EditorShell {
         calls.push_back("clear_memory");
         shell::clear_memory(m, loaded);
     }
-    void load_program_file(const QString& path, const platform::FileHandle* folder) override
+    platform::NoticeGroup load_program_file(const QString& path,
+                                            const platform::FileHandle* folder) override
     {
         calls.push_back("load_program_file " + path.mid(path.lastIndexOf('/') + 1).toStdString());
         shell::load_program_file(m, loaded, shell::byte_path(path), options.obj_load_offset,
                                  folder);
+        return {++loads};
     }
-    // How many more times the loader, and then its notice, report being busy.
-    mutable int loading_polls = 0;
-    mutable int popup_polls = 0;
-    bool program_loading() const override { return loading_polls > 0 && loading_polls--; }
-    bool info_popup_open() const override { return popup_polls > 0 && popup_polls--; }
+    // The loads begun; while `notices_showing`, every load's notices are still on the
+    // screen. Each look at them is counted.
+    std::uint64_t loads = 0;
+    bool notices_showing = false;
+    mutable int notice_looks = 0;
+    bool notices_pending(platform::NoticeGroup) const override
+    {
+        ++notice_looks;
+        return notices_showing;
+    }
     int program_size() const override { return loaded.program_size; }
     QStringList held;   // the files open in editor windows
     QStringList held_files() const override { return held; }

@@ -152,6 +152,8 @@ TEST_F(JoinedTools, TheNoticesOfOneLoadAreShownInTurn)
         ASSERT_EQ(s.kind, platform::ScriptedDialogService::Shown::Kind::popup)
             << s.text.toStdString();
         EXPECT_TRUE(s.in_turn) << s.text.toStdString();
+        EXPECT_NE(s.group.load, 0u) << "a load's: " << s.text.toStdString();
+        EXPECT_EQ(s.group, dialogs.shown().front().group) << "of one load";
         told << s.text;
     }
     ASSERT_EQ(told.size(), 3) << told.join('|').toStdString();
@@ -159,6 +161,14 @@ TEST_F(JoinedTools, TheNoticesOfOneLoadAreShownInTurn)
         << told[0].toStdString();
     EXPECT_TRUE(told[1].contains(listing)) << told[1].toStdString();
     EXPECT_TRUE(told[2].contains(dat)) << told[2].toStdString();
+
+    // The next load's notices are a group of their own, a later one, which replaces these.
+    const platform::NoticeGroup first = dialogs.shown().front().group;
+    dialogs.clear_shown();
+    ASSERT_TRUE(window->load_program_file(program));
+    ASSERT_FALSE(dialogs.shown().empty());
+    for (const platform::ScriptedDialogService::Shown& s : dialogs.shown())
+        EXPECT_GT(s.group.load, first.load) << s.text.toStdString();
 }
 
 TEST_F(JoinedTools, BreakpointsManagerNeedsALoadedProgram)
