@@ -202,8 +202,9 @@ QString SourceFileWindow::named_file(const QString& path) const
 bool SourceFileWindow::may_write_over(const QString& path)
 {
     // A file gone since loses nothing when it is written again.
-    const std::optional<FileStamp> now = file_stamp(path);
-    if (!now || !m_disk || *now == *m_disk) return true;
+    if (!m_disk) return true;
+    const std::optional<FileStamp> now = file_stamp(path, *m_disk);
+    if (!now || *now == *m_disk) return true;
     return m_ctx.dialogs.message_box(
                QDir::toNativeSeparators(path)
                    + QStringLiteral(" has been changed outside this window since it was "
