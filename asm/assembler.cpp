@@ -32,21 +32,22 @@ void write_output(Assembly& a, const AssemblyFolder& at, const KeptFiles& kept,
 }
 
 // The source, or the message that refuses it: only a regular file is read, whole,
-// within the bound of a source, or not a byte of it is. It is read where the command's
-// save went, or within the folder: never by the folder's path.
+// within what a file of a source within its bounds may hold, or not a byte of it is;
+// its text (the marks line taken off) is then counted as its user sees it. It is read
+// where the command's save went, or within the folder: never by the folder's path.
 std::optional<std::string> read_source(const AssemblyFolder& at, std::string& bytes)
 {
     const std::string path = (at.path / at.name).string();
+    const std::int64_t limit = platform::source_read_limit;
     platform::FileRead r =
-        at.saved ? platform::read_regular_file_in(at.saved->folder.fd(), at.saved->name,
-                                                  platform::source_bound.limit)
-                 : platform::read_regular_file_at(at.folder, at.name, platform::source_bound.limit);
+        at.saved ? platform::read_regular_file_in(at.saved->folder.fd(), at.saved->name, limit)
+                 : platform::read_regular_file_at(at.folder, at.name, limit);
     if (r.end == platform::FileReadEnd::too_large)
         return platform::too_large_text(path, r.size, platform::source_bound.limit, "a source",
                                         "assembled");
     if (!r) return "The file " + path + " could not be read.";
     bytes = std::move(r.bytes);
-    return std::nullopt;
+    return platform::over_source_bound(path, assembled_text(bytes), "assembled");
 }
 
 // Whether the OBJ copy `name` would take the place of the source or of another output
@@ -77,9 +78,10 @@ bool copy_replaces(const AssemblyFolder& at, const std::string& name,
 std::optional<std::string> refused_lines(const std::filesystem::path& path, std::string_view source)
 {
     const std::int64_t limit = *platform::source_bound.line_limit;
-    // Only a source with more bytes than the bound has lines can pass it.
-    if (static_cast<std::int64_t>(source.size()) <= limit) return std::nullopt;
-    const std::int64_t lines = assembled_line_count(source);
+    // Only a text with more bytes than the bound has lines can pass it.
+    const std::string_view text = assembled_text(source);
+    if (static_cast<std::int64_t>(text.size()) <= limit) return std::nullopt;
+    const auto lines = static_cast<std::int64_t>(text::line_count(text));
     if (lines <= limit) return std::nullopt;
     return platform::too_many_lines_text(path.string(), lines, limit, "a source", "assembled");
 }

@@ -78,15 +78,18 @@ std::size_t find_comma_outside_strings(std::string_view t)
     return blank_strings(t).find(',');
 }
 
-long assembled_line_count(std::string_view source)
+std::string_view assembled_text(std::string_view file)
 {
-    const auto lines = static_cast<long>(text::line_count(source));
-    std::string_view last = source;
-    if (last.ends_with("\r\n")) last.remove_suffix(2);
-    else if (last.ends_with('\n') || last.ends_with('\r')) last.remove_suffix(1);
-    const std::size_t end = last.find_last_of("\r\n");
-    if (end != std::string_view::npos) last.remove_prefix(end + 1);
-    return lines > 0 && last.find(marks_line_tag) != std::string_view::npos ? lines - 1 : lines;
+    std::string_view body = file;
+    if (body.ends_with("\r\n")) body.remove_suffix(2);
+    else if (body.ends_with('\n') || body.ends_with('\r')) body.remove_suffix(1);
+    const std::size_t end = body.find_last_of("\r\n");
+    const std::size_t last = end == std::string_view::npos ? 0 : end + 1;
+    if (body.substr(last).find(marks_line_tag) == std::string_view::npos) return file;
+    std::size_t text_end = last;
+    if (text_end > 0 && file[text_end - 1] == '\n') --text_end;
+    if (text_end > 0 && file[text_end - 1] == '\r') --text_end;
+    return file.substr(0, text_end);
 }
 
 }   // namespace assembler

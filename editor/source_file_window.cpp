@@ -239,7 +239,8 @@ bool SourceFileWindow::load_path(const QString& path)
 {
     // A file that cannot be read leaves the window as it was, lest a later Save
     // write the empty text over that file.
-    const std::optional<SourceFileRead> file = read_source_file(m_ctx.dialogs, path);
+    const std::optional<SourceFileRead> file =
+        read_source_file(m_ctx.dialogs, path, marks_in_file());
     if (!file) return false;
     clear_marks();
     m_source->clear_editor();

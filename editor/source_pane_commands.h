@@ -38,12 +38,13 @@ void comment_command(platform::SourceEditor& pane, char marker);
 // A source file as a pane loads it, every line end made CR LF in memory (the file is
 // never written), with the stamp of the bytes read, its time from the same open file;
 // nothing, after an error box, when it cannot be read (missing, not a regular file,
-// unreadable) or holds more than `platform::source_file_limit` bytes (refused unread).
+// unreadable), holds more than `platform::source_read_limit` bytes (refused unread) or
+// a text (with `marks`, the marks line taken off) over the bound of a source.
 struct SourceFileRead {
     QByteArray text;
     FileStamp stamp;
 };
 std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
-                                               const QString& path);
+                                               const QString& path, bool marks);
 
 }   // namespace editor

@@ -5,6 +5,7 @@
 #include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/plain_text.h"
+#include "platform/source_marks.h"
 #include "platform/source_editor_widget.h"
 #include "shell/files/file_access.h"
 #include "shell/windows/named_actions.h"
@@ -84,18 +85,26 @@ void comment_command(platform::SourceEditor& pane, char marker)
 }
 
 std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
-                                               const QString& path)
+                                               const QString& path, bool marks)
 {
-    shell::Result<platform::FileRead> read =
-        shell::read_file(shell::byte_path(path), shell::source_bound);
+    const std::string name = shell::byte_path(path);
+    shell::Result<platform::FileRead> read = shell::read_outcome(
+        platform::read_regular_file(name, platform::source_read_limit), name, shell::source_bound);
     if (!read) {
         dialogs.message_box(QString::fromStdString(read.message), read.style);
         return std::nullopt;
     }
-    const QByteArray data = QByteArray::fromStdString(read.value->bytes);
+    const std::string& bytes = read.value->bytes;
+    // The bound is the text's as the user sees it: the marks line the pane takes off,
+    // and the line ends it makes CR LF, count nothing more.
+    const std::string_view text = marks ? platform::split_marks_line(bytes).text : bytes;
+    if (const std::optional<std::string> over = platform::over_source_bound(name, text, "opened")) {
+        dialogs.message_box(QString::fromStdString(*over), platform::MsgStyle::error);
+        return std::nullopt;
+    }
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     // The line ends are made CR LF in the pane only: opening never writes the file.
-    const std::string text = text::crlf_line_ends(read.value->bytes);
-    return SourceFileRead{QByteArray::fromStdString(text),
+    return SourceFileRead{QByteArray::fromStdString(text::crlf_line_ends(bytes)),
                           stamp_of(data, read.value->modified_ms())};
 }
 

@@ -86,6 +86,60 @@ TEST_F(EditorFixture, AssembleOfASourcePastTheBoundOnLinesSaysWhyWithNoErrorCoun
     EXPECT_FALSE(w->action(asmedit::cmd::menu5)->isVisible());
 }
 
+// F7 saves the text with its marks line, after a line end of its own, and makes every
+// line end CR LF: a source opened within the bounds was refused as one line or 45 bytes
+// over them, and Reload refused the window's own save. What counts is the text as the
+// user sees it; a line or a byte more is refused naming the user's count.
+TEST_F(EditorFixture, AssembleThroughTheEditorsSaveCountsTheUsersText)
+{
+    const auto limit = static_cast<qsizetype>(platform::source_bound.limit);
+    const auto lines = static_cast<qsizetype>(*platform::source_bound.line_limit);
+    // Exactly 16 MB in comment lines of 4 KB, with bare LF line ends that the editor
+    // makes CR LF.
+    const QByteArray comment = "; " + QByteArray(4093, 'x') + "\n";
+    const QByteArray sixteen = comment.repeated(limit / comment.size());
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QByteArray typed;      // at the end before the second F7
+        const char* refusal;   // of the second F7
+    };
+    const Case cases[] = {
+        {"1,000,000 lines ending in a line end", QByteArray(lines, '\n'), "\r\n",
+         " has 1000001 lines, more than the 1000000 lines a source may have, and is not "
+         "assembled."},
+        {"16 MB", sixteen, "x",
+         " has 16777217 bytes, more than the 16 MB a source may have, and is not assembled."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(QStringLiteral("p.asm"), c.file);
+        open(QStringLiteral("p.asm"));
+        source().toggle_bookmark(1);   // the marks line holds a mark
+        dialogs.clear_shown();
+        trigger(asmedit::cmd::menuassemble);
+        EXPECT_TRUE(read(QStringLiteral("p.asm")).endsWith("info:1,1|"));
+        EXPECT_TRUE(dialogs.shown().empty())
+            << dialogs.messages().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(exists(QStringLiteral("p.obj")));
+        // Its own save, past 16 MB on disk, is read back with its marks.
+        const QByteArray text = source().editor_bytes();
+        trigger(asmedit::cmd::menureload);
+        EXPECT_TRUE(dialogs.shown().empty())
+            << dialogs.messages().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(source().editor_bytes(), text);
+        EXPECT_EQ(source().marker_lines(platform::SourceEditor::bookmark), std::vector<int>{1});
+        source().set_caret_position(platform::SourceEditor::caret_end);
+        source().insert_text(QString::fromLatin1(c.typed));
+        trigger(asmedit::cmd::menuassemble);
+        EXPECT_EQ(dialogs.messages().join(QStringLiteral(" | ")).toStdString(),
+                  (QStringLiteral("The file ") + folder + QStringLiteral("p.asm")
+                   + QString::fromLatin1(c.refusal))
+                      .toStdString());
+        EXPECT_FALSE(exists(QStringLiteral("p.obj")));
+    }
+}
+
 TEST_F(EditorFixture, AssembleRefusesAnEmptyEditorAndStopsSilentlyWithoutAName)
 {
     trigger(asmedit::cmd::menuassemble);

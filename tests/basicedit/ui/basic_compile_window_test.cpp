@@ -484,7 +484,8 @@ TEST_F(CompileWindowFixture, NoSuccessIsToldOfAnOutputWrittenOverAfterTheCompile
 
 // A compiled source larger than a source the editors open (an IncludeASM of long lines
 // comes out about twice its size): F7 tells its success, and F8 names the file, its
-// size and the assembler's bound, with no count of errors the source does not have.
+// size (a line end one byte) and the assembler's bound, with no count of errors the
+// source does not have.
 TEST_F(CompileWindowFixture, ACompiledSourcePastTheSourceBoundIsToldTruly)
 {
     const std::string comment = "; " + std::string(4000, 'x') + "\r\n";
@@ -499,7 +500,9 @@ TEST_F(CompileWindowFixture, ACompiledSourcePastTheSourceBoundIsToldTruly)
 
     dialogs.clear_shown();
     trigger(basicedit::cmd::menucompile);
-    const qint64 size = QFileInfo(asm_path).size();
+    // Its bytes as the user counts them: each CR LF one.
+    const QByteArray compiled = read(QStringLiteral("prog.asm"));
+    const qint64 size = compiled.size() - compiled.count("\r\n");
     ASSERT_GT(size, platform::source_file_limit);
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(" | ").toStdString();
     EXPECT_EQ(
