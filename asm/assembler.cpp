@@ -1,6 +1,7 @@
 #include "asm/assembler.h"
 
 #include "asm/assembly_run.h"
+#include "asm/listing_rows.h"
 #include "asm/source_text.h"
 #include "core/hex_text.h"
 #include "platform/file_identity.h"
@@ -17,14 +18,14 @@ namespace assembler {
 namespace {
 
 void write_output(Assembly& a, const AssemblyFolder& at, const KeptFiles& kept,
-                  const AssemblyOutput& output, std::string_view bytes)
+                  const AssemblyOutput& output, const platform::OutputPieces& content)
 {
     const std::string name = output.path.filename().string();
     // The outputs of a run with errors go (the callers delete them), but never a kept
     // file: one of those is not written over with them.
     if (a.error_count != 0 && kept_file(kept, at.folder, name)) return;
     std::string why;
-    if (platform::write_output_in(at.folder, at.path, name, bytes, &why))
+    if (platform::write_output_in(at.folder, at.path, name, content, &why))
         a.written.push_back(output);
     else
         a.file_messages.push_back("The file " + output.path.string() + " could not be written.\r\n"
@@ -100,8 +101,9 @@ Assembly assemble_text(std::string_view source, const AssembleOptions& options,
                        const Progress& progress, bool interactive)
 {
     Assembly a;
+    a.source.assign(source);   // the listing's rows show it
     AssemblyRun run(a, options, progress, interactive);
-    run.run(source);
+    run.run(a.source);
     return a;
 }
 
@@ -129,19 +131,27 @@ int assemble_file(const AssemblyFolder& at, int& mode, const AssembleOptions& op
         mode = result.error_count;
         return result.error_count;
     }
+    // The listing's rows show the source: it stays with the assembly.
+    result.source = std::move(source);
     AssemblyRun run(result, options, progress, mode != quiet_mode);
-    run.run(source);
+    run.run(result.source);
 
     const std::vector<AssemblyOutput> outputs = assembly_outputs(at.path, at.name, options);
     const std::string_view obj(reinterpret_cast<const char*>(result.obj.data()), result.obj.size());
     for (const AssemblyOutput& o : outputs) {
         switch (o.kind) {
         case OutputKind::listing:
-            write_output(result, at, kept, o, result.listing);
+            // Made row by row as it is written, never held whole.
+            write_output(result, at, kept, o,
+                         [&result](const std::function<bool(std::string_view)>& put) {
+                             return write_listing_pieces(result, put);
+                         });
             run.yield();
             break;
-        case OutputKind::image: write_output(result, at, kept, o, obj); break;
-        case OutputKind::hex: write_output(result, at, kept, o, result.hex); break;
+        case OutputKind::image: write_output(result, at, kept, o, platform::one_piece(obj)); break;
+        case OutputKind::hex:
+            write_output(result, at, kept, o, platform::one_piece(result.hex));
+            break;
         case OutputKind::obj_copy: {
             // The copy never takes the place of the source or of another output.
             const std::string name = o.path.filename().string();
@@ -153,7 +163,7 @@ int assemble_file(const AssemblyFolder& at, int& mode, const AssembleOptions& op
                 result.file_messages.push_back("The OBJ file copy was not written: "
                                                + o.path.string()
                                                + " is a source or is open in an editor window.");
-            else write_output(result, at, kept, o, obj);
+            else write_output(result, at, kept, o, platform::one_piece(obj));
             break;
         }
         }
@@ -257,17 +267,26 @@ std::string error_list_text(const Assembly& assembly, std::size_t i)
            + "          Error: " + std::string(texts.substr(message.begin, message.size));
 }
 
-void keep_tables_and_errors(Assembly& assembly)
+void keep_listing_and_tables(Assembly& assembly)
 {
+    std::vector<Symbol>().swap(assembly.symbols);
+    std::vector<std::uint8_t>().swap(assembly.obj);
+    std::string().swap(assembly.hex);
+    std::vector<ErrorListEntry>().swap(assembly.error_list);
+    std::string().swap(assembly.error_list_lines);
+}
+
+void keep_tables(Assembly& assembly)
+{
+    keep_listing_and_tables(assembly);
+    std::string().swap(assembly.source);
+    std::vector<std::uint32_t>().swap(assembly.line_starts);
+    std::vector<std::uint32_t>().swap(assembly.line_rows);
+    assembly.listing_rows = 0;
     std::vector<LineRecord>().swap(assembly.lines);
     std::vector<std::uint8_t>().swap(assembly.code);
     std::vector<LineError>().swap(assembly.errors);
     std::string().swap(assembly.error_texts);
-    std::vector<Symbol>().swap(assembly.symbols);
-    std::string().swap(assembly.listing);
-    std::vector<std::uint8_t>().swap(assembly.obj);
-    std::string().swap(assembly.hex);
-    std::string().swap(assembly.error_list_lines);
 }
 
 }   // namespace assembler

@@ -377,21 +377,23 @@ bool SourceFileWindow::save_source_as()
 
 void SourceFileWindow::print_source()
 {
-    print_pane(m_source, file_name(), QString::fromLatin1(m_kind.empty_text));
+    print_pane(
+        m_source->is_empty(), [this] { return m_source->editor_text(); }, file_name(),
+        QString::fromLatin1(m_kind.empty_text));
 }
 
-void SourceFileWindow::print_pane(platform::SourceEditor* pane, const QString& title,
-                                  const QString& empty_text)
+void SourceFileWindow::print_pane(bool empty, const std::function<QString()>& text_of,
+                                  const QString& title, const QString& empty_text)
 {
     if (untitled()) {
         notice(QStringLiteral("Please save the file first."));
         return;
     }
-    if (pane->is_empty()) {
+    if (empty) {
         notice(empty_text);
         return;
     }
-    const QString text = pane->editor_text();
+    const QString text = text_of();
     if (print_text) print_text(title, text);
     else platform::print_text_with_dialog(this, m_ctx.settings, title, text);
 }
