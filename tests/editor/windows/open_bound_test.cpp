@@ -374,6 +374,60 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
     }
 }
 
+// An editor's Open counts the text as the user sees it: a line end one byte (the file's
+// CR LF or LF alike, as the pane makes them CR LF), the marks line it takes off the text
+// none. A text of exactly 16 MB opens; one of a byte more is refused naming its bytes so
+// counted, and the window keeps what it held. Where the marks are not taken off, the
+// marks line is text the user sees, and counts.
+TEST_F(EveryEditor, OpenCountsTheTextAsTheUserSeesIt)
+{
+    const auto limit = static_cast<qsizetype>(platform::source_file_limit);
+    const QByteArray marks_line = "'quillmarn_bookmarks_and_breakpoints_info:1,1|";
+    // Comment lines of 4 KB ended by CR LF, then a last line of the rest: `seen` bytes.
+    const auto text = [](qsizetype seen) {
+        const QByteArray comment = "' " + QByteArray(4092, 'x') + "\r\n";
+        const qsizetype lines = seen / (comment.size() - 1) - 1;
+        QByteArray t = comment.repeated(lines);
+        return t + QByteArray(seen - lines * (comment.size() - 1), 'y');
+    };
+    for (const EditorCase& e : every_editor) {
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(e.name);
+        const QString kept = write(QStringLiteral("kept") + e.extension, "\tNOP\r\n");
+        open_file(*w, kept);
+        const QString p = folder + QStringLiteral("big") + e.extension;
+        const auto refused = [&](qsizetype seen) {
+            return QStringLiteral(
+                       "The file %1 has %2 bytes, more than the 16 MB a source may "
+                       "have, and is not opened.")
+                .arg(QDir::toNativeSeparators(p))
+                .arg(seen);
+        };
+        // With its marks line, where the window takes it off, and without.
+        const QByteArray over = text(limit + 1) + "\r\n" + marks_line;
+        write(QStringLiteral("big") + e.extension, over);
+        dialogs.clear_shown();
+        dialogs.script_files({{p, 1}});
+        command(*w, editor::cmd::menuopen);
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{refused(e.marks ? limit + 1 : limit + 2 + marks_line.size())});
+        EXPECT_EQ(w->file_path(), kept);
+        EXPECT_EQ(w->source_pane()->editor_bytes(), QByteArray("\tNOP\r\n"));
+        if (e.form != Form::assembler_editor) continue;
+        // Exactly 16 MB, its lines ending in LF, with its marks line: it opens.
+        QByteArray at_bound = text(limit);
+        at_bound.replace("\r\n", "\n");
+        write(QStringLiteral("big") + e.extension, at_bound + "\r\n" + marks_line);
+        dialogs.clear_shown();
+        dialogs.script_files({{p, 1}});
+        command(*w, editor::cmd::menuopen);
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+        EXPECT_EQ(w->file_path(), p);
+        EXPECT_EQ(w->source_pane()->marker_lines(SourceEditor::bookmark), std::vector<int>{1});
+    }
+}
+
 // A source of exactly 16 MB is still read.
 TEST_F(EveryEditor, ASourceOfSixteenMegabytesIsRead)
 {
