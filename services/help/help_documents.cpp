@@ -87,6 +87,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "5c9140bed09b95df85b8febee12524d90ff655b9c7b6450b70fd4cb642e68e48"},
     {DocKind::topics, "f3766b624084487b52e695e16077e7dfc85e1f16c2c3624ca9592c294ec7f3d3"},
     {DocKind::topics, "d6ae06ddfbd3663af098b81d38de6880f5b6649e0157b6209d7ed064eaef6af0"},
+    {DocKind::topics, "9bc4b44a45812f197dc68fb91154814b5aaae52d1f8bf77e3cdbf82d245c6812"},
     {DocKind::reference, "62675f269cd04f7647a6c0c353d2862948d4bab7b68fe67f3a69c23b06a05a63"},
     {DocKind::reference, "d25d3cc694e9aa76552609bdf2b6fc7780a694826b41a59d78c10eede91c34e6"},
     {DocKind::reference, "d31450cf71796edc7c919b9a26dc99422a53d53532d1dbea3c7aa606686ca7f0"},
