@@ -73,9 +73,9 @@ bool copy_replaces(const AssemblyFolder& at, const std::string& name,
 }
 
 // The message that refuses a source of more lines than a source may have. Beyond its
-// bytes a line costs the assembly its record and its listing row (about 40 bytes for an
-// empty line), so a source of bare line ends at the bound costs about 40 MB, well within
-// four times the bytes a source may have.
+// bytes a line costs the assembly its record and its places in the listing's row tables
+// (16 bytes), and the listing file a row (about 26 bytes) while it is written in pieces,
+// so a source of bare line ends at the bound costs about 16 MB beside its bytes.
 std::optional<std::string> refused_lines(const std::filesystem::path& path, std::string_view source)
 {
     const std::int64_t limit = *platform::source_bound.line_limit;

@@ -102,11 +102,11 @@ public:
     void set_marks_column_mode(MarksColumn mode);
     MarksColumn marks_column_mode() const { return m_marks_column_mode; }
 
-    // Error marks: the lines are kept in one ascending list, which follows its lines as
-    // the text changes by the rule the bookmarks follow (lines pushed move, a line whose
-    // start is removed loses its mark), and are marked in the control only while on
-    // screen, so that a pane costs nothing for each of many errors. A text put in whole
-    // drops them.
+    // Error marks: the lines are kept in one ascending list, which follows its lines
+    // through every insertion and deletion by the bookmarks' rule (a line pushed keeps
+    // its mark, a line whose start is removed loses it; a line a drag moves comes in
+    // new), and are marked in the control only while on screen, so that a pane costs
+    // nothing for each of many errors. A text put in whole drops them.
     void mark_line(int line);
     void set_error_lines(std::vector<int> lines);
     const std::vector<int>& error_lines() const { return m_error_lines; }
