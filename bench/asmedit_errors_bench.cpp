@@ -8,6 +8,7 @@
 #include "asm/assembler.h"
 #include "asmedit/asmedit_command_ids.h"
 #include "asmedit/assembler_editor_window.h"
+#include "editor/editor_command_ids.h"
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -118,10 +119,13 @@ int main(int argc, char* argv[])
     w.resize(900, 700);
     w.open_window();
     QCoreApplication::processEvents();
+    QElapsedTimer opening;
+    opening.start();
     rig.dialogs.script_files({{folder + QStringLiteral("big.asm"), 1}});
     w.action(asmedit::cmd::menuopen)->trigger();
     QCoreApplication::processEvents();
     w.source_pane()->repaint();
+    std::printf("open in the window: %.0f ms\n", static_cast<double>(opening.nsecsElapsed()) / 1e6);
 
     const double before = held_mb();
     reset_peak();
@@ -136,6 +140,16 @@ int main(int argc, char* argv[])
                 boxes.isEmpty() ? "no box" : qPrintable(boxes.back().section('\n', 1, 1)));
     print_row("peak growth", peak_mb() - before, source_mb);
     print_row("held while the window shows it", held_mb() - before, source_mb);
+    // A save of the window's own file past 16 MB (its marks line): compared with what
+    // the window wrote, it asks nothing.
+    w.source_pane()->set_caret_position(0);
+    w.source_pane()->insert_text(QStringLiteral(";"));
+    const int boxes_before = static_cast<int>(rig.dialogs.messages().size());
+    t.restart();
+    w.action(editor::cmd::menusave)->trigger();
+    std::printf("save of the edited text: %.0f ms, %s\n",
+                static_cast<double>(t.nsecsElapsed()) / 1e6,
+                rig.dialogs.messages().size() == boxes_before ? "no question" : "a question");
     w.close();
     QCoreApplication::processEvents();
     print_row("held after the window closed", held_mb() - before, source_mb);
