@@ -1,6 +1,7 @@
 #include "asm/assembler.h"
 
 #include "asm/assembly_run.h"
+#include "asm/listing_rows.h"
 #include "asm/source_text.h"
 #include "core/hex_text.h"
 #include "platform/file_identity.h"
@@ -17,14 +18,14 @@ namespace assembler {
 namespace {
 
 void write_output(Assembly& a, const platform::ReachedFolder& at, const KeptFiles& kept,
-                  const AssemblyOutput& output, std::string_view bytes)
+                  const AssemblyOutput& output, const platform::OutputPieces& content)
 {
     const std::string name = output.path.filename().string();
     // The outputs of a run with errors go (the callers delete them), but never a kept
     // file: one of those is not written over with them.
     if (a.error_count != 0 && kept_file(kept, at.folder(), name)) return;
     std::string why;
-    if (platform::write_output_in(at.folder(), at.folder_path(), name, bytes, &why))
+    if (platform::write_output_in(at.folder(), at.folder_path(), name, content, &why))
         a.written.push_back(output);
     else
         a.file_messages.push_back("The file " + output.path.string() + " could not be written.\r\n"
@@ -32,19 +33,20 @@ void write_output(Assembly& a, const platform::ReachedFolder& at, const KeptFile
 }
 
 // The source, or the message that refuses it: only a regular file is read, whole,
-// within the bound of a source, or not a byte of it is. It is read where the command's
-// save went, or within the folder: never by the folder's path.
+// within what a file of a source within its bounds may hold, or not a byte of it is;
+// its text (the marks line taken off) is then counted as its user sees it. It is read
+// where the command's save went, or within the folder: never by the folder's path.
 std::optional<std::string> read_source(const platform::ReachedFolder& at, const std::string& name,
                                        std::string& bytes)
 {
     const std::string path = (at.folder_path() / name).string();
-    platform::FileRead r = platform::read_reached(at, name, platform::source_bound.limit);
+    platform::FileRead r = platform::read_reached(at, name, platform::source_read_limit);
     if (r.end == platform::FileReadEnd::too_large)
         return platform::too_large_text(path, r.size, platform::source_bound.limit, "a source",
                                         "assembled");
     if (!r) return "The file " + path + " could not be read.";
     bytes = std::move(r.bytes);
-    return std::nullopt;
+    return platform::over_source_bound(path, assembled_text(bytes), "assembled");
 }
 
 // Whether the OBJ copy `name` would take the place of the source or of another output
@@ -70,15 +72,16 @@ bool copy_replaces(const platform::ReachedFolder& at, const std::string& source_
 }
 
 // The message that refuses a source of more lines than a source may have. Beyond its
-// bytes a line costs the assembly its record and its listing row (about 40 bytes for an
-// empty line), so a source of bare line ends at the bound costs about 40 MB, well within
-// four times the bytes a source may have.
+// bytes a line costs the assembly its record and its places in the listing's row tables
+// (16 bytes), and the listing file a row (about 26 bytes) while it is written in pieces,
+// so a source of bare line ends at the bound costs about 16 MB beside its bytes.
 std::optional<std::string> refused_lines(const std::filesystem::path& path, std::string_view source)
 {
     const std::int64_t limit = *platform::source_bound.line_limit;
-    // Only a source with more bytes than the bound has lines can pass it.
-    if (static_cast<std::int64_t>(source.size()) <= limit) return std::nullopt;
-    const std::int64_t lines = assembled_line_count(source);
+    // Only a text with more bytes than the bound has lines can pass it.
+    const std::string_view text = assembled_text(source);
+    if (static_cast<std::int64_t>(text.size()) <= limit) return std::nullopt;
+    const auto lines = static_cast<std::int64_t>(text::line_count(text));
     if (lines <= limit) return std::nullopt;
     return platform::too_many_lines_text(path.string(), lines, limit, "a source", "assembled");
 }
@@ -97,8 +100,9 @@ Assembly assemble_text(std::string_view source, const AssembleOptions& options,
                        const Progress& progress, bool interactive)
 {
     Assembly a;
+    a.source.assign(source);   // the listing's rows show it
     AssemblyRun run(a, options, progress, interactive);
-    run.run(source);
+    run.run(a.source);
     return a;
 }
 
@@ -129,19 +133,27 @@ int assemble_file(const platform::ReachedFolder& at, const std::string& name, in
         mode = result.error_count;
         return result.error_count;
     }
+    // The listing's rows show the source: it stays with the assembly.
+    result.source = std::move(source);
     AssemblyRun run(result, options, progress, mode != quiet_mode);
-    run.run(source);
+    run.run(result.source);
 
     const std::vector<AssemblyOutput> outputs = assembly_outputs(at.folder_path(), name, options);
     const std::string_view obj(reinterpret_cast<const char*>(result.obj.data()), result.obj.size());
     for (const AssemblyOutput& o : outputs) {
         switch (o.kind) {
         case OutputKind::listing:
-            write_output(result, at, kept, o, result.listing);
+            // Made row by row as it is written, never held whole.
+            write_output(result, at, kept, o,
+                         [&result](const std::function<bool(std::string_view)>& put) {
+                             return write_listing_pieces(result, put);
+                         });
             run.yield();
             break;
-        case OutputKind::image: write_output(result, at, kept, o, obj); break;
-        case OutputKind::hex: write_output(result, at, kept, o, result.hex); break;
+        case OutputKind::image: write_output(result, at, kept, o, platform::one_piece(obj)); break;
+        case OutputKind::hex:
+            write_output(result, at, kept, o, platform::one_piece(result.hex));
+            break;
         case OutputKind::obj_copy: {
             // The copy never takes the place of the source or of another output.
             const std::string copy = o.path.filename().string();
@@ -154,7 +166,7 @@ int assemble_file(const platform::ReachedFolder& at, const std::string& name, in
                 result.file_messages.push_back("The OBJ file copy was not written: "
                                                + o.path.string()
                                                + " is a source or is open in an editor window.");
-            else write_output(result, at, kept, o, obj);
+            else write_output(result, at, kept, o, platform::one_piece(obj));
             break;
         }
         }
@@ -251,17 +263,26 @@ std::string error_list_text(const Assembly& assembly, std::size_t i)
            + "          Error: " + std::string(texts.substr(message.begin, message.size));
 }
 
-void keep_tables_and_errors(Assembly& assembly)
+void keep_listing_and_tables(Assembly& assembly)
 {
+    std::vector<Symbol>().swap(assembly.symbols);
+    std::vector<std::uint8_t>().swap(assembly.obj);
+    std::string().swap(assembly.hex);
+    std::vector<ErrorListEntry>().swap(assembly.error_list);
+    std::string().swap(assembly.error_list_lines);
+}
+
+void keep_tables(Assembly& assembly)
+{
+    keep_listing_and_tables(assembly);
+    std::string().swap(assembly.source);
+    std::vector<std::uint32_t>().swap(assembly.line_starts);
+    std::vector<std::uint32_t>().swap(assembly.line_rows);
+    assembly.listing_rows = 0;
     std::vector<LineRecord>().swap(assembly.lines);
     std::vector<std::uint8_t>().swap(assembly.code);
     std::vector<LineError>().swap(assembly.errors);
     std::string().swap(assembly.error_texts);
-    std::vector<Symbol>().swap(assembly.symbols);
-    std::string().swap(assembly.listing);
-    std::vector<std::uint8_t>().swap(assembly.obj);
-    std::string().swap(assembly.hex);
-    std::string().swap(assembly.error_list_lines);
 }
 
 }   // namespace assembler

@@ -16,7 +16,7 @@
 //
 //   assembler::AssembleOptions opt;            // settings mirrors, filled by the caller
 //   assembler::Assembly a = assembler::assemble_text(source_bytes, opt);
-//   // a.error_count, a.listing, a.image, a.obj, a.hex, a.error_list, ...
+//   // a.error_count, a.image, a.obj, a.hex, a.error_list, listing_text(a), ...
 //
 //   int mode = assembler::quiet_mode;          // or 0 for the editor (progress texts)
 //   assembler::Assembly b;
@@ -123,6 +123,12 @@ struct ErrorListEntry {
 };
 
 struct Assembly {
+    // The source as read, which the listing's rows show (listing_rows.h), and where each
+    // line's text starts in it and the listing row its rows start at (line n is [n - 1]).
+    std::string source;
+    std::vector<std::uint32_t> line_starts;
+    std::vector<std::uint32_t> line_rows;
+    std::uint32_t listing_rows = 0;   // 0 until the listing is made
     std::vector<LineRecord> lines;
     std::vector<std::uint8_t> code;   // every line's bytes, in source order
     std::vector<LineError> errors;    // in source order
@@ -131,7 +137,6 @@ struct Assembly {
     std::int32_t error_count = 0;
     std::array<std::uint8_t, 65536> image{};   // filled with obj_fill, then the code
     std::int32_t last_address = -1;            // last byte written, in source order
-    std::string listing;                       // content of <base>.lst
     std::vector<std::uint8_t> obj;             // content of <base>.obj
     std::string hex;                           // content of <base>.hex ("" unless gen_hex)
     // One past the highest address the code reaches by the sizes of pass 1,
@@ -162,10 +167,13 @@ std::string_view line_error(const Assembly& assembly, int line);
 std::string opcode_text(const Assembly& assembly, int line);
 std::string error_list_text(const Assembly& assembly, std::size_t i);
 
-// What a window showing the assembly goes on using: the error list's lines and rows,
-// the address tables and the files written. The line records, bytes, messages and
-// texts, the symbols and the outputs' bytes (written, and shown by then) are freed.
-void keep_tables_and_errors(Assembly& assembly);
+// What a window showing the assembly goes on using: what the listing's rows and its
+// error rows are made from (the source, the line records, bytes and messages, the row
+// tables), the address tables and the files written. The symbols, the error list and
+// the outputs' bytes (written by then) are freed.
+void keep_listing_and_tables(Assembly& assembly);
+// Only the address tables and the files written: a window that no longer shows it.
+void keep_tables(Assembly& assembly);
 
 // Where the last assembly wrote the output of `kind`; none when it did not write it.
 std::optional<std::filesystem::path> written_output(const Assembly& assembly, OutputKind kind);

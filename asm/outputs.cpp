@@ -1,47 +1,18 @@
 #include "asm/assembly_run.h"
+#include "asm/listing_rows.h"
 #include "asm/source_text.h"
 #include "core/hex_text.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cassert>
 
 namespace assembler {
 namespace {
 
-constexpr const char* crlf = "\r\n";
-
-std::string line_number4(int line)
-{
-    line %= 10000;
-    std::string t(4, '0');
-    for (int i = 3; i >= 0; --i, line /= 10)
-        t[static_cast<std::size_t>(i)] = static_cast<char>('0' + line % 10);
-    return t;
-}
-
-// The last four hex digits of an address, as hex4 writes them.
-void put_hex4(char* at, std::uint32_t v)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    for (int i = 3; i >= 0; --i, v >>= 4) at[i] = digits[v & 0xF];
-}
-
-// The 12 columns of one row's bytes: up to four, two digits and a blank each.
-void put_piece(char* at, const std::uint8_t* bytes, std::size_t n)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    for (std::size_t i = 0; i < n; ++i) {
-        at[3 * i] = digits[bytes[i] >> 4];
-        at[3 * i + 1] = digits[bytes[i] & 0xF];
-    }
-}
-
-std::size_t rows_of(std::size_t bytes)
-{
-    return bytes == 0 ? 1 : (bytes + 3) / 4;
-}
-
-void write_listing(AssemblyRun& run)
+// The listing's tables, made in one pass over the lines: where each line's text starts
+// and the row its rows start at, the error list and the address tables. Its rows are
+// made from them when they are written or shown (listing_rows.h).
+void index_listing(AssemblyRun& run)
 {
     Assembly& a = run.out;
     run.show("Writing LST file.", "");
@@ -52,59 +23,31 @@ void write_listing(AssemblyRun& run)
     a.asm_tracking_valid = tables;
     a.error_list.clear();
     a.error_list_lines.clear();
-
-    // The rows are written into a buffer of their exact size: the listing is the
-    // biggest output and is made once per assembly. The line texts are the source's.
-    const std::string rule(45, '-');
-    const std::string header = rule + crlf + "Z80 ASSEMBLER LISTING" + crlf
-                               + "Line   Addr Opcode      Label   Instruction" + crlf + rule + crlf;
-    const std::string footer = "Number of errors = " + std::to_string(a.error_count) + crlf;
     const int count = static_cast<int>(a.lines.size());
+    a.line_starts.assign(static_cast<std::size_t>(count), 0);
+    a.line_rows.assign(static_cast<std::size_t>(count), 0);
     auto code_end = [&a, count](int i) {   // one past line i's bytes
         return i < count ? a.lines[static_cast<std::size_t>(i)].code_begin
                          : static_cast<std::uint32_t>(a.code.size());
     };
-    std::size_t size = header.size() + footer.size();
-    {
-        SourceLines lines(run.source);
-        std::string_view text;
-        for (int i = 1; i <= count && lines.next(text); ++i)
-            size += rows_of(code_end(i) - run.record(i).code_begin) * 26 + text.size();
-        for (const LineError& e : a.errors) size += 14 + e.size;
-    }
-    std::string& lst = a.listing;
-    lst.assign(size, ' ');
-    char* out = lst.data();
-    auto put = [&out](std::string_view t) {
-        std::memcpy(out, t.data(), t.size());
-        out += t.size();
-    };
-    put(header);
-    int row = 5;
-    Scrambler scrambler;   // the key positions of pass 1, for the plain text of an error line
+    std::uint32_t row = 5;   // after the four rows of the heading
+    Scrambler scrambler;     // the key positions of pass 1, for the plain text of an error line
+    // The rows show the lines where the assembly holds them.
+    assert(run.source.data() >= a.source.data()
+           && run.source.data() + run.source.size() <= a.source.data() + a.source.size());
     SourceLines lines(run.source);
     std::string_view text;
-    auto error = a.errors.cbegin();
     for (int i = 1; i <= count && lines.next(text); ++i) {
         const LineRecord& r = run.record(i);
+        const auto at = static_cast<std::size_t>(i - 1);
+        a.line_starts[at] = static_cast<std::uint32_t>(text.data() - a.source.data());
+        a.line_rows[at] = row;
         if (tables && r.address >= 0 && r.address <= 0xFFFF) {
             a.asm_line_of_address[static_cast<std::size_t>(r.address)] = i;
-            a.asm_row_of_address[static_cast<std::size_t>(r.address)] = row;
+            a.asm_row_of_address[static_cast<std::size_t>(r.address)] =
+                static_cast<std::int32_t>(row);
         }
-        const std::string number = line_number4(i);
-        const std::uint8_t* bytes = a.code.data() + r.code_begin;
-        const std::size_t n = code_end(i) - r.code_begin;
-        for (std::size_t k = 0; k == 0 || k < n; k += 4) {
-            put(number);
-            out += 3;   // the blanks are there already
-            put_hex4(out, std::uint32_t(r.address) + std::uint32_t(k));
-            out += 5;
-            put_piece(out, bytes + k, std::min<std::size_t>(4, n - k));
-            out += 12;
-            if (k == 0) put(text);
-            put(crlf);
-            ++row;
-        }
+        row += static_cast<std::uint32_t>(code_rows(code_end(i) - r.code_begin));
         if (!r.has_error) {
             scrambler.pass_over(text);
             continue;
@@ -113,19 +56,13 @@ void write_listing(AssemblyRun& run)
         // shown readable there and the row keeps what was read.
         const std::string shown = strip_comment(scrambler.decrypt_line(text));
         const std::string_view stands = trim(shown);
-        const std::string_view message =
-            std::string_view(a.error_texts).substr(error->begin, error->size);
-        ++error;
-        a.error_list.push_back({i, row, static_cast<std::uint32_t>(a.error_list_lines.size()),
+        a.error_list.push_back({i, static_cast<int>(row),
+                                static_cast<std::uint32_t>(a.error_list_lines.size()),
                                 static_cast<std::uint32_t>(stands.size())});
         a.error_list_lines += stands;
-        put(number);
-        put(" Error: ");
-        put(message);
-        put(crlf);
         ++row;
     }
-    put(footer);
+    a.listing_rows = row;   // the last row: the count of errors
 }
 
 void build_image(AssemblyRun& run)
@@ -176,7 +113,7 @@ void build_hex(AssemblyRun& run)
 
 void write_outputs(AssemblyRun& run)
 {
-    write_listing(run);
+    index_listing(run);
     run.yield();
     build_image(run);
     build_hex(run);

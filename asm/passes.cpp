@@ -199,13 +199,10 @@ void AssemblyRun::read_lines()
 {
     std::size_t count = 0;
     std::size_t label_lines = 0;   // an upper bound of the labels, for the symbol index
-    std::string_view line, last;
-    for (SourceLines lines(source); lines.next(line); ++count) {
+    std::string_view line;
+    for (SourceLines lines(source); lines.next(line); ++count)
         label_lines +=
             !line.empty() && ((upper(line[0]) >= 'A' && upper(line[0]) <= 'Z') || line[0] == '_');
-        last = line;
-    }
-    if (count > 0 && last.find(marks_line_tag) != std::string_view::npos) --count;
     // What the assembly keeps is taken first, the passes' working tables after it: what
     // those free at the end of pass 2 is room for the listing. The bytes of a program
     // fill at most the 64 KB of memory, unless ORG goes back over them.
@@ -416,7 +413,7 @@ void AssemblyRun::encode_line(int line)
 
 void AssemblyRun::run_pass1(std::string_view text)
 {
-    source = text;
+    source = assembled_text(text);
     yield();
     show("Loading source file.", "");
     if (interactive) yield();

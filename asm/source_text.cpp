@@ -78,11 +78,15 @@ std::size_t find_comma_outside_strings(std::string_view t)
     return blank_strings(t).find(',');
 }
 
-long assembled_line_count(std::string_view source)
+std::string_view assembled_text(std::string_view file)
 {
-    const auto lines = static_cast<long>(text::line_count(source));
-    const std::string_view last = text::last_line(source);
-    return lines > 0 && last.find(marks_line_tag) != std::string_view::npos ? lines - 1 : lines;
+    const std::string_view last = text::last_line(file);
+    if (last.find(marks_line_tag) == std::string_view::npos) return file;
+    // The line end the editor puts before the marks line is not the user's either.
+    auto text_end = static_cast<std::size_t>(last.data() - file.data());
+    if (text_end > 0 && file[text_end - 1] == '\n') --text_end;
+    if (text_end > 0 && file[text_end - 1] == '\r') --text_end;
+    return file.substr(0, text_end);
 }
 
 }   // namespace assembler

@@ -56,7 +56,9 @@ private:
 // of a source it is no line of the program.
 inline constexpr std::string_view marks_line_tag = "'quillmarn_bookmarks_and_breakpoints_info:";
 
-// The lines an assembly of the source has: all but a last marks line.
-long assembled_line_count(std::string_view source);
+// The text an assembly reads from a source file: all of it but a last line holding the
+// marks tag and the one line end before that line, which the editor puts there (a text
+// ending in a line end gains no empty line), as the editor reads the file back.
+std::string_view assembled_text(std::string_view file);
 
 }   // namespace assembler

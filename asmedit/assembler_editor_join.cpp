@@ -27,18 +27,25 @@ public:
     void marks_set(std::uint16_t a) override { m_w.marks_set(a); }
     void marks_set_next(std::uint16_t a) override { m_w.marks_set_next(a); }
     const std::uint8_t* asm_tracking_stops() override { return m_w.asm_tracking_stops(); }
-    int hit_line(int pane) override { return editor(pane).hit_line(); }
-    void clear_hit_line(int pane) override { editor(pane).show_hit_line(0); }
-    void scroll_to_line(int pane, int line) override { editor(pane).scroll_to_line(line); }
-    void show_hit_line(int pane, int line) override { editor(pane).show_hit_line(line); }
+    int hit_line(int pane) override
+    {
+        return pane == 1 ? m_w.source_pane()->hit_line() : m_w.listing_pane()->hit_line();
+    }
+    void clear_hit_line(int pane) override { show_hit_line(pane, 0); }
+    void scroll_to_line(int pane, int line) override
+    {
+        if (pane == 1) m_w.source_pane()->scroll_to_line(line);
+        else m_w.listing_pane()->scroll_to_line(line);
+    }
+    void show_hit_line(int pane, int line) override
+    {
+        if (pane == 1) m_w.source_pane()->show_hit_line(line);
+        else m_w.listing_pane()->show_hit_line(line);
+    }
     void marks_clear() override { m_w.marks_clear(); }
     void assembler_breakpoints() override { m_w.assembler_breakpoints(); }
 
 private:
-    platform::SourceEditor& editor(int pane)
-    {
-        return pane == 1 ? *m_w.source_pane() : *m_w.listing_pane();
-    }
     AssemblerEditorWindow& m_w;
 };
 

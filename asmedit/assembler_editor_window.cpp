@@ -83,7 +83,7 @@ AssemblerEditorWindow::AssemblerEditorWindow(shell::AppContext& ctx, shell::Wind
       m_keywords(ctx.window_open)
 {
     QWidget* central = centralWidget();
-    m_listing = new platform::SourceEditor(central);
+    m_listing = new platform::ListingView(central);
     m_listing->setFocusPolicy(Qt::ClickFocus);   // out of the tab order
     m_splitter = new SplitterBar(this, central);
     m_progress = new QFrame(central);
@@ -169,9 +169,9 @@ void AssemblerEditorWindow::connect_panes()
     using platform::SourceEditor;
     const auto target = [this](WheelTarget t) { return [this, t] { m_wheel_target = t; }; };
     connect(m_source, &SourceEditor::mouse_move, this, target(WheelTarget::source));
-    connect(m_listing, &SourceEditor::mouse_move, this, target(WheelTarget::listing));
+    connect(m_listing, &platform::ListingView::mouse_move, this, target(WheelTarget::listing));
     connect(m_source, &SourceEditor::focus_in, this, target(WheelTarget::source));
-    connect(m_listing, &SourceEditor::focus_in, this, target(WheelTarget::listing));
+    connect(m_listing, &platform::ListingView::focus_in, this, target(WheelTarget::listing));
     connect(m_source, &SourceEditor::mouse_down, this, [this](int button) {
         // While the menu bar's Edit menu is disabled (an assembly) its pop-up is too.
         QMenu* edit = menu(cmd::menu2);
@@ -183,8 +183,8 @@ void AssemblerEditorWindow::connect_panes()
         if (!tabs.empty()) m_source->insert_text(QString::fromLatin1(tabs.c_str()));
     });
     auto listing_click = [this](int, int line) { m_listing->caret_to_line_start(line); };
-    connect(m_listing, &SourceEditor::line_numbers_click, this, listing_click);
-    connect(m_listing, &SourceEditor::marks_column_click, this, listing_click);
+    connect(m_listing, &platform::ListingView::line_numbers_click, this, listing_click);
+    connect(m_listing, &platform::ListingView::marks_column_click, this, listing_click);
 }
 
 void AssemblerEditorWindow::on_load()
@@ -202,23 +202,28 @@ void AssemblerEditorWindow::on_load()
     if (setting_number(s, "Auto Start Asm", "1") == 1) autostartload();
 }
 
-void AssemblerEditorWindow::set_up_pane(platform::SourceEditor* pane, bool listing)
+void AssemblerEditorWindow::set_up_source_pane()
 {
+    platform::SourceEditor* pane = m_source;
     editor::apply_editor_settings_a(m_ctx.settings, *pane);
     pane->clear_editor();
     pane->set_syntax_language(platform::SyntaxLanguage::assembler);
-    if (listing) pane->set_read_only(true);
     pane->finish_setup();
-    auto to_pane = [pane](const std::string& w) {
-        pane->keyword_add(QString::fromLatin1(w.c_str()));
-    };
-    if (listing) {
-        m_keywords.resend_asm_keywords(to_pane);
-    } else {
-        m_keywords.build_asm_keywords(to_pane);
-        m_keywords.close_asm_keyword_set(m_ctx.developer.load_log_on ? 1 : 0);
-    }
+    m_keywords.build_asm_keywords(
+        [pane](const std::string& w) { pane->keyword_add(QString::fromLatin1(w.c_str())); });
+    m_keywords.close_asm_keyword_set(m_ctx.developer.load_log_on ? 1 : 0);
     pane->clear_editor();
+}
+
+void AssemblerEditorWindow::set_up_listing_pane()
+{
+    platform::ListingView* pane = m_listing;
+    editor::apply_editor_settings_a(m_ctx.settings, *pane);
+    pane->clear_editor();
+    pane->set_syntax_language(platform::SyntaxLanguage::assembler);
+    pane->clear_keywords();
+    m_keywords.resend_asm_keywords(
+        [pane](const std::string& w) { pane->keyword_add(QString::fromLatin1(w.c_str())); });
 }
 
 std::string AssemblerEditorWindow::keyword_load_log()
@@ -235,8 +240,8 @@ void AssemblerEditorWindow::init_assembler_window()
     raise();
     activateWindow();
     m_ctx.pacer.yield();
-    set_up_pane(m_source, false);
-    set_up_pane(m_listing, true);
+    set_up_source_pane();
+    set_up_listing_pane();
     m_tracking_display = tracking_display(
         m_ctx.settings.get_setting_long("Assembler Code Tracking Display Mode", 3));
     m_source->setFocus();
@@ -326,20 +331,30 @@ void AssemblerEditorWindow::changeEvent(QEvent* e)
 
 void AssemblerEditorWindow::mouse_wheel(int, int rotation, int, int)
 {
-    platform::SourceEditor* pane = m_wheel_target == WheelTarget::source    ? m_source
-                                   : m_wheel_target == WheelTarget::listing ? m_listing
-                                                                            : nullptr;
-    if (m_wheel_target == WheelTarget::help_panel) hpanel_wheel(rotation);
-    if (!pane) return;
-    if (pane == m_source) hpanel_hide();
-    if (rotation >= 0) pane->wheel_scroll_up();
-    else pane->wheel_scroll_down();
+    switch (m_wheel_target) {
+    case WheelTarget::help_panel: hpanel_wheel(rotation); break;
+    case WheelTarget::source:
+        hpanel_hide();
+        if (rotation >= 0) m_source->wheel_scroll_up();
+        else m_source->wheel_scroll_down();
+        break;
+    case WheelTarget::listing:
+        if (rotation >= 0) m_listing->wheel_scroll_up();
+        else m_listing->wheel_scroll_down();
+        break;
+    case WheelTarget::none: break;
+    }
 }
 
 void AssemblerEditorWindow::on_unload()
 {
     m_retry.cancel();
     stop_autosave();
+    // The listing and the error marks go with the window; the address tables stay for
+    // its next load, as they describe the program loaded.
+    clear_error_marks();
+    m_listing->clear_editor();
+    if (m_assembly) assembler::keep_tables(*m_assembly);
 }
 
 }   // namespace asmedit

@@ -5,6 +5,7 @@
 #include "asmedit/keyword_list.h"
 #include "editor/build_load.h"
 #include "editor/source_file_window.h"
+#include "platform/listing_view_widget.h"
 #include "shell/files/output_plan.h"
 #include "shell/run/tracking_stops.h"
 
@@ -96,10 +97,10 @@ public:
     void change_tasm_path();
     void change_tasm_options();
 
-    platform::SourceEditor* listing_pane() const { return m_listing; }
+    platform::ListingView* listing_pane() const { return m_listing; }
     QFrame* progress_frame() const { return m_progress; }
     QWidget* splitter() const { return m_splitter; }
-    // The last assembly: its error list and address tables.
+    // The last assembly: what the listing pane shows of it and its address tables.
     const assembler::Assembly* last_assembly() const { return m_assembly.get(); }
     bool retry_armed() const { return m_retry.pending(); }
     bool assembling() const { return m_assembling; }
@@ -129,7 +130,8 @@ private:
 
     void build_menus();
     void init_assembler_window();
-    void set_up_pane(platform::SourceEditor* pane, bool listing);
+    void set_up_source_pane();
+    void set_up_listing_pane();
     void connect_panes();
     void layout_panes();
     void splitter_moved(int y_in_splitter);
@@ -175,7 +177,7 @@ private:
     void toggle_option(bool& value, const char* setting, const char* action_name);
     void check_tables_against_memory();
 
-    platform::SourceEditor* m_listing = nullptr;
+    platform::ListingView* m_listing = nullptr;
     QWidget* m_splitter = nullptr;
     QFrame* m_progress = nullptr;
     QLabel* m_label1 = nullptr;
@@ -183,7 +185,8 @@ private:
     QAction* m_goto_error = nullptr;
     editor::StopThenRetry m_retry{m_shell, [this] { assemble_and_load(); }};
     AsmKeywordList m_keywords;
-    std::unique_ptr<assembler::Assembly> m_assembly;
+    // Shared with the listing pane's rows while it shows them.
+    std::shared_ptr<assembler::Assembly> m_assembly;
 
     bool m_assembling = false;   // an assembly yields: its commands wait for it to end
     WheelTarget m_wheel_target = WheelTarget::none;

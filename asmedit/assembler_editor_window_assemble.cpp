@@ -2,6 +2,8 @@
 #include "editor/editor_shell.h"
 #include "asmedit/asmedit_command_ids.h"
 #include "asmedit/assembler_editor_window.h"
+#include "asm/listing_rows.h"
+#include "asmedit/assembly_rows.h"
 #include "asmedit/source_commands.h"
 #include "core/hex_text.h"
 #include "core/machine.h"
@@ -56,10 +58,9 @@ void AssemblerEditorWindow::read_output_options()
 void AssemblerEditorWindow::clear_error_marks()
 {
     m_goto_error->setVisible(false);
-    for (platform::SourceEditor* p : {m_source, m_listing}) {
-        p->clear_line_marks();
-        p->format_text();
-    }
+    m_source->clear_line_marks();
+    m_source->format_text();
+    m_listing->clear_line_marks();
 }
 
 shell::AssemblyBasis AssemblerEditorWindow::assembly_basis() const
@@ -148,7 +149,7 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
         m_label2->setText(platform::latin1(label2));
         m_ctx.pacer.yield();
     };
-    auto result = std::make_unique<assembler::Assembly>();
+    auto result = std::make_shared<assembler::Assembly>();
     errors = 0;
     const std::string name = shell::byte_path(platform::name_of(plan.source));
     assembler::assemble_file(plan.reached, name, errors, basis.options, progress, *result,
@@ -156,13 +157,15 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
     m_progress->hide();
     m_source->set_editing_enabled(true);
     m_listing->set_editing_enabled(true);
-    m_listing->load_file_view(result->listing, false);
-    m_listing->set_caret_position(platform::SourceEditor::caret_end);
     m_assembly = std::move(result);
     m_tracking_stops.reset();
     check_tables_against_memory();
-    // The window goes on with the error marks and the tables only.
-    assembler::keep_tables_and_errors(*m_assembly);
+    // The window goes on with what the listing's rows are made of and the tables; the
+    // pane makes the rows it shows.
+    assembler::keep_listing_and_tables(*m_assembly);
+    if (assembler::listing_row_count(*m_assembly) > 0)
+        m_listing->set_rows(std::make_shared<AssemblyRows>(m_assembly));
+    m_listing->caret_to_end();
     // The filled panes are painted once, when the command returns or when a box or
     // the error marks' yields let events through.
     show_error_marks();
@@ -222,16 +225,19 @@ void AssemblerEditorWindow::assemble_and_load()
 
 void AssemblerEditorWindow::show_error_marks()
 {
-    const auto& list = m_assembly->error_list;
-    if (list.empty()) return;
-    for (const assembler::ErrorListEntry& e : list) {
-        m_ctx.pacer.yield();
-        m_source->mark_line(e.line);
-        m_listing->mark_line(e.row);
-    }
+    // The lines with errors, one list the source pane keeps; the listing's error rows
+    // are made from the assembly's records as they are shown.
+    const std::vector<assembler::LineError>& errors = m_assembly->errors;
+    if (errors.empty() || m_assembly->source_refused) return;
+    std::vector<int> lines;
+    lines.reserve(errors.size());
+    for (const assembler::LineError& e : errors) lines.push_back(e.line);
     m_ctx.pacer.yield();
-    m_source->goto_line(list.front().line);
-    m_listing->goto_line(list.front().row);
+    m_source->set_error_lines(std::move(lines));
+    m_listing->show_marks();
+    m_ctx.pacer.yield();
+    m_source->goto_line(errors.front().line);
+    m_listing->goto_line(assembler::error_row(*m_assembly, errors.front().line));
     m_source->setFocus();
 }
 
@@ -239,15 +245,9 @@ void AssemblerEditorWindow::go_to_next_error()
 {
     m_source->goto_next_marked_line();
     const int line = m_source->caret_line();
-    const assembler::ErrorListEntry* found = nullptr;
-    if (m_assembly)
-        for (const assembler::ErrorListEntry& e : m_assembly->error_list)
-            if (e.line == line) {
-                found = &e;
-                break;
-            }
-    if (found) {
-        m_listing->goto_line(found->row);
+    const int row = m_assembly ? assembler::error_row(*m_assembly, line) : 0;
+    if (row != 0) {
+        m_listing->goto_line(row);
     } else {
         // Lines were added or removed since: the listing moves on from the same number.
         m_listing->goto_line(line);

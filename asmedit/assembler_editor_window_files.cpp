@@ -116,8 +116,10 @@ void AssemblerEditorWindow::autostartload()
 
 void AssemblerEditorWindow::print_listing()
 {
-    print_pane(m_listing, shell::qt_path(listing_title(shell::byte_path(file_name()))),
-               QStringLiteral("The listing viewer is empty."));
+    print_pane(
+        m_listing->is_empty(), [this] { return m_listing->editor_text(); },
+        shell::qt_path(listing_title(shell::byte_path(file_name()))),
+        QStringLiteral("The listing viewer is empty."));
 }
 
 }   // namespace asmedit

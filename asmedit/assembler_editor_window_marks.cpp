@@ -112,7 +112,7 @@ void AssemblerEditorWindow::marks_set_next(std::uint16_t address)
 
 const std::uint8_t* AssemblerEditorWindow::asm_tracking_stops()
 {
-    const auto pane = [](const std::vector<std::int32_t>& lines, const platform::SourceEditor& e) {
+    const auto pane = [](const std::vector<std::int32_t>& lines, const auto& e) {
         return shell::TrackingStops::Pane{lines, e.lines(), e.first_visible_line(),
                                           e.lines_on_screen()};
     };

@@ -181,8 +181,8 @@ QStringList AssemblerEditorWindow::run_tasm(const QString& program, const shell:
     }
     const OutsideOutcome out = keep_outside_outputs(run, *plan.assembly, plan.kept);
     if (out.listing) {
-        m_listing->load_file_view(*out.listing, false);
-        m_listing->set_caret_position(platform::SourceEditor::caret_end);
+        m_listing->set_rows(std::make_shared<platform::TextRows>(*out.listing));
+        m_listing->caret_to_end();
     }
     for (const OutsideMessage& m : out.messages) m_ctx.dialogs.message_box(m.text, m.style);
     m_progress->hide();

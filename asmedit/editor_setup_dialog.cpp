@@ -5,6 +5,7 @@
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
+#include "platform/listing_view_widget.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
 
@@ -254,10 +255,12 @@ void run_editor_setup(shell::AppContext& ctx, QWidget* parent)
     editor::editor_settings_load(s, ctx.settings);
     const platform::EditorPaneSettings a = editor::a_pane_settings(s),
                                        c = editor::c_pane_settings(s);
-    for (QWidget* w : QApplication::allWidgets())
+    for (QWidget* w : QApplication::allWidgets()) {
         if (auto* pane = qobject_cast<platform::SourceEditor*>(w))
             pane->apply_settings(
                 pane->syntax_language() == platform::SyntaxLanguage::assembler ? a : c);
+        if (auto* listing = qobject_cast<platform::ListingView*>(w)) listing->apply_settings(a);
+    }
 }
 
 }   // namespace asmedit

@@ -28,16 +28,21 @@ std::int64_t include_lines(std::string_view text, bool assembler)
 // An included file, or false after its compile error: one that is gone, is no
 // regular file (a pipe would stop the compile) or cannot be read is not found; one
 // larger than a source may be, or that takes the source with its includes past that
-// (the same file named many times, say), is named with its size, and not a byte of it
-// is read. One whose lines take the source with its includes past the lines a source
-// may have (each costs the compile more than its bytes: 16 MB of bare line ends) is
-// named with the lines the user counts in it, and not a line of it is made.
+// (the same file named many times, say), is named with its size, its bytes counted as
+// the user sees them (a CR LF one byte); one larger than such a text could be with its
+// line ends is refused without a byte of it read. One whose lines take the source with
+// its includes past the lines a source may have (each costs the compile more than its
+// bytes: 16 MB of bare line ends) is named with the lines the user counts in it, and
+// not a line of it is made.
 bool read_file(CompilerState& st, const std::string& path, bool assembler, std::string& text)
 {
     const std::int64_t room =
         std::max<std::int64_t>(0, platform::source_bound.limit - st.comp_source_bytes);
-    platform::FileRead r = read_named_file(st, path, room);
-    if (r.end == platform::FileReadEnd::too_large)
+    // A line may end in a CR LF, one byte more than the user counts.
+    platform::FileRead r = read_named_file(st, path, room + st.comp_line_limit);
+    if (r.end == platform::FileReadEnd::read)
+        r.size = static_cast<std::int64_t>(text::seen_size(r.bytes));
+    if (r.end == platform::FileReadEnd::too_large || (r && r.size > room))
         return compile_error(st, "Include file " + path + " has " + decimal(r.size)
                                      + (r.size > platform::source_bound.limit
                                             ? " bytes, more than the 16 MB a source may have."
@@ -55,7 +60,7 @@ bool read_file(CompilerState& st, const std::string& path, bool assembler, std::
                                                            "its other includes are more than the ")
                                      + decimal(line_limit) + " lines a source may have.");
     }
-    st.comp_source_bytes += static_cast<std::int64_t>(r.bytes.size());
+    st.comp_source_bytes += r.size;
     st.comp_source_lines += lines;
     text = std::move(r.bytes);
     return true;
@@ -186,7 +191,7 @@ bool load_main_source(CompilerState& st, const std::string& path, std::string_vi
     // The lines look into the compile's own copy, made once for both passes.
     if (text.data() != st.comp_main_text.data()) st.comp_main_text.assign(text);
     make_lines(st, st.comp_main_text);
-    st.comp_source_bytes = static_cast<std::int64_t>(text.size());
+    st.comp_source_bytes = static_cast<std::int64_t>(text::seen_size(text));
     st.comp_source_lines = lines;
     return true;
 }

@@ -357,17 +357,25 @@ void BasicCompileCommands::select_compiled_asm(const QString& a, const platform:
         m_ctx.services.hand_over_assembler_source(a, at);
 }
 
-QString BasicCompileCommands::assembly_report(const QString& result, const QString& base_path,
-                                              bool hex, bool obj_copy, const QString& copy_ext)
+QString BasicCompileCommands::assembly_report(const QString& result,
+                                              const std::vector<assembler::AssemblyOutput>& written)
 {
-    const QString p = QDir::toNativeSeparators(base_path);
-    const QString crlf = QStringLiteral("\r\n");
-    QString r = result + crlf + QStringLiteral("Listing file: ") + p + QStringLiteral(".lst") + crlf
-                + QStringLiteral("Generated OBJ file: ") + p + QStringLiteral(".obj");
-    if (hex) r += crlf + QStringLiteral("Generated HEX file: ") + p + QStringLiteral(".hex");
-    if (obj_copy)
-        r += crlf + QStringLiteral("Generated ") + copy_ext.toUpper() + QStringLiteral(" file: ")
-             + p + QLatin1Char('.') + copy_ext;
+    QString r = result;
+    for (const assembler::AssemblyOutput& o : written) {
+        const QString path = QDir::toNativeSeparators(shell::qt_path(o.path.string()));
+        r += QStringLiteral("\r\n");
+        switch (o.kind) {
+        case assembler::OutputKind::listing: r += QStringLiteral("Listing file: "); break;
+        case assembler::OutputKind::image: r += QStringLiteral("Generated OBJ file: "); break;
+        case assembler::OutputKind::hex: r += QStringLiteral("Generated HEX file: "); break;
+        case assembler::OutputKind::obj_copy:
+            r += QStringLiteral("Generated ")
+                 + shell::qt_path(o.path.extension().string()).mid(1).toUpper()
+                 + QStringLiteral(" file: ");
+            break;
+        }
+        r += path;
+    }
     return r;
 }
 
@@ -459,9 +467,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
         end();
         return assembly.written;
     }
-    const QString report =
-        assembly_report(platform::latin1(result), basis.folder + basis.base, basis.options.gen_hex,
-                        assembly.copy_written, platform::latin1(basis.options.obj_copy_ext));
+    const QString report = assembly_report(platform::latin1(result), assembly.outputs);
     if (c == Command::assemble) {
         m_window.set_menus_enabled(true);
         m_window.notice(report);

@@ -105,10 +105,10 @@ public:
     // The progress box's bar for a progress text: the leading digits after its
     // first three blanks in a row; -1 when the text has none.
     static int progress_value(const QString& text);
-    // The report of F8: the compiler's message and the files written, CR LF between
-    // lines. `base_path` is the folder and base name.
-    static QString assembly_report(const QString& result, const QString& base_path, bool hex,
-                                   bool obj_copy, const QString& copy_ext);
+    // The report of F8: the compiler's message and the files the assembly wrote (a
+    // file it could not write is not named: its box said why), CR LF between lines.
+    static QString assembly_report(const QString& result,
+                                   const std::vector<assembler::AssemblyOutput>& written);
     // The generated assembler source of a BASIC source: the same folder,
     // basic::compiled_asm_name.
     static QString compiled_asm_path(const QString& bas_path);

@@ -2,6 +2,7 @@
 
 #include "basic/compiler_text.h"
 #include "platform/file_read.h"
+#include "platform/plain_text.h"
 
 #include <algorithm>
 #include <set>
@@ -109,7 +110,7 @@ public:
         // The source and its includes together have the bound of one source.
         const std::optional<std::string> text = m_read(path, std::max<std::int64_t>(0, m_room));
         if (!text) return;
-        m_room -= static_cast<std::int64_t>(text->size());
+        m_room -= static_cast<std::int64_t>(text::seen_size(*text));
         m_text += *text;
         m_text += "\r\n";
     }
@@ -333,8 +334,10 @@ ExplorerTab explorer_tab_from_setting(long stored)
 
 std::optional<std::string> read_include_file(const std::string& path, std::int64_t limit)
 {
-    platform::FileRead r = platform::read_regular_file(path, limit);
-    if (!r) return std::nullopt;
+    // Each line may end in a CR LF that counts one byte.
+    platform::FileRead r =
+        platform::read_regular_file(path, limit + *platform::source_bound.line_limit);
+    if (!r || static_cast<std::int64_t>(text::seen_size(r.bytes)) > limit) return std::nullopt;
     return std::move(r.bytes);
 }
 
@@ -350,7 +353,7 @@ ExplorerLists explorer_build(std::string_view text, std::string_view last_path,
                              const IncludeReader& read)
 {
     ExplorerLists out;
-    Includes includes(last_path, read, text.size());
+    Includes includes(last_path, read, text::seen_size(text));
     Scanner main(out, &includes);
     for_each_line(text, [&main](std::string_view line) { main.line(line); });
     if (!includes.text().empty()) {

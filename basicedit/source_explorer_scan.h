@@ -47,8 +47,9 @@ struct ExplorerLists {
 
 // The bytes of an included file, or none when it is missing, is no regular file
 // (a pipe or a device would block the scan), cannot be read or holds more than
-// `limit` bytes: what is left of the bound of a source (platform::source_file_limit)
-// after the text and the files included before it.
+// `limit` bytes as the user counts them (text::seen_size): what is left of the bound of
+// a source (platform::source_file_limit) after the text and the files included before
+// it.
 using IncludeReader =
     std::function<std::optional<std::string>(const std::string& path, std::int64_t limit)>;
 

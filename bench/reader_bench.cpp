@@ -155,7 +155,7 @@ void BM_Assembler(benchmark::State& state)
         assembler::Assembly a;
         assembler::assemble_file(at, "f7.asm", mode, options, progress, a);
         if (mode != 0) state.SkipWithError("the assembly reported errors");
-        benchmark::DoNotOptimize(a.listing.data());
+        benchmark::DoNotOptimize(a.line_rows.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     state.SetComplexityN(static_cast<std::int64_t>(text.size()));

@@ -7,16 +7,21 @@
 
 namespace editor {
 
-std::optional<FileStamp> file_stamp(const QString& path)
+std::optional<FileStamp> file_stamp(const QString& path, const FileStamp& kept)
 {
-    const platform::FileRead r =
-        platform::read_regular_file(shell::byte_path(path), shell::source_bound.limit);
-    // One grown past what a window can hold was changed by someone else: a stamp
-    // without a digest differs from every stamp a window keeps.
-    if (r.end == platform::FileReadEnd::too_large) return FileStamp{r.size, r.modified_ms(), {}};
-    if (!r) return std::nullopt;
+    const std::string name = shell::byte_path(path);
+    const auto differing = [](const platform::FileRead& r) {
+        return FileStamp{r.size, r.modified_ms(), {}};
+    };
+    // Its size and time, from the open file, before a byte is read.
+    const platform::FileRead look = platform::read_file_head(name, 0);
+    if (!look) return std::nullopt;
+    if (look.size != kept.size || look.modified_ms() != kept.modified_ms) return differing(look);
     // The time alone misses a write within the file system's clock step; the
     // digest alone a rewrite of the same bytes, which loses nothing.
+    const platform::FileRead r = platform::read_regular_file(name, kept.size);
+    if (r.end == platform::FileReadEnd::too_large) return differing(r);
+    if (!r) return std::nullopt;
     const QByteArray bytes = QByteArray::fromRawData(r.bytes.data(), qsizetype(r.bytes.size()));
     return stamp_of(bytes, r.modified_ms());
 }

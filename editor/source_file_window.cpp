@@ -205,8 +205,11 @@ bool SourceFileWindow::may_write_over(const QString& path)
 {
     // A file gone since loses nothing when it is written again; one the window could not
     // read when a command replaced it is another, whatever its stamp says now.
-    const std::optional<FileStamp> now = file_stamp(path);
-    if (!m_record.unread && (!now || !m_record.stamp || *now == *m_record.stamp)) return true;
+    if (!m_record.unread) {
+        if (!m_record.stamp) return true;
+        const std::optional<FileStamp> now = file_stamp(path, *m_record.stamp);
+        if (!now || *now == *m_record.stamp) return true;
+    }
     return m_ctx.dialogs.message_box(
                QDir::toNativeSeparators(path)
                    + QStringLiteral(" has been changed outside this window since it was "
@@ -269,13 +272,13 @@ bool SourceFileWindow::load_path(const QString& path)
     }
     platform::FileRead r;
     if (at) {
-        r = platform::read_regular_file_in(at->folder.fd(), at->name, shell::source_bound.limit);
+        r = platform::read_regular_file_in(at->folder.fd(), at->name, platform::source_read_limit);
     } else {
         r.error = errno;
         r.end = r.error == ENOENT || r.error == ENOTDIR ? platform::FileReadEnd::missing
                                                         : platform::FileReadEnd::failed;
     }
-    const shell::Result<SourceFileRead> file = source_file_from(std::move(r), path);
+    const shell::Result<SourceFileRead> file = source_file_from(std::move(r), path, marks_in_file());
     if (!file) {
         m_ctx.dialogs.message_box(QString::fromStdString(file.message), file.style);
         return false;
@@ -289,7 +292,8 @@ bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::s
 {
     const platform::SourceEditor::Place place = m_source->place();
     const shell::Result<SourceFileRead> file =
-        source_file_from(platform::read_reached(at, name, shell::source_bound.limit), path);
+        source_file_from(platform::read_reached(at, name, platform::source_read_limit), path,
+                         marks_in_file());
     if (!file) {
         // The text stays as it was, edited or not, and so does the record of the file
         // it came from: a later save asks before writing over the file now there.
@@ -453,21 +457,23 @@ bool SourceFileWindow::save_source_as(platform::ReachedFolder* reached)
 
 void SourceFileWindow::print_source()
 {
-    print_pane(m_source, file_name(), QString::fromLatin1(m_kind.empty_text));
+    print_pane(
+        m_source->is_empty(), [this] { return m_source->editor_text(); }, file_name(),
+        QString::fromLatin1(m_kind.empty_text));
 }
 
-void SourceFileWindow::print_pane(platform::SourceEditor* pane, const QString& title,
-                                  const QString& empty_text)
+void SourceFileWindow::print_pane(bool empty, const std::function<QString()>& text_of,
+                                  const QString& title, const QString& empty_text)
 {
     if (untitled()) {
         notice(QStringLiteral("Please save the file first."));
         return;
     }
-    if (pane->is_empty()) {
+    if (empty) {
         notice(empty_text);
         return;
     }
-    const QString text = pane->editor_text();
+    const QString text = text_of();
     if (print_text) print_text(title, text);
     else platform::print_text_with_dialog(this, m_ctx.settings, title, text);
 }

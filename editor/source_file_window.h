@@ -198,7 +198,10 @@ protected:
     // Empties the pane and its marks and leaves the window untitled, with no record
     // of a file: nothing is unsaved after it.
     void clear_source();
-    void print_pane(platform::SourceEditor* pane, const QString& title, const QString& empty_text);
+    // Prints a pane's text under `title`, its refusals said: an untitled source, an empty
+    // pane (`empty`, then `empty_text`). The text is made only to be printed.
+    void print_pane(bool empty, const std::function<QString()>& text, const QString& title,
+                    const QString& empty_text);
     void notice(const QString& text);
 
     // New, Open, Save, Save As and Print (under `print_caption`) on the File menu;

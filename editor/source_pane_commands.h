@@ -40,16 +40,18 @@ void comment_command(platform::SourceEditor& pane, char marker);
 // A source file as a pane loads it, every line end made CR LF in memory (the file is
 // never written), with the stamp of the bytes read, its time from the same open file;
 // nothing, after an error box, when it cannot be read (missing, not a regular file,
-// unreadable) or holds more than `platform::source_file_limit` bytes (refused unread).
+// unreadable), holds more than `platform::source_read_limit` bytes (refused unread) or
+// a text (with `marks`, the marks line taken off) over the bound of a source.
 struct SourceFileRead {
     QByteArray text;
     FileStamp stamp;
     std::uint64_t device = 0, inode = 0;   // the file read
 };
 std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
-                                               const QString& path);
+                                               const QString& path, bool marks);
 // The same from what was read of `path` already (`r`): the source, or the message that
-// refuses it.
-shell::Result<SourceFileRead> source_file_from(platform::FileRead r, const QString& path);
+// refuses it. `marks`: the window takes a marks line off the file.
+shell::Result<SourceFileRead> source_file_from(platform::FileRead r, const QString& path,
+                                               bool marks);
 
 }   // namespace editor

@@ -5,6 +5,7 @@
 #include "platform/latin1.h"
 #include "platform/dialog_service.h"
 #include "platform/plain_text.h"
+#include "platform/source_marks.h"
 #include "platform/source_editor_widget.h"
 #include "shell/files/file_access.h"
 #include "shell/windows/named_actions.h"
@@ -84,11 +85,11 @@ void comment_command(platform::SourceEditor& pane, char marker)
 }
 
 std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
-                                               const QString& path)
+                                               const QString& path, bool marks)
 {
     const std::string name = shell::byte_path(path);
-    shell::Result<SourceFileRead> read =
-        source_file_from(platform::read_regular_file(name, shell::source_bound.limit), path);
+    shell::Result<SourceFileRead> read = source_file_from(
+        platform::read_regular_file(name, platform::source_read_limit), path, marks);
     if (!read) {
         dialogs.message_box(QString::fromStdString(read.message), read.style);
         return std::nullopt;
@@ -96,17 +97,26 @@ std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
     return std::move(read.value);
 }
 
-shell::Result<SourceFileRead> source_file_from(platform::FileRead r, const QString& path)
+shell::Result<SourceFileRead> source_file_from(platform::FileRead r, const QString& path,
+                                               bool marks)
 {
+    const std::string name = shell::byte_path(path);
     shell::Result<platform::FileRead> read =
-        shell::read_outcome(std::move(r), shell::byte_path(path), shell::source_bound);
+        shell::read_outcome(std::move(r), name, shell::source_bound);
     if (!read) return shell::Result<SourceFileRead>::fail(read.message, read.style, read.kind);
-    const QByteArray data = QByteArray::fromStdString(read.value->bytes);
+    const std::string& bytes = read.value->bytes;
+    // The bound is the text's as the user sees it: the marks line the pane takes off,
+    // and the line ends it makes CR LF, count nothing more.
+    const std::string_view text = marks ? platform::split_marks_line(bytes).text : bytes;
+    if (const std::optional<std::string> over = platform::over_source_bound(name, text, "opened"))
+        return shell::Result<SourceFileRead>::fail(*over, platform::MsgStyle::error,
+                                                   read.kind);
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     // The line ends are made CR LF in the pane only: opening never writes the file.
-    const std::string text = text::crlf_line_ends(read.value->bytes);
     return shell::Result<SourceFileRead>::ok(
-        SourceFileRead{QByteArray::fromStdString(text), stamp_of(data, read.value->modified_ms()),
-                       read.value->device, read.value->inode});
+        SourceFileRead{QByteArray::fromStdString(text::crlf_line_ends(bytes)),
+                       stamp_of(data, read.value->modified_ms()), read.value->device,
+                       read.value->inode});
 }
 
 }   // namespace editor

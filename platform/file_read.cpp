@@ -1,6 +1,7 @@
 #include "platform/file_read.h"
 
 #include "platform/path_walk.h"
+#include "platform/plain_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -132,6 +133,18 @@ std::string too_large_text(const std::string& path, std::int64_t size, std::int6
     return "The file " + path + " has " + std::to_string(size) + " bytes, more than the "
            + std::to_string(limit / (1024 * 1024)) + " MB " + holder + " may have, and is not "
            + refused + ".";
+}
+
+std::optional<std::string> over_source_bound(const std::string& path, std::string_view text,
+                                             const std::string& refused)
+{
+    const auto limit = static_cast<std::size_t>(source_bound.limit);
+    // A text of no more bytes than the bound is within it, whatever its line ends.
+    if (text.size() <= limit) return std::nullopt;
+    const std::size_t seen = text::seen_size(text);
+    if (seen <= limit) return std::nullopt;
+    return too_large_text(path, static_cast<std::int64_t>(seen), source_bound.limit,
+                          source_bound.holder, refused);
 }
 
 std::string too_many_lines_text(const std::string& path, std::int64_t lines, std::int64_t limit,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The one way a file from outside is read: only a regular file, opened so that
 // nothing can make the open wait (a FIFO, a device), and never more than a bound.
@@ -27,8 +28,23 @@ struct FileBound {
 };
 
 // A source: what an editor opens, and a compile's source with all its includes
-// together, whose lines the compile holds a few words each.
+// together, whose lines the compile holds a few words each. Its bytes are those of its
+// text as the user sees it (text::seen_size: a line end one byte, a CR LF too; the
+// marks line an editor puts after it none), so the editor's own save of a text within
+// the bound stays within it.
 inline constexpr FileBound source_bound{source_file_limit, "a source", "opened", 1000000};
+
+// The most a file holding a source within its bounds can hold: one more byte a line for
+// its CR LF, and the marks line an editor puts after the text, which lists at most every
+// line twice (as a bookmark and as a breakpoint, seven digits and a comma each). A file
+// up to it is read to count its text; a larger one is refused unread.
+inline constexpr std::int64_t source_read_limit =
+    source_file_limit + *source_bound.line_limit + 2 * 8 * (*source_bound.line_limit + 1) + 64;
+
+// The refusal of a source's `text` (the marks line taken off) over the byte bound of a
+// source, naming its bytes as the user counts them; none when it is within it.
+std::optional<std::string> over_source_bound(const std::string& path, std::string_view text,
+                                             const std::string& refused);
 
 enum class FileReadEnd {
     read,          // `bytes` holds the file (or its head)

@@ -19,4 +19,8 @@ inline std::string latin1_bytes(const QString& text)
     return text.toLatin1().toStdString();
 }
 
+// The clipboard format in which the panes hand on their own bytes beside the text, so
+// that a NUL survives a copy between them.
+inline const QString source_bytes_format = QStringLiteral("application/x-corvantis-source-bytes");
+
 }   // namespace platform

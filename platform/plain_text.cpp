@@ -72,6 +72,14 @@ std::size_t line_count(std::string_view t)
     return line_end_count(t) + (open_end ? 1 : 0);
 }
 
+std::size_t seen_size(std::string_view t)
+{
+    std::size_t pairs = 0;
+    for (std::size_t cr = t.find('\r'); cr != std::string_view::npos; cr = t.find('\r', cr + 1))
+        pairs += cr + 1 < t.size() && t[cr + 1] == '\n';
+    return t.size() - pairs;
+}
+
 std::vector<std::string> split_on(std::string_view text, std::string_view separator)
 {
     std::vector<std::string> parts;

@@ -134,6 +134,9 @@ std::string crlf_line_ends(std::string_view t);
 std::size_t line_end_count(std::string_view t);
 // How many lines the text has: its line ends, and one more for text after the last.
 std::size_t line_count(std::string_view t);
+// The size of a text as its user sees it: every line end one byte, a CR LF too, so that
+// a text has one size whichever line ends a file gives it (an editor makes them CR LF).
+std::size_t seen_size(std::string_view t);
 
 // The value of a decimal text of the form [sign] digits [. digits] [e|E [sign]
 // digits], read locale-free ("." is the point whatever the process locale). A

@@ -155,7 +155,7 @@ int make_temporary(const WalkEnd& at, std::string& name)
 // are passed, within the folder's handle. `old` is the regular file that stands
 // there, whose mode, owner and group the new one keeps; none for a new file. With
 // `access` the new file is the writer's own with that mode and group.
-bool replace_file(const WalkEnd& at, const struct stat* old, std::string_view bytes,
+bool replace_file(const WalkEnd& at, const struct stat* old, const OutputPieces& content,
                   std::string* why, WrittenFile* written, const NewFileAccess* access = nullptr,
                   int* kept_open = nullptr)
 {
@@ -180,7 +180,7 @@ bool replace_file(const WalkEnd& at, const struct stat* old, std::string_view by
     }
     // No fsync: the write and close errors are what a full or failing disk
     // reports, and waiting for the disk on every save would be felt.
-    const bool done = write_all(fd, bytes);
+    const bool done = content([fd](std::string_view piece) { return write_all(fd, piece); });
     int error = done ? 0 : (errno != 0 ? errno : EIO);
     struct stat now {};
     if (done && written && ::fstat(fd, &now) == 0) {
@@ -207,12 +207,13 @@ bool replace_file(const WalkEnd& at, const struct stat* old, std::string_view by
 
 // An output written into the entry a walk reached (LastPart::keep): a link there is
 // replaced, never followed, and the new file made afresh.
-bool write_output_at(const WalkEnd& at, std::string_view bytes, std::string* why,
+bool write_output_at(const WalkEnd& at, const OutputPieces& content, std::string* why,
                      WrittenFile* written, const NewFileAccess* access, int* kept_open = nullptr)
 {
     if (std::string no = refusal(at); !no.empty()) return fail(why, std::move(no));
     const bool regular = at.exists && S_ISREG(at.entry.st_mode);
-    return replace_file(at, regular ? &at.entry : nullptr, bytes, why, written, access, kept_open);
+    return replace_file(at, regular ? &at.entry : nullptr, content, why, written, access,
+                        kept_open);
 }
 
 // Whether writing at `output` (its entry replaced) changes what `held` names, as the
@@ -301,7 +302,7 @@ bool write_file_safely(const WalkEnd& at, std::string_view bytes, std::string* w
                        WrittenFile* written)
 {
     if (std::string no = refusal(at); !no.empty()) return fail(why, std::move(no));
-    return replace_file(at, at.exists ? &at.entry : nullptr, bytes, why, written);
+    return replace_file(at, at.exists ? &at.entry : nullptr, one_piece(bytes), why, written);
 }
 
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
@@ -317,24 +318,36 @@ bool write_output_file(const std::filesystem::path& target, std::string_view byt
                        std::string* why, WrittenFile* written)
 {
     std::optional<WalkEnd> at = walk_path(target, LastPart::keep, why);
-    if (!at || !write_output_at(*at, bytes, why, written, nullptr)) return false;
+    if (!at || !write_output_at(*at, one_piece(bytes), why, written, nullptr)) return false;
     if (written) written->at = ReachedFolder(std::move(*at), target);
     return true;
+}
+
+OutputPieces one_piece(std::string_view bytes)
+{
+    return [bytes](const std::function<bool(std::string_view)>& put) { return put(bytes); };
 }
 
 bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
                      const std::string& name, std::string_view bytes, std::string* why,
                      const NewFileAccess* access)
 {
+    return write_output_in(folder, shown, name, one_piece(bytes), why, access);
+}
+
+bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
+                     const std::string& name, const OutputPieces& content, std::string* why,
+                     const NewFileAccess* access)
+{
     const std::optional<WalkEnd> at = entry_in(folder, shown, name, why);
-    return at && write_output_at(*at, bytes, why, nullptr, access);
+    return at && write_output_at(*at, content, why, nullptr, access);
 }
 
 int open_new_output(const std::filesystem::path& target, std::string_view bytes, std::string* why)
 {
     const std::optional<WalkEnd> at = walk_path(target, LastPart::keep, why);
     int fd = -1;
-    if (!at || !write_output_at(*at, bytes, why, nullptr, nullptr, &fd)) return -1;
+    if (!at || !write_output_at(*at, one_piece(bytes), why, nullptr, nullptr, &fd)) return -1;
     return fd;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +91,16 @@ struct NewFileAccess {
 bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
                      const std::string& name, std::string_view bytes, std::string* why = nullptr,
                      const NewFileAccess* access = nullptr);
+// The content of an output made while it is written (a listing, made row by row from
+// the records it shows): it hands each piece to `put` in order and is false as soon as
+// a put is (the write failed).
+using OutputPieces = std::function<bool(const std::function<bool(std::string_view)>& put)>;
+// The content of bytes already made, in one piece.
+OutputPieces one_piece(std::string_view bytes);
+// The same as write_output_in, the content written piece by piece.
+bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
+                     const std::string& name, const OutputPieces& content,
+                     std::string* why = nullptr, const NewFileAccess* access = nullptr);
 
 // Writes `bytes` as a new file at `target` as write_output_file does, in one walk, and
 // leaves it open for what follows (a log's lines): the descriptor, or -1 with the

@@ -2,6 +2,7 @@
 
 #include "platform/latin1.h"
 #include "platform/plain_text.h"
+#include "platform/source_editor_widget_colours.h"
 #include "platform/source_editor_widget_lexer.h"
 
 #include <Qsci/qscicommand.h>
@@ -10,7 +11,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFont>
-#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -22,38 +22,6 @@ namespace platform {
 
 namespace {
 
-// A stored colour: red + 256 x green + 65536 x blue.
-QColor colour(int setting)
-{
-    const unsigned v = static_cast<unsigned>(setting);
-    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                  static_cast<int>((v >> 16) & 0xFF));
-}
-
-QColor blend(const QColor& a, const QColor& b, double t)
-{
-    return QColor::fromRgbF(static_cast<float>(a.redF() * t + b.redF() * (1 - t)),
-                            static_cast<float>(a.greenF() * t + b.greenF() * (1 - t)),
-                            static_cast<float>(a.blueF() * t + b.blueF() * (1 - t)));
-}
-
-int button_code(Qt::MouseButtons b)
-{
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0)
-           | (b & Qt::MiddleButton ? 4 : 0);
-}
-
-int shift_code(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0)
-           | (m & Qt::AltModifier ? 4 : 0);
-}
-
-// Numbers have no editor setting, nor strings and assembler lines in the
-// assembler panes: the control's own colours.
-const QColor string_colour(128, 0, 0);
-const QColor number_colour(0, 128, 128);
-const QColor asm_line_colour(128, 0, 128);
 constexpr int last_style = 5;
 
 // True when the key of `e` is one that `pane` binds to `command`.
@@ -181,11 +149,11 @@ void SourceEditor::define_markers()
     setMarkerBackgroundColor(QColor(200, 0, 0), breakpoint);
     markerDefine(Background, error_line);
     markerDefine(Background, current_instruction);
-    setMarkerBackgroundColor(QColor(255, 255, 150), current_instruction);
+    setMarkerBackgroundColor(current_instruction_colour, current_instruction);
     markerDefine(RightArrow, next_instruction);
-    setMarkerBackgroundColor(QColor(0, 160, 0), next_instruction);
+    setMarkerBackgroundColor(next_instruction_colour, next_instruction);
     markerDefine(Background, hit);
-    setMarkerBackgroundColor(QColor(255, 200, 120), hit);
+    setMarkerBackgroundColor(hit_line_colour, hit);
 }
 
 void SourceEditor::margin_clicked(int margin, int line, int button)
@@ -217,6 +185,7 @@ void SourceEditor::set_editor_view(std::string_view bytes)
     SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
     setReadOnly(ro);
     m_hit_line = 0;
+    clear_line_marks();   // they were the old text's
     if (m_lexer) m_lexer->text_changed(0);
     update_line_number_width();
 }
@@ -272,25 +241,9 @@ void SourceEditor::apply_undo_collection()
 void SourceEditor::apply_settings(const EditorPaneSettings& s)
 {
     m_settings = s;
-    QFont font(s.font_name);
-    if (s.font_size > 0) font.setPointSize(std::min(s.font_size, 400));
-    font.setStyleHint(QFont::Monospace);
-    // The editor hands the family name on without the hint: a missing face would
-    // become a proportional one, so the face actually found is named instead.
-    font.setFamily(QFontInfo(font).family());
-    const QColor back = colour(s.background_color);
-    const QColor text = colour(s.text_color);
-    auto style_colour = [&](int style) -> QColor {
-        if (!s.coloring_enabled) return text;
-        switch (style) {
-        case 1: return colour(s.keyword_color);
-        case 2: return colour(s.comment_color);
-        case 3: return number_colour;
-        case 4: return s.string_color ? colour(*s.string_color) : string_colour;
-        case 5: return s.asm_color ? colour(*s.asm_color) : asm_line_colour;
-        default: return text;
-        }
-    };
+    const QFont font = pane_font(s);
+    const QColor back = settings_colour(s.background_color);
+    const QColor text = settings_colour(s.text_color);
     if (m_lexer) {
         m_lexer->setDefaultFont(font);
         m_lexer->setDefaultPaper(back);
@@ -298,7 +251,7 @@ void SourceEditor::apply_settings(const EditorPaneSettings& s)
         for (int style = 0; style <= last_style; ++style) {
             m_lexer->setFont(font, style);
             m_lexer->setPaper(back, style);
-            m_lexer->setColor(style_colour(style), style);
+            m_lexer->setColor(style_colour(s, style), style);
         }
         m_lexer->setPaper(back, QsciScintillaBase::STYLE_DEFAULT);
     } else {
@@ -308,10 +261,10 @@ void SourceEditor::apply_settings(const EditorPaneSettings& s)
     }
     setCaretForegroundColor(text);
     setMarginsFont(font);
-    setMarginsBackgroundColor(colour(s.line_numbers_background_color));
-    setMarginsForegroundColor(colour(s.line_numbers_text_color));
+    setMarginsBackgroundColor(settings_colour(s.line_numbers_background_color));
+    setMarginsForegroundColor(settings_colour(s.line_numbers_text_color));
     setFoldMarginColors(back, back);
-    setMarkerBackgroundColor(blend(colour(s.error_color), back, 0.3), error_line);
+    setMarkerBackgroundColor(error_line_colour(s), error_line);
     setTabWidth(std::clamp(s.tab_size, 1, 64));
     apply_undo_collection();
     m_number_digits = 0;

@@ -102,9 +102,15 @@ public:
     void set_marks_column_mode(MarksColumn mode);
     MarksColumn marks_column_mode() const { return m_marks_column_mode; }
 
-    // Error marks and tracking marks.
-    void mark_line(int line) { add_marker(line, error_line); }
-    void clear_line_marks() { markerDeleteAll(error_line); }
+    // Error marks: the lines are kept in one ascending list, which follows its lines
+    // through every insertion and deletion by the bookmarks' rule (a line pushed keeps
+    // its mark, a line whose start is removed loses it; a line a drag moves comes in
+    // new), and are marked in the control only while on screen, so that a pane costs
+    // nothing for each of many errors. A text put in whole drops them.
+    void mark_line(int line);
+    void set_error_lines(std::vector<int> lines);
+    const std::vector<int>& error_lines() const { return m_error_lines; }
+    void clear_line_marks();
     void goto_next_marked_line();
     void mark_current_instruction(int line);
     void mark_next_instruction(int line);
@@ -270,6 +276,8 @@ private:
     void add_mark_token(std::optional<int> token);
     bool collecting_undo() const { return SendScintilla(SCI_GETUNDOCOLLECTION) != 0; }
     void add_marker(int line, Marker m);
+    void follow_error_lines(long pos, int type, long length, long lines_added);
+    void show_error_lines_in_view();
     void update_line_number_width();
     void apply_read_only();
     void apply_undo_collection();
@@ -296,6 +304,9 @@ private:
     SyntaxLanguage m_language = SyntaxLanguage::plain;
     MarksColumn m_marks_column_mode = MarksColumn::marks_and_tracking;
     int m_hit_line = 0;
+    std::vector<int> m_error_lines;     // ascending, from 1
+    std::vector<int> m_error_handles;   // of the marks put on the lines in view
+    bool m_error_lines_followed = false;
     int m_number_digits = 0;
     bool m_read_only = false;
     bool m_editing_enabled = true;

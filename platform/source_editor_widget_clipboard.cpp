@@ -16,9 +16,6 @@ namespace platform {
 
 namespace {
 
-// The clipboard format of the panes' own bytes.
-const QString bytes_format = QStringLiteral("application/x-corvantis-source-bytes");
-
 // Line ends made the pane's CR LF, as the control makes them in what it puts in.
 QByteArray with_crlf(const QByteArray& bytes)
 {
@@ -81,7 +78,7 @@ QMimeData* SourceEditor::mime_data(const QByteArray& bytes, bool rectangular) co
     // Other programs get the text as Latin-1, the panes the bytes themselves.
     mime->setText(
         latin1(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
-    mime->setData(bytes_format, bytes);
+    mime->setData(source_bytes_format, bytes);
     return mime;
 }
 
@@ -93,7 +90,7 @@ QMimeData* SourceEditor::toMimeData(const QByteArray& text, bool rectangular) co
 QByteArray SourceEditor::fromMimeData(const QMimeData* source, bool& rectangular) const
 {
     QByteArray text = QsciScintilla::fromMimeData(source, rectangular);
-    if (source->hasFormat(bytes_format)) text = source->data(bytes_format);
+    if (source->hasFormat(source_bytes_format)) text = source->data(source_bytes_format);
     return text;
 }
 
@@ -122,8 +119,8 @@ SourceEditor::Pasted SourceEditor::pasted_text(const QMimeData* source) const
     QMimeData formats;
     for (const QString& f : source->formats()) formats.setData(f, {});
     QsciScintilla::fromMimeData(&formats, text.rectangular);
-    if (source->hasFormat(bytes_format)) {
-        text.bytes = source->data(bytes_format);   // each line its own end
+    if (source->hasFormat(source_bytes_format)) {
+        text.bytes = source->data(source_bytes_format);   // each line its own end
         return text;
     }
     const QString plain = source->text();

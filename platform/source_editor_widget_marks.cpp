@@ -184,6 +184,7 @@ int SourceEditor::previous_marker_line(int from_line, Marker m) const
 
 std::vector<int> SourceEditor::marker_lines(Marker m) const
 {
+    if (m == error_line) return m_error_lines;   // marked in the control only on screen
     std::vector<int> out;
     for (int l = markerFindNext(0, 1u << m); l >= 0; l = markerFindNext(l + 1, 1u << m))
         out.push_back(l + 1);
@@ -273,12 +274,6 @@ void SourceEditor::set_marks_column_mode(MarksColumn mode)
     else if (mode == marks_and_tracking) mask = marked | tracking;
     setMarginMarkerMask(marks_margin, static_cast<int>(mask));
     setMarginWidth(marks_margin, mask ? 16 : 0);
-}
-
-void SourceEditor::goto_next_marked_line()
-{
-    const int line = next_marker_line(caret_line(), error_line);
-    if (line > 0) goto_line(line);
 }
 
 void SourceEditor::mark_current_instruction(int line)

@@ -115,7 +115,7 @@ GeneratedAssembly assemble_generated_source(AssemblyBasis basis, const QStringLi
     for (const assembler::AssemblyOutput& w : result.written) g.written << qt_path(w.path.string());
     if (const auto image = assembler::written_output(result, assembler::OutputKind::image))
         g.image = qt_path(image->string());
-    g.copy_written = assembler::written_output(result, assembler::OutputKind::obj_copy).has_value();
+    g.outputs = std::move(result.written);
     return g;
 }
 

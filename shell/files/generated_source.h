@@ -77,9 +77,9 @@ struct GeneratedAssembly {
     std::string error_list;                   // the assembler's list of its first errors
     std::vector<std::string> file_messages;   // outputs not written or not removed, the
                                               // copy refused
-    bool copy_written = false;                // this run wrote the OBJ copy
     QString image;                            // the image this run wrote, else empty
     QStringList written;                      // the outputs written, without errors
+    std::vector<assembler::AssemblyOutput> outputs;   // the same, each with its kind
 };
 
 // Assembles the basis's source quietly, as the BASIC editor's compile does: stale

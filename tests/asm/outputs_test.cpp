@@ -239,7 +239,8 @@ TEST(Outputs, UnreadableSourceOrFolderIsReportedNotFatal)
 // Each line costs the assembly more than its bytes: a source of the most lines a source
 // may have is assembled, one of a line more is refused unread with its name, its line
 // count and the bound, and writes nothing. Every line end counts as one line, a last
-// line without an end counts too, and the marks line the editor appends does not.
+// line without an end counts too, and the marks line the editor appends, with the line
+// end the editor puts before it, does not.
 TEST(Outputs, ASourcePastTheBoundOnLinesIsRefusedNamingItsLines)
 {
     TempFolder dir;
@@ -263,7 +264,7 @@ TEST(Outputs, ASourcePastTheBoundOnLinesIsRefusedNamingItsLines)
         {"CR, one more", std::string(limit + 1, '\r'), bound + 1},
         {"CR LF, one more", crlf_lines(limit + 1), bound + 1},
         {"an open last line", std::string(limit, '\n') + "\tNOP", bound + 1},
-        {"the marks line", std::string(limit + 1, '\n') + marks, bound + 1},
+        {"the marks line", std::string(limit + 1, '\n') + "\r\n" + marks, bound + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,6 +285,66 @@ TEST(Outputs, ASourcePastTheBoundOnLinesIsRefusedNamingItsLines)
                                                + " has " + std::to_string(c.lines)
                                                + " lines, more than the 1000000 lines a source "
                                                  "may have, and is not assembled."});
+            EXPECT_EQ(dir.names(), std::vector<std::string>{"big.asm"});
+        }
+        for (const char* ext : {".lst", ".obj", ".hex"})
+            fs::remove(dir.path() / (std::string("big") + ext));
+    }
+}
+
+// The bytes of a source are those of its text as the user sees it: the marks line and
+// the line end the editor puts before it count nothing, and a line end is one byte, so
+// the CR LF an editor saves in place of a LF grows no text past the bound. A text of
+// exactly 16 MB is assembled, one of a byte more refused naming its bytes so counted;
+// a file larger than such a text could be with its line ends and marks is refused
+// unread, naming its size.
+TEST(Outputs, ASourcePastTheBoundOnBytesIsRefusedNamingTheBytesOfItsText)
+{
+    TempFolder dir;
+    const auto limit = static_cast<std::size_t>(platform::source_bound.limit);
+    const std::string marks = "\r\n'quillmarn_bookmarks_and_breakpoints_info:1,1|1,2";
+    // A text of `seen` bytes: 1000 lines ended by `end`, then one long comment line.
+    const auto text = [](std::size_t seen, const std::string& end) {
+        std::string t;
+        t.reserve(seen + 1000);
+        for (int i = 0; i < 1000; ++i) t += "\tNOP" + end;
+        t += ';';
+        t.append(seen - t.size() + 1000 * (end.size() - 1), 'x');
+        return t;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::int64_t bytes;   // as named when refused; 0: assembled
+    };
+    const Case cases[] = {
+        {"CR LF and marks, at the bound", text(limit, "\r\n") + marks, 0},
+        {"LF, at the bound", text(limit, "\n"), 0},
+        {"CR LF and marks, one byte more", text(limit + 1, "\r\n") + marks,
+         static_cast<std::int64_t>(limit) + 1},
+        {"LF and marks, one byte more", text(limit + 1, "\n") + marks,
+         static_cast<std::int64_t>(limit) + 1},
+        {"past what a source's file may hold", "", platform::source_read_limit + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(dir.path() / "big.asm", c.file);
+        if (c.file.empty())   // sparse: nothing of it is read
+            fs::resize_file(dir.path() / "big.asm", static_cast<std::uintmax_t>(c.bytes));
+        assembler::Assembly a;
+        const int errors = assemble_in(dir, "big.asm", {}, a);
+        if (c.bytes == 0) {
+            EXPECT_EQ(errors, 0);
+            EXPECT_EQ(a.lines.size(), 1001u);
+            EXPECT_TRUE(a.file_messages.empty());
+        } else {
+            EXPECT_EQ(errors, 1);
+            EXPECT_TRUE(a.source_refused);
+            EXPECT_EQ(a.file_messages,
+                      std::vector<std::string>{"The file " + (dir.path() / "big.asm").string()
+                                               + " has " + std::to_string(c.bytes)
+                                               + " bytes, more than the 16 MB a source may "
+                                                 "have, and is not assembled."});
             EXPECT_EQ(dir.names(), std::vector<std::string>{"big.asm"});
         }
         for (const char* ext : {".lst", ".obj", ".hex"})

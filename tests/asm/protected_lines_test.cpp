@@ -1,3 +1,4 @@
+#include "asm/listing_rows.h"
 #include "asm/protected_lines.h"
 #include "asm_test_support.h"
 
@@ -117,8 +118,9 @@ TEST(ProtectedLines, AssemblerReadsProtectedLines)
     const std::string bad = writer.crypt_line("\tFOO");
     const assembler::Assembly a = asm_test::assemble({"\tNOP", code, bad});
     EXPECT_EQ(assembler::opcode_text(a, 2), "3E 05");
-    EXPECT_NE(a.listing.find(code), std::string::npos);   // the listing shows it as read
-    EXPECT_EQ(a.listing.find("LD A,5"), std::string::npos);
+    EXPECT_NE(assembler::listing_text(a).find(code),
+              std::string::npos);   // the listing shows it as read
+    EXPECT_EQ(assembler::listing_text(a).find("LD A,5"), std::string::npos);
     ASSERT_EQ(a.error_list.size(), 1u);
     EXPECT_EQ(assembler::error_list_text(a, 0).substr(0, 16), "Line 3:     FOO ");
 }

@@ -7,6 +7,7 @@
 
 #include "basic/compiler_internal.h"
 #include "platform/file_read.h"
+#include "platform/plain_text.h"
 #include "compiler_test_support.h"
 #include "tests/support/child_memory.h"
 
@@ -352,6 +353,48 @@ TEST(SourceLines, AtTheBoundOnLinesASourceCompilesAndOneLineMoreIsRefused)
                       std::string::npos)
                 << f.last_message();
         }
+    }
+}
+
+// The source with its includes has the bytes of one source, counted as the user sees
+// the text (a line end one byte, CR LF too), as the editors and the assembler count
+// them: an editor's CR LF lines took room an include then lacked. At the bound it
+// compiles; a byte more is refused naming the include's bytes so counted.
+TEST(SourceLines, AtTheBoundOnBytesTheSourceWithItsIncludesCompiles)
+{
+    const auto limit = static_cast<std::size_t>(platform::source_bound.limit);
+    const std::string head = "Include \"a.bas\"\r\n";
+    // Comment lines of 4 KB ended by CR LF, filling the main text to 1 KB short of the
+    // bound.
+    const std::string comment = "' " + std::string(4092, 'x') + "\r\n";
+    std::string main_text = head;
+    const std::size_t comments = (limit - 1024) / (comment.size() - 1);
+    main_text.reserve(head.size() + comments * comment.size());
+    for (std::size_t i = 0; i < comments; ++i) main_text += comment;
+    const std::size_t main_seen = text::seen_size(main_text);
+    const std::size_t room = limit - main_seen;
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over ? "a byte over" : "at the bound");
+        CompileFolder f;
+        // CR LF lines, then a last line without one, filling the room.
+        std::string include;
+        for (int i = 0; i < 10; ++i) include += "' a\r\n";
+        const std::size_t seen = room + (over ? 1 : 0);
+        include += "'" + std::string(seen - text::seen_size(include) - 1, 'y');
+        ASSERT_EQ(text::seen_size(include), seen);
+        f.write("a.bas", include);
+        const std::string result = f.compile(main_text);
+        if (!over) {
+            EXPECT_NE(result, "") << f.last_message();
+            continue;
+        }
+        EXPECT_EQ(result, "");
+        EXPECT_NE(
+            f.last_message().find("Include file " + f.path() + "a.bas has " + std::to_string(seen)
+                                  + " bytes, which with the source and its other includes "
+                                    "are more than the 16 MB a source may have."),
+            std::string::npos)
+            << f.last_message();
     }
 }
 

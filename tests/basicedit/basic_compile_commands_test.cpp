@@ -3,10 +3,14 @@
 #include "tests/support/test_context.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,9 +119,56 @@ TEST_F(CompileFixture, AssembleReportNamesEveryFileWritten)
     ASSERT_EQ(window.notices.size(), 1u);
     EXPECT_TRUE(window.notices[0].endsWith(QStringLiteral(".hex\r\nGenerated ROM file: ") + p
                                            + QStringLiteral(".rom")));
-    EXPECT_EQ(BasicCompileCommands::assembly_report(QStringLiteral("ok"), QStringLiteral("/a/b"),
-                                                    false, false, QStringLiteral("bin")),
+    using assembler::OutputKind;
+    EXPECT_EQ(BasicCompileCommands::assembly_report(
+                  QStringLiteral("ok"),
+                  {{"/a/b.lst", OutputKind::listing}, {"/a/b.obj", OutputKind::image}}),
               QStringLiteral("ok\r\nListing file: /a/b.lst\r\nGenerated OBJ file: /a/b.obj"));
+}
+
+// An output the assembly could not write (a FIFO or a folder at its name, which the
+// stale-output deletion leaves) is told by its box, and no report names it as made.
+TEST_F(CompileFixture, TheReportsNameNoOutputThatWasNotWritten)
+{
+    struct Case {
+        const char* blocked;
+        bool fifo;
+        const char* line;   // the report's line for it
+    };
+    const Case cases[] = {{"prog.hex", true, "Generated HEX file: "},
+                          {"prog.hex", false, "Generated HEX file: "},
+                          {"prog.lst", false, "Listing file: "},
+                          {"prog.rom", true, "Generated ROM file: "}};
+    store.save_setting_long("Generate OBJ File Copy", 1);
+    store.save_setting("Generate OBJ File Copy Extension", "rom");
+    using Command = void (BasicCompileCommands::*)();
+    for (const Command command :
+         {&BasicCompileCommands::compile_assemble, &BasicCompileCommands::compile_assemble_load}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.blocked) + (c.fifo ? " FIFO" : " folder"));
+            const QString blocked = path(QString::fromLatin1(c.blocked));
+            const std::string at = shell::byte_path(blocked);
+            QFile::remove(blocked);   // the last case's output
+            if (c.fifo) ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0) << at;
+            else ASSERT_TRUE(QDir().mkdir(blocked)) << at;
+            window.notices.clear();
+            dialogs.clear_shown();
+            (commands.*command)();
+            const QString shown = dialogs.messages().join(QStringLiteral("\n"));
+            EXPECT_TRUE(shown.contains(QStringLiteral("The file ") + blocked
+                                       + QStringLiteral(" could not be written.")))
+                << shown.toStdString();
+            ASSERT_EQ(window.notices.size(), 1u);
+            const QString& report = window.notices[0];
+            EXPECT_FALSE(report.contains(QString::fromLatin1(c.line) + blocked))
+                << report.toStdString();
+            EXPECT_TRUE(report.contains(QStringLiteral("Generated OBJ file: ")
+                                        + path(QStringLiteral("prog.obj"))))
+                << report.toStdString();
+            if (c.fifo) ::unlink(at.c_str());
+            else QDir().rmdir(blocked);
+        }
+    }
 }
 
 TEST_F(CompileFixture, ACompileErrorMarksItsLineAndWritesNothing)

@@ -63,6 +63,41 @@ TEST(SafeFile, FailedWriteKeepsTheOldFileAndReports)
     EXPECT_EQ(dir.names().size(), 1u);
 }
 
+// An output made while it is written (the listing, row by row) is one new file of all
+// its pieces; one whose making or writing fails midway leaves the old file whole and
+// no temporary beside it.
+TEST(SafeFile, AnOutputWrittenInPiecesIsWholeOrNotWritten)
+{
+    Folder dir;
+    const fs::path target = dir.path() / "prog.lst";
+    std::ofstream(target, std::ios::binary) << "old";
+    const std::optional<platform::WalkEnd> at =
+        platform::walk_path(dir.path(), platform::LastPart::folder);
+    ASSERT_TRUE(at);
+    const auto pieces = [](int count, int failing) {
+        return [count, failing](const std::function<bool(std::string_view)>& put) {
+            for (int i = 0; i < count; ++i)
+                if (i == failing || !put("piece " + std::to_string(i) + "\r\n")) return false;
+            return true;
+        };
+    };
+    std::string why;
+    EXPECT_FALSE(platform::write_output_in(at->folder, dir.path(), "prog.lst", pieces(5, 3), &why));
+    EXPECT_EQ(read_file(target), "old");
+    EXPECT_EQ(dir.names().size(), 1u);
+    {
+        const corvantis_test::FileSizeLimit limit(16);
+        EXPECT_FALSE(
+            platform::write_output_in(at->folder, dir.path(), "prog.lst", pieces(5, -1), &why));
+    }
+    EXPECT_EQ(read_file(target), "old");
+    EXPECT_EQ(dir.names().size(), 1u);
+    ASSERT_TRUE(platform::write_output_in(at->folder, dir.path(), "prog.lst", pieces(3, -1), &why))
+        << why;
+    EXPECT_EQ(read_file(target), "piece 0\r\npiece 1\r\npiece 2\r\n");
+    EXPECT_EQ(dir.names().size(), 1u);
+}
+
 // A private file stays private when it is replaced.
 TEST(SafeFile, ReplacedFileKeepsItsMode)
 {

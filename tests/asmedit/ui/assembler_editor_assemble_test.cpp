@@ -1,3 +1,4 @@
+#include "asm/listing_rows.h"
 #include "assembler_editor_test_support.h"
 #include "asmedit/asmedit_command_ids.h"
 #include "platform/file_read.h"
@@ -27,18 +28,17 @@ TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
         dialogs.messages(),
         ElementsAre("Assembly was not successful.\r\nYour assembler source contains 3 errors."));
     for (const QString& f : outputs) EXPECT_FALSE(exists(f)) << f.toStdString();
-    ASSERT_NE(w->last_assembly(), nullptr);
-    const auto& errors = w->last_assembly()->error_list;
-    ASSERT_EQ(errors.size(), 3u);
-    // The window keeps the error list and the tables, not the lines and their listing.
-    EXPECT_TRUE(w->last_assembly()->lines.empty());
-    EXPECT_TRUE(w->last_assembly()->listing.empty());
+    const assembler::Assembly* a = w->last_assembly();
+    ASSERT_NE(a, nullptr);
+    // The window keeps what the listing's rows are made of, not a list of its errors.
+    EXPECT_TRUE(a->error_list.empty());
     EXPECT_EQ(source().marker_lines(platform::SourceEditor::error_line),
               (std::vector<int>{2, 4, 5}));
     std::vector<int> rows;
-    for (const auto& e : errors) rows.push_back(e.row);
-    EXPECT_EQ(listing().marker_lines(platform::SourceEditor::error_line), rows);
-    EXPECT_TRUE(listing().line_text(rows[0]).contains(QStringLiteral("Error")));
+    for (int line : {2, 4, 5}) rows.push_back(assembler::error_row(*a, line));
+    EXPECT_EQ(listing().marked_rows(), rows);
+    for (int row : rows)
+        EXPECT_TRUE(listing().line_text(row).contains(QStringLiteral("Error"))) << row;
     EXPECT_EQ(source().caret_line(), 2);   // both panes show the first error
     EXPECT_EQ(listing().caret_line(), rows[0]);
     EXPECT_TRUE(w->action(asmedit::cmd::menu5)->isVisible());
@@ -65,11 +65,43 @@ TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
     for (const QString& f : outputs) EXPECT_TRUE(exists(f)) << f.toStdString();
     EXPECT_EQ(read(QStringLiteral("p.obj")), QByteArray("\x3E\x05\x18\xFC", 4));
     EXPECT_TRUE(listing().editor_text().startsWith(QStringLiteral("-----")));
-    EXPECT_EQ(listing().caret_position(), listing().length());   // caret at the end
+    EXPECT_EQ(listing().caret_line(), listing().lines());   // caret at the end
 }
 
 // A source of more lines than a source may have is not assembled: the box says why,
 // and no count of errors follows, as no line has one.
+// A closed window is hidden, not destroyed: it held its assembly, its listing and its
+// error marks for good. Closing it lets them go; the address tables stay, as they
+// describe the program loaded, for code tracking once it opens again.
+TEST_F(EditorFixture, ClosingTheWindowLetsItsAssemblyAndItsMarksGo)
+{
+    store.save_setting_long("Assembler Code Tracking", 1);
+    w->close();
+    w->open_window();
+    for (const QByteArray& text : {faulty, good}) {
+        SCOPED_TRACE(text.constData());
+        type_source(text);
+        dialogs.script_files({{folder + QStringLiteral("p.asm"), 1}});
+        dialogs.script_messages({platform::Answer::yes, platform::Answer::ok});
+        trigger(asmedit::cmd::menuassemble);
+        const assembler::Assembly* a = w->last_assembly();
+        ASSERT_NE(a, nullptr);
+        ASSERT_GT(assembler::listing_row_count(*a), 0);
+        EXPECT_FALSE(listing().is_empty());
+        const bool tables = a->asm_tracking_valid;
+        EXPECT_EQ(tables, text == good);
+        w->close();
+        EXPECT_TRUE(listing().is_empty());
+        EXPECT_TRUE(source().error_lines().empty());
+        EXPECT_EQ(assembler::listing_row_count(*a), 0);
+        EXPECT_TRUE(a->source.empty());
+        EXPECT_TRUE(a->lines.empty());
+        EXPECT_TRUE(a->error_texts.empty());
+        EXPECT_EQ(a->asm_tracking_valid, tables);
+        w->open_window();
+    }
+}
+
 TEST_F(EditorFixture, AssembleOfASourcePastTheBoundOnLinesSaysWhyWithNoErrorCount)
 {
     write(QStringLiteral("p.asm"),
@@ -84,6 +116,60 @@ TEST_F(EditorFixture, AssembleOfASourcePastTheBoundOnLinesSaysWhyWithNoErrorCoun
                   .toStdString());
     for (const QString& f : outputs) EXPECT_FALSE(exists(f)) << f.toStdString();
     EXPECT_FALSE(w->action(asmedit::cmd::menu5)->isVisible());
+}
+
+// F7 saves the text with its marks line, after a line end of its own, and makes every
+// line end CR LF: a source opened within the bounds was refused as one line or 45 bytes
+// over them, and Reload refused the window's own save. What counts is the text as the
+// user sees it; a line or a byte more is refused naming the user's count.
+TEST_F(EditorFixture, AssembleThroughTheEditorsSaveCountsTheUsersText)
+{
+    const auto limit = static_cast<qsizetype>(platform::source_bound.limit);
+    const auto lines = static_cast<qsizetype>(*platform::source_bound.line_limit);
+    // Exactly 16 MB in comment lines of 4 KB, with bare LF line ends that the editor
+    // makes CR LF.
+    const QByteArray comment = "; " + QByteArray(4093, 'x') + "\n";
+    const QByteArray sixteen = comment.repeated(limit / comment.size());
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QByteArray typed;      // at the end before the second F7
+        const char* refusal;   // of the second F7
+    };
+    const Case cases[] = {
+        {"1,000,000 lines ending in a line end", QByteArray(lines, '\n'), "\r\n",
+         " has 1000001 lines, more than the 1000000 lines a source may have, and is not "
+         "assembled."},
+        {"16 MB", sixteen, "x",
+         " has 16777217 bytes, more than the 16 MB a source may have, and is not assembled."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(QStringLiteral("p.asm"), c.file);
+        open(QStringLiteral("p.asm"));
+        source().toggle_bookmark(1);   // the marks line holds a mark
+        dialogs.clear_shown();
+        trigger(asmedit::cmd::menuassemble);
+        EXPECT_TRUE(read(QStringLiteral("p.asm")).endsWith("info:1,1|"));
+        EXPECT_TRUE(dialogs.shown().empty())
+            << dialogs.messages().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(exists(QStringLiteral("p.obj")));
+        // Its own save, past 16 MB on disk, is read back with its marks.
+        const QByteArray text = source().editor_bytes();
+        trigger(asmedit::cmd::menureload);
+        EXPECT_TRUE(dialogs.shown().empty())
+            << dialogs.messages().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(source().editor_bytes(), text);
+        EXPECT_EQ(source().marker_lines(platform::SourceEditor::bookmark), std::vector<int>{1});
+        source().set_caret_position(platform::SourceEditor::caret_end);
+        source().insert_text(QString::fromLatin1(c.typed));
+        trigger(asmedit::cmd::menuassemble);
+        EXPECT_EQ(dialogs.messages().join(QStringLiteral(" | ")).toStdString(),
+                  (QStringLiteral("The file ") + folder + QStringLiteral("p.asm")
+                   + QString::fromLatin1(c.refusal))
+                      .toStdString());
+        EXPECT_FALSE(exists(QStringLiteral("p.obj")));
+    }
 }
 
 TEST_F(EditorFixture, AssembleRefusesAnEmptyEditorAndStopsSilentlyWithoutAName)
@@ -148,7 +234,7 @@ TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)
             menus = w->menu(asmedit::cmd::menu1)->menuAction()->isEnabled()
                     || w->menu(asmedit::cmd::menu3)->menuAction()->isEnabled();
             source_editable = !source().isReadOnly();
-            listing_editable = !listing().isReadOnly() || listing().editing_enabled();
+            listing_editable = !listing().is_read_only() || listing().editing_enabled();
             trigger(asmedit::cmd::menuassemble);   // the running assembly is not entered again
             trigger(asmedit::cmd::menunew);        // nor is the source changed under it
             // The right button's Edit menu is refused as the menu bar's is.

@@ -438,7 +438,7 @@ TEST_F(EditorFixture, BothPanesColourTheSameKeywords)
 {
     EXPECT_EQ(source().keyword_count(), 113);
     EXPECT_EQ(listing().keyword_count(), 113);
-    EXPECT_TRUE(listing().isReadOnly());
+    EXPECT_TRUE(listing().is_read_only());
 }
 
 }   // namespace
@@ -477,10 +477,8 @@ TEST_F(EditorFixture, WheelScrollsThePaneLastEnteredByItsOwnStep)
     QByteArray many;
     for (int i = 0; i < 300; ++i) many.append("\tNOP\r\n");
     type_source(many);
-    listing().load_file_bytes(many, false);
-    auto first = [](platform::SourceEditor& p) {
-        return p.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
-    };
+    listing().set_rows(std::make_shared<platform::TextRows>(many.toStdString()));
+    auto first = [](const auto& p) { return p.first_visible_line() - 1; };
     QTest::mouseClick(listing().viewport(), Qt::LeftButton, {}, QPoint(60, 10));
     EXPECT_EQ(w->wheel_target(), asmedit::WheelTarget::listing);
     QWheelEvent down(QPointF(60, 10), listing().viewport()->mapToGlobal(QPointF(60, 10)), {},

@@ -92,7 +92,7 @@ struct EditorFixture : testing::Test, TestContext<> {
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
     platform::SourceEditor& source() { return *w->source_pane(); }
-    platform::SourceEditor& listing() { return *w->listing_pane(); }
+    platform::ListingView& listing() { return *w->listing_pane(); }
     void trigger(const char* name)
     {
         QAction* a = w->action(QString::fromLatin1(name));

@@ -323,7 +323,7 @@ TEST_F(ToolsFixture, EditorSetupSaveRefreshesEveryOpenPane)
     });
     trigger(shell::cmd::menueditorsetup);
     EXPECT_EQ(source().tabWidth(), 3);
-    EXPECT_EQ(listing().tabWidth(), 3);
+    EXPECT_EQ(listing().tab_width(), 3);
 }
 
 }   // namespace

@@ -507,7 +507,8 @@ TEST_F(CompileWindowFixture, EditsTypedDuringTheCompileStayAndAnOutsideWriteIsTo
 
 // A compiled source larger than a source the editors open (an IncludeASM of long lines
 // comes out about twice its size): F7 tells its success, and F8 names the file, its
-// size and the assembler's bound, with no count of errors the source does not have.
+// size (a line end one byte) and the assembler's bound, with no count of errors the
+// source does not have.
 // The assembler editor holding an older, unedited prog.asm could not read it anew, and
 // took that for edits of its own: "modified, save it?" and "changed outside, save over
 // it?" with Enter each wrote its old text over the compiled one at every compile. It
@@ -536,7 +537,10 @@ TEST_F(CompileWindowFixture, ACompiledSourcePastTheSourceBoundIsToldTruly)
 
         dialogs.clear_shown();
         trigger(basicedit::cmd::menucompile);
-        const qint64 size = QFileInfo(asm_path).size();
+        const qint64 file_size = QFileInfo(asm_path).size();
+        // Its bytes as the user counts them: each CR LF one.
+        const QByteArray compiled = read(QStringLiteral("prog.asm"));
+        const qint64 size = compiled.size() - compiled.count("\r\n");
         ASSERT_GT(size, platform::source_file_limit);
         const QString refusal = QStringLiteral("The file ") + asm_path + QStringLiteral(" has ")
                                 + QString::number(size)
@@ -570,7 +574,7 @@ TEST_F(CompileWindowFixture, ACompiledSourcePastTheSourceBoundIsToldTruly)
         EXPECT_EQ(dialogs.messages().join(" | ").toStdString(),
                   (refusal + QStringLiteral("assembled.")).toStdString());
         EXPECT_FALSE(QFile::exists(folder + QStringLiteral("prog.obj")));
-        EXPECT_EQ(QFileInfo(asm_path).size(), size);
+        EXPECT_EQ(QFileInfo(asm_path).size(), file_size);
         if (!assembler) continue;
 
         // Its own Assemble & Load: the file is not the window's, which asks before it
@@ -584,7 +588,7 @@ TEST_F(CompileWindowFixture, ACompiledSourcePastTheSourceBoundIsToldTruly)
                               + QStringLiteral(" has been changed outside this window since it "
                                                "was opened. Save over it?\r\n\r\nAssembler: ")
                               + asm_path});
-        EXPECT_EQ(QFileInfo(asm_path).size(), size);
+        EXPECT_EQ(QFileInfo(asm_path).size(), file_size);
     }
 }
 

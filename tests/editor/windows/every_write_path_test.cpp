@@ -2,6 +2,7 @@
 // another program changed and a file the user may not write.
 #include "tests/editor/windows/every_editor.h"
 
+#include "platform/file_read.h"
 #include "shell/files/file_access.h"
 #include "tests/support/closed_folder.h"
 
@@ -246,6 +247,45 @@ TEST_F(EveryWritePath, ReloadOfADeletedFileLeavesNothingUnsaved)
     w->close();
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.messages().join('|').toStdString();
     EXPECT_FALSE(w->isVisible());
+}
+
+}   // namespace
+
+namespace {
+
+// A window kept no digest of a file past the bound of a source, so its own save of a
+// text of 16 MB (the marks line or the CR LF line ends taking the file past it) was a
+// change made elsewhere to the next command: F7 twice in the assembler asked whether to
+// save over it. A window's record of its own write compares at any size. Every write
+// path asks through the one check (above); each window's text past the bound, saved,
+// is saved again, or assembled, without a question.
+TEST_F(EveryWritePath, AWindowsOwnSaveOfAnySizeIsNoChangeElsewhere)
+{
+    const auto limit = static_cast<qsizetype>(platform::source_file_limit);
+    for (const EditorCase& e : every_editor) {
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr) << e.name;
+        const bool assembler = e.form == Form::assembler_editor;
+        SCOPED_TRACE(e.name);
+        // Comment lines of 4 KB, past the bound by a byte.
+        const QByteArray marker = assembler ? ";" : "'";
+        const QByteArray comment = marker + " " + QByteArray(4092, 'x') + "\r\n";
+        const QByteArray text = comment.repeated(limit / comment.size()) + marker;
+        const QString p = write(QStringLiteral("large") + e.extension, "10 REM\r\n");
+        open_file(*w, p);
+        w->source_pane()->set_editor_bytes(text);
+        command(*w, assembler ? asmedit::cmd::menuassemble : editor::cmd::menusave);
+        ASSERT_GT(QFileInfo(p).size(), limit);
+        ASSERT_TRUE(read(p).startsWith(text));
+        w->source_pane()->set_caret_position(SourceEditor::caret_end);
+        QTest::keyClicks(w->source_pane(), "x");
+        dialogs.clear_shown();
+        command(*w, assembler ? asmedit::cmd::menuassemble : editor::cmd::menusave);
+        EXPECT_TRUE(dialogs.messages().filter(QStringLiteral("changed outside")).isEmpty())
+            << dialogs.messages().join('|').toStdString();
+        EXPECT_TRUE(read(p).startsWith(text + "x"));
+        EXPECT_FALSE(w->modified());
+    }
 }
 
 }   // namespace

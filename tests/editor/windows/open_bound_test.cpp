@@ -7,6 +7,7 @@
 #include "editor/source_pane_commands.h"
 #include "platform/file_read.h"
 #include "platform/module_loader.h"
+#include "platform/plain_text.h"
 #include "shell/files/file_access.h"
 #include "shell/files/program_images.h"
 #include "tests/support/qt_print.h"
@@ -81,7 +82,7 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
         ASSERT_NE(w, nullptr);
         const QString kept = write(QStringLiteral("kept") + e.extension, "\tNOP\r\n");
         open_file(*w, kept);
-        readers.push_back({std::string(e.name) + " Open", platform::source_file_limit,
+        readers.push_back({std::string(e.name) + " Open", platform::source_read_limit,
                            QStringLiteral("big") + e.extension,
                            [this, w](const QString& p) {
                                dialogs.script_files({{p, 1}});
@@ -175,7 +176,10 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
                   QByteArray("Include \"inc.bas\"\r\nDim a As Long\r\nEnd\r\n"));
     };
     // The source explorer's scan, made as the source is opened, says nothing.
-    readers.push_back({"the source explorer's include", platform::source_file_limit,
+    // An include's lines may end in CR LF, which counts one byte: the readers of an
+    // include read so much more to count it, and refuse a larger file unread.
+    const qint64 line_ends = *platform::source_bound.line_limit;
+    readers.push_back({"the source explorer's include", platform::source_file_limit + line_ends,
                        QStringLiteral("inc.bas"), [open_main](const QString&) { open_main(); },
                        [](const QString&, qint64) { return QStringList(); },
                        [compiler] {
@@ -183,7 +187,8 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
                                      std::vector<std::string>{"a   (long) (global)"});
                        }});
     readers.push_back(
-        {"the compiler's include", platform::source_file_limit, QStringLiteral("inc.bas"),
+        {"the compiler's include", platform::source_file_limit + line_ends,
+         QStringLiteral("inc.bas"),
          [open_main, basic](const QString&) {
              open_main();
              command(*basic, basicedit::cmd::menucompile);
@@ -285,7 +290,7 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
     // The assembler reads its source itself; its refusal is the file message the
     // editor shows.
     readers.push_back(
-        {"the assembler's source", platform::source_file_limit, QStringLiteral("whole.asm"),
+        {"the assembler's source", platform::source_read_limit, QStringLiteral("whole.asm"),
          [this](const QString& p) {
              assembler::Assembly a;
              int mode = assembler::quiet_mode;
@@ -313,7 +318,11 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
     const QString total_bas = write(QStringLiteral("total.bas"), total_text);
     readers.push_back(
         {"the compile's includes together",
-         platform::source_file_limit - total_text.size() - pad.size(), QStringLiteral("more.bas"),
+         platform::source_file_limit
+             - static_cast<qint64>(
+                 text::seen_size(std::string_view(total_text.constData(), total_text.size())))
+             - pad.size() + line_ends,
+         QStringLiteral("more.bas"),
          [this, basic, total_bas](const QString&) {
              open_file(*basic, total_bas);
              command(*basic, basicedit::cmd::menucompile);
@@ -365,12 +374,66 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
     }
 }
 
+// An editor's Open counts the text as the user sees it: a line end one byte (the file's
+// CR LF or LF alike, as the pane makes them CR LF), the marks line it takes off the text
+// none. A text of exactly 16 MB opens; one of a byte more is refused naming its bytes so
+// counted, and the window keeps what it held. Where the marks are not taken off, the
+// marks line is text the user sees, and counts.
+TEST_F(EveryEditor, OpenCountsTheTextAsTheUserSeesIt)
+{
+    const auto limit = static_cast<qsizetype>(platform::source_file_limit);
+    const QByteArray marks_line = "'quillmarn_bookmarks_and_breakpoints_info:1,1|";
+    // Comment lines of 4 KB ended by CR LF, then a last line of the rest: `seen` bytes.
+    const auto text = [](qsizetype seen) {
+        const QByteArray comment = "' " + QByteArray(4092, 'x') + "\r\n";
+        const qsizetype lines = seen / (comment.size() - 1) - 1;
+        QByteArray t = comment.repeated(lines);
+        return t + QByteArray(seen - lines * (comment.size() - 1), 'y');
+    };
+    for (const EditorCase& e : every_editor) {
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(e.name);
+        const QString kept = write(QStringLiteral("kept") + e.extension, "\tNOP\r\n");
+        open_file(*w, kept);
+        const QString p = folder + QStringLiteral("big") + e.extension;
+        const auto refused = [&](qsizetype seen) {
+            return QStringLiteral(
+                       "The file %1 has %2 bytes, more than the 16 MB a source may "
+                       "have, and is not opened.")
+                .arg(QDir::toNativeSeparators(p))
+                .arg(seen);
+        };
+        // With its marks line, where the window takes it off, and without.
+        const QByteArray over = text(limit + 1) + "\r\n" + marks_line;
+        write(QStringLiteral("big") + e.extension, over);
+        dialogs.clear_shown();
+        dialogs.script_files({{p, 1}});
+        command(*w, editor::cmd::menuopen);
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{refused(e.marks ? limit + 1 : limit + 2 + marks_line.size())});
+        EXPECT_EQ(w->file_path(), kept);
+        EXPECT_EQ(w->source_pane()->editor_bytes(), QByteArray("\tNOP\r\n"));
+        if (e.form != Form::assembler_editor) continue;
+        // Exactly 16 MB, its lines ending in LF, with its marks line: it opens.
+        QByteArray at_bound = text(limit);
+        at_bound.replace("\r\n", "\n");
+        write(QStringLiteral("big") + e.extension, at_bound + "\r\n" + marks_line);
+        dialogs.clear_shown();
+        dialogs.script_files({{p, 1}});
+        command(*w, editor::cmd::menuopen);
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+        EXPECT_EQ(w->file_path(), p);
+        EXPECT_EQ(w->source_pane()->marker_lines(SourceEditor::bookmark), std::vector<int>{1});
+    }
+}
+
 // A source of exactly 16 MB is still read.
 TEST_F(EveryEditor, ASourceOfSixteenMegabytesIsRead)
 {
     const QString p =
         write(QStringLiteral("full.asm"), QByteArray(platform::source_file_limit, ';'));
-    const std::optional<editor::SourceFileRead> read = editor::read_source_file(dialogs, p);
+    const std::optional<editor::SourceFileRead> read = editor::read_source_file(dialogs, p, true);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->text.size(), platform::source_file_limit);
     EXPECT_TRUE(dialogs.messages().isEmpty());

@@ -1,0 +1,92 @@
+#include "editor/file_stamp.h"
+#include "platform/file_read.h"
+#include "tests/support/unread_files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The stamp a window keeps of the bytes it has just written to `path`.
+editor::FileStamp own_stamp(const QString& path, const QByteArray& bytes)
+{
+    const platform::FileRead look =
+        platform::read_file_head(QFile::encodeName(path).toStdString(), 0);
+    return editor::stamp_of(bytes, look.modified_ms());
+}
+
+void set_time(const QString& path, qint64 modified_ms)
+{
+    const timespec t{static_cast<time_t>(modified_ms / 1000),
+                     static_cast<long>(modified_ms % 1000) * 1000000};
+    const timespec times[2] = {t, t};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// A window's stamp of its own write compared only within the bound of a source: the
+// window's save of a larger text was taken for a change made elsewhere. Its own write
+// compares at any size; a file of another size or time differs with nothing of it read,
+// even one of 100 GB; one of the same size and time differs by its bytes; a file gone
+// or no regular file (never opened) has no stamp.
+TEST(FileStamp, AWindowsOwnWriteComparesAtAnySizeAndAnotherIsToldApart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString p = dir.filePath(QStringLiteral("own.asm"));
+    const qsizetype past_bound = platform::source_file_limit + 45;
+    const QByteArray own(past_bound, 'a');
+    ASSERT_TRUE(write_file(p, own)) << p.toStdString();
+    const editor::FileStamp kept = own_stamp(p, own);
+
+    EXPECT_EQ(editor::file_stamp(p, kept), kept);
+
+    // The same bytes written again later.
+    set_time(p, kept.modified_ms + 2000);
+    EXPECT_NE(editor::file_stamp(p, kept), kept);
+
+    // The same size and time, other bytes: a write within the clock's step.
+    const QString small = dir.filePath(QStringLiteral("small.asm"));
+    ASSERT_TRUE(write_file(small, "\tNOP\r\n"));
+    const editor::FileStamp small_kept = own_stamp(small, "\tNOP\r\n");
+    ASSERT_TRUE(write_file(small, "\tHALT\n"));
+    set_time(small, small_kept.modified_ms);
+    const std::optional<editor::FileStamp> same_size = editor::file_stamp(small, small_kept);
+    ASSERT_TRUE(same_size);
+    EXPECT_EQ(same_size->size, small_kept.size);
+    EXPECT_NE(*same_size, small_kept);
+
+    const long long before = corvantis_test::bytes_read_so_far();
+    ASSERT_GE(before, 0) << "no read count at " << corvantis_test::process_io_path;
+    for (const qint64 size : {qint64{10}, qint64{100} << 30}) {
+        SCOPED_TRACE(size);
+        QFile::remove(p);
+        ASSERT_TRUE(corvantis_test::make_sparse_file(p, size));
+        const std::optional<editor::FileStamp> other = editor::file_stamp(p, kept);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->size, size);
+        EXPECT_NE(*other, kept);
+    }
+    EXPECT_LT(corvantis_test::bytes_read_so_far() - before, 64 * 1024);
+
+    QFile::remove(p);
+    EXPECT_FALSE(editor::file_stamp(p, kept));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+    {
+        const corvantis_test::FifoWatchdog watchdog(p);
+        EXPECT_FALSE(editor::file_stamp(p, kept));
+        EXPECT_FALSE(watchdog.fired()) << "the FIFO was opened";
+    }
+}
+
+}   // namespace
