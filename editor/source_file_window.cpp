@@ -278,7 +278,8 @@ bool SourceFileWindow::load_path(const QString& path)
         r.end = r.error == ENOENT || r.error == ENOTDIR ? platform::FileReadEnd::missing
                                                         : platform::FileReadEnd::failed;
     }
-    const shell::Result<SourceFileRead> file = source_file_from(std::move(r), path, marks_in_file());
+    const shell::Result<SourceFileRead> file =
+        source_file_from(std::move(r), path, marks_in_file());
     if (!file) {
         m_ctx.dialogs.message_box(QString::fromStdString(file.message), file.style);
         return false;
@@ -291,9 +292,8 @@ bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::s
                                  const QString& path, bool keep_place)
 {
     const platform::SourceEditor::Place place = m_source->place();
-    const shell::Result<SourceFileRead> file =
-        source_file_from(platform::read_reached(at, name, platform::source_read_limit), path,
-                         marks_in_file());
+    const shell::Result<SourceFileRead> file = source_file_from(
+        platform::read_reached(at, name, platform::source_read_limit), path, marks_in_file());
     if (!file) {
         // The text stays as it was, edited or not, and so does the record of the file
         // it came from: a later save asks before writing over the file now there.

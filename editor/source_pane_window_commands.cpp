@@ -109,14 +109,12 @@ shell::Result<SourceFileRead> source_file_from(platform::FileRead r, const QStri
     // and the line ends it makes CR LF, count nothing more.
     const std::string_view text = marks ? platform::split_marks_line(bytes).text : bytes;
     if (const std::optional<std::string> over = platform::over_source_bound(name, text, "opened"))
-        return shell::Result<SourceFileRead>::fail(*over, platform::MsgStyle::error,
-                                                   read.kind);
+        return shell::Result<SourceFileRead>::fail(*over, platform::MsgStyle::error, read.kind);
     const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     // The line ends are made CR LF in the pane only: opening never writes the file.
-    return shell::Result<SourceFileRead>::ok(
-        SourceFileRead{QByteArray::fromStdString(text::crlf_line_ends(bytes)),
-                       stamp_of(data, read.value->modified_ms()), read.value->device,
-                       read.value->inode});
+    return shell::Result<SourceFileRead>::ok(SourceFileRead{
+        QByteArray::fromStdString(text::crlf_line_ends(bytes)),
+        stamp_of(data, read.value->modified_ms()), read.value->device, read.value->inode});
 }
 
 }   // namespace editor
