@@ -20,6 +20,11 @@ public:
         m_settings.write_now();
         return m_dialogs.message_box(text, style);
     }
+    platform::Answer ask_keeping_by_default(const QString& text, platform::MsgStyle style) override
+    {
+        m_settings.write_now();
+        return m_dialogs.ask_keeping_by_default(text, style);
+    }
     QString input_box(const QString& prompt, const QString& default_text) override
     {
         m_settings.write_now();

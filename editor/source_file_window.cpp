@@ -210,7 +210,7 @@ bool SourceFileWindow::may_write_over(const QString& path)
         const std::optional<FileStamp> now = file_stamp(path, *m_record.stamp);
         if (!now || *now == *m_record.stamp) return true;
     }
-    return m_ctx.dialogs.message_box(
+    return m_ctx.dialogs.ask_keeping_by_default(
                QDir::toNativeSeparators(path)
                    + QStringLiteral(" has been changed outside this window since it was "
                                     "opened. Save over it?")

@@ -23,6 +23,13 @@ public:
 
     // The message box and the button the user chose.
     virtual Answer message_box(const QString& text, MsgStyle style) = 0;
+    // The same box for a question whose Yes writes over what is no longer the asker's
+    // own (a file changed elsewhere): Enter answers as Escape does, so only a Yes chosen
+    // writes.
+    virtual Answer ask_keeping_by_default(const QString& text, MsgStyle style)
+    {
+        return message_box(text, style);
+    }
     // The input box: the entered text, or the empty text on Cancel or when refused.
     virtual QString input_box(const QString& prompt, const QString& default_text) = 0;
     // The same box for a secret: what is typed shows as bullets; no default text.

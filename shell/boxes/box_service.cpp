@@ -50,10 +50,23 @@ void WidgetDialogService::note_asker()
 
 platform::Answer WidgetDialogService::message_box(const QString& text, platform::MsgStyle style)
 {
+    return show_box(text, style, false);
+}
+
+platform::Answer WidgetDialogService::ask_keeping_by_default(const QString& text,
+                                                             platform::MsgStyle style)
+{
+    return show_box(text, style, true);
+}
+
+platform::Answer WidgetDialogService::show_box(const QString& text, platform::MsgStyle style,
+                                               bool enter_keeps)
+{
     if (m_busy) return platform::Answer::refused;
     m_busy = true;
     note_asker();
     MessageBoxDialog box(text, style, nullptr, m_look);
+    if (enter_keeps) box.enter_keeps();
     centre_window(&box);
     box.exec();
     m_busy = false;

@@ -26,6 +26,7 @@ public:
     }
 
     platform::Answer message_box(const QString& text, platform::MsgStyle style) override;
+    platform::Answer ask_keeping_by_default(const QString& text, platform::MsgStyle style) override;
     QString input_box(const QString& prompt, const QString& default_text) override;
     QString password_box(const QString& prompt) override;
     bool input_cancelled() const override { return m_cancelled; }
@@ -50,6 +51,7 @@ public:
 
 private:
     QString ask(const QString& prompt, const QString& default_text, bool secret);
+    platform::Answer show_box(const QString& text, platform::MsgStyle style, bool enter_keeps);
     // A box was answered: the activation goes back to the window it was asked from.
     void answered();
     // A box opens: the window it is asked from is the active one, or, while none is

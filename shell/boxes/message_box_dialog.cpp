@@ -78,6 +78,16 @@ bool MessageBoxDialog::asks() const
     return m_style == platform::MsgStyle::question || m_style == platform::MsgStyle::yes_no_cancel;
 }
 
+void MessageBoxDialog::enter_keeps()
+{
+    if (!asks()) return;
+    m_enter_keeps = true;
+    QPushButton* keeps = m_style == platform::MsgStyle::yes_no_cancel ? m_cancel : m_no;
+    m_first->setDefault(false);
+    keeps->setDefault(true);
+    keeps->setFocus();
+}
+
 platform::Answer MessageBoxDialog::safe_answer() const
 {
     // Keeps the user's work: Cancel where the box offers it, else No, else OK.
@@ -137,10 +147,15 @@ bool MessageBoxDialog::handle_key(int key)
 {
     switch (key) {
     case Qt::Key_N: finish(platform::Answer::no); return true;
-    case Qt::Key_Y:
-    case Qt::Key_Z:
     case Qt::Key_Return:
-    case Qt::Key_Enter: m_first->click(); return true;
+    case Qt::Key_Enter:
+        if (m_enter_keeps) {
+            finish(safe_answer());
+            return true;
+        }
+        [[fallthrough]];
+    case Qt::Key_Y:
+    case Qt::Key_Z: m_first->click(); return true;
     case Qt::Key_Escape:
         // Without a No button, Esc dismisses the box like its only button.
         if (asks()) finish(safe_answer());

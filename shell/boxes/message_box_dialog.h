@@ -23,6 +23,9 @@ public:
     MessageBoxDialog(const QString& text, platform::MsgStyle style, QWidget* parent = nullptr,
                      const AppContext* look = nullptr);
 
+    // Enter answers as Escape does, the button that keeps the default: for a question
+    // whose Yes writes over what is no longer the asker's own.
+    void enter_keeps();
     platform::Answer answer() const { return m_answer; }   // refused until one is chosen
     QPushButton* first_button() const { return m_first; }
     QPushButton* no_button() const { return m_no; }
@@ -51,6 +54,7 @@ private:
     QPushButton* m_first = nullptr;
     QPushButton* m_no = nullptr;
     QPushButton* m_cancel = nullptr;
+    bool m_enter_keeps = false;
 };
 
 }   // namespace shell

@@ -74,6 +74,37 @@ TEST(MessageBox, KeysAnswerByStyle)
     }
 }
 
+// A question whose Yes writes over what is no longer the asker's own: Enter keeps it, as
+// Escape does; only a Yes chosen writes.
+TEST(MessageBox, EnterKeepsWhereTheBoxAsksKeepingByDefault)
+{
+    struct Case {
+        MsgStyle style;
+        int key;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {MsgStyle::yes_no_cancel, Qt::Key_Return, Answer::cancel},
+        {MsgStyle::yes_no_cancel, Qt::Key_Enter, Answer::cancel},
+        {MsgStyle::yes_no_cancel, Qt::Key_Escape, Answer::cancel},
+        {MsgStyle::yes_no_cancel, Qt::Key_Y, Answer::yes},
+        {MsgStyle::yes_no_cancel, Qt::Key_N, Answer::no},
+        {MsgStyle::question, Qt::Key_Return, Answer::no},
+        {MsgStyle::question, Qt::Key_Y, Answer::yes},
+        {MsgStyle::plain, Qt::Key_Return, Answer::ok},
+    };
+    FakeNumbers numbers;
+    WidgetDialogService dialogs(numbers.settings());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "style " << static_cast<int>(c.style) << " key " << c.key);
+        when_box_opens([&](QWidget* box) { QTest::keyClick(box, Qt::Key(c.key)); });
+        EXPECT_EQ(dialogs.ask_keeping_by_default(QStringLiteral("Save over it?"), c.style),
+                  c.answer);
+        EXPECT_FALSE(dialogs.busy());
+    }
+}
+
 TEST(MessageBox, QuestionPutsYesLeftOfNoAndOtherStylesShowOkOnly)
 {
     MessageBoxDialog ask(QStringLiteral("Overwrite?"), MsgStyle::question);

@@ -75,6 +75,14 @@ Answer ScriptedDialogService::message_box(const QString& text, MsgStyle style)
     }
 }
 
+Answer ScriptedDialogService::ask_keeping_by_default(const QString& text, MsgStyle style)
+{
+    const std::size_t at = m_shown.size();
+    const Answer answer = message_box(text, style);
+    if (m_shown.size() > at) m_shown[at].enter_keeps = true;
+    return answer;
+}
+
 QString ScriptedDialogService::input_box(const QString& prompt, const QString& default_text)
 {
     if (m_busy) return {};

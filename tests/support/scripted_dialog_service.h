@@ -21,8 +21,9 @@ public:
         enum class Kind { message, input, password, popup, open_file, save_file } kind;
         QString text;   // message, prompt, pop-up text or dialog title
         MsgStyle style = MsgStyle::plain;
-        bool in_turn = false;   // a pop-up that waits for the one showing
-        NoticeGroup group;      // and the load it belongs to
+        bool in_turn = false;       // a pop-up that waits for the one showing
+        NoticeGroup group;          // and the load it belongs to
+        bool enter_keeps = false;   // a box whose Enter answers as Escape does
     };
     struct Input {
         QString text;
@@ -57,6 +58,7 @@ public:
     void clear_shown() { m_shown.clear(); }
 
     Answer message_box(const QString& text, MsgStyle style) override;
+    Answer ask_keeping_by_default(const QString& text, MsgStyle style) override;
     QString input_box(const QString& prompt, const QString& default_text) override;
     QString password_box(const QString& prompt) override;
     bool input_cancelled() const override { return m_cancelled; }

@@ -588,6 +588,7 @@ TEST_F(CompileWindowFixture, ACompiledSourcePastTheSourceBoundIsToldTruly)
                               + QStringLiteral(" has been changed outside this window since it "
                                                "was opened. Save over it?\r\n\r\nAssembler: ")
                               + asm_path});
+        EXPECT_TRUE(dialogs.shown().back().enter_keeps);   // Enter too keeps the file
         EXPECT_EQ(QFileInfo(asm_path).size(), file_size);
     }
 }

@@ -243,7 +243,8 @@ TEST_F(EveryEditor, MarksSwitchedOffAreKeptInTheFileAsTheyWereRead)
 
 // Two windows on one file: the later Save of the older text silently overwrote the
 // newer. Before Save writes its file a window checks the file is what it last read
-// or wrote and asks; No and Cancel leave the file and keep the text.
+// or wrote and asks; No and Cancel (and Enter, as Escape) leave the file and keep the
+// text.
 TEST_F(EveryEditor, SaveAsksBeforeWritingOverAFileChangedElsewhere)
 {
     struct Case {
@@ -274,6 +275,8 @@ TEST_F(EveryEditor, SaveAsksBeforeWritingOverAFileChangedElsewhere)
                 ASSERT_EQ(dialogs.messages().size(), 1);
                 EXPECT_EQ(dialogs.messages()[0], changed_elsewhere_question(e, p));
                 EXPECT_EQ(dialogs.shown()[0].style, platform::MsgStyle::yes_no_cancel);
+                // Only a Yes chosen writes: Enter keeps the file, as Escape does.
+                EXPECT_TRUE(dialogs.shown()[0].enter_keeps);
             } else {
                 EXPECT_TRUE(dialogs.messages().isEmpty());
             }
