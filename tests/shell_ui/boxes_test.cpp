@@ -46,6 +46,9 @@ TEST(MessageBox, KeysAnswerByStyle)
         MsgStyle style;
         int key;
         Answer answer;
+        // A question whose Yes writes over what is no longer the asker's own: Enter
+        // keeps it, as Escape does; only a Yes chosen writes.
+        bool keeping = false;
     };
     const Case cases[] = {
         {MsgStyle::question, Qt::Key_Return, Answer::yes},
@@ -62,44 +65,24 @@ TEST(MessageBox, KeysAnswerByStyle)
         {MsgStyle::yes_no_cancel, Qt::Key_Escape, Answer::cancel},
         {MsgStyle::yes_no_cancel, Qt::Key_Return, Answer::yes},
         {MsgStyle::yes_no_cancel, Qt::Key_N, Answer::no},
+        {MsgStyle::yes_no_cancel, Qt::Key_Return, Answer::cancel, true},
+        {MsgStyle::yes_no_cancel, Qt::Key_Enter, Answer::cancel, true},
+        {MsgStyle::yes_no_cancel, Qt::Key_Escape, Answer::cancel, true},
+        {MsgStyle::yes_no_cancel, Qt::Key_Y, Answer::yes, true},
+        {MsgStyle::yes_no_cancel, Qt::Key_N, Answer::no, true},
+        {MsgStyle::question, Qt::Key_Return, Answer::no, true},
+        {MsgStyle::question, Qt::Key_Y, Answer::yes, true},
+        {MsgStyle::plain, Qt::Key_Return, Answer::ok, true},
     };
     FakeNumbers numbers;
     WidgetDialogService dialogs(numbers.settings());
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "style " << static_cast<int>(c.style) << " key " << c.key);
+        SCOPED_TRACE(testing::Message() << "style " << static_cast<int>(c.style) << " key " << c.key
+                                        << (c.keeping ? ", keeping" : ""));
         when_box_opens([&](QWidget* box) { QTest::keyClick(box, Qt::Key(c.key)); });
-        EXPECT_EQ(dialogs.message_box(QStringLiteral("Go on?"), c.style), c.answer);
-        EXPECT_FALSE(dialogs.busy());
-    }
-}
-
-// A question whose Yes writes over what is no longer the asker's own: Enter keeps it, as
-// Escape does; only a Yes chosen writes.
-TEST(MessageBox, EnterKeepsWhereTheBoxAsksKeepingByDefault)
-{
-    struct Case {
-        MsgStyle style;
-        int key;
-        Answer answer;
-    };
-    const Case cases[] = {
-        {MsgStyle::yes_no_cancel, Qt::Key_Return, Answer::cancel},
-        {MsgStyle::yes_no_cancel, Qt::Key_Enter, Answer::cancel},
-        {MsgStyle::yes_no_cancel, Qt::Key_Escape, Answer::cancel},
-        {MsgStyle::yes_no_cancel, Qt::Key_Y, Answer::yes},
-        {MsgStyle::yes_no_cancel, Qt::Key_N, Answer::no},
-        {MsgStyle::question, Qt::Key_Return, Answer::no},
-        {MsgStyle::question, Qt::Key_Y, Answer::yes},
-        {MsgStyle::plain, Qt::Key_Return, Answer::ok},
-    };
-    FakeNumbers numbers;
-    WidgetDialogService dialogs(numbers.settings());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "style " << static_cast<int>(c.style) << " key " << c.key);
-        when_box_opens([&](QWidget* box) { QTest::keyClick(box, Qt::Key(c.key)); });
-        EXPECT_EQ(dialogs.ask_keeping_by_default(QStringLiteral("Save over it?"), c.style),
+        const QString text = QStringLiteral("Go on?");
+        EXPECT_EQ(c.keeping ? dialogs.ask_keeping_by_default(text, c.style)
+                            : dialogs.message_box(text, c.style),
                   c.answer);
         EXPECT_FALSE(dialogs.busy());
     }
