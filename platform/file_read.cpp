@@ -88,11 +88,50 @@ FileRead read_bounded(int folder, const std::string& path, std::int64_t limit, b
     return r;
 }
 
+// The outcome of a walk that reached nothing to read: the walk's refusal, or what its
+// errno says.
+FileRead unreached(int error, bool refused, std::string why)
+{
+    FileRead r;
+    r.error = error;
+    if (refused) {
+        r.end = FileReadEnd::refused;
+        r.why = std::move(why);
+    } else {
+        r.end = error == ENOENT || error == ENOTDIR ? FileReadEnd::missing : FileReadEnd::failed;
+    }
+    return r;
+}
+
+// `path` walked from `from` (the current folder when none), then read within the
+// folder the walk reached: a link there was followed by the walk, so the name is no
+// link now (one put there since is refused as no regular file).
+FileRead read_walked(const std::string& path, std::int64_t limit, bool whole,
+                     const FileHandle* from = nullptr, const std::string& shown = {})
+{
+    if (path.empty()) return unreached(ENOENT, false, {});
+    std::string why;
+    bool refused = false;
+    const std::optional<WalkEnd> at =
+        walk_path(path, LastPart::follow, &why, &refused, from, shown);
+    if (!at) {
+        const int error = errno;
+        // A path that names a folder ("lib/", "..") names no file to read.
+        if (error == EISDIR) {
+            FileRead r;
+            r.end = FileReadEnd::not_regular;
+            return r;
+        }
+        return unreached(error, refused, std::move(why));
+    }
+    return read_bounded(at->folder.fd(), at->name, limit, whole, false);
+}
+
 }   // namespace
 
 FileRead read_regular_file(const std::string& path, std::int64_t limit)
 {
-    return read_bounded(AT_FDCWD, path, limit, true);
+    return read_walked(path, limit, true);
 }
 
 FileRead read_regular_file_in(int folder, const std::string& name, std::int64_t limit)
@@ -100,22 +139,15 @@ FileRead read_regular_file_in(int folder, const std::string& name, std::int64_t 
     return read_bounded(folder, name, limit, true, false);
 }
 
-FileRead read_regular_file_at(const FileHandle& folder, const std::string& name, std::int64_t limit)
+FileRead read_regular_file_at(const FileHandle& folder, const std::string& name, std::int64_t limit,
+                              const std::string& shown)
 {
-    const std::optional<WalkEnd> at = walk_path(name, LastPart::follow, nullptr, nullptr, &folder);
-    if (!at) {
-        FileRead r;
-        r.error = errno;
-        r.end =
-            r.error == ENOENT || r.error == ENOTDIR ? FileReadEnd::missing : FileReadEnd::failed;
-        return r;
-    }
-    return read_bounded(at->folder.fd(), at->name, limit, true, false);
+    return read_walked(name, limit, true, &folder, shown);
 }
 
 FileRead read_file_head(const std::string& path, std::int64_t limit)
 {
-    return read_bounded(AT_FDCWD, path, limit, false);
+    return read_walked(path, limit, false);
 }
 
 std::string too_large_text(const std::string& path, std::int64_t size, std::int64_t limit,

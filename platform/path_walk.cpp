@@ -92,11 +92,13 @@ void set_after_walk_hook(std::function<void(const std::filesystem::path&)> hook)
 }
 
 std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart last, std::string* why,
-                                 bool* refused, const FileHandle* from)
+                                 bool* refused, const FileHandle* from,
+                                 const std::filesystem::path& from_shown)
 {
     // The reason names the path asked for, as a failed write of it would.
     const auto fail = [why, &path](int error) {
         if (why) *why = path.string() + ": " + std::strerror(error);
+        errno = error;   // for a caller that tells a missing file apart
         return std::nullopt;
     };
     if (last != LastPart::folder && !names_an_entry(path)) return fail(EISDIR);
@@ -109,7 +111,11 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
     WalkEnd at;
     at.folder = open_start(path.is_absolute(), from);
     if (!at.folder) return fail(errno);
-    at.shown = path.is_absolute() ? std::filesystem::path("/") : std::filesystem::path();
+    at.shown = path.is_absolute() ? std::filesystem::path("/")
+               : from             ? from_shown
+                                  : std::filesystem::path();
+    // "/a/b/" is the folder "/a/b", whose folder above is "/a".
+    if (!at.shown.has_filename() && at.shown.has_relative_path()) at.shown = at.shown.parent_path();
     push_parts(path);
     int hops = 0;
     bool own_name_reached = false;
