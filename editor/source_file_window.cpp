@@ -11,7 +11,7 @@
 #include "platform/file_names.h"
 #include "platform/latin1.h"
 #include "platform/number_text.h"
-#include "platform/print_text_dialog.h"
+#include "shell/windows/print_command.h"
 #include "platform/safe_file.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -391,7 +391,7 @@ void SourceFileWindow::print_pane(platform::SourceEditor* pane, const QString& t
     }
     const QString text = pane->editor_text();
     if (print_text) print_text(title, text);
-    else platform::print_text_with_dialog(this, m_ctx.settings, title, text);
+    else shell::print_text_with_dialog(m_ctx, this, title, text);
 }
 
 // ---- Edit ----
