@@ -92,8 +92,7 @@ void set_after_walk_hook(std::function<void(const std::filesystem::path&)> hook)
 }
 
 std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart last, std::string* why,
-                                 bool* refused, const FileHandle* from,
-                                 const std::filesystem::path& from_shown)
+                                 bool* refused, const FileHandle* from)
 {
     // The reason names the path asked for, as a failed write of it would.
     const auto fail = [why, &path](int error) {
@@ -111,11 +110,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
     WalkEnd at;
     at.folder = open_start(path.is_absolute(), from);
     if (!at.folder) return fail(errno);
-    at.shown = path.is_absolute() ? std::filesystem::path("/")
-               : from             ? from_shown
-                                  : std::filesystem::path();
-    // "/a/b/" is the folder "/a/b", whose folder above is "/a".
-    if (!at.shown.has_filename() && at.shown.has_relative_path()) at.shown = at.shown.parent_path();
+    at.shown = path.is_absolute() ? std::filesystem::path("/") : std::filesystem::path();
     push_parts(path);
     int hops = 0;
     bool own_name_reached = false;

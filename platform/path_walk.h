@@ -93,14 +93,12 @@ struct WalkEnd {
 
 // Walks `path` as the kernel resolves it: a relative path from the current folder, or
 // from the open folder `from` when given (a command's folder, for a name beside its
-// source), whose path `from_shown` is, for messages. None, with the reason in `why`,
-// when a link may not be followed (`refused` then set), a chain is longer than the
-// system allows, a folder on the way is missing or no folder, or the last part is no
-// name (a path ending in "/" or ".." for a file).
+// source). None, with the reason in `why`, when a link may not be followed (`refused`
+// then set), a chain is longer than the system allows, a folder on the way is missing
+// or no folder, or the last part is no name (a path ending in "/" or ".." for a file).
 std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart last,
                                  std::string* why = nullptr, bool* refused = nullptr,
-                                 const FileHandle* from = nullptr,
-                                 const std::filesystem::path& from_shown = {});
+                                 const FileHandle* from = nullptr);
 
 // The entry `name` of the open folder `folder` as a walk that ended there reached it
 // (LastPart::keep: a link at the name is what stands there), `shown` the folder's path
