@@ -1,5 +1,6 @@
 #include "shell/windows/print_command.h"
 
+#include "platform/dialog_service.h"
 #include "platform/print_text_dialog.h"
 #include "shell/app_context.h"
 #include "shell/files/file_questions.h"
@@ -14,7 +15,7 @@ bool print_text_with_dialog(AppContext& ctx, QWidget* owner, const QString& titl
                             const QString& text)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!platform::choose_printer(printer, owner)) return false;
+    if (!ctx.dialogs.choose_printer(printer)) return false;
     print_chosen(ctx, printer, owner, title, text);
     return true;
 }

@@ -11,8 +11,8 @@ namespace shell {
 
 struct AppContext;
 
-// Asks for the printer (platform::choose_printer), then prints (print_chosen). False
-// when the dialog was cancelled.
+// Asks for the printer (DialogService::choose_printer), then prints (print_chosen).
+// False when the dialog was cancelled.
 bool print_text_with_dialog(AppContext& ctx, QWidget* owner, const QString& title,
                             const QString& text);
 

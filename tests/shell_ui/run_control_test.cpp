@@ -5,6 +5,7 @@
 #include "shell/run/run_report.h"
 #include "shell/run/trace_record.h"
 #include "tests/support/closed_folder.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_context.h"
 
 #include <gmock/gmock.h>

@@ -4,6 +4,7 @@
 
 #include "debug/debug_command_ids.h"
 #include "debug/text_viewer_window.h"
+#include "platform/print_text_dialog.h"
 #include "tests/support/waiting_reader.h"
 
 #include <QComboBox>
@@ -46,7 +47,14 @@ private:
             return;
         }
         auto* dialog = qobject_cast<QPrintDialog*>(top);
-        if (!dialog || m_answered) return;
+        if (!dialog) return;
+        if (m_answered) {
+            // Still open after Print: the dialog would not take the name (its own check
+            // of the file), and a user can only cancel it.
+            ADD_FAILURE() << "the print dialog did not take " << m_file.toStdString();
+            dialog->reject();
+            return;
+        }
         auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
@@ -58,7 +66,9 @@ private:
         m_answered = true;
         printers->setCurrentIndex(printers->count() - 1);   // "Print to File (PDF)"
         name->setText(m_file);
-        buttons->button(QDialogButtonBox::Ok)->click();
+        // Pressed once this answer has returned, so a box the press opens is answered too.
+        QMetaObject::invokeMethod(buttons->button(QDialogButtonBox::Ok), "click",
+                                  Qt::QueuedConnection);
     }
 
     QString m_file;
@@ -96,6 +106,10 @@ struct PrintFile : WritingCommands {
 
     PrintFile()
     {
+        // The print dialog is the real one, answered as a user answers it.
+        dialogs.on_choose_printer = [](QPrinter& p) {
+            return platform::choose_printer(p, nullptr);
+        };
         // The viewer shows a file as Stop shows log.txt.
         ctx.services.show_text_file(write(QStringLiteral("shown.txt"), "a shown line\r\n"));
         viewer = dynamic_cast<debug::TextViewerWindow*>(windows.window(Form::text_viewer));
@@ -177,11 +191,11 @@ TEST_F(PrintFile, APdfFileIsSavedAsEveryNameTheUserChoseFromEveryPrintCommand)
             switch (h.at) {
             case AtName::fifo:
                 EXPECT_FALSE(reader->let_go()) << "the FIFO was opened";
-                ASSERT_FALSE(shown.isEmpty());
-                EXPECT_TRUE(shown.back().endsWith(QDir::toNativeSeparators(pdf)
-                                                  + QStringLiteral(" is not a regular file; it "
-                                                                   "was not written.")))
-                    << shown.back().toStdString();
+                EXPECT_TRUE(!shown.isEmpty()
+                            && shown.back().endsWith(QDir::toNativeSeparators(pdf)
+                                                     + QStringLiteral(" is not a regular file; "
+                                                                      "it was not written.")))
+                    << shown.join(QStringLiteral(" | ")).toStdString();
                 break;
             case AtName::held:
                 EXPECT_TRUE(shown.contains(held_question)) << shown.join(" | ").toStdString();
