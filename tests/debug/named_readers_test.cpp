@@ -14,6 +14,7 @@
 #include "debug/watch_list.h"
 #include "platform/file_read.h"
 #include "platform/module_loader.h"
+#include "platform/settings_store.h"
 #include "shell/files/basic_map.h"
 #include "shell/files/file_access.h"
 #include "shell/files/program_images.h"
@@ -67,6 +68,7 @@ void fill_private(const Folder& f, const fs::path& mine)
     put("watch.dat", "file1|x|" + secret + ",1,0,0,\r\n");
     put("log.txt", "Simulation started at " + secret + ".\r\n");
     put("a.module", "progid=" + secret + "\r\nlibrary=/usr/lib/none.so\r\n");
+    put("settings.ini", "[General]\r\nSecret=" + secret + "\r\n");
     ::chmod(mine.c_str(), 0700);
 }
 
@@ -134,6 +136,13 @@ const std::vector<Reader>& readers()
          [](const std::string& at) {
              platform::FileRead r = platform::read_file_head(at + "log.txt", 1024);
              return Seen{r.bytes, r.why};
+         }},
+        {"the settings file",
+         [](const std::string& at) {
+             const platform::SettingsStore store(QString::fromStdString(at + "settings.ini"));
+             std::string told;
+             store.set_notice_sink([&told](const std::string& t) { told += t; });
+             return Seen{store.get_setting("Secret", ""), told};
          }},
         {"a module manifest",
          [](const std::string& at) {
