@@ -58,6 +58,11 @@ public:
         m_settings.write_now();
         return m_dialogs.save_file(title, folder, filter, filter_index);
     }
+    bool choose_printer(QPrinter& printer) override
+    {
+        m_settings.write_now();
+        return m_dialogs.choose_printer(printer);
+    }
 
 private:
     const platform::SettingsStore& m_settings;

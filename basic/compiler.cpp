@@ -5,6 +5,8 @@
 #include "core/hex_text.h"
 #include "platform/safe_file.h"
 
+#include <algorithm>
+
 namespace basic {
 
 namespace {
@@ -177,12 +179,13 @@ void emit_label_line(CompilerState& st, std::string_view label, std::string_view
 platform::FileRead read_named_file(const CompilerState& st, const std::string& path,
                                    std::int64_t limit)
 {
+    // A name in the source's folder, or in a folder below or beside it, is walked from
+    // the folder the command reached, never from that folder's path again.
     const std::string& folder = st.options.last_path;
     if (st.options.folder && !folder.empty() && path.size() > folder.size()
-        && path.compare(0, folder.size(), folder) == 0
-        && path.find('/', folder.size()) == std::string::npos)
-        return platform::read_regular_file_at(st.options.folder.folder(),
-                                              path.substr(folder.size()), limit);
+        && path.compare(0, folder.size(), folder) == 0)
+        return platform::read_regular_file_at(st.options.folder.folder(), path.substr(folder.size()),
+                                              limit, folder);
     return platform::read_regular_file(path, limit);
 }
 
@@ -249,6 +252,14 @@ std::string compile_pass(CompilerState& st, const std::string& source_name,
     return "The compilation process was successful." + std::string(crlf) + "Total "
            + decimal(st.comp_out_count()) + " lines of assembler source generated." + crlf
            + "Output saved as " + path;
+}
+
+std::string include_path(std::string_view last_path, std::string_view name)
+{
+    std::string path(name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.starts_with('/')) return path;
+    return std::string(last_path) + path;
 }
 
 std::string compiled_asm_name(const std::string& file_name)

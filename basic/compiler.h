@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "basic/compiler_state.h"
 
@@ -14,6 +15,11 @@ namespace basic {
 // The name of the assembler source compiled from the BASIC source `file_name`: the
 // same name, a final ".bas" (any letter case) replaced by ".asm".
 std::string compiled_asm_name(const std::string& file_name);
+
+// The file an Include or IncludeASM line names: a bare name, and a name with a folder
+// that does not start at the root, lie in `last_path` (the source's folder, ending in a
+// separator), never in the program's current folder; "\\" stands for "/".
+std::string include_path(std::string_view last_path, std::string_view name);
 
 void compile_basic(CompilerState& st, const std::string& file_name, const std::string& source_text,
                    std::string& result);

@@ -20,10 +20,8 @@ bool include_file(CompilerState& st, std::string arguments, bool assembler)
         const std::string arg = next_argument(arguments);
         if (arg.size() < 3 || arg.front() != '"' || arg.back() != '"')
             return compile_error(st, "Incorrect argument: '" + arg + "'.");
-        std::string name = arg.substr(1, arg.size() - 2);
-        if (name.find('\\') == std::string::npos && name.find('/') == std::string::npos)
-            name = st.options.last_path + name;
-        else std::replace(name.begin(), name.end(), '\\', '/');
+        const std::string name =
+            include_path(st.options.last_path, std::string_view(arg).substr(1, arg.size() - 2));
         const std::string ext = name.size() >= 4 ? to_lower(name.substr(name.size() - 4)) : "";
         if (ext != (assembler ? ".asm" : ".bas"))
             return compile_error(st, assembler ? "Include file must have .ASM extension."

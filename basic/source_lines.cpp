@@ -27,6 +27,8 @@ std::int64_t include_lines(std::string_view text, bool assembler)
 
 // An included file, or false after its compile error: one that is gone, is no
 // regular file (a pipe would stop the compile) or cannot be read is not found; one
+// reached only through another user's link in a shared folder is refused with the
+// walk's reason; one
 // larger than a source may be, or that takes the source with its includes past that
 // (the same file named many times, say), is named with its size, its bytes counted as
 // the user sees them (a CR LF one byte); one larger than such a text could be with its
@@ -49,6 +51,8 @@ bool read_file(CompilerState& st, const std::string& path, bool assembler, std::
                                             : " bytes, which with the source and its other "
                                               "includes are more than the 16 MB a source may "
                                               "have."));
+    // Another user's link in a shared folder on the way is not followed: the walk says which.
+    if (r.end == platform::FileReadEnd::refused) return compile_error(st, r.why);
     if (!r) return compile_error(st, "Include file not found.");
     const std::int64_t line_limit = st.comp_line_limit;
     const std::int64_t lines = include_lines(r.bytes, assembler);

@@ -2,7 +2,7 @@
 
 #include "basicedit/basic_warnings.h"
 #include "basicedit/basicedit_command_ids.h"
-#include "platform/print_text_dialog.h"
+#include "shell/windows/print_command.h"
 #include "shell/app_context.h"
 #include "shell/windows/twips.h"
 #include "shell/windows/window_frame.h"
@@ -50,7 +50,7 @@ BasicWarningsWindow::BasicWarningsWindow(shell::AppContext& ctx, shell::WindowRe
     setMinimumSize(6000 / tw, 3000 / tw);
     keep_size(shell::KeptSize::client);
     print = [this](const QString& title, const QString& text) {
-        platform::print_text_with_dialog(this, m_ctx.settings, title, text);
+        shell::print_text_with_dialog(m_ctx, this, title, text);
     };
     open_menu = [this](const QPoint& global) { m_menu->popup(global); };
 }

@@ -1,5 +1,6 @@
 #include "basicedit/source_explorer_scan.h"
 
+#include "basic/compiler.h"
 #include "basic/compiler_text.h"
 #include "platform/file_read.h"
 #include "platform/plain_text.h"
@@ -104,7 +105,7 @@ public:
         const std::size_t close = rest.find('"', open + 1);
         if (close == std::string_view::npos) return;
         const std::string path =
-            include_target(m_last_path, rest.substr(open + 1, close - open - 1));
+            basic::include_path(m_last_path, rest.substr(open + 1, close - open - 1));
         // A file named again adds nothing: its entries are listed already.
         if (!m_files.insert(path).second) return;
         // The source and its includes together have the bound of one source.
@@ -339,14 +340,6 @@ std::optional<std::string> read_include_file(const std::string& path, std::int64
         platform::read_regular_file(path, limit + *platform::source_bound.line_limit);
     if (!r || static_cast<std::int64_t>(text::seen_size(r.bytes)) > limit) return std::nullopt;
     return std::move(r.bytes);
-}
-
-std::string include_target(std::string_view last_path, std::string_view name)
-{
-    std::string path(name);
-    if (path.find_first_of("\\/") == std::string::npos) return std::string(last_path) + path;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
 }
 
 ExplorerLists explorer_build(std::string_view text, std::string_view last_path,

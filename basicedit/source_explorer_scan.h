@@ -56,12 +56,8 @@ using IncludeReader =
 // Reads a regular file from disk; the reader explorer_build uses by default.
 std::optional<std::string> read_include_file(const std::string& path, std::int64_t limit);
 
-// The file an Include line names: a bare name lies in last_path (which ends in
-// a separator); a name with a folder, written with "\" or "/", is used as it
-// stands with "/" between its folders.
-std::string include_target(std::string_view last_path, std::string_view name);
-
-// A complete scan of the editor's text and the files its "Include" lines name.
+// A complete scan of the editor's text and the files its "Include" lines name
+// (basic::include_path), read as the compile reads them.
 // Each file is read and listed once per scan, at its first Include line,
 // however often it is included.
 ExplorerLists explorer_build(std::string_view text, std::string_view last_path,

@@ -83,7 +83,9 @@ void BM_PrintLongLine(benchmark::State& state)
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         pdf_printer(printer);
-        pages = platform::print_text(printer, default_printer_font(), QStringLiteral("long"), text);
+        pages =
+            platform::pdf_document(printer, default_printer_font(), QStringLiteral("long"), text)
+                .pages;
     }
     state.counters["pages"] = double(pages);
 }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -162,15 +163,19 @@ void BM_Assembler(benchmark::State& state)
     state.SetLabel(bare ? "bare line ends" : "32-byte lines");
 }
 
-// Includes of an empty file, one a line; range(0): thousands of them.
+// Includes of an empty file, one a line; range(0): thousands of them; range(1): 1 when
+// the source's folder is held open, as the compile commands hold the folder their save
+// reached (each include walked from it), 0 when each is walked from the root by its path.
 void BM_ManyIncludes(benchmark::State& state)
 {
     std::string source;
     for (long i = 0; i < state.range(0) * 1000; ++i) source += "Include \"e.bas\"\r\n";
     source += "End\r\n";
+    const platform::ReachedFolder held = platform::reach(folder(), platform::LastPart::folder);
     for (auto _ : state) {
         basic::CompilerState st;
         st.options.last_path = folder().string() + "/";
+        if (state.range(1) != 0) st.options.folder = held;
         std::string result;
         basic::compile_basic(st, "many.bas", source, result);
         benchmark::DoNotOptimize(result);
@@ -208,9 +213,17 @@ BENCHMARK(BM_WatchListing)->Name("WatchListing/bare")->Apply(listings<1>);
 BENCHMARK(BM_Assembler)->Name("Assembler/lines")->Apply(sources<0>);
 BENCHMARK(BM_Assembler)->Name("Assembler/bare")->Apply(sources<1>);
 BENCHMARK(BM_ManyIncludes)
-    ->Arg(20)
-    ->Arg(40)
-    ->Arg(100)
+    ->Name("ManyIncludes/by_path")
+    ->Args({20, 0})
+    ->Args({40, 0})
+    ->Args({100, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ManyIncludes)
+    ->Name("ManyIncludes/folder_held")
+    ->Args({20, 1})
+    ->Args({40, 1})
+    ->Args({100, 1})
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

@@ -3,7 +3,7 @@
 #include "debug/debug_command_ids.h"
 #include "debug/log_records.h"
 #include "platform/file_read.h"
-#include "platform/print_text_dialog.h"
+#include "shell/windows/print_command.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
@@ -53,7 +53,7 @@ TextViewerWindow::TextViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     set_theme_table({{{this}, ThemeColor::back, std::nullopt},
                      {{m_text}, ThemeColor::value_back, std::nullopt}});
     print = [this](const QString& title, const QString& text) {
-        platform::print_text_with_dialog(this, m_ctx.settings, title, text);
+        shell::print_text_with_dialog(m_ctx, this, title, text);
     };
     m_reader.setInterval(0);
     connect(&m_reader, &QTimer::timeout, this, &TextViewerWindow::read_piece);

@@ -6,7 +6,7 @@
 #include "platform/dialog_service.h"
 #include "platform/file_names.h"
 #include "platform/latin1.h"
-#include "platform/print_text_dialog.h"
+#include "shell/windows/print_command.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,12 +49,7 @@ const QString open_filter =
 DisassemblerWindow::DisassemblerWindow(shell::AppContext& ctx, shell::WindowRegistry& windows,
                                        std::function<QString()> simulator_program, QWidget* parent)
     : ToolWindowOf(ctx, windows, form_number, parent),
-      m_simulator_program(std::move(simulator_program)),
-      m_choose_printer([this](QPrinter& printer) {
-          QPrintDialog dialog(&printer, this);
-          return dialog.exec() == QDialog::Accepted;
-      }),
-      m_dis(std::make_unique<Disassembler>())
+      m_simulator_program(std::move(simulator_program)), m_dis(std::make_unique<Disassembler>())
 {
     setWindowTitle(QStringLiteral("Disassembler"));
     auto* central = new QWidget(this);
@@ -365,8 +359,8 @@ void DisassemblerWindow::print_command()
     const QString path = QDir::fromNativeSeparators(m_path->text());
     const QString title = platform::name_of(path);
     QPrinter printer(QPrinter::HighResolution);
-    if (!m_choose_printer || !m_choose_printer(printer)) return;   // cancelled: no word
-    platform::print_text(printer, platform::printer_font(m_ctx.settings), title, text);
+    if (!m_ctx.dialogs.choose_printer(printer)) return;   // cancelled: no word
+    shell::print_chosen(m_ctx, printer, this, title, text);
 }
 
 void DisassemblerWindow::center_frame()

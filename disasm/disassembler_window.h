@@ -14,7 +14,6 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
-class QPrinter;
 
 namespace shell {
 struct AppContext;
@@ -48,12 +47,6 @@ public:
     void toggle_auto_load();
     void save_listing_command();
     void print_command();
-    // Sets up the printer for Print; false when the user cancels. The print dialog
-    // unless replaced (tests print to a PDF file).
-    void set_printer_chooser(std::function<bool(QPrinter&)> choose)
-    {
-        m_choose_printer = std::move(choose);
-    }
 
     // How long a disassembly runs between two yields: 16 ms; shorter in tests.
     void set_yield_budget_ms(int ms) { m_yield_budget_ms = ms; }
@@ -83,7 +76,6 @@ private:
     void center_frame();
 
     std::function<QString()> m_simulator_program;
-    std::function<bool(QPrinter&)> m_choose_printer;
     std::unique_ptr<Disassembler> m_dis;
     QLabel* m_path = nullptr;
     QLabel* m_path_short = nullptr;

@@ -12,7 +12,7 @@
 #include "platform/file_names.h"
 #include "platform/latin1.h"
 #include "platform/number_text.h"
-#include "platform/print_text_dialog.h"
+#include "shell/windows/print_command.h"
 #include "platform/safe_file.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -475,7 +475,7 @@ void SourceFileWindow::print_pane(bool empty, const std::function<QString()>& te
     }
     const QString text = text_of();
     if (print_text) print_text(title, text);
-    else platform::print_text_with_dialog(this, m_ctx.settings, title, text);
+    else shell::print_text_with_dialog(m_ctx, this, title, text);
 }
 
 // ---- Edit ----

@@ -18,36 +18,54 @@ bool one_inode(const struct stat& a, const struct stat& b)
 }
 
 // The entry the walk holds open, opened again for appending: only that file, whatever
-// has taken its name since. Where the system cannot reopen a handle, the name is
-// opened, and what it opens is checked to be that entry.
+// has taken its name since. Where the system cannot reopen a handle (no /proc), none
+// is opened: the name could be a FIFO by now, and opening it would release a reader.
 int reopen_for_append(const WalkEnd& at)
 {
     constexpr int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const std::string handle = "/proc/self/fd/" + std::to_string(at.entry_handle.fd());
-    const int fd = ::open(handle.c_str(), flags);
-    if (fd >= 0 || errno != ENOENT) return fd;
-    return ::openat(at.folder.fd(), at.name.c_str(), flags | O_NOFOLLOW);
+    return ::open(handle.c_str(), flags);
+}
+
+// Why the entry a walk reached (LastPart::keep) is not appended to, and what that leaves
+// a writer; empty when it is a regular file of one name.
+std::string append_refusal(const WalkEnd& at, AppendEnd& end)
+{
+    const std::string shown = at.shown.string();
+    end = AppendEnd::gives_way;
+    if (!at.exists) return shown + ": " + std::strerror(ENOENT);
+    if (S_ISLNK(at.entry.st_mode)) return shown + " is not a regular file; it was not written.";
+    if (!S_ISREG(at.entry.st_mode)) {
+        end = AppendEnd::refused;
+        return shown + " is not a regular file; it was not written.";
+    }
+    if (at.entry.st_nlink > 1) {
+        end = AppendEnd::other_names;
+        return shown + " has other names (hard links); it was not appended to.";
+    }
+    end = AppendEnd::opened;
+    return {};
 }
 
 }   // namespace
 
-int open_for_append(const std::string& path, std::string* why, bool* other_names)
+int open_for_append(const std::string& path, std::string* why, AppendEnd* end)
 {
-    const auto refuse = [why](const std::string& text) {
+    AppendEnd ended = AppendEnd::refused;
+    const auto refuse = [why, end, &ended](const std::string& text) {
         if (why) *why = text;
+        if (end) *end = ended;
         return -1;
     };
     const std::optional<WalkEnd> at = walk_path(path, LastPart::keep, why);
-    if (!at) return -1;
+    if (!at) return refuse(why ? *why : std::string());
+    if (std::string no = append_refusal(*at, ended); !no.empty()) return refuse(no);
+    ended = AppendEnd::refused;
     const std::string shown = at->shown.string();
-    if (!at->exists) return refuse(shown + ": " + std::strerror(ENOENT));
-    if (!S_ISREG(at->entry.st_mode))
-        return refuse(shown + " is not a regular file; it was not written.");
-    if (at->entry.st_nlink > 1) {
-        if (other_names) *other_names = true;
-        return refuse(shown + " has other names (hard links); it was not appended to.");
-    }
     const int fd = reopen_for_append(*at);
+    if (fd < 0 && errno == ENOENT)
+        return refuse(shown + " could not be opened without looking its name up again (the "
+                              "system has no /proc); it was not written.");
     if (fd < 0) return refuse(shown + ": " + std::strerror(errno));
     // Still the entry the walk saw, at its name, with no other name given it meanwhile.
     struct stat opened {
@@ -57,10 +75,17 @@ int open_for_append(const std::string& path, std::string* why, bool* other_names
         || ::fstatat(at->folder.fd(), at->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
         || !one_inode(named, opened)) {
         ::close(fd);
-        if (opened.st_nlink > 1 && other_names) *other_names = true;
         return refuse(shown + " changed while it was opened; it was not written.");
     }
+    if (end) *end = AppendEnd::opened;
     return fd;
+}
+
+bool appends_to(const std::string& path)
+{
+    const std::optional<WalkEnd> at = walk_path(path, LastPart::keep);
+    AppendEnd end = AppendEnd::refused;
+    return at && append_refusal(*at, end).empty();
 }
 
 }   // namespace platform

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QPrinter;
 class QWidget;
 
 namespace platform {
@@ -53,6 +54,10 @@ public:
                                  int filter_index) = 0;
     virtual FileChoice save_file(const QString& title, const QString& folder, const QString& filter,
                                  int filter_index) = 0;
+    // The print dialog: the printer, or the name of a PDF file, chosen into `printer`. The
+    // dialog never opens the file it names: the caller's save looks at it. False when it
+    // was cancelled.
+    virtual bool choose_printer(QPrinter& printer) = 0;
 };
 
 }   // namespace platform

@@ -13,10 +13,10 @@
 namespace platform {
 namespace {
 
-// `folder` the folder `path` is looked up in (AT_FDCWD: the current one); with
-// `follow` false, a link at the name is refused as no regular file.
-FileRead read_bounded(int folder, const std::string& path, std::int64_t limit, bool whole,
-                      bool follow = true)
+// `name` in the open folder `folder`, a link at the name refused as no regular file.
+// `seen`, when given, is what a walk that ended there found at the name.
+FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, bool whole,
+                      const WalkEnd* seen = nullptr)
 {
     FileRead r;
     const auto refused = [&r](int error) {
@@ -27,16 +27,16 @@ FileRead read_bounded(int folder, const std::string& path, std::int64_t limit, b
     // Anything but a regular file is never opened: opening a FIFO would wait for a
     // writer (or release one waiting), opening a device may act on it.
     struct stat st {};
-    if (::fstatat(folder, path.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
-        return refused(errno);
+    if (seen && !seen->exists) return refused(ENOENT);
+    if (seen) st = seen->entry;
+    else if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return refused(errno);
     if (!S_ISREG(st.st_mode)) {
         r.end = FileReadEnd::not_regular;
         return r;
     }
     // Non-blocking, for one put in its place since: its type is checked again below.
     const int fd =
-        ::openat(folder, path.c_str(),
-                 O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
+        ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0) return refused(errno);
     if (::fstat(fd, &st) != 0) {
         r.error = errno;
@@ -89,42 +89,76 @@ FileRead read_bounded(int folder, const std::string& path, std::int64_t limit, b
     return r;
 }
 
+// The outcome of a walk that reached nothing to read: the walk's refusal, or what its
+// errno says.
+FileRead unreached(int error, bool refused, std::string why)
+{
+    FileRead r;
+    r.error = error;
+    if (refused) {
+        r.end = FileReadEnd::refused;
+        r.why = std::move(why);
+    } else {
+        r.end = error == ENOENT || error == ENOTDIR ? FileReadEnd::missing : FileReadEnd::failed;
+    }
+    return r;
+}
+
+// `path` walked from `from` (the current folder when none), then read within the
+// folder the walk reached: a link there was followed by the walk, so the name is no
+// link now (one put there since is refused as no regular file).
+FileRead read_walked(const std::string& path, std::int64_t limit, bool whole,
+                     const FileHandle* from = nullptr, const std::string& shown = {})
+{
+    if (path.empty()) return unreached(ENOENT, false, {});
+    std::string why;
+    bool refused = false;
+    const std::optional<WalkEnd> at = walk_path(path, LastPart::follow, &why, &refused, from);
+    if (!at) {
+        const int error = errno;
+        // A path that names a folder ("lib/", "..") names no file to read.
+        if (error == EISDIR) {
+            FileRead r;
+            r.end = FileReadEnd::not_regular;
+            return r;
+        }
+        // A walk from a folder names the link from there: the folder's path goes first.
+        if (refused && from && !shown.empty() && !why.starts_with('/'))
+            why = shown + (shown.ends_with('/') ? "" : "/") + why;
+        return unreached(error, refused, std::move(why));
+    }
+    return read_bounded(at->folder.fd(), at->name, limit, whole, &*at);
+}
+
 }   // namespace
 
 FileRead read_regular_file(const std::string& path, std::int64_t limit)
 {
-    return read_bounded(AT_FDCWD, path, limit, true);
+    return read_walked(path, limit, true);
 }
 
 FileRead read_regular_file_in(int folder, const std::string& name, std::int64_t limit)
 {
-    return read_bounded(folder, name, limit, true, false);
+    return read_bounded(folder, name, limit, true);
 }
 
-FileRead read_regular_file_at(const FileHandle& folder, const std::string& name, std::int64_t limit)
+FileRead read_regular_file_at(const FileHandle& folder, const std::string& name, std::int64_t limit,
+                              const std::string& shown)
 {
-    const std::optional<WalkEnd> at = walk_path(name, LastPart::follow, nullptr, nullptr, &folder);
-    if (!at) {
-        FileRead r;
-        r.error = errno;
-        r.end =
-            r.error == ENOENT || r.error == ENOTDIR ? FileReadEnd::missing : FileReadEnd::failed;
-        return r;
-    }
-    return read_bounded(at->folder.fd(), at->name, limit, true, false);
+    return read_walked(name, limit, true, &folder, shown);
 }
 
 FileRead read_reached(const ReachedFolder& at, const std::string& name, std::int64_t limit)
 {
     if (!at) return FileRead{};
     if (at.is_walked_file(name))
-        return read_bounded(at.end().folder.fd(), at.end().name, limit, true, false);
+        return read_bounded(at.end().folder.fd(), at.end().name, limit, true);
     return read_regular_file_at(at.folder(), name, limit);
 }
 
 FileRead read_file_head(const std::string& path, std::int64_t limit)
 {
-    return read_bounded(AT_FDCWD, path, limit, false);
+    return read_walked(path, limit, false);
 }
 
 std::string too_large_text(const std::string& path, std::int64_t size, std::int64_t limit,

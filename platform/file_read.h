@@ -52,6 +52,7 @@ enum class FileReadEnd {
     not_regular,   // a folder, a FIFO, a device, a socket: not opened for reading
     too_large,     // more than the limit: nothing read, `size` says how much it holds
     failed,        // it could not be opened or read: `error` holds the reason's errno
+    refused,       // the way to it passes a link that may not be followed: `why` says which
 };
 
 struct FileRead {
@@ -61,6 +62,7 @@ struct FileRead {
     std::int64_t modified_ns = 0;   // its time since the epoch, from the open file
     std::uint64_t device = 0, inode = 0;
     int error = 0;
+    std::string why;   // FileReadEnd::refused: the walk's reason, for the user
     explicit operator bool() const { return end == FileReadEnd::read; }
     std::int64_t modified_ms() const { return modified_ns / 1000000; }
 };
@@ -70,7 +72,10 @@ struct FileRead {
 // cannot stop the program) and its type and size are taken again from the open file
 // before a byte is read, so a larger one (a sparse file of 100 GB, say) costs nothing;
 // at most `limit` + 1 bytes are read, so one that grows meanwhile is refused too.
-// Links are followed.
+// The path is walked once as every write walks it (walk_path): links are followed as
+// the user's own are, another user's link in a shared folder (at the name or in a
+// folder on the way) is refused with the reason, and the file is opened within the
+// folder the walk reached, never looked up by the path again.
 FileRead read_regular_file(const std::string& path, std::int64_t limit);
 
 // The same for the entry `name` of the open folder `folder` (a walk's end), a link at
@@ -81,8 +86,9 @@ class FileHandle;
 // The same for a file named beside a command's source: `name` walked from the open
 // folder `folder` (the folder the command reached, walk_path), the user's own links
 // followed as a write follows them, never resolved from the folder's path again.
-FileRead read_regular_file_at(const FileHandle& folder, const std::string& name,
-                              std::int64_t limit);
+// `shown` is the folder's path, for the reason of a refusal.
+FileRead read_regular_file_at(const FileHandle& folder, const std::string& name, std::int64_t limit,
+                              const std::string& shown = {});
 
 class ReachedFolder;
 // The same for the file `name` as the command that reached `at` reached it: the file its
@@ -91,7 +97,7 @@ class ReachedFolder;
 FileRead read_reached(const ReachedFolder& at, const std::string& name, std::int64_t limit);
 
 // The first `limit` bytes of a regular file of any size (`size` is the whole
-// file's), under the same rules.
+// file's), under the same rules, walked the same way.
 FileRead read_file_head(const std::string& path, std::int64_t limit);
 
 // The message for a file over its bound: "The file <path> has <size> bytes, more than

@@ -97,6 +97,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
     // The reason names the path asked for, as a failed write of it would.
     const auto fail = [why, &path](int error) {
         if (why) *why = path.string() + ": " + std::strerror(error);
+        errno = error;   // for a caller that tells a missing file apart
         return std::nullopt;
     };
     if (last != LastPart::folder && !names_an_entry(path)) return fail(EISDIR);

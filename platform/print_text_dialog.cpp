@@ -1,11 +1,11 @@
 #include "platform/print_text_dialog.h"
 
 #include "platform/print_layout.h"
-#include "platform/safe_file.h"
 #include "platform/settings_store.h"
 
 #include <QBuffer>
-#include <QFile>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -52,35 +52,68 @@ int paint_pages(QPagedPaintDevice& device, int resolution, int copies, const QFo
 
 }   // namespace
 
-int print_text(QPrinter& printer, const QFont& font, const QString& title, const QString& text)
+PrintedDocument pdf_document(const QPrinter& printer, const QFont& font, const QString& title,
+                             const QString& text)
 {
-    // The copies are laid out here, each numbered from page 1, so the print
-    // system must not repeat the document as well.
+    // The copies are laid out here, each numbered from page 1.
     const int copies = std::max(printer.copyCount(), 1);
-    printer.setCopyCount(1);
-    const QString file =
-        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-    if (file.isEmpty())
-        return paint_pages(printer, printer.resolution(), copies, font, title, text);
-    // A PDF file the user names is written as every such file is: made in memory, then
-    // through the safe writer's one walk, never opened by the printer at its name.
     QBuffer document;
     document.open(QIODevice::WriteOnly);
-    int pages = 0;
+    PrintedDocument out;
     {
         QPdfWriter pdf(&document);
         pdf.setPageLayout(printer.pageLayout());
         pdf.setResolution(printer.resolution());
         pdf.setTitle(printer.docName());
         pdf.setCreator(printer.creator());
-        pages = paint_pages(pdf, pdf.resolution(), copies, font, title, text);
+        out.pages = paint_pages(pdf, pdf.resolution(), copies, font, title, text);
     }
-    const QByteArray bytes = document.data();
-    const bool written =
-        pages > 0
-        && write_file_safely(QFile::encodeName(file).toStdString(),
-                             std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    return written ? pages : 0;
+    if (out.pages > 0) out.pdf = document.data();
+    return out;
+}
+
+bool prints_to_file(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat;
+}
+
+int print_text(QPrinter& printer, const QFont& font, const QString& title, const QString& text)
+{
+    // A printer painted on with a file name opens that file by name itself.
+    if (prints_to_file(printer)) return 0;
+    // The copies are laid out here, each numbered from page 1, so the print
+    // system must not repeat the document as well.
+    const int copies = std::max(printer.copyCount(), 1);
+    printer.setCopyCount(1);
+    return paint_pages(printer, printer.resolution(), copies, font, title, text);
+}
+
+bool choose_printer(QPrinter& printer, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    // The dialog's Print button checks a PDF file's name by opening it for appending
+    // (waiting for ever on a FIFO, making the file a dangling link leads to, then
+    // removing the link), before the program has looked at the name. Its Print button
+    // accepts here without that check; the program's own save of a chosen name looks at
+    // the file. Where the button cannot be rewired, no file is offered.
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    const bool rewired =
+        buttons
+        && QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields()));
+    if (rewired) {
+        const auto* file_name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&, file_name] {
+            // A printer keeps the dialog's own checks of its options, which open nothing
+            // while no file name is taken.
+            const bool to_file = prints_to_file(printer) || !file_name || file_name->isEnabled();
+            if (to_file
+                || !QMetaObject::invokeMethod(&dialog, "_q_checkFields", Qt::DirectConnection))
+                dialog.accept();
+        });
+    } else {
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    }
+    return dialog.exec() == QDialog::Accepted;
 }
 
 QFont printer_font(const SettingsStore& settings)
@@ -91,16 +124,6 @@ QFont printer_font(const SettingsStore& settings)
     const int size = settings.get_setting_long("Printer Font Size", 9);
     font.setPointSize(std::clamp(size, 1, 400));
     return font;
-}
-
-bool print_text_with_dialog(QWidget* parent, const SettingsStore& settings, const QString& title,
-                            const QString& text)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    print_text(printer, printer_font(settings), title, text);
-    return true;
 }
 
 }   // namespace platform

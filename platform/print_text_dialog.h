@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QFont;
@@ -10,23 +11,36 @@ namespace platform {
 
 class SettingsStore;
 
-// Prints a text (lines end in CR LF or LF) to a printer or PDF file set up by the
-// caller, in the given font: a header "Page n" and the title on every page,
-// 10 mm margins, tab stops every eight columns, lines wrapped at the printable width,
-// as many copies as the printer's copy count asks for (each copy numbered from
-// page 1). A PDF file is made in memory and written through the safe writer
-// (write_file_safely), as every file the user names. Returns the number of pages
-// printed, or 0 when the printer could not be opened or the file not written.
+// A text (lines end in CR LF or LF) laid out in the given font: a header "Page n" and
+// the title on every page, 10 mm margins, tab stops every eight columns, lines wrapped
+// at the printable width, as many copies as the printer's copy count asks for (each
+// copy numbered from page 1).
+//
+// Printed on a printer set up by the caller: the number of pages printed, 0 when the
+// printer could not be opened. A printer set to print to a PDF file is not painted on
+// (it would open the file by its name): 0; pdf_document makes that file's bytes, for
+// the program's own save of a name the user chose.
 int print_text(QPrinter& printer, const QFont& font, const QString& title, const QString& text);
+
+// The same layout as a PDF document made in memory, on the printer's page layout and
+// resolution; `pdf` is empty when no page could be painted.
+struct PrintedDocument {
+    QByteArray pdf;
+    int pages = 0;
+};
+PrintedDocument pdf_document(const QPrinter& printer, const QFont& font, const QString& title,
+                             const QString& text);
+
+// Whether the printer is set to print to a file (a PDF file named by the user).
+bool prints_to_file(const QPrinter& printer);
 
 // The printer font of the settings "Printer Font Name" and "Printer Font Size";
 // a fixed-pitch face stands in when the named one is missing.
 QFont printer_font(const SettingsStore& settings);
 
-// The print command of a window: asks for the printer in the print dialog, then
-// prints in the printer font. False when the dialog was cancelled; printer
-// failures are not reported.
-bool print_text_with_dialog(QWidget* parent, const SettingsStore& settings, const QString& title,
-                            const QString& text);
+// The print dialog: the printer, or a PDF file's name, chosen into `printer`. The
+// dialog never opens the file it names (its own check of the name is left out); the
+// caller's save looks at it. False when the dialog was cancelled.
+bool choose_printer(QPrinter& printer, QWidget* parent);
 
 }   // namespace platform

@@ -205,12 +205,26 @@ bool replace_file(const WalkEnd& at, const struct stat* old, const OutputPieces&
     return fail(why, at.shown.string() + ": " + system_reason(error));
 }
 
+// What an output may take the place of: nothing, or what an earlier run of the user's
+// can have left there (their own file or link). Else the end of the reason: "it is not a
+// regular file." or "it is another user's file." (or link).
+std::string foreign_output(const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return "it is not a regular file.";
+    if (st.st_uid != ::geteuid())
+        return std::string("it is another user's ") + (S_ISLNK(st.st_mode) ? "link." : "file.");
+    return {};
+}
+
 // An output written into the entry a walk reached (LastPart::keep): a link there is
-// replaced, never followed, and the new file made afresh.
+// replaced, never followed, and the new file made afresh. What the stale-output removal
+// leaves (another user's file or link) the write leaves too.
 bool write_output_at(const WalkEnd& at, const OutputPieces& content, std::string* why,
                      WrittenFile* written, const NewFileAccess* access, int* kept_open = nullptr)
 {
     if (std::string no = refusal(at); !no.empty()) return fail(why, std::move(no));
+    if (std::string other = at.exists ? foreign_output(at.entry) : std::string(); !other.empty())
+        return fail(why, at.shown.string() + " was not replaced: " + other);
     const bool regular = at.exists && S_ISREG(at.entry.st_mode);
     return replace_file(at, regular ? &at.entry : nullptr, content, why, written, access,
                         kept_open);
@@ -363,13 +377,8 @@ RemoveEnd remove_output_in(const FileHandle& folder, const std::filesystem::path
     }
     // Only what an earlier run of the user's can have left: their own file, or their
     // own link at the name (the link goes, not what it leads to).
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-        fail(why, "The file " + path.string() + " was not removed: it is not a regular file.");
-        return RemoveEnd::left;
-    }
-    if (st.st_uid != ::geteuid()) {
-        fail(why, "The file " + path.string() + " was not removed: it is another user's "
-                      + (S_ISLNK(st.st_mode) ? "link." : "file."));
+    if (std::string other = foreign_output(st); !other.empty()) {
+        fail(why, "The file " + path.string() + " was not removed: " + other);
         return RemoveEnd::left;
     }
     if (::unlinkat(folder.fd(), name.c_str(), 0) == 0 || errno == ENOENT) return RemoveEnd::removed;

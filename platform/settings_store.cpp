@@ -182,6 +182,8 @@ SettingsStore::State& SettingsStore::state() const
     if (file.end == FileReadEnd::failed) {
         leave_alone(
             QStringLiteral("cannot be read (%1)").arg(QString::fromStdString(reason(file.error))));
+    } else if (file.end == FileReadEnd::refused) {
+        leave_alone(QStringLiteral("cannot be read (%1)").arg(QFile::decodeName(file.why.c_str())));
     } else if (file.end == FileReadEnd::not_regular) {
         leave_alone(QStringLiteral("is not a regular file"));
     } else if (file.end != FileReadEnd::missing) {

@@ -2,7 +2,7 @@
 
 #include "core/app_identity.h"
 #include "platform/latin1.h"
-#include "platform/print_text_dialog.h"
+#include "shell/windows/print_command.h"
 #include "platform/settings_store.h"
 #include "services/help/help_export.h"
 #include "services/help/help_navigation.h"
@@ -178,7 +178,7 @@ HelpViewerWindow::HelpViewerWindow(shell::AppContext& ctx, shell::WindowRegistry
     setMinimumSize(4000 / tw, 3000 / tw);
     keep_size(shell::KeptSize::frame);
     print = [this](const QString& title, const QString& text) {
-        platform::print_text_with_dialog(this, m_ctx.settings, title, text);
+        shell::print_text_with_dialog(m_ctx, this, title, text);
     };
 }
 

@@ -1,5 +1,7 @@
 #include "shell/boxes/box_service.h"
 
+#include "platform/print_text_dialog.h"
+
 #include "shell/boxes/input_box_dialog.h"
 #include "shell/boxes/message_box_dialog.h"
 #include "shell/windows/window_frame.h"
@@ -132,6 +134,18 @@ platform::FileChoice WidgetDialogService::save_file(const QString& title, const 
     const QString path = QFileDialog::getSaveFileName(dialog_owner(), title, folder, filter,
                                                       &selected, QFileDialog::DontConfirmOverwrite);
     return {path, filter_index_of(filter, selected, filter_index)};
+}
+
+bool WidgetDialogService::choose_printer(QPrinter& printer)
+{
+    // The boxes that follow (the overwrite question, a refusal) belong to the window that
+    // printed, not to whichever window the dialog's close leaves active.
+    note_asker();
+    QWidget* owner = dialog_owner();
+    const bool chosen = platform::choose_printer(printer, owner);
+    if (owner && owner->isVisible()) m_asker = owner;
+    answered();
+    return chosen;
 }
 
 }   // namespace shell

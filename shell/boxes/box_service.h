@@ -41,6 +41,7 @@ public:
                                    const QString& filter, int filter_index) override;
     platform::FileChoice save_file(const QString& title, const QString& folder,
                                    const QString& filter, int filter_index) override;
+    bool choose_printer(QPrinter& printer) override;
 
     PopupWindow& popup_window() { return *m_popup; }
 

@@ -1,5 +1,6 @@
 #include "shell/files/file_access.h"
 
+#include "platform/file_names.h"
 #include "platform/plain_text.h"
 #include "platform/safe_file.h"
 
@@ -57,6 +58,10 @@ Result<platform::FileRead> read_outcome(platform::FileRead r, const std::string&
     case End::too_large:
         return Result<platform::FileRead>::fail(too_large_message(path, r.size, bound),
                                                 platform::MsgStyle::error, MsgKind::box);
+    // Another user's link in a shared folder on the way: the walk's reason says which.
+    case End::refused:
+        return Result<platform::FileRead>::fail("Can not read the file " + path + ".\r\n" + r.why,
+                                                platform::MsgStyle::error, MsgKind::box);
     case End::failed: break;
     }
     return Result<platform::FileRead>::fail("Can not read the file " + path + ".",
@@ -73,8 +78,9 @@ Result<std::string> read_file_bytes(const std::string& path, const FileBound& bo
 Result<std::string> read_file_bytes_in(const platform::FileHandle& folder, const std::string& name,
                                        const std::string& path, const FileBound& bound)
 {
-    Result<platform::FileRead> r =
-        read_outcome(platform::read_regular_file_at(folder, name, bound.limit), path, bound);
+    Result<platform::FileRead> r = read_outcome(
+        platform::read_regular_file_at(folder, name, bound.limit, platform::folder_of(path)), path,
+        bound);
     if (!r) return Result<std::string>::fail(std::move(r.message), r.style, r.kind);
     return Result<std::string>::ok(std::move(r.value->bytes));
 }

@@ -29,8 +29,9 @@ std::string too_many_lines_message(const std::string& path, std::int64_t lines,
 
 // A file read through platform::read_regular_file within `bound`, or the message for
 // the user: a missing file ("The file do not exist any more."), anything but a
-// regular file (never opened), a file that cannot be read, one over the bound (not a
-// byte of it read).
+// regular file (never opened), a file that cannot be read or whose way passes another
+// user's link in a shared folder (with the reason), one over the bound (not a byte of
+// it read).
 Result<platform::FileRead> read_file(const std::string& path, const FileBound& bound);
 // The value or the message of a read the caller made itself.
 Result<platform::FileRead> read_outcome(platform::FileRead r, const std::string& path,

@@ -65,7 +65,8 @@ Result<std::string> read_raw_image(const std::string& path, int offset,
     // No more than the memory holds is ever read; the size is the open file's.
     constexpr std::int64_t memory_size = 0x10000;
     platform::FileRead r =
-        folder ? platform::read_regular_file_at(*folder, platform::name_of(path), memory_size)
+        folder ? platform::read_regular_file_at(*folder, platform::name_of(path), memory_size,
+                                                platform::folder_of(path))
                : platform::read_regular_file(path, memory_size);
     if (r.end == platform::FileReadEnd::too_large)
         return image_fail("The size of the selected file is greater than 64K.",

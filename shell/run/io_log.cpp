@@ -58,14 +58,17 @@ void append_io_line(const QString& path, std::string_view line, QString* told)
     std::string bytes(line);
     bytes += "\r\n";
     const std::string name = byte_path(path);
-    bool other_names = false;
-    const int fd = platform::open_for_append(name, nullptr, &other_names);
+    platform::AppendEnd end = platform::AppendEnd::refused;
+    const int fd = platform::open_for_append(name, nullptr, &end);
     if (fd < 0) {
+        // Anything else there is left as it is, and the line with it: a new file would
+        // take the lines written before.
+        if (end == platform::AppendEnd::refused) return;
         // No file of its own there (none, a link, one with other names): a new one
         // takes the name, a link there replaced, never written through; the other
         // names of a file keep their bytes.
         const bool written = platform::write_output_file(name, bytes);
-        if (written && other_names && told && told->isEmpty())
+        if (written && end == platform::AppendEnd::other_names && told && told->isEmpty())
             *told = QDir::toNativeSeparators(path)
                     + QStringLiteral(
                         " had other names (hard links): the port lines of this run "

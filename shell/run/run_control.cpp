@@ -4,6 +4,7 @@
 #include "core/execute.h"
 #include "core/interrupts.h"
 #include "core/machine.h"
+#include "platform/append_file.h"
 #include "platform/dialog_service.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -146,8 +147,10 @@ void RunControl::start()
         OutputPlan plan;
         plan.command = QStringLiteral("The simulation");
         plan.outputs = plan.asked = run_logs();
-        // The port log gathers the lines of every run.
-        if (m_ctx.options.opt_log_io) plan.appended = {io_log_path()};
+        // The port log gathers the lines of every run, where a file of its own stands
+        // at its name; else the run's first line gives it a new file.
+        if (m_ctx.options.opt_log_io && platform::appends_to(byte_path(io_log_path())))
+            plan.appended = {io_log_path()};
         return plan;
     };
     steps.run = [this](OutputPlan&) {
@@ -176,7 +179,7 @@ void RunControl::start_run()
     // A Stop or a close served in those redraws has ended the run already.
     if (!state.sim_running) return;
     state.start_time = m_ctx.pacer.seconds_since_midnight() - 0.01;
-    if (m_ctx.options.opt_logging) m_log.open(log_path(), date_time_stamp());
+    if (m_ctx.options.opt_logging && !begin_log()) return;
     m_sequence.basic_marked_line = 0;
     if (m_ctx.services.log_viewer_clean) m_ctx.services.log_viewer_clean();
     if (m_ctx.services.run_state_changed) m_ctx.services.run_state_changed(true);
@@ -199,6 +202,20 @@ void RunControl::start_run()
     }
     if (state.sim_rate == SimRate::ultimate) start_ultimate_timer();
     run_loop();
+}
+
+bool RunControl::begin_log()
+{
+    std::string why;
+    if (m_log.open(log_path(), date_time_stamp(), &why)) return true;
+    // The old log stays as it was and is not shown as this run's: the run goes on
+    // unlogged, told once.
+    m_ctx.dialogs.message_box(QStringLiteral("Can not write the file ")
+                                  + QDir::toNativeSeparators(log_path()) + QStringLiteral(".\r\n")
+                                  + qt_path(why) + QStringLiteral("\r\nThis run is not logged."),
+                              platform::MsgStyle::error);
+    // A Stop or a close served while the box was open has ended the run already.
+    return state.sim_running;
 }
 
 void RunControl::clear_run_marks()
@@ -446,7 +463,9 @@ void RunControl::stop_second_phase()
     controls = RunControls{};
     emit controls_changed();
     const QString clock = QString::fromStdString(clock_text(m.clock_mhz));
-    if (m_log.is_open()) {
+    // Only a log this run began is shown: an old one left in place is no record of it.
+    const bool logged = m_log.is_open();
+    if (logged) {
         m_log.write_line(QStringLiteral("Simulation stopped at ") + date_time_stamp()
                          + QLatin1Char('.'));
         m_log.write_line(elapsed_text(state.elapsed) + QStringLiteral(" seconds elapsed."));
@@ -470,8 +489,7 @@ void RunControl::stop_second_phase()
     if (m_ctx.options.opt_confirmations)
         m_ctx.dialogs.message_box(report, platform::MsgStyle::plain);
     else m_ctx.dialogs.popup(m_ctx.main_window, report);
-    if (m_ctx.options.opt_logging && m_ctx.services.show_text_file)
-        m_ctx.services.show_text_file(log_path());
+    if (logged && m_ctx.services.show_text_file) m_ctx.services.show_text_file(log_path());
     m_ultimate.stop();
     if (state.rate_switched) {
         state.rate_switched = false;

@@ -121,6 +121,9 @@ private:
     void start_ultimate_timer();
     // Start once the windows holding a log it writes were asked.
     void start_run();
+    // Begins log.txt for the run; one that cannot be begun is told once and the old
+    // file left as it was. False when the run ended while that was told.
+    bool begin_log();
     // The logs the run writes, log.txt and io.txt, as their options have them.
     QStringList run_logs() const;
     void reset_completion();

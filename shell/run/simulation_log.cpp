@@ -9,7 +9,7 @@
 
 namespace shell {
 
-bool SimulationLog::open(const QString& path, const QString& stamp)
+bool SimulationLog::open(const QString& path, const QString& stamp, std::string* why)
 {
     close();
     // A new file under the name, a link there replaced, never written through; the
@@ -18,9 +18,11 @@ bool SimulationLog::open(const QString& path, const QString& stamp)
         platform::latin1_bytes(QStringLiteral("Simulation started at ") + stamp + QLatin1Char('.'))
         + "\r\n" + std::string(trace_column_header) + "\r\n\r\n";
     // One walk: the new file is written and kept open, never looked up by name again.
-    const int fd = platform::open_new_output(byte_path(path), header);
-    if (fd < 0 || !m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0) ::close(fd);
+    const int fd = platform::open_new_output(byte_path(path), header, why);
+    if (fd < 0) return false;
+    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (why) *why = m_file.errorString().toStdString();
         return false;
     }
     m_buffer.reserve(flush_size + 256);

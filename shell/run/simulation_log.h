@@ -18,8 +18,9 @@ public:
     ~SimulationLog() { close(); }
 
     // Replaces any old file at path with "Simulation started at <stamp>.", the
-    // column header and an empty line. False (and nothing open) when it cannot.
-    bool open(const QString& path, const QString& stamp);
+    // column header and an empty line. False (and nothing open), with the reason in
+    // `why`, when it cannot: the old file is then left as it was.
+    bool open(const QString& path, const QString& stamp, std::string* why = nullptr);
     bool is_open() const { return m_file.isOpen(); }
 
     // One line ended by CR LF; ignored while no log is open. Texts are Latin-1.

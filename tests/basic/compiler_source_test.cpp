@@ -3,11 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "basic/compiler_internal.h"
 #include "platform/file_read.h"
 #include "platform/plain_text.h"
+#include "platform/path_walk.h"
 #include "compiler_test_support.h"
 #include "tests/support/child_memory.h"
 
@@ -182,6 +187,87 @@ TEST(Includes, OnlyARegularFileIsReadAndASlashSeparatesFolders)
         if (!c.compiles)
             EXPECT_NE(f.last_message().find("Include file not found."), std::string::npos);
     }
+}
+
+// A name with a folder was read by its path as the program's current folder resolves
+// it, following every link: "lib/util.bas" was looked for beside the program, not the
+// source, and a folder in a shared (sticky) folder that another user made a link to
+// the user's private folder led the compile to read the private file into its output.
+// A name with a folder is read from the source's folder, walked part by part under the
+// rule every write follows: another user's link in a shared folder is refused with
+// the reason, and nothing of what it leads to reaches any output. Each case runs with
+// the folder the command reached held open and, as a compile without one, by the name.
+TEST(Includes, ANameWithAFolderIsReadFromTheSourcesFolderThroughTheUsersOwnLinksOnly)
+{
+    namespace fs = std::filesystem;
+    const std::string secret = "Poke 9, 9 ' the user's private line";
+    struct Case {
+        const char* what;
+        bool shared;     // the source lies in a sticky shared folder with another's link
+        bool absolute;   // the Include line names the folder from the root
+        bool compiles;
+    };
+    const Case cases[] = {
+        {"a relative name with a folder", false, false, true},
+        {"an absolute name through the user's own folder", false, true, true},
+        {"a relative name through another user's link", true, false, false},
+        {"an absolute name through another user's link", true, true, false},
+    };
+    bool skipped = false;
+    for (const bool held : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (held ? ", folder held" : ", by name"));
+            CompileFolder f;
+            const fs::path root = f.path();
+            fs::create_directories(root / "mine");
+            std::ofstream(root / "mine" / "util.bas", std::ios::binary) << secret << "\r\n";
+            fs::permissions(root / "mine" / "util.bas",
+                            fs::perms::owner_read | fs::perms::owner_write);
+            fs::path source_folder = root / "proj";
+            fs::create_directories(source_folder);
+            if (c.shared) {
+                if (::geteuid() != 0) {
+                    skipped = true;   // another user's link takes root to make
+                    continue;
+                }
+                source_folder = root / "shared";
+                fs::create_directories(source_folder);
+                ::chmod(source_folder.c_str(), 01777);
+                fs::create_directory_symlink(root / "mine", source_folder / "lib");
+                ASSERT_EQ(::lchown((source_folder / "lib").c_str(), 65534, 65534), 0);
+            } else {
+                fs::create_directories(source_folder / "lib");
+                std::ofstream(source_folder / "lib" / "util.bas", std::ios::binary)
+                    << "Poke 3, 3\r\n";
+            }
+            f.options.last_path = source_folder.string() + "/";
+            const platform::ReachedFolder at =
+                platform::reach(source_folder, platform::LastPart::folder);
+            ASSERT_TRUE(at);
+            if (held) f.options.folder = at;
+            const std::string name =
+                c.absolute ? (source_folder / "lib" / "util.bas").string() : "lib/util.bas";
+            const std::string result = f.compile("Include \"" + name + "\"\r\nEnd\r\n");
+            EXPECT_EQ(!result.empty(), c.compiles) << f.last_message();
+            if (c.compiles) {
+                EXPECT_NE(
+                    f.read("proj/prog.asm")
+                        .find("'INCLUDED FROM FILE: " + source_folder.string() + "/lib/util.bas"),
+                    std::string::npos);
+                continue;
+            }
+            EXPECT_EQ(f.last_message(),
+                      "Error in line 1:\r\nInclude \"" + name + "\"\r\n" + source_folder.string()
+                          + "/lib is another user's link in a shared folder; it was not followed.");
+            for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+                if (!e.is_regular_file() || e.path() == root / "mine" / "util.bas") continue;
+                std::ifstream in(e.path(), std::ios::binary);
+                const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+                EXPECT_EQ(bytes.find("private line"), std::string::npos) << e.path();
+            }
+        }
+    }
+    if (skipped) GTEST_SKIP() << "the rows with another user's link need root";
 }
 
 }   // namespace

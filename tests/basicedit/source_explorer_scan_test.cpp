@@ -219,8 +219,10 @@ TEST(ExplorerScan, IncludeLineNamesItsFileByTheFirstQuotedText)
     };
     const Case cases[] = {
         {"Include \"inc.bas\"", "/src/inc.bas"},
-        {"Include \"lib/inc.bas\"", "lib/inc.bas"},
-        {"Include \"C:\\lib\\inc.bas\"", "C:/lib/inc.bas"},
+        // A name with a folder that does not start at the root lies beside the source,
+        // as the compile reads it.
+        {"Include \"lib/inc.bas\"", "/src/lib/inc.bas"},
+        {"Include \"C:\\lib\\inc.bas\"", "/src/C:/lib/inc.bas"},
         {"Include \"/abs/inc.bas\" and \"other.bas\"", "/abs/inc.bas"},
         {"Include inc.bas", ""},
         {"Include \"inc.bas", ""},

@@ -1,4 +1,5 @@
 #include "platform/append_file.h"
+#include "platform/path_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,16 @@
 #include <string>
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/as_another_user.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/waiting_reader.h"
 
 namespace {
 
@@ -30,60 +32,7 @@ std::string read_file(const fs::path& p)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A process that opens the FIFO for reading, which waits for a writer, and says so on
-// its pipe as soon as the open returns.
-class WaitingReader {
-public:
-    explicit WaitingReader(const fs::path& fifo) : m_fifo(fifo)
-    {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(fds[0]);
-            const int fd = ::open(fifo.c_str(), O_RDONLY);
-            const bool sent = ::write(fds[1], "opened", 6) == 6;
-            char buffer[64];
-            while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {}
-            ::_exit(sent ? 0 : 1);
-        }
-        ::close(fds[1]);
-        m_result = fds[0];
-    }
-    // Lets a reader still waiting go, and ends the process.
-    ~WaitingReader()
-    {
-        if (m_pid <= 0) return;
-        const int fd = ::open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) ::close(fd);
-        ::close(m_result);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    // True once the process waits in its open of the FIFO (the kernel shows the call
-    // it sleeps in), checked for up to two seconds.
-    bool waiting() const
-    {
-        const std::string syscall = "/proc/" + std::to_string(m_pid) + "/syscall";
-        const std::string open_call = std::to_string(SYS_openat) + " ";
-        for (int i = 0; i < 400 && m_pid > 0; ++i) {
-            if (read_file(syscall).rfind(open_call, 0) == 0) return true;
-            ::usleep(5000);
-        }
-        return false;
-    }
-    // Whether its open returned: a writer let it go. Nothing coming within a fifth of a
-    // second shows that it still waits.
-    bool let_go() const
-    {
-        pollfd p{m_result, POLLIN, 0};
-        return ::poll(&p, 1, 200) > 0;
-    }
-
-private:
-    fs::path m_fifo;
-    pid_t m_pid = -1;
-    int m_result = -1;
-};
+using corvantis_test::WaitingReader;
 
 // Appending opened the name for writing first and looked at what it had opened only
 // then: a FIFO's waiting reader was let go, a device opened for writing; and a file
@@ -165,6 +114,45 @@ TEST(AppendFile, OnlyARegularFileOfOneNameIsOpenedForAppending)
             EXPECT_EQ(read_file(dir.path() / "held.bas"), "held");
         }
     }
+}
+
+// Without /proc the entry the walk reached cannot be opened from the walk's handle, and
+// appending fell back to opening the name: a FIFO renamed over io.txt after the walk was
+// opened and its waiting reader let go. Where the handle cannot be reopened nothing is
+// opened, and the reason says why. Run in a child with a /proc of its own that is empty
+// (a mount namespace: root only).
+TEST(AppendFile, WithoutProcTheNameIsNeverOpenedAgain)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "an empty /proc needs a mount namespace: root only";
+    corvantis_test::TempFolder dir;
+    const fs::path target = dir.path() / "io.txt";
+    const fs::path fifo = dir.path() / "fifo";
+    std::ofstream(target, std::ios::binary) << "old";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WaitingReader reader(fifo);
+    if (!reader.waiting()) GTEST_SKIP() << "the kernel does not show a waiting call";
+    bool entered = false;
+    const std::optional<std::string> out = corvantis_test::in_child(
+        [] {
+            return ::unshare(CLONE_NEWNS) == 0
+                   && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                   && ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
+        },
+        [&] {
+            platform::set_after_walk_hook([&](const fs::path&) { fs::rename(fifo, target); });
+            std::string why;
+            const int fd = platform::open_for_append(target.string(), &why);
+            return (fd >= 0 ? "opened " : "refused ") + why;
+        },
+        &entered);
+    // The reader is let go at the FIFO's own name when the test ends.
+    if (fs::is_fifo(target)) fs::rename(target, fifo);
+    if (!entered) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_FALSE(reader.let_go()) << "the FIFO at the name was opened";
+    ASSERT_TRUE(out) << "the child failed";
+    EXPECT_EQ(*out, "refused " + target.string()
+                       + " could not be opened without looking its name up again (the system "
+                         "has no /proc); it was not written.");
 }
 
 }   // namespace

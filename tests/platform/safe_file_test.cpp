@@ -518,7 +518,7 @@ TEST(SafeFile, AnotherUsersLinkInASharedFolderIsNeverFollowed)
          " is another user's link in a shared folder; it was not written."},
         {"an output as a user, the user's own link", user, user, output, Where::at_name, nullptr},
         {"an output as root, another user's link", std::nullopt, other, output, Where::at_name,
-         nullptr},
+         " was not replaced: it is another user's link."},
         {"root, another user's folder link", std::nullopt, other, save, Where::on_the_way,
          not_followed},
         {"a user, another user's folder link", user, other, save, Where::on_the_way, not_followed},
@@ -550,6 +550,9 @@ TEST(SafeFile, AnotherUsersLinkInASharedFolderIsNeverFollowed)
         const fs::path file = mine / "prog.asm";
         std::ofstream(file, std::ios::binary) << "old";
         ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        // The writing user's own file: an output never replaces another user's.
+        const uid_t writer = c.as.value_or(0);
+        ASSERT_EQ(::chown(file.c_str(), writer, writer), 0);
         fs::path link, target;   // the link in the shared folder; the name written
         if (c.where == Where::at_name) {
             link = target = shared / "prog.lst";

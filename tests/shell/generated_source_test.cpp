@@ -3,6 +3,7 @@
 #include "shell/files/file_access.h"
 
 #include "tests/support/qt_print.h"
+#include "tests/support/as_another_user.h"
 #include "tests/support/assemble_in_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +139,81 @@ TEST(GeneratedSource, TheStaleOutputsGoOnlyWhenTheyAreTheUsersOwnFiles)
         }
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0], "The file " + listing + c.told);
+    }
+}
+
+}   // namespace
+
+namespace {
+
+// "…prog.lst was not removed: it is another user's file." was followed by the write
+// that replaced it: as root always, as a user where that file was writable (0666). What
+// the removal leaves the write leaves too, and says so; the file keeps its bytes and its
+// owner, and the assembly names it among nothing it wrote.
+TEST(GeneratedSource, WhatTheRemovalLeavesTheWriteLeavesToo)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    enum class Stands { others_file, others_link };
+    struct Case {
+        const char* what;
+        std::optional<uid_t> as;   // none: root, in this process
+        Stands stands;
+        const char* kind;   // as the messages name it
+    };
+    const Case cases[] = {
+        {"root, another user's file", std::nullopt, Stands::others_file, "file"},
+        {"a user, another user's file anyone may write", 65534, Stands::others_file, "file"},
+        {"root, another user's link", std::nullopt, Stands::others_link, "link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        ASSERT_EQ(::chmod(shell::byte_path(dir.path()).c_str(), 0777), 0);
+        const std::string source = shell::byte_path(folder + QStringLiteral("prog.asm"));
+        const std::string listing = shell::byte_path(folder + QStringLiteral("prog.lst"));
+        const std::string elsewhere = shell::byte_path(folder + QStringLiteral("notes.txt"));
+        std::ofstream(source, std::ios::binary) << "\tLD A,1\r\n\tHALT\r\n";
+        std::ofstream(elsewhere, std::ios::binary) << "notes";
+        if (c.stands == Stands::others_file) {
+            std::ofstream(listing, std::ios::binary) << "theirs";
+            ASSERT_EQ(::chmod(listing.c_str(), 0666), 0);
+            ASSERT_EQ(::chown(listing.c_str(), 4242, 4242), 0);
+        } else {
+            std::filesystem::create_symlink(elsewhere, listing);
+            ASSERT_EQ(::lchown(listing.c_str(), 4242, 4242), 0);
+        }
+        const auto assemble = [&] {
+            shell::AssemblyBasis basis;
+            basis.folder = folder;
+            basis.base = QStringLiteral("prog");
+            const shell::GeneratedAssembly g = shell::assemble_generated_source(basis);
+            std::string out;
+            for (const std::string& m : g.file_messages) out += m + "|";
+            for (const QString& w : g.written) out += "wrote " + shell::byte_path(w) + "|";
+            return out;
+        };
+        const std::optional<std::string> out =
+            c.as ? corvantis_test::in_child_as(*c.as, assemble) : std::optional(assemble());
+        ASSERT_TRUE(out);
+        const std::string kind = c.kind;
+        EXPECT_NE(out->find("The file " + listing + " was not removed: it is another user's " + kind
+                            + ".|The file " + listing + " could not be written.\r\n" + listing
+                            + " was not replaced: it is another user's " + kind + ".|"),
+                  std::string::npos)
+            << *out;
+        EXPECT_EQ(out->find("wrote " + listing), std::string::npos) << *out;
+        EXPECT_NE(out->find("wrote " + shell::byte_path(folder) + "prog.obj"), std::string::npos)
+            << *out;
+        struct stat st {};
+        ASSERT_EQ(::lstat(listing.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4242u);
+        if (c.stands == Stands::others_file) {
+            std::ifstream in(listing, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs");
+        } else {
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+        }
     }
 }
 

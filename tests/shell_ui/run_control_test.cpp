@@ -4,11 +4,16 @@
 #include "shell/files/basic_map.h"
 #include "shell/run/run_report.h"
 #include "shell/run/trace_record.h"
+#include "tests/support/closed_folder.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_context.h"
 
 #include <gmock/gmock.h>
+#include <QDir>
 #include <QFile>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -514,6 +519,68 @@ TEST_F(RunFixture, APortLogWithOtherNamesGivesWayToANewFileToldOnce)
     EXPECT_EQ(QString::fromLatin1(log.readAll()).count(QStringLiteral(" received on port 10H")), 2);
     EXPECT_EQ(dialogs.messages().filter(QStringLiteral(" had other names (hard links)")).size(), 1)
         << dialogs.messages().join('|').toStdString();
+}
+
+// A log.txt that could not be begun (read-only, or in a data folder closed to the user)
+// was neither replaced nor told, and Stop showed the old log as this run's. Start says
+// once why the run is not logged, the old file keeps its bytes, and Stop shows no log.
+TEST_F(RunFixture, ALogThatCannotBeBegunIsToldOnceAndNoOldLogIsShownAsThisRuns)
+{
+    load({0x00, 0x00});   // NOP, NOP
+    options.opt_logging = true;
+    QStringList shown_logs;
+    ctx.services.show_text_file = [&](const QString& p) { shown_logs << p; };
+    enum class Setup { read_only, closed_folder };
+    struct Case {
+        const char* what;
+        Setup setup;
+        const char* reason;   // after the log's path
+    };
+    const Case cases[] = {
+        {"a read-only log.txt", Setup::read_only, " is read-only; it was not written."},
+        {"a data folder the user may not write", Setup::closed_folder,
+         " is in a folder that may not be written; it was not written."},
+    };
+    std::vector<std::string> not_run;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString log = rc.log_path();
+        QFile::remove(log);
+        {
+            QFile f(log);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old log\r\n");
+        }
+        if (c.setup == Setup::read_only) QFile::setPermissions(log, QFile::ReadOwner);
+        std::optional<corvantis_test::ClosedFolder> closed;
+        if (c.setup == Setup::closed_folder) {
+            closed.emplace(dir.path().toStdString());
+            if (!closed->closed()) {
+                not_run.push_back(std::string(c.what) + ": the folder cannot be closed here");
+                continue;
+            }
+        }
+        dialogs.clear_shown();
+        shown_logs.clear();
+        set_rate(SimRate::step_by_step);
+        rc.start();
+        rc.step();
+        rc.stop();
+        if (closed) closed->open();
+        QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner);
+        const QString told = QStringLiteral("Can not write the file ")
+                             + QDir::toNativeSeparators(log) + QStringLiteral(".\r\n")
+                             + QDir::toNativeSeparators(log) + QString::fromLatin1(c.reason)
+                             + QStringLiteral("\r\nThis run is not logged.");
+        EXPECT_EQ(dialogs.messages().filter(QStringLiteral("log.txt")), QStringList{told});
+        EXPECT_EQ(shown_logs, QStringList());
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "old log\r\n");
+        EXPECT_EQ(m.instruction_count, 1);   // the run went on, unlogged
+        m.instruction_count = 0;
+    }
+    if (!not_run.empty()) GTEST_SKIP() << "not run: " << not_run.front();
 }
 
 TEST_F(RunFixture, NmiWhileHaltedReturnsBehindTheHalt)

@@ -141,4 +141,12 @@ FileChoice ScriptedDialogService::save_file(const QString& title, const QString&
     return c;
 }
 
+bool ScriptedDialogService::choose_printer(QPrinter& printer)
+{
+    m_shown.push_back({Shown::Kind::print, QStringLiteral("Print"), MsgStyle::plain});
+    if (on_choose_printer) return on_choose_printer(printer);
+    run_event_loop_as_a_box_does();
+    return false;
+}
+
 }   // namespace platform

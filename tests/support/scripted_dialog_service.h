@@ -18,7 +18,7 @@ namespace platform {
 class ScriptedDialogService : public DialogService {
 public:
     struct Shown {
-        enum class Kind { message, input, password, popup, open_file, save_file } kind;
+        enum class Kind { message, input, password, popup, open_file, save_file, print } kind;
         QString text;   // message, prompt, pop-up text or dialog title
         MsgStyle style = MsgStyle::plain;
         bool in_turn = false;       // a pop-up that waits for the one showing
@@ -51,6 +51,9 @@ public:
     std::function<void(const QString&)> on_message;
     // The same for an input box, before its answer is taken from the script.
     std::function<void(const QString&)> on_input;
+    // Answers the print dialog (platform::choose_printer shows the real one); none: the
+    // dialog is cancelled.
+    std::function<bool(QPrinter&)> on_choose_printer;
 
     const std::vector<Shown>& shown() const { return m_shown; }
     QStringList messages() const;   // texts of the message boxes, in order
@@ -69,6 +72,7 @@ public:
                          int filter_index) override;
     FileChoice save_file(const QString& title, const QString& folder, const QString& filter,
                          int filter_index) override;
+    bool choose_printer(QPrinter& printer) override;
 
 private:
     std::deque<std::optional<Answer>> m_messages;   // none: Escape

@@ -288,12 +288,12 @@ TEST_F(DisassemblerFixture, PrintsTheListingToTheChosenPrinter)
     const QString pdf = dir.filePath(QStringLiteral("listing.pdf"));
     int asked = 0;
     bool cancel = true;
-    w->set_printer_chooser([&](QPrinter& printer) {
+    dialogs.on_choose_printer = [&](QPrinter& printer) {
         ++asked;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return !cancel;
-    });
+    };
     w->action(disasm::cmd::menuprint)->trigger();
     EXPECT_EQ(dialogs.popups(), QStringList{QStringLiteral("The viewer is empty.")});
     EXPECT_EQ(asked, 0);
@@ -305,8 +305,11 @@ TEST_F(DisassemblerFixture, PrintsTheListingToTheChosenPrinter)
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(QFile::exists(pdf));
     cancel = false;
+    dialogs.clear_shown();
     w->action(disasm::cmd::menuprint)->trigger();
-    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().size(), 1u);   // the print dialog alone
+    EXPECT_EQ(dialogs.messages(), QStringList());
+    EXPECT_EQ(dialogs.popups(), QStringList());
     EXPECT_TRUE(read(QStringLiteral("listing.pdf")).startsWith("%PDF"));
 }
 

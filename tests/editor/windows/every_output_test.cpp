@@ -382,8 +382,10 @@ void EveryWritingCommand::run_row(const WritingCommand& c, const HazardCase& h)
     case Hazard::others_link:
         EXPECT_EQ(read(kept), kept_bytes);
         EXPECT_TRUE(questions.isEmpty()) << questions.join('|').toStdString();
-        // A name the program gives its output holds a file, no link.
-        if (c.program_named) EXPECT_FALSE(QFileInfo(target).isSymLink());
+        // A name the program gives its output holds a file, no link; another user's link
+        // there is left, by the removal and by the write alike.
+        if (c.program_named)
+            EXPECT_EQ(QFileInfo(target).isSymLink(), h.hazard == Hazard::others_link);
         break;
     case Hazard::held_with_edits:
     case Hazard::link_to_held_with_edits:

@@ -1,7 +1,5 @@
 #include "platform/print_text_dialog.h"
 
-#include "platform/path_walk.h"
-
 #include <QFont>
 #include <QProcess>
 #include <QPrinter>
@@ -62,6 +60,14 @@ struct PdfPrint {
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setCopyCount(copies);
     }
+    // The document made in memory, written to `path` for the PDF tools: its pages.
+    int print(const QString& title, const QString& text)
+    {
+        const platform::PrintedDocument d = platform::pdf_document(printer, font, title, text);
+        std::ofstream(path.toStdString(), std::ios::binary)
+            .write(d.pdf.constData(), static_cast<std::streamsize>(d.pdf.size()));
+        return d.pages;
+    }
 };
 
 }   // namespace
@@ -73,8 +79,7 @@ TEST(PrintText, PdfHasTheHeaderFirstAndNoHeaderOnlyPage)
     for (int i = 1; i <= 200; ++i)
         text += QStringLiteral("row\t%1").arg(i) + (i < 200 ? QStringLiteral("\r\n") : QString());
     PdfPrint out(1);
-    const int printed =
-        platform::print_text(out.printer, out.font, QStringLiteral("demo.asm"), text);
+    const int printed = out.print(QStringLiteral("demo.asm"), text);
     ASSERT_GT(printed, 1);
     EXPECT_EQ(pdf_pages(out.path), printed);
     const QStringList pages = pdf_page_texts(out.path);
@@ -91,10 +96,7 @@ TEST(PrintText, PdfHasTheHeaderFirstAndNoHeaderOnlyPage)
 TEST(PrintText, CopiesArePrintedOnceEachFromPageOne)
 {
     PdfPrint out(2);
-    EXPECT_EQ(platform::print_text(out.printer, out.font, QStringLiteral("t"),
-                                   QStringLiteral("only line\r\n")),
-              2);
-    EXPECT_EQ(out.printer.copyCount(), 1);   // the print system must not repeat it
+    EXPECT_EQ(out.print(QStringLiteral("t"), QStringLiteral("only line\r\n")), 2);
     const QStringList pages = pdf_page_texts(out.path);
     ASSERT_EQ(pages.size(), 2);
     for (const QString& p : pages) {
@@ -115,7 +117,7 @@ TEST(PrintText, ALongLineIsWrappedWithAllItsWords)
     }
     line.chop(1);
     PdfPrint out(1);
-    ASSERT_EQ(platform::print_text(out.printer, out.font, QStringLiteral("t"), line), 1);
+    ASSERT_EQ(out.print(QStringLiteral("t"), line), 1);
     const QStringList pages = pdf_page_texts(out.path);
     ASSERT_EQ(pages.size(), 1);
     QStringList lines = pages[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -125,40 +127,12 @@ TEST(PrintText, ALongLineIsWrappedWithAllItsWords)
     EXPECT_EQ(lines.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts), words);
 }
 
-namespace {
-
-// A PDF file was written by the printer at its name, after no walk: a folder on the way
-// swapped for a link led it into the folder the link named. It is written as every file
-// the user names is: the folder swapped once the walk reached it changes nothing in the
-// other folder, and the file goes where the walk went.
-TEST(PrintText, APdfFileGoesWhereTheWalkWent)
+// A printer set to a PDF file opened the file by its name when painted on. It is not
+// painted on: the file is the program's save's, and print_text neither makes nor opens it.
+TEST(PrintText, APrinterSetToAFileIsNotPaintedOn)
 {
-    namespace fs = std::filesystem;
-    QTemporaryDir dir;
-    const fs::path root = dir.path().toStdString();
-    const fs::path proj = root / "proj", mine = root / "mine", walked = root / "walked";
-    fs::create_directory(proj);
-    fs::create_directory(mine);
-    std::ofstream(mine / "out.pdf", std::ios::binary) << "the user's own";
-    fs::create_directory_symlink(mine, root / "swap");
-    bool swapped = false;
-    platform::set_after_walk_hook([&](const fs::path& p) {
-        if (swapped || p != proj / "out.pdf") return;
-        swapped = true;
-        fs::rename(proj, walked);
-        fs::rename(root / "swap", proj);
-    });
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString((proj / "out.pdf").string()));
-    const int printed = platform::print_text(printer, QFont(QStringLiteral("DejaVu Sans Mono"), 10),
-                                             QStringLiteral("demo.asm"), QStringLiteral("\tNOP"));
-    platform::set_after_walk_hook(nullptr);
-    EXPECT_TRUE(swapped) << "the PDF file was not walked to";
-    EXPECT_EQ(printed, 1);
-    std::ifstream theirs(mine / "out.pdf", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(theirs), {}), "the user's own");
-    EXPECT_EQ(pdf_pages(QString::fromStdString((walked / "out.pdf").string())), 1);
+    PdfPrint out(1);
+    EXPECT_EQ(platform::print_text(out.printer, out.font, QStringLiteral("t"), QStringLiteral("x")),
+              0);
+    EXPECT_FALSE(std::filesystem::exists(out.path.toStdString()));
 }
-
-}   // namespace
