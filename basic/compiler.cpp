@@ -184,8 +184,8 @@ platform::FileRead read_named_file(const CompilerState& st, const std::string& p
     const std::string& folder = st.options.last_path;
     if (st.options.folder && !folder.empty() && path.size() > folder.size()
         && path.compare(0, folder.size(), folder) == 0)
-        return platform::read_regular_file_at(st.options.folder.folder(), path.substr(folder.size()),
-                                              limit, folder);
+        return platform::read_regular_file_at(st.options.folder.folder(),
+                                              path.substr(folder.size()), limit, folder);
     return platform::read_regular_file(path, limit);
 }
 

@@ -411,8 +411,9 @@ TEST(HelpManuals, WhatTheManualsSayOfMarksAndOfWatchDatIsWhatTheProgramDoes)
         "joined to the line before, loses them;";
     const std::string in_place =
         "Replace All and Tab or Shift+Tab over selected lines change the lines in place";
-    const std::string undo = "Undo gives back the marks the command took and leaves those set "
-                             "or cleared since, and Redo takes them again";
+    const std::string undo =
+        "Undo gives back the marks the command took and leaves those set "
+        "or cleared since, and Redo takes them again";
     const auto count = [](const std::string& text, const std::string& part) {
         int n = 0;
         for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
