@@ -1,4 +1,5 @@
 #include "platform/source_editor_widget.h"
+#include "tests/platform/ui/line_model.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -17,10 +18,7 @@ namespace {
 
 using platform::SourceEditor;
 
-struct Line {
-    int id = 0;
-    std::string text, end;
-};
+using line_model::Line;
 
 class Model {
 public:
@@ -37,25 +35,10 @@ public:
             p = e + 2;
         }
     }
-    std::string text() const
-    {
-        std::string t;
-        for (const Line& l : lines) t += l.text + l.end;
-        return t;
-    }
-    long start(int line) const
-    {
-        long s = 0;
-        for (int i = 0; i < line; ++i)
-            s += static_cast<long>(lines[i].text.size() + lines[i].end.size());
-        return s;
-    }
-    int line_at(long pos) const
-    {
-        for (int i = 0; i + 1 < static_cast<int>(lines.size()); ++i)
-            if (pos <= start(i) + static_cast<long>(lines[i].text.size())) return i;
-        return static_cast<int>(lines.size()) - 1;
-    }
+    std::string text() const { return line_model::text_of(lines); }
+    long start(int line) const { return line_model::start_of(lines, line); }
+    // The line holding `pos`: from its start to the end of its text.
+    int line_at(long pos) const { return line_model::line_at(lines, pos); }
     void remove(long a, long b)
     {
         const int la = line_at(a), lb = line_at(b);

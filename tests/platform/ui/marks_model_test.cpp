@@ -1,4 +1,5 @@
 #include "platform/source_editor_widget.h"
+#include "tests/platform/ui/line_model.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,10 +35,7 @@ constexpr unsigned breakpoint = 1u << SourceEditor::breakpoint;
 // and Redo bring back the lines (the ids) a text had, and with them their marks: a
 // line a command removed has, when Undo brings it back, the marks it had; a mark set
 // or cleared since stays with the line it was set or cleared on.
-struct Line {
-    int id = 0;
-    std::string text, end;
-};
+using line_model::Line;
 
 // What a deletion takes that a move may put down again: the pieces with a line end
 // it removes, in order (the whole lines, and first the rest of the line it starts in
@@ -85,26 +83,10 @@ public:
             lines.push_back(l);
         }
     }
-    std::string text() const
-    {
-        std::string t;
-        for (const Line& l : lines) t += l.text + l.end;
-        return t;
-    }
-    long start(int line) const
-    {
-        long s = 0;
-        for (int i = 0; i < line; ++i)
-            s += static_cast<long>(lines[i].text.size() + lines[i].end.size());
-        return s;
-    }
+    std::string text() const { return line_model::text_of(lines); }
+    long start(int line) const { return line_model::start_of(lines, line); }
     // The line holding `pos`: from its start to the end of its text.
-    int line_at(long pos) const
-    {
-        for (int i = 0; i + 1 < static_cast<int>(lines.size()); ++i)
-            if (pos <= start(i) + static_cast<long>(lines[i].text.size())) return i;
-        return static_cast<int>(lines.size()) - 1;
-    }
+    int line_at(long pos) const { return line_model::line_at(lines, pos); }
     int line_with_id(int id) const
     {
         for (int i = 0; i < static_cast<int>(lines.size()); ++i)
