@@ -158,6 +158,10 @@ bool ListingView::in_view(int row) const
 
 void ListingView::update_scroll_ranges()
 {
+    // Fewer rows on screen (a smaller pane, the sideways bar come): the caret's row, if
+    // in view before, stays in view.
+    const int first = first_visible_line();
+    const bool caret_seen = m_caret.row >= first && m_caret.row < first + m_rows_seen;
     const int on_screen = lines_on_screen();
     verticalScrollBar()->setRange(0, std::max(0, lines() - on_screen));
     verticalScrollBar()->setPageStep(on_screen);
@@ -165,6 +169,8 @@ void ListingView::update_scroll_ranges()
     horizontalScrollBar()->setRange(0, std::max(0, m_widest + 2 * m_digit_width - room));
     horizontalScrollBar()->setPageStep(std::max(1, room));
     horizontalScrollBar()->setSingleStep(m_digit_width);
+    if (caret_seen && on_screen < m_rows_seen) scroll_to_line(m_caret.row);
+    m_rows_seen = on_screen;
 }
 
 ListingView::Spot ListingView::spot_at(QPoint p) const

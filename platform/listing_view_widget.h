@@ -123,7 +123,8 @@ private:
     QFont m_font;
     int m_line_height = 16;
     int m_digit_width = 8;
-    int m_widest = 0;   // the widest row painted, in pixels
+    int m_widest = 0;      // the widest row painted, in pixels
+    int m_rows_seen = 0;   // the rows on screen when the scroll ranges were last set
     KeywordSet m_keywords;
     SyntaxLanguage m_language = SyntaxLanguage::plain;
     Spot m_caret, m_anchor;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -74,6 +75,25 @@ TEST_F(ViewFixture, AListingOfAnyLengthCostsTheRowsOnScreen)
 
 // The error rows are the rows' own: Go To Next Error walks them round the end, Save's
 // clearing of the error marks hides them until the next assembly shows them.
+// An assembly ends with the caret on the listing's last row. A row wider than the pane,
+// painted first then, brings the sideways scroll bar, which took the height of a row:
+// the last row stood half under the bar. The caret's row stays in view when the pane
+// shows fewer rows.
+TEST_F(ViewFixture, TheCaretsRowStaysInViewWhenTheSidewaysBarComes)
+{
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "\tNOP\r\n";
+    text += "\tNOP ; " + std::string(400, 'x') + "\r\nNumber of errors = 0";
+    view.set_rows(std::make_shared<platform::TextRows>(text));
+    view.caret_to_end();
+    ASSERT_FALSE(view.horizontalScrollBar()->isVisible());
+    view.grab();   // the wide row painted
+    QApplication::processEvents();
+    ASSERT_TRUE(view.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(view.caret_line(), 32);
+    EXPECT_EQ(view.first_visible_line() + view.lines_on_screen() - 1, 32);
+}
+
 TEST_F(ViewFixture, TheMarkedRowsAreTheRowsOwnAndGoToNextWalksThemRoundTheEnd)
 {
     view.set_rows(std::make_shared<CountedRows>(10));
