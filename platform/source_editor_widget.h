@@ -102,14 +102,15 @@ public:
     void set_marks_column_mode(MarksColumn mode);
     MarksColumn marks_column_mode() const { return m_marks_column_mode; }
 
-    // Error marks: the lines are kept in one ascending list, which follows its lines
-    // through every insertion and deletion by the bookmarks' rule (a line pushed keeps
-    // its mark, a line whose start is removed loses it; a line a drag moves comes in
-    // new), and are marked in the control only while on screen, so that a pane costs
-    // nothing for each of many errors. A text put in whole drops them.
+    // Error marks: one more kind of mark beside bookmarks and breakpoints, following
+    // its lines by the same rule through every change, Undo and Redo, but kept in one
+    // ascending list and marked in the control only while on screen, so that a pane
+    // costs nothing for each of many errors. Setting them, or clearing them, replaces
+    // every error mark, those the undo history holds included. A text put in whole
+    // drops them.
     void mark_line(int line);
     void set_error_lines(std::vector<int> lines);
-    const std::vector<int>& error_lines() const { return m_error_lines; }
+    std::vector<int> error_lines() const;   // ascending, from 1
     void clear_line_marks();
     void goto_next_marked_line();
     void mark_current_instruction(int line);
@@ -247,10 +248,21 @@ private:
     void copy_lines();
     Pasted pasted_text(const QMimeData* source) const;
     void put_in(const Pasted& text);
-    // Deletes every range of the selection; where the first one began.
+    // Deletes every range of the selection; where the first one began. A rectangle
+    // goes in one change.
     long delete_selection();
-    // Puts the rows of `rows` (CR LF between them) in one under the other from `at`.
+    // Puts the rows of `rows` (CR LF between them) in one under the other from `at`, in
+    // one change.
     void insert_rectangle(long at, QByteArray rows);
+    // The ranges of a rectangle or of several carets, in text order, when each lies
+    // within a line of its own; empty for any other selection.
+    std::vector<std::pair<long, long>> rectangle_rows() const;
+    // Tab or Shift+Tab at every row of a rectangle, as the control does it at each, in
+    // one change: false when the selection is not a rectangle.
+    bool indent_rectangle(bool forwards);
+    // Deletes the rows of a rectangle in one change, the carets left where they began:
+    // false when the selection is not a rectangle or holds nothing.
+    bool delete_rectangle();
     void toggle_marker(int line, Marker m);
     SourceMarks current_marks() const;
     // Replaces [from, to) by `bytes` in one undo step and one change of the control,
@@ -276,7 +288,6 @@ private:
     void add_mark_token(std::optional<int> token);
     bool collecting_undo() const { return SendScintilla(SCI_GETUNDOCOLLECTION) != 0; }
     void add_marker(int line, Marker m);
-    void follow_error_lines(long pos, int type, long length, long lines_added);
     void show_error_lines_in_view();
     void update_line_number_width();
     void apply_read_only();
@@ -293,6 +304,7 @@ private:
     void line_finished();
     void leave_keys_unbound();
 
+    MarkedLines m_error_lines;
     // The marks of the pane as the history sees them, and the history.
     std::unique_ptr<LineMarks> m_line_marks;
     MarksHistory m_history;
@@ -304,9 +316,7 @@ private:
     SyntaxLanguage m_language = SyntaxLanguage::plain;
     MarksColumn m_marks_column_mode = MarksColumn::marks_and_tracking;
     int m_hit_line = 0;
-    std::vector<int> m_error_lines;     // ascending, from 1
     std::vector<int> m_error_handles;   // of the marks put on the lines in view
-    bool m_error_lines_followed = false;
     int m_number_digits = 0;
     bool m_read_only = false;
     bool m_editing_enabled = true;
