@@ -442,11 +442,17 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
     // Shift+Tab comes as Backtab, which the control takes for Shift+Tab.
     const bool tab = bound_to(QsciCommand::Tab);
     const bool backtab = e->key() == Qt::Key_Backtab || bound_to(QsciCommand::Backtab);
+    // Tab, Shift+Tab, Delete, Backspace and Cut over a rectangle are one change of
+    // the pane's, where the control makes one a row.
     if (bound_to(QsciCommand::Paste)) {
         paste();
     } else if (bound_to(QsciCommand::LineCopy)) {
         copy_lines();
-    } else if (!((tab || backtab) && indent_lines(tab))) {
+    } else if (bound_to(QsciCommand::SelectionCut)) {
+        cut_selection();
+    } else if (!((tab || backtab) && (indent_lines(tab) || indent_rectangle(tab)))
+               && !((bound_to(QsciCommand::Delete) || bound_to(QsciCommand::DeleteBack))
+                    && delete_rectangle() >= 0)) {
         QsciScintilla::keyPressEvent(e);
         return;
     }

@@ -7,8 +7,10 @@
 #include <Qsci/qsciscintilla.h>
 #include <QByteArray>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@ class QKeyEvent;
 namespace platform {
 
 class SourceLexer;
+struct Indentation;
 
 // The source editor control of every editor pane: a QScintilla editor that keeps
 // every byte of a file (Latin-1, CR LF line ends), colours assembler and BASIC
@@ -254,15 +257,31 @@ private:
     // Puts the rows of `rows` (CR LF between them) in one under the other from `at`, in
     // one change.
     void insert_rectangle(long at, QByteArray rows);
-    // The ranges of a rectangle or of several carets, in text order, when each lies
-    // within a line of its own; empty for any other selection.
-    std::vector<std::pair<long, long>> rectangle_rows() const;
+    // A row of a rectangle or of several carets: its range, its caret and its line.
+    struct RectangleRow {
+        long from = 0, to = 0, caret = 0, line = 0;
+    };
+    // The rows of a rectangle or of several carets, in the selection's order, when each
+    // lies within a line of its own; empty for any other selection.
+    std::vector<RectangleRow> rectangle_rows() const;
+    // Where the carets go after `change_rows`: left alone; each where `change` put it;
+    // or a rectangle of no width from the first row's to the last's, as the control
+    // leaves a rectangle it deleted.
+    enum class Carets { left, each, thin };
+    // The line of each row made anew by `change` (the line without its end, the row's
+    // range and caret in it; where the caret goes), in one rewrite.
+    void change_rows(const std::vector<RectangleRow>& rows,
+                     const std::function<std::size_t(std::string&, std::size_t, std::size_t,
+                                                     std::size_t)>& change,
+                     Carets carets);
     // Tab or Shift+Tab at every row of a rectangle, as the control does it at each, in
     // one change: false when the selection is not a rectangle.
     bool indent_rectangle(bool forwards);
     // Deletes the rows of a rectangle in one change, the carets left where they began:
-    // false when the selection is not a rectangle or holds nothing.
-    bool delete_rectangle();
+    // false when the selection is not a rectangle or holds nothing. With `carets`
+    // left, where the first row began, else -1.
+    long delete_rectangle(Carets carets = Carets::thin);
+    Indentation indentation_of_pane() const;
     void toggle_marker(int line, Marker m);
     SourceMarks current_marks() const;
     // Replaces [from, to) by `bytes` in one undo step and one change of the control,

@@ -5,48 +5,127 @@
 #include "platform/plain_text.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace platform {
 
+// How the control indents: its tab width, its indentation step and whether it
+// indents with TABs; whether Tab in a line's leading blanks indents the line.
+struct Indentation {
+    int tab = 8;
+    int step = 8;
+    bool tabs = true;
+    bool tab_indents = true;
+};
+
 namespace {
 
-// How the control indents: its tab width, its indentation step (0: the tab width)
-// and whether it indents with TABs.
-struct Indentation {
-    int tab_width = 8;
-    int step = 0;
-    bool tabs = true;
+// The column after `c` when it stands at `column`: a TAB to the next tab stop.
+int next_column(char c, int column, int tab)
+{
+    return c == '\t' ? (column / tab + 1) * tab : column + 1;
+}
+
+// The blanks and TABs a line starts with: in columns, and where the rest begins.
+struct Indent {
+    int columns = 0;
+    std::size_t body = 0;
 };
+Indent indent_of(std::string_view line, int tab)
+{
+    Indent i;
+    for (; i.body < line.size() && (line[i.body] == ' ' || line[i.body] == '\t'); ++i.body)
+        i.columns = next_column(line[i.body], i.columns, tab);
+    return i;
+}
+
+int column_of(std::string_view line, std::size_t at, int tab)
+{
+    int column = 0;
+    for (std::size_t p = 0; p < at && p < line.size(); ++p)
+        column = next_column(line[p], column, tab);
+    return column;
+}
+
+// `columns` of indentation in TABs then blanks, or in blanks.
+std::string indentation(int columns, const Indentation& how)
+{
+    std::string out(how.tabs ? static_cast<std::size_t>(columns / how.tab) : 0, '\t');
+    out.append(static_cast<std::size_t>(how.tabs ? columns % how.tab : columns), ' ');
+    return out;
+}
+
+// The line's indentation made `columns` (none below 0); where its text then begins.
+std::size_t set_indentation(std::string& line, int columns, const Indentation& how)
+{
+    const Indent now = indent_of(line, how.tab);
+    columns = std::max(columns, 0);
+    if (columns == now.columns) return now.body;
+    const std::string lead = indentation(columns, how);
+    line.replace(0, now.body, lead);
+    return lead.size();
+}
 
 // The lines of `text`, each with its own line end, indented or taken back one step
 // as the control does it: the blanks and TABs a line starts with, counted in columns,
 // made the new column in TABs then blanks; an empty line is not indented.
 std::string indented_lines(std::string_view text, bool forwards, const Indentation& how)
 {
-    const int tab = std::max(how.tab_width, 1);
-    const int step = how.step > 0 ? how.step : tab;
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     for (std::size_t start = 0;;) {
         const std::size_t end = text::line_end(text, start);
         const std::size_t next = end + text::line_end_length(text, end);
-        std::size_t body = start;
-        int column = 0;
-        for (; body < end && (text[body] == ' ' || text[body] == '\t'); ++body)
-            column = text[body] == ' ' ? column + 1 : (column / tab + 1) * tab;
-        const int now =
-            forwards ? (end > start ? column + step : column) : std::max(column - step, 0);
-        if (now == column) {
+        const std::string_view line = text.substr(start, end - start);
+        const Indent i = indent_of(line, how.tab);
+        const int now = forwards ? (end > start ? i.columns + how.step : i.columns)
+                                 : std::max(i.columns - how.step, 0);
+        if (now == i.columns) {
             out.append(text.substr(start, next - start));
         } else {
-            if (how.tabs) out.append(static_cast<std::size_t>(now / tab), '\t');
-            out.append(static_cast<std::size_t>(how.tabs ? now % tab : now), ' ');
-            out.append(text.substr(body, next - body));
+            out.append(indentation(now, how));
+            out.append(text.substr(start + i.body, next - start - i.body));
         }
         if (next >= text.size()) return out;
         start = next;
     }
+}
+
+// Tab or Shift+Tab at one row of a rectangle, as the control does it at each: Tab
+// deletes the row's text, then indents the line to the next step when the caret stands
+// in its leading blanks, or puts in a TAB (or blanks to the next tab stop); Shift+Tab
+// in the leading blanks takes the indentation back one step, elsewhere it moves the
+// caret back to the tab stop before. Where the caret then stands.
+std::size_t indent_row(std::string& line, std::size_t from, std::size_t to, std::size_t caret,
+                       bool forwards, const Indentation& how)
+{
+    if (forwards) {
+        line.erase(from, to - from);
+        const Indent i = indent_of(line, how.tab);
+        const int column = column_of(line, from, how.tab);
+        if (how.tab_indents && column <= i.columns)
+            return set_indentation(line, i.columns + how.step - i.columns % how.step, how);
+        const std::string put =
+            how.tabs ? std::string("\t")
+                     : std::string(static_cast<std::size_t>(how.tab - column % how.tab), ' ');
+        line.insert(from, put);
+        return from + put.size();
+    }
+    const Indent i = indent_of(line, how.tab);
+    const int column = column_of(line, caret, how.tab);
+    if (how.tab_indents && column <= i.columns)
+        return set_indentation(line, i.columns - how.step, how);
+    // The last place at or before the caret no further than the tab stop before it.
+    const int stop = std::max((column - 1) / how.tab * how.tab, 0);
+    std::size_t back = 0;
+    for (int c = 0; back < caret;) {
+        const int next = next_column(line[back], c, how.tab);
+        if (next > stop) break;
+        c = next;
+        ++back;
+    }
+    return back;
 }
 
 }   // namespace
@@ -164,9 +243,7 @@ bool SourceEditor::indent_lines(bool forwards)
     const QByteArray old_bytes = bytes_between(from, to);
     const std::string indented = indented_lines(
         std::string_view(old_bytes.constData(), static_cast<std::size_t>(old_bytes.size())),
-        forwards,
-        {static_cast<int>(SendScintilla(SCI_GETTABWIDTH)),
-         static_cast<int>(SendScintilla(SCI_GETINDENT)), SendScintilla(SCI_GETUSETABS) != 0});
+        forwards, indentation_of_pane());
     rewrite(from, to, indented);
     const long first_start = line_start(top), last_start = line_start(bottom + 1);
     if (anchor_line < caret_line)
@@ -257,6 +334,139 @@ int SourceEditor::replace_all(const QString& text, const QString& replacement)
     rewrite(0, all.size(), now);
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
     return static_cast<int>(at.size());
+}
+
+Indentation SourceEditor::indentation_of_pane() const
+{
+    Indentation how;
+    how.tab = std::max(static_cast<int>(SendScintilla(SCI_GETTABWIDTH)), 1);
+    const int step = static_cast<int>(SendScintilla(SCI_GETINDENT));
+    how.step = step > 0 ? step : how.tab;
+    how.tabs = SendScintilla(SCI_GETUSETABS) != 0;
+    how.tab_indents = SendScintilla(SCI_GETTABINDENTS) != 0;
+    return how;
+}
+
+std::vector<SourceEditor::RectangleRow> SourceEditor::rectangle_rows() const
+{
+    const long count = SendScintilla(SCI_GETSELECTIONS);
+    if (count < 2 && !SendScintilla(SCI_SELECTIONISRECTANGLE)) return {};
+    std::vector<RectangleRow> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (long i = 0; i < count; ++i) {
+        const auto n = static_cast<unsigned long>(i);
+        const long from = SendScintilla(SCI_GETSELECTIONNSTART, n);
+        const RectangleRow r{from, SendScintilla(SCI_GETSELECTIONNEND, n),
+                             SendScintilla(SCI_GETSELECTIONNCARET, n), line_of(from)};
+        if (line_of(r.to) != r.line) return {};
+        rows.push_back(r);
+    }
+    // One row a line.
+    std::vector<long> lines(rows.size());
+    std::transform(rows.begin(), rows.end(), lines.begin(),
+                   [](const RectangleRow& r) { return r.line; });
+    std::sort(lines.begin(), lines.end());
+    if (std::adjacent_find(lines.begin(), lines.end()) != lines.end()) return {};
+    return rows;
+}
+
+void SourceEditor::change_rows(
+    const std::vector<RectangleRow>& rows,
+    const std::function<std::size_t(std::string&, std::size_t, std::size_t, std::size_t)>& change,
+    Carets place)
+{
+    // Every row's line made anew, and the lines between them kept, in one rewrite: the
+    // control would make one change a row, each costing in proportion to the text.
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&rows](std::size_t a, std::size_t b) { return rows[a].from < rows[b].from; });
+    const long from = line_start(rows[order.front()].line);
+    const long to =
+        SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(rows[order.back()].line));
+    const std::string_view was(
+        reinterpret_cast<const char*>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from)),
+        static_cast<std::size_t>(to - from));
+    std::string now;
+    now.reserve(was.size() + 2 * rows.size());
+    std::vector<long> carets(rows.size());
+    std::size_t done = 0;
+    std::string line;
+    for (const std::size_t i : order) {
+        const RectangleRow& r = rows[i];
+        const auto start = static_cast<std::size_t>(line_start(r.line) - from);
+        const auto end = static_cast<std::size_t>(
+            SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(r.line)) - from);
+        now.append(was.substr(done, start - done));
+        line.assign(was.substr(start, end - start));
+        const auto at = [&](long pos) { return static_cast<std::size_t>(pos - from) - start; };
+        const std::size_t caret = change(line, at(r.from), at(r.to), at(r.caret));
+        carets[i] = from + static_cast<long>(now.size() + caret);
+        now.append(line);
+        done = end;
+    }
+    now.append(was.substr(done));
+    rewrite(from, to, now);
+    if (place == Carets::left) return;
+    // The carets stay a rectangle, as the control leaves them, so that typing goes on
+    // at every row: one from the first row's caret to the last's, each row's then set
+    // where it goes (adding carets one by one would cost the control rows times rows). A
+    // deleted rectangle leaves every row at the first row's caret, on screen.
+    if (place == Carets::thin) {
+        const long x = SendScintilla(SCI_POINTXFROMPOSITION, 0UL, carets.front());
+        const long last = line_start(line_of(carets.back()));
+        carets.back() = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(x),
+                                      SendScintilla(SCI_POINTYFROMPOSITION, 0UL, last) + 1);
+    }
+    SendScintilla(SCI_SETRECTANGULARSELECTIONANCHOR, static_cast<unsigned long>(carets.front()));
+    SendScintilla(SCI_SETRECTANGULARSELECTIONCARET, static_cast<unsigned long>(carets.back()));
+    if (place == Carets::each
+        && SendScintilla(SCI_GETSELECTIONS) == static_cast<long>(carets.size()))
+        for (std::size_t i = 0; i < carets.size(); ++i) {
+            const auto n = static_cast<unsigned long>(i);
+            if (SendScintilla(SCI_GETSELECTIONNCARET, n) == carets[i]
+                && SendScintilla(SCI_GETSELECTIONNANCHOR, n) == carets[i])
+                continue;
+            SendScintilla(SCI_SETSELECTIONNANCHOR, n, carets[i]);
+            SendScintilla(SCI_SETSELECTIONNCARET, n, carets[i]);
+        }
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+bool SourceEditor::indent_rectangle(bool forwards)
+{
+    if (isReadOnly()) return false;
+    const std::vector<RectangleRow> rows = rectangle_rows();
+    if (rows.empty()) return false;
+    const Indentation how = indentation_of_pane();
+    change_rows(
+        rows,
+        [forwards, &how](std::string& line, std::size_t from, std::size_t to, std::size_t caret) {
+            return indent_row(line, from, to, caret, forwards, how);
+        },
+        Carets::each);
+    return true;
+}
+
+long SourceEditor::delete_rectangle(Carets carets)
+{
+    const std::vector<RectangleRow> rows = rectangle_rows();
+    if (isReadOnly() || std::all_of(rows.begin(), rows.end(), [](const RectangleRow& r) {
+            return r.from == r.to;
+        }))
+        return -1;   // carets only: the control's Delete and Backspace at each
+    change_rows(
+        rows,
+        [](std::string& line, std::size_t from, std::size_t to, std::size_t) {
+            line.erase(from, to - from);
+            return from;
+        },
+        carets);
+    return std::min_element(
+               rows.begin(), rows.end(),
+               [](const RectangleRow& a, const RectangleRow& b) { return a.from < b.from; })
+        ->from;
 }
 
 }   // namespace platform
