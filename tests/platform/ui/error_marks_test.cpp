@@ -1,5 +1,6 @@
 #include "platform/source_editor_widget.h"
 #include "tests/platform/ui/line_model.h"
+#include "tests/platform/ui/marked_pane.h"
 
 #include <QTest>
 #include <functional>
@@ -255,18 +256,11 @@ TEST(ErrorMarks, StayOnTheLinesACommandChangesInPlace)
          [](SourceEditor& p) { p.replace_all(QStringLiteral("LD"), QStringLiteral("LDX")); }},
     };
     const std::vector<int> three = {1, 2, 3};
+    constexpr unsigned marked = (1u << SourceEditor::bookmark) | (1u << SourceEditor::error_line);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         SourceEditor pane;
-        platform::EditorPaneSettings settings;
-        settings.undo_levels = 10;
-        pane.apply_settings(settings);
-        pane.resize(500, 300);
-        pane.show();
-        pane.load_file_bytes(text, false);
-        pane.set_error_lines(three);
-        for (const int l : three) pane.toggle_bookmark(l);
-        pane.select_line(1);
+        marked_pane::load(pane, text, {marked, marked, marked});
         pane.SendScintilla(QsciScintillaBase::SCI_SETSEL, 0UL,
                            static_cast<long>(text.indexOf('\t')));
         r.run(pane);

@@ -1,5 +1,6 @@
 #include "platform/source_editor_widget.h"
 #include "tests/platform/ui/line_model.h"
+#include "tests/platform/ui/marked_pane.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -914,6 +915,94 @@ TEST(MarksModel, WithoutAnUndoHistoryEveryEditAgreesWithTheRule)
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         EditRun run(seed, fixture, true, false);
         ASSERT_TRUE(run.steps(1000)) << run.failure();
+    }
+}
+
+}   // namespace
+
+namespace {
+
+// Over a rectangle from the first line to the last, each row changed within its own
+// line: Tab, Shift+Tab at carets, Delete and a paste of the same rectangle leave every
+// line its marks, error marks included; a paste of a taller rectangle adds lines at the
+// end, unmarked. Undo gives back the text and the marks, Redo the command's again.
+TEST(MarksModel, RectangleCommandsKeepEveryLinesMarks)
+{
+    using B = QsciScintillaBase;
+    const std::string text = "\tORG 0\r\n\tLD A,1\r\n  LD C,3\r\nLOOP:\tNOP\r\n\tLD B,2\r\n\tHALT";
+    const std::vector<unsigned> marks = {error, bookmark,         breakpoint | error,
+                                         0,     bookmark | error, breakpoint};
+    // A rectangle from the first line's start to `column` of the last line.
+    const auto rectangle = [](SourceEditor& p, long column) {
+        const long last =
+            p.SendScintilla(B::SCI_POSITIONFROMLINE, static_cast<unsigned long>(p.lines() - 1));
+        p.SendScintilla(B::SCI_SETRECTANGULARSELECTIONANCHOR, 0UL);
+        p.SendScintilla(B::SCI_SETRECTANGULARSELECTIONCARET,
+                        static_cast<unsigned long>(last + column));
+    };
+    const auto paste_rows = [](SourceEditor& p, const QByteArray& rows) {
+        auto* mime = new QMimeData;
+        mime->setText(QString::fromLatin1(rows));
+        mime->setData(QStringLiteral("text/x-qscintilla-rectangular"), {});
+        QApplication::clipboard()->setMimeData(mime);
+        p.paste_clipboard();
+    };
+    struct Row {
+        const char* what;
+        std::function<void(SourceEditor&)> run;
+        int lines_added;
+    };
+    const Row rows[] = {
+        {"Tab",
+         [&](SourceEditor& p) {
+             rectangle(p, 3);
+             QTest::keyClick(&p, Qt::Key_Tab);
+         },
+         0},
+        {"Shift+Tab at carets",
+         [&](SourceEditor& p) {
+             rectangle(p, 0);
+             QTest::keyClick(&p, Qt::Key_Backtab, Qt::ShiftModifier);
+         },
+         0},
+        {"Delete",
+         [&](SourceEditor& p) {
+             rectangle(p, 3);
+             QTest::keyClick(&p, Qt::Key_Delete);
+         },
+         0},
+        {"a paste over the same rectangle",
+         [&](SourceEditor& p) {
+             rectangle(p, 3);
+             paste_rows(p, "ab\r\ncd\r\nef\r\ngh\r\nij\r\nkl\r\n");
+         },
+         0},
+        {"a paste of a taller rectangle",
+         [&](SourceEditor& p) {
+             p.set_caret_position(2);
+             paste_rows(p, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
+         },
+         2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SourceEditor pane;
+        marked_pane::load(pane, QByteArray::fromStdString(text), marks);
+        const auto marks_now = [&pane] { return marked_pane::marks_of(pane); };
+        pane.setFocus();
+        r.run(pane);
+        const std::string after = bytes_of(pane.editor_bytes());
+        ASSERT_NE(after, text);
+        std::vector<unsigned> expected = marks;
+        expected.resize(marks.size() + static_cast<std::size_t>(r.lines_added), 0u);
+        EXPECT_EQ(marks_now(), expected);
+        pane.undo_edit();
+        EXPECT_EQ(bytes_of(pane.editor_bytes()), text);
+        EXPECT_EQ(marks_now(), marks);
+        EXPECT_FALSE(pane.isUndoAvailable()) << "more than one Undo step";
+        pane.redo_edit();
+        EXPECT_EQ(bytes_of(pane.editor_bytes()), after);
+        EXPECT_EQ(marks_now(), expected);
     }
 }
 
