@@ -1,9 +1,11 @@
 // The editor commands that change every line of a text, on the source editor control
 // as the windows run them: Format Code (the control's part, after the new text is laid
 // out), Comment, Uncomment, Tab over all and Replace All with a place on every line,
-// each with its Undo and Redo, over texts of 25,000, 50,000 and 100,000 lines (or the
-// line counts given as arguments), a bookmark on every tenth line and a breakpoint on
-// every seventh. Prints each time beside the text's size and per 10,000 lines: a cost
+// and over a rectangle from the first line to the last (Ctrl+Home, Alt+Shift+Right three
+// times, Alt+Shift to the last line) Tab, Delete and a paste of the same rectangle, and
+// Shift+Tab at a caret on every line, each with its Undo and Redo, over texts of
+// 25,000, 50,000 and 100,000 lines (or the line counts given as arguments), a bookmark
+// on every tenth line and a breakpoint on every seventh. Prints each time beside the text's size and per 10,000 lines: a cost
 // in proportion to the text keeps the last columns level. Arguments: line counts, and
 // the first words of the commands to run (all when none is named). Runs offscreen.
 #include "asmedit/source_formatter.h"
@@ -73,6 +75,16 @@ int main(int argc, char* argv[])
     std::string formatted;
     const auto none = [](platform::SourceEditor&) {};
     const auto select_all = [](platform::SourceEditor& p) { p.selectAll(); };
+    // A rectangle from the first line's start to `column` of the last line.
+    const auto rectangle = [](platform::SourceEditor& p, long column) {
+        using B = QsciScintillaBase;
+        const long last =
+            p.SendScintilla(B::SCI_POSITIONFROMLINE, static_cast<unsigned long>(p.lines() - 1));
+        p.SendScintilla(B::SCI_SETRECTANGULARSELECTIONANCHOR, 0UL);
+        p.SendScintilla(B::SCI_SETRECTANGULARSELECTIONCARET,
+                        static_cast<unsigned long>(last + column));
+    };
+    const auto three_columns = [rectangle](platform::SourceEditor& p) { rectangle(p, 3); };
     const Command commands[] = {
         {"Format Code",
          [&formatted](platform::SourceEditor& p) {
@@ -82,7 +94,7 @@ int main(int argc, char* argv[])
                      std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
                      asmedit::FormatOptions{});
              });
-             std::printf("%-14s %8d %10lld %10.1f\n", "(laid out)", p.lines(),
+             std::printf("%-16s %8d %10lld %10.1f\n", "(laid out)", p.lines(),
                          static_cast<long long>(text.size()), ms);
          },
          none, [&formatted](platform::SourceEditor& p) { p.rewrite_text(formatted); }},
@@ -100,9 +112,23 @@ int main(int argc, char* argv[])
          [](platform::SourceEditor& p) {
              p.replace_all(QStringLiteral("step"), QStringLiteral("pass"));
          }},
+        {"Tab rectangle", none, three_columns,
+         [](platform::SourceEditor& p) { QTest::keyClick(&p, Qt::Key_Tab); }},
+        {"Shift+Tab carets", none, [rectangle](platform::SourceEditor& p) { rectangle(p, 0); },
+         [](platform::SourceEditor& p) {
+             QTest::keyClick(&p, Qt::Key_Backtab, Qt::ShiftModifier);
+         }},
+        {"Delete rectangle", none, three_columns,
+         [](platform::SourceEditor& p) { QTest::keyClick(&p, Qt::Key_Delete); }},
+        {"Paste rectangle",
+         [three_columns](platform::SourceEditor& p) {
+             three_columns(p);
+             p.copy_selection();
+         },
+         three_columns, [](platform::SourceEditor& p) { p.paste_clipboard(); }},
     };
 
-    std::printf("%-14s %8s %10s %10s %10s %10s %12s %12s %12s\n", "command", "lines", "bytes", "ms",
+    std::printf("%-16s %8s %10s %10s %10s %10s %12s %12s %12s\n", "command", "lines", "bytes", "ms",
                 "undo ms", "redo ms", "ms/10k", "undo/10k", "redo/10k");
     for (const Command& c : commands) {
         if (!picked.empty()
@@ -138,7 +164,7 @@ int main(int argc, char* argv[])
                 pane.undo_edit();
             }
             const double per = 10000.0 / lines;
-            std::printf("%-14s %8d %10lld %10.1f %10.1f %10.1f %12.2f %12.2f %12.2f%s\n", c.name,
+            std::printf("%-16s %8d %10lld %10.1f %10.1f %10.1f %12.2f %12.2f %12.2f%s\n", c.name,
                         lines, static_cast<long long>(before.size()), done, undone, redone,
                         done * per, undone * per, redone * per,
                         after == before   ? "  (changed nothing)"

@@ -25,68 +25,96 @@ std::vector<std::string_view> pieces_of(std::string_view b)
     }
 }
 
-// Whether a line starts at `at` of `t`: at the text's start, or just after a line end
-// (a CR with an LF after it is no line end of its own), the text's end included.
-bool line_starts_at(std::string_view t, std::size_t at)
-{
-    return at == 0 || text::line_end_length(t, at - 1) == 1;
-}
-
 }   // namespace
 
-LineSpan differing_lines(std::string_view was, std::string_view now)
+std::vector<unsigned> LineMarks::take_marks(int first, int count, unsigned kinds)
 {
-    // In bytes, without a list of lines: the lines they share at the start end where
-    // both have a line start at or before the first byte that differs ...
-    const std::size_t shared = std::min(was.size(), now.size());
-    const std::size_t differs = static_cast<std::size_t>(
-        std::mismatch(was.begin(), was.begin() + shared, now.begin()).first - was.begin());
-    std::size_t head = differs;
-    while (head > 0 && !(line_starts_at(was, head) && line_starts_at(now, head))) --head;
-    // ... and those at the end start where both have a line start at or after the last
-    // byte that differs, after the lines at the start. The last line counts when it
-    // is no shared line (an empty last line after a line end is one).
-    std::size_t same_end = static_cast<std::size_t>(
-        std::mismatch(was.rbegin(), was.rbegin() + (shared - head), now.rbegin()).first
-        - was.rbegin());
-    const std::size_t grown = now.size() - was.size();   // modulo: only added back to a size
-    std::size_t tail = was.size() - same_end;
-    while (tail < was.size() && !(line_starts_at(was, tail) && line_starts_at(now, tail + grown)))
-        ++tail;
-    const bool shared_end = line_starts_at(was, tail) && line_starts_at(now, tail + grown);
-    const auto lines_in = [shared_end](std::string_view t, std::size_t from, std::size_t to) {
-        return static_cast<int>(text::line_end_count(t.substr(from, to - from)))
-               + (shared_end ? 0 : 1);
-    };
-    LineSpan s{static_cast<int>(text::line_end_count(was.substr(0, head))),
-               lines_in(was, head, tail),
-               lines_in(now, head, tail + grown),
-               head,
-               tail,
-               head,
-               tail + grown};
-    // Of those lines, only the bytes that differ are replaced.
-    const std::size_t inside = std::min(s.was_to - s.was_from, s.now_to - s.now_from);
-    same_end = static_cast<std::size_t>(
-        std::mismatch(was.begin() + static_cast<std::ptrdiff_t>(s.was_from),
-                      was.begin() + static_cast<std::ptrdiff_t>(s.was_from + inside),
-                      now.begin() + static_cast<std::ptrdiff_t>(s.now_from))
-            .first
-        - was.begin() - static_cast<std::ptrdiff_t>(s.was_from));
-    s.was_from += same_end;
-    s.now_from += same_end;
-    const std::size_t left = std::min(s.was_to - s.was_from, s.now_to - s.now_from);
-    const auto was_back =
-        std::make_reverse_iterator(was.begin() + static_cast<std::ptrdiff_t>(s.was_to));
-    same_end = static_cast<std::size_t>(
-        std::mismatch(
-            was_back, was_back + static_cast<std::ptrdiff_t>(left),
-            std::make_reverse_iterator(now.begin() + static_cast<std::ptrdiff_t>(s.now_to)))
-            .first
-        - was_back);
-    s.was_to -= same_end;
-    s.now_to -= same_end;
-    return s;
+    std::vector<unsigned> taken(static_cast<std::size_t>(std::max(count, 0)), 0u);
+    const int end = std::min(first + count, line_count());
+    for (int line = std::max(first, 0); line < end; ++line) {
+        const unsigned k = marks_on(line) & kinds;
+        if (!k) continue;
+        remove_marks(line, k);
+        taken[static_cast<std::size_t>(line - first)] = k;
+    }
+    return taken;
+}
+
+void LineMarks::give_marks(int first, const std::vector<unsigned>& kinds)
+{
+    const int count = line_count();
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const int line = first + static_cast<int>(i);
+        if (kinds[i] && line >= 0 && line < count) add_marks(line, kinds[i]);
+    }
+}
+
+void MarkedLines::assign(std::vector<int> lines, int line_count)
+{
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    std::erase_if(lines, [line_count](int l) { return l < 0 || l >= line_count; });
+    m_lines = std::move(lines);
+}
+
+bool MarkedLines::has(int line) const
+{
+    return std::binary_search(m_lines.begin(), m_lines.end(), line);
+}
+
+void MarkedLines::add(int line)
+{
+    const auto at = std::lower_bound(m_lines.begin(), m_lines.end(), line);
+    if (at == m_lines.end() || *at != line) m_lines.insert(at, line);
+}
+
+void MarkedLines::remove(int line)
+{
+    const auto at = std::lower_bound(m_lines.begin(), m_lines.end(), line);
+    if (at != m_lines.end() && *at == line) m_lines.erase(at);
+}
+
+void MarkedLines::take(int first, int count, unsigned bit, std::vector<unsigned>& kinds)
+{
+    const auto from = std::lower_bound(m_lines.begin(), m_lines.end(), first);
+    const auto to = std::lower_bound(from, m_lines.end(), first + count);
+    for (auto l = from; l != to; ++l) kinds[static_cast<std::size_t>(*l - first)] |= bit;
+    m_lines.erase(from, to);
+}
+
+void MarkedLines::give(int first, const std::vector<unsigned>& kinds, unsigned bit)
+{
+    // Put in as one run and merged: many lines cost one pass over the list.
+    const std::size_t kept = m_lines.size();
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i] & bit) m_lines.push_back(first + static_cast<int>(i));
+    if (m_lines.size() == kept) return;
+    std::inplace_merge(m_lines.begin(), m_lines.begin() + static_cast<std::ptrdiff_t>(kept),
+                       m_lines.end());
+    m_lines.erase(std::unique(m_lines.begin(), m_lines.end()), m_lines.end());
+}
+
+void MarkedLines::lines_put_in(int from, int count)
+{
+    if (count <= 0) return;
+    for (auto l = std::lower_bound(m_lines.begin(), m_lines.end(), from); l != m_lines.end(); ++l)
+        *l += count;
+}
+
+void MarkedLines::lines_joined(int line, int count)
+{
+    if (count <= 0) return;
+    const auto from = std::upper_bound(m_lines.begin(), m_lines.end(), line);
+    const auto to = std::upper_bound(from, m_lines.end(), line + count);
+    if (from == to) {
+        for (auto l = to; l != m_lines.end(); ++l) *l -= count;
+        return;
+    }
+    // The joined lines' marks are the line's own now.
+    const bool had = from != m_lines.begin() && *(from - 1) == line;
+    for (auto l = to; l != m_lines.end(); ++l) *l -= count;
+    const auto rest = m_lines.erase(had ? from : from + 1, to);
+    if (!had) *(rest - 1) = line;
 }
 
 void MarksHistory::RemovedLines::add(std::string_view line, const Removed& r)
@@ -151,10 +179,7 @@ std::optional<MarksHistory::Removed> MarksHistory::RemovedLines::take(std::strin
 
 std::vector<unsigned> MarksHistory::take(int first, int count)
 {
-    std::vector<unsigned> kinds;
-    kinds.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int line = first; line < first + count; ++line) kinds.push_back(take_line(line));
-    return kinds;
+    return m_marks.take_marks(first, count, m_kinds);
 }
 
 unsigned MarksHistory::take_line(int line)
@@ -167,10 +192,7 @@ unsigned MarksHistory::take_line(int line)
 
 void MarksHistory::give(int first, const std::vector<unsigned>& kinds)
 {
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        const int line = first + static_cast<int>(i);
-        if (kinds[i] && line < m_marks.line_count()) m_marks.add_marks(line, kinds[i]);
-    }
+    m_marks.give_marks(first, kinds);
 }
 
 unsigned* MarksHistory::slot(int record, int index)
@@ -352,15 +374,17 @@ std::optional<int> MarksHistory::inserted(const Insertion& i, ChangeBy by, bool 
     if (!pieces.empty() && static_cast<int>(pieces.size()) == i.lines_added + 1) {
         // A whole line the move removed, landing at a line start, is that line again;
         // landing inside a line, it is put down there, joined.
+        std::vector<unsigned> put(pieces.size() - 1, 0u);
         for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
             const std::optional<Removed> found = m_pool.whole.take(pieces[k]);
             if (!found || !found->whole || (k == 0 && !i.at_line_start)) continue;
             const Removed& moved = *found;
             const int line = i.first_line + static_cast<int>(k);
-            if (moved.kinds) m_marks.add_marks(line, moved.kinds);
+            put[k] = moved.kinds;
             if (moved.record >= 0)
                 r.moved.push_back({line - made_first, moved.record, moved.index});
         }
+        give(i.first_line, put);   // in one pass: a move of many lines costs one
         // The last line moved without a line end: only where it was is it a line again.
         if (m_pool.last && pieces.back() == m_pool.last->bytes) {
             const LastLine l = *m_pool.last;
@@ -407,8 +431,7 @@ void MarksHistory::undone(int token)
     }
     // The lines it made go: they take their marks out of the text, a moved line back
     // to where it came from.
-    for (std::size_t k = 0; k < r.kinds.size(); ++k)
-        r.kinds[k] = take_line(r.first + static_cast<int>(k));
+    r.kinds = take(r.first, static_cast<int>(r.kinds.size()));
     for (const Link& l : r.moved) {
         unsigned& kinds = r.kinds[static_cast<std::size_t>(l.line)];
         if (unsigned* s = slot(l.record, l.index)) *s = kinds;
@@ -450,6 +473,17 @@ void MarksHistory::redone(int token)
         if (const unsigned* s = slot(l.record, l.index))
             kinds[static_cast<std::size_t>(l.line)] = *s;
     give(r.first, kinds);
+}
+
+void MarksHistory::forget(unsigned kinds)
+{
+    for (auto& [id, r] : m_records) {
+        for (unsigned& k : r.kinds) k &= ~kinds;
+        if (r.left) {
+            r.left->taken &= ~kinds;
+            r.left->fresh &= ~kinds;
+        }
+    }
 }
 
 void MarksHistory::clear()

@@ -18,6 +18,41 @@ public:
     virtual unsigned marks_on(int line) const = 0;
     virtual void add_marks(int line, unsigned kinds) = 0;
     virtual void remove_marks(int line, unsigned kinds) = 0;
+    // The marks in `kinds` of lines [first, first + count), within the text, taken off
+    // them; and marks put on the lines from `first`, `kinds[i]` on line first + i. Line
+    // by line here; a kind kept in a list does each in one pass.
+    virtual std::vector<unsigned> take_marks(int first, int count, unsigned kinds);
+    virtual void give_marks(int first, const std::vector<unsigned>& kinds);
+};
+
+// The lines (from 0) that carry one kind of mark kept beside the control's own, in a
+// list, so that many of them cost the control nothing. They move with the text as the
+// control moves its marks: lines put in at a line start come before it, inside a line
+// after it; the line ends a deletion removes join the next lines' marks to the line it
+// starts in. Which marks a change keeps, moves or gives back is the history's (the
+// list is one more kind of mark there).
+class MarkedLines {
+public:
+    const std::vector<int>& lines() const { return m_lines; }
+    // The lines `lines` within [0, line_count), once each.
+    void assign(std::vector<int> lines, int line_count);
+    void clear() { m_lines.clear(); }
+    bool empty() const { return m_lines.empty(); }
+    bool has(int line) const;
+    void add(int line);
+    void remove(int line);
+    // The lines of [first, first + count) that carry the mark: `bit` set in their slot
+    // of `kinds` (the line first + i in slot i), the mark taken off them.
+    void take(int first, int count, unsigned bit, std::vector<unsigned>& kinds);
+    // The mark put on the lines from `first` whose slot of `kinds` holds `bit`.
+    void give(int first, const std::vector<unsigned>& kinds, unsigned bit);
+    // `count` lines were put in before line `from`.
+    void lines_put_in(int from, int count);
+    // The `count` lines after `line` were joined to it.
+    void lines_joined(int line, int count);
+
+private:
+    std::vector<int> m_lines;   // ascending
 };
 
 // A deletion about to be made: the bytes it deletes and where they stand.
@@ -37,17 +72,6 @@ struct Insertion {
     bool ends_text = false;       // it runs to the end of the text
     std::string_view bytes;
 };
-
-// Where two texts of whole lines differ: the lines they share at the start and at
-// the end left out, and of the lines between, the bytes they share at either end.
-// Lines count from 0 in both; a text has one line more than line ends.
-struct LineSpan {
-    int first = 0;                          // the first line that differs
-    int was_lines = 0, now_lines = 0;       // the lines that differ, in each text
-    std::size_t was_from = 0, was_to = 0;   // the bytes that differ in the old text
-    std::size_t now_from = 0, now_to = 0;   // and in the new
-};
-LineSpan differing_lines(std::string_view was, std::string_view now);
 
 // Who made a change: a command, or the control's Undo or Redo.
 enum class ChangeBy { command, undo, redo };
@@ -134,6 +158,8 @@ public:
     void redone(int token);
     // The control's undo history was emptied.
     void clear();
+    // The marks in `kinds` were all replaced: none the history holds comes back.
+    void forget(unsigned kinds);
     std::size_t size() const { return m_records.size(); }
 
 private:

@@ -144,4 +144,70 @@ double decimal_value(std::string_view t)
     return negative ? -value : value;
 }
 
+namespace {
+
+// Whether a line starts at `at` of `t`: at the text's start, or just after a line end
+// (a CR with an LF after it is no line end of its own), the text's end included.
+bool line_starts_at(std::string_view t, std::size_t at)
+{
+    return at == 0 || text::line_end_length(t, at - 1) == 1;
+}
+
+}   // namespace
+
+LineSpan differing_lines(std::string_view was, std::string_view now)
+{
+    // In bytes, without a list of lines: the lines they share at the start end where
+    // both have a line start at or before the first byte that differs ...
+    const std::size_t shared = std::min(was.size(), now.size());
+    const std::size_t differs = static_cast<std::size_t>(
+        std::mismatch(was.begin(), was.begin() + shared, now.begin()).first - was.begin());
+    std::size_t head = differs;
+    while (head > 0 && !(line_starts_at(was, head) && line_starts_at(now, head))) --head;
+    // ... and those at the end start where both have a line start at or after the last
+    // byte that differs, after the lines at the start. The last line counts when it
+    // is no shared line (an empty last line after a line end is one).
+    std::size_t same_end = static_cast<std::size_t>(
+        std::mismatch(was.rbegin(), was.rbegin() + (shared - head), now.rbegin()).first
+        - was.rbegin());
+    const std::size_t grown = now.size() - was.size();   // modulo: only added back to a size
+    std::size_t tail = was.size() - same_end;
+    while (tail < was.size() && !(line_starts_at(was, tail) && line_starts_at(now, tail + grown)))
+        ++tail;
+    const bool shared_end = line_starts_at(was, tail) && line_starts_at(now, tail + grown);
+    const auto lines_in = [shared_end](std::string_view t, std::size_t from, std::size_t to) {
+        return static_cast<int>(text::line_end_count(t.substr(from, to - from)))
+               + (shared_end ? 0 : 1);
+    };
+    LineSpan s{static_cast<int>(text::line_end_count(was.substr(0, head))),
+               lines_in(was, head, tail),
+               lines_in(now, head, tail + grown),
+               head,
+               tail,
+               head,
+               tail + grown};
+    // Of those lines, only the bytes that differ are replaced.
+    const std::size_t inside = std::min(s.was_to - s.was_from, s.now_to - s.now_from);
+    same_end = static_cast<std::size_t>(
+        std::mismatch(was.begin() + static_cast<std::ptrdiff_t>(s.was_from),
+                      was.begin() + static_cast<std::ptrdiff_t>(s.was_from + inside),
+                      now.begin() + static_cast<std::ptrdiff_t>(s.now_from))
+            .first
+        - was.begin() - static_cast<std::ptrdiff_t>(s.was_from));
+    s.was_from += same_end;
+    s.now_from += same_end;
+    const std::size_t left = std::min(s.was_to - s.was_from, s.now_to - s.now_from);
+    const auto was_back =
+        std::make_reverse_iterator(was.begin() + static_cast<std::ptrdiff_t>(s.was_to));
+    same_end = static_cast<std::size_t>(
+        std::mismatch(
+            was_back, was_back + static_cast<std::ptrdiff_t>(left),
+            std::make_reverse_iterator(now.begin() + static_cast<std::ptrdiff_t>(s.now_to)))
+            .first
+        - was_back);
+    s.was_to -= same_end;
+    s.now_to -= same_end;
+    return s;
+}
+
 }   // namespace text

@@ -138,6 +138,17 @@ std::size_t line_count(std::string_view t);
 // a text has one size whichever line ends a file gives it (an editor makes them CR LF).
 std::size_t seen_size(std::string_view t);
 
+// Where two texts of whole lines differ: the lines they share at the start and at
+// the end left out, and of the lines between, the bytes they share at either end.
+// Lines count from 0 in both; a text has one line more than line ends.
+struct LineSpan {
+    int first = 0;                          // the first line that differs
+    int was_lines = 0, now_lines = 0;       // the lines that differ, in each text
+    std::size_t was_from = 0, was_to = 0;   // the bytes that differ in the old text
+    std::size_t now_from = 0, now_to = 0;   // and in the new
+};
+LineSpan differing_lines(std::string_view was, std::string_view now);
+
 // The value of a decimal text of the form [sign] digits [. digits] [e|E [sign]
 // digits], read locale-free ("." is the point whatever the process locale). A
 // value beyond the range of double gives an infinity of its sign, one too

@@ -42,44 +42,6 @@ constexpr QKeyCombination keys_left_unbound[] = {Qt::CTRL | Qt::Key_D, Qt::CTRL 
                                                  Qt::CTRL | Qt::Key_U,
                                                  Qt::CTRL | Qt::SHIFT | Qt::Key_U};
 
-// How the control indents: its tab width, its indentation step (0: the tab width)
-// and whether it indents with TABs.
-struct Indentation {
-    int tab_width = 8;
-    int step = 0;
-    bool tabs = true;
-};
-
-// The lines of `text`, each with its own line end, indented or taken back one step
-// as the control does it: the blanks and TABs a line starts with, counted in columns,
-// made the new column in TABs then blanks; an empty line is not indented.
-std::string indented_lines(std::string_view text, bool forwards, const Indentation& how)
-{
-    const int tab = std::max(how.tab_width, 1);
-    const int step = how.step > 0 ? how.step : tab;
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text::line_end(text, start);
-        const std::size_t next = end + text::line_end_length(text, end);
-        std::size_t body = start;
-        int column = 0;
-        for (; body < end && (text[body] == ' ' || text[body] == '\t'); ++body)
-            column = text[body] == ' ' ? column + 1 : (column / tab + 1) * tab;
-        const int now =
-            forwards ? (end > start ? column + step : column) : std::max(column - step, 0);
-        if (now == column) {
-            out.append(text.substr(start, next - start));
-        } else {
-            if (how.tabs) out.append(static_cast<std::size_t>(now / tab), '\t');
-            out.append(static_cast<std::size_t>(how.tabs ? now % tab : now), ' ');
-            out.append(text.substr(body, next - body));
-        }
-        if (next >= text.size()) return out;
-        start = next;
-    }
-}
-
 }   // namespace
 
 SourceEditor::SourceEditor(QWidget* parent)
@@ -103,6 +65,7 @@ SourceEditor::SourceEditor(QWidget* parent)
     connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::update_line_number_width);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
         if (m_lexer) m_lexer->restyle_visible();
+        show_error_lines_in_view();
     });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int pos, int type, const char* text, int length, int lines_added, int, int, int,
@@ -389,286 +352,11 @@ void SourceEditor::return_to(const Place& p)
     if (past_end) ensureCursorVisible();
 }
 
-void SourceEditor::insert_text(const QString& text)
-{
-    const QByteArray b = text.toLatin1();
-    SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(b.size()), b.constData());
-}
-
-QString SourceEditor::selected_text() const
-{
-    return QString::fromLatin1(
-        bytes_between(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND)));
-}
-
-void SourceEditor::set_selected_text(const QString& text)
-{
-    const QByteArray b = text.toLatin1();
-    const long from = SendScintilla(SCI_GETSELECTIONSTART);
-    rewrite(from, SendScintilla(SCI_GETSELECTIONEND),
-            std::string_view(b.constData(), static_cast<std::size_t>(b.size())));
-    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(from), from + b.size());
-}
-
-void SourceEditor::rewrite_text(std::string_view bytes)
-{
-    rewrite(0, SendScintilla(SCI_GETLENGTH), bytes);
-}
-
-void SourceEditor::replace_range(long from, long to, std::string_view bytes)
-{
-    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
-    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(to));
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.data());
-}
-
-void SourceEditor::rewrite(long from, long to, std::string_view bytes)
-{
-    // One change of the control for all the lines that differ, never one a line: each
-    // change costs the control in proportion to the text before it. The history is
-    // told the lines pair by number, so a line changed within itself keeps its
-    // bookmarks and breakpoints; nothing changed leaves no Undo step.
-    if (isReadOnly()) return;
-    const auto byte_at = [this](long pos) {
-        return static_cast<char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(pos)));
-    };
-    const long length = SendScintilla(SCI_GETLENGTH);
-    // Whole lines, so that the lines of the old and the new text count alike.
-    long start = line_start(line_of(from));
-    long end = line_start(line_of(to) + 1);
-    std::string joined;
-    std::string_view now = bytes;
-    for (;;) {
-        if (start < from || to < end) {
-            const QByteArray before = bytes_between(start, from), after = bytes_between(to, end);
-            joined.assign(before.constData(), static_cast<std::size_t>(before.size()));
-            joined.append(bytes);
-            joined.append(after.constData(), static_cast<std::size_t>(after.size()));
-            now = joined;
-        }
-        // A CR that a new LF would join to, outside the lines, or the other way
-        // round: the line beyond is taken in too.
-        const char ahead = start > 0 ? byte_at(start - 1) : 0;
-        const char behind = end < length ? byte_at(end) : 0;
-        if (ahead == '\r' && (now.empty() ? behind : now.front()) == '\n')
-            start = line_start(line_of(start - 1));
-        else if ((now.empty() ? ahead : now.back()) == '\r' && behind == '\n')
-            end = line_start(line_of(end) + 1);
-        else break;
-    }
-    // The old text where the control keeps it, read before anything changes.
-    const std::string_view was(
-        reinterpret_cast<const char*>(
-            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start)),
-        static_cast<std::size_t>(end - start));
-    if (was == now) return;
-    LineSpan span = differing_lines(was, now);
-    span.first += static_cast<int>(line_of(start));
-    // A change over most of a text that keeps its lines replaces it whole: the control
-    // lays out a whole text faster than it takes out its lines one by one, and every
-    // line then pairs with itself.
-    if (start == 0 && end == length && span.was_lines == span.now_lines
-        && 2 * (span.was_to - span.was_from) > was.size())
-        span = {0, lines(), lines(), 0, was.size(), 0, now.size()};
-    beginUndoAction();
-    const std::optional<int> token =
-        m_history.rewriting(span.first, span.was_lines, span.now_lines, collecting_undo());
-    add_mark_token(token);
-    replace_range(start + static_cast<long>(span.was_from), start + static_cast<long>(span.was_to),
-                  now.substr(span.now_from, span.now_to - span.now_from));
-    m_history.rewritten();
-    add_mark_token(token);
-    endUndoAction();
-}
-
-bool SourceEditor::indent_lines(bool forwards)
-{
-    // As the control indents a selection over several lines, each line by one step
-    // (an empty line only back), but in one change: the control's own changes each
-    // line on its own. Several carets are left to the control.
-    if (isReadOnly() || SendScintilla(SCI_GETSELECTIONS) != 1
-        || SendScintilla(SCI_SELECTIONISRECTANGLE))
-        return false;
-    const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
-    const long anchor_line = line_of(anchor), caret_line = line_of(caret);
-    if (anchor_line == caret_line) return false;
-    const long top = std::min(anchor_line, caret_line);
-    // A selection ending at a line start leaves that line out; afterwards it holds its
-    // lines whole, up to the start of the line after them.
-    long bottom = std::max(anchor_line, caret_line);
-    if (line_start(bottom) == std::max(anchor, caret)) --bottom;
-    const long from = line_start(top);
-    const long to = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(bottom));
-    const QByteArray old_bytes = bytes_between(from, to);
-    const std::string indented = indented_lines(
-        std::string_view(old_bytes.constData(), static_cast<std::size_t>(old_bytes.size())),
-        forwards,
-        {static_cast<int>(SendScintilla(SCI_GETTABWIDTH)),
-         static_cast<int>(SendScintilla(SCI_GETINDENT)), SendScintilla(SCI_GETUSETABS) != 0});
-    rewrite(from, to, indented);
-    const long first_start = line_start(top), last_start = line_start(bottom + 1);
-    if (anchor_line < caret_line)
-        SendScintilla(SCI_SETSEL, static_cast<unsigned long>(first_start), last_start);
-    else SendScintilla(SCI_SETSEL, static_cast<unsigned long>(last_start), first_start);
-    SendScintilla(SCI_CHOOSECARETX);
-    SendScintilla(SCI_SCROLLCARET);
-    return true;
-}
-
-long SourceEditor::line_of(long pos) const
-{
-    return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
-}
-
-long SourceEditor::line_start(long line) const
-{
-    return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-}
-
-void SourceEditor::select_whole_lines()
-{
-    int lf = 0, xf = 0, lt = 0, xt = 0;
-    getSelection(&lf, &xf, &lt, &xt);
-    if (lf < 0) {
-        getCursorPosition(&lf, &xf);
-        lt = lf;
-        xt = xf;
-    }
-    if (lt > lf && xt == 0) --lt;   // a selection ending at a line start leaves that line out
-    const long from = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lf));
-    const long to = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lt));
-    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(from), to);
-}
-
-bool SourceEditor::can_hold(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
-}
-
-bool SourceEditor::find_next(const QString& text)
-{
-    if (text.isEmpty()) return false;
-    return findFirst(text, false, false, false, true, true);
-}
-
-int SourceEditor::replace_all(const QString& text, const QString& replacement)
-{
-    const QByteArray find = text.toLatin1();
-    const QByteArray with = replacement.toLatin1();
-    if (find.isEmpty() || isReadOnly()) return 0;
-    // All places are found in the text as it stands, so a replacement that holds the
-    // searched text is never searched again.
-    const QByteArray all = editor_bytes();
-    std::vector<qsizetype> at;
-    const QByteArray lower_all = all.toLower();   // ASCII only: Latin-1 letters keep their case
-    const QByteArray lower_find = find.toLower();
-    for (qsizetype p = lower_all.indexOf(lower_find); p >= 0;
-         p = lower_all.indexOf(lower_find, p + find.size()))
-        at.push_back(p);
-    if (at.empty()) return 0;
-    // The text with every place replaced goes in as one rewrite: Replace All never
-    // adds or removes a line end of its own.
-    std::string now;
-    now.reserve(static_cast<std::size_t>(all.size() + (with.size() - find.size()) * at.size()));
-    qsizetype done = 0;
-    for (const qsizetype p : at) {
-        now.append(all.constData() + done, static_cast<std::size_t>(p - done));
-        now.append(with.constData(), static_cast<std::size_t>(with.size()));
-        done = p + find.size();
-    }
-    now.append(all.constData() + done, static_cast<std::size_t>(all.size() - done));
-    if (std::string_view(all.constData(), static_cast<std::size_t>(all.size())) == now)
-        return static_cast<int>(at.size());
-    // The caret and the anchor stay with the text around them; one inside a replaced
-    // place goes to its start.
-    const auto kept = [&](long pos) {
-        const auto before = std::upper_bound(at.begin(), at.end(), static_cast<qsizetype>(pos));
-        const qsizetype hits = before - at.begin();
-        if (hits == 0) return pos;
-        const qsizetype last = *(before - 1);
-        const qsizetype shift = (with.size() - find.size()) * (hits - 1);
-        return static_cast<long>(
-            pos < last + find.size() ? last + shift : pos + shift + with.size() - find.size());
-    };
-    const long anchor = kept(SendScintilla(SCI_GETANCHOR));
-    const long caret = kept(SendScintilla(SCI_GETCURRENTPOS));
-    rewrite(0, all.size(), now);
-    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
-    return static_cast<int>(at.size());
-}
-
 QString SourceEditor::word_at_caret() const
 {
     int line = 0, index = 0;
     getCursorPosition(&line, &index);
     return wordAtLineIndex(line, index);
-}
-
-bool SourceEditor::ends_word(char c)
-{
-    return c == ' ' || c == '\t' || c == '(' || c == ')' || c == ',' || c == '=' || c == '\r'
-           || c == '\n';
-}
-
-void SourceEditor::auto_case(long end)
-{
-    if (!m_lexer || !m_settings.auto_case) return;
-    const long line = SendScintilla(SCI_LINEFROMPOSITION, end);
-    const long line_start = SendScintilla(SCI_POSITIONFROMLINE, line);
-    long from = end;
-    while (from > line_start
-           && !ends_word(static_cast<char>(SendScintilla(SCI_GETCHARAT, from - 1))))
-        --from;
-    if (from == end) return;
-    QByteArray text;
-    for (long p = line_start; p < end; ++p)
-        text.append(static_cast<char>(SendScintilla(SCI_GETCHARAT, p)));
-    const std::string word(text.constData() + (from - line_start),
-                           static_cast<std::size_t>(end - from));
-    const std::string spelled = m_lexer->keywords.spelling(word);
-    if (spelled.empty() || spelled == word) return;
-    // Words in a comment, a string or an assembler line keep their case.
-    std::vector<StyledRun> runs;
-    style_basic_line(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                     m_lexer->keywords, runs);
-    for (const StyledRun& r : runs)
-        if (r.start <= from - line_start && from - line_start < r.start + r.length
-            && r.style != AsmStyle::text && r.style != AsmStyle::keyword)
-            return;
-    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), end);
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(spelled.size()), spelled.c_str());
-}
-
-void SourceEditor::line_finished()
-{
-    const long line = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)) - 1;
-    if (line < 0) return;
-    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    auto_case(end);
-    if (m_settings.auto_format)
-        recolor(static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, line)), static_cast<int>(end));
-}
-
-void SourceEditor::word_ended()
-{
-    if (!m_lexer) return;
-    // The word is what stands between the blank just typed and the previous
-    // blank, TAB, bracket, comma or line start.
-    const long end = SendScintilla(SCI_GETCURRENTPOS) - 1;
-    const long line_start =
-        SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, end));
-    long from = end;
-    while (from > line_start) {
-        const char c = static_cast<char>(SendScintilla(SCI_GETCHARAT, from - 1));
-        if (c == ' ' || c == '\t' || c == '(' || c == ')' || c == ',' || c == '=') break;
-        --from;
-    }
-    if (from == end) return;
-    QByteArray word;
-    for (long p = from; p < end; ++p)
-        word.append(static_cast<char>(SendScintilla(SCI_GETCHARAT, p)));
-    if (m_lexer->keywords.contains(word.toStdString()))
-        emit keyword_typed(QString::fromLatin1(word));
 }
 
 void SourceEditor::format_text()
@@ -754,11 +442,17 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
     // Shift+Tab comes as Backtab, which the control takes for Shift+Tab.
     const bool tab = bound_to(QsciCommand::Tab);
     const bool backtab = e->key() == Qt::Key_Backtab || bound_to(QsciCommand::Backtab);
+    // Tab, Shift+Tab, Delete, Backspace and Cut over a rectangle are one change of
+    // the pane's, where the control makes one a row.
     if (bound_to(QsciCommand::Paste)) {
         paste();
     } else if (bound_to(QsciCommand::LineCopy)) {
         copy_lines();
-    } else if (!((tab || backtab) && indent_lines(tab))) {
+    } else if (bound_to(QsciCommand::SelectionCut)) {
+        cut_selection();
+    } else if (!((tab || backtab) && (indent_lines(tab) || indent_rectangle(tab)))
+               && !((bound_to(QsciCommand::Delete) || bound_to(QsciCommand::DeleteBack))
+                    && delete_rectangle() >= 0)) {
         QsciScintilla::keyPressEvent(e);
         return;
     }

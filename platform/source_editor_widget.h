@@ -7,8 +7,10 @@
 #include <Qsci/qsciscintilla.h>
 #include <QByteArray>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@ class QKeyEvent;
 namespace platform {
 
 class SourceLexer;
+struct Indentation;
 
 // The source editor control of every editor pane: a QScintilla editor that keeps
 // every byte of a file (Latin-1, CR LF line ends), colours assembler and BASIC
@@ -102,14 +105,15 @@ public:
     void set_marks_column_mode(MarksColumn mode);
     MarksColumn marks_column_mode() const { return m_marks_column_mode; }
 
-    // Error marks: the lines are kept in one ascending list, which follows its lines
-    // through every insertion and deletion by the bookmarks' rule (a line pushed keeps
-    // its mark, a line whose start is removed loses it; a line a drag moves comes in
-    // new), and are marked in the control only while on screen, so that a pane costs
-    // nothing for each of many errors. A text put in whole drops them.
+    // Error marks: one more kind of mark beside bookmarks and breakpoints, following
+    // its lines by the same rule through every change, Undo and Redo, but kept in one
+    // ascending list and marked in the control only while on screen, so that a pane
+    // costs nothing for each of many errors. Setting them, or clearing them, replaces
+    // every error mark, those the undo history holds included. A text put in whole
+    // drops them.
     void mark_line(int line);
     void set_error_lines(std::vector<int> lines);
-    const std::vector<int>& error_lines() const { return m_error_lines; }
+    std::vector<int> error_lines() const;   // ascending, from 1
     void clear_line_marks();
     void goto_next_marked_line();
     void mark_current_instruction(int line);
@@ -247,10 +251,37 @@ private:
     void copy_lines();
     Pasted pasted_text(const QMimeData* source) const;
     void put_in(const Pasted& text);
-    // Deletes every range of the selection; where the first one began.
+    // Deletes every range of the selection; where the first one began. A rectangle
+    // goes in one change.
     long delete_selection();
-    // Puts the rows of `rows` (CR LF between them) in one under the other from `at`.
+    // Puts the rows of `rows` (CR LF between them) in one under the other from `at`, in
+    // one change.
     void insert_rectangle(long at, QByteArray rows);
+    // A row of a rectangle or of several carets: its range, its caret and its line.
+    struct RectangleRow {
+        long from = 0, to = 0, caret = 0, line = 0;
+    };
+    // The rows of a rectangle or of several carets, in the selection's order, when each
+    // lies within a line of its own; empty for any other selection.
+    std::vector<RectangleRow> rectangle_rows() const;
+    // Where the carets go after `change_rows`: left alone; each where `change` put it;
+    // or a rectangle of no width from the first row's to the last's, as the control
+    // leaves a rectangle it deleted.
+    enum class Carets { left, each, thin };
+    // The line of each row made anew by `change` (the line without its end, the row's
+    // range and caret in it; where the caret goes), in one rewrite.
+    void change_rows(const std::vector<RectangleRow>& rows,
+                     const std::function<std::size_t(std::string&, std::size_t, std::size_t,
+                                                     std::size_t)>& change,
+                     Carets carets);
+    // Tab or Shift+Tab at every row of a rectangle, as the control does it at each, in
+    // one change: false when the selection is not a rectangle.
+    bool indent_rectangle(bool forwards);
+    // Deletes the rows of a rectangle in one change, the carets left where they began:
+    // false when the selection is not a rectangle or holds nothing. With `carets`
+    // left, where the first row began, else -1.
+    long delete_rectangle(Carets carets = Carets::thin);
+    Indentation indentation_of_pane() const;
     void toggle_marker(int line, Marker m);
     SourceMarks current_marks() const;
     // Replaces [from, to) by `bytes` in one undo step and one change of the control,
@@ -276,7 +307,6 @@ private:
     void add_mark_token(std::optional<int> token);
     bool collecting_undo() const { return SendScintilla(SCI_GETUNDOCOLLECTION) != 0; }
     void add_marker(int line, Marker m);
-    void follow_error_lines(long pos, int type, long length, long lines_added);
     void show_error_lines_in_view();
     void update_line_number_width();
     void apply_read_only();
@@ -293,6 +323,7 @@ private:
     void line_finished();
     void leave_keys_unbound();
 
+    MarkedLines m_error_lines;
     // The marks of the pane as the history sees them, and the history.
     std::unique_ptr<LineMarks> m_line_marks;
     MarksHistory m_history;
@@ -304,9 +335,7 @@ private:
     SyntaxLanguage m_language = SyntaxLanguage::plain;
     MarksColumn m_marks_column_mode = MarksColumn::marks_and_tracking;
     int m_hit_line = 0;
-    std::vector<int> m_error_lines;     // ascending, from 1
     std::vector<int> m_error_handles;   // of the marks put on the lines in view
-    bool m_error_lines_followed = false;
     int m_number_digits = 0;
     bool m_read_only = false;
     bool m_editing_enabled = true;

@@ -8,6 +8,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 // How text leaves the pane (copy, cut, drag, the X primary selection) and comes in
 // (paste, the middle button, drop). The control turns a NUL into a blank on the way
@@ -106,7 +108,12 @@ void SourceEditor::copy_lines()
 
 void SourceEditor::cut_selection()
 {
-    cut();
+    if (isReadOnly() || rectangle_rows().empty()) {
+        cut();
+        return;
+    }
+    copy();
+    delete_rectangle();
 }
 
 SourceEditor::Pasted SourceEditor::pasted_text(const QMimeData* source) const
@@ -170,7 +177,8 @@ void SourceEditor::replace_selection(const QByteArray& bytes)
 
 long SourceEditor::delete_selection()
 {
-    // Every line of a rectangle, from the last, so the earlier ones stay in place.
+    if (const long first = delete_rectangle(Carets::left); first >= 0) return first;
+    // Every range, from the last, so the earlier ones stay in place.
     const std::vector<std::pair<long, long>> ranges = selection_ranges();
     for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
         if (it->second > it->first)
@@ -182,32 +190,65 @@ long SourceEditor::delete_selection()
 void SourceEditor::insert_rectangle(long at, QByteArray rows)
 {
     // As the control lays out a rectangle of its own: each row on the next line, as far
-    // along on screen as `at` stands, a shorter line padded with blanks to there and
-    // lines added at the end; the caret stays at `at`. Points are taken from each line's
-    // start, which a wider line number column moves.
+    // along on screen as `at` stands, a line that falls short padded with blanks to there
+    // and lines added at the end; the caret stays at `at`. Points are taken from each
+    // line's start, which a wider line number column moves. Where each row goes is read
+    // off the text as it stands, and the rows go in with one rewrite.
     const auto x_of = [this](long pos) { return SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos); };
     while (rows.endsWith('\n') || rows.endsWith('\r')) rows.chop(1);
-    long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(at));
-    const long x = x_of(at) - x_of(SendScintilla(SCI_POSITIONFROMLINE, line));
-    long pos = at;
-    for (qsizetype from = 0;;) {
-        const qsizetype end = rows.indexOf("\r\n", from);
-        insert_bytes(pos, rows.constData() + from, (end < 0 ? rows.size() : end) - from);
-        if (end < 0) break;
-        from = end + 2;
-        if (++line >= SendScintilla(SCI_GETLINECOUNT))
-            insert_bytes(SendScintilla(SCI_GETLENGTH), "\r\n", 2);
-        const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
-        const long left = x_of(start);
-        pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(left + x),
-                            SendScintilla(SCI_POINTYFROMPOSITION, 0UL, start) + 1);
-        for (long px = x_of(pos) - left; px < x;) {
-            insert_bytes(pos++, " ", 1);
-            const long next = x_of(pos) - left;
-            if (next <= px) break;   // a blank that moved nothing: stop, never loop
-            px = next;
+    const std::vector<std::string> pieces = text::split_on(
+        std::string_view(rows.constData(), static_cast<std::size_t>(rows.size())), "\r\n");
+    const long first = line_of(at);
+    const long x = x_of(at) - x_of(line_start(first));
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    const std::string wide(32, ' ');
+    const double blank =
+        static_cast<double>(
+            SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_DEFAULT), wide.c_str()))
+        / static_cast<double>(wide.size());
+    // The blanks that take a row from `px` to `x` or just past it.
+    const auto blanks = [&](long px) {
+        if (px >= x || blank <= 0) return std::size_t{0};
+        return static_cast<std::size_t>(
+            std::max(std::ceil((static_cast<double>(x - px) - 1.5) / blank), 1.0));
+    };
+    const long last = std::min(first + static_cast<long>(pieces.size()) - 1, lines - 1);
+    const long from = line_start(first);
+    const long to = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last));
+    const std::string_view was(
+        reinterpret_cast<const char*>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from)),
+        static_cast<std::size_t>(to - from));
+    std::string now;
+    now.reserve(was.size() + rows.size() + pieces.size() * 8);
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const long line = first + static_cast<long>(i);
+        if (line >= lines) {
+            now.append(was.substr(done));
+            done = was.size();
+            now.append("\r\n");
+            now.append(blanks(0), ' ');
+            now.append(pieces[i]);
+            continue;
         }
+        long pos = at;
+        std::size_t pad = 0;
+        if (i > 0) {
+            const long start = line_start(line);
+            const long left = x_of(start);
+            pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(left + x),
+                                SendScintilla(SCI_POINTYFROMPOSITION, 0UL, start) + 1);
+            pad = blanks(x_of(pos) - left);
+        }
+        const auto put = static_cast<std::size_t>(pos - from);
+        now.append(was.substr(done, put - done));
+        now.append(pad, ' ');
+        now.append(pieces[i]);
+        done = put;
     }
+    now.append(was.substr(done));
+    rewrite(from, to, now);
     SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(at));
     SendScintilla(SCI_SCROLLCARET);
 }

@@ -1,9 +1,11 @@
 #include "platform/source_editor_widget_lexer.h"
 
 #include "platform/plain_text.h"
+#include "platform/source_editor_widget.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -112,6 +114,75 @@ void SourceLexer::style_range(long from, long to)
     startStyling(static_cast<int>(from));
     ed->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(m_styles.size()),
                       m_styles.data());
+}
+
+// The keyword auto-case of a pane and its keyword event.
+
+bool SourceEditor::ends_word(char c)
+{
+    return c == ' ' || c == '\t' || c == '(' || c == ')' || c == ',' || c == '=' || c == '\r'
+           || c == '\n';
+}
+
+void SourceEditor::auto_case(long end)
+{
+    if (!m_lexer || !m_settings.auto_case) return;
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, end);
+    const long line_start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    long from = end;
+    while (from > line_start
+           && !ends_word(static_cast<char>(SendScintilla(SCI_GETCHARAT, from - 1))))
+        --from;
+    if (from == end) return;
+    QByteArray text;
+    for (long p = line_start; p < end; ++p)
+        text.append(static_cast<char>(SendScintilla(SCI_GETCHARAT, p)));
+    const std::string word(text.constData() + (from - line_start),
+                           static_cast<std::size_t>(end - from));
+    const std::string spelled = m_lexer->keywords.spelling(word);
+    if (spelled.empty() || spelled == word) return;
+    // Words in a comment, a string or an assembler line keep their case.
+    std::vector<StyledRun> runs;
+    style_basic_line(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                     m_lexer->keywords, runs);
+    for (const StyledRun& r : runs)
+        if (r.start <= from - line_start && from - line_start < r.start + r.length
+            && r.style != AsmStyle::text && r.style != AsmStyle::keyword)
+            return;
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), end);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(spelled.size()), spelled.c_str());
+}
+
+void SourceEditor::line_finished()
+{
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)) - 1;
+    if (line < 0) return;
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    auto_case(end);
+    if (m_settings.auto_format)
+        recolor(static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, line)), static_cast<int>(end));
+}
+
+void SourceEditor::word_ended()
+{
+    if (!m_lexer) return;
+    // The word is what stands between the blank just typed and the previous
+    // blank, TAB, bracket, comma or line start.
+    const long end = SendScintilla(SCI_GETCURRENTPOS) - 1;
+    const long line_start =
+        SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, end));
+    long from = end;
+    while (from > line_start) {
+        const char c = static_cast<char>(SendScintilla(SCI_GETCHARAT, from - 1));
+        if (c == ' ' || c == '\t' || c == '(' || c == ')' || c == ',' || c == '=') break;
+        --from;
+    }
+    if (from == end) return;
+    QByteArray word;
+    for (long p = from; p < end; ++p)
+        word.append(static_cast<char>(SendScintilla(SCI_GETCHARAT, p)));
+    if (m_lexer->keywords.contains(word.toStdString()))
+        emit keyword_typed(QString::fromLatin1(word));
 }
 
 }   // namespace platform

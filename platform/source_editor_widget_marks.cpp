@@ -64,46 +64,73 @@ SourceMarks SourceEditor::current_marks() const
 
 namespace {
 
-// The bookmarks and breakpoints of a pane, as the marks history reads and changes them.
+// The marks of a pane as the marks history reads and changes them: bookmarks and
+// breakpoints, marks of the control, and the error marks, a list.
 class PaneMarks : public LineMarks {
 public:
-    explicit PaneMarks(SourceEditor& pane) : m_pane(pane) {}
+    PaneMarks(SourceEditor& pane, MarkedLines& errors) : m_pane(pane), m_errors(errors) {}
     int line_count() const override { return m_pane.lines(); }
     unsigned marks_on(int line) const override
     {
-        return static_cast<unsigned>(m_pane.markersAtLine(line)) & kept_marks;
+        return (static_cast<unsigned>(m_pane.markersAtLine(line)) & control_marks)
+               | (m_errors.has(line) ? error_mark : 0u);
     }
     void add_marks(int line, unsigned kinds) override
     {
-        // A mark the line has already is not put on it twice.
-        const unsigned missing =
-            kinds & kept_marks & ~static_cast<unsigned>(m_pane.markersAtLine(line));
-        if (missing)
-            m_pane.SendScintilla(QsciScintillaBase::SCI_MARKERADDSET,
-                                 static_cast<unsigned long>(line), static_cast<long>(missing));
+        add_control_marks(line, kinds);
+        if (kinds & error_mark) m_errors.add(line);
     }
     void remove_marks(int line, unsigned kinds) override
     {
         for (const auto m : {SourceEditor::bookmark, SourceEditor::breakpoint})
             if (kinds & (1u << m)) m_pane.markerDelete(line, m);
+        if (kinds & error_mark) m_errors.remove(line);
     }
-    static constexpr unsigned kept_marks =
+    std::vector<unsigned> take_marks(int first, int count, unsigned kinds) override
+    {
+        std::vector<unsigned> taken = LineMarks::take_marks(first, count, kinds & control_marks);
+        if (kinds & error_mark) m_errors.take(first, count, error_mark, taken);
+        return taken;
+    }
+    void give_marks(int first, const std::vector<unsigned>& kinds) override
+    {
+        const std::size_t within = static_cast<std::size_t>(
+            std::clamp(line_count() - first, 0, static_cast<int>(kinds.size())));
+        const std::vector<unsigned> given(kinds.begin(),
+                                          kinds.begin() + static_cast<std::ptrdiff_t>(within));
+        for (std::size_t i = 0; i < given.size(); ++i)
+            add_control_marks(first + static_cast<int>(i), given[i]);
+        m_errors.give(first, given, error_mark);
+    }
+    static constexpr unsigned control_marks =
         (1u << SourceEditor::bookmark) | (1u << SourceEditor::breakpoint);
+    static constexpr unsigned error_mark = 1u << SourceEditor::error_line;
 
 private:
+    void add_control_marks(int line, unsigned kinds)
+    {
+        // A mark the line has already is not put on it twice.
+        const unsigned missing =
+            kinds & control_marks & ~static_cast<unsigned>(m_pane.markersAtLine(line));
+        if (missing)
+            m_pane.SendScintilla(QsciScintillaBase::SCI_MARKERADDSET,
+                                 static_cast<unsigned long>(line), static_cast<long>(missing));
+    }
+
     SourceEditor& m_pane;
+    MarkedLines& m_errors;
 };
 
 }   // namespace
 
 std::unique_ptr<LineMarks> SourceEditor::pane_marks(SourceEditor& pane)
 {
-    return std::make_unique<PaneMarks>(pane);
+    return std::make_unique<PaneMarks>(pane, pane.m_error_lines);
 }
 
 unsigned SourceEditor::kept_marks()
 {
-    return PaneMarks::kept_marks;
+    return PaneMarks::control_marks | PaneMarks::error_mark;
 }
 
 void SourceEditor::marks_follow_change(long pos, int type, long length, long lines_added,
@@ -119,10 +146,18 @@ void SourceEditor::marks_follow_change(long pos, int type, long length, long lin
                                                    : ChangeBy::command;
     const bool recording = collecting_undo();
     if (type & SC_MOD_BEFOREDELETE) m_history.deleting(deletion_at(pos, length), by);
-    if (type & SC_MOD_DELETETEXT) add_mark_token(m_history.deleted(by, recording));
-    if (type & SC_MOD_INSERTTEXT)
-        add_mark_token(
-            m_history.inserted(insertion_at(pos, length, lines_added, text), by, recording));
+    // The error list moves with the text as the control moves its own marks, before the
+    // history gives any mark back.
+    if (type & SC_MOD_DELETETEXT) {
+        m_error_lines.lines_joined(static_cast<int>(line_of(pos)), static_cast<int>(-lines_added));
+        add_mark_token(m_history.deleted(by, recording));
+    }
+    if (type & SC_MOD_INSERTTEXT) {
+        const Insertion i = insertion_at(pos, length, lines_added, text);
+        m_error_lines.lines_put_in(i.at_line_start ? i.first_line : i.first_line + 1,
+                                   i.lines_added);
+        add_mark_token(m_history.inserted(i, by, recording));
+    }
 }
 
 Deletion SourceEditor::deletion_at(long pos, long length) const
@@ -184,7 +219,7 @@ int SourceEditor::previous_marker_line(int from_line, Marker m) const
 
 std::vector<int> SourceEditor::marker_lines(Marker m) const
 {
-    if (m == error_line) return m_error_lines;   // marked in the control only on screen
+    if (m == error_line) return error_lines();   // marked in the control only on screen
     std::vector<int> out;
     for (int l = markerFindNext(0, 1u << m); l >= 0; l = markerFindNext(l + 1, 1u << m))
         out.push_back(l + 1);

@@ -1,4 +1,5 @@
 #include "platform/marks_history.h"
+#include "platform/plain_text.h"
 
 #include <algorithm>
 #include <functional>
@@ -388,7 +389,7 @@ std::vector<std::string_view> lines_of(std::string_view t)
     return out;
 }
 
-platform::LineSpan plain_differing_lines(std::string_view was, std::string_view now)
+::text::LineSpan plain_differing_lines(std::string_view was, std::string_view now)
 {
     const std::vector<std::string_view> w = lines_of(was), n = lines_of(now);
     const std::size_t shared = std::min(w.size(), n.size());
@@ -398,13 +399,13 @@ platform::LineSpan plain_differing_lines(std::string_view was, std::string_view 
     const auto at = [](std::string_view t, const std::vector<std::string_view>& l, std::size_t i) {
         return i < l.size() ? static_cast<std::size_t>(l[i].data() - t.data()) : t.size();
     };
-    platform::LineSpan s{static_cast<int>(head),
-                         static_cast<int>(w.size() - head - tail),
-                         static_cast<int>(n.size() - head - tail),
-                         at(was, w, head),
-                         at(was, w, w.size() - tail),
-                         at(now, n, head),
-                         at(now, n, n.size() - tail)};
+    ::text::LineSpan s{static_cast<int>(head),
+                       static_cast<int>(w.size() - head - tail),
+                       static_cast<int>(n.size() - head - tail),
+                       at(was, w, head),
+                       at(was, w, w.size() - tail),
+                       at(now, n, head),
+                       at(now, n, n.size() - tail)};
     while (s.was_from < s.was_to && s.now_from < s.now_to && was[s.was_from] == now[s.now_from]) {
         ++s.was_from;
         ++s.now_from;
@@ -424,7 +425,7 @@ TEST(MarksHistory, DifferingLinesFollowTheOneLineRule)
     struct Case {
         const char* was;
         const char* now;
-        platform::LineSpan span;
+        ::text::LineSpan span;
     };
     const Case cases[] = {
         {"a\r\nb\r\nc", "a\r\nB\r\nc", {1, 1, 1, 3, 4, 3, 4}},
@@ -435,7 +436,7 @@ TEST(MarksHistory, DifferingLinesFollowTheOneLineRule)
         {"\tx\n\ty\n\t", "\t\tx\n\t\ty\n\t\t", {0, 3, 3, 1, 6, 1, 9}},
         {"a\r\n", "a\n", {0, 1, 1, 1, 2, 1, 1}},
     };
-    const auto same = [](const platform::LineSpan& s, const platform::LineSpan& t) {
+    const auto same = [](const ::text::LineSpan& s, const ::text::LineSpan& t) {
         return s.first == t.first && s.was_lines == t.was_lines && s.now_lines == t.now_lines
                && s.was_from == t.was_from && s.was_to == t.was_to && s.now_from == t.now_from
                && s.now_to == t.now_to;
@@ -456,12 +457,12 @@ TEST(MarksHistory, DifferingLinesFollowTheOneLineRule)
             now.replace(at, gone, bits[std::uniform_int_distribution<int>(0, 5)(random)]);
         }
         if (was == now) continue;
-        ASSERT_TRUE(same(platform::differing_lines(was, now), plain_differing_lines(was, now)))
+        ASSERT_TRUE(same(::text::differing_lines(was, now), plain_differing_lines(was, now)))
             << was << " -> " << now;
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.was) + " -> " + c.now);
-        const platform::LineSpan s = platform::differing_lines(c.was, c.now);
+        const ::text::LineSpan s = ::text::differing_lines(c.was, c.now);
         EXPECT_EQ(s.first, c.span.first);
         EXPECT_EQ(s.was_lines, c.span.was_lines);
         EXPECT_EQ(s.now_lines, c.span.now_lines);

@@ -1,7 +1,9 @@
 #include "platform/source_editor_widget.h"
 #include "tests/platform/ui/line_model.h"
+#include "tests/platform/ui/marked_pane.h"
 
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -13,7 +15,9 @@
 // lines in one list, which follows them as the text changes, and marks only the lines
 // on screen. The list is checked against a plain model of the rule over seeded random
 // edits: a line keeps its mark with its first character; lines an insertion makes are
-// unmarked; a line whose start a deletion removes loses its mark.
+// unmarked; a line whose start a deletion removes loses its mark; a command that
+// changes lines in place (Tab, Shift+Tab, Comment, Uncomment, Format Code, Replace All)
+// leaves each its mark.
 namespace {
 
 using platform::SourceEditor;
@@ -137,9 +141,56 @@ TEST(ErrorMarks, FollowTheirLinesByTheRuleAndAreMarkedInTheControlOnlyOnScreen)
             while (!caret_place(p));
             return p;
         };
+        // Lines [la, lb] of the model made `now`, each the same line.
+        const auto relay = [&model](int la, int lb, const std::vector<std::string>& now) {
+            for (int l = la; l <= lb; ++l) model.lines[l].text = now[l - la];
+        };
+        const auto texts = [&model](int la, int lb) {
+            std::vector<std::string> t;
+            for (int l = la; l <= lb; ++l) t.push_back(model.lines[l].text);
+            return t;
+        };
         for (int step = 0; step < 300; ++step) {
             SCOPED_TRACE(step);
-            if (pick(2) == 0) {
+            const int kind = pick(10);
+            if (kind >= 6) {   // a command that changes lines in place
+                long a = place(), b = place();
+                if (a > b) std::swap(a, b);
+                const int la = model.line_at(a);
+                int lb = model.line_at(b);
+                if (lb > la && model.start(lb) == b) --lb;   // a line it ends at the start of
+                const int last = static_cast<int>(model.lines.size()) - 1;
+                pane.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(a), b);
+                if (kind == 6 && lb > la) {   // Tab or Shift+Tab over the lines
+                    const bool forwards = pick(2) == 0;
+                    QTest::keyClick(&pane, forwards ? Qt::Key_Tab : Qt::Key_Backtab,
+                                    forwards ? Qt::NoModifier : Qt::ShiftModifier);
+                    std::vector<std::string> now;
+                    for (const std::string& l : texts(la, lb))
+                        now.push_back(line_model::indented(l, forwards));
+                    relay(la, lb, now);
+                } else if (kind == 7) {   // Comment or Uncomment over the lines
+                    pane.select_whole_lines();
+                    relay(la, lb, line_model::toggled(texts(la, lb)));
+                    std::string now;
+                    for (int l = la; l <= lb; ++l)
+                        now += model.lines[l].text + (l < lb ? model.lines[l].end : "");
+                    if (!pane.selected_text().isEmpty())
+                        pane.set_selected_text(
+                            QString::fromLatin1(now.data(), static_cast<qsizetype>(now.size())));
+                } else if (kind == 8) {   // Format Code: every line re-laid
+                    std::vector<std::string> now;
+                    for (const std::string& l : texts(0, last))
+                        now.push_back(line_model::relaid(l));
+                    relay(0, last, now);
+                    pane.rewrite_text(model.text());
+                } else {   // Replace All
+                    static const char* const pairs[][2] = {{"ld", "LDX"}, {",", ", "}, {"x", ""}};
+                    const auto& r = pairs[pick(3)];
+                    pane.replace_all(QString::fromLatin1(r[0]), QString::fromLatin1(r[1]));
+                    line_model::replaced_all(model.lines, r[0], r[1]);
+                }
+            } else if (kind < 3) {
                 std::string t;
                 const int parts = pick(4);
                 for (int i = 0; i <= parts; ++i) {
@@ -172,6 +223,63 @@ TEST(ErrorMarks, FollowTheirLinesByTheRuleAndAreMarkedInTheControlOnlyOnScreen)
         pane.set_editor_bytes("\tNOP\r\n");
         EXPECT_TRUE(pane.error_lines().empty());
         EXPECT_TRUE(control_marks(pane).empty());
+    }
+}
+
+// Three lines with errors, bookmarked too, selected whole and changed in place by a
+// command: each keeps its error mark beside its bookmark, Go To Next Error reaches all
+// three, and Undo and Redo keep them. (Tab kept only the first, Comment the third,
+// Format Code and Replace All none.)
+TEST(ErrorMarks, StayOnTheLinesACommandChangesInPlace)
+{
+    const QByteArray text = "  LDD A,1  \r\n  LDD B,2\r\n  LDD C,3 \r\n\tNOP";
+    struct Row {
+        const char* what;
+        std::function<void(SourceEditor&)> run;
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](SourceEditor& p) { QTest::keyClick(&p, k, m); };
+    };
+    const auto comment = [](SourceEditor& p) {
+        p.select_whole_lines();
+        QString t = p.selected_text();
+        t.replace(QStringLiteral("  LDD"), QStringLiteral("  ;LDD"));
+        p.set_selected_text(t);
+    };
+    const Row rows[] = {
+        {"Tab", key(Qt::Key_Tab)},
+        {"Shift+Tab", key(Qt::Key_Backtab, Qt::ShiftModifier)},
+        {"Comment", comment},
+        {"Format Code",
+         [](SourceEditor& p) { p.rewrite_text("\tLDD A,1\r\n\tLDD B,2\r\n\tLDD C,3\r\n\tNOP"); }},
+        {"Replace All LD by LDX",
+         [](SourceEditor& p) { p.replace_all(QStringLiteral("LD"), QStringLiteral("LDX")); }},
+    };
+    const std::vector<int> three = {1, 2, 3};
+    constexpr unsigned marked = (1u << SourceEditor::bookmark) | (1u << SourceEditor::error_line);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SourceEditor pane;
+        marked_pane::load(pane, text, {marked, marked, marked});
+        pane.SendScintilla(QsciScintillaBase::SCI_SETSEL, 0UL,
+                           static_cast<long>(text.indexOf('\t')));
+        r.run(pane);
+        ASSERT_NE(pane.editor_bytes(), text);
+        EXPECT_EQ(pane.error_lines(), three);
+        EXPECT_EQ(pane.marker_lines(SourceEditor::bookmark), three);
+        std::vector<int> reached;
+        pane.goto_line(4);
+        for (int i = 0; i < 3; ++i) {
+            pane.goto_next_marked_line();
+            reached.push_back(pane.caret_line());
+        }
+        EXPECT_EQ(reached, three);
+        pane.undo_edit();
+        EXPECT_EQ(pane.editor_bytes(), text);
+        EXPECT_EQ(pane.error_lines(), three);
+        pane.redo_edit();
+        EXPECT_EQ(pane.error_lines(), three);
+        EXPECT_EQ(pane.marker_lines(SourceEditor::bookmark), three);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/source_editor_widget.h"
 #include "tests/platform/ui/line_model.h"
+#include "tests/platform/ui/marked_pane.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-// Bookmarks and breakpoints follow their lines by one rule, whatever command changes
+// Bookmarks, breakpoints and error marks follow their lines by one rule, whatever command changes
 // the text. The control runs a seeded random sequence of edits (drags, Cut, Copy,
 // Paste, Delete and Backspace runs, the control's line keys, typing, Tab and Shift+Tab
 // over lines and at several carets, a re-lay of every line as Format Code makes it,
@@ -29,13 +30,17 @@ using platform::SourceEditor;
 
 constexpr unsigned bookmark = 1u << SourceEditor::bookmark;
 constexpr unsigned breakpoint = 1u << SourceEditor::breakpoint;
+constexpr unsigned error = 1u << SourceEditor::error_line;
 
 // The model: a text is its lines, each with its text and its line end; a line is the
 // same line for as long as it has the same id, and the marks belong to the id. Undo
 // and Redo bring back the lines (the ids) a text had, and with them their marks: a
 // line a command removed has, when Undo brings it back, the marks it had; a mark set
 // or cleared since stays with the line it was set or cleared on.
+using line_model::indented;
 using line_model::Line;
+using line_model::relaid;
+using line_model::toggled;
 
 // What a deletion takes that a move may put down again: the pieces with a line end
 // it removes, in order (the whole lines, and first the rest of the line it starts in
@@ -239,9 +244,16 @@ std::unique_ptr<QMimeData> copy_of(const QMimeData* m)
 
 // The fixtures' marks by line: on the first fixture LD A,1 bookmarked, LD C,3 a
 // breakpoint, LD D,4 a bookmark, LD B,2 both; on the second the first NOP bookmarked,
-// the second a breakpoint, and the last line, of blanks, both.
-const std::vector<unsigned> fixture_marks = {
-    0, bookmark, breakpoint, bookmark, bookmark | breakpoint, 0, bookmark | breakpoint};
+// the second a breakpoint, and the last line, of blanks, both. Error marks, one more
+// kind, on ORG, LD C,3 and HALT (the second fixture: ORG, the second NOP and its last
+// NOP).
+const std::vector<unsigned> fixture_marks = {error,
+                                             bookmark,
+                                             breakpoint | error,
+                                             bookmark,
+                                             bookmark | breakpoint,
+                                             error,
+                                             bookmark | breakpoint};
 
 class EditRun {
 public:
@@ -262,10 +274,13 @@ public:
         m_pane.resize(1600, 1400);
         m_pane.show();
         m_pane.load_file_bytes(QByteArray::fromStdString(fixture), false);
+        std::vector<int> errors;
         for (int l = 0; l < static_cast<int>(fixture_marks.size()); ++l) {
             if (fixture_marks[l] & bookmark) m_pane.toggle_bookmark(l + 1);
             if (fixture_marks[l] & breakpoint) m_pane.toggle_breakpoint(l + 1);
+            if (fixture_marks[l] & error) errors.push_back(l + 1);
         }
+        m_pane.set_error_lines(errors);
         QApplication::clipboard()->clear();
         QObject::connect(
             &m_pane, &QsciScintillaBase::SCN_MODIFIED, &m_pane,
@@ -303,6 +318,7 @@ public:
         std::vector<unsigned> m;
         for (int l = 0; l < m_pane.lines(); ++l)
             m.push_back(static_cast<unsigned>(m_pane.markersAtLine(l)) & (bookmark | breakpoint));
+        for (const int l : m_pane.error_lines()) m[static_cast<std::size_t>(l - 1)] |= error;
         return m;
     }
     const std::string& failure() const { return m_failure; }
@@ -573,51 +589,6 @@ private:
         for (int l = first; l <= last; ++l) t.push_back(m_model.lines[l].text);
         return t;
     }
-    // Tab and Shift+Tab over lines, one step of 8 columns, in TABs then blanks; an empty
-    // line is not indented.
-    static std::string indented(const std::string& line, bool forwards)
-    {
-        std::size_t body = 0;
-        int column = 0;
-        for (; body < line.size() && (line[body] == ' ' || line[body] == '\t'); ++body)
-            column = line[body] == ' ' ? column + 1 : (column / 8 + 1) * 8;
-        const int now = forwards ? (line.empty() ? column : column + 8) : std::max(column - 8, 0);
-        if (now == column) return line;
-        return std::string(static_cast<std::size_t>(now / 8), '\t')
-               + std::string(static_cast<std::size_t>(now % 8), ' ') + line.substr(body);
-    }
-    // A re-lay of a line as a formatter makes it: its leading blanks one TAB, its
-    // trailing blanks gone.
-    static std::string relaid(const std::string& line)
-    {
-        const std::size_t body = std::min(line.find_first_not_of(" \t"), line.size());
-        std::string t = line.substr(body);
-        while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-        return t.empty() ? t : (body > 0 ? "\t" : "") + t;
-    }
-    // Comment/Uncomment: ";" after the leading TABs of each line that has more, or
-    // taken away when every such line has it.
-    static std::vector<std::string> toggled(const std::vector<std::string>& lines)
-    {
-        bool commented = true;
-        for (const std::string& l : lines) {
-            const std::size_t t = std::min(l.find_first_not_of('\t'), l.size());
-            if (t < l.size() && l[t] != ';') commented = false;
-        }
-        std::vector<std::string> out;
-        for (const std::string& l : lines) {
-            const std::size_t t = std::min(l.find_first_not_of('\t'), l.size());
-            if (t == l.size()) out.push_back(l);
-            else out.push_back(l.substr(0, t) + (commented ? l.substr(t + 1) : ";" + l.substr(t)));
-        }
-        return out;
-    }
-    static std::string lower(std::string t)
-    {
-        for (char& c : t)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        return t;
-    }
 
     // Tab and Shift+Tab over lines and at several carets, a re-lay of every line,
     // Comment/Uncomment, Replace All: each line keeps its marks.
@@ -702,20 +673,7 @@ private:
             what << "Replace All of " << p[0] << " by " << p[1];
             const int hits =
                 m_pane.replace_all(QString::fromLatin1(p[0]), QString::fromLatin1(p[1]));
-            const std::string find = lower(p[0]);
-            int found = 0;
-            for (Line& l : m_model.lines) {
-                std::string out;
-                const std::string low = lower(l.text);
-                std::size_t from = 0;
-                for (std::size_t at = low.find(find); at != std::string::npos;
-                     at = low.find(find, from)) {
-                    out += l.text.substr(from, at - from) + p[1];
-                    from = at + find.size();
-                    ++found;
-                }
-                l.text = out + l.text.substr(from);
-            }
+            const int found = line_model::replaced_all(m_model.lines, p[0], p[1]);
             if (hits != found) return fail(what.str() + ": the count differs");
         }
         if (typed || m_model.text() != text_before) m_model.command_ran(before);
@@ -757,7 +715,9 @@ private:
     static std::string listed(const std::vector<unsigned>& m)
     {
         std::ostringstream s;
-        for (unsigned k : m) s << (k & bookmark ? "B" : "-") << (k & breakpoint ? "K" : "-") << " ";
+        for (unsigned k : m)
+            s << (k & bookmark ? "B" : "-") << (k & breakpoint ? "K" : "-")
+              << (k & error ? "E" : "-") << " ";
         return s.str();
     }
 
@@ -955,6 +915,94 @@ TEST(MarksModel, WithoutAnUndoHistoryEveryEditAgreesWithTheRule)
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         EditRun run(seed, fixture, true, false);
         ASSERT_TRUE(run.steps(1000)) << run.failure();
+    }
+}
+
+}   // namespace
+
+namespace {
+
+// Over a rectangle from the first line to the last, each row changed within its own
+// line: Tab, Shift+Tab at carets, Delete and a paste of the same rectangle leave every
+// line its marks, error marks included; a paste of a taller rectangle adds lines at the
+// end, unmarked. Undo gives back the text and the marks, Redo the command's again.
+TEST(MarksModel, RectangleCommandsKeepEveryLinesMarks)
+{
+    using B = QsciScintillaBase;
+    const std::string text = "\tORG 0\r\n\tLD A,1\r\n  LD C,3\r\nLOOP:\tNOP\r\n\tLD B,2\r\n\tHALT";
+    const std::vector<unsigned> marks = {error, bookmark,         breakpoint | error,
+                                         0,     bookmark | error, breakpoint};
+    // A rectangle from the first line's start to `column` of the last line.
+    const auto rectangle = [](SourceEditor& p, long column) {
+        const long last =
+            p.SendScintilla(B::SCI_POSITIONFROMLINE, static_cast<unsigned long>(p.lines() - 1));
+        p.SendScintilla(B::SCI_SETRECTANGULARSELECTIONANCHOR, 0UL);
+        p.SendScintilla(B::SCI_SETRECTANGULARSELECTIONCARET,
+                        static_cast<unsigned long>(last + column));
+    };
+    const auto paste_rows = [](SourceEditor& p, const QByteArray& rows) {
+        auto* mime = new QMimeData;
+        mime->setText(QString::fromLatin1(rows));
+        mime->setData(QStringLiteral("text/x-qscintilla-rectangular"), {});
+        QApplication::clipboard()->setMimeData(mime);
+        p.paste_clipboard();
+    };
+    struct Row {
+        const char* what;
+        std::function<void(SourceEditor&)> run;
+        int lines_added;
+    };
+    const Row rows[] = {
+        {"Tab",
+         [&](SourceEditor& p) {
+             rectangle(p, 3);
+             QTest::keyClick(&p, Qt::Key_Tab);
+         },
+         0},
+        {"Shift+Tab at carets",
+         [&](SourceEditor& p) {
+             rectangle(p, 0);
+             QTest::keyClick(&p, Qt::Key_Backtab, Qt::ShiftModifier);
+         },
+         0},
+        {"Delete",
+         [&](SourceEditor& p) {
+             rectangle(p, 3);
+             QTest::keyClick(&p, Qt::Key_Delete);
+         },
+         0},
+        {"a paste over the same rectangle",
+         [&](SourceEditor& p) {
+             rectangle(p, 3);
+             paste_rows(p, "ab\r\ncd\r\nef\r\ngh\r\nij\r\nkl\r\n");
+         },
+         0},
+        {"a paste of a taller rectangle",
+         [&](SourceEditor& p) {
+             p.set_caret_position(2);
+             paste_rows(p, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
+         },
+         2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SourceEditor pane;
+        marked_pane::load(pane, QByteArray::fromStdString(text), marks);
+        const auto marks_now = [&pane] { return marked_pane::marks_of(pane); };
+        pane.setFocus();
+        r.run(pane);
+        const std::string after = bytes_of(pane.editor_bytes());
+        ASSERT_NE(after, text);
+        std::vector<unsigned> expected = marks;
+        expected.resize(marks.size() + static_cast<std::size_t>(r.lines_added), 0u);
+        EXPECT_EQ(marks_now(), expected);
+        pane.undo_edit();
+        EXPECT_EQ(bytes_of(pane.editor_bytes()), text);
+        EXPECT_EQ(marks_now(), marks);
+        EXPECT_FALSE(pane.isUndoAvailable()) << "more than one Undo step";
+        pane.redo_edit();
+        EXPECT_EQ(bytes_of(pane.editor_bytes()), after);
+        EXPECT_EQ(marks_now(), expected);
     }
 }
 

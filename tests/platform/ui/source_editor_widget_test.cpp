@@ -584,3 +584,83 @@ TEST(SourceEditor, ALineCopyTakesEveryByteOfTheLines)
 }
 
 }   // namespace
+
+namespace {
+
+// Tab, Shift+Tab, Delete, Backspace and Cut over a rectangle (and at several carets)
+// cost rows times text when the control made one change a row: the pane makes one
+// change, which must leave the text and the carets the control's own command leaves,
+// and one Undo step.
+TEST(SourceEditor, RectangleCommandsDoWhatTheControlDoesInOneChange)
+{
+    using B = QsciScintillaBase;
+    struct Command {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int message;   // the control's own command
+    };
+    const Command commands[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, B::SCI_TAB},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, B::SCI_BACKTAB},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, B::SCI_CLEAR},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, B::SCI_DELETEBACK},
+        {"Cut", Qt::Key_X, Qt::ControlModifier, B::SCI_CUT},
+    };
+    // Lines with TABs, blanks, none, an empty line and one short of the rectangle;
+    // indentation not on a step.
+    const QByteArray texts[] = {"\tLD A,1\r\n  ld b\r\nx\r\n\r\n   \tLD C,3\r\n\t\t  E",
+                                "  A\r\n\tB\r\n \t C\r\n         D"};
+    // Anchor and caret: a rectangle down, up, starting in a line's blanks, carets (at
+    // every line's start), and a rectangle ending on a short line.
+    const std::pair<long, long> rectangles[] = {{1, 30}, {30, 2}, {2, 25}, {0, 22}, {3, 20}};
+    for (const bool tabs : {true, false})
+        for (const QByteArray& text : texts)
+            for (const auto& [anchor, caret] : rectangles)
+                for (const Command& c : commands) {
+                    SCOPED_TRACE(testing::Message()
+                                 << c.what << " over " << anchor << "-" << caret
+                                 << (tabs ? " with TABs " : " with blanks ") << text.constData());
+                    SourceEditor ours, control;
+                    int changes = 0;
+                    for (SourceEditor* p : {&ours, &control}) {
+                        p->resize(600, 400);
+                        p->show();
+                        p->load_file_bytes(text, false);
+                        p->SendScintilla(B::SCI_SETUSETABS, static_cast<unsigned long>(tabs));
+                        p->SendScintilla(B::SCI_SETINDENT, tabs ? 0UL : 4UL);
+                        const long length = p->SendScintilla(B::SCI_GETLENGTH);
+                        p->SendScintilla(B::SCI_SETRECTANGULARSELECTIONANCHOR,
+                                         static_cast<unsigned long>(std::min(anchor, length)));
+                        p->SendScintilla(B::SCI_SETRECTANGULARSELECTIONCARET,
+                                         static_cast<unsigned long>(std::min(caret, length)));
+                    }
+                    QObject::connect(
+                        &ours, &QsciScintillaBase::SCN_MODIFIED, &ours,
+                        [&changes](int, int type, const char*, int, int, int, int, int, int, int) {
+                            if (type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT)) ++changes;
+                        });
+                    QTest::keyClick(&ours, c.key, c.modifiers);
+                    control.SendScintilla(static_cast<unsigned int>(c.message));
+                    ASSERT_EQ(ours.editor_bytes(), control.editor_bytes());
+                    const auto carets = [](SourceEditor& p) {
+                        std::vector<long> out;
+                        for (long i = 0; i < p.SendScintilla(B::SCI_GETSELECTIONS); ++i)
+                            out.push_back(p.SendScintilla(B::SCI_GETSELECTIONNCARET,
+                                                          static_cast<unsigned long>(i)));
+                        return out;
+                    };
+                    EXPECT_EQ(carets(ours), carets(control));
+                    // Delete and Backspace at carets only are the control's own.
+                    const bool carets_only = anchor == 0 && caret == 22;
+                    if (!carets_only || c.key == Qt::Key_Tab || c.key == Qt::Key_Backtab)
+                        EXPECT_LE(changes, 2) << "one deletion and one insertion at most";
+                    if (ours.editor_bytes() != text) {
+                        ours.undo_edit();
+                        EXPECT_EQ(ours.editor_bytes(), text);
+                        EXPECT_FALSE(ours.isUndoAvailable()) << "more than one Undo step";
+                    }
+                }
+}
+
+}   // namespace
