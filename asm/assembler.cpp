@@ -1,7 +1,7 @@
 #include "asm/assembler.h"
 
 #include "asm/assembly_run.h"
-#include "asm/listing_rows.h"
+#include "asm/assembly_listing.h"
 #include "asm/source_text.h"
 #include "core/hex_text.h"
 #include "platform/file_identity.h"
@@ -188,7 +188,7 @@ std::vector<AssemblyOutput> assembly_outputs(const std::filesystem::path& folder
     return out;
 }
 
-std::optional<std::filesystem::path> written_output(const Assembly& assembly, OutputKind kind)
+std::optional<std::filesystem::path> written_output(const AssemblyTables& assembly, OutputKind kind)
 {
     for (const AssemblyOutput& o : assembly.written)
         if (o.kind == kind) return o.path;
@@ -221,7 +221,7 @@ std::string assembler_error_list(const Assembly& assembly)
     return out;
 }
 
-std::span<const std::uint8_t> line_code(const Assembly& assembly, int line)
+std::span<const std::uint8_t> line_code(const AssemblyListing& assembly, int line)
 {
     const std::size_t i = static_cast<std::size_t>(line - 1);
     if (line < 1 || i >= assembly.lines.size()) return {};
@@ -232,7 +232,7 @@ std::span<const std::uint8_t> line_code(const Assembly& assembly, int line)
     return {assembly.code.data() + begin, end - begin};
 }
 
-std::string_view line_error(const Assembly& assembly, int line)
+std::string_view line_error(const AssemblyListing& assembly, int line)
 {
     const auto e = std::lower_bound(assembly.errors.begin(), assembly.errors.end(), line,
                                     [](const LineError& x, int l) { return x.line < l; });
@@ -240,7 +240,7 @@ std::string_view line_error(const Assembly& assembly, int line)
     return std::string_view(assembly.error_texts).substr(e->begin, e->size);
 }
 
-std::string opcode_text(const Assembly& assembly, int line)
+std::string opcode_text(const AssemblyListing& assembly, int line)
 {
     std::string text;
     for (std::uint8_t b : line_code(assembly, line)) {
@@ -261,28 +261,6 @@ std::string error_list_text(const Assembly& assembly, std::size_t i)
     if (e.begin > lines.size() || message.begin > texts.size()) return {};
     return "Line " + std::to_string(e.line) + ":     " + std::string(lines.substr(e.begin, e.size))
            + "          Error: " + std::string(texts.substr(message.begin, message.size));
-}
-
-void keep_listing_and_tables(Assembly& assembly)
-{
-    std::vector<Symbol>().swap(assembly.symbols);
-    std::vector<std::uint8_t>().swap(assembly.obj);
-    std::string().swap(assembly.hex);
-    std::vector<ErrorListEntry>().swap(assembly.error_list);
-    std::string().swap(assembly.error_list_lines);
-}
-
-void keep_tables(Assembly& assembly)
-{
-    keep_listing_and_tables(assembly);
-    std::string().swap(assembly.source);
-    std::vector<std::uint32_t>().swap(assembly.line_starts);
-    std::vector<std::uint32_t>().swap(assembly.line_rows);
-    assembly.listing_rows = 0;
-    std::vector<LineRecord>().swap(assembly.lines);
-    std::vector<std::uint8_t>().swap(assembly.code);
-    std::vector<LineError>().swap(assembly.errors);
-    std::string().swap(assembly.error_texts);
 }
 
 }   // namespace assembler

@@ -122,9 +122,11 @@ struct ErrorListEntry {
     std::uint32_t begin = 0, size = 0;   // the line as it stands, in error_list_lines
 };
 
-struct Assembly {
-    // The source as read, which the listing's rows show (listing_rows.h), and where each
-    // line's text starts in it and the listing row its rows start at (line n is [n - 1]).
+// What the listing of an assembly is made from (assembly_listing.h): the source as read,
+// where each line's text starts and the listing row its rows start at (line n is
+// [n - 1]), the line records, bytes and messages, and the count of errors its last row
+// gives. Once the assembly has written its outputs this is the listing pane's alone.
+struct AssemblyListing {
     std::string source;
     std::vector<std::uint32_t> line_starts;
     std::vector<std::uint32_t> line_rows;
@@ -133,8 +135,25 @@ struct Assembly {
     std::vector<std::uint8_t> code;   // every line's bytes, in source order
     std::vector<LineError> errors;    // in source order
     std::string error_texts;
-    std::vector<Symbol> symbols;
     std::int32_t error_count = 0;
+};
+
+// What a window keeps of its last assembly, open or closed: the source line
+// and listing row of each address, 0 for none (65536 entries after an error-free
+// interactive assembly with tracking on, else one entry), and the outputs written, in
+// the order of assembly_outputs.
+struct AssemblyTables {
+    std::vector<std::int32_t> asm_line_of_address{0};
+    std::vector<std::int32_t> asm_row_of_address{0};
+    bool asm_tracking_valid = false;
+    std::int32_t asm_mark_address = 0;
+    std::vector<AssemblyOutput> written;
+};
+
+// A whole assembly: its listing's records and its tables, which go to their owners
+// (listing_of, tables_of), and what only its own run uses.
+struct Assembly : AssemblyListing, AssemblyTables {
+    std::vector<Symbol> symbols;
     std::array<std::uint8_t, 65536> image{};   // filled with obj_fill, then the code
     std::int32_t last_address = -1;            // last byte written, in source order
     std::vector<std::uint8_t> obj;             // content of <base>.obj
@@ -142,12 +161,6 @@ struct Assembly {
     // One past the highest address the code reaches by the sizes of pass 1,
     // also past FFFFh, where pass 2 refuses the lines.
     std::int32_t code_end = 0;
-    // Source line and listing row by address, 0 for none. 65536 entries after
-    // an error-free interactive assembly with tracking on, else one entry.
-    std::vector<std::int32_t> asm_line_of_address{0};
-    std::vector<std::int32_t> asm_row_of_address{0};
-    bool asm_tracking_valid = false;
-    std::int32_t asm_mark_address = 0;
     std::vector<ErrorListEntry> error_list;
     std::string error_list_lines;
     // The source was not read (missing, no regular file, past a bound): a file message
@@ -156,27 +169,28 @@ struct Assembly {
     // Problems with files (source unreadable, output not written, OBJ copy
     // refused), for the caller to show. Line errors are never here.
     std::vector<std::string> file_messages;
-    // The outputs assemble_file wrote, in the order of assembly_outputs.
-    std::vector<AssemblyOutput> written;
 };
+
+// The parts of an assembly, each moved out to its one owner.
+inline AssemblyListing& listing_of(Assembly& a)
+{
+    return a;
+}
+inline AssemblyTables& tables_of(Assembly& a)
+{
+    return a;
+}
 
 // Line n's bytes (n from 1), its message ("" when none), its bytes as the listing
 // shows them ("DD 36 05 20"), and the text of error-list entry i.
-std::span<const std::uint8_t> line_code(const Assembly& assembly, int line);
-std::string_view line_error(const Assembly& assembly, int line);
-std::string opcode_text(const Assembly& assembly, int line);
+std::span<const std::uint8_t> line_code(const AssemblyListing& assembly, int line);
+std::string_view line_error(const AssemblyListing& assembly, int line);
+std::string opcode_text(const AssemblyListing& assembly, int line);
 std::string error_list_text(const Assembly& assembly, std::size_t i);
 
-// What a window showing the assembly goes on using: what the listing's rows and its
-// error rows are made from (the source, the line records, bytes and messages, the row
-// tables), the address tables and the files written. The symbols, the error list and
-// the outputs' bytes (written by then) are freed.
-void keep_listing_and_tables(Assembly& assembly);
-// Only the address tables and the files written: a window that no longer shows it.
-void keep_tables(Assembly& assembly);
-
 // Where the last assembly wrote the output of `kind`; none when it did not write it.
-std::optional<std::filesystem::path> written_output(const Assembly& assembly, OutputKind kind);
+std::optional<std::filesystem::path> written_output(const AssemblyTables& assembly,
+                                                    OutputKind kind);
 
 // Assembles a source text in memory; `interactive` selects the progress texts.
 Assembly assemble_text(std::string_view source, const AssembleOptions& options,

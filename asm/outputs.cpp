@@ -1,5 +1,5 @@
 #include "asm/assembly_run.h"
-#include "asm/listing_rows.h"
+#include "asm/assembly_listing.h"
 #include "asm/source_text.h"
 #include "core/hex_text.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 // The listing's tables, made in one pass over the lines: where each line's text starts
 // and the row its rows start at, the error list and the address tables. Its rows are
-// made from them when they are written or shown (listing_rows.h).
+// made from them when they are written or shown (assembly_listing.h).
 void index_listing(AssemblyRun& run)
 {
     Assembly& a = run.out;

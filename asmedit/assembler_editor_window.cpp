@@ -354,7 +354,6 @@ void AssemblerEditorWindow::on_unload()
     // its next load, as they describe the program loaded.
     clear_error_marks();
     m_listing->clear_editor();
-    if (m_assembly) assembler::keep_tables(*m_assembly);
 }
 
 }   // namespace asmedit

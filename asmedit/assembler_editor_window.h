@@ -100,8 +100,13 @@ public:
     platform::ListingView* listing_pane() const { return m_listing; }
     QFrame* progress_frame() const { return m_progress; }
     QWidget* splitter() const { return m_splitter; }
-    // The last assembly: what the listing pane shows of it and its address tables.
-    const assembler::Assembly* last_assembly() const { return m_assembly.get(); }
+    // The tables of the last assembly, and the records of the listing the pane shows
+    // (none when it shows none, or the outside assembler's).
+    const assembler::AssemblyTables& last_tables() const { return m_tables; }
+    std::shared_ptr<const assembler::AssemblyListing> shown_listing() const
+    {
+        return m_shown.lock();
+    }
     bool retry_armed() const { return m_retry.pending(); }
     bool assembling() const { return m_assembling; }
     WheelTarget wheel_target() const { return m_wheel_target; }
@@ -175,7 +180,7 @@ private:
     // when nothing (or no file) was chosen, which the user is told.
     QString choose_tasm_path(const QString& preset);
     void toggle_option(bool& value, const char* setting, const char* action_name);
-    void check_tables_against_memory();
+    void check_tables_against_memory(const assembler::AssemblyListing& listing);
 
     platform::ListingView* m_listing = nullptr;
     QWidget* m_splitter = nullptr;
@@ -185,8 +190,10 @@ private:
     QAction* m_goto_error = nullptr;
     editor::StopThenRetry m_retry{m_shell, [this] { assemble_and_load(); }};
     AsmKeywordList m_keywords;
-    // Shared with the listing pane's rows while it shows them.
-    std::shared_ptr<assembler::Assembly> m_assembly;
+    // What the window keeps of its last assembly. What its listing is made of is the
+    // listing pane's rows' alone: it goes when they do (a new assembly, a close).
+    assembler::AssemblyTables m_tables;
+    std::weak_ptr<const assembler::AssemblyListing> m_shown;
 
     bool m_assembling = false;   // an assembly yields: its commands wait for it to end
     WheelTarget m_wheel_target = WheelTarget::none;

@@ -2,7 +2,7 @@
 #include "editor/editor_shell.h"
 #include "asmedit/asmedit_command_ids.h"
 #include "asmedit/assembler_editor_window.h"
-#include "asm/listing_rows.h"
+#include "asm/assembly_listing.h"
 #include "asmedit/assembly_rows.h"
 #include "asmedit/source_commands.h"
 #include "core/hex_text.h"
@@ -128,7 +128,6 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
     m_progress->show();
     m_progress->raise();
     m_source->set_editing_enabled(false);
-    m_listing->set_editing_enabled(false);
     m_ctx.pacer.yield(5);
 
     // The assembler yields once per line; events and the progress texts are served
@@ -149,37 +148,41 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
         m_label2->setText(platform::latin1(label2));
         m_ctx.pacer.yield();
     };
-    auto result = std::make_shared<assembler::Assembly>();
+    auto result = std::make_unique<assembler::Assembly>();
     errors = 0;
     const std::string name = shell::byte_path(platform::name_of(plan.source));
     assembler::assemble_file(plan.reached, name, errors, basis.options, progress, *result,
                              shell::kept_files(plan.kept));
     m_progress->hide();
     m_source->set_editing_enabled(true);
-    m_listing->set_editing_enabled(true);
-    m_assembly = std::move(result);
+    // Each part of the assembly goes to its one owner: the tables to the window, what
+    // the listing is made of to the pane's rows; the rest (symbols, image, the outputs'
+    // bytes) goes before any box is shown.
+    m_tables = std::move(assembler::tables_of(*result));
     m_tracking_stops.reset();
-    check_tables_against_memory();
-    // The window goes on with what the listing's rows are made of and the tables; the
-    // pane makes the rows it shows.
-    assembler::keep_listing_and_tables(*m_assembly);
-    if (assembler::listing_row_count(*m_assembly) > 0)
-        m_listing->set_rows(std::make_shared<AssemblyRows>(m_assembly));
+    check_tables_against_memory(*result);
+    const bool refused = result->source_refused;
+    shell::add_untold(told, result->file_messages);
+    // A window closed while the assembly ran shows nothing of it, as one closed after.
+    if (is_loaded() && result->listing_rows > 0) {
+        auto rows = std::make_shared<const AssemblyRows>(std::move(assembler::listing_of(*result)));
+        m_shown = std::shared_ptr<const assembler::AssemblyListing>(rows, &rows->listing());
+        m_listing->set_rows(std::move(rows));
+    }
+    result.reset();
     m_listing->caret_to_end();
     // The filled panes are painted once, when the command returns or when a box or
     // the error marks' yields let events through.
     show_error_marks();
     enable_assembler_menus();
     m_assembling = false;
-    shell::add_untold(told, m_assembly->file_messages);
     for (const std::string& m : told)
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
     // A source refused unread was told why by its box: it has no errors to count.
-    const bool refused = m_assembly->source_refused;
-    m_goto_error->setVisible(errors != 0 && !refused);
+    m_goto_error->setVisible(errors != 0 && !refused && !m_shown.expired());
     if (errors == 0) {
         QStringList written;
-        for (const assembler::AssemblyOutput& w : m_assembly->written)
+        for (const assembler::AssemblyOutput& w : m_tables.written)
             written << shell::qt_path(w.path.string());
         return written;
     }
@@ -215,7 +218,7 @@ void AssemblerEditorWindow::assemble_and_load()
     // Only what this run wrote is loaded: a refused image (its box told why) may leave
     // another file, or another user's, at its name.
     const std::optional<std::filesystem::path> image =
-        assembler::written_output(*m_assembly, assembler::OutputKind::image);
+        assembler::written_output(m_tables, assembler::OutputKind::image);
     if (!image || !done->at) return;
     // Nothing follows the load: the command ends with it, and its notices take their
     // turn on their own.
@@ -227,8 +230,9 @@ void AssemblerEditorWindow::show_error_marks()
 {
     // The lines with errors, one list the source pane keeps; the listing's error rows
     // are made from the assembly's records as they are shown.
-    const std::vector<assembler::LineError>& errors = m_assembly->errors;
-    if (errors.empty() || m_assembly->source_refused) return;
+    const std::shared_ptr<const assembler::AssemblyListing> shown = m_shown.lock();
+    if (!shown || shown->errors.empty()) return;
+    const std::vector<assembler::LineError>& errors = shown->errors;
     std::vector<int> lines;
     lines.reserve(errors.size());
     for (const assembler::LineError& e : errors) lines.push_back(e.line);
@@ -237,7 +241,7 @@ void AssemblerEditorWindow::show_error_marks()
     m_listing->show_marks();
     m_ctx.pacer.yield();
     m_source->goto_line(errors.front().line);
-    m_listing->goto_line(assembler::error_row(*m_assembly, errors.front().line));
+    m_listing->goto_line(assembler::error_row(*shown, errors.front().line));
     m_source->setFocus();
 }
 
@@ -245,7 +249,8 @@ void AssemblerEditorWindow::go_to_next_error()
 {
     m_source->goto_next_marked_line();
     const int line = m_source->caret_line();
-    const int row = m_assembly ? assembler::error_row(*m_assembly, line) : 0;
+    const std::shared_ptr<const assembler::AssemblyListing> shown = m_shown.lock();
+    const int row = shown ? assembler::error_row(*shown, line) : 0;
     if (row != 0) {
         m_listing->goto_line(row);
     } else {

@@ -61,26 +61,26 @@ void AssemblerEditorWindow::assembler_breakpoints()
     m_break_addrs.clear();
     if (!m_shell.sim_running() || !asm_tracking_valid()) return;
     const std::vector<int> lines = lines_of(m_source->breakpoint_list());
-    m_break_addrs = break_addresses(lines, m_assembly->asm_line_of_address);
+    m_break_addrs = break_addresses(lines, m_tables.asm_line_of_address);
 }
 
 // ---- code tracking ----
 
 bool AssemblerEditorWindow::asm_tracking_valid() const
 {
-    return m_assembly && m_assembly->asm_tracking_valid && !m_tables_stale_for_run;
+    return m_tables.asm_tracking_valid && !m_tables_stale_for_run;
 }
 
 int AssemblerEditorWindow::asm_line_of_address(std::uint16_t a) const
 {
-    if (!m_assembly || a >= m_assembly->asm_line_of_address.size()) return 0;
-    return m_assembly->asm_line_of_address[a];
+    if (a >= m_tables.asm_line_of_address.size()) return 0;
+    return m_tables.asm_line_of_address[a];
 }
 
 int AssemblerEditorWindow::asm_row_of_address(std::uint16_t a) const
 {
-    if (!m_assembly || a >= m_assembly->asm_row_of_address.size()) return 0;
-    return m_assembly->asm_row_of_address[a];
+    if (a >= m_tables.asm_row_of_address.size()) return 0;
+    return m_tables.asm_row_of_address[a];
 }
 
 void AssemblerEditorWindow::marks_clear()
@@ -119,8 +119,8 @@ const std::uint8_t* AssemblerEditorWindow::asm_tracking_stops()
     std::array<shell::TrackingStops::Pane, 2> panes;
     std::size_t shown = 0;
     if (asm_tracking_valid()) {   // else marks_set and marks_set_next are not called
-        panes = {pane(m_assembly->asm_line_of_address, *m_source),
-                 pane(m_assembly->asm_row_of_address, *m_listing)};
+        panes = {pane(m_tables.asm_line_of_address, *m_source),
+                 pane(m_tables.asm_row_of_address, *m_listing)};
         shown = panes.size();
     }
     return m_tracking_stops.table({panes.data(), shown}, m_break_addrs, m_asm_keep_in_focus);
@@ -143,12 +143,10 @@ void AssemblerEditorWindow::toggle_tracking()
     if (!m_asm_tracking) {
         marks_clear();
         m_asm_mark_address = 0;
-        if (m_assembly) {
-            m_assembly->asm_tracking_valid = false;
-            m_assembly->asm_line_of_address.assign(1, 0);
-            m_assembly->asm_row_of_address.assign(1, 0);
-            m_tracking_stops.reset();
-        }
+        m_tables.asm_tracking_valid = false;
+        m_tables.asm_line_of_address.assign(1, 0);
+        m_tables.asm_row_of_address.assign(1, 0);
+        m_tracking_stops.reset();
     }
     set_marks_column_mode();
 }
@@ -187,16 +185,16 @@ void AssemblerEditorWindow::change_display_mode()
     set_marks_column_mode();
 }
 
-void AssemblerEditorWindow::check_tables_against_memory()
+void AssemblerEditorWindow::check_tables_against_memory(const assembler::AssemblyListing& listing)
 {
     // An assembly during a run: its tables describe the new source, while memory holds
     // the program that runs. Where they differ, lines would be marked wrongly.
     m_tables_stale_for_run = false;
-    if (!m_shell.sim_running() || !m_assembly || !m_assembly->asm_tracking_valid) return;
-    const int count = static_cast<int>(m_assembly->lines.size());
+    if (!m_shell.sim_running() || !m_tables.asm_tracking_valid) return;
+    const int count = static_cast<int>(listing.lines.size());
     for (int line = 1; line <= count; ++line) {
-        const std::int32_t address = m_assembly->lines[static_cast<std::size_t>(line - 1)].address;
-        const std::span<const std::uint8_t> bytes = assembler::line_code(*m_assembly, line);
+        const std::int32_t address = listing.lines[static_cast<std::size_t>(line - 1)].address;
+        const std::span<const std::uint8_t> bytes = assembler::line_code(listing, line);
         for (std::size_t k = 0; k < bytes.size(); ++k) {
             const auto a = static_cast<std::uint16_t>(address + static_cast<std::int32_t>(k));
             if (m_ctx.machine.memory[a] != bytes[k]) {

@@ -159,7 +159,6 @@ QStringList AssemblerEditorWindow::run_tasm(const QString& program, const shell:
     m_assembling = true;
     disable_assembler_menus();
     m_source->set_editing_enabled(false);
-    m_listing->set_editing_enabled(false);
     m_label1->setText(QStringLiteral("TASM"));
     m_label2->setText(QStringLiteral("is running..."));
     m_progress->show();
@@ -170,7 +169,6 @@ QStringList AssemblerEditorWindow::run_tasm(const QString& program, const shell:
                               m_ctx.settings.get_setting_long("TASM time-out (unit 100ms)", 100));
     m_progress->hide();
     m_source->set_editing_enabled(true);
-    m_listing->set_editing_enabled(true);
     enable_assembler_menus();
     m_assembling = false;
 
@@ -180,7 +178,8 @@ QStringList AssemblerEditorWindow::run_tasm(const QString& program, const shell:
         m_progress->show();
     }
     const OutsideOutcome out = keep_outside_outputs(run, *plan.assembly, plan.kept);
-    if (out.listing) {
+    // A window closed while the assembler ran shows nothing of it.
+    if (out.listing && is_loaded()) {
         m_listing->set_rows(std::make_shared<platform::TextRows>(*out.listing));
         m_listing->caret_to_end();
     }

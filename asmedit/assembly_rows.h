@@ -1,20 +1,16 @@
 #pragma once
 
 #include "asm/assembler.h"
-#include "platform/listing_rows.h"
-
-#include <memory>
+#include "platform/text_rows.h"
 
 namespace asmedit {
 
 // The listing pane's rows of an assembly, made from its records when they are shown;
-// its error rows are the marked ones.
+// its error rows are the marked ones. The records are the rows' own: they go with them.
 class AssemblyRows : public platform::ListingRows {
 public:
-    explicit AssemblyRows(std::shared_ptr<const assembler::Assembly> assembly)
-        : m_assembly(std::move(assembly))
-    {
-    }
+    explicit AssemblyRows(assembler::AssemblyListing listing) : m_listing(std::move(listing)) {}
+    const assembler::AssemblyListing& listing() const { return m_listing; }
     int row_count() const override;
     void row(int row, std::string& out) const override;
     std::string text() const override;
@@ -22,7 +18,7 @@ public:
     int next_marked(int row) const override;
 
 private:
-    std::shared_ptr<const assembler::Assembly> m_assembly;
+    assembler::AssemblyListing m_listing;
 };
 
 }   // namespace asmedit

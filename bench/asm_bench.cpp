@@ -1,5 +1,8 @@
-// Assembles one generated 100,000-line source with our assembler and with GNU
-// as (z80-unknown-coff-as) and prints both times and their ratio.
+// Assembles one generated 100,000-line source with our assembler, through the file
+// (the source read, the listing, image and HEX file written beside it) and as a text
+// in memory, and with GNU as (z80-unknown-coff-as); prints the times, the file path's
+// cost over the text's, and the minor page faults of a run per MB of source: a run
+// that takes fresh memory for what it made the time before shows there.
 #include "asm/assembler.h"
 #include "asm/pattern_table.h"
 #include "tests/asm/random_lines.h"
@@ -22,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path g_dir;
+std::string g_source;
 
 // Labels, comments and random documented instructions, one instruction in four
 // lines so that the code stays within 64 KB.
@@ -51,9 +55,25 @@ void prepare()
 {
     char tmpl[] = "/tmp/corvantis-asm-bench-XXXXXX";
     g_dir = ::mkdtemp(tmpl);
-    const std::string src = generate_source();
-    std::ofstream(g_dir / "bench.asm", std::ios::binary) << src;
-    std::ofstream(g_dir / "bench.s", std::ios::binary) << src;
+    g_source = generate_source();
+    std::ofstream(g_dir / "bench.asm", std::ios::binary) << g_source;
+    std::ofstream(g_dir / "bench.s", std::ios::binary) << g_source;
+}
+
+long minor_faults()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+// The page faults of one run in proportion to the source.
+void count_faults(benchmark::State& state, long faults)
+{
+    const double runs = double(state.iterations());
+    const double source_mb = double(g_source.size()) / double(1 << 20);
+    state.counters["faults"] = benchmark::Counter(double(faults) / runs);
+    state.counters["faults_per_MB"] = benchmark::Counter(double(faults) / runs / source_mb);
 }
 
 double children_cpu_seconds()
@@ -64,9 +84,10 @@ double children_cpu_seconds()
            + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-void BM_Corvantis(benchmark::State& state)
+void BM_CorvantisFile(benchmark::State& state)
 {
     assembler::AssembleOptions opt;
+    const long before = minor_faults();
     for (auto _ : state) {
         int mode = assembler::quiet_mode;
         assembler::Assembly a;
@@ -74,6 +95,19 @@ void BM_Corvantis(benchmark::State& state)
         if (mode != 0) state.SkipWithError("our assembler reported errors");
         benchmark::DoNotOptimize(a.obj.data());
     }
+    count_faults(state, minor_faults() - before);
+}
+
+void BM_CorvantisText(benchmark::State& state)
+{
+    assembler::AssembleOptions opt;
+    const long before = minor_faults();
+    for (auto _ : state) {
+        const assembler::Assembly a = assembler::assemble_text(g_source, opt);
+        if (a.error_count != 0) state.SkipWithError("our assembler reported errors");
+        benchmark::DoNotOptimize(a.obj.data());
+    }
+    count_faults(state, minor_faults() - before);
 }
 
 void BM_GnuAs(benchmark::State& state)
@@ -92,7 +126,8 @@ void BM_GnuAs(benchmark::State& state)
     state.counters["cpu_ms"] = benchmark::Counter(child_cpu * 1e3 / double(state.iterations()));
 }
 
-BENCHMARK(BM_Corvantis)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CorvantisFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CorvantisText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GnuAs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps the real and CPU time per iteration of each run for the ratios.
@@ -126,10 +161,14 @@ int main(int argc, char** argv)
         const auto median = times.find(name + "_median");
         return median != times.end() ? median->second : times[name];
     };
-    const double ours = time_of(reporter.seconds, "BM_Corvantis/real_time");
+    const double ours = time_of(reporter.seconds, "BM_CorvantisFile/real_time");
+    const double text = time_of(reporter.seconds, "BM_CorvantisText/real_time");
     const double gnu = time_of(reporter.seconds, "BM_GnuAs/real_time");
-    const double ours_cpu = time_of(reporter.cpu_seconds, "BM_Corvantis/real_time");
+    const double ours_cpu = time_of(reporter.cpu_seconds, "BM_CorvantisFile/real_time");
     const double gnu_cpu = time_of(reporter.cpu_seconds, "BM_GnuAs/real_time");
+    if (ours > 0 && text > 0)
+        std::printf("100000 lines: file %.2f ms, text %.2f ms, file / text = %.2f (real time)\n",
+                    ours * 1e3, text * 1e3, ours / text);
     if (ours > 0 && gnu > 0)
         std::printf("100000 lines: ours %.2f ms, GNU as %.2f ms, ours / GNU = %.2f (real time)\n",
                     ours * 1e3, gnu * 1e3, ours / gnu);

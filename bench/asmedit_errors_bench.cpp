@@ -1,10 +1,13 @@
 // The memory an assembly with many errors costs. The source is 16 MB of one instruction
 // a line, 16,777,171 bytes in 883,009 lines of "        LD A,1 ;x", of which every line
 // past the first 32,768 runs past FFFFh and has an error. It is assembled by the library, then opened in the assembler editor
-// window and assembled there (F7). Printed: the growth of the process's peak (VmHWM)
-// over what it held before the assembly (target: at most 12 times the source), what
-// it holds while the window shows the assembly, and what it holds once the window has
-// closed, each in MB and as a multiple of the source; and the time of each.
+// window and assembled there (F7) three times. Printed: the growth of the process's
+// peak (VmHWM) over what it held before the first assembly (target: at most 12 times
+// the source, and no F7 above the first), what it holds while the window shows the
+// assembly, what it holds once the window has closed, and the same for a window closed
+// while its F7 runs, each in MB and as a multiple of the source; and the time of each.
+// What the process holds is its resident size as the program runs: no free memory is
+// given back for the measure that the program would not give back itself.
 #include "asm/assembler.h"
 #include "asmedit/asmedit_command_ids.h"
 #include "asmedit/assembler_editor_window.h"
@@ -17,14 +20,14 @@
 #include "tests/support/test_context.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QTest>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
 #include <fstream>
 #include <string>
-
-#include <malloc.h>
 
 namespace {
 
@@ -44,10 +47,9 @@ long status_kb(const char* field)
     return 0;
 }
 
-// What the process holds now, its free memory given back first.
+// What the process holds now.
 double held_mb()
 {
-    ::malloc_trim(0);
     return static_cast<double>(status_kb("VmRSS:")) / 1024.0;
 }
 
@@ -127,19 +129,39 @@ int main(int argc, char* argv[])
     w.source_pane()->repaint();
     std::printf("open in the window: %.0f ms\n", static_cast<double>(opening.nsecsElapsed()) / 1e6);
 
+    // Every figure is over the level before the window's first assembly.
     const double before = held_mb();
-    reset_peak();
     QElapsedTimer t;
-    t.start();
-    w.action(asmedit::cmd::menuassemble)->trigger();   // the error box answers OK
-    QCoreApplication::processEvents();
-    w.repaint();
-    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-    const QStringList boxes = rig.dialogs.messages();
-    std::printf("window (F7): %.0f ms, %s\n", ms,
-                boxes.isEmpty() ? "no box" : qPrintable(boxes.back().section('\n', 1, 1)));
-    print_row("peak growth", peak_mb() - before, source_mb);
-    print_row("held while the window shows it", held_mb() - before, source_mb);
+    const auto assemble = [&](const char* name) {
+        reset_peak();
+        t.restart();
+        w.action(asmedit::cmd::menuassemble)->trigger();   // the error box answers OK
+        QCoreApplication::processEvents();
+        w.repaint();
+        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        const QStringList boxes = rig.dialogs.messages();
+        std::printf("%s: %.0f ms, %s\n", name, ms,
+                    boxes.isEmpty() ? "no box" : qPrintable(boxes.back().section('\n', 1, 1)));
+        print_row("peak growth", peak_mb() - before, source_mb);
+    };
+    for (const char* name : {"window (F7)", "window (F7 again)", "window (F7 a third time)"}) {
+        // What is held as the assembly begins, its source saved: the last listing gone.
+        double begun = 0;
+        rig.pacer.then([&w] { return w.progress_frame()->isVisible(); },
+                       [&begun] { begun = held_mb(); });
+        assemble(name);
+        print_row("held as it began", begun - before, source_mb);
+        print_row("held while the window shows it", held_mb() - before, source_mb);
+    }
+    // The whole listing copied from its pane, as Ctrl+A and Ctrl+C do there.
+    t.restart();
+    QTest::keyClick(w.listing_pane(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.listing_pane(), Qt::Key_C, Qt::ControlModifier);
+    std::printf("copy of the whole listing: %.0f ms, %lld bytes\n",
+                static_cast<double>(t.nsecsElapsed()) / 1e6,
+                static_cast<long long>(QApplication::clipboard()->text().size()));
+    print_row("held with the copy", held_mb() - before, source_mb);
+    QApplication::clipboard()->clear();
     // A save of the window's own file past 16 MB (its marks line): compared with what
     // the window wrote, it asks nothing.
     w.source_pane()->set_caret_position(0);
@@ -153,6 +175,17 @@ int main(int argc, char* argv[])
     w.close();
     QCoreApplication::processEvents();
     print_row("held after the window closed", held_mb() - before, source_mb);
+
+    // The window closed while its F7 runs, at its first yield.
+    w.open_window();
+    QCoreApplication::processEvents();
+    if (w.source_pane()->is_empty()) {
+        rig.dialogs.script_files({{folder + QStringLiteral("big.asm"), 1}});
+        w.action(asmedit::cmd::menuopen)->trigger();
+    }
+    rig.pacer.then([&w] { return w.progress_frame()->isVisible(); }, [&w] { w.close(); });
+    assemble("window closed during F7");
+    print_row("held after it", held_mb() - before, source_mb);
     std::printf("(target: peak growth at most 12 x the source)\n");
     return 0;
 }

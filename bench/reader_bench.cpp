@@ -17,7 +17,7 @@
 #include "basic/compiler.h"
 #include "basic/compiler_internal.h"
 #include "core/app_identity.h"
-#include "debug/listing_rows.h"
+#include "debug/breakpoints_listing.h"
 #include "debug/watch_list.h"
 #include "platform/file_read.h"
 #include "platform/path_walk.h"

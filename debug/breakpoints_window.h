@@ -1,6 +1,6 @@
 #pragma once
 
-#include "debug/listing_rows.h"
+#include "debug/breakpoints_listing.h"
 #include "shell/windows/tool_window.h"
 
 #include <QTimer>

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -36,6 +37,57 @@ bool navigation_key(int key)
     }
 }
 
+// Bytes a double click takes together, as the control's: a word (letters, digits, '_'
+// and the bytes past ASCII), a run of blanks, or a run of other signs.
+int byte_kind(unsigned char c)
+{
+    if (c == ' ' || c == '\t') return 0;
+    const bool word =
+        (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c >= 0x80;
+    return word ? 1 : 2;
+}
+
+// The run of bytes of one kind that holds byte `i` (past the row's end: its last byte).
+std::pair<int, int> run_at(std::string_view text, int i)
+{
+    const auto n = static_cast<int>(text.size());
+    if (n == 0) return {0, 0};
+    const auto at = [&text](int k) {
+        return static_cast<unsigned char>(text[static_cast<std::size_t>(k)]);
+    };
+    i = std::clamp(i, 0, n - 1);
+    const int kind = byte_kind(at(i));
+    int begin = i, end = i + 1;
+    while (begin > 0 && byte_kind(at(begin - 1)) == kind) --begin;
+    while (end < n && byte_kind(at(end)) == kind) ++end;
+    return {begin, end};
+}
+
+// A copy on the clipboard: the bytes, which the panes take themselves (a NUL
+// included), and the Latin-1 text for other programs, made from them when asked, so
+// that a copy of a long listing is held once.
+class CopiedBytes : public QMimeData {
+public:
+    explicit CopiedBytes(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    QStringList formats() const override { return {text_format, source_bytes_format}; }
+    bool hasFormat(const QString& format) const override
+    {
+        return format == text_format || format == source_bytes_format;
+    }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override
+    {
+        if (format == source_bytes_format) return m_bytes;
+        if (format == text_format) return QString::fromLatin1(m_bytes);
+        return {};
+    }
+
+private:
+    inline static const QString text_format = QStringLiteral("text/plain");
+    QByteArray m_bytes;
+};
+
 }   // namespace
 
 ListingView::ListingView(QWidget* parent) : QAbstractScrollArea(parent)
@@ -50,7 +102,7 @@ void ListingView::set_rows(std::shared_ptr<const ListingRows> rows)
 {
     m_rows = std::move(rows);
     m_caret = m_anchor = Spot{};
-    m_current = m_next = m_hit = 0;
+    m_current = m_hit = 0;
     m_marks_shown = true;
     m_widest = 0;
     m_selecting = false;
@@ -173,7 +225,7 @@ void ListingView::update_scroll_ranges()
     m_rows_seen = on_screen;
 }
 
-ListingView::Spot ListingView::spot_at(QPoint p) const
+ListingView::Spot ListingView::spot_at(QPoint p, bool byte_under) const
 {
     Spot s;
     if (lines() == 0) return s;
@@ -182,6 +234,11 @@ ListingView::Spot ListingView::spot_at(QPoint p) const
     m_rows->row(s.row, text);
     const std::vector<int> edges = byte_edges(text);
     const int x = p.x() - text_left() + horizontalScrollBar()->value();
+    if (byte_under) {   // the byte whose place holds x
+        const auto after = std::upper_bound(edges.begin(), edges.end(), x);
+        s.column = std::max(0, static_cast<int>(after - edges.begin()) - 1);
+        return s;
+    }
     // The nearest boundary between two bytes.
     const auto after = std::lower_bound(edges.begin(), edges.end(), x);
     auto column = static_cast<int>(after - edges.begin());
@@ -259,30 +316,35 @@ void ListingView::wheel_scroll_up()
     v->setValue(v->value() - std::max(1, m_settings.scroll_wheel_step));
 }
 
-std::string ListingView::selected_bytes() const
+void ListingView::put_selection(const std::function<void(std::string_view)>& put) const
 {
-    if (!m_rows || m_caret == m_anchor) return {};
+    if (!m_rows || m_caret == m_anchor) return;
     const Spot from = std::min(m_caret, m_anchor), to = std::max(m_caret, m_anchor);
-    std::string out, text;
+    std::string text;
     for (int row = from.row; row <= to.row; ++row) {
         m_rows->row(row, text);
         const auto begin = static_cast<std::size_t>(row == from.row ? from.column : 0);
         const std::size_t end = row == to.row ? static_cast<std::size_t>(to.column) : text.size();
-        if (begin < end) out.append(text, begin, end - begin);
-        if (row != to.row) out += "\r\n";
+        if (begin < end) put(std::string_view(text).substr(begin, end - begin));
+        if (row != to.row) put("\r\n");
     }
+}
+
+std::string ListingView::selected_bytes() const
+{
+    std::string out;
+    put_selection([&out](std::string_view bytes) { out.append(bytes); });
     return out;
 }
 
 void ListingView::copy_selection() const
 {
-    const std::string bytes = selected_bytes();
-    if (bytes.empty()) return;
-    auto* mime = new QMimeData;
-    mime->setText(latin1(bytes));
-    // The panes take the bytes themselves, a NUL included.
-    mime->setData(source_bytes_format, QByteArray::fromStdString(bytes));
-    QApplication::clipboard()->setMimeData(mime);
+    QByteArray out;
+    put_selection([&out](std::string_view bytes) {
+        out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    });
+    if (out.isEmpty()) return;
+    QApplication::clipboard()->setMimeData(new CopiedBytes(std::move(out)));
 }
 
 // ---- Marks ----
@@ -307,30 +369,15 @@ void ListingView::goto_next_marked_line()
     if (row > 0) goto_line(row);
 }
 
-std::vector<int> ListingView::marked_rows() const
-{
-    std::vector<int> rows;
-    if (m_rows && m_marks_shown)
-        for (int row = m_rows->next_marked(0); row > 0; row = m_rows->next_marked(row))
-            rows.push_back(row);
-    return rows;
-}
-
 void ListingView::mark_current_instruction(int row)
 {
     m_current = row >= 1 && row <= lines() ? row : 0;
     viewport()->update();
 }
 
-void ListingView::mark_next_instruction(int row)
-{
-    m_next = row >= 1 && row <= lines() ? row : 0;
-    viewport()->update();
-}
-
 void ListingView::clear_tracking_marks()
 {
-    m_current = m_next = 0;
+    m_current = 0;
     viewport()->update();
 }
 
@@ -444,17 +491,6 @@ void ListingView::paintEvent(QPaintEvent*)
             p.drawText(QRect(0, (row - first) * h, numbers - m_digit_width / 2, h),
                        Qt::AlignRight | Qt::AlignVCenter, QString::number(row));
     }
-    const bool tracking = m_marks_mode == MarksColumn::tracking_mode_1
-                          || m_marks_mode == MarksColumn::tracking_mode_2
-                          || m_marks_mode == MarksColumn::marks_and_tracking;
-    if (marks > 0 && tracking && m_next >= first && m_next <= last) {
-        const int y = (m_next - first) * h;
-        const QPoint arrow[] = {
-            {numbers + 3, y + 3}, {numbers + 3, y + h - 3}, {numbers + marks - 3, y + h / 2}};
-        p.setPen(Qt::NoPen);
-        p.setBrush(next_instruction_colour);
-        p.drawPolygon(arrow, 3);
-    }
     if (m_widest != widest) update_scroll_ranges();
 }
 
@@ -479,6 +515,22 @@ void ListingView::mousePressEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton) return;
     place_caret(spot_at(at), e->modifiers() & Qt::ShiftModifier);
     m_selecting = true;
+}
+
+void ListingView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const QPoint at = e->position().toPoint();
+    if (e->button() != Qt::LeftButton || lines() == 0 || at.x() < number_width() + marks_width()) {
+        mousePressEvent(e);   // the margins take it as a second click
+        return;
+    }
+    const Spot s = spot_at(at, true);
+    std::string text;
+    m_rows->row(s.row, text);
+    const auto [begin, end] = run_at(text, s.column);
+    m_anchor = {s.row, begin};
+    place_caret({s.row, end}, true);
+    m_selecting = false;
 }
 
 void ListingView::mouseMoveEvent(QMouseEvent* e)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/listing_rows.h"
+#include "platform/text_rows.h"
 #include "platform/source_editor_settings.h"
 #include "platform/source_tokens.h"
 
@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFont>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,10 +45,6 @@ public:
     void clear_keywords() { m_keywords.clear(); }
     int keyword_count() const { return static_cast<int>(m_keywords.size()); }
     int tab_width() const;
-    // It never edits: the flag is kept for those that ask.
-    void set_editing_enabled(bool on) { m_editing_enabled = on; }
-    bool editing_enabled() const { return m_editing_enabled; }
-    bool is_read_only() const { return true; }
     void set_focus_with_mousemove(bool on) { m_focus_with_mousemove = on; }
 
     // Caret and view.
@@ -69,9 +66,7 @@ public:
     void show_marks();
     void clear_line_marks();
     void goto_next_marked_line();
-    std::vector<int> marked_rows() const;
     void mark_current_instruction(int row);
-    void mark_next_instruction(int row);
     void clear_tracking_marks();
     void show_hit_line(int row);
     int hit_line() const { return m_hit; }
@@ -89,6 +84,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -111,12 +107,15 @@ private:
     int text_left() const { return number_width() + marks_width() + 2; }
     // The x of each byte boundary of `text` from the text's left edge, tabs at their stops.
     std::vector<int> byte_edges(const std::string& text) const;
-    Spot spot_at(QPoint p) const;
+    // The place between two bytes nearest to `p`, or the byte under it.
+    Spot spot_at(QPoint p, bool byte_under = false) const;
     void place_caret(Spot s, bool extend);
     void ensure_caret_visible();
     void update_scroll_ranges();
     bool in_view(int row) const;
     void paint_row(class QPainter& p, int row, int y, const std::string& text);
+    // The selected bytes, CR LF between rows, handed to `put` in pieces.
+    void put_selection(const std::function<void(std::string_view)>& put) const;
 
     std::shared_ptr<const ListingRows> m_rows;
     EditorPaneSettings m_settings;
@@ -129,10 +128,9 @@ private:
     SyntaxLanguage m_language = SyntaxLanguage::plain;
     Spot m_caret, m_anchor;
     bool m_selecting = false;
-    int m_current = 0, m_next = 0, m_hit = 0;
+    int m_current = 0, m_hit = 0;
     bool m_marks_shown = true;
     MarksColumn m_marks_mode = MarksColumn::marks_and_tracking;
-    bool m_editing_enabled = true;
     bool m_focus_with_mousemove = false;
     std::vector<StyledRun> m_runs;   // of the row being painted
 };

@@ -1,4 +1,4 @@
-#include "asm/listing_rows.h"
+#include "asm/assembly_listing.h"
 #include "asm/protected_lines.h"
 #include "asm_test_support.h"
 

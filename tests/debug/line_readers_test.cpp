@@ -11,7 +11,7 @@
 #include "basicedit/source_explorer_definition.h"
 #include "basicedit/source_explorer_scan.h"
 #include "core/hex_text.h"
-#include "debug/listing_rows.h"
+#include "debug/breakpoints_listing.h"
 #include "debug/watch_list.h"
 #include "platform/plain_text.h"
 #include "platform/print_layout.h"

@@ -11,7 +11,7 @@
 #include "asm/assembler.h"
 #include "basic/compiler_internal.h"
 #include "core/app_identity.h"
-#include "debug/listing_rows.h"
+#include "debug/breakpoints_listing.h"
 #include "debug/watch_list.h"
 #include "platform/file_read.h"
 #include "shell/files/basic_map.h"

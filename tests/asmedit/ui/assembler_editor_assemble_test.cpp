@@ -1,7 +1,8 @@
-#include "asm/listing_rows.h"
+#include "asm/assembly_listing.h"
 #include "assembler_editor_test_support.h"
 #include "asmedit/asmedit_command_ids.h"
 #include "platform/file_read.h"
+#include "tests/platform/ui/listing_marks.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -28,15 +29,13 @@ TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
         dialogs.messages(),
         ElementsAre("Assembly was not successful.\r\nYour assembler source contains 3 errors."));
     for (const QString& f : outputs) EXPECT_FALSE(exists(f)) << f.toStdString();
-    const assembler::Assembly* a = w->last_assembly();
+    const auto a = w->shown_listing();
     ASSERT_NE(a, nullptr);
-    // The window keeps what the listing's rows are made of, not a list of its errors.
-    EXPECT_TRUE(a->error_list.empty());
     EXPECT_EQ(source().marker_lines(platform::SourceEditor::error_line),
               (std::vector<int>{2, 4, 5}));
     std::vector<int> rows;
     for (int line : {2, 4, 5}) rows.push_back(assembler::error_row(*a, line));
-    EXPECT_EQ(listing().marked_rows(), rows);
+    EXPECT_EQ(corvantis_test::reached_marks(listing()), rows);
     for (int row : rows)
         EXPECT_TRUE(listing().line_text(row).contains(QStringLiteral("Error"))) << row;
     EXPECT_EQ(source().caret_line(), 2);   // both panes show the first error
@@ -70,36 +69,80 @@ TEST_F(EditorFixture, AssembleWithErrorsMarksBothPanesAndLeavesNoOutputs)
 
 // A source of more lines than a source may have is not assembled: the box says why,
 // and no count of errors follows, as no line has one.
-// A closed window is hidden, not destroyed: it held its assembly, its listing and its
-// error marks for good. Closing it lets them go; the address tables stay, as they
-// describe the program loaded, for code tracking once it opens again.
-TEST_F(EditorFixture, ClosingTheWindowLetsItsAssemblyAndItsMarksGo)
+// A closed window is hidden, not destroyed: it held its listing and its error marks
+// for good. Closing it lets them go, whenever it closes: after an assembly, while one
+// runs (whose listing then came into the closed window), or while the box of its errors
+// shows. The address tables stay, as they describe the program loaded, for code
+// tracking once it opens again.
+TEST_F(EditorFixture, ClosingTheWindowLetsItsListingGoWheneverItCloses)
 {
     store.save_setting_long("Assembler Code Tracking", 1);
     w->close();
     w->open_window();
-    for (const QByteArray& text : {faulty, good}) {
-        SCOPED_TRACE(text.constData());
-        type_source(text);
+    enum class When { after, while_assembling, at_the_error_box };
+    struct Case {
+        const char* name;
+        QByteArray text;
+        When when;
+    };
+    const Case cases[] = {
+        {"after, with errors", faulty, When::after},
+        {"after, without errors", good, When::after},
+        {"while it assembles, with errors", faulty, When::while_assembling},
+        {"while it assembles, without errors", good, When::while_assembling},
+        {"at the box of its errors", faulty, When::at_the_error_box},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        type_source(c.text);
+        dialogs.clear_script();
         dialogs.script_files({{folder + QStringLiteral("p.asm"), 1}});
         dialogs.script_messages({platform::Answer::yes, platform::Answer::ok});
+        std::weak_ptr<const assembler::AssemblyListing> shown;
+        bool was_shown = c.when == When::while_assembling;   // none to see before the end
+        const auto close_now = [&] {
+            shown = w->shown_listing();
+            was_shown = was_shown || !shown.expired();
+            w->close();
+        };
+        if (c.when == When::while_assembling)
+            pacer.then([&] { return w->progress_frame()->isVisible(); }, close_now);
+        if (c.when == When::at_the_error_box)
+            dialogs.on_message = [&](const QString& text) {
+                if (text.startsWith(QStringLiteral("Assembly was not"))) close_now();
+            };
         trigger(asmedit::cmd::menuassemble);
-        const assembler::Assembly* a = w->last_assembly();
-        ASSERT_NE(a, nullptr);
-        ASSERT_GT(assembler::listing_row_count(*a), 0);
-        EXPECT_FALSE(listing().is_empty());
-        const bool tables = a->asm_tracking_valid;
-        EXPECT_EQ(tables, text == good);
-        w->close();
+        dialogs.on_message = nullptr;
+        if (c.when == When::after) close_now();
+        EXPECT_TRUE(was_shown);
+        EXPECT_FALSE(w->is_loaded());
+        EXPECT_TRUE(shown.expired());
+        EXPECT_EQ(w->shown_listing(), nullptr);
         EXPECT_TRUE(listing().is_empty());
         EXPECT_TRUE(source().error_lines().empty());
-        EXPECT_EQ(assembler::listing_row_count(*a), 0);
-        EXPECT_TRUE(a->source.empty());
-        EXPECT_TRUE(a->lines.empty());
-        EXPECT_TRUE(a->error_texts.empty());
-        EXPECT_EQ(a->asm_tracking_valid, tables);
+        EXPECT_FALSE(w->action(asmedit::cmd::menu5)->isVisible());
+        EXPECT_EQ(w->last_tables().asm_tracking_valid, c.text == good);
         w->open_window();
     }
+}
+
+// F7 again lets the listing it shows go before it assembles: the window held the old
+// assembly, listing and all, until the new one was made, two at once.
+TEST_F(EditorFixture, AssembleAgainLetsTheShownListingGoFirst)
+{
+    write(QStringLiteral("p.asm"), faulty);
+    open(QStringLiteral("p.asm"));
+    dialogs.script_messages({platform::Answer::ok});
+    trigger(asmedit::cmd::menuassemble);
+    std::weak_ptr<const assembler::AssemblyListing> first = w->shown_listing();
+    ASSERT_FALSE(first.expired());
+    bool gone_while_assembling = false;
+    pacer.then([&] { return w->progress_frame()->isVisible(); },
+               [&] { gone_while_assembling = first.expired(); });
+    dialogs.script_messages({platform::Answer::ok});
+    trigger(asmedit::cmd::menuassemble);
+    EXPECT_TRUE(gone_while_assembling);
+    EXPECT_NE(w->shown_listing(), nullptr);
 }
 
 TEST_F(EditorFixture, AssembleOfASourcePastTheBoundOnLinesSaysWhyWithNoErrorCount)
@@ -181,7 +224,7 @@ TEST_F(EditorFixture, AssembleRefusesAnEmptyEditorAndStopsSilentlyWithoutAName)
     trigger(asmedit::cmd::menuassemble);   // Save As cancelled
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].kind, platform::ScriptedDialogService::Shown::Kind::save_file);
-    EXPECT_EQ(w->last_assembly(), nullptr);
+    EXPECT_EQ(w->shown_listing(), nullptr);
     EXPECT_TRUE(listing().is_empty());
 }
 
@@ -227,14 +270,13 @@ TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)
 {
     write(QStringLiteral("p.asm"), faulty);
     open(QStringLiteral("p.asm"));
-    bool menus = true, source_editable = true, listing_editable = true, popup_shown = true;
+    bool menus = true, source_editable = true, popup_shown = true;
     pacer.then(
         [&] { return w->progress_frame()->isVisible(); },
         [&] {
             menus = w->menu(asmedit::cmd::menu1)->menuAction()->isEnabled()
                     || w->menu(asmedit::cmd::menu3)->menuAction()->isEnabled();
             source_editable = !source().isReadOnly();
-            listing_editable = !listing().is_read_only() || listing().editing_enabled();
             trigger(asmedit::cmd::menuassemble);   // the running assembly is not entered again
             trigger(asmedit::cmd::menunew);        // nor is the source changed under it
             // The right button's Edit menu is refused as the menu bar's is.
@@ -245,7 +287,6 @@ TEST_F(EditorFixture, MenusAndPanesAreLockedWhileAssemblingAndCommandsWait)
     trigger(asmedit::cmd::menuassemble);
     EXPECT_FALSE(menus);
     EXPECT_FALSE(source_editable);
-    EXPECT_FALSE(listing_editable);
     EXPECT_FALSE(popup_shown);
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(source().editor_bytes(), faulty);

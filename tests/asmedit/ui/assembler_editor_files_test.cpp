@@ -438,7 +438,6 @@ TEST_F(EditorFixture, BothPanesColourTheSameKeywords)
 {
     EXPECT_EQ(source().keyword_count(), 113);
     EXPECT_EQ(listing().keyword_count(), 113);
-    EXPECT_TRUE(listing().is_read_only());
 }
 
 }   // namespace

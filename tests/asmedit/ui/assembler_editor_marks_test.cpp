@@ -61,7 +61,7 @@ TEST_F(MarksFixture, BreakpointOnCommentStopsAtNextInstructionWithTrackingMarks)
 {
     ASSERT_NE(w, nullptr);
     assemble_and_load(program);
-    ASSERT_TRUE(w->last_assembly() && w->last_assembly()->asm_tracking_valid);
+    ASSERT_TRUE(w->last_tables().asm_tracking_valid);
     source().toggle_breakpoint(3);
     EXPECT_TRUE(w->asm_break_addrs().empty());   // armed only while a run goes on
     run.select_rate(shell::SimRate::extremely_fast);

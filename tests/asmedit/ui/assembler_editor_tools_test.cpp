@@ -217,6 +217,20 @@ TEST_F(TasmFixture, CleanRunLeavesListingAndImageBesideTheSource)
               "X\tLD A,5\r\n\r\n'quillmarn_bookmarks_and_breakpoints_info:1,1|");
 }
 
+// A window closed while the outside assembler ran showed its listing when it ended, and
+// held it closed; its outputs are kept beside the source all the same.
+TEST_F(TasmFixture, AWindowClosedWhileItRunsShowsNoListing)
+{
+    write(QStringLiteral("prog.asm"), "\tLD A,5\r\n");
+    open(QStringLiteral("prog.asm"));
+    pacer.then([this] { return w->progress_frame()->isVisible(); }, [this] { w->close(); });
+    run_with("clean");
+    EXPECT_FALSE(w->is_loaded());
+    EXPECT_TRUE(listing().is_empty());
+    EXPECT_EQ(read(QStringLiteral("prog.obj")), "\x3E\x05");
+    EXPECT_TRUE(exists(QStringLiteral("prog.lst")));
+}
+
 TEST_F(TasmFixture, FailedRunsReportAndRemoveTheOutputs)
 {
     struct Case {

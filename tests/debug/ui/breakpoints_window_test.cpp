@@ -146,7 +146,7 @@ TEST_F(BreakpointsFixture, AListingOfTooManyLinesIsRefusedInABoxNamingItsLines)
                               .arg(limit + 1)
                               .arg(limit)});
     EXPECT_EQ(QFileInfo(listing).size(), limit + 1);   // not written over
-    EXPECT_NE(w.listing().text.find("LD A,"), std::string::npos);
+    EXPECT_NE(w.listing().rows.bytes().find("LD A,"), std::string::npos);
     w.close();
     t.dialogs.clear_shown();
     write(QStringLiteral("many.lst"), QByteArray(limit, '\n'));

@@ -284,7 +284,7 @@ TEST_F(EveryReader, RefusesAFileOverItsBoundUnreadAndNeverOpensAFifo)
              auto* manager =
                  dynamic_cast<debug::BreakpointsWindow*>(windows.window(Form::breakpoints));
              ASSERT_NE(manager, nullptr);
-             EXPECT_NE(manager->listing().text.find("HALT"), std::string::npos);
+             EXPECT_NE(manager->listing().rows.bytes().find("HALT"), std::string::npos);
          }});
 
     // The assembler reads its source itself; its refusal is the file message the

@@ -1,8 +1,10 @@
 #include "platform/latin1.h"
 #include "platform/listing_view_widget.h"
+#include "tests/platform/ui/listing_marks.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -97,22 +99,22 @@ TEST_F(ViewFixture, TheCaretsRowStaysInViewWhenTheSidewaysBarComes)
 TEST_F(ViewFixture, TheMarkedRowsAreTheRowsOwnAndGoToNextWalksThemRoundTheEnd)
 {
     view.set_rows(std::make_shared<CountedRows>(10));
-    EXPECT_EQ(view.marked_rows(), (std::vector<int>{3, 6, 9}));
+    EXPECT_EQ(corvantis_test::reached_marks(view), (std::vector<int>{3, 6, 9}));
     view.goto_line(1);
     for (int expected : {3, 6, 9, 3}) {
         view.goto_next_marked_line();
         EXPECT_EQ(view.caret_line(), expected);
     }
     view.clear_line_marks();
-    EXPECT_TRUE(view.marked_rows().empty());
+    EXPECT_TRUE(corvantis_test::reached_marks(view).empty());
     view.goto_line(1);
     view.goto_next_marked_line();
     EXPECT_EQ(view.caret_line(), 1);
     view.show_marks();
-    EXPECT_EQ(view.marked_rows().size(), 3u);
+    EXPECT_EQ(corvantis_test::reached_marks(view).size(), 3u);
     view.clear_line_marks();
     view.set_rows(std::make_shared<CountedRows>(4));   // new rows show their marks
-    EXPECT_EQ(view.marked_rows(), std::vector<int>{3});
+    EXPECT_EQ(corvantis_test::reached_marks(view), std::vector<int>{3});
 }
 
 // What the run and the window put on rows: a mark on a row outside the listing is none,
@@ -126,7 +128,6 @@ TEST_F(ViewFixture, TrackingMarksAndTheHitRowStayWithinTheRows)
     EXPECT_EQ(view.hit_line(), 0);
     view.show_hit_line(7);
     view.mark_current_instruction(7);
-    view.mark_next_instruction(8);
     view.set_marks_column_mode(platform::MarksColumn::tracking_mode_2);
     view.scroll_to_line(90);
     EXPECT_GE(90, view.first_visible_line());
@@ -187,6 +188,48 @@ TEST_F(ViewFixture, AClickInTheNumberMarginSaysWhichRow)
     EXPECT_EQ(view.caret_line(), 3);
     QTest::mousePress(view.viewport(), Qt::RightButton, {}, QPoint(300, 10));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// A double click selected nothing: the control the pane replaced selected the word under
+// the pointer. It takes the run of one kind under it: a word (letters, digits, '_', the
+// bytes past 0x7F), a run of blanks or a run of other signs.
+TEST_F(ViewFixture, ADoubleClickSelectsTheWordUnderThePointer)
+{
+    platform::EditorPaneSettings plain;
+    plain.line_numbers_enabled = false;
+    view.apply_settings(plain);
+    view.set_marks_column_mode(platform::MarksColumn::none);   // the text starts at x = 2
+    const std::string row = "LD A,(IX+12)  ; count_up \xE9t\xE9";
+    view.set_rows(std::make_shared<platform::TextRows>(row + "\r\nNOP"));
+    const QFontMetrics metrics(view.viewport()->font());
+    struct Case {
+        std::size_t byte;   // under the pointer
+        const char* selected;
+    };
+    const Case cases[] = {
+        {1, "LD"},
+        {3, "A"},
+        {4, ",("},
+        {5, ",("},
+        {10, "12"},
+        {12, "  "},
+        {18, "count_up"},
+        {25, "\xE9t\xE9"},
+        {row.size() + 5, "\xE9t\xE9"},   // past the row's end: its last word
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        // Each byte takes its own advance in the pane; the pointer on the byte's middle.
+        int x = 2;
+        for (std::size_t i = 0; i < std::min(c.byte, row.size()); ++i)
+            x += metrics.horizontalAdvance(QChar(static_cast<unsigned char>(row[i])));
+        x += c.byte < row.size()
+                 ? metrics.horizontalAdvance(QChar(static_cast<unsigned char>(row[c.byte]))) / 2
+                 : 20;
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, QPoint(x, 3));
+        EXPECT_EQ(view.selected_bytes(), c.selected);
+        EXPECT_EQ(view.caret_line(), 1);
+    }
 }
 
 }   // namespace

@@ -23,14 +23,18 @@ public:
     virtual int next_marked(int row) const = 0;
 };
 
-// The rows of a text held as it came (a listing read from a file): its lines by the one
-// rule of text lines, none marked.
+// A text held as it came (a listing read from a file) and where each of its lines
+// starts, by the one rule of text lines: a line costs four bytes, never a string of its
+// own. As a listing pane's rows, none is marked.
 class TextRows : public ListingRows {
 public:
-    explicit TextRows(std::string text);
+    explicit TextRows(std::string text = {});
     int row_count() const override { return static_cast<int>(m_starts.size()); }
     void row(int row, std::string& out) const override;
+    // Row `row` within the text, without its line end (empty outside the rows).
+    std::string_view line(int row) const;
     std::string text() const override { return m_text; }
+    const std::string& bytes() const { return m_text; }
     bool marked(int) const override { return false; }
     int next_marked(int) const override { return 0; }
 

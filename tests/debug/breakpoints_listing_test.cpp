@@ -1,4 +1,4 @@
-#include "debug/listing_rows.h"
+#include "debug/breakpoints_listing.h"
 
 #include <filesystem>
 #include <fstream>

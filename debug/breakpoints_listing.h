@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text_rows.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -21,11 +23,10 @@ std::string expand_tabs(std::string_view line, std::size_t columns = std::string
 // and two in columns 13-14 of the shown text), or -1.
 int instruction_row_address(std::string_view shown);
 
-// The listing held as its text and where each line starts in it: a line costs
-// four bytes, never a string of its own. Only the shown rows are expanded.
+// The listing held as its text and where each line starts in it. Only the shown rows
+// are expanded.
 struct ListingLines {
-    std::string text;
-    std::vector<std::uint32_t> starts;   // of each line, then the text's end
+    platform::TextRows rows;
     // For each address, the first line (from 1) whose columns 8-11 hold it; 0 for
     // none. Built once, so following PC costs one look-up per step.
     std::vector<int> first_line_of_address;
@@ -49,7 +50,7 @@ struct ListingLines {
     // The row (from 0) of the PC marker when line `first` is on row 0, or -1.
     int marker_row(int pc, int first) const;
 
-    int listing_count() const { return starts.empty() ? 0 : static_cast<int>(starts.size() - 1); }
+    int listing_count() const { return rows.row_count(); }
     // The scroll bar's maximum: the first line of the last full page.
     int scroll_max() const
     {

@@ -1,4 +1,4 @@
-#include "debug/listing_rows.h"
+#include "debug/breakpoints_listing.h"
 
 #include "core/hex_text.h"
 #include "disasm/listing.h"
@@ -44,8 +44,7 @@ int shown_line_address(std::string_view shown)
 
 std::string_view ListingLines::raw_line(int n) const
 {
-    const std::size_t start = starts[static_cast<std::size_t>(n - 1)];
-    return std::string_view(text).substr(start, text::line_end(text, start) - start);
+    return rows.line(n);
 }
 
 std::string ListingLines::line(int n, std::size_t columns) const
@@ -74,12 +73,10 @@ ListingLines read_listing_lines(std::string text)
         l.refused_lines = count;
         return l;
     }
-    l.text = std::move(text);
-    l.starts.reserve(static_cast<std::size_t>(count) + 1);
-    for (std::size_t start = 0; start < l.text.size();) {
-        l.starts.push_back(static_cast<std::uint32_t>(start));
-        const int n = static_cast<int>(l.starts.size());
-        const std::string shown = expand_tabs(text::next_line(l.text, start), address_columns);
+    l.rows = platform::TextRows(std::move(text));
+    const int lines = l.rows.row_count();
+    for (int n = 1; n <= lines; ++n) {
+        const std::string shown = expand_tabs(l.rows.line(n), address_columns);
         if (const int a = instruction_row_address(shown); a >= 0) {
             l.last_row_of_address[static_cast<std::size_t>(a)] = n;
             auto& rows = l.rows_of_address[static_cast<std::size_t>(a)];
@@ -89,7 +86,6 @@ ListingLines read_listing_lines(std::string text)
         if (address >= 0 && l.first_line_of_address[static_cast<std::size_t>(address)] == 0)
             l.first_line_of_address[static_cast<std::size_t>(address)] = n;
     }
-    l.starts.push_back(static_cast<std::uint32_t>(l.text.size()));
     return l;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/listing_rows.h"
+#include "platform/text_rows.h"
 
 #include "platform/plain_text.h"
 
@@ -6,18 +6,23 @@ namespace platform {
 
 TextRows::TextRows(std::string text) : m_text(std::move(text))
 {
+    m_starts.reserve(text::line_count(m_text));
     for (std::size_t at = 0; at < m_text.size();) {
         m_starts.push_back(static_cast<std::uint32_t>(at));
         text::next_line(m_text, at);
     }
 }
 
+std::string_view TextRows::line(int row) const
+{
+    if (row < 1 || row > row_count()) return {};
+    const std::size_t start = m_starts[static_cast<std::size_t>(row - 1)];
+    return std::string_view(m_text).substr(start, text::line_end(m_text, start) - start);
+}
+
 void TextRows::row(int row, std::string& out) const
 {
-    out.clear();
-    if (row < 1 || row > row_count()) return;
-    const std::size_t start = m_starts[static_cast<std::size_t>(row - 1)];
-    out.assign(m_text, start, text::line_end(m_text, start) - start);
+    out.assign(line(row));
 }
 
 }   // namespace platform

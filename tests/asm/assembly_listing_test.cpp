@@ -1,4 +1,4 @@
-#include "asm/listing_rows.h"
+#include "asm/assembly_listing.h"
 #include "asm_test_support.h"
 #include "tests/support/assemble_in_folder.h"
 #include "tests/support/temp_folder.h"
@@ -105,24 +105,39 @@ TEST(AssemblyListingRows, EachRowMadeAloneIsTheFilesRowAndTheErrorRowsAreTheErro
     }
 }
 
-// An assembly keeps what its rows are made of until a window lets it go: then only the
-// address tables stay, and the listing has no rows.
-TEST(AssemblyListingRows, AnAssemblyKeptForItsTablesHasNoRows)
+// A row shows its line without the line end, whichever the line has: the listing of a
+// source is the same with CR LF, LF, CR or mixed line ends, its last line open or not.
+TEST(AssemblyListingRows, TheRowsShowEachLineWithoutItsLineEnd)
+{
+    const std::string crlf = "\tNOP\r\nL1:\tLD A,1\r\n\r\n\tFOO\r\n; c\r\n\tHALT";
+    const std::string expected = assembler::listing_text(assembler::assemble_text(crlf, {}));
+    ASSERT_NE(expected.find("0006   0003 76          \tHALT\r\n"), std::string::npos);
+    for (const std::string& variant :
+         {std::string("\tNOP\nL1:\tLD A,1\n\n\tFOO\n; c\n\tHALT"),
+          std::string("\tNOP\rL1:\tLD A,1\r\r\tFOO\r; c\r\tHALT\r"),
+          std::string("\tNOP\nL1:\tLD A,1\r\r\n\tFOO\r; c\n\tHALT\r\n")}) {
+        SCOPED_TRACE(variant);
+        EXPECT_EQ(assembler::listing_text(assembler::assemble_text(variant, {})), expected);
+    }
+}
+
+// An assembly's parts go each to its one owner: what its listing is made of keeps the
+// rows, the tables keep the line of each address, with nothing of the other.
+TEST(AssemblyListingRows, AnAssemblysPartsGoEachToItsOwner)
 {
     assembler::AssembleOptions opt;
     opt.tracking = true;
     assembler::Assembly a = assembler::assemble_text(
         asm_test::source({"\tORG 100h", "\tNOP", "\tHALT"}), opt, {}, true);
-    ASSERT_TRUE(a.asm_tracking_valid);
-    assembler::keep_listing_and_tables(a);
-    EXPECT_EQ(assembler::listing_row_count(a), 8);   // heading, three lines, the count
-    assembler::keep_tables(a);
-    EXPECT_EQ(assembler::listing_row_count(a), 0);
-    EXPECT_TRUE(a.source.empty());
-    EXPECT_TRUE(a.lines.empty());
-    EXPECT_TRUE(a.asm_tracking_valid);
-    EXPECT_EQ(a.asm_line_of_address[0x100], 2);
-    EXPECT_EQ(a.asm_line_of_address[0x101], 3);
+    const assembler::AssemblyListing listing = std::move(assembler::listing_of(a));
+    const assembler::AssemblyTables tables = std::move(assembler::tables_of(a));
+    EXPECT_EQ(assembler::listing_row_count(listing), 8);   // heading, three lines, the count
+    std::string row;
+    assembler::listing_row(listing, 7, row);
+    EXPECT_EQ(row, "0003   0101 76          \tHALT");
+    ASSERT_TRUE(tables.asm_tracking_valid);
+    EXPECT_EQ(tables.asm_line_of_address[0x100], 2);
+    EXPECT_EQ(tables.asm_line_of_address[0x101], 3);
 }
 
 }   // namespace
