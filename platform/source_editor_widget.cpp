@@ -203,7 +203,6 @@ QString SourceEditor::line_text(int line) const
 
 bool SourceEditor::modified() const
 {
-    if (m_differing) return true;
     const long n = SendScintilla(SCI_GETLENGTH);
     if (n != m_saved_text.size()) return true;
     if (n == 0) return false;
@@ -214,7 +213,6 @@ bool SourceEditor::modified() const
 void SourceEditor::mark_saved()
 {
     m_saved_text = editor_bytes();
-    m_differing = false;
     setModified(false);
 }
 
@@ -227,7 +225,6 @@ void SourceEditor::clear_editor()
     apply_undo_collection();
     markerDeleteAll();
     m_saved_text.clear();
-    m_differing = false;
     setModified(false);
 }
 

@@ -18,12 +18,14 @@ struct RecordingHolders final : shell::FileHolders {
     bool keep_edits = false;   // the answer to every question
     QStringList* steps = nullptr;
     QStringList held_files() const override { return held; }
-    bool may_replace_files(const QStringList& paths, const QString&, const QStringList&) override
+    bool may_replace_files(shell::AnswerToken, const QStringList& paths, const QString&,
+                           const QStringList&) override
     {
         *steps << QStringLiteral("ask ") + paths.join(',');
         return !keep_edits;
     }
-    void file_replaced(const QString& path, const platform::ReachedFolder&) override
+    void file_replaced(const QString& path, const platform::ReachedFolder&,
+                       shell::AnswerToken) override
     {
         *steps << QStringLiteral("tell ") + path;
     }
