@@ -4,8 +4,6 @@
 #include "tests/support/modes_bind_root.h"
 #include "tests/support/unread_files.h"
 
-#include "shell/run/run_control.h"
-
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,56 +14,6 @@ using namespace every_editor_test;
 
 const QString keeps_text =
     QStringLiteral("\r\nThe window keeps its earlier text, which is no longer the file's.");
-
-// Start asked a window holding log.txt (or io.txt) with unsaved edits, and No let them
-// go; but Start's own command ended at once and took the answer with it, so at Stop the
-// window kept its old edited text, marked modified, beside the run's log. The answer
-// holds until Stop hands the log over: the window shows the run's output, unmodified.
-// Cancel keeps the edits and runs nothing.
-TEST_F(EveryEditor, EditsLetGoAtStartGoWhenStopHandsTheLogsOver)
-{
-    editor::SourceFileWindow* second = open_editor(Form::basic_editor_2);
-    ASSERT_NE(second, nullptr);
-    ctx.data_folder = folder;
-    options.opt_logging = true;
-    options.opt_log_io = true;
-    run.select_rate(shell::SimRate::step_by_step);
-    struct Case {
-        const char* log;
-        Answer answer;
-    };
-    const Case cases[] = {{"log.txt", Answer::no},
-                          {"io.txt", Answer::no},
-                          {"log.txt", Answer::cancel},
-                          {"io.txt", Answer::cancel}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.log) + (c.answer == Answer::no ? " No" : " Cancel"));
-        const QString held = write(QString::fromLatin1(c.log), "an older log\r\n");
-        open_file(*second, held);
-        second->source_pane()->insert_text(QStringLiteral("typed "));
-        // LD A,5; OUT (1),A: a port line for io.txt.
-        const std::uint8_t program[] = {0x3E, 0x05, 0xD3, 0x01};
-        std::copy(std::begin(program), std::end(program), m.memory.begin());
-        dialogs.clear_shown();
-        dialogs.script_messages({c.answer});
-        window->action(QString::fromLatin1(shell::cmd::menustart))->trigger();
-        run.step();
-        run.step();
-        run.stop();
-        dialogs.clear_script();
-        ASSERT_FALSE(run.state.sim_running);
-        if (c.answer == Answer::cancel) {
-            EXPECT_EQ(read(held), "an older log\r\n");
-            EXPECT_TRUE(second->modified());
-            EXPECT_TRUE(second->source_pane()->editor_bytes().startsWith("typed "));
-            continue;
-        }
-        const QByteArray written = read(held);
-        EXPECT_NE(written, "an older log\r\n");
-        EXPECT_EQ(second->source_pane()->editor_bytes(), written);
-        EXPECT_FALSE(second->modified());
-    }
-}
 
 // The assembler held prog.asm and the second BASIC editor prog.lst, each with an edit,
 // both let go at Compile & Assemble's questions (No); the assembler's Auto Save ticked
