@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 
 namespace editor {
