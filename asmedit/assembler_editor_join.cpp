@@ -92,10 +92,10 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegist
     ctx.services.show_assembler_source = [join](const QString& path) {
         join->window().show_source_from_setting(path);
     };
-    ctx.services.hand_over_assembler_source = [join](const QString& path,
-                                                     const platform::ReachedFolder& at) {
-        join->window().take_compiled_source(path, at);
-    };
+    ctx.services.hand_over_assembler_source =
+        [join](const QString& path, const platform::ReachedFolder& at, shell::AnswerToken answers) {
+            join->window().take_compiled_source(path, at, answers);
+        };
     ctx.services.asm_keyword_log = [join] { return join->window().keyword_load_log(); };
     ctx.services.dialogs_by_item[shell::cmd::menueditorsetup] = [&ctx, &main] {
         run_editor_setup(ctx, &main);

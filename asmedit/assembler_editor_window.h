@@ -50,8 +50,11 @@ public:
     // A compile's hand-over of the source it wrote at `path`, within the folder `at` it
     // reached: read there, never by `path`. A window holding that file took it already
     // as it was written; one whose edits gave way to the command is not asked again,
-    // and one whose edits changed since keeps them and its file.
-    void take_compiled_source(const QString& path, const platform::ReachedFolder& at);
+    // and one whose edits changed since keeps them and its file; `answers` is the
+    // command's token. A file that cannot be read is said, and the window keeps its own
+    // file as it was.
+    void take_compiled_source(const QString& path, const platform::ReachedFolder& at,
+                              shell::AnswerToken answers);
     void disable_assembler_menus();
     void enable_assembler_menus();
     void mouse_wheel(int keys, int rotation, int x, int y) override;
@@ -144,7 +147,7 @@ private:
     bool name_source();
     QString base_name() const;
     // The folder of the source, where its outputs go.
-    QString source_folder() const { return m_file.folder(); }
+    QString source_folder() const { return m_file.file().folder(); }
     // The assembly, over its plan: its error count and the folder it worked in (where it
     // wrote the image), none when it did not run.
     struct Assembled {

@@ -74,7 +74,7 @@ shell::OutputPlan AssemblerEditorWindow::output_plan(const QString& command,
 {
     shell::OutputPlan plan;
     plan.command = command;
-    plan.source = m_file.path;
+    plan.source = m_file.path();
     plan.outputs = shell::assembler_output_paths(basis);
     plan.asked = shell::asked_output_paths(basis);
     plan.assembly = basis;
@@ -85,7 +85,7 @@ bool AssemblerEditorWindow::save_for_outputs(platform::ReachedFolder& reached)
 {
     clear_error_marks();
     m_listing->clear_editor();
-    return write_source(m_file.path, &reached);   // nothing stale is assembled
+    return write_source(m_file.path(), &reached);   // nothing stale is assembled
 }
 
 std::optional<AssemblerEditorWindow::Assembled> AssemblerEditorWindow::run_assembly()

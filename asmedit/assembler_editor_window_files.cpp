@@ -49,12 +49,19 @@ void AssemblerEditorWindow::clear_marks()
 
 void AssemblerEditorWindow::file_changed()
 {
-    m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(m_file.path));
+    m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(m_file.path()));
 }
 
 void AssemblerEditorWindow::reload_source()
 {
-    reload_as({});
+    if (untitled()) {
+        reload_as({});
+        return;
+    }
+    // The window's own file again, whatever stands at its name now: one that cannot be
+    // read leaves the text, no longer the file's, and the next Save asks.
+    if (m_assembling || !may_discard_edits()) return;
+    reload_path(file_path());
 }
 
 void AssemblerEditorWindow::reload_as(const QString& path)
@@ -81,7 +88,8 @@ void AssemblerEditorWindow::show_source_from_setting(const QString& path)
 }
 
 void AssemblerEditorWindow::take_compiled_source(const QString& path,
-                                                 const platform::ReachedFolder& at)
+                                                 const platform::ReachedFolder& at,
+                                                 shell::AnswerToken answers)
 {
     if (!is_loaded() || m_assembling) return;
     const std::string name = shell::byte_path(platform::name_of(path));
@@ -89,14 +97,15 @@ void AssemblerEditorWindow::take_compiled_source(const QString& path,
     if (!entry || holds(*entry)) return;
     // Asked once in a command: edits that gave way to it go without a second question;
     // edits typed since stay, with the window's own file.
-    switch (gave_way()) {
-    case GaveWay::unchanged: break;
-    case GaveWay::changed: return;
-    case GaveWay::not_asked:
+    switch (gave_way(answers)) {
+    case editor::WindowFile::Answer::unchanged: break;
+    case editor::WindowFile::Answer::changed: return;
+    case editor::WindowFile::Answer::not_asked:
         if (!may_discard_edits()) return;
         break;
     }
-    if (!take_file(at, name, path, false)) return;
+    // A switch that fails leaves the window's own file, and its record, as they were.
+    if (!take_file(at, name, path, false, Reading::another_file)) return;
     remember_folder(platform::folder_of(path));
     file_changed();
 }

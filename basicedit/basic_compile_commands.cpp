@@ -258,7 +258,7 @@ void BasicCompileCommands::compile_source(const shell::OutputPlan& plan, std::st
     // At once, within the folder it was written in: the checks and the assembly that
     // follow read it, and a window holding it must not save its old text over it.
     if (m_state.compile_error_line == 0)
-        shell::hand_over(m_shell, compiled_output(plan), plan.reached);
+        shell::hand_over(m_shell, compiled_output(plan), plan.reached, plan.answers);
 
     if (!plan.assembly) progress_hide();
     m_window.set_editing_enabled(true);
@@ -343,8 +343,9 @@ QString BasicCompileCommands::compiled_asm_path(const QString& bas_path)
                basic::compiled_asm_name(shell::byte_path(platform::name_of(bas_path))));
 }
 
-void BasicCompileCommands::select_compiled_asm(const QString& a, const platform::ReachedFolder& at)
+void BasicCompileCommands::select_compiled_asm(const QString& a, const shell::OutputPlan& plan)
 {
+    const platform::ReachedFolder& at = plan.reached;
     const bool assembler_open = m_ctx.window_open[shell::Form::assembler_editor];
     const bool select = m_window.compiler_options().auto_select_asm;
     // A closed assembler opens on the stored name; an open one asks before its unsaved
@@ -354,7 +355,7 @@ void BasicCompileCommands::select_compiled_asm(const QString& a, const platform:
     const QString current = shell::qt_path(m_ctx.settings.get_setting("Auto Start Asm File", ""));
     const bool reload = assembler_open && (select || current.toLower() == a.toLower());
     if (reload && m_ctx.services.hand_over_assembler_source)
-        m_ctx.services.hand_over_assembler_source(a, at);
+        m_ctx.services.hand_over_assembler_source(a, at, plan.answers);
 }
 
 QString BasicCompileCommands::assembly_report(const QString& result,
@@ -422,7 +423,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
             m_window.set_menus_enabled(true);
             return {};
         }
-        select_compiled_asm(compiled, plan.reached);
+        select_compiled_asm(compiled, plan);
         m_window.set_menus_enabled(true);
         if (output_kept(compiled, plan.reached)) m_window.notice(platform::latin1(result));
         return {};
@@ -450,7 +451,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
     // The hand-over once everything is written: a window switching to the compiled
     // source saves nothing the assembly then writes over.
-    select_compiled_asm(compiled, plan.reached);
+    select_compiled_asm(compiled, plan);
     // A compiled source the assembler does not read (past its bounds) was told why by
     // its box: it has no errors to count.
     if (assembly.refused) {

@@ -135,10 +135,11 @@ private:
     QStringList write_outputs(Command c, const shell::OutputPlan& plan, Built& built);
     void load_image(const Built& built);
     void goto_error_line();
-    // `compiled`, the compiled source written within `at`, becomes the assembler
-    // editor's as the options say, read there. It comes after everything the command
-    // writes, so nothing the window saves at the hand-over is written over by it.
-    void select_compiled_asm(const QString& compiled, const platform::ReachedFolder& at);
+    // `compiled`, the compiled source written within the folder the command `plan`
+    // reached, becomes the assembler editor's as the options say, read there. It comes
+    // after everything the command writes, so nothing the window saves at the hand-over
+    // is written over by it.
+    void select_compiled_asm(const QString& compiled, const shell::OutputPlan& plan);
     // What the command writes from the BASIC source: the compiled source first, then
     // the assembler's listing, image, HEX file and OBJ copy, from the basis the plan
     // carries (Compile & Assemble, F9).

@@ -508,7 +508,7 @@ void BasicCompilerWindow::clear_marks()
 void BasicCompilerWindow::file_changed()
 {
     apply_marks_options();
-    m_ctx.settings.save_setting("Auto Start Bas File", shell::byte_path(m_file.path));
+    m_ctx.settings.save_setting("Auto Start Bas File", shell::byte_path(m_file.path()));
     explorer_rebuild();
 }
 

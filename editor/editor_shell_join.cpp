@@ -76,20 +76,21 @@ QStringList ShellEditorLink::held_files() const
     return m_ctx.file_holders->held_files();
 }
 
-bool ShellEditorLink::may_replace_files(const QStringList& paths, const QString& command,
-                                        const QStringList& appended)
+bool ShellEditorLink::may_replace_files(shell::AnswerToken token, const QStringList& paths,
+                                        const QString& command, const QStringList& appended)
 {
-    return m_ctx.file_holders->may_replace_files(paths, command, appended);
+    return m_ctx.file_holders->may_replace_files(token, paths, command, appended);
 }
 
-void ShellEditorLink::file_replaced(const QString& path, const platform::ReachedFolder& at)
+void ShellEditorLink::file_replaced(const QString& path, const platform::ReachedFolder& at,
+                                    shell::AnswerToken token)
 {
-    m_ctx.file_holders->file_replaced(path, at);
+    m_ctx.file_holders->file_replaced(path, at, token);
 }
 
-void ShellEditorLink::command_ended()
+void ShellEditorLink::command_ended(shell::AnswerToken token)
 {
-    m_ctx.file_holders->command_ended();
+    m_ctx.file_holders->command_ended(token);
 }
 
 }   // namespace editor

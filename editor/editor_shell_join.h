@@ -34,10 +34,11 @@ public:
     bool notices_pending(platform::NoticeGroup load) const override;
     int program_size() const override;
     QStringList held_files() const override;
-    bool may_replace_files(const QStringList& paths, const QString& command,
-                           const QStringList& appended = {}) override;
-    void file_replaced(const QString& path, const platform::ReachedFolder& at) override;
-    void command_ended() override;
+    bool may_replace_files(shell::AnswerToken token, const QStringList& paths,
+                           const QString& command, const QStringList& appended = {}) override;
+    void file_replaced(const QString& path, const platform::ReachedFolder& at,
+                       shell::AnswerToken token) override;
+    void command_ended(shell::AnswerToken token) override;
 
 private:
     shell::AppContext& m_ctx;

@@ -6,8 +6,16 @@
 #include <QCryptographicHash>
 
 namespace editor {
+namespace {
 
-std::optional<FileStamp> file_stamp(const QString& path, const FileStamp& kept)
+bool nothing_to_replace(platform::FileReadEnd end)
+{
+    return end == platform::FileReadEnd::missing || end == platform::FileReadEnd::refused;
+}
+
+}   // namespace
+
+std::optional<FileStamp> file_stamp(const QString& path, const FileStamp& kept, bool* gone)
 {
     const std::string name = shell::byte_path(path);
     const auto differing = [](const platform::FileRead& r) {
@@ -15,12 +23,14 @@ std::optional<FileStamp> file_stamp(const QString& path, const FileStamp& kept)
     };
     // Its size and time, from the open file, before a byte is read.
     const platform::FileRead look = platform::read_file_head(name, 0);
+    if (gone) *gone = nothing_to_replace(look.end);
     if (!look) return std::nullopt;
     if (look.size != kept.size || look.modified_ms() != kept.modified_ms) return differing(look);
     // The time alone misses a write within the file system's clock step; the
     // digest alone a rewrite of the same bytes, which loses nothing.
     const platform::FileRead r = platform::read_regular_file(name, kept.size);
     if (r.end == platform::FileReadEnd::too_large) return differing(r);
+    if (gone) *gone = nothing_to_replace(r.end);
     if (!r) return std::nullopt;
     const QByteArray bytes = QByteArray::fromRawData(r.bytes.data(), qsizetype(r.bytes.size()));
     return stamp_of(bytes, r.modified_ms());

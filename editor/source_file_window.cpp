@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 
 namespace editor {
@@ -64,13 +63,13 @@ SourceFileWindow::SourceFileWindow(shell::AppContext& ctx, shell::WindowRegistry
 
 bool SourceFileWindow::untitled() const
 {
-    return m_kind.untitled_by_name ? m_file.untitled() : m_file.path.isEmpty();
+    return m_kind.untitled_by_name ? m_file.file().untitled() : m_file.path().isEmpty();
 }
 
 void SourceFileWindow::set_file(const QString& path)
 {
-    m_file.path = path;
-    setWindowTitle(QString::fromLatin1(m_kind.caption_prefix) + m_file.name());
+    m_file.name(path);
+    setWindowTitle(QString::fromLatin1(m_kind.caption_prefix) + m_file.file().name());
 }
 
 void SourceFileWindow::notice(const QString& text)
@@ -185,14 +184,15 @@ platform::SourceMarks SourceFileWindow::file_marks() const
 {
     // A kind switched off is not on the pane: the file keeps its marks as they were.
     platform::SourceMarks m = pane_marks();
-    if (!m_bookmarks_enabled) m.bookmarks = m_saved_marks.bookmarks;
-    if (!m_breakpoints_enabled) m.breakpoints = m_saved_marks.breakpoints;
+    if (!m_bookmarks_enabled) m.bookmarks = m_file.marks().bookmarks;
+    if (!m_breakpoints_enabled) m.breakpoints = m_file.marks().breakpoints;
     return m;
 }
 
 bool SourceFileWindow::modified() const
 {
-    return m_source->modified() || (marks_in_file() && file_marks() != m_saved_marks);
+    return m_source->modified() || m_file.differing()
+           || (marks_in_file() && file_marks() != m_file.marks());
 }
 
 QString SourceFileWindow::named_file(const QString& path) const
@@ -203,13 +203,10 @@ QString SourceFileWindow::named_file(const QString& path) const
 
 bool SourceFileWindow::may_write_over(const QString& path)
 {
-    // A file gone since loses nothing when it is written again; one the window could not
-    // read when a command replaced it is another, whatever its stamp says now.
-    if (!m_record.unread) {
-        if (!m_record.stamp) return true;
-        const std::optional<FileStamp> now = file_stamp(path, *m_record.stamp);
-        if (!now || *now == *m_record.stamp) return true;
-    }
+    bool gone = false;
+    const std::optional<FileStamp> now =
+        m_file.stamp() ? file_stamp(path, *m_file.stamp(), &gone) : std::nullopt;
+    if (!m_file.asks_before_writing(now, gone)) return true;
     return m_ctx.dialogs.ask_keeping_by_default(
                QDir::toNativeSeparators(path)
                    + QStringLiteral(" has been changed outside this window since it was "
@@ -223,7 +220,7 @@ bool SourceFileWindow::may_discard_edits()
 {
     return platform::may_drop_unsaved(m_ctx.dialogs, modified(),
                                       QString::fromLatin1(m_kind.modified_question)
-                                          + named_file(untitled() ? QString() : m_file.path),
+                                          + named_file(untitled() ? QString() : m_file.path()),
                                       [this] { return save_source(); });
 }
 
@@ -246,65 +243,60 @@ void SourceFileWindow::show_read(const SourceFileRead& file, const QString& path
     clear_marks();
     m_source->clear_editor();
     m_source->load_file_bytes(file.text, marks_in_file());
-    m_saved_marks = pane_marks();   // before the window takes off a kind switched off
-    if (identity) {
-        identity->exists = true;
-        identity->device = static_cast<dev_t>(file.device);
-        identity->inode = static_cast<ino_t>(file.inode);
-    }
-    m_record = {file.stamp, std::move(identity), false};
+    // The marks before the window takes off a kind switched off.
+    m_file.read(path, file.stamp, read_identity(std::move(identity), file.device, file.inode),
+                pane_marks());
     set_file(path);
     file_loaded();
 }
 
-bool SourceFileWindow::load_path(const QString& path)
+void SourceFileWindow::tell_unread(const shell::Result<SourceFileRead>& file, const QString& path,
+                                   bool always)
+{
+    // The text stays as it was, edited or not, and so does the record of the file it
+    // came from: a later save asks before writing over the file now there.
+    if (m_file.read_failed() || always)
+        m_ctx.dialogs.message_box(
+            QString::fromStdString(file.message)
+                + QStringLiteral("\r\nThe window keeps its earlier text, which is no "
+                                 "longer the file's.")
+                + named_file(path),
+            file.style);
+}
+
+bool SourceFileWindow::load_path(const QString& path, Reading reading)
 {
     // A file that cannot be read leaves the window as it was, lest a later Save
     // write the empty text over that file. It is read where one walk reached it, which
     // is where the window knows it stands.
-    std::string why;
-    bool refused = false;
-    const std::optional<platform::WalkEnd> at =
-        platform::walk_path(shell::byte_path(path), platform::LastPart::follow, &why, &refused);
-    if (!at && refused) {
-        m_ctx.dialogs.message_box(shell::qt_path(why), platform::MsgStyle::error);
-        return false;
-    }
-    platform::FileRead r;
-    if (at) {
-        r = platform::read_regular_file_in(at->folder.fd(), at->name, platform::source_read_limit);
-    } else {
-        r.error = errno;
-        r.end = r.error == ENOENT || r.error == ENOTDIR ? platform::FileReadEnd::missing
-                                                        : platform::FileReadEnd::failed;
-    }
-    const shell::Result<SourceFileRead> file =
-        source_file_from(std::move(r), path, marks_in_file());
+    std::optional<platform::WalkEnd> at;
+    const shell::Result<SourceFileRead> file = source_file_from(
+        platform::read_regular_file(shell::byte_path(path), platform::source_read_limit, &at), path,
+        marks_in_file());
     if (!file) {
+        if (reading == Reading::own_file) {
+            tell_unread(file, path, true);
+            return false;
+        }
         m_ctx.dialogs.message_box(QString::fromStdString(file.message), file.style);
         return false;
     }
-    show_read(*file.value, path, platform::identity_of(*at));
+    show_read(*file.value, path, at ? platform::identity_of(*at) : std::nullopt);
     return true;
 }
 
 bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::string& name,
-                                 const QString& path, bool keep_place)
+                                 const QString& path, bool keep_place, Reading reading)
 {
     const platform::SourceEditor::Place place = m_source->place();
     const shell::Result<SourceFileRead> file = source_file_from(
         platform::read_reached(at, name, platform::source_read_limit), path, marks_in_file());
     if (!file) {
-        // The text stays as it was, edited or not, and so does the record of the file
-        // it came from: a later save asks before writing over the file now there.
-        if (!m_record.unread)
-            m_ctx.dialogs.message_box(
-                QString::fromStdString(file.message)
-                    + QStringLiteral("\r\nThe window keeps its earlier text, which is no "
-                                     "longer the file's.")
-                    + named_file(path),
-                file.style);
-        m_record.unread = true;
+        // Another file not read leaves the window's own as it was: only what was not
+        // opened is said.
+        if (reading == Reading::another_file)
+            m_ctx.dialogs.message_box(QString::fromStdString(file.message), file.style);
+        else tell_unread(file, path, false);
         return false;
     }
     const std::optional<platform::WalkEnd> entry = at.entry(name);
@@ -319,21 +311,18 @@ bool SourceFileWindow::holds(const platform::WalkEnd& entry) const
     return held && platform::output_replaces(entry, *held);
 }
 
-SourceFileWindow::GaveWay SourceFileWindow::gave_way() const
+WindowFile::Answer SourceFileWindow::gave_way(shell::AnswerToken token) const
 {
-    if (!m_gave_way) return GaveWay::not_asked;
-    return m_source->editor_bytes() == m_gave_way->first && pane_marks() == m_gave_way->second
-               ? GaveWay::unchanged
-               : GaveWay::changed;
+    return m_file.answer(token, m_source->editor_bytes(), pane_marks());
 }
 
 bool SourceFileWindow::reload_path(const QString& path)
 {
     // The same file read again: the user stays where they were looking.
     const bool again =
-        !untitled() && platform::same_file(shell::byte_path(m_file.path), shell::byte_path(path));
+        !untitled() && platform::same_file(shell::byte_path(m_file.path()), shell::byte_path(path));
     const platform::SourceEditor::Place place = m_source->place();
-    if (!load_path(path)) return false;
+    if (!load_path(path, again ? Reading::own_file : Reading::another_file)) return false;
     if (again) m_source->return_to(place);
     return true;
 }
@@ -341,7 +330,7 @@ bool SourceFileWindow::reload_path(const QString& path)
 SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
                                                         platform::ReachedFolder* reached)
 {
-    if (path == m_file.path && !may_write_over(path)) return WriteEnd::failed;
+    if (path == m_file.path() && !may_write_over(path)) return WriteEnd::failed;
     before_write();
     const platform::SourceMarks marks = file_marks();
     const QByteArray bytes =
@@ -370,14 +359,10 @@ SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
     // The record is what this window wrote, never a second read of the file, which
     // would take another program's write in between for its own.
     m_source->mark_saved();
-    m_saved_marks = marks_in_file() ? marks : platform::SourceMarks{};
-    std::optional<platform::FileIdentity> identity = platform::identity_of(written.at.end());
-    if (identity) {
-        identity->exists = true;
-        identity->device = written.device;
-        identity->inode = written.inode;
-    }
-    m_record = {stamp_of(bytes, written.modified_ms), std::move(identity), false};
+    m_file.wrote(
+        stamp_of(bytes, written.modified_ms),
+        read_identity(platform::identity_of(written.at.end()), written.device, written.inode),
+        marks_in_file() ? marks : platform::SourceMarks{});
     // The folder goes to the command that asked for the save, which holds it only while
     // it runs; the window keeps none open (a medium kept from being unmounted).
     if (reached) *reached = std::move(written.at);
@@ -398,9 +383,8 @@ void SourceFileWindow::clear_source()
 {
     clear_marks();
     m_source->clear_editor();
+    m_file.clear();
     set_file({});
-    m_saved_marks = {};
-    m_record = {};
 }
 
 void SourceFileWindow::new_source()
@@ -428,7 +412,7 @@ bool SourceFileWindow::save_source(platform::ReachedFolder* reached)
 {
     if (!before_file_command()) return false;
     if (untitled()) return save_source_as(reached);
-    if (!write_source(m_file.path, reached)) return false;
+    if (!write_source(m_file.path(), reached)) return false;
     file_changed();
     return true;
 }
@@ -542,7 +526,7 @@ std::filesystem::path SourceFileWindow::data_autosave_folder() const
 QString SourceFileWindow::autosave_folder() const
 {
     namespace fs = std::filesystem;
-    const fs::path source = untitled() ? fs::path() : fs::path(shell::byte_path(m_file.path));
+    const fs::path source = untitled() ? fs::path() : fs::path(shell::byte_path(m_file.path()));
     std::string folder = platform::autosave_folder(source, data_autosave_folder()).string();
     if (!folder.empty()) folder += '/';
     return shell::qt_path(folder);
@@ -553,7 +537,7 @@ void SourceFileWindow::autosave_tick()
     if (!platform::autosave_tick(m_autosave, m_autosave_options.interval)) return;
     // The text as last read or saved (or a new, empty one) holds no edit: a copy of it
     // saves nothing and would take the place of an older copy holding a crash's edits.
-    if (!m_source->modified()) return;
+    if (!m_source->modified() && !m_file.differing()) return;
     const QByteArray text = m_source->editor_bytes();
     // A copy never asks (it runs on a timer); a window holding it takes it.
     platform::AutosaveCopy copy;
@@ -566,10 +550,10 @@ void SourceFileWindow::autosave_tick()
     steps.run = [&](shell::OutputPlan& plan) -> QStringList {
         copy = platform::write_autosave(
             shell::byte_path(autosave_folder()), data_autosave_folder(),
-            platform::autosave_base(shell::byte_path(m_file.name()), m_kind.extension),
+            platform::autosave_base(shell::byte_path(m_file.file().name()), m_kind.extension),
             m_kind.extension, m_autosave_options.copies,
             std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-            platform::autosave_mode(untitled() ? std::string() : shell::byte_path(m_file.path)));
+            platform::autosave_mode(untitled() ? std::string() : shell::byte_path(m_file.path())));
         if (copy.end != platform::AutosaveCopy::End::written) return {};
         plan.reached = copy.at;
         return {shell::qt_path(copy.copy.string())};
@@ -680,18 +664,19 @@ void SourceFileWindow::mouse_wheel(int, int rotation, int, int)
 
 QString SourceFileWindow::held_file() const
 {
-    return untitled() ? QString() : m_file.path;
+    return untitled() ? QString() : m_file.path();
 }
 
 std::optional<platform::FileIdentity> SourceFileWindow::held_identity() const
 {
-    return untitled() ? std::nullopt : m_record.identity;
+    return untitled() ? std::nullopt : m_file.identity();
 }
 
-bool SourceFileWindow::may_give_way(const QString& command, const QStringList& outputs, bool adds)
+bool SourceFileWindow::may_give_way(const QString& command, const QStringList& outputs, bool adds,
+                                    shell::AnswerToken token)
 {
-    m_gave_way.reset();
-    const QString held = m_file.path;
+    m_file.command_ended(token);
+    const QString held = m_file.path();
     const QString question =
         command
         + (adds ? QStringLiteral(" will add to ") : QStringLiteral(" will write a new file over "))
@@ -704,7 +689,7 @@ bool SourceFileWindow::may_give_way(const QString& command, const QStringList& o
     // output) they would be written over all the same.
     const auto written_over = [this, &outputs] {
         return std::any_of(outputs.begin(), outputs.end(), [this](const QString& o) {
-            return platform::output_replaces(shell::byte_path(o), shell::byte_path(m_file.path));
+            return platform::output_replaces(shell::byte_path(o), shell::byte_path(m_file.path()));
         });
     };
     bool saved_over_output = false;
@@ -716,31 +701,33 @@ bool SourceFileWindow::may_give_way(const QString& command, const QStringList& o
         if (saved_over_output)
             m_ctx.dialogs.message_box(
                 command + QStringLiteral(" did not run: the edits were saved as ")
-                    + QDir::toNativeSeparators(m_file.path)
-                    + QStringLiteral(", a file it would write over.") + named_file(m_file.path),
+                    + QDir::toNativeSeparators(m_file.path())
+                    + QStringLiteral(", a file it would write over.") + named_file(m_file.path()),
                 platform::MsgStyle::information);
         return false;
     }
-    if (modified()) m_gave_way.emplace(m_source->editor_bytes(), pane_marks());
+    if (modified()) m_file.gave_way(token, m_source->editor_bytes(), pane_marks());
     return true;
 }
 
 void SourceFileWindow::take_replaced_file(const platform::ReachedFolder& at,
-                                          const std::string& name)
+                                          const std::string& name, shell::AnswerToken token)
 {
     // Unchanged since the question (or never asked, having no edits): the file is
-    // what the window shows now.
-    const GaveWay way = gave_way();
-    const bool unchanged = way == GaveWay::not_asked ? !modified() : way == GaveWay::unchanged;
-    m_gave_way.reset();
+    // what the window shows now. Only this command's answer counts, and its output
+    // has now come.
+    using Answer = WindowFile::Answer;
+    const Answer way = gave_way(token);
+    const bool unchanged = way == Answer::not_asked ? !modified() : way == Answer::unchanged;
+    m_file.command_ended(token);
     if (unchanged) {
         // A file it cannot read leaves the text as it was, unedited or not.
-        if (take_file(at, name, m_file.path, true)) file_changed();
+        if (take_file(at, name, m_file.path(), true)) file_changed();
         return;
     }
     // The edits stay; the record of the file no longer matches it, so a Save asks
     // before writing over the new file, and closing asks over the edits.
-    m_source->mark_differing();
+    m_file.changed_elsewhere();
 }
 
 }   // namespace editor

@@ -5,11 +5,11 @@
 #include "editor/help_panel_list.h"
 #include "editor/source_pane_commands.h"
 #include "editor/source_file_kind.h"
+#include "editor/window_file.h"
 #include "platform/autosave.h"
 #include "platform/path_walk.h"
 #include "platform/source_marks.h"
 #include "shell/files/held_files.h"
-#include "shell/files/source_file.h"
 #include "shell/run/sim_rate.h"
 #include "shell/windows/named_actions.h"
 #include "shell/windows/tool_window.h"
@@ -127,9 +127,9 @@ public:
     void toggle_help_panel(const QString& item);
 
     // The file's full path; empty while the text has none.
-    QString file_path() const { return m_file.path; }
+    QString file_path() const { return m_file.path(); }
     // Its name; "UNTITLED" for none.
-    QString file_name() const { return m_file.name(); }
+    QString file_name() const { return m_file.file().name(); }
     bool untitled() const;
 
     platform::SourceEditor* source_pane() const { return m_source; }
@@ -148,41 +148,47 @@ public:
     // whether to save them under another name (Yes runs Save As). False while they are
     // to stay: Cancel, or a Save As cancelled, failed or onto a file one of the outputs
     // would write over (the same file, a link to it, another output), which the window
-    // says: the command did not run.
-    bool may_give_way(const QString& command, const QStringList& outputs, bool adds) override;
-    // A command wrote over the file (`name` in the folder `at` it reached): a text
-    // without edits, or whose edits gave way (No) and did not change since, is read anew
-    // there, its caret and first visible line kept where the new text has them; a text
-    // with edits it kept is held as differing from the file, so that closing asks. A file
-    // that cannot be read changes nothing (take_file).
-    void take_replaced_file(const platform::ReachedFolder& at, const std::string& name) override;
-    void command_ended() override { m_gave_way.reset(); }
+    // says: the command did not run. Edits that give way do so for that command
+    // (`token`) alone.
+    bool may_give_way(const QString& command, const QStringList& outputs, bool adds,
+                      shell::AnswerToken token) override;
+    // The command `token` wrote over the file (`name` in the folder `at` it reached): a
+    // text without edits, or whose edits gave way to that command (No) and did not change
+    // since, is read anew there, its caret and first visible line kept where the new text
+    // has them; a text with edits it kept is held as differing from the file, so that
+    // closing asks. A file that cannot be read changes nothing (take_file).
+    void take_replaced_file(const platform::ReachedFolder& at, const std::string& name,
+                            shell::AnswerToken token) override;
+    void command_ended(shell::AnswerToken token) override { m_file.command_ended(token); }
 
 protected:
     const SourceFileKind& kind() const { return m_kind; }
     // The question before unsaved edits are dropped: true to go on, false to keep them.
     bool may_discard_edits();
+    // Whether a read is of the window's own file again (Reload, a command's hand-over)
+    // or of another file it switches to (Open, the compiled source).
+    enum class Reading { another_file, own_file };
     // Reads `path` (bare line feeds made CR LF first) into the emptied pane and names
     // the window after it; false, with the previous text and name kept, when it
-    // cannot be read.
-    bool load_path(const QString& path);
+    // cannot be read. Its own file that cannot be read is no longer the text's: the
+    // next save asks before writing over it.
+    bool load_path(const QString& path, Reading reading = Reading::another_file);
     // The same where the window reads a file without the user choosing it (Reload, the
     // auto-start file): the window's own file read again keeps the caret and the first
     // visible line, as far as the new text reaches.
     bool reload_path(const QString& path);
     // A file a command wrote, `name` in the folder `at` it reached, read there (never by
     // `path`, which names it) into the window, its place kept with `keep_place`. One that
-    // cannot be read changes nothing of the window's text or of its record of the file,
-    // which is now another: that is told once, and the next save asks before writing
-    // over it.
+    // cannot be read changes nothing of the window's text; the window's own file
+    // (`reading`) is now another: that is told once, and the next save asks before
+    // writing over it. Another file not read leaves the window's own as it was.
     bool take_file(const platform::ReachedFolder& at, const std::string& name, const QString& path,
-                   bool keep_place);
+                   bool keep_place, Reading reading = Reading::own_file);
     // Whether the window holds the entry `entry` (by identity).
     bool holds(const platform::WalkEnd& entry) const;
-    // How the window's edits stand with the command under way: it was not asked over
+    // How the window's edits stand with the command `token`: it was not asked over
     // them; they gave way and are as they were then; or they changed since.
-    enum class GaveWay { not_asked, unchanged, changed };
-    GaveWay gave_way() const;
+    WindowFile::Answer gave_way(shell::AnswerToken token) const;
     // The window's file (empty: none) and the caption naming it.
     void set_file(const QString& path);
     // Every write of the window's own file: Save, Save As, an assembly, an outside
@@ -265,7 +271,8 @@ protected:
 
     shell::NamedActions m_named{menuBar()};
     platform::SourceEditor* m_source = nullptr;
-    shell::SourceFile m_file;
+    // The file, what the window last read from or wrote to it, and what it agreed to.
+    WindowFile m_file;
     QString m_last_find_text;
     bool m_focus_mousemove = true;
     bool m_bookmarks_enabled = true;
@@ -295,6 +302,9 @@ private:
     // The text read (`file`) takes the pane's place, the window named after `path`.
     void show_read(const SourceFileRead& file, const QString& path,
                    std::optional<platform::FileIdentity> identity);
+    // A read of `path` failed with `file`'s message: said of the window's own file with
+    // what it means for the text (`always`, or the first time only).
+    void tell_unread(const shell::Result<SourceFileRead>& file, const QString& path, bool always);
     // A kind of marks switched on again gets back the marks its file holds.
     void restore_file_marks(MarkKind kind);
 
@@ -305,25 +315,12 @@ private:
     QTimer m_autosave_timer;
     int m_autosave_tick_ms = 15000;
     bool m_autosave_nowhere_told = false;   // a copy written nowhere was told
-    platform::SourceMarks m_saved_marks;    // the marks the file holds
-    // What the window's text is against its file: read from it or written to it, at a
-    // stamp it can compare, where the file stood by identity (or edited since, as the
-    // pane and the marks say). `unread`: the file was replaced since by one the window
-    // could not read; that was told once, and the text is no longer the file's.
-    struct FileRecord {
-        std::optional<FileStamp> stamp;
-        std::optional<platform::FileIdentity> identity;
-        bool unread = false;
-    };
-    FileRecord m_record;
     std::uint64_t m_agreed_round = 0;
     QByteArray m_agreed_text;
     platform::SourceMarks m_agreed_marks;
     HelpPanelWidget* m_hpanel = nullptr;
     HelpPanelKind m_hpanel_kind = HelpPanelKind::note;
     bool m_hpanel_visible = false;
-    // The text and marks whose edits gave way to another command's file, while it writes.
-    std::optional<std::pair<QByteArray, platform::SourceMarks>> m_gave_way;
 };
 
 }   // namespace editor

@@ -202,9 +202,9 @@ void SourceFileWindow::restore_file_marks(MarkKind kind)
     // The pane shows what the next opening of the file would show: switching a kind
     // off and on again changes nothing the file holds.
     if (kind == MarkKind::bookmarks) {
-        m_source->set_marker_lines(SourceEditor::bookmark, m_saved_marks.bookmarks);
+        m_source->set_marker_lines(SourceEditor::bookmark, m_file.marks().bookmarks);
     } else {
-        m_source->set_marker_lines(SourceEditor::breakpoint, m_saved_marks.breakpoints);
+        m_source->set_marker_lines(SourceEditor::breakpoint, m_file.marks().breakpoints);
         breakpoints_changed();
     }
 }

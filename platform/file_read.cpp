@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,12 +109,13 @@ FileRead unreached(int error, bool refused, std::string why)
 // folder the walk reached: a link there was followed by the walk, so the name is no
 // link now (one put there since is refused as no regular file).
 FileRead read_walked(const std::string& path, std::int64_t limit, bool whole,
-                     const FileHandle* from = nullptr, const std::string& shown = {})
+                     const FileHandle* from = nullptr, const std::string& shown = {},
+                     std::optional<WalkEnd>* reached = nullptr)
 {
     if (path.empty()) return unreached(ENOENT, false, {});
     std::string why;
     bool refused = false;
-    const std::optional<WalkEnd> at = walk_path(path, LastPart::follow, &why, &refused, from);
+    std::optional<WalkEnd> at = walk_path(path, LastPart::follow, &why, &refused, from);
     if (!at) {
         const int error = errno;
         // A path that names a folder ("lib/", "..") names no file to read.
@@ -127,7 +129,9 @@ FileRead read_walked(const std::string& path, std::int64_t limit, bool whole,
             why = shown + (shown.ends_with('/') ? "" : "/") + why;
         return unreached(error, refused, std::move(why));
     }
-    return read_bounded(at->folder.fd(), at->name, limit, whole, &*at);
+    FileRead r = read_bounded(at->folder.fd(), at->name, limit, whole, &*at);
+    if (reached) *reached = std::move(at);
+    return r;
 }
 
 }   // namespace
@@ -135,6 +139,11 @@ FileRead read_walked(const std::string& path, std::int64_t limit, bool whole,
 FileRead read_regular_file(const std::string& path, std::int64_t limit)
 {
     return read_walked(path, limit, true);
+}
+
+FileRead read_regular_file(const std::string& path, std::int64_t limit, std::optional<WalkEnd>* at)
+{
+    return read_walked(path, limit, true, nullptr, {}, at);
 }
 
 FileRead read_regular_file_in(int folder, const std::string& name, std::int64_t limit)

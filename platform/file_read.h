@@ -77,6 +77,10 @@ struct FileRead {
 // folder on the way) is refused with the reason, and the file is opened within the
 // folder the walk reached, never looked up by the path again.
 FileRead read_regular_file(const std::string& path, std::int64_t limit);
+struct WalkEnd;
+// The same, and where the walk reached the file (`at`; none when it reached nothing): the
+// entry a window records, by identity, as the file it read.
+FileRead read_regular_file(const std::string& path, std::int64_t limit, std::optional<WalkEnd>* at);
 
 // The same for the entry `name` of the open folder `folder` (a walk's end), a link at
 // the name refused as no regular file.

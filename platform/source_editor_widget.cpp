@@ -166,7 +166,6 @@ QString SourceEditor::line_text(int line) const
 
 bool SourceEditor::modified() const
 {
-    if (m_differing) return true;
     const long n = SendScintilla(SCI_GETLENGTH);
     if (n != m_saved_text.size()) return true;
     if (n == 0) return false;
@@ -177,7 +176,6 @@ bool SourceEditor::modified() const
 void SourceEditor::mark_saved()
 {
     m_saved_text = editor_bytes();
-    m_differing = false;
     setModified(false);
 }
 
@@ -190,7 +188,6 @@ void SourceEditor::clear_editor()
     apply_undo_collection();
     markerDeleteAll();
     m_saved_text.clear();
-    m_differing = false;
     setModified(false);
 }
 

@@ -82,9 +82,6 @@ public:
     }
     void load_file_view(std::string_view file, bool marks);
     void mark_saved();
-    // The file was written over by another command while the text kept its edits:
-    // the text counts as modified until it is saved or read again.
-    void mark_differing() { m_differing = true; }
 
     // Bookmarks and breakpoints.
     void toggle_bookmark(int line) { toggle_marker(line, bookmark); }
@@ -327,8 +324,7 @@ private:
     // The marks of the pane as the history sees them, and the history.
     std::unique_ptr<LineMarks> m_line_marks;
     MarksHistory m_history;
-    QByteArray m_saved_text;    // the text as last read or saved
-    bool m_differing = false;   // the file changed under the text since
+    QByteArray m_saved_text;   // the text as last read or saved
     SourceLexer* m_lexer = nullptr;
     QWidget* m_navigate = nullptr;
     EditorPaneSettings m_settings;

@@ -40,7 +40,6 @@ void SourceEditor::load_file_view(std::string_view file, bool marks)
     }
     setCursorPosition(0, 0);
     m_saved_text = QByteArray(split.text.data(), static_cast<qsizetype>(split.text.size()));
-    m_differing = false;
     setModified(false);
 }
 

@@ -57,8 +57,8 @@ struct Services {
     std::function<void(const QString& path)> show_assembler_source;
     // A compile's hand-over of the source it wrote at `path`, within the folder `at` it
     // reached, to the open assembler editor: read there, never by `path`; a window that
-    // holds it already took it when it was written.
-    std::function<void(const QString& path, const platform::ReachedFolder& at)>
+    // holds it already took it when it was written. `answers`: the compile's own token.
+    std::function<void(const QString& path, const platform::ReachedFolder& at, AnswerToken answers)>
         hand_over_assembler_source;
     // The BASIC statement map of the loaded program, or none.
     std::function<const BasicMap*()> basic_map;

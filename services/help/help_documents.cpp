@@ -76,6 +76,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "d56a4ddcdef900eedb26adfb5d7dc99c900343ab233d00c9f1ea68d5dd5e8a94"},
     {DocKind::topics, "d6c4b2e29f47814ffd5333c327672716ed8cc3ea9b539092712a9cdae4417191"},
     {DocKind::topics, "e35a3ef55653cda229e6ee3b917f9d20dfb4916cb0c5fc07982611c15aa89873"},
+    {DocKind::topics, "e774ef070cb0b13f2f2cfcde0a637f4206715d6b187ed29854de4dfdeb247623"},
     {DocKind::topics, "e7b60cd8794712eb6619fa75717e8d5fdd22c66e3bf6f20bb1cf4b6ff9707c51"},
     {DocKind::topics, "eea71b5149103af3f02e18624dd5917d6948d78e24d20fa1b2e1b1da6e2e3315"},
     {DocKind::topics, "f02fde84d535badbac1f90e82751fd65ff685b16c658d0968059949052932d46"},

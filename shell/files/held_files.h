@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,12 @@
 // FileHolders, whose one implementation over the open windows is
 // shell::WindowHolders (shell/windows/window_holders.h).
 namespace shell {
+
+// One command's own mark on what the windows agreed to at its questions: a window keeps
+// its answer under it, and only that command's end lets it go, whatever other commands
+// run and end meanwhile (an autosave tick, a command started from a box's event loop).
+// 0 is no command.
+using AnswerToken = std::uint64_t;
 
 // A window that holds a file by full path, known by its identity.
 class FileHolder {
@@ -25,15 +32,16 @@ public:
     // Another command (`command`, "The compilation") is about to write `outputs`, one
     // of them over this window's file, or, with `adds`, adding to it (io.txt). With
     // unsaved edits the window asks first whether to save them under another name.
-    // False while they are to stay.
-    virtual bool may_give_way(const QString& command, const QStringList& outputs, bool adds) = 0;
-    // A command wrote over the window's file, `name` in the folder it reached (`at`): it
-    // reads the new file there, or, with edits it kept, holds its text as differing from
-    // the file, so that closing asks.
-    virtual void take_replaced_file(const platform::ReachedFolder& at, const std::string& name) = 0;
-    // The command that asked may_give_way has ended: what the window agreed to holds no
-    // longer.
-    virtual void command_ended() {}
+    // False while they are to stay. What it agreed to is kept under `token`.
+    virtual bool may_give_way(const QString& command, const QStringList& outputs, bool adds,
+                              AnswerToken token) = 0;
+    // The command `token` wrote over the window's file, `name` in the folder it reached
+    // (`at`): it reads the new file there, or, with edits it kept, holds its text as
+    // differing from the file, so that closing asks.
+    virtual void take_replaced_file(const platform::ReachedFolder& at, const std::string& name,
+                                    AnswerToken token) = 0;
+    // The command `token` has ended: what the window agreed to with it holds no longer.
+    virtual void command_ended(AnswerToken) {}
 
 protected:
     ~FileHolder() = default;
@@ -52,15 +60,18 @@ public:
     // a link on its way, stands there) asks over its unsaved edits. A window holding
     // another hard link to an output is not asked: its file keeps its bytes. The paths
     // also in `appended` are added to, not replaced, and the question says so. False
-    // when the user keeps the edits: the command then writes nothing.
-    virtual bool may_replace_files(const QStringList& paths, const QString& command,
-                                   const QStringList& appended = {}) = 0;
-    // `path` was written, within the folder `at` its command reached: every window whose
-    // file that changed (by identity, never by the path) takes it there, with or without
-    // unsaved edits.
-    virtual void file_replaced(const QString& path, const platform::ReachedFolder& at) = 0;
-    // A command that asked the windows has ended.
-    virtual void command_ended() {}
+    // when the user keeps the edits: the command then writes nothing. The answers are
+    // the command's own, under `token`.
+    virtual bool may_replace_files(AnswerToken token, const QStringList& paths,
+                                   const QString& command, const QStringList& appended = {}) = 0;
+    // `path` was written by the command `token`, within the folder `at` it reached: every
+    // window whose file that changed (by identity, never by the path) takes it there, with
+    // or without unsaved edits.
+    virtual void file_replaced(const QString& path, const platform::ReachedFolder& at,
+                               AnswerToken token) = 0;
+    // The command `token` that asked the windows has ended: its answers go, and only
+    // its own.
+    virtual void command_ended(AnswerToken) {}
 };
 
 }   // namespace shell

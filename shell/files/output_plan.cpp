@@ -58,18 +58,30 @@ bool source_apart(const OutputPlan& plan, platform::DialogService& dialogs)
 bool asked(FileHolders& holders, platform::DialogService& dialogs, const OutputPlan& plan)
 {
     return source_apart(plan, dialogs)
-           && holders.may_replace_files(plan.asked, plan.command, plan.appended);
+           && holders.may_replace_files(plan.answers, plan.asked, plan.command, plan.appended);
 }
 
 }   // namespace
 
 namespace {
 
+// Each command its own: a command run from another's box gets another.
+AnswerToken new_answer_token()
+{
+    static AnswerToken last = 0;
+    return ++last;
+}
+
 // The windows are told when the command has ended, whichever way: what they agreed to
-// for it holds no longer.
+// for it holds no longer. A command that goes on after its run step ends by itself.
 struct CommandEnd {
     FileHolders& holders;
-    ~CommandEnd() { holders.command_ended(); }
+    AnswerToken token;
+    bool goes_on = false;
+    ~CommandEnd()
+    {
+        if (!goes_on) holders.command_ended(token);
+    }
 };
 
 }   // namespace
@@ -77,8 +89,9 @@ struct CommandEnd {
 bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
                      const OutputSteps& steps)
 {
-    const CommandEnd end{holders};
+    CommandEnd end{holders, new_answer_token()};
     OutputPlan plan = steps.plan();
+    plan.answers = end.token;
     if (!asked(holders, dialogs, plan)) return false;
     platform::ReachedFolder saved;
     if (steps.save) {
@@ -88,6 +101,7 @@ bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
         // name may lead to one of them, and the windows holding them may differ.
         if (OutputPlan again = steps.plan(); again.source != plan.source) {
             plan = std::move(again);
+            plan.answers = end.token;
             if (!asked(holders, dialogs, plan)) return false;
         }
     }
@@ -109,13 +123,16 @@ bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
     plan.kept = holders.held_files();
     if (!plan.source.isEmpty()) plan.kept.prepend(plan.source);
     if (steps.remove_stale) steps.remove_stale(plan);
-    for (const QString& p : steps.run(plan)) hand_over(holders, p, plan.reached);
+    const QStringList written = steps.run(plan);
+    end.goes_on = plan.ends_later;
+    for (const QString& p : written) hand_over(holders, p, plan.reached, plan.answers);
     return true;
 }
 
-void hand_over(FileHolders& holders, const QString& path, const platform::ReachedFolder& at)
+void hand_over(FileHolders& holders, const QString& path, const platform::ReachedFolder& at,
+               AnswerToken token)
 {
-    if (at) holders.file_replaced(path, at);
+    if (at) holders.file_replaced(path, at, token);
 }
 
 void set_after_save_hook(std::function<void()> hook)

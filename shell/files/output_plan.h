@@ -46,6 +46,13 @@ struct OutputPlan {
     platform::ReachedFolder reached;
     // The outputs the command adds to rather than replaces (io.txt): its questions say so.
     QStringList appended;
+    // The command's own token, under which the windows keep what they agreed to at its
+    // questions; given by run_output_plan. Every hand-over of what it wrote passes it.
+    AnswerToken answers = 0;
+    // The command goes on writing after its run step returns (a simulation, until Stop):
+    // its answers outlast run_output_plan, and its own end lets them go
+    // (FileHolders::command_ended).
+    bool ends_later = false;
 };
 
 struct OutputSteps {
@@ -74,14 +81,16 @@ struct OutputSteps {
 // - `kept` is filled, the stale outputs go, the command runs;
 // - every window holding a written output takes it within `reached`, with or without
 //   unsaved edits;
-// - the windows are told the command has ended.
+// - the windows are told the command has ended (unless it ends later, `ends_later`):
+//   the answers it was given go, and no other command's.
 // False when the command ended before anything was written.
 bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
                      const OutputSteps& steps);
 
-// Every window whose file a command wrote at `path`, within the folder `at` it reached,
-// takes it there (FileHolders::file_replaced).
-void hand_over(FileHolders& holders, const QString& path, const platform::ReachedFolder& at);
+// Every window whose file the command `token` wrote at `path`, within the folder `at` it
+// reached, takes it there (FileHolders::file_replaced).
+void hand_over(FileHolders& holders, const QString& path, const platform::ReachedFolder& at,
+               AnswerToken token);
 
 // For tests: `hook` runs each time a command's save of its source has succeeded, before
 // anything else of the command runs. None: nothing runs.

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <utility>
 
 namespace shell {
 
@@ -141,11 +142,13 @@ void RunControl::start()
 {
     if (state.sim_running) return;
     // The logs replace what a window holds at their names: its unsaved edits are asked
-    // about first, and it takes the logs when they were written (Stop tells it again).
+    // about first, and it takes the logs when they were written. What it agreed to holds
+    // until Stop hands them over.
     OutputSteps steps;
     steps.plan = [this] {
         OutputPlan plan;
         plan.command = QStringLiteral("The simulation");
+        plan.ends_later = true;
         plan.outputs = plan.asked = run_logs();
         // The port log gathers the lines of every run, where a file of its own stands
         // at its name; else the run's first line gives it a new file.
@@ -153,7 +156,8 @@ void RunControl::start()
             plan.appended = {io_log_path()};
         return plan;
     };
-    steps.run = [this](OutputPlan&) {
+    steps.run = [this](OutputPlan& plan) {
+        m_run_answers = plan.answers;
         start_run();
         return QStringList();
     };
@@ -478,8 +482,12 @@ void RunControl::stop_second_phase()
     }
     // A window holding a log takes what the run wrote into it, where one walk of its
     // name reaches it now: the run wrote it line by line, each through its own walk.
+    // Then what the windows agreed to at Start holds no longer.
+    const AnswerToken answers = std::exchange(m_run_answers, 0);
     for (const QString& p : run_logs())
-        hand_over(*m_ctx.file_holders, p, platform::reach(byte_path(p), platform::LastPart::keep));
+        hand_over(*m_ctx.file_holders, p, platform::reach(byte_path(p), platform::LastPart::keep),
+                  answers);
+    m_ctx.file_holders->command_ended(answers);
     if (QString& told = m_port_io.io_log_told(); !told.isEmpty()) {
         m_ctx.dialogs.message_box(told, platform::MsgStyle::information);
         told.clear();

@@ -143,6 +143,7 @@ private:
     SimulationLog m_log;
     PortIo m_port_io;   // built once; reads the routes at each IN and OUT
     QTimer m_ultimate;
+    AnswerToken m_run_answers = 0;   // Start's: the windows' answers, until Stop
     bool m_in_loop = false;
     bool m_accepting = false;       // an NMI or INT acceptance outside the loop is under way
     bool m_asking_int = false;      // the INT prompt is open

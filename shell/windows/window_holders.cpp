@@ -41,30 +41,33 @@ QStringList WindowHolders::held_files() const
     return files;
 }
 
-bool WindowHolders::may_replace_files(const QStringList& paths, const QString& command,
-                                      const QStringList& appended)
+bool WindowHolders::may_replace_files(AnswerToken token, const QStringList& paths,
+                                      const QString& command, const QStringList& appended)
 {
     for (const QString& p : paths) {
         const std::optional<platform::WalkEnd> output =
             platform::walk_path(byte_path(p), platform::LastPart::keep);
         if (!output) continue;
         for (FileHolder* w : holders_of(m_windows, *output))
-            if (!w->may_give_way(command, paths, appended.contains(p))) return false;
+            if (!w->may_give_way(command, paths, appended.contains(p), token)) return false;
     }
     return true;
 }
 
-void WindowHolders::file_replaced(const QString& path, const platform::ReachedFolder& at)
+void WindowHolders::file_replaced(const QString& path, const platform::ReachedFolder& at,
+                                  AnswerToken token)
 {
     const std::string name = byte_path(platform::name_of(path));
     const std::optional<platform::WalkEnd> output = at ? at.entry(name) : std::nullopt;
     if (!output) return;
-    for (FileHolder* w : holders_of(m_windows, *output)) w->take_replaced_file(at, name);
+    for (FileHolder* w : holders_of(m_windows, *output)) w->take_replaced_file(at, name, token);
 }
 
-void WindowHolders::command_ended()
+void WindowHolders::command_ended(AnswerToken token)
 {
-    for (FileHolder* w : holding(m_windows)) w->command_ended();
+    // Every window, holding a file now or not: one it was asked over may be gone since.
+    for (Form f : tool_windows)
+        if (auto* w = dynamic_cast<FileHolder*>(m_windows.window(f))) w->command_ended(token);
 }
 
 }   // namespace shell

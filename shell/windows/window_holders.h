@@ -12,10 +12,11 @@ class WindowHolders final : public FileHolders {
 public:
     explicit WindowHolders(const WindowRegistry& windows) : m_windows(windows) {}
     QStringList held_files() const override;
-    bool may_replace_files(const QStringList& paths, const QString& command,
+    bool may_replace_files(AnswerToken token, const QStringList& paths, const QString& command,
                            const QStringList& appended = {}) override;
-    void file_replaced(const QString& path, const platform::ReachedFolder& at) override;
-    void command_ended() override;
+    void file_replaced(const QString& path, const platform::ReachedFolder& at,
+                       AnswerToken token) override;
+    void command_ended(AnswerToken token) override;
 
 private:
     const WindowRegistry& m_windows;

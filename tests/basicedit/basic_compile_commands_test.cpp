@@ -353,7 +353,8 @@ TEST_F(CompileFixture, TheGeneratedSourceGoesToAnOpenAssemblerAsTheOptionSays)
 {
     std::vector<std::string> shown;   // the paths handed over, each in the folder reached
     ctx.services.hand_over_assembler_source = [&](const QString& p,
-                                                  const platform::ReachedFolder& at) {
+                                                  const platform::ReachedFolder& at,
+                                                  shell::AnswerToken) {
         const std::optional<platform::WalkEnd> e = at.entry(shell::byte_path(platform::name_of(p)));
         shown.push_back(e && e->exists ? shell::byte_path(p) : "not in the folder reached");
     };

@@ -115,7 +115,8 @@ struct FakeBasicShell : NullEditorShell {
         return notices_showing && load.load == static_cast<std::uint64_t>(loads);
     }
     int program_size() const override { return loaded.program_size; }
-    bool may_replace_files(const QStringList& paths, const QString&, const QStringList&) override
+    bool may_replace_files(shell::AnswerToken, const QStringList& paths, const QString&,
+                           const QStringList&) override
     {
         asked += paths;
         return true;

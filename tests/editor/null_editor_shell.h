@@ -23,9 +23,12 @@ struct NullEditorShell : editor::EditorShell {
     bool notices_pending(platform::NoticeGroup) const override { return false; }
     int program_size() const override { return 0; }
     QStringList held_files() const override { return {}; }
-    bool may_replace_files(const QStringList&, const QString&, const QStringList&) override
+    bool may_replace_files(shell::AnswerToken, const QStringList&, const QString&,
+                           const QStringList&) override
     {
         return true;
     }
-    void file_replaced(const QString&, const platform::ReachedFolder&) override {}
+    void file_replaced(const QString&, const platform::ReachedFolder&, shell::AnswerToken) override
+    {
+    }
 };

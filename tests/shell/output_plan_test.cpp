@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -18,12 +21,14 @@ struct RecordingHolders final : shell::FileHolders {
     bool keep_edits = false;   // the answer to every question
     QStringList* steps = nullptr;
     QStringList held_files() const override { return held; }
-    bool may_replace_files(const QStringList& paths, const QString&, const QStringList&) override
+    bool may_replace_files(shell::AnswerToken, const QStringList& paths, const QString&,
+                           const QStringList&) override
     {
         *steps << QStringLiteral("ask ") + paths.join(',');
         return !keep_edits;
     }
-    void file_replaced(const QString& path, const platform::ReachedFolder&) override
+    void file_replaced(const QString& path, const platform::ReachedFolder&,
+                       shell::AnswerToken) override
     {
         *steps << QStringLiteral("tell ") + path;
     }
@@ -151,6 +156,75 @@ TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
                           + QDir::toNativeSeparators(source)
                           + QStringLiteral(" was saved could not be held."));
     }
+}
+
+}   // namespace
+
+namespace {
+
+// The windows as the answers' tokens see them: each command's token named by the order
+// it first came in (A, B, ...).
+struct TokenHolders final : shell::FileHolders {
+    QStringList steps;
+    std::vector<shell::AnswerToken> seen;
+    QString name(shell::AnswerToken t)
+    {
+        auto it = std::find(seen.begin(), seen.end(), t);
+        if (it == seen.end()) it = seen.insert(seen.end(), t);
+        return QString(QChar('A' + int(it - seen.begin())));
+    }
+    QStringList held_files() const override { return {}; }
+    bool may_replace_files(shell::AnswerToken t, const QStringList&, const QString&,
+                           const QStringList&) override
+    {
+        steps << QStringLiteral("ask ") + name(t);
+        return true;
+    }
+    void file_replaced(const QString&, const platform::ReachedFolder&,
+                       shell::AnswerToken t) override
+    {
+        steps << QStringLiteral("tell ") + name(t);
+    }
+    void command_ended(shell::AnswerToken t) override { steps << QStringLiteral("end ") + name(t); }
+};
+
+// A command that ended inside another (an autosave tick in a box of the compile's) ended
+// every window's answer to the outer command, and Start's command ended at once, long
+// before Stop handed its logs over. Each command's answers, hand-overs and end carry its
+// own token: one ending inside another ends only its own, and a command that goes on
+// after its run step (`ends_later`) is ended by its owner.
+TEST(OutputPlan, ACommandEndsOnlyItsOwnAnswers)
+{
+    QTemporaryDir dir;
+    const QString out = dir.path() + QStringLiteral("/out.txt");
+    TokenHolders holders;
+    platform::ScriptedDialogService dialogs;
+    const auto command = [&](bool ends_later, const std::function<void()>& inside) {
+        shell::OutputSteps steps;
+        steps.plan = [&] {
+            shell::OutputPlan plan;
+            plan.command = QStringLiteral("A command");
+            plan.outputs = plan.asked = {out};
+            plan.ends_later = ends_later;
+            return plan;
+        };
+        shell::AnswerToken token = 0;
+        steps.run = [&](shell::OutputPlan& plan) -> QStringList {
+            token = plan.answers;
+            if (inside) inside();
+            plan.reached = platform::reach(shell::byte_path(out), platform::LastPart::keep);
+            return {out};
+        };
+        shell::run_output_plan(holders, dialogs, steps);
+        return token;
+    };
+    command(false, [&] { command(false, {}); });
+    EXPECT_EQ(holders.steps, (QStringList{"ask A", "ask B", "tell B", "end B", "tell A", "end A"}));
+
+    holders.steps.clear();
+    const shell::AnswerToken later = command(true, [&] { command(false, {}); });
+    EXPECT_EQ(holders.steps, (QStringList{"ask C", "ask D", "tell D", "end D", "tell C"}));
+    EXPECT_EQ(holders.name(later), QStringLiteral("C"));
 }
 
 }   // namespace

@@ -5,20 +5,18 @@
 #include <QTimer>
 
 namespace platform {
-namespace {
 
 // A real box runs the event loop while it is open: timers fire, posted events and
 // deferred deletions are served. The scripted one does the same before it answers,
-// so whatever a box lets happen happens in the tests too.
-void run_event_loop_as_a_box_does()
+// for as long as it is kept open, so whatever a box lets happen happens in the tests
+// too.
+void ScriptedDialogService::stay_open() const
 {
     if (!QCoreApplication::instance()) return;
     QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    QTimer::singleShot(m_open, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-}   // namespace
 
 void ScriptedDialogService::script_messages(std::initializer_list<Answer> answers)
 {
@@ -62,7 +60,7 @@ Answer ScriptedDialogService::message_box(const QString& text, MsgStyle style)
     m_shown.push_back({Shown::Kind::message, text, style});
     m_busy = true;
     if (on_message) on_message(text);
-    run_event_loop_as_a_box_does();
+    stay_open();
     m_busy = false;
     if (m_messages.empty()) return Answer::ok;
     const std::optional<Answer> answer = m_messages.front();
@@ -89,7 +87,7 @@ QString ScriptedDialogService::input_box(const QString& prompt, const QString& d
     m_shown.push_back({Shown::Kind::input, prompt, MsgStyle::plain});
     m_busy = true;
     if (on_input) on_input(prompt);
-    run_event_loop_as_a_box_does();
+    stay_open();
     m_busy = false;
     Input answer{{}, true};
     if (!m_inputs.empty()) {
@@ -123,7 +121,7 @@ FileChoice ScriptedDialogService::open_file(const QString& title, const QString&
                                             int)
 {
     m_shown.push_back({Shown::Kind::open_file, title, MsgStyle::plain});
-    run_event_loop_as_a_box_does();
+    stay_open();
     if (m_files.empty()) return {};
     FileChoice c = m_files.front();
     m_files.pop_front();
@@ -134,7 +132,7 @@ FileChoice ScriptedDialogService::save_file(const QString& title, const QString&
                                             int)
 {
     m_shown.push_back({Shown::Kind::save_file, title, MsgStyle::plain});
-    run_event_loop_as_a_box_does();
+    stay_open();
     if (m_files.empty()) return {};
     FileChoice c = m_files.front();
     m_files.pop_front();
@@ -145,7 +143,7 @@ bool ScriptedDialogService::choose_printer(QPrinter& printer)
 {
     m_shown.push_back({Shown::Kind::print, QStringLiteral("Print"), MsgStyle::plain});
     if (on_choose_printer) return on_choose_printer(printer);
-    run_event_loop_as_a_box_does();
+    stay_open();
     return false;
 }
 

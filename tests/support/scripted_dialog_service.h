@@ -3,6 +3,7 @@
 #include "platform/dialog_service.h"
 
 #include <QStringList>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -14,7 +15,8 @@ namespace platform {
 // An unscripted message box answers OK, an unscripted input box Cancel, an
 // unscripted file dialog is cancelled. Every box and file dialog runs the event loop
 // before it answers, as a real one does while it is open (the pop-ups, which return at
-// once, do not).
+// once, do not): those events due already, or, kept open (keep_boxes_open), everything
+// that comes due while it is open, timers included.
 class ScriptedDialogService : public DialogService {
 public:
     struct Shown {
@@ -47,6 +49,9 @@ public:
         m_inputs.clear();
         m_files.clear();
     }
+    // Every box and file dialog from now on stays open `open` before it answers, as a
+    // user takes a while to read one; zero: it answers once what is due has run.
+    void keep_boxes_open(std::chrono::milliseconds open) { m_open = open; }
     // Runs when a message box opens, before its answer is given (to act "during" a box).
     std::function<void(const QString&)> on_message;
     // The same for an input box, before its answer is taken from the script.
@@ -75,12 +80,15 @@ public:
     bool choose_printer(QPrinter& printer) override;
 
 private:
+    void stay_open() const;
+
     std::deque<std::optional<Answer>> m_messages;   // none: Escape
     std::deque<Input> m_inputs;
     std::deque<FileChoice> m_files;
     std::vector<Shown> m_shown;
     bool m_cancelled = false;
     bool m_busy = false;
+    std::chrono::milliseconds m_open{0};
 };
 
 }   // namespace platform

@@ -229,11 +229,14 @@ TEST_F(EditorFixture, ReloadBringsBackTheFileAfterAnsweringNo)
     dialogs.script_messages({platform::Answer::no});
     trigger(asmedit::cmd::menureload);
     EXPECT_EQ(source().editor_bytes(), QByteArray("\tNOP\r\n"));
-    // A missing file leaves an untitled, empty source and forgets the name.
+    // A file gone since keeps the window's text, the only copy of it, under its name: a
+    // later Save asks before writing it again.
     QFile::remove(folder + QStringLiteral("r.asm"));
     trigger(asmedit::cmd::menureload);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - UNTITLED"));
-    EXPECT_EQ(store.get_setting("Auto Start Asm File", "x"), "");
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - r.asm"));
+    EXPECT_EQ(source().editor_bytes(), QByteArray("\tNOP\r\n"));
+    EXPECT_EQ(store.get_setting("Auto Start Asm File", "x"),
+              shell::byte_path(folder + QStringLiteral("r.asm")));
 }
 
 TEST_F(EditorFixture, HandedOverSourceIsShownAlsoWhenTheWindowIsClosedOrAutoStartIsOff)

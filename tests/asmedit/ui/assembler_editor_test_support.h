@@ -70,11 +70,14 @@ struct FakeShell : editor::EditorShell {
     int program_size() const override { return loaded.program_size; }
     QStringList held;   // the files open in editor windows
     QStringList held_files() const override { return held; }
-    bool may_replace_files(const QStringList&, const QString&, const QStringList&) override
+    bool may_replace_files(shell::AnswerToken, const QStringList&, const QString&,
+                           const QStringList&) override
     {
         return true;
     }
-    void file_replaced(const QString&, const platform::ReachedFolder&) override {}
+    void file_replaced(const QString&, const platform::ReachedFolder&, shell::AnswerToken) override
+    {
+    }
 };
 
 struct EditorFixture : testing::Test, TestContext<> {

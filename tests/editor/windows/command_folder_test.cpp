@@ -159,17 +159,18 @@ struct HandOverHook final : shell::FileHolders {
     std::function<void()> before;
     explicit HandOverHook(shell::FileHolders& w) : windows(w) {}
     QStringList held_files() const override { return windows.held_files(); }
-    bool may_replace_files(const QStringList& paths, const QString& command,
-                           const QStringList& appended) override
+    bool may_replace_files(shell::AnswerToken token, const QStringList& paths,
+                           const QString& command, const QStringList& appended) override
     {
-        return windows.may_replace_files(paths, command, appended);
+        return windows.may_replace_files(token, paths, command, appended);
     }
-    void file_replaced(const QString& path, const platform::ReachedFolder& at) override
+    void file_replaced(const QString& path, const platform::ReachedFolder& at,
+                       shell::AnswerToken token) override
     {
         if (before) before();
-        windows.file_replaced(path, at);
+        windows.file_replaced(path, at, token);
     }
-    void command_ended() override { windows.command_ended(); }
+    void command_ended(shell::AnswerToken token) override { windows.command_ended(token); }
 };
 
 struct CommandFolder : WritingCommands {

@@ -694,7 +694,7 @@ TEST_F(EveryEditor, AWindowReadingAReplacedFileKeepsItsPlace)
         open_file(*w, p);
         const auto take = [&] {
             w->take_replaced_file(platform::reach(shell::byte_path(p), platform::LastPart::keep),
-                                  shell::byte_path(platform::name_of(p)));
+                                  shell::byte_path(platform::name_of(p)), 0);
         };
         pane.goto_line(400);
         pane.setCursorPosition(399, 3);

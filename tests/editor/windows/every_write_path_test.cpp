@@ -228,7 +228,8 @@ TEST_F(EveryWritePath, ARefusedSaveOffersSaveAsAndNamesTheFileItWrote)
 
 // Reload of a file deleted elsewhere left an empty untitled window that claimed
 // unsaved work at close (the record of the deleted file's marks stayed); after New
-// the same window claimed none. The record goes as New clears it.
+// the same window claimed none. The window keeps the text, the only copy of what the
+// file held, and its marks; nothing of it is unsaved work.
 TEST_F(EveryWritePath, ReloadOfADeletedFileLeavesNothingUnsaved)
 {
     editor::SourceFileWindow* w = open_editor(Form::assembler_editor);
@@ -240,8 +241,9 @@ TEST_F(EveryWritePath, ReloadOfADeletedFileLeavesNothingUnsaved)
     ASSERT_FALSE(w->modified());
     QFile::remove(p);
     command(*w, asmedit::cmd::menureload);
-    EXPECT_TRUE(w->untitled());
-    EXPECT_TRUE(w->source_pane()->is_empty());
+    EXPECT_EQ(w->file_path(), p);
+    EXPECT_EQ(w->source_pane()->editor_bytes(), "a\r\nb");
+    EXPECT_EQ(w->source_pane()->marker_lines(SourceEditor::bookmark), std::vector<int>{2});
     EXPECT_FALSE(w->modified());
     dialogs.clear_shown();
     w->close();

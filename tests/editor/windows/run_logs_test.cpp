@@ -1,5 +1,8 @@
-// What Start asks of a window holding a log the run writes.
+// What Start asks of a window holding a log the run writes, and what the window takes at
+// Stop.
 #include "tests/editor/windows/every_editor.h"
+
+#include "shell/run/run_control.h"
 
 #include <unistd.h>
 
@@ -7,19 +10,26 @@ namespace {
 
 using namespace every_editor_test;
 
+// The second BASIC editor, open, and a run that logs both files into the test's folder.
+struct RunLogs : EveryEditor {
+    editor::SourceFileWindow* second = open_editor(Form::basic_editor_2);
+    RunLogs()
+    {
+        ctx.data_folder = folder;
+        options.opt_logging = true;
+        options.opt_log_io = true;
+    }
+};
+
 // A window holding io.txt with unsaved edits was asked "The simulation will write a new
 // file over ...io.txt", but the run adds its port lines to that file; and where io.txt
 // has other names or is a link, which the run replaces by a new file, it was asked
 // "will add to". The question says what the run does to the held log: it adds to an
 // io.txt of one name, it writes a new io.txt over one with other names or a link, it
 // writes log.txt anew.
-TEST_F(EveryEditor, StartAsksAWindowHoldingALogWhatTheRunDoesToIt)
+TEST_F(RunLogs, StartAsksAWindowHoldingALogWhatTheRunDoesToIt)
 {
-    editor::SourceFileWindow* second = open_editor(Form::basic_editor_2);
     ASSERT_NE(second, nullptr);
-    ctx.data_folder = folder;
-    options.opt_logging = true;
-    options.opt_log_io = true;
     enum class Stands { file, other_names, link };
     struct Case {
         const char* what;
@@ -63,6 +73,52 @@ TEST_F(EveryEditor, StartAsksAWindowHoldingALogWhatTheRunDoesToIt)
         EXPECT_FALSE(run.state.sim_running);
         EXPECT_EQ(read(held), "an older log\r\n");
         dialogs.clear_script();
+    }
+}
+
+// Start asked a window holding log.txt (or io.txt) with unsaved edits, and No let them
+// go; but Start's own command ended at once and took the answer with it, so at Stop the
+// window kept its old edited text, marked modified, beside the run's log. The answer
+// holds until Stop hands the log over: the window shows the run's output, unmodified.
+// Cancel keeps the edits and runs nothing.
+TEST_F(RunLogs, EditsLetGoAtStartGoWhenStopHandsTheLogsOver)
+{
+    ASSERT_NE(second, nullptr);
+    run.select_rate(shell::SimRate::step_by_step);
+    struct Case {
+        const char* log;
+        Answer answer;
+    };
+    const Case cases[] = {{"log.txt", Answer::no},
+                          {"io.txt", Answer::no},
+                          {"log.txt", Answer::cancel},
+                          {"io.txt", Answer::cancel}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.log) + (c.answer == Answer::no ? " No" : " Cancel"));
+        const QString held = write(QString::fromLatin1(c.log), "an older log\r\n");
+        open_file(*second, held);
+        second->source_pane()->insert_text(QStringLiteral("typed "));
+        // LD A,5; OUT (1),A: a port line for io.txt.
+        const std::uint8_t program[] = {0x3E, 0x05, 0xD3, 0x01};
+        std::copy(std::begin(program), std::end(program), m.memory.begin());
+        dialogs.clear_shown();
+        dialogs.script_messages({c.answer});
+        window->action(QString::fromLatin1(shell::cmd::menustart))->trigger();
+        run.step();
+        run.step();
+        run.stop();
+        dialogs.clear_script();
+        ASSERT_FALSE(run.state.sim_running);
+        if (c.answer == Answer::cancel) {
+            EXPECT_EQ(read(held), "an older log\r\n");
+            EXPECT_TRUE(second->modified());
+            EXPECT_TRUE(second->source_pane()->editor_bytes().startsWith("typed "));
+            continue;
+        }
+        const QByteArray written = read(held);
+        EXPECT_NE(written, "an older log\r\n");
+        EXPECT_EQ(second->source_pane()->editor_bytes(), written);
+        EXPECT_FALSE(second->modified());
     }
 }
 

@@ -1,0 +1,78 @@
+#include "editor/window_file.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace editor {
+
+std::optional<platform::FileIdentity> read_identity(std::optional<platform::FileIdentity> entry,
+                                                    std::uint64_t device, std::uint64_t inode)
+{
+    if (entry) {
+        entry->exists = true;
+        entry->device = static_cast<dev_t>(device);
+        entry->inode = static_cast<ino_t>(inode);
+    }
+    return entry;
+}
+
+void WindowFile::read(const QString& path, const FileStamp& stamp,
+                      std::optional<platform::FileIdentity> identity,
+                      const platform::SourceMarks& marks)
+{
+    m_file.path = path;
+    wrote(stamp, std::move(identity), marks);
+}
+
+void WindowFile::wrote(const FileStamp& stamp, std::optional<platform::FileIdentity> identity,
+                       const platform::SourceMarks& marks)
+{
+    m_stamp = stamp;
+    m_identity = std::move(identity);
+    m_marks = marks;
+    m_unread = false;
+    m_differing = false;
+}
+
+void WindowFile::clear()
+{
+    // The answers belong to the commands that asked: they end them.
+    std::vector<GaveWay> answers = std::move(m_gave_way);
+    *this = WindowFile{};
+    m_gave_way = std::move(answers);
+}
+
+bool WindowFile::read_failed()
+{
+    return !std::exchange(m_unread, true);
+}
+
+bool WindowFile::asks_before_writing(const std::optional<FileStamp>& now, bool gone) const
+{
+    if (m_unread) return true;
+    if (!m_stamp || gone) return false;
+    return !now || *now != *m_stamp;
+}
+
+void WindowFile::gave_way(shell::AnswerToken token, const QByteArray& text,
+                          const platform::SourceMarks& marks)
+{
+    command_ended(token);
+    m_gave_way.push_back({token, text, marks});
+}
+
+WindowFile::Answer WindowFile::answer(shell::AnswerToken token, const QByteArray& text,
+                                      const platform::SourceMarks& marks) const
+{
+    const auto it = std::find_if(m_gave_way.begin(), m_gave_way.end(),
+                                 [token](const GaveWay& g) { return g.token == token; });
+    if (it == m_gave_way.end()) return Answer::not_asked;
+    return it->text == text && it->marks == marks ? Answer::unchanged : Answer::changed;
+}
+
+void WindowFile::command_ended(shell::AnswerToken token)
+{
+    std::erase_if(m_gave_way, [token](const GaveWay& g) { return g.token == token; });
+}
+
+}   // namespace editor

@@ -1,0 +1,160 @@
+#include "editor/window_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using editor::FileStamp;
+using editor::WindowFile;
+using Answer = WindowFile::Answer;
+
+// What happens to a window's file, in order.
+struct Step {
+    enum class Op { read, wrote, clear, read_failed, changed_elsewhere, gave_way, ended } op;
+    shell::AnswerToken token = 0;   // gave_way, ended: the command
+    const char* text = "edited";    // gave_way: the text that gave way
+};
+using Op = Step::Op;
+
+// Whether a save asks, the file standing as the window last had it, written by another
+// program since, there and unreadable, or gone.
+struct Asks {
+    bool same, changed, unreadable, gone;
+};
+
+const FileStamp read_stamp{6, 1000, "digest"};
+const FileStamp other_stamp{6, 3000, "other"};
+
+void apply(WindowFile& f, const Step& s, int& told)
+{
+    switch (s.op) {
+    case Op::read: f.read(QStringLiteral("/w/m.asm"), read_stamp, std::nullopt, {{2}, {}}); break;
+    case Op::wrote: f.wrote(read_stamp, std::nullopt, {{3}, {}}); break;
+    case Op::clear: f.clear(); break;
+    case Op::read_failed: told += f.read_failed() ? 1 : 0; break;
+    case Op::changed_elsewhere: f.changed_elsewhere(); break;
+    case Op::gave_way: f.gave_way(s.token, s.text, {}); break;
+    case Op::ended: f.command_ended(s.token); break;
+    }
+}
+
+// The window's record of its file through reads, writes and failed reads, and the
+// answers it gave each command: a file the window could not read is no longer its
+// text's, told once, and any save then asks, even over a file that is gone or unreadable
+// (an unreadable file was taken for one gone, and written over unasked); a command's
+// answer lasts until that command ends, whatever other command ends meanwhile (every
+// command's end dropped every answer).
+TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
+{
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        Asks asks;
+        bool unread = false, differing = false;
+        int told = 0;                                                   // failed reads told
+        Answer first = Answer::not_asked, second = Answer::not_asked;   // commands 1 and 2
+    };
+    const Case cases[] = {
+        {"untitled", {}, {false, false, false, false}},
+        {"read", {{Op::read}}, {false, true, true, false}},
+        {"read, a reload failed twice",
+         {{Op::read}, {Op::read_failed}, {Op::read_failed}},
+         {true, true, true, true},
+         true,
+         false,
+         1},
+        {"a failed read, then read again",
+         {{Op::read}, {Op::read_failed}, {Op::read}},
+         {false, true, true, false},
+         false,
+         false,
+         1},
+        {"a failed read, then written",
+         {{Op::read}, {Op::read_failed}, {Op::wrote}},
+         {false, true, true, false},
+         false,
+         false,
+         1},
+        {"failed, read again, failed again: told each time",
+         {{Op::read}, {Op::read_failed}, {Op::read}, {Op::read_failed}},
+         {true, true, true, true},
+         true,
+         false,
+         2},
+        {"written over elsewhere with edits kept",
+         {{Op::read}, {Op::changed_elsewhere}},
+         {false, true, true, false},
+         false,
+         true},
+        {"differing, then written",
+         {{Op::read}, {Op::changed_elsewhere}, {Op::wrote}},
+         {false, true, true, false}},
+        {"gave way to one command, another ended",
+         {{Op::read}, {Op::gave_way, 1}, {Op::ended, 2}},
+         {false, true, true, false},
+         false,
+         false,
+         0,
+         Answer::unchanged},
+        {"gave way to two, the first ended",
+         {{Op::read}, {Op::gave_way, 1}, {Op::gave_way, 2}, {Op::ended, 1}},
+         {false, true, true, false},
+         false,
+         false,
+         0,
+         Answer::not_asked,
+         Answer::unchanged},
+        {"gave way, edited since",
+         {{Op::read}, {Op::gave_way, 1, "typed"}},
+         {false, true, true, false},
+         false,
+         false,
+         0,
+         Answer::changed},
+        {"asked again by the same command",
+         {{Op::read}, {Op::gave_way, 1, "typed"}, {Op::gave_way, 1}},
+         {false, true, true, false},
+         false,
+         false,
+         0,
+         Answer::unchanged},
+        {"an answer outlasts a read and a New: only its command ends it",
+         {{Op::read}, {Op::gave_way, 1}, {Op::read_failed}, {Op::read}, {Op::clear}},
+         {false, false, false, false},
+         false,
+         false,
+         1,
+         Answer::unchanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowFile f;
+        int told = 0;
+        for (const Step& s : c.steps) apply(f, s, told);
+        EXPECT_EQ(f.asks_before_writing(read_stamp, false), c.asks.same);
+        EXPECT_EQ(f.asks_before_writing(other_stamp, false), c.asks.changed);
+        EXPECT_EQ(f.asks_before_writing(std::nullopt, false), c.asks.unreadable);
+        EXPECT_EQ(f.asks_before_writing(std::nullopt, true), c.asks.gone);
+        EXPECT_EQ(f.unread(), c.unread);
+        EXPECT_EQ(f.differing(), c.differing);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(f.answer(1, "edited", {}), c.first);
+        EXPECT_EQ(f.answer(2, "edited", {}), c.second);
+    }
+}
+
+// The marks count with the text that gave way: a mark set since the answer is an edit
+// since, and the window's edits no longer go with the command's output.
+TEST(WindowFile, AMarkSetSinceTheAnswerIsAnEdit)
+{
+    WindowFile f;
+    f.read(QStringLiteral("/w/m.asm"), read_stamp, std::nullopt, {{2}, {5}});
+    f.gave_way(7, "text", {{2}, {}});
+    EXPECT_EQ(f.answer(7, "text", {{2}, {}}), Answer::unchanged);
+    EXPECT_EQ(f.answer(7, "text", {{2}, {4}}), Answer::changed);
+}
+
+}   // namespace
