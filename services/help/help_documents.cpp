@@ -99,6 +99,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "9bc4b44a45812f197dc68fb91154814b5aaae52d1f8bf77e3cdbf82d245c6812"},
     {DocKind::topics, "11d4d9fcf34efe5236e83562395ae6edae4daec40a97a20e2611bae282649c65"},
     {DocKind::topics, "61ba145cd7d496e8e8dacc9c32c7d3d889c4b3850f0edc6cbe82f9462ce13cce"},
+    {DocKind::topics, "ac3c3970d880f2b65328557b3fefa84ead19ec8cf912ba1a0ab6aa60305f35ea"},
     {DocKind::reference, "62675f269cd04f7647a6c0c353d2862948d4bab7b68fe67f3a69c23b06a05a63"},
     {DocKind::reference, "d25d3cc694e9aa76552609bdf2b6fc7780a694826b41a59d78c10eede91c34e6"},
     {DocKind::reference, "d31450cf71796edc7c919b9a26dc99422a53d53532d1dbea3c7aa606686ca7f0"},
