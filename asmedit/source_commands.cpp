@@ -42,7 +42,7 @@ std::string extension_answer(std::string_view answer)
 std::optional<int> fill_value_answer(std::string& answer)
 {
     answer = text::to_upper(answer);
-    if (answer.size() == 1) answer.insert(0, "0");
+    if (answer.size() == 1) answer.insert(answer.begin(), '0');
     const int v = core::hex2_value(answer);
     if (v < 0) return std::nullopt;
     return v;

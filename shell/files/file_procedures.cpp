@@ -43,7 +43,7 @@ std::vector<std::string> find_files(const std::string& path)
 {
     const std::string pattern = platform::name_of(std::string_view(path));
     std::string folder = platform::folder_of(std::string_view(path));
-    if (folder.empty()) folder = ".";
+    if (folder.empty()) folder.assign(1, '.');
     if (pattern.empty()) return {};
     if (pattern.find_first_of("*?") == std::string::npos)
         return is_regular_file(path) ? std::vector<std::string>{pattern}

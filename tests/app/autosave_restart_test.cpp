@@ -300,8 +300,9 @@ TEST(AutosaveWrittenNowhere, IsToldOncePerWindowNamingTheCopy)
                 for (const auto& shown : session.dialogs.shown())
                     EXPECT_TRUE(shown.in_turn) << "waits for another window's notice";
                 EXPECT_TRUE(session.dialogs.messages().isEmpty()) << "asked nothing";
-                if (step.written)
+                if (step.written) {
                     EXPECT_EQ(copies(first + QStringLiteral("/"), e.extension)[copy], bytes(pane));
+                }
             }
         }
         EXPECT_GE(windows, 2) << "the assembler editor and the BASIC compiler window";

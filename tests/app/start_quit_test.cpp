@@ -140,7 +140,7 @@ void start_and_expect_the_skip(const Home& home, const QString& told)
 {
     no_core_file();
     Started started(home);
-    QTest::qWaitFor([&] { return !started.dialogs.messages().isEmpty(); }, 10000);
+    (void)QTest::qWaitFor([&] { return !started.dialogs.messages().isEmpty(); }, 10000);
     const QStringList messages = started.dialogs.messages();
     if (messages != QStringList{told})
         std::fprintf(stderr, "told: %s\n", messages.join(QLatin1Char('|')).toUtf8().constData());
@@ -152,9 +152,9 @@ void start_and_quit(const Home& home)
     no_core_file();
     Started started(home);
     started.mark_the_session_end();
-    QTest::qWaitFor([&] { return started.module_made(); }, 10000);
+    (void)QTest::qWaitFor([&] { return started.module_made(); }, 10000);
     started.program->main_window().close();
-    QTest::qWaitFor([&] { return started.quits == 1; }, 10000);
+    (void)QTest::qWaitFor([&] { return started.quits == 1; }, 10000);
     std::_Exit(0);
 }
 

@@ -274,8 +274,9 @@ TEST(StartUp, DamagedSettingsStartAProgramThatFitsItsScreenAndKeepsForeignBytes)
             EXPECT_EQ(after.isSymLink(), before.isSymLink());
             EXPECT_EQ(after.isFile(), before.isFile());
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            if (before.isFile())
+            if (before.isFile()) {
                 EXPECT_EQ(read_bytes(path), read_bytes(path + QStringLiteral(".expected")));
+            }
             continue;
         }
         const std::string now = read_bytes(path);

@@ -184,8 +184,9 @@ TEST(Includes, OnlyARegularFileIsReadAndASlashSeparatesFolders)
         SCOPED_TRACE(c.name);
         const std::string result = f.compile("Include \"" + c.name + "\"\r\nEnd\r\n");
         EXPECT_EQ(!result.empty(), c.compiles) << f.last_message();
-        if (!c.compiles)
+        if (!c.compiles) {
             EXPECT_NE(f.last_message().find("Include file not found."), std::string::npos);
+        }
     }
 }
 

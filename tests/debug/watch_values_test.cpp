@@ -73,11 +73,11 @@ TEST(WatchValues, LinesSkipUnknownTypesButKeepTheEntryOfEachLine)
     (*memory)[0x12] = 0x34;
     (*memory)[0x13] = 0x12;
     const auto lines = debug::format_watch_lines(list, 1, *memory, "OFF");
-    EXPECT_EQ(lines.text, "a (0010) = \t-1\r\nb (0012) = \t4660\r\nfar (????) = \t?\r\n");
+    EXPECT_EQ(lines.text, "a (0010) = \t-1\r\nb (0012) = \t4660\r\nfar (?\?\?\?) = \t?\r\n");
     // A click on the second line is the third entry, not the unknown one above it.
     EXPECT_EQ(lines.line_entries, (std::vector<int>{1, 3, 4}));
     EXPECT_EQ(debug::format_watch_lines(list, 3, *memory, "ON").text,
-              "b (0012) = \t1234\r\nfar (????) = \t?\r\n");
+              "b (0012) = \t1234\r\nfar (?\?\?\?) = \t?\r\n");
     EXPECT_TRUE(debug::format_watch_lines(list, 1, *memory, "on").text.empty());
 }
 

@@ -17,7 +17,7 @@ struct FileQuestions : testing::Test, TestContext<> {};
 // letters beyond ASCII included.
 TEST_F(FileQuestions, LastPathSurvivesARestart)
 {
-    for (const QString folder :
+    for (const QString& folder :
          {QStringLiteral("plain"), QStringLiteral("Pr\u00fcfung \u00e9t\u00e9"),
           QStringLiteral("\u0417\u0432\u0435\u0437\u0434\u0430")}) {
         SCOPED_TRACE(folder.toStdString());

@@ -171,10 +171,15 @@ TEST_F(ToolFixture, AStoredSizeIsHeldBetweenTheLeastSizeAndTheScreen)
             const QSize shown = size == KeptSize::frame ? w.frameGeometry().size() : w.size();
             EXPECT_GE(w.width(), 120);
             EXPECT_GE(w.height(), 90);
-            if (std::string_view(c.expect) == "least") EXPECT_EQ(w.size(), QSize(120, 90));
-            if (std::string_view(c.expect) == "room")
+            if (std::string_view(c.expect) == "least") {
+                EXPECT_EQ(w.size(), QSize(120, 90));
+            }
+            if (std::string_view(c.expect) == "room") {
                 EXPECT_EQ(w.frameGeometry().width(), room.width());
-            if (std::string_view(c.expect) == "as stored") EXPECT_EQ(shown, QSize(200, 200));
+            }
+            if (std::string_view(c.expect) == "as stored") {
+                EXPECT_EQ(shown, QSize(200, 200));
+            }
             w.close();
             EXPECT_EQ(store.get_setting("Window63 Width", ""), std::to_string(shown.width() * 15));
             EXPECT_EQ(store.get_setting("Window63 Height", ""),

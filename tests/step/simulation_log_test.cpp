@@ -92,7 +92,9 @@ TEST(SimulationLog, NeitherLogIsWrittenThroughALinkAtItsName)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(kept);
         }
-        if (c.linked) ASSERT_TRUE(QFile::link(elsewhere, name));
+        if (c.linked) {
+            ASSERT_TRUE(QFile::link(elsewhere, name));
+        }
         if (c.io) {
             shell::append_io_line(name, "a line");
         } else {
@@ -104,7 +106,9 @@ TEST(SimulationLog, NeitherLogIsWrittenThroughALinkAtItsName)
         EXPECT_FALSE(QFileInfo(name).isSymLink());
         const QByteArray log = read_all(name);
         EXPECT_TRUE(log.endsWith("a line\r\n")) << log.constData();
-        if (c.linked) EXPECT_EQ(read_all(elsewhere), kept);
+        if (c.linked) {
+            EXPECT_EQ(read_all(elsewhere), kept);
+        }
         // io.txt keeps the lines of the runs before; log.txt starts anew.
         EXPECT_EQ(log.startsWith(kept), c.io && !c.linked);
     }

@@ -142,7 +142,7 @@ TEST(StepSequence, EveryItemInItsOrder)
     r.breakpoints[3] = 0x0038;   // INT in mode 1 ends at 0038h
     r.calls.asm_breaks = {0x0500, 0x0038};
     r.calls.basic_breaks = {0x0038};
-    r.calls.map = BasicMap{{0x0010, 0x0038}, {3, 7}, true, ""};
+    r.calls.map = BasicMap{{0x0010, 0x0038}, {3, 7}, true, "", ""};
     r.calls.hit = 12;   // a mark left by an earlier break
     r.calls.modules[2] = true;
     r.step_after_in = true;
@@ -281,7 +281,7 @@ TEST(StepSequence, BasicMarkMovesBetweenStatementsOnOneAddress)
     Rig r;
     r.window_open[Form::basic_editor] = true;
     r.options.opt_basic_tracking = true;
-    r.calls.map = BasicMap{{0x1001, 0x1001, 0x1002}, {4, 5, 6}, true, ""};
+    r.calls.map = BasicMap{{0x1001, 0x1001, 0x1002}, {4, 5, 6}, true, "", ""};
     r.step();   // PC 1001h: line 4
     r.m->reg_pc = 0x1000;
     r.step();   // line 4 is marked: the second entry's line 5 is

@@ -337,8 +337,9 @@ TEST(ToolSteps, FollowTheBasicEditorAsSingleStepsOnRandomPrograms)
             ASSERT_EQ(s.stepped, s.fast);
             ASSERT_EQ(core_test::first_difference(*fast.m, *stepped.m), "");
             ASSERT_EQ(without_marks(fast.calls.calls), without_marks(stepped.calls.calls));
-            if (map.entry_at(fast.m->reg_pc) >= 0)
+            if (map.entry_at(fast.m->reg_pc) >= 0) {
                 ASSERT_EQ(fast.sequence.basic_marked_line, stepped.sequence.basic_marked_line);
+            }
             if (std::ranges::find(breaks, fast.m->reg_pc) != breaks.end()
                 && fast.sim_rate == SimRate::step_by_step)
                 ++basic_breaks_met;

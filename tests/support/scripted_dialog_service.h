@@ -24,7 +24,7 @@ public:
         QString text;   // message, prompt, pop-up text or dialog title
         MsgStyle style = MsgStyle::plain;
         bool in_turn = false;       // a pop-up that waits for the one showing
-        NoticeGroup group;          // and the load it belongs to
+        NoticeGroup group{};        // and the load it belongs to
         bool enter_keeps = false;   // a box whose Enter answers as Escape does
     };
     struct Input {

@@ -349,7 +349,9 @@ TEST_F(InteractiveFixture, AListingChangedSinceItsSaveIsOfferedForSavingFirst)
             EXPECT_EQ(dialogs.shown()[0].style, MsgStyle::yes_no_cancel);
             if (cmd == "command_clear") EXPECT_EQ(instruction(1), c.kept ? "NOP" : "");
             else EXPECT_EQ(ctx.window_open[InteractiveEditorWindow::form_number], c.kept);
-            if (c.kept) EXPECT_EQ(instruction(1), "NOP");
+            if (c.kept) {
+                EXPECT_EQ(instruction(1), "NOP");
+            }
             EXPECT_EQ(QFile::exists(file), c.saved);
         }
     }

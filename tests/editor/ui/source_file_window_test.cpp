@@ -33,7 +33,10 @@ constexpr editor::SourceFileKind plain_kind(bool untitled_by_name)
             .focus_mousemove_key = "T Focus",
             .focus_mousemove_item = "menutfocus",
             .marks = {"T Bookmarks", "T Breakpoints", "T Save Marks"},
-            .help_panel = {"T Help", "T Help Mode"}};
+            .help_panel = {"T Help", "T Help Mode"},
+            .marks_info = {},
+            .navigation_quote = {},
+            .run_guards = {}};
 }
 constexpr editor::SourceFileKind named_kind = plain_kind(false);
 constexpr editor::SourceFileKind untitled_named_kind = plain_kind(true);
