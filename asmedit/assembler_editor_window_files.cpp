@@ -81,7 +81,8 @@ void AssemblerEditorWindow::show_source_from_setting(const QString& path)
 }
 
 void AssemblerEditorWindow::take_compiled_source(const QString& path,
-                                                 const platform::ReachedFolder& at)
+                                                 const platform::ReachedFolder& at,
+                                                 const platform::FileId& written)
 {
     if (!is_loaded() || m_assembling) return;
     const std::string name = shell::byte_path(platform::name_of(path));
@@ -96,7 +97,7 @@ void AssemblerEditorWindow::take_compiled_source(const QString& path,
         if (!may_discard_edits()) return;
         break;
     }
-    if (!take_file(at, name, path, false)) return;
+    if (!take_file(at, name, written, path, false)) return;
     remember_folder(platform::folder_of(path));
     file_changed();
 }

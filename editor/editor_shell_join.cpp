@@ -56,10 +56,10 @@ void ShellEditorLink::clear_memory()
     m_main.clear_memory();
 }
 platform::NoticeGroup ShellEditorLink::load_program_file(const QString& path,
-                                                         const platform::FileHandle* folder)
+                                                         const platform::WrittenAt& written)
 {
     platform::NoticeGroup notices;
-    m_main.load_program_file(path, {}, folder, &notices);
+    m_main.load_program_file(path, {}, &written, &notices);
     return notices;
 }
 bool ShellEditorLink::notices_pending(platform::NoticeGroup load) const
@@ -82,9 +82,10 @@ bool ShellEditorLink::may_replace_files(const QStringList& paths, const QString&
     return m_ctx.file_holders->may_replace_files(paths, command, appended);
 }
 
-void ShellEditorLink::file_replaced(const QString& path, const platform::ReachedFolder& at)
+void ShellEditorLink::file_replaced(const shell::Written& written,
+                                    const platform::ReachedFolder& at)
 {
-    m_ctx.file_holders->file_replaced(path, at);
+    m_ctx.file_holders->file_replaced(written, at);
 }
 
 void ShellEditorLink::command_ended()

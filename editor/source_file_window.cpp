@@ -289,11 +289,13 @@ bool SourceFileWindow::load_path(const QString& path)
 }
 
 bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::string& name,
-                                 const QString& path, bool keep_place)
+                                 const platform::FileId& written, const QString& path,
+                                 bool keep_place)
 {
     const platform::SourceEditor::Place place = m_source->place();
-    const shell::Result<SourceFileRead> file = source_file_from(
-        platform::read_reached(at, name, platform::source_read_limit), path, marks_in_file());
+    const shell::Result<SourceFileRead> file =
+        source_file_from(platform::read_written(at, name, written, platform::source_read_limit),
+                         path, marks_in_file());
     if (!file) {
         // The text stays as it was, edited or not, and so does the record of the file
         // it came from: a later save asks before writing over the file now there.
@@ -563,7 +565,7 @@ void SourceFileWindow::autosave_tick()
         plan.command = QStringLiteral("Auto Save");
         return plan;
     };
-    steps.run = [&](shell::OutputPlan& plan) -> QStringList {
+    steps.run = [&](shell::OutputPlan& plan) -> shell::WrittenFiles {
         copy = platform::write_autosave(
             shell::byte_path(autosave_folder()), data_autosave_folder(),
             platform::autosave_base(shell::byte_path(m_file.name()), m_kind.extension),
@@ -572,7 +574,7 @@ void SourceFileWindow::autosave_tick()
             platform::autosave_mode(untitled() ? std::string() : shell::byte_path(m_file.path)));
         if (copy.end != platform::AutosaveCopy::End::written) return {};
         plan.reached = copy.at;
-        return {shell::qt_path(copy.copy.string())};
+        return {{shell::qt_path(copy.copy.string()), copy.file}};
     };
     shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
     if (copy.end == platform::AutosaveCopy::End::written) m_autosave_nowhere_told = false;
@@ -726,7 +728,7 @@ bool SourceFileWindow::may_give_way(const QString& command, const QStringList& o
 }
 
 void SourceFileWindow::take_replaced_file(const platform::ReachedFolder& at,
-                                          const std::string& name)
+                                          const std::string& name, const platform::FileId& written)
 {
     // Unchanged since the question (or never asked, having no edits): the file is
     // what the window shows now.
@@ -735,7 +737,7 @@ void SourceFileWindow::take_replaced_file(const platform::ReachedFolder& at,
     m_gave_way.reset();
     if (unchanged) {
         // A file it cannot read leaves the text as it was, unedited or not.
-        if (take_file(at, name, m_file.path, true)) file_changed();
+        if (take_file(at, name, written, m_file.path, true)) file_changed();
         return;
     }
     // The edits stay; the record of the file no longer matches it, so a Save asks

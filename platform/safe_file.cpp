@@ -324,7 +324,7 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
 {
     std::optional<WalkEnd> at = walk_path(target, LastPart::follow, why);
     if (!at || !write_file_safely(*at, bytes, why, written)) return false;
-    if (written) written->at = ReachedFolder(std::move(*at), target);
+    if (written) written->at = ReachedFolder(std::move(*at), target, written->id());
     return true;
 }
 
@@ -333,7 +333,7 @@ bool write_output_file(const std::filesystem::path& target, std::string_view byt
 {
     std::optional<WalkEnd> at = walk_path(target, LastPart::keep, why);
     if (!at || !write_output_at(*at, one_piece(bytes), why, written, nullptr)) return false;
-    if (written) written->at = ReachedFolder(std::move(*at), target);
+    if (written) written->at = ReachedFolder(std::move(*at), target, written->id());
     return true;
 }
 
@@ -344,17 +344,17 @@ OutputPieces one_piece(std::string_view bytes)
 
 bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
                      const std::string& name, std::string_view bytes, std::string* why,
-                     const NewFileAccess* access)
+                     const NewFileAccess* access, WrittenFile* written)
 {
-    return write_output_in(folder, shown, name, one_piece(bytes), why, access);
+    return write_output_in(folder, shown, name, one_piece(bytes), why, access, written);
 }
 
 bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
                      const std::string& name, const OutputPieces& content, std::string* why,
-                     const NewFileAccess* access)
+                     const NewFileAccess* access, WrittenFile* written)
 {
     const std::optional<WalkEnd> at = entry_in(folder, shown, name, why);
-    return at && write_output_at(*at, content, why, nullptr, access);
+    return at && write_output_at(*at, content, why, written, access);
 }
 
 int open_new_output(const std::filesystem::path& target, std::string_view bytes, std::string* why)

@@ -59,6 +59,7 @@ struct WrittenFile {
     dev_t device = 0;
     ino_t inode = 0;
     ReachedFolder at;
+    FileId id() const { return {device, inode}; }
 };
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why = nullptr, WrittenFile* written = nullptr);
@@ -87,10 +88,11 @@ struct NewFileAccess {
 // An output named `name` in the open folder `folder` (a walk's end, the folder a command
 // reached and keeps), written as write_output_file writes it within that folder, never
 // resolved by name again. With `access` the new file is the writer's own with that mode
-// and group whatever stood there. `shown` is the folder's path, for messages.
+// and group whatever stood there. `shown` is the folder's path, for messages. `written`,
+// when given, receives the new file's size, time and identity (not its folder).
 bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
                      const std::string& name, std::string_view bytes, std::string* why = nullptr,
-                     const NewFileAccess* access = nullptr);
+                     const NewFileAccess* access = nullptr, WrittenFile* written = nullptr);
 // The content of an output made while it is written (a listing, made row by row from
 // the records it shows): it hands each piece to `put` in order and is false as soon as
 // a put is (the write failed).
@@ -100,7 +102,8 @@ OutputPieces one_piece(std::string_view bytes);
 // The same as write_output_in, the content written piece by piece.
 bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
                      const std::string& name, const OutputPieces& content,
-                     std::string* why = nullptr, const NewFileAccess* access = nullptr);
+                     std::string* why = nullptr, const NewFileAccess* access = nullptr,
+                     WrittenFile* written = nullptr);
 
 // Writes `bytes` as a new file at `target` as write_output_file does, in one walk, and
 // leaves it open for what follows (a log's lines): the descriptor, or -1 with the

@@ -67,7 +67,7 @@ void MainWindow::clear_memory()
 }
 
 bool MainWindow::load_program_file(const QString& path, const QString& failure_lead,
-                                   const platform::FileHandle* folder,
+                                   const platform::WrittenAt* written,
                                    platform::NoticeGroup* notices)
 {
     const platform::NoticeGroup load{++m_loads};
@@ -78,7 +78,7 @@ bool MainWindow::load_program_file(const QString& path, const QString& failure_l
         ~Done() { flag = false; }   // on every way out
     } done{m_program_loading};
     const Result<int> r = shell::load_program_file(m_ctx.machine, m_loaded, byte_path(path),
-                                                   m_ctx.options.obj_load_offset, folder);
+                                                   m_ctx.options.obj_load_offset, written);
     if (!r) {
         Result<int> shown = r;
         if (!failure_lead.isEmpty())

@@ -7,12 +7,22 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The files the open windows hold, and what a command that writes files asks of them.
 // The editor windows hold files (FileHolder); a command reaches them through
 // FileHolders, whose one implementation over the open windows is
 // shell::WindowHolders (shell/windows/window_holders.h).
 namespace shell {
+
+// A file a command wrote: the name it gave it, and the file it wrote there by identity,
+// taken from the written file itself (platform::WrittenFile::id). A window taking it
+// takes that file and nothing else that stands at the name.
+struct Written {
+    QString path;
+    platform::FileId file;
+};
+using WrittenFiles = std::vector<Written>;
 
 // A window that holds a file by full path, known by its identity.
 class FileHolder {
@@ -29,8 +39,11 @@ public:
     virtual bool may_give_way(const QString& command, const QStringList& outputs, bool adds) = 0;
     // A command wrote over the window's file, `name` in the folder it reached (`at`): it
     // reads the new file there, or, with edits it kept, holds its text as differing from
-    // the file, so that closing asks.
-    virtual void take_replaced_file(const platform::ReachedFolder& at, const std::string& name) = 0;
+    // the file, so that closing asks. Only the file written (`written`) is read there
+    // (platform::read_written): anything else at the name is no longer the command's
+    // output, which the window tells once, keeping its text.
+    virtual void take_replaced_file(const platform::ReachedFolder& at, const std::string& name,
+                                    const platform::FileId& written) = 0;
     // The command that asked may_give_way has ended: what the window agreed to holds no
     // longer.
     virtual void command_ended() {}
@@ -55,10 +68,10 @@ public:
     // when the user keeps the edits: the command then writes nothing.
     virtual bool may_replace_files(const QStringList& paths, const QString& command,
                                    const QStringList& appended = {}) = 0;
-    // `path` was written, within the folder `at` its command reached: every window whose
-    // file that changed (by identity, never by the path) takes it there, with or without
-    // unsaved edits.
-    virtual void file_replaced(const QString& path, const platform::ReachedFolder& at) = 0;
+    // `written` was written, within the folder `at` its command reached: every window
+    // whose file that changed (by identity, never by the path) takes it there, with or
+    // without unsaved edits.
+    virtual void file_replaced(const Written& written, const platform::ReachedFolder& at) = 0;
     // A command that asked the windows has ended.
     virtual void command_ended() {}
 };

@@ -14,7 +14,7 @@ public:
     QStringList held_files() const override;
     bool may_replace_files(const QStringList& paths, const QString& command,
                            const QStringList& appended = {}) override;
-    void file_replaced(const QString& path, const platform::ReachedFolder& at) override;
+    void file_replaced(const Written& written, const platform::ReachedFolder& at) override;
     void command_ended() override;
 
 private:

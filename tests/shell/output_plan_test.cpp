@@ -23,9 +23,9 @@ struct RecordingHolders final : shell::FileHolders {
         *steps << QStringLiteral("ask ") + paths.join(',');
         return !keep_edits;
     }
-    void file_replaced(const QString& path, const platform::ReachedFolder&) override
+    void file_replaced(const shell::Written& written, const platform::ReachedFolder&) override
     {
-        *steps << QStringLiteral("tell ") + path;
+        *steps << QStringLiteral("tell ") + written.path;
     }
 };
 
@@ -131,7 +131,9 @@ TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
         };
         s.run = [&](shell::OutputPlan& plan) {
             steps << QStringLiteral("write");
-            return plan.outputs;
+            shell::WrittenFiles written;
+            for (const QString& o : plan.outputs) written.push_back({o, {}});
+            return written;
         };
         const bool wrote = shell::run_output_plan(holders, dialogs, s);
         QStringList expected;

@@ -50,11 +50,11 @@ struct FakeShell : editor::EditorShell {
         shell::clear_memory(m, loaded);
     }
     platform::NoticeGroup load_program_file(const QString& path,
-                                            const platform::FileHandle* folder) override
+                                            const platform::WrittenAt& written) override
     {
         calls.push_back("load_program_file " + path.mid(path.lastIndexOf('/') + 1).toStdString());
         shell::load_program_file(m, loaded, shell::byte_path(path), options.obj_load_offset,
-                                 folder);
+                                 &written);
         return {++loads};
     }
     // The loads begun; while `notices_showing`, every load's notices are still on the
@@ -74,7 +74,7 @@ struct FakeShell : editor::EditorShell {
     {
         return true;
     }
-    void file_replaced(const QString&, const platform::ReachedFolder&) override {}
+    void file_replaced(const shell::Written&, const platform::ReachedFolder&) override {}
 };
 
 struct EditorFixture : testing::Test, TestContext<> {

@@ -164,10 +164,10 @@ struct HandOverHook final : shell::FileHolders {
     {
         return windows.may_replace_files(paths, command, appended);
     }
-    void file_replaced(const QString& path, const platform::ReachedFolder& at) override
+    void file_replaced(const shell::Written& written, const platform::ReachedFolder& at) override
     {
         if (before) before();
-        windows.file_replaced(path, at);
+        windows.file_replaced(written, at);
     }
     void command_ended() override { windows.command_ended(); }
 };
