@@ -307,6 +307,8 @@ bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::s
                     + named_file(path),
                 file.style);
         m_record.unread = true;
+        // The file it read is gone: its number may be the next new file's.
+        if (m_record.identity) m_record.identity->exists = false;
         return false;
     }
     const std::optional<platform::WalkEnd> entry = at.entry(name);
@@ -350,10 +352,13 @@ SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
         marks_in_file() ? m_source->file_bytes_with(marks) : m_source->editor_bytes();
     std::string why;
     platform::WrittenFile written;
-    if (!platform::write_file_safely(
-            shell::byte_path(path),
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &why,
-            &written)) {
+    // Its own file only through the links that led to it: another user's link that took
+    // the name since leads elsewhere.
+    const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const bool own = path == m_file.path && m_record.identity;
+    if (!(own ? platform::write_file_safely(shell::byte_path(path), content, &why, &written,
+                                            *m_record.identity)
+              : platform::write_file_safely(shell::byte_path(path), content, &why, &written))) {
         // The old file is still there, whole, and the edits stay unsaved.
         const QString text = QStringLiteral("Can not write the file ")
                              + QDir::toNativeSeparators(path) + QStringLiteral(".\r\n")

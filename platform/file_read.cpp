@@ -13,9 +13,11 @@
 namespace platform {
 namespace {
 
+// The regular file written as `id`: what stands under its number since it was removed
+// (a link made in its place takes the number first) is another.
 bool is_file(const struct stat& st, const FileId& id)
 {
-    return static_cast<std::uint64_t>(st.st_dev) == id.device
+    return S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_dev) == id.device
            && static_cast<std::uint64_t>(st.st_ino) == id.inode;
 }
 

@@ -153,7 +153,8 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
                 return std::nullopt;
             }
             if (++hops > link_hops_max) return fail(ELOOP);
-            at.links.push_back({{folder.st_dev, folder.st_ino, part}, st.st_dev, st.st_ino});
+            at.links.push_back(
+                {{folder.st_dev, folder.st_ino, part}, st.st_dev, st.st_ino, st.st_uid});
             const std::optional<std::string> target = read_link(entry.fd());
             if (!target) return fail(errno);
             if (target->empty()) return fail(ENOENT);

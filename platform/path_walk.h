@@ -71,11 +71,12 @@ enum class LastPart {
     folder,   // the path names a folder, reached as every folder on the way
 };
 
-// A link the walk followed: where it stands (EntryId) and the link's own inode.
+// A link the walk followed: where it stands (EntryId), the link's own inode and its owner.
 struct PassedLink {
     EntryId at;
     dev_t device = 0;
     ino_t inode = 0;
+    uid_t owner = 0;
 };
 
 // Where a walk ended.

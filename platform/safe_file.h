@@ -63,6 +63,12 @@ struct WrittenFile {
 };
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why = nullptr, WrittenFile* written = nullptr);
+// The same for a window's own file as it holds it (`held`, as it last read or wrote it):
+// another user's link the walk meets that was not on the way to that file then is not
+// followed (the name no longer leads to the window's file but wherever that user chose),
+// and the write is refused with the reason.
+bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
+                       std::string* why, WrittenFile* written, const FileIdentity& held);
 // The same at the end of a walk already made (LastPart::follow), as its refusals and
 // its write decide: the file the walk reached is written, nothing resolved again.
 bool write_file_safely(const WalkEnd& at, std::string_view bytes, std::string* why = nullptr,
