@@ -379,10 +379,11 @@ void CommandFolder::run_link_row(const FolderCommand& c, Moment moment)
     const fs::path proj = shared / "proj";
     const fs::path mine = shell::byte_path(at(QStringLiteral("mine")));
     for (const fs::path& f : {shared, proj, mine}) fs::create_directories(f);
+    // A source that assembles: its text would reach a listing.
     const std::string secret = "the user's own ";
     for (const char* name : others_files) {
         const fs::path p = mine / name;
-        std::ofstream(p, std::ios::binary) << secret << name << "\r\n";
+        std::ofstream(p, std::ios::binary) << "\tNOP ; " << secret << name << "\r\n";
         ::chmod(p.c_str(), 0600);
     }
     ASSERT_EQ(::chmod(mine.c_str(), 0700), 0);
