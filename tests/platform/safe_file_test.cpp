@@ -943,11 +943,12 @@ TEST(SafeFile, AWindowsSaveFollowsNoLinkOfAnotherUserThatTookItsFilesNameSince)
         const bool through = c.since == Since::own_link || c.since == Since::others_link
                              || c.since == Since::others_folder_link;
         EXPECT_EQ(read_file(mine / "x.asm"), written && through ? "saved" : "private");
-        if (!c.written)
+        if (!c.written) {
             EXPECT_TRUE(
                 why.ends_with(" now leads through another user's link that was not on "
                               "its way when it was read here; it was not written."))
                 << why;
+        }
     }
     if (skipped) GTEST_SKIP() << "the rows with another user's link need root";
 }
