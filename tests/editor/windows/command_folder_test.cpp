@@ -314,6 +314,8 @@ void CommandFolder::run_row(const FolderCommand& c, Moment moment, bool others_l
     }
     case Moment::hand_over:
     case Moment::later: hand_over.before = swap_folder; break;
+    case Moment::link_at_hand_over:
+    case Moment::link_before_assembly: break;   // their own rows: run_link_row
     }
     dialogs.clear_shown();
     run(*std::find_if(std::begin(writing_commands), std::end(writing_commands),
