@@ -214,8 +214,12 @@ void AssemblerEditorWindow::assemble_and_load()
     if (!image || !done->at) return;
     // Nothing follows the load: the command ends with it, and its notices take their
     // turn on their own.
-    editor::load_built_image(m_shell, shell::qt_path(image->path.string()), {done->at, image->file},
-                             [this](const QString& text) { notice(text); });
+    const std::optional<assembler::AssemblyOutput> listing =
+        assembler::written_output(*m_assembly, assembler::OutputKind::listing);
+    editor::load_built_image(
+        m_shell, shell::qt_path(image->path.string()),
+        {{done->at, image->file}, listing ? std::optional(listing->file) : std::nullopt},
+        [this](const QString& text) { notice(text); });
 }
 
 void AssemblerEditorWindow::show_error_marks()

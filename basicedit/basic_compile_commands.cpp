@@ -189,7 +189,7 @@ void BasicCompileCommands::compile_stage(Command c)
         return;
     }
     // Once the windows were told what the run wrote: only the image it wrote is loaded.
-    if (!built.image.isEmpty() && built.written.at) load_image(built);
+    if (!built.image.isEmpty() && built.written.image.at) load_image(built);
 }
 
 void BasicCompileCommands::load_image(const Built& built)
@@ -488,7 +488,7 @@ shell::WrittenFiles BasicCompileCommands::write_outputs(Command c, const shell::
     // Only what this run wrote is loaded, once the plan has run: a refused image (its
     // box told why) may leave another file, or another user's, at its name.
     if (assembly.image.isEmpty()) end();
-    built = {assembly.image, report, {plan.reached, assembly.image_file}};
+    built = {assembly.image, report, {{plan.reached, assembly.image_file}, assembly.listing_file}};
     return assembly.written;
 }
 

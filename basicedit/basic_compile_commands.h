@@ -125,7 +125,7 @@ private:
     struct Built {
         QString image;
         QString report;
-        platform::WrittenAt written;   // the image written, in the folder it was written in
+        shell::BuiltImage written;   // what it wrote to load, in the folder it was written in
     };
     void run(Command c);
     // Asks, saves and compiles over the command's plan; F9 then loads what it built.

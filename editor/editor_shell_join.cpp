@@ -56,10 +56,10 @@ void ShellEditorLink::clear_memory()
     m_main.clear_memory();
 }
 platform::NoticeGroup ShellEditorLink::load_program_file(const QString& path,
-                                                         const platform::WrittenAt& written)
+                                                         const shell::BuiltImage& built)
 {
     platform::NoticeGroup notices;
-    m_main.load_program_file(path, {}, &written, &notices);
+    m_main.load_program_file(path, {}, &built, &notices);
     return notices;
 }
 bool ShellEditorLink::notices_pending(platform::NoticeGroup load) const

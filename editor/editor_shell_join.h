@@ -30,7 +30,7 @@ public:
     void enable_main_menus() override;
     void clear_memory() override;
     platform::NoticeGroup load_program_file(const QString& path,
-                                            const platform::WrittenAt& written) override;
+                                            const shell::BuiltImage& built) override;
     bool notices_pending(platform::NoticeGroup load) const override;
     int program_size() const override;
     QStringList held_files() const override;

@@ -118,6 +118,8 @@ GeneratedAssembly assemble_generated_source(AssemblyBasis basis, const QStringLi
         g.image = qt_path(image->path.string());
         g.image_file = image->file;
     }
+    if (const auto listing = assembler::written_output(result, assembler::OutputKind::listing))
+        g.listing_file = listing->file;
     g.outputs = std::move(result.written);
     return g;
 }

@@ -81,7 +81,8 @@ struct GeneratedAssembly {
                                               // copy refused
     QString image;                            // the image this run wrote, else empty
     platform::FileId image_file;              // the file it wrote there
-    WrittenFiles written;                     // the outputs written, without errors
+    std::optional<platform::FileId> listing_file;     // the listing it wrote, if any
+    WrittenFiles written;                             // the outputs written, without errors
     std::vector<assembler::AssemblyOutput> outputs;   // the same, each with its kind
 };
 

@@ -13,6 +13,13 @@
 // loaded into and saved from the machine's memory.
 namespace shell {
 
+// What a build command wrote and loads, in the folder it reached: the image, and the
+// listing beside it that the statement map is read from (none where it wrote none).
+struct BuiltImage {
+    platform::WrittenAt image;
+    std::optional<platform::FileId> listing;
+};
+
 // What describes the loaded program.
 struct LoadedProgram {
     int program_size = 0;       // bytes of the program last loaded or saved; 0 = none

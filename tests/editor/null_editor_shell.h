@@ -16,7 +16,7 @@ struct NullEditorShell : editor::EditorShell {
     void disable_main_menus() override {}
     void enable_main_menus() override {}
     void clear_memory() override {}
-    platform::NoticeGroup load_program_file(const QString&, const platform::WrittenAt&) override
+    platform::NoticeGroup load_program_file(const QString&, const shell::BuiltImage&) override
     {
         return {};
     }
