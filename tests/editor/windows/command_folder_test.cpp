@@ -195,6 +195,25 @@ struct CommandFolder : WritingCommands {
     }
     ~CommandFolder() override { ctx.file_holders = &holders; }
     void run_row(const FolderCommand& c, Moment moment, bool others_link);
+    // The command's source written in `proj` and opened in its window, where it saves one;
+    // its path.
+    QString open_source(const FolderCommand& c, const fs::path& proj)
+    {
+        const QString saved = shell::qt_path((proj / c.saved).string());
+        const bool asm_source = std::string_view(c.saved).ends_with(".asm");
+        if (!saves_a_source(c)) return saved;
+        QFile f(saved);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(asm_source ? "\tLD A,1\r\n\tHALT\r\n" : "Dim i As Integer\r\ni = 5\r\nEnd\r\n");
+        f.close();
+        open_file(*(asm_source ? assembler : basic), saved);
+        return saved;
+    }
+    void run_command(const FolderCommand& c)
+    {
+        run(*std::find_if(std::begin(writing_commands), std::end(writing_commands),
+                          [&c](const WritingCommand& w) { return w.cmd == c.cmd; }));
+    }
     void run_link_row(const FolderCommand& c, Moment moment);
     void run_table(bool others_link)
     {
@@ -246,15 +265,7 @@ void CommandFolder::run_row(const FolderCommand& c, Moment moment, bool others_l
         const std::string n(name);
         return n.starts_with("prog.") ? base + n.substr(4) : n;
     };
-    const QString saved = shell::qt_path((proj / c.saved).string());
-    const bool asm_source = std::string_view(c.saved).ends_with(".asm");
-    if (saves_a_source(c)) {
-        QFile f(saved);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(asm_source ? "\tLD A,1\r\n\tHALT\r\n" : "Dim i As Integer\r\ni = 5\r\nEnd\r\n");
-        f.close();
-        open_file(*(asm_source ? assembler : basic), saved);
-    }
+    const QString saved = open_source(c, proj);
     // The window that takes an output, holding an older one with no edits (with an edit
     // where it is asked again).
     editor::SourceFileWindow* taker = c.by_assembler ? assembler : second;
@@ -318,8 +329,7 @@ void CommandFolder::run_row(const FolderCommand& c, Moment moment, bool others_l
     case Moment::link_before_assembly: break;   // their own rows: run_link_row
     }
     dialogs.clear_shown();
-    run(*std::find_if(std::begin(writing_commands), std::end(writing_commands),
-                      [&c](const WritingCommand& w) { return w.cmd == c.cmd; }));
+    run_command(c);
     platform::set_after_walk_hook(nullptr);
     shell::set_after_save_hook(nullptr);
     hand_over.before = nullptr;
@@ -392,15 +402,7 @@ void CommandFolder::run_link_row(const FolderCommand& c, Moment moment)
     for (const fs::path& f : {shared, proj}) ASSERT_EQ(::lchown(f.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(proj.c_str(), 0777), 0);
     const std::map<std::string, FileState> before = folder_state(mine);
-    const QString saved = shell::qt_path((proj / c.saved).string());
-    const bool asm_source = std::string_view(c.saved).ends_with(".asm");
-    if (saves_a_source(c)) {
-        QFile f(saved);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(asm_source ? "\tLD A,1\r\n\tHALT\r\n" : "Dim i As Integer\r\ni = 5\r\nEnd\r\n");
-        f.close();
-        open_file(*(asm_source ? assembler : basic), saved);
-    }
+    const QString saved = open_source(c, proj);
     // The window that takes the output holds an older one, unedited.
     editor::SourceFileWindow* taker = c.by_assembler ? assembler : second;
     const std::string linked = moment == Moment::link_at_hand_over ? c.held : "prog.asm";
@@ -436,8 +438,7 @@ void CommandFolder::run_link_row(const FolderCommand& c, Moment moment)
         });
     }
     dialogs.clear_shown();
-    run(*std::find_if(std::begin(writing_commands), std::end(writing_commands),
-                      [&c](const WritingCommand& w) { return w.cmd == c.cmd; }));
+    run_command(c);
     platform::set_after_walk_hook(nullptr);
     shell::set_after_save_hook(nullptr);
     hand_over.before = nullptr;
