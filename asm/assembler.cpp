@@ -25,8 +25,10 @@ void write_output(Assembly& a, const platform::ReachedFolder& at, const KeptFile
     // file: one of those is not written over with them.
     if (a.error_count != 0 && kept_file(kept, at.folder(), name)) return;
     std::string why;
-    if (platform::write_output_in(at.folder(), at.folder_path(), name, content, &why))
-        a.written.push_back(output);
+    platform::WrittenFile file;
+    if (platform::write_output_in(at.folder(), at.folder_path(), name, content, &why, nullptr,
+                                  &file))
+        a.written.push_back({output.path, output.kind, file.id()});
     else
         a.file_messages.push_back("The file " + output.path.string() + " could not be written.\r\n"
                                   + why);
@@ -35,15 +37,23 @@ void write_output(Assembly& a, const platform::ReachedFolder& at, const KeptFile
 // The source, or the message that refuses it: only a regular file is read, whole,
 // within what a file of a source within its bounds may hold, or not a byte of it is;
 // its text (the marks line taken off) is then counted as its user sees it. It is read
-// where the command's save went, or within the folder: never by the folder's path.
+// where the command's save went, or within the folder: never by the folder's path. A
+// source the command wrote is read only while it is the file written.
 std::optional<std::string> read_source(const platform::ReachedFolder& at, const std::string& name,
+                                       const std::optional<platform::FileId>& written,
                                        std::string& bytes)
 {
     const std::string path = (at.folder_path() / name).string();
-    platform::FileRead r = platform::read_reached(at, name, platform::source_read_limit);
+    platform::FileRead r =
+        written ? platform::read_written(at, name, *written, platform::source_read_limit)
+                : platform::read_reached(at, name, platform::source_read_limit);
     if (r.end == platform::FileReadEnd::too_large)
         return platform::too_large_text(path, r.size, platform::source_bound.limit, "a source",
                                         "assembled");
+    if (r.end == platform::FileReadEnd::replaced)
+        return "The file " + path
+               + " is no longer the file this command wrote: another file or a link has taken "
+                 "its name, and is not assembled.";
     if (!r) return "The file " + path + " could not be read.";
     bytes = std::move(r.bytes);
     return platform::over_source_bound(path, assembled_text(bytes), "assembled");
@@ -117,12 +127,12 @@ std::int32_t code_extent(std::string_view source, const AssembleOptions& options
 
 int assemble_file(const platform::ReachedFolder& at, const std::string& name, int& mode,
                   const AssembleOptions& options, const Progress& progress, Assembly& result,
-                  const KeptFiles& kept)
+                  const KeptFiles& kept, const std::optional<platform::FileId>& written)
 {
     result = Assembly{};
     std::string source;
     std::optional<std::string> refused =
-        at ? read_source(at, name, source)
+        at ? read_source(at, name, written, source)
            : std::optional<std::string>("The file " + name + " could not be read.");
     if (!refused) refused = refused_lines(at.folder_path() / name, source);
     if (refused) {
@@ -188,10 +198,10 @@ std::vector<AssemblyOutput> assembly_outputs(const std::filesystem::path& folder
     return out;
 }
 
-std::optional<std::filesystem::path> written_output(const AssemblyTables& assembly, OutputKind kind)
+std::optional<AssemblyOutput> written_output(const AssemblyTables& assembly, OutputKind kind)
 {
     for (const AssemblyOutput& o : assembly.written)
-        if (o.kind == kind) return o.path;
+        if (o.kind == kind) return o;
     return std::nullopt;
 }
 

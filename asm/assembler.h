@@ -73,6 +73,7 @@ enum class OutputKind { listing, image, hex, obj_copy };
 struct AssemblyOutput {
     std::filesystem::path path;
     OutputKind kind;
+    platform::FileId file{};   // in Assembly::written: the file written there
 };
 std::vector<AssemblyOutput> assembly_outputs(const std::filesystem::path& folder,
                                              const std::string& name,
@@ -188,9 +189,9 @@ std::string_view line_error(const AssemblyListing& assembly, int line);
 std::string opcode_text(const AssemblyListing& assembly, int line);
 std::string error_list_text(const Assembly& assembly, std::size_t i);
 
-// Where the last assembly wrote the output of `kind`; none when it did not write it.
-std::optional<std::filesystem::path> written_output(const AssemblyTables& assembly,
-                                                    OutputKind kind);
+// The output of `kind` the last assembly wrote (where, and the file); none when it did
+// not write it.
+std::optional<AssemblyOutput> written_output(const AssemblyTables& assembly, OutputKind kind);
 
 // Assembles a source text in memory; `interactive` selects the progress texts.
 Assembly assemble_text(std::string_view source, const AssembleOptions& options,
@@ -208,10 +209,13 @@ std::int32_t code_extent(std::string_view source, const AssembleOptions& options
 // names it (ReachedFolder::folder_path). mode 1000 is quiet, any other value
 // interactive; on return mode holds the error count, which is also returned. A source
 // that cannot be read counts as one error, writes no output and leaves a file message.
-// No output touches one of `kept` (KeptFiles).
+// No output touches one of `kept` (KeptFiles). A source the command wrote itself (a
+// compiled source, `written`) is read only while it is that file (platform::read_written):
+// anything else at its name is refused.
 int assemble_file(const platform::ReachedFolder& at, const std::string& name, int& mode,
                   const AssembleOptions& options, const Progress& progress, Assembly& result,
-                  const KeptFiles& kept = {});
+                  const KeptFiles& kept = {},
+                  const std::optional<platform::FileId>& written = std::nullopt);
 
 // Base name of the outputs: name less a final ".asm" (any case).
 std::string output_base_name(const std::string& name);

@@ -93,8 +93,9 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegist
         join->window().show_source_from_setting(path);
     };
     ctx.services.hand_over_assembler_source =
-        [join](const QString& path, const platform::ReachedFolder& at, shell::AnswerToken answers) {
-            join->window().take_compiled_source(path, at, answers);
+        [join](const QString& path, const platform::ReachedFolder& at,
+               const platform::FileId& written, shell::AnswerToken answers) {
+            join->window().take_compiled_source(path, at, written, answers);
         };
     ctx.services.asm_keyword_log = [join] { return join->window().keyword_load_log(); };
     ctx.services.dialogs_by_item[shell::cmd::menueditorsetup] = [&ctx, &main] {

@@ -47,14 +47,14 @@ public:
     // for none the source named by "Auto Start Asm File", asking first about unsaved
     // edits; `path` becomes that setting only once the window agreed.
     void show_source_from_setting(const QString& path = {});
-    // A compile's hand-over of the source it wrote at `path`, within the folder `at` it
-    // reached: read there, never by `path`. A window holding that file took it already
-    // as it was written; one whose edits gave way to the command is not asked again,
-    // and one whose edits changed since keeps them and its file; `answers` is the
-    // command's token. A file that cannot be read is said, and the window keeps its own
-    // file as it was.
+    // A compile's hand-over of the source it wrote (`written`) at `path`, within the
+    // folder `at` it reached: read there, never by `path`, and only while it is that file.
+    // A window holding that file took it already as it was written; one whose edits gave
+    // way to the command is not asked again, and one whose edits changed since keeps
+    // them and its file; `answers` is the command's token. A file that cannot be read is
+    // said, and the window keeps its own file as it was.
     void take_compiled_source(const QString& path, const platform::ReachedFolder& at,
-                              shell::AnswerToken answers);
+                              const platform::FileId& written, shell::AnswerToken answers);
     void disable_assembler_menus();
     void enable_assembler_menus();
     void mouse_wheel(int keys, int rotation, int x, int y) override;
@@ -163,11 +163,11 @@ private:
     // The assembly itself, once the plan was asked and the stale outputs are gone: the
     // outputs it wrote, which the windows holding them take. `told` holds what the
     // stale-output deletion left and said; it is shown with the assembly's messages.
-    QStringList assemble_into(const shell::OutputPlan& plan, int& errors,
-                              std::vector<std::string>& told);
+    shell::WrittenFiles assemble_into(const shell::OutputPlan& plan, int& errors,
+                                      std::vector<std::string>& told);
     // The outside assembler's run, over the plan of Assemble With TASM: the outputs it
     // kept.
-    QStringList run_tasm(const QString& program, const shell::OutputPlan& plan);
+    shell::WrittenFiles run_tasm(const QString& program, const shell::OutputPlan& plan);
     // Reload, of `path` when one is given: it becomes "Auto Start Asm File" once the
     // question over unsaved edits let it in.
     void reload_as(const QString& path);

@@ -108,7 +108,7 @@ std::optional<AssemblerEditorWindow::Assembled> AssemblerEditorWindow::run_assem
     };
     steps.run = [this, &done, &told](shell::OutputPlan& plan) {
         int n = 0;
-        const QStringList written = assemble_into(plan, n, told);
+        shell::WrittenFiles written = assemble_into(plan, n, told);
         done = Assembled{n, plan.reached};
         return written;
     };
@@ -116,8 +116,8 @@ std::optional<AssemblerEditorWindow::Assembled> AssemblerEditorWindow::run_assem
     return done;
 }
 
-QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, int& errors,
-                                                 std::vector<std::string>& told)
+shell::WrittenFiles AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, int& errors,
+                                                         std::vector<std::string>& told)
 {
     const shell::AssemblyBasis& basis = *plan.assembly;
     const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
@@ -180,12 +180,7 @@ QStringList AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, 
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
     // A source refused unread was told why by its box: it has no errors to count.
     m_goto_error->setVisible(errors != 0 && !refused && !m_shown.expired());
-    if (errors == 0) {
-        QStringList written;
-        for (const assembler::AssemblyOutput& w : m_tables.written)
-            written << shell::qt_path(w.path.string());
-        return written;
-    }
+    if (errors == 0) return shell::written_outputs(m_tables);
     if (!refused)
         m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
                                                  "Your assembler source contains %1 errors.")
@@ -217,13 +212,17 @@ void AssemblerEditorWindow::assemble_and_load()
     if (!done || done->errors != 0) return;
     // Only what this run wrote is loaded: a refused image (its box told why) may leave
     // another file, or another user's, at its name.
-    const std::optional<std::filesystem::path> image =
+    const std::optional<assembler::AssemblyOutput> image =
         assembler::written_output(m_tables, assembler::OutputKind::image);
     if (!image || !done->at) return;
     // Nothing follows the load: the command ends with it, and its notices take their
     // turn on their own.
-    editor::load_built_image(m_shell, shell::qt_path(image->string()), done->at,
-                             [this](const QString& text) { notice(text); });
+    const std::optional<assembler::AssemblyOutput> listing =
+        assembler::written_output(m_tables, assembler::OutputKind::listing);
+    editor::load_built_image(
+        m_shell, shell::qt_path(image->path.string()),
+        {{done->at, image->file}, listing ? std::optional(listing->file) : std::nullopt},
+        [this](const QString& text) { notice(text); });
 }
 
 void AssemblerEditorWindow::show_error_marks()

@@ -89,6 +89,7 @@ void AssemblerEditorWindow::show_source_from_setting(const QString& path)
 
 void AssemblerEditorWindow::take_compiled_source(const QString& path,
                                                  const platform::ReachedFolder& at,
+                                                 const platform::FileId& written,
                                                  shell::AnswerToken answers)
 {
     if (!is_loaded() || m_assembling) return;
@@ -105,7 +106,7 @@ void AssemblerEditorWindow::take_compiled_source(const QString& path,
         break;
     }
     // A switch that fails leaves the window's own file, and its record, as they were.
-    if (!take_file(at, name, path, false, Reading::another_file)) return;
+    if (!take_file(at, name, written, path, false, Reading::another_file)) return;
     remember_folder(platform::folder_of(path));
     file_changed();
 }

@@ -151,7 +151,8 @@ void AssemblerEditorWindow::assemble_with_tasm()
     shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
 }
 
-QStringList AssemblerEditorWindow::run_tasm(const QString& program, const shell::OutputPlan& plan)
+shell::WrittenFiles AssemblerEditorWindow::run_tasm(const QString& program,
+                                                    const shell::OutputPlan& plan)
 {
     const QByteArray source = m_source->editor_bytes();
     const std::string_view bytes(source.constData(), static_cast<std::size_t>(source.size()));

@@ -115,8 +115,6 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis 
              MsgStyle::information});
         return out;
     }
-    std::string unreached;
-    if (!basis.reached) shell::reach_folder(basis, &unreached);
     const QString& name = basis.base;
     const QString base = basis.folder + name;
     const QString lst = base + QStringLiteral(".lst"), obj = base + QStringLiteral(".obj");
@@ -139,11 +137,13 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis 
     const bool clean = run.obj && listing && listing_error_count(*listing) == 0;
     const auto write = [&](const QString& path, const std::string& bytes) {
         if (!clean && folder && assembler::kept_file(kept_off, *folder, file_name(path))) return;
-        std::string why = unreached;
+        // A command that reached no folder writes nothing: its folder's name is not walked.
+        std::string why = "the folder it was to be written in was not reached.";
+        platform::WrittenFile file;
         if (folder
             && platform::write_output_in(*folder, shell::byte_path(basis.folder), file_name(path),
-                                         bytes, &why)) {
-            if (clean) out.written << path;
+                                         bytes, &why, nullptr, &file)) {
+            if (clean) out.written.push_back({path, file.id()});
             return;
         }
         out.messages.push_back({QStringLiteral("The file ") + path

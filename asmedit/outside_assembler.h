@@ -3,6 +3,7 @@
 #include "asm/assembler.h"
 #include "platform/message_style.h"
 #include "shell/files/generated_source.h"
+#include "shell/files/held_files.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,13 +56,13 @@ struct OutsideMessage {
 struct OutsideOutcome {
     std::vector<OutsideMessage> messages;
     std::optional<std::string> listing;
-    QStringList written;   // the outputs kept, after a clean run
+    shell::WrittenFiles written;   // the outputs kept, after a clean run
 };
 
 // Keeps the outputs of a finished run as <base>.obj and <base>.lst in the basis's
 // folder (the listing fixed as fix_listing says), within the folder its command's save
-// reached (AssemblyBasis::saved; without one the folder is walked to once, now), never
-// through a link at those names, and hands the listing back. A listing with errors, or
+// reached (AssemblyBasis::reached; without one nothing is written), never through a link
+// at those names, and hands the listing back. A listing with errors, or
 // a missing output, leaves neither: the outputs are removed, and a file a window holds
 // (`kept`) is neither written nor removed. A run that did not start or did not end gets
 // its message only.

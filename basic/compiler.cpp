@@ -41,6 +41,7 @@ void reset_pass_state(CompilerState& st, std::size_t source_size)
 {
     const bool pass1 = !st.comp_second_pass;
     st.comp_asm_text.clear();
+    st.comp_asm_file.reset();
     st.comp_out_lines.clear();
     st.comp_out_total = 0;
     st.comp_out_lines.reserve(source_size * output_per_source_byte + library_bytes);
@@ -190,12 +191,19 @@ platform::FileRead read_named_file(const CompilerState& st, const std::string& p
 }
 
 bool write_beside_source(const CompilerState& st, const std::string& name, std::string_view text,
-                         std::string* why)
+                         std::string* why, platform::FileId* written)
 {
-    if (st.options.folder)
-        return platform::write_output_in(st.options.folder.folder(), st.options.last_path, name,
-                                         text, why);
-    return platform::write_output_file(st.options.last_path + name, text, why);
+    // Only within the folder the command reached: its path is never walked again.
+    if (!st.options.folder) {
+        if (why) *why = st.options.last_path + " was not reached; nothing is written there.";
+        return false;
+    }
+    platform::WrittenFile file;
+    if (!platform::write_output_in(st.options.folder.folder(), st.options.last_path, name, text,
+                                   why, nullptr, &file))
+        return false;
+    if (written) *written = file.id();
+    return true;
 }
 
 std::string compile_pass(CompilerState& st, const std::string& source_name,
@@ -241,7 +249,9 @@ std::string compile_pass(CompilerState& st, const std::string& source_name,
     // The file ends in a line end; the text stays without it for its readers.
     st.comp_asm_text += crlf;
     std::string why;
-    const bool written = write_beside_source(st, asm_name, st.comp_asm_text, &why);
+    platform::FileId file;
+    const bool written = write_beside_source(st, asm_name, st.comp_asm_text, &why, &file);
+    if (written) st.comp_asm_file = file;
     st.comp_asm_text.resize(st.comp_asm_text.size() - 2);
     if (!written) {
         st.comp_cur_line = st.comp_line_count() + 1;

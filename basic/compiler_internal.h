@@ -51,9 +51,10 @@ inline constexpr long include_banner_lines = 3;
 platform::FileRead read_named_file(const CompilerState& st, const std::string& path,
                                    std::int64_t limit);
 // An output of the compile written beside the source (`name` in last_path), within the
-// folder the command reached when there is one; false with the reason in `why`.
+// folder the command reached (none: nothing is written); false with the reason in `why`.
+// `written`, when given, receives the file written.
 bool write_beside_source(const CompilerState& st, const std::string& name, std::string_view text,
-                         std::string* why = nullptr);
+                         std::string* why = nullptr, platform::FileId* written = nullptr);
 bool read_include_bas(CompilerState& st, const std::string& path);
 bool read_include_asm(CompilerState& st, const std::string& path);
 bool tokenize_literals(CompilerState& st, std::string& line);

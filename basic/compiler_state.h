@@ -31,7 +31,7 @@ struct CompileOptions {
     std::string last_path;   // folder of the source, ending in a path separator
     // The folder of the source as its command reached it with its save, held open: the
     // files named beside the source (includes) are read and the outputs written within
-    // it, never by `last_path` again. None: by `last_path`.
+    // it, never by `last_path` again. None: no output is written.
     platform::ReachedFolder folder;
     bool opt_show_warnings = true;
     bool opt_optimize_variables = true;
@@ -150,6 +150,9 @@ struct CompilerState {
     OutputLines comp_out_lines;
     long comp_out_total = 0;   // lines the last pass wrote
     std::string comp_asm_text;
+    // The compiled source's file as the last compilation wrote it, for the steps and
+    // windows that take it; none when it wrote none.
+    std::optional<platform::FileId> comp_asm_file;
     long compile_error_line = 0;
     long compile_error_include_line = 0;
     std::string compile_warnings;

@@ -189,13 +189,13 @@ void BasicCompileCommands::compile_stage(Command c)
         return;
     }
     // Once the windows were told what the run wrote: only the image it wrote is loaded.
-    if (!built.image.isEmpty() && built.reached) load_image(built);
+    if (!built.image.isEmpty() && built.written.image.at) load_image(built);
 }
 
 void BasicCompileCommands::load_image(const Built& built)
 {
     const std::optional<platform::NoticeGroup> load = editor::load_built_image(
-        m_shell, built.image, built.reached, [this](const QString& text) { m_window.notice(text); },
+        m_shell, built.image, built.written, [this](const QString& text) { m_window.notice(text); },
         [this](bool loading) {
             if (loading) progress_msg(QStringLiteral("Loading OBJ file..."));
             else progress_hide();
@@ -257,8 +257,9 @@ void BasicCompileCommands::compile_source(const shell::OutputPlan& plan, std::st
     m_state.options.folder = {};   // the plan that holds it open ends with the command
     // At once, within the folder it was written in: the checks and the assembly that
     // follow read it, and a window holding it must not save its old text over it.
-    if (m_state.compile_error_line == 0)
-        shell::hand_over(m_shell, compiled_output(plan), plan.reached, plan.answers);
+    if (m_state.compile_error_line == 0 && m_state.comp_asm_file)
+        shell::hand_over(m_shell, {compiled_output(plan), *m_state.comp_asm_file}, plan.reached,
+                         plan.answers);
 
     if (!plan.assembly) progress_hide();
     m_window.set_editing_enabled(true);
@@ -310,7 +311,9 @@ bool BasicCompileCommands::output_kept(const QString& a, const platform::Reached
     const std::size_t size = text.size() + 2;
     const auto limit = static_cast<std::int64_t>(size);
     const platform::FileRead r =
-        platform::read_reached(at, shell::byte_path(platform::name_of(a)), limit);
+        m_state.comp_asm_file ? platform::read_written(at, shell::byte_path(platform::name_of(a)),
+                                                       *m_state.comp_asm_file, limit)
+                              : platform::FileRead{};
     using End = platform::FileReadEnd;
     if (r.end == End::read && r.bytes.size() == size && r.bytes.ends_with("\r\n")
         && std::string_view(r.bytes).substr(0, text.size()) == text)
@@ -330,6 +333,14 @@ bool BasicCompileCommands::output_kept(const QString& a, const platform::Reached
         why = QStringLiteral(" is no regular file after the compilation, and is not read.");
         break;
     case End::failed: why = QStringLiteral(" can not be read after the compilation."); break;
+    case End::refused:
+        why = QStringLiteral(" can not be read after the compilation.\r\n") + shell::qt_path(r.why);
+        break;
+    case End::replaced:
+        why = QStringLiteral(
+            " is no longer the compiled file: another file or a link has taken its name "
+            "after the compilation, and is not read.");
+        break;
     }
     m_ctx.dialogs.message_box(name + why + QStringLiteral("\r\nCompile again to have it."),
                               platform::MsgStyle::error);
@@ -354,8 +365,8 @@ void BasicCompileCommands::select_compiled_asm(const QString& a, const shell::Ou
         m_ctx.settings.save_setting("Auto Start Asm File", shell::byte_path(a));
     const QString current = shell::qt_path(m_ctx.settings.get_setting("Auto Start Asm File", ""));
     const bool reload = assembler_open && (select || current.toLower() == a.toLower());
-    if (reload && m_ctx.services.hand_over_assembler_source)
-        m_ctx.services.hand_over_assembler_source(a, at, plan.answers);
+    if (reload && m_ctx.services.hand_over_assembler_source && m_state.comp_asm_file)
+        m_ctx.services.hand_over_assembler_source(a, at, *m_state.comp_asm_file, plan.answers);
 }
 
 QString BasicCompileCommands::assembly_report(const QString& result,
@@ -410,8 +421,8 @@ void BasicCompileCommands::run(Command c)
     compile_stage(c);
 }
 
-QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPlan& plan,
-                                                Built& built)
+shell::WrittenFiles BasicCompileCommands::write_outputs(Command c, const shell::OutputPlan& plan,
+                                                        Built& built)
 {
     const QString compiled = compiled_output(plan);
     std::string result;
@@ -441,7 +452,9 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
         end();
         return {};
     }
-    const shell::AssemblyBasis& basis = *plan.assembly;
+    // The assembly reads the compiled source only while it is the file the compile wrote.
+    shell::AssemblyBasis basis = *plan.assembly;
+    basis.source_written = m_state.comp_asm_file;
     progress_msg(QStringLiteral("Assembling..."));
     // Neither the stale-output deletion nor the OBJ copy touches the BASIC source or
     // a file an editor window holds.
@@ -477,7 +490,7 @@ QStringList BasicCompileCommands::write_outputs(Command c, const shell::OutputPl
     // Only what this run wrote is loaded, once the plan has run: a refused image (its
     // box told why) may leave another file, or another user's, at its name.
     if (assembly.image.isEmpty()) end();
-    built = {assembly.image, report, plan.reached};
+    built = {assembly.image, report, {{plan.reached, assembly.image_file}, assembly.listing_file}};
     return assembly.written;
 }
 

@@ -125,14 +125,14 @@ private:
     struct Built {
         QString image;
         QString report;
-        platform::ReachedFolder reached;   // the folder it was written in
+        shell::BuiltImage written;   // what it wrote to load, in the folder it was written in
     };
     void run(Command c);
     // Asks, saves and compiles over the command's plan; F9 then loads what it built.
     void compile_stage(Command c);
     void compile_source(const shell::OutputPlan& plan, std::string& result);
     // The compilation and the assembly, once the plan was asked and the source saved.
-    QStringList write_outputs(Command c, const shell::OutputPlan& plan, Built& built);
+    shell::WrittenFiles write_outputs(Command c, const shell::OutputPlan& plan, Built& built);
     void load_image(const Built& built);
     void goto_error_line();
     // `compiled`, the compiled source written within the folder the command `plan`
@@ -146,8 +146,8 @@ private:
     shell::OutputPlan output_plan(Command c, const QString& bas_path) const;
     // The compiled source of a plan (its first output).
     static QString compiled_output(const shell::OutputPlan& plan);
-    // The compiled source still holds what the compiler wrote (read within `at`, where
-    // the command wrote it); otherwise the user is told.
+    // The compiled source is still the file the compiler wrote and holds what it wrote
+    // (read within `at`, where the command wrote it); otherwise the user is told.
     bool output_kept(const QString& compiled, const platform::ReachedFolder& at);
     void help_to_improve_note();
     void progress_show();

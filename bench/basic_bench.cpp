@@ -36,6 +36,7 @@ bool compile_once()
 {
     basic::CompilerState st;
     st.options.last_path = g_dir.string() + "/";
+    st.options.folder = platform::reach(g_dir, platform::LastPart::folder);
     std::string result;
     basic::compile_basic(st, "bench.bas", g_source, result);
     return st.compile_error_line == 0;

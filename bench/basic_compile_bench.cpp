@@ -118,14 +118,15 @@ void BM_LoadOfTheLongProgram(benchmark::State& state)
         t.start();
         basic::CompilerState st;
         st.options.last_path = shell::byte_path(p.folder);
+        st.options.folder = platform::reach(st.options.last_path, platform::LastPart::folder);
         std::string result;
         basic::compile_basic(st, "long.bas", text, result);
         compile_s = t.nsecsElapsed() / 1e9;
         t.restart();
-        const int errors =
-            shell::assemble_generated_source(
-                shell::assembly_basis(p.store, p.folder, QStringLiteral("long"), false, false))
-                .errors;
+        shell::AssemblyBasis basis =
+            shell::assembly_basis(p.store, p.folder, QStringLiteral("long"), false, false);
+        basis.reached = st.options.folder;
+        const int errors = shell::assemble_generated_source(basis).errors;
         assemble_s = t.nsecsElapsed() / 1e9;
         if (result.empty() || errors != 0) state.SkipWithError("the program does not build");
         t.restart();

@@ -206,12 +206,15 @@ void BreakpointsWindow::load_listing()
             plan.asked = plan.outputs;
             return plan;
         };
-        steps.run = [&](shell::OutputPlan& plan) -> QStringList {
-            const shell::Result<bool> written =
-                shell::write_output_bytes(path, text, &plan.reached);
-            if (written) return plan.outputs;
-            m_ctx.show(written);
-            return {};
+        steps.run = [&](shell::OutputPlan& plan) -> shell::WrittenFiles {
+            platform::WrittenFile file;
+            const shell::Result<bool> written = shell::write_output_bytes(path, text, &file);
+            if (!written) {
+                m_ctx.show(written);
+                return {};
+            }
+            plan.reached = std::move(file.at);
+            return {{shell::qt_path(path), file.id()}};
         };
         shell::run_output_plan(*m_ctx.file_holders, m_ctx.dialogs, steps);
     }

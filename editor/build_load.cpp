@@ -8,7 +8,7 @@
 namespace editor {
 
 std::optional<platform::NoticeGroup> load_built_image(
-    EditorShell& shell, const QString& image, const platform::ReachedFolder& folder,
+    EditorShell& shell, const QString& image, const shell::BuiltImage& built,
     const std::function<void(const QString&)>& notice, const std::function<void(bool)>& loading)
 {
     if (shell.sim_running()) {
@@ -18,7 +18,7 @@ std::optional<platform::NoticeGroup> load_built_image(
     if (loading) loading(true);
     shell.disable_main_menus();
     shell.clear_memory();
-    const platform::NoticeGroup notices = shell.load_program_file(image, &folder.folder());
+    const platform::NoticeGroup notices = shell.load_program_file(image, built);
     if (loading) loading(false);
     shell.enable_main_menus();
     return notices;

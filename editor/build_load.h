@@ -21,10 +21,10 @@ namespace editor {
 // first."). `loading` is told true before the load and false once the loader has it.
 // Gives the group of the load's notices, none when nothing was loaded; it waits for
 // none of them (AfterLoadNotices does, for what follows them).
-// The image is read by its name within `folder`, the folder its command reached and wrote
-// it in.
+// The image is read by its name within the folder its command reached and wrote it in,
+// and only while it is the file written (`built`), and so is the listing beside it.
 std::optional<platform::NoticeGroup> load_built_image(
-    EditorShell& shell, const QString& image, const platform::ReachedFolder& folder,
+    EditorShell& shell, const QString& image, const shell::BuiltImage& built,
     const std::function<void(const QString&)>& notice,
     const std::function<void(bool)>& loading = {});
 

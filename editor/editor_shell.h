@@ -3,6 +3,7 @@
 #include "platform/notice_group.h"
 #include "platform/path_walk.h"
 #include "shell/files/held_files.h"
+#include "shell/files/program_images.h"
 #include "shell/run/sim_rate.h"
 
 #include <QString>
@@ -28,11 +29,11 @@ public:
     virtual void disable_main_menus() = 0;
     virtual void enable_main_menus() = 0;
     virtual void clear_memory() = 0;
-    // With `folder` (the open folder the build command reached and wrote the image in)
-    // the image is read by its name within it, never by `path` again. Gives the group
-    // of the load's notices.
+    // The image a build command wrote (`built`, in the folder it reached) is read by its
+    // name within that folder, never by `path` again, and only while it is that file, and
+    // so is the listing it wrote beside it. Gives the group of the load's notices.
     virtual platform::NoticeGroup load_program_file(const QString& path,
-                                                    const platform::FileHandle* folder) = 0;
+                                                    const shell::BuiltImage& built) = 0;
     // True while a notice of that load is showing or waiting its turn.
     virtual bool notices_pending(platform::NoticeGroup load) const = 0;
     // The size of the program the loader last loaded, for F9's report.

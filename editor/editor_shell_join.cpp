@@ -56,10 +56,10 @@ void ShellEditorLink::clear_memory()
     m_main.clear_memory();
 }
 platform::NoticeGroup ShellEditorLink::load_program_file(const QString& path,
-                                                         const platform::FileHandle* folder)
+                                                         const shell::BuiltImage& built)
 {
     platform::NoticeGroup notices;
-    m_main.load_program_file(path, {}, folder, &notices);
+    m_main.load_program_file(path, {}, &built, &notices);
     return notices;
 }
 bool ShellEditorLink::notices_pending(platform::NoticeGroup load) const
@@ -82,10 +82,10 @@ bool ShellEditorLink::may_replace_files(shell::AnswerToken token, const QStringL
     return m_ctx.file_holders->may_replace_files(token, paths, command, appended);
 }
 
-void ShellEditorLink::file_replaced(const QString& path, const platform::ReachedFolder& at,
-                                    shell::AnswerToken token)
+void ShellEditorLink::file_replaced(const shell::Written& written,
+                                    const platform::ReachedFolder& at, shell::AnswerToken token)
 {
-    m_ctx.file_holders->file_replaced(path, at, token);
+    m_ctx.file_holders->file_replaced(written, at, token);
 }
 
 void ShellEditorLink::command_ended(shell::AnswerToken token)

@@ -30,13 +30,13 @@ public:
     void enable_main_menus() override;
     void clear_memory() override;
     platform::NoticeGroup load_program_file(const QString& path,
-                                            const platform::FileHandle* folder) override;
+                                            const shell::BuiltImage& built) override;
     bool notices_pending(platform::NoticeGroup load) const override;
     int program_size() const override;
     QStringList held_files() const override;
     bool may_replace_files(shell::AnswerToken token, const QStringList& paths,
                            const QString& command, const QStringList& appended = {}) override;
-    void file_replaced(const QString& path, const platform::ReachedFolder& at,
+    void file_replaced(const shell::Written& written, const platform::ReachedFolder& at,
                        shell::AnswerToken token) override;
     void command_ended(shell::AnswerToken token) override;
 

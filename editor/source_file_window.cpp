@@ -286,17 +286,22 @@ bool SourceFileWindow::load_path(const QString& path, Reading reading)
 }
 
 bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::string& name,
-                                 const QString& path, bool keep_place, Reading reading)
+                                 const platform::FileId& written, const QString& path,
+                                 bool keep_place, Reading reading)
 {
     const platform::SourceEditor::Place place = m_source->place();
-    const shell::Result<SourceFileRead> file = source_file_from(
-        platform::read_reached(at, name, platform::source_read_limit), path, marks_in_file());
+    const shell::Result<SourceFileRead> file =
+        source_file_from(platform::read_written(at, name, written, platform::source_read_limit),
+                         path, marks_in_file());
     if (!file) {
         // Another file not read leaves the window's own as it was: only what was not
         // opened is said.
-        if (reading == Reading::another_file)
+        if (reading == Reading::another_file) {
             m_ctx.dialogs.message_box(QString::fromStdString(file.message), file.style);
-        else tell_unread(file, path, false);
+        } else {
+            tell_unread(file, path, false);
+            m_file.replaced_unread();
+        }
         return false;
     }
     const std::optional<platform::WalkEnd> entry = at.entry(name);
@@ -337,10 +342,13 @@ SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
         marks_in_file() ? m_source->file_bytes_with(marks) : m_source->editor_bytes();
     std::string why;
     platform::WrittenFile written;
-    if (!platform::write_file_safely(
-            shell::byte_path(path),
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &why,
-            &written)) {
+    // Its own file only through the links that led to it: another user's link that took
+    // the name since leads elsewhere.
+    const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const bool own = path == m_file.path() && m_file.identity();
+    if (!(own ? platform::write_file_safely(shell::byte_path(path), content, &why, &written,
+                                            *m_file.identity())
+              : platform::write_file_safely(shell::byte_path(path), content, &why, &written))) {
         // The old file is still there, whole, and the edits stay unsaved.
         const QString text = QStringLiteral("Can not write the file ")
                              + QDir::toNativeSeparators(path) + QStringLiteral(".\r\n")
@@ -547,7 +555,7 @@ void SourceFileWindow::autosave_tick()
         plan.command = QStringLiteral("Auto Save");
         return plan;
     };
-    steps.run = [&](shell::OutputPlan& plan) -> QStringList {
+    steps.run = [&](shell::OutputPlan& plan) -> shell::WrittenFiles {
         copy = platform::write_autosave(
             shell::byte_path(autosave_folder()), data_autosave_folder(),
             platform::autosave_base(shell::byte_path(m_file.file().name()), m_kind.extension),
@@ -556,7 +564,7 @@ void SourceFileWindow::autosave_tick()
             platform::autosave_mode(untitled() ? std::string() : shell::byte_path(m_file.path())));
         if (copy.end != platform::AutosaveCopy::End::written) return {};
         plan.reached = copy.at;
-        return {shell::qt_path(copy.copy.string())};
+        return {{shell::qt_path(copy.copy.string()), copy.file}};
     };
     shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
     if (copy.end == platform::AutosaveCopy::End::written) m_autosave_nowhere_told = false;
@@ -711,7 +719,8 @@ bool SourceFileWindow::may_give_way(const QString& command, const QStringList& o
 }
 
 void SourceFileWindow::take_replaced_file(const platform::ReachedFolder& at,
-                                          const std::string& name, shell::AnswerToken token)
+                                          const std::string& name, const platform::FileId& written,
+                                          shell::AnswerToken token)
 {
     // Unchanged since the question (or never asked, having no edits): the file is
     // what the window shows now. Only this command's answer counts, and its output
@@ -722,7 +731,7 @@ void SourceFileWindow::take_replaced_file(const platform::ReachedFolder& at,
     m_file.command_ended(token);
     if (unchanged) {
         // A file it cannot read leaves the text as it was, unedited or not.
-        if (take_file(at, name, m_file.path(), true)) file_changed();
+        if (take_file(at, name, written, m_file.path(), true)) file_changed();
         return;
     }
     // The edits stay; the record of the file no longer matches it, so a Save asks

@@ -156,9 +156,10 @@ public:
     // text without edits, or whose edits gave way to that command (No) and did not change
     // since, is read anew there, its caret and first visible line kept where the new text
     // has them; a text with edits it kept is held as differing from the file, so that
-    // closing asks. A file that cannot be read changes nothing (take_file).
+    // closing asks. A file that cannot be read, or is no longer the one written, changes
+    // nothing (take_file).
     void take_replaced_file(const platform::ReachedFolder& at, const std::string& name,
-                            shell::AnswerToken token) override;
+                            const platform::FileId& written, shell::AnswerToken token) override;
     void command_ended(shell::AnswerToken token) override { m_file.command_ended(token); }
 
 protected:
@@ -177,13 +178,16 @@ protected:
     // auto-start file): the window's own file read again keeps the caret and the first
     // visible line, as far as the new text reaches.
     bool reload_path(const QString& path);
-    // A file a command wrote, `name` in the folder `at` it reached, read there (never by
-    // `path`, which names it) into the window, its place kept with `keep_place`. One that
-    // cannot be read changes nothing of the window's text; the window's own file
-    // (`reading`) is now another: that is told once, and the next save asks before
-    // writing over it. Another file not read leaves the window's own as it was.
-    bool take_file(const platform::ReachedFolder& at, const std::string& name, const QString& path,
-                   bool keep_place, Reading reading = Reading::own_file);
+    // A file a command wrote (`written`), `name` in the folder `at` it reached, read there
+    // (never by `path`, which names it; never through a link at the name) into the
+    // window, its place kept with `keep_place`. One that cannot be read, or that is no
+    // longer the file written (anything else has taken the name), changes nothing of the
+    // window's text; the window's own file (`reading`) is now another: that is told once,
+    // and the next save asks before writing over it. Another file not read leaves the
+    // window's own as it was.
+    bool take_file(const platform::ReachedFolder& at, const std::string& name,
+                   const platform::FileId& written, const QString& path, bool keep_place,
+                   Reading reading = Reading::own_file);
     // Whether the window holds the entry `entry` (by identity).
     bool holds(const platform::WalkEnd& entry) const;
     // How the window's edits stand with the command `token`: it was not asked over

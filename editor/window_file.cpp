@@ -47,6 +47,12 @@ bool WindowFile::read_failed()
     return !std::exchange(m_unread, true);
 }
 
+void WindowFile::replaced_unread()
+{
+    m_unread = true;
+    if (m_identity) m_identity->exists = false;
+}
+
 bool WindowFile::asks_before_writing(const std::optional<FileStamp>& now, bool gone) const
 {
     if (m_unread) return true;

@@ -56,6 +56,9 @@ public:
     // or past the bound): the text stays and is no longer the file's, so the next save
     // asks. True the first time since the window last read or wrote the file.
     bool read_failed();
+    // A command's output at the file's name could not be taken: the file the window
+    // read is gone, and its number may be the next new file's.
+    void replaced_unread();
     // Another command wrote over the file while the window kept its edits: the text
     // differs from the file until the window reads or writes it again.
     void changed_elsewhere() { m_differing = true; }

@@ -34,7 +34,10 @@ std::string append_refusal(const WalkEnd& at, AppendEnd& end)
     const std::string shown = at.shown.string();
     end = AppendEnd::gives_way;
     if (!at.exists) return shown + ": " + std::strerror(ENOENT);
-    if (S_ISLNK(at.entry.st_mode)) return shown + " is not a regular file; it was not written.";
+    if (S_ISLNK(at.entry.st_mode)) {
+        end = AppendEnd::link;
+        return shown + " is a link; it was not written through.";
+    }
     if (!S_ISREG(at.entry.st_mode)) {
         end = AppendEnd::refused;
         return shown + " is not a regular file; it was not written.";

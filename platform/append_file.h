@@ -8,7 +8,8 @@ namespace platform {
 // own file instead.
 enum class AppendEnd {
     opened,
-    gives_way,     // nothing stands at the name, or a link: a new file may take it
+    gives_way,     // nothing stands at the name: a new file may take it
+    link,          // a link: a new file may take the name, what it leads to keeps its bytes
     other_names,   // a file with other names: a new file may take the name, they keep
                    // their bytes
     refused,       // anything else (no regular file, one that cannot be written or that

@@ -147,7 +147,8 @@ AutosaveCopy write_into(const fs::path& place, std::string_view base, std::strin
     out.copy = folder / name;
     // A link at the copy's name is replaced, never written through.
     std::string why;
-    if (!write_output_in(at->folder, folder, name, text, &why, &access)) {
+    WrittenFile file;
+    if (!write_output_in(at->folder, folder, name, text, &why, &access, &file)) {
         out.why.push_back(sentence(std::move(why)));
         return out;
     }
@@ -167,6 +168,7 @@ AutosaveCopy write_into(const fs::path& place, std::string_view base, std::strin
     }
     out.end = AutosaveCopy::End::written;
     out.at = ReachedFolder(std::move(*at), folder);
+    out.file = file.id();
     return out;
 }
 

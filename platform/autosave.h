@@ -66,8 +66,10 @@ struct AutosaveCopy {
     std::filesystem::path copy;
     // One sentence each, naming the copy that folder would have taken.
     std::vector<std::string> why;
-    // For `written`, the folder the copy was written in, as the walk reached it.
+    // For `written`, the folder the copy was written in, as the walk reached it, and the
+    // copy written there.
     ReachedFolder at;
+    FileId file;
 };
 
 // Writes the next copy of `base` into `folder` (created when missing, open to the user

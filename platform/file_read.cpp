@@ -14,10 +14,19 @@
 namespace platform {
 namespace {
 
+// The regular file written as `id`: what stands under its number since it was removed
+// (a link made in its place takes the number first) is another.
+bool is_file(const struct stat& st, const FileId& id)
+{
+    return S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_dev) == id.device
+           && static_cast<std::uint64_t>(st.st_ino) == id.inode;
+}
+
 // `name` in the open folder `folder`, a link at the name refused as no regular file.
-// `seen`, when given, is what a walk that ended there found at the name.
+// `seen`, when given, is what a walk that ended there found at the name; `expected`, the
+// only file that may be read there.
 FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, bool whole,
-                      const WalkEnd* seen = nullptr)
+                      const WalkEnd* seen = nullptr, const FileId* expected = nullptr)
 {
     FileRead r;
     const auto refused = [&r](int error) {
@@ -31,6 +40,11 @@ FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, b
     if (seen && !seen->exists) return refused(ENOENT);
     if (seen) st = seen->entry;
     else if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return refused(errno);
+    const auto other = [&r] {
+        r.end = FileReadEnd::replaced;
+        return r;
+    };
+    if (expected && !is_file(st, *expected)) return other();
     if (!S_ISREG(st.st_mode)) {
         r.end = FileReadEnd::not_regular;
         return r;
@@ -48,6 +62,11 @@ FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, b
     r.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     r.device = st.st_dev;
     r.inode = st.st_ino;
+    // Another file renamed over it between the look and the open.
+    if (expected && !is_file(st, *expected)) {
+        ::close(fd);
+        return other();
+    }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         r.end = FileReadEnd::not_regular;
@@ -160,9 +179,20 @@ FileRead read_regular_file_at(const FileHandle& folder, const std::string& name,
 FileRead read_reached(const ReachedFolder& at, const std::string& name, std::int64_t limit)
 {
     if (!at) return FileRead{};
+    // The file the command's save wrote is read only while it stands there.
     if (at.is_walked_file(name))
-        return read_bounded(at.end().folder.fd(), at.end().name, limit, true);
+        return read_bounded(at.end().folder.fd(), at.end().name, limit, true, nullptr,
+                            at.written() ? &*at.written() : nullptr);
     return read_regular_file_at(at.folder(), name, limit);
+}
+
+FileRead read_written(const ReachedFolder& at, const std::string& name, const FileId& written,
+                      std::int64_t limit)
+{
+    if (!at) return FileRead{};
+    const bool walked = at.is_walked_file(name);
+    const FileHandle& folder = walked ? at.end().folder : at.folder();
+    return read_bounded(folder.fd(), walked ? at.end().name : name, limit, true, nullptr, &written);
 }
 
 FileRead read_file_head(const std::string& path, std::int64_t limit)

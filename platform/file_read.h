@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/path_walk.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +55,7 @@ enum class FileReadEnd {
     too_large,     // more than the limit: nothing read, `size` says how much it holds
     failed,        // it could not be opened or read: `error` holds the reason's errno
     refused,       // the way to it passes a link that may not be followed: `why` says which
+    replaced,      // not the file that was written there (read_written): nothing read
 };
 
 struct FileRead {
@@ -86,7 +89,6 @@ FileRead read_regular_file(const std::string& path, std::int64_t limit, std::opt
 // the name refused as no regular file.
 FileRead read_regular_file_in(int folder, const std::string& name, std::int64_t limit);
 
-class FileHandle;
 // The same for a file named beside a command's source: `name` walked from the open
 // folder `folder` (the folder the command reached, walk_path), the user's own links
 // followed as a write follows them, never resolved from the folder's path again.
@@ -94,11 +96,20 @@ class FileHandle;
 FileRead read_regular_file_at(const FileHandle& folder, const std::string& name, std::int64_t limit,
                               const std::string& shown = {});
 
-class ReachedFolder;
 // The same for the file `name` as the command that reached `at` reached it: the file its
 // walk was made for, at the entry the walk reached, where `name` is that file's last
-// name; else `name` walked from the folder reached (read_regular_file_at).
+// name (only while it is the file the command's save wrote, when it wrote one:
+// FileReadEnd::replaced else); else `name` walked from the folder reached
+// (read_regular_file_at).
 FileRead read_reached(const ReachedFolder& at, const std::string& name, std::int64_t limit);
+
+// The file a command wrote as `name` (`written`), where it wrote it within the folder it
+// reached (ReachedFolder::entry): opened there without following a link at the name, and
+// read only while it is that file. Anything else standing there (a link, another file, a
+// FIFO) is no longer the command's output: FileReadEnd::replaced, not a byte of it read.
+// What a window takes of a command's output, and what a later step of the command reads.
+FileRead read_written(const ReachedFolder& at, const std::string& name, const FileId& written,
+                      std::int64_t limit);
 
 // The first `limit` bytes of a regular file of any size (`size` is the whole
 // file's), under the same rules, walked the same way.

@@ -129,6 +129,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
         const std::filesystem::path shown = at.shown / part;
         if (final && !own_name_reached) {
             own_name_reached = true;
+            at.links_on_way = at.links.size();
             at.named_folder = at.folder.duplicate();
             at.named_shown = at.shown;
             if (!at.named_folder) return fail(errno);
@@ -152,7 +153,8 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
                 return std::nullopt;
             }
             if (++hops > link_hops_max) return fail(ELOOP);
-            at.links.push_back({{folder.st_dev, folder.st_ino, part}, st.st_dev, st.st_ino});
+            at.links.push_back(
+                {{folder.st_dev, folder.st_ino, part}, st.st_dev, st.st_ino, st.st_uid});
             const std::optional<std::string> target = read_link(entry.fd());
             if (!target) return fail(errno);
             if (target->empty()) return fail(ENOENT);
@@ -179,6 +181,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
         at.shown = shown;
     }
     if (last == LastPart::folder) {
+        at.links_on_way = at.links.size();
         at.named_folder = at.folder.duplicate();
         at.named_shown = at.shown;
         if (!at.named_folder) return fail(errno);
@@ -206,8 +209,9 @@ std::optional<WalkEnd> entry_in(const FileHandle& folder, const std::filesystem:
     return at;
 }
 
-ReachedFolder::ReachedFolder(WalkEnd end, std::filesystem::path named)
-    : m_at(std::make_shared<const At>(At{std::move(end), std::move(named)}))
+ReachedFolder::ReachedFolder(WalkEnd end, std::filesystem::path named,
+                             std::optional<FileId> written)
+    : m_at(std::make_shared<const At>(At{std::move(end), std::move(named), written}))
 {
 }
 
@@ -225,8 +229,14 @@ std::optional<WalkEnd> ReachedFolder::entry(const std::string& name) const
 {
     if (!m_at) return std::nullopt;
     const WalkEnd& e = m_at->end;
-    if (is_walked_file(name)) return entry_in(e.folder, e.shown.parent_path(), e.name);
-    return entry_in(folder(), folder_path(), name);
+    const bool walked = is_walked_file(name);
+    std::optional<WalkEnd> at = walked ? entry_in(e.folder, e.shown.parent_path(), e.name)
+                                       : entry_in(folder(), folder_path(), name);
+    if (!at) return at;
+    const auto on_way = static_cast<std::ptrdiff_t>(walked ? e.links.size() : e.links_on_way);
+    at->links.assign(e.links.begin(), e.links.begin() + on_way);
+    at->links_on_way = walked ? e.links_on_way : at->links.size();
+    return at;
 }
 
 ReachedFolder reach(const std::filesystem::path& path, LastPart last, std::string* why)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,12 @@ private:
     int m_fd = -1;
 };
 
+// A file by device and inode, as its writer took them from the file it wrote.
+struct FileId {
+    std::uint64_t device = 0, inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
 // An entry by identity: the device and inode of the folder that holds it, and its name
 // there. Two paths with one EntryId name one entry, whatever links or mounts lead there.
 struct EntryId {
@@ -64,11 +71,12 @@ enum class LastPart {
     folder,   // the path names a folder, reached as every folder on the way
 };
 
-// A link the walk followed: where it stands (EntryId) and the link's own inode.
+// A link the walk followed: where it stands (EntryId), the link's own inode and its owner.
 struct PassedLink {
     EntryId at;
     dev_t device = 0;
     ino_t inode = 0;
+    uid_t owner = 0;
 };
 
 // Where a walk ended.
@@ -90,6 +98,9 @@ struct WalkEnd {
     // Every link the walk followed, in the folders on the way as well as at the name,
     // in the order met: the names a write at this path depends on.
     std::vector<PassedLink> links;
+    // How many of them lead to the folder that holds the path's own last name: the links
+    // on the way to every file beside it.
+    std::size_t links_on_way = 0;
 };
 
 // The folder a command reached: the end of its one walk (the walk of its save, or of its
@@ -100,7 +111,9 @@ struct WalkEnd {
 class ReachedFolder {
 public:
     ReachedFolder() = default;
-    ReachedFolder(WalkEnd end, std::filesystem::path named);
+    // `written`: the file the walk was made for, as the command's write made it there.
+    ReachedFolder(WalkEnd end, std::filesystem::path named,
+                  std::optional<FileId> written = std::nullopt);
     explicit operator bool() const { return m_at != nullptr; }
     // Where the command's files go: the folder that holds the named path's own last
     // name (for a folder's walk, the folder).
@@ -110,18 +123,29 @@ public:
     // The walk's end: for a file's walk, the file itself, where a link at its name led.
     const WalkEnd& end() const { return m_at->end; }
     // The entry `name` as the command reached it: the file the walk was made for where
-    // `name` is its last name (reached through a link there), else `name` in folder().
-    // None when the folder cannot be held again.
+    // `name` is its last name (reached through a link there), else `name` in folder(),
+    // a link at that name not followed. Its links are those the walk passed on the way
+    // there. None when the folder cannot be held again.
     std::optional<WalkEnd> entry(const std::string& name) const;
     // Whether `name` is the last name of the file the walk was made for.
     bool is_walked_file(const std::string& name) const;
+    // That file as the command wrote it (its save); none where the walk wrote nothing.
+    const std::optional<FileId>& written() const { return m_at->written; }
 
 private:
     struct At {
         WalkEnd end;
         std::filesystem::path named;
+        std::optional<FileId> written;
     };
     std::shared_ptr<const At> m_at;
+};
+
+// A file a command wrote, for a later step of it (a load of the image it wrote): the
+// folder it reached and the file written there (read_written reads it so).
+struct WrittenAt {
+    ReachedFolder at;
+    FileId file;
 };
 
 // One walk of `path` (walk_path) as the folder a command reached; none, with the reason,

@@ -2,6 +2,7 @@
 
 #include "platform/file_identity.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -230,6 +231,38 @@ bool write_output_at(const WalkEnd& at, const OutputPieces& content, std::string
                         kept_open);
 }
 
+// Whether the walk `at` followed a link of another user (neither the user nor root) that
+// was not on the way to `held` when that was reached.
+bool new_foreign_link(const WalkEnd& at, const FileIdentity& held)
+{
+    const uid_t me = ::geteuid();
+    for (const PassedLink& link : at.links) {
+        if (link.owner == me || link.owner == 0) continue;
+        const bool passed =
+            std::any_of(held.links.begin(), held.links.end(), [&](const PassedLink& h) {
+                return h.at == link.at && h.device == link.device && h.inode == link.inode;
+            });
+        if (!passed) return true;
+    }
+    return false;
+}
+
+// write_file_safely at `target`, walked once; with `held`, refused where the walk meets
+// another user's link that was not on the way to it.
+bool write_walked(const std::filesystem::path& target, std::string_view bytes, std::string* why,
+                  WrittenFile* written, const FileIdentity* held)
+{
+    std::optional<WalkEnd> at = walk_path(target, LastPart::follow, why);
+    if (!at) return false;
+    if (held && new_foreign_link(*at, *held))
+        return fail(why, target.string()
+                             + " now leads through another user's link that was not on its way "
+                               "when it was read here; it was not written.");
+    if (!write_file_safely(*at, bytes, why, written)) return false;
+    if (written) written->at = ReachedFolder(std::move(*at), target, written->id());
+    return true;
+}
+
 // Whether writing at `output` (its entry replaced) changes what `held` names, as the
 // walk of `held` reaches it.
 bool replaces(const WalkEnd& output, const std::filesystem::path& held)
@@ -322,10 +355,13 @@ bool write_file_safely(const WalkEnd& at, std::string_view bytes, std::string* w
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why, WrittenFile* written)
 {
-    std::optional<WalkEnd> at = walk_path(target, LastPart::follow, why);
-    if (!at || !write_file_safely(*at, bytes, why, written)) return false;
-    if (written) written->at = ReachedFolder(std::move(*at), target);
-    return true;
+    return write_walked(target, bytes, why, written, nullptr);
+}
+
+bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
+                       std::string* why, WrittenFile* written, const FileIdentity& held)
+{
+    return write_walked(target, bytes, why, written, &held);
 }
 
 bool write_output_file(const std::filesystem::path& target, std::string_view bytes,
@@ -333,7 +369,7 @@ bool write_output_file(const std::filesystem::path& target, std::string_view byt
 {
     std::optional<WalkEnd> at = walk_path(target, LastPart::keep, why);
     if (!at || !write_output_at(*at, one_piece(bytes), why, written, nullptr)) return false;
-    if (written) written->at = ReachedFolder(std::move(*at), target);
+    if (written) written->at = ReachedFolder(std::move(*at), target, written->id());
     return true;
 }
 
@@ -344,17 +380,17 @@ OutputPieces one_piece(std::string_view bytes)
 
 bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
                      const std::string& name, std::string_view bytes, std::string* why,
-                     const NewFileAccess* access)
+                     const NewFileAccess* access, WrittenFile* written)
 {
-    return write_output_in(folder, shown, name, one_piece(bytes), why, access);
+    return write_output_in(folder, shown, name, one_piece(bytes), why, access, written);
 }
 
 bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
                      const std::string& name, const OutputPieces& content, std::string* why,
-                     const NewFileAccess* access)
+                     const NewFileAccess* access, WrittenFile* written)
 {
     const std::optional<WalkEnd> at = entry_in(folder, shown, name, why);
-    return at && write_output_at(*at, content, why, nullptr, access);
+    return at && write_output_at(*at, content, why, written, access);
 }
 
 int open_new_output(const std::filesystem::path& target, std::string_view bytes, std::string* why)

@@ -59,9 +59,16 @@ struct WrittenFile {
     dev_t device = 0;
     ino_t inode = 0;
     ReachedFolder at;
+    FileId id() const { return {device, inode}; }
 };
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why = nullptr, WrittenFile* written = nullptr);
+// The same for a window's own file as it holds it (`held`, as it last read or wrote it):
+// another user's link the walk meets that was not on the way to that file then is not
+// followed (the name no longer leads to the window's file but wherever that user chose),
+// and the write is refused with the reason.
+bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
+                       std::string* why, WrittenFile* written, const FileIdentity& held);
 // The same at the end of a walk already made (LastPart::follow), as its refusals and
 // its write decide: the file the walk reached is written, nothing resolved again.
 bool write_file_safely(const WalkEnd& at, std::string_view bytes, std::string* why = nullptr,
@@ -87,10 +94,11 @@ struct NewFileAccess {
 // An output named `name` in the open folder `folder` (a walk's end, the folder a command
 // reached and keeps), written as write_output_file writes it within that folder, never
 // resolved by name again. With `access` the new file is the writer's own with that mode
-// and group whatever stood there. `shown` is the folder's path, for messages.
+// and group whatever stood there. `shown` is the folder's path, for messages. `written`,
+// when given, receives the new file's size, time and identity (not its folder).
 bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
                      const std::string& name, std::string_view bytes, std::string* why = nullptr,
-                     const NewFileAccess* access = nullptr);
+                     const NewFileAccess* access = nullptr, WrittenFile* written = nullptr);
 // The content of an output made while it is written (a listing, made row by row from
 // the records it shows): it hands each piece to `put` in order and is false as soon as
 // a put is (the write failed).
@@ -100,7 +108,8 @@ OutputPieces one_piece(std::string_view bytes);
 // The same as write_output_in, the content written piece by piece.
 bool write_output_in(const FileHandle& folder, const std::filesystem::path& shown,
                      const std::string& name, const OutputPieces& content,
-                     std::string* why = nullptr, const NewFileAccess* access = nullptr);
+                     std::string* why = nullptr, const NewFileAccess* access = nullptr,
+                     WrittenFile* written = nullptr);
 
 // Writes `bytes` as a new file at `target` as write_output_file does, in one walk, and
 // leaves it open for what follows (a log's lines): the descriptor, or -1 with the

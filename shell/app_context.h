@@ -55,10 +55,12 @@ struct Services {
     // Asm File" only once it has agreed to drop its unsaved edits; empty, the file that
     // setting names.
     std::function<void(const QString& path)> show_assembler_source;
-    // A compile's hand-over of the source it wrote at `path`, within the folder `at` it
-    // reached, to the open assembler editor: read there, never by `path`; a window that
-    // holds it already took it when it was written. `answers`: the compile's own token.
-    std::function<void(const QString& path, const platform::ReachedFolder& at, AnswerToken answers)>
+    // A compile's hand-over of the source it wrote (`written`) at `path`, within the
+    // folder `at` it reached, to the open assembler editor: read there, never by `path`,
+    // and only while it is that file; a window that holds it already took it when it was
+    // written. `answers`: the compile's own token.
+    std::function<void(const QString& path, const platform::ReachedFolder& at,
+                       const platform::FileId& written, AnswerToken answers)>
         hand_over_assembler_source;
     // The BASIC statement map of the loaded program, or none.
     std::function<const BasicMap*()> basic_map;

@@ -48,11 +48,13 @@ public:
     void save_memory_command();
     void clear_memory();
     // A failure is reported in a box; `failure_lead`, when given, opens its text. With
-    // `folder` (the open folder a build command wrote the image in) the file is read by
-    // its name within it, never by `path` again. Each load's notices are a group of
-    // their own (platform::NoticeGroup), given in `notices` when asked for.
+    // `built` (the image a build command wrote, in the folder it reached) the file is
+    // read by its name within that folder, never by `path` again, and only while it is
+    // that file; so is the listing it wrote beside it, for the statement map. Each load's
+    // notices are a group of their own (platform::NoticeGroup), given in `notices` when
+    // asked for.
     bool load_program_file(const QString& path, const QString& failure_lead = {},
-                           const platform::FileHandle* folder = nullptr,
+                           const BuiltImage* built = nullptr,
                            platform::NoticeGroup* notices = nullptr);
     // True while load_program_file works.
     bool program_loading() const { return m_program_loading; }

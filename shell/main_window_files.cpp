@@ -67,8 +67,7 @@ void MainWindow::clear_memory()
 }
 
 bool MainWindow::load_program_file(const QString& path, const QString& failure_lead,
-                                   const platform::FileHandle* folder,
-                                   platform::NoticeGroup* notices)
+                                   const BuiltImage* built, platform::NoticeGroup* notices)
 {
     const platform::NoticeGroup load{++m_loads};
     if (notices) *notices = load;
@@ -77,8 +76,9 @@ bool MainWindow::load_program_file(const QString& path, const QString& failure_l
         bool& flag;
         ~Done() { flag = false; }   // on every way out
     } done{m_program_loading};
-    const Result<int> r = shell::load_program_file(m_ctx.machine, m_loaded, byte_path(path),
-                                                   m_ctx.options.obj_load_offset, folder);
+    const Result<int> r =
+        shell::load_program_file(m_ctx.machine, m_loaded, byte_path(path),
+                                 m_ctx.options.obj_load_offset, built ? &built->image : nullptr);
     if (!r) {
         Result<int> shown = r;
         if (!failure_lead.isEmpty())
@@ -95,8 +95,13 @@ bool MainWindow::load_program_file(const QString& path, const QString& failure_l
     // The notices of a load (its completion, a listing or watch.dat passed over) are
     // shown in turn, each for the pop-up's whole time, until a later load's replace them.
     m_ctx.show(r, nullptr, load);
+    const std::optional<platform::WrittenAt> listing =
+        built && built->listing
+            ? std::optional(platform::WrittenAt{built->image.at, *built->listing})
+            : std::nullopt;
     m_basic_map = build_basic_map(m_loaded.program_file,
-                                  m_ctx.settings.get_setting("Auto Start Bas File", ""));
+                                  m_ctx.settings.get_setting("Auto Start Bas File", ""),
+                                  listing ? &*listing : nullptr);
     // The program runs without what the listing held; a pop-up, as this may be the start.
     if (!m_basic_map.refusal.empty())
         m_ctx.dialogs.popup_in_turn(this, QString::fromStdString(m_basic_map.refusal), load);

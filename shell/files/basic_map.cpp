@@ -1,6 +1,7 @@
 #include "shell/files/basic_map.h"
 
 #include "core/hex_text.h"
+#include "platform/file_names.h"
 #include "platform/plain_text.h"
 #include "shell/files/file_access.h"
 #include "shell/files/file_procedures.h"
@@ -33,7 +34,8 @@ int BasicMap::entry_at(int pc) const
                : static_cast<int>(it - basic_map_addrs.begin());
 }
 
-BasicMap build_basic_map(const std::string& program_file, const std::string& open_bas_path)
+BasicMap build_basic_map(const std::string& program_file, const std::string& open_bas_path,
+                         const platform::WrittenAt* listing_written)
 {
     BasicMap map;
     map.program_file = program_file;
@@ -44,7 +46,11 @@ BasicMap build_basic_map(const std::string& program_file, const std::string& ope
     if (find_file(base + ".bas").empty() || find_file(base + ".asm").empty()
         || find_file(base + ".lst").empty())
         return map;
-    const Result<std::string> listing = read_file_bytes(base + ".lst", listing_bound);
+    const std::string listing_path = base + ".lst";
+    const Result<std::string> listing =
+        listing_written ? read_written_bytes(*listing_written, platform::name_of(listing_path),
+                                             listing_path, listing_bound)
+                        : read_file_bytes(listing_path, listing_bound);
     if (!listing) {
         map.refusal = listing.message;
         return map;

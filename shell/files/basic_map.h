@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/path_walk.h"
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct BasicMap {
 // has open (the "Auto Start Bas File" setting); the map is valid when it names
 // "<base>.bas" in any letter case. Anything missing gives an empty map; so does a
 // listing refused by its bound or as no regular file, with `refusal` saying why.
-BasicMap build_basic_map(const std::string& program_file, const std::string& open_bas_path);
+// With `listing` (the listing a build command wrote beside the image it loads) that file
+// is read where the command wrote it, and only while it is that file.
+BasicMap build_basic_map(const std::string& program_file, const std::string& open_bas_path,
+                         const platform::WrittenAt* listing = nullptr);
 
 }   // namespace shell

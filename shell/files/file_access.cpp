@@ -62,6 +62,14 @@ Result<platform::FileRead> read_outcome(platform::FileRead r, const std::string&
     case End::refused:
         return Result<platform::FileRead>::fail("Can not read the file " + path + ".\r\n" + r.why,
                                                 platform::MsgStyle::error, MsgKind::box);
+    // What a command wrote there has given way to another file or a link since.
+    case End::replaced:
+        return Result<platform::FileRead>::fail(
+            "The file " + path
+                + " is no longer the command's output: another file or a link has taken its "
+                  "name, and is not "
+                + bound.refused + ".",
+            platform::MsgStyle::error, MsgKind::box);
     case End::failed: break;
     }
     return Result<platform::FileRead>::fail("Can not read the file " + path + ".",
@@ -75,12 +83,11 @@ Result<std::string> read_file_bytes(const std::string& path, const FileBound& bo
     return Result<std::string>::ok(std::move(r.value->bytes));
 }
 
-Result<std::string> read_file_bytes_in(const platform::FileHandle& folder, const std::string& name,
+Result<std::string> read_written_bytes(const platform::WrittenAt& written, const std::string& name,
                                        const std::string& path, const FileBound& bound)
 {
     Result<platform::FileRead> r = read_outcome(
-        platform::read_regular_file_at(folder, name, bound.limit, platform::folder_of(path)), path,
-        bound);
+        platform::read_written(written.at, name, written.file, bound.limit), path, bound);
     if (!r) return Result<std::string>::fail(std::move(r.message), r.style, r.kind);
     return Result<std::string>::ok(std::move(r.value->bytes));
 }
@@ -105,20 +112,23 @@ Result<bool> write_file_bytes(const std::string& path, std::string_view bytes)
 }
 
 Result<bool> write_file_bytes(const platform::WalkEnd& at, const std::string& path,
-                              std::string_view bytes)
+                              std::string_view bytes, platform::WrittenFile* file)
 {
     std::string why;
-    const bool done = platform::write_file_safely(at, bytes, &why);
+    const bool done = platform::write_file_safely(at, bytes, &why, file);
     return written(done, path, why);
 }
 
+Result<bool> write_refused(const std::string& path, const std::string& why)
+{
+    return written(false, path, why);
+}
+
 Result<bool> write_output_bytes(const std::string& path, std::string_view bytes,
-                                platform::ReachedFolder* reached)
+                                platform::WrittenFile* file)
 {
     std::string why;
-    platform::WrittenFile file;
-    const bool done = platform::write_output_file(path, bytes, &why, &file);
-    if (done && reached) *reached = std::move(file.at);
+    const bool done = platform::write_output_file(path, bytes, &why, file);
     return written(done, path, why);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/file_read.h"
 #include "shell/files/file_bounds.h"
 #include "platform/path_walk.h"
+#include "platform/safe_file.h"
 #include "shell/result.h"
 
 #include <QString>
@@ -37,9 +38,9 @@ Result<platform::FileRead> read_file(const std::string& path, const FileBound& b
 Result<platform::FileRead> read_outcome(platform::FileRead r, const std::string& path,
                                         const FileBound& bound);
 Result<std::string> read_file_bytes(const std::string& path, const FileBound& bound);
-// The same for `name` beside a command's source, read within the open folder `folder`
-// the command reached (platform::read_regular_file_at); `path` names it in messages.
-Result<std::string> read_file_bytes_in(const platform::FileHandle& folder, const std::string& name,
+// The same for `name`, a file a command wrote, read where it wrote it and only while it is
+// that file (platform::read_written); `path` names it in messages.
+Result<std::string> read_written_bytes(const platform::WrittenAt& written, const std::string& name,
                                        const std::string& path, const FileBound& bound);
 
 // Writes to a temporary file in the same folder and renames it over `path`
@@ -47,13 +48,15 @@ Result<std::string> read_file_bytes_in(const platform::FileHandle& folder, const
 // value is true on success; a failure's message names the file and the reason.
 Result<bool> write_file_bytes(const std::string& path, std::string_view bytes);
 // The same at the end of a walk made already for `path` (LastPart::follow), which is
-// not resolved again.
+// not resolved again. `written`, when given, receives the file written.
 Result<bool> write_file_bytes(const platform::WalkEnd& at, const std::string& path,
-                              std::string_view bytes);
+                              std::string_view bytes, platform::WrittenFile* written = nullptr);
+// The message of a write of `path` refused before it began, for the reason `why`.
+Result<bool> write_refused(const std::string& path, const std::string& why);
 // The same for a file the program names itself (platform::write_output_file): a link
-// at the name is replaced, never written through. `reached`, when given, receives the
-// folder the write reached.
+// at the name is replaced, never written through. `written`, when given, receives the
+// file written and the folder the write reached.
 Result<bool> write_output_bytes(const std::string& path, std::string_view bytes,
-                                platform::ReachedFolder* reached = nullptr);
+                                platform::WrittenFile* written = nullptr);
 
 }   // namespace shell

@@ -52,17 +52,19 @@ QStringList asked_output_paths(AssemblyBasis basis)
     return assembler_output_paths(basis);
 }
 
+WrittenFiles written_outputs(const assembler::AssemblyTables& assembly)
+{
+    WrittenFiles written;
+    for (const assembler::AssemblyOutput& w : assembly.written)
+        written.push_back({qt_path(w.path.string()), w.file});
+    return written;
+}
+
 assembler::KeptFiles kept_files(const QStringList& kept)
 {
     assembler::KeptFiles files;
     for (const QString& k : kept) files.emplace_back(byte_path(k));
     return files;
-}
-
-bool reach_folder(AssemblyBasis& basis, std::string* why)
-{
-    basis.reached = platform::reach(byte_path(basis.folder), platform::LastPart::folder, why);
-    return static_cast<bool>(basis.reached);
 }
 
 std::vector<std::string> delete_assembler_outputs(const AssemblyBasis& basis,
@@ -91,14 +93,13 @@ void add_untold(std::vector<std::string>& told, const std::vector<std::string>& 
 
 GeneratedAssembly assemble_generated_source(AssemblyBasis basis, const QStringList& kept)
 {
-    if (!basis.reached) reach_folder(basis);
     GeneratedAssembly g;
     std::vector<std::string> removal = delete_assembler_outputs(basis, kept);
     int mode = assembler::quiet_mode;
     assembler::Assembly result;
     if (basis.reached) {
         assembler::assemble_file(basis.reached, byte_path(basis.base) + ".asm", mode, basis.options,
-                                 {}, result, kept_files(kept));
+                                 {}, result, kept_files(kept), basis.source_written);
     } else {
         mode = result.error_count = 1;
         result.file_messages.push_back("The file " + byte_path(basis.folder + basis.base)
@@ -112,9 +113,13 @@ GeneratedAssembly assemble_generated_source(AssemblyBasis basis, const QStringLi
     g.file_messages.insert(g.file_messages.end(), result.file_messages.begin(),
                            result.file_messages.end());
     if (mode != 0) return g;
-    for (const assembler::AssemblyOutput& w : result.written) g.written << qt_path(w.path.string());
-    if (const auto image = assembler::written_output(result, assembler::OutputKind::image))
-        g.image = qt_path(image->string());
+    g.written = written_outputs(result);
+    if (const auto image = assembler::written_output(result, assembler::OutputKind::image)) {
+        g.image = qt_path(image->path.string());
+        g.image_file = image->file;
+    }
+    if (const auto listing = assembler::written_output(result, assembler::OutputKind::listing))
+        g.listing_file = listing->file;
     g.outputs = std::move(result.written);
     return g;
 }

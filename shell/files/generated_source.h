@@ -1,6 +1,7 @@
 #pragma once
 
 #include "asm/assembler.h"
+#include "shell/files/held_files.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,14 +33,12 @@ struct AssemblyBasis {
     // The folder the command reached (OutputPlan::reached), set by run_output_plan once
     // the source is saved: the stale outputs are removed, the source read, every output
     // written and the image loaded within it, never by `folder` again. None: nothing is
-    // reached.
+    // reached, read or written.
     platform::ReachedFolder reached;
+    // The source as the command wrote it there (a compiled source): only that file is
+    // assembled. None for a source the command did not write.
+    std::optional<platform::FileId> source_written;
 };
-
-// The basis of a command that saves nothing (a tool's run, a test) made to reach its
-// folder by one walk of `folder`, made now, as a save would have. False, with the
-// reason, when it reaches none.
-bool reach_folder(AssemblyBasis& basis, std::string* why = nullptr);
 
 // The basis of an assembly of folder/<base>.asm with the options the settings hold now.
 AssemblyBasis assembly_basis(const platform::SettingsStore& store, const QString& folder,
@@ -70,6 +69,9 @@ void add_untold(std::vector<std::string>& told, const std::vector<std::string>& 
 // `kept` as the assembler takes it.
 assembler::KeptFiles kept_files(const QStringList& kept);
 
+// The outputs an assembly wrote (Assembly::written), for the windows that take them.
+WrittenFiles written_outputs(const assembler::AssemblyTables& assembly);
+
 // What the quiet assembly of a compiled source did.
 struct GeneratedAssembly {
     int errors = 0;
@@ -78,7 +80,9 @@ struct GeneratedAssembly {
     std::vector<std::string> file_messages;   // outputs not written or not removed, the
                                               // copy refused
     QString image;                            // the image this run wrote, else empty
-    QStringList written;                      // the outputs written, without errors
+    platform::FileId image_file;              // the file it wrote there
+    std::optional<platform::FileId> listing_file;     // the listing it wrote, if any
+    WrittenFiles written;                             // the outputs written, without errors
     std::vector<assembler::AssemblyOutput> outputs;   // the same, each with its kind
 };
 
@@ -86,8 +90,7 @@ struct GeneratedAssembly {
 // outputs go first; on errors the new outputs go too. `kept` are the files the
 // deletion and the copy keep off, and that an assembly with errors does not write:
 // the BASIC source, the files open in editor windows.
-// A basis that reached no folder yet (AssemblyBasis::reached) reaches it first by one
-// walk (reach_folder).
+// A basis that reached no folder (AssemblyBasis::reached) reads and writes nothing.
 GeneratedAssembly assemble_generated_source(AssemblyBasis basis, const QStringList& kept = {});
 
 }   // namespace shell

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The files the open windows hold, and what a command that writes files asks of them.
 // The editor windows hold files (FileHolder); a command reaches them through
@@ -20,6 +21,15 @@ namespace shell {
 // run and end meanwhile (an autosave tick, a command started from a box's event loop).
 // 0 is no command.
 using AnswerToken = std::uint64_t;
+
+// A file a command wrote: the name it gave it, and the file it wrote there by identity,
+// taken from the written file itself (platform::WrittenFile::id). A window taking it
+// takes that file and nothing else that stands at the name.
+struct Written {
+    QString path;
+    platform::FileId file;
+};
+using WrittenFiles = std::vector<Written>;
 
 // A window that holds a file by full path, known by its identity.
 class FileHolder {
@@ -37,9 +47,11 @@ public:
                               AnswerToken token) = 0;
     // The command `token` wrote over the window's file, `name` in the folder it reached
     // (`at`): it reads the new file there, or, with edits it kept, holds its text as
-    // differing from the file, so that closing asks.
+    // differing from the file, so that closing asks. Only the file written (`written`) is
+    // read there (platform::read_written): anything else at the name is no longer the
+    // command's output, which the window tells once, keeping its text.
     virtual void take_replaced_file(const platform::ReachedFolder& at, const std::string& name,
-                                    AnswerToken token) = 0;
+                                    const platform::FileId& written, AnswerToken token) = 0;
     // The command `token` has ended: what the window agreed to with it holds no longer.
     virtual void command_ended(AnswerToken) {}
 
@@ -64,10 +76,10 @@ public:
     // the command's own, under `token`.
     virtual bool may_replace_files(AnswerToken token, const QStringList& paths,
                                    const QString& command, const QStringList& appended = {}) = 0;
-    // `path` was written by the command `token`, within the folder `at` it reached: every
-    // window whose file that changed (by identity, never by the path) takes it there, with
-    // or without unsaved edits.
-    virtual void file_replaced(const QString& path, const platform::ReachedFolder& at,
+    // `written` was written by the command `token`, within the folder `at` it reached:
+    // every window whose file that changed (by identity, never by the path) takes it
+    // there, with or without unsaved edits.
+    virtual void file_replaced(const Written& written, const platform::ReachedFolder& at,
                                AnswerToken token) = 0;
     // The command `token` that asked the windows has ended: its answers go, and only
     // its own.

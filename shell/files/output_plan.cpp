@@ -28,12 +28,13 @@ QString output_reached_by_source(const OutputPlan& plan)
 
 // A save to `path`, the name the user chose: the file it replaces, reached through the
 // user's own links as the safe writer follows them, is its output. The walk that
-// decides it is the one the write then writes at.
-OutputPlan chosen_name_plan(const QString& command, const QString& path)
+// decides it is the one the write then writes at; where it reaches nothing, `why` says
+// why and nothing is written.
+OutputPlan chosen_name_plan(const QString& command, const QString& path, std::string& why)
 {
     OutputPlan plan;
     plan.command = command;
-    plan.reached = platform::reach(byte_path(path), platform::LastPart::follow);
+    plan.reached = platform::reach(byte_path(path), platform::LastPart::follow, &why);
     // A chain the writer refuses to follow is refused by the write itself, with the
     // reason.
     const QString target = plan.reached ? qt_path(plan.reached.end().shown.string()) : path;
@@ -123,16 +124,16 @@ bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
     plan.kept = holders.held_files();
     if (!plan.source.isEmpty()) plan.kept.prepend(plan.source);
     if (steps.remove_stale) steps.remove_stale(plan);
-    const QStringList written = steps.run(plan);
+    const WrittenFiles written = steps.run(plan);
     end.goes_on = plan.ends_later;
-    for (const QString& p : written) hand_over(holders, p, plan.reached, plan.answers);
+    for (const Written& w : written) hand_over(holders, w, plan.reached, plan.answers);
     return true;
 }
 
-void hand_over(FileHolders& holders, const QString& path, const platform::ReachedFolder& at,
+void hand_over(FileHolders& holders, const Written& written, const platform::ReachedFolder& at,
                AnswerToken token)
 {
-    if (at) holders.file_replaced(path, at, token);
+    if (at) holders.file_replaced(written, at, token);
 }
 
 void set_after_save_hook(std::function<void()> hook)
@@ -147,15 +148,22 @@ std::optional<Result<bool>> save_to_chosen_name(FileHolders& holders,
                                                 const std::function<void(bool)>& writing)
 {
     std::optional<Result<bool>> outcome;
+    std::string unreached;
     OutputSteps steps;
-    steps.plan = [&] { return chosen_name_plan(command, path); };
-    steps.run = [&](OutputPlan& plan) -> QStringList {
+    steps.plan = [&] { return chosen_name_plan(command, path, unreached); };
+    steps.run = [&](OutputPlan& plan) -> WrittenFiles {
+        // One walk: a name the plan's walk did not reach is not walked again to be written.
+        if (!plan.reached) {
+            outcome = write_refused(byte_path(path), unreached);
+            return {};
+        }
         if (writing) writing(true);
-        outcome = plan.reached ? write_file_bytes(plan.reached.end(), byte_path(path), bytes)
-                               : write_file_bytes(byte_path(path), bytes);
+        platform::WrittenFile file;
+        outcome = write_file_bytes(plan.reached.end(), byte_path(path), bytes, &file);
         if (writing) writing(false);
         // The window holding it takes the file the walk reached, under the name chosen.
-        return *outcome ? QStringList{path} : QStringList();
+        if (!*outcome) return {};
+        return {{path, file.id()}};
     };
     run_output_plan(holders, dialogs, steps);
     return outcome;

@@ -64,10 +64,10 @@ struct OutputSteps {
     // Removes what an earlier run left at the outputs' names; may be empty.
     std::function<void(const OutputPlan&)> remove_stale;
     // The command itself (an assembly, a compile, a save, a simulation run), which
-    // writes the outputs; the ones written, for the windows holding them, which take
-    // them within plan.reached (a command that reaches its folder only as it writes sets
-    // it there).
-    std::function<QStringList(OutputPlan&)> run;
+    // writes the outputs; the ones written, each with the file it wrote, for the windows
+    // holding them, which take them within plan.reached (a command that reaches its
+    // folder only as it writes sets it there).
+    std::function<WrittenFiles(OutputPlan&)> run;
 };
 
 // The one sequence of a command that writes outputs, over its plan:
@@ -87,9 +87,9 @@ struct OutputSteps {
 bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
                      const OutputSteps& steps);
 
-// Every window whose file the command `token` wrote at `path`, within the folder `at` it
+// Every window whose file the command `token` wrote (`written`), within the folder `at` it
 // reached, takes it there (FileHolders::file_replaced).
-void hand_over(FileHolders& holders, const QString& path, const platform::ReachedFolder& at,
+void hand_over(FileHolders& holders, const Written& written, const platform::ReachedFolder& at,
                AnswerToken token);
 
 // For tests: `hook` runs each time a command's save of its source has succeeded, before

@@ -26,9 +26,9 @@ Result<std::string> image_fail(const char* text, platform::MsgStyle s)
 }
 
 Result<int> load_raw(core::Machine& machine, LoadedProgram& program, const std::string& path,
-                     int offset, const platform::FileHandle* folder)
+                     int offset, const platform::WrittenAt* written)
 {
-    const Result<std::string> bytes = read_raw_image(path, offset, folder);
+    const Result<std::string> bytes = read_raw_image(path, offset, written);
     if (!bytes) return Result<int>::fail(bytes.message, bytes.style, bytes.kind);
     const std::string& data = *bytes.value;
     std::copy(data.begin(), data.end(), machine.memory.begin() + offset);
@@ -38,12 +38,12 @@ Result<int> load_raw(core::Machine& machine, LoadedProgram& program, const std::
 }
 
 Result<int> load_hex(core::Machine& machine, LoadedProgram& program, const std::string& path,
-                     const platform::FileHandle* folder)
+                     const platform::WrittenAt* written)
 {
     Result<HexImage> read = Result<HexImage>::fail("", platform::MsgStyle::error, MsgKind::box);
-    if (folder) {
+    if (written) {
         const Result<std::string> text =
-            read_file_bytes_in(*folder, platform::name_of(path), path, program_file_bound);
+            read_written_bytes(*written, platform::name_of(path), path, program_file_bound);
         read = text ? read_intel_hex(*text.value)
                     : Result<HexImage>::fail(text.message, text.style, text.kind);
     } else {
@@ -60,14 +60,13 @@ Result<int> load_hex(core::Machine& machine, LoadedProgram& program, const std::
 }   // namespace
 
 Result<std::string> read_raw_image(const std::string& path, int offset,
-                                   const platform::FileHandle* folder)
+                                   const platform::WrittenAt* written)
 {
     // No more than the memory holds is ever read; the size is the open file's.
     constexpr std::int64_t memory_size = 0x10000;
-    platform::FileRead r =
-        folder ? platform::read_regular_file_at(*folder, platform::name_of(path), memory_size,
-                                                platform::folder_of(path))
-               : platform::read_regular_file(path, memory_size);
+    platform::FileRead r = written ? platform::read_written(written->at, platform::name_of(path),
+                                                            written->file, memory_size)
+                                   : platform::read_regular_file(path, memory_size);
     if (r.end == platform::FileReadEnd::too_large)
         return image_fail("The size of the selected file is greater than 64K.",
                           platform::MsgStyle::information);
@@ -100,10 +99,10 @@ bool is_hex_file_name(const std::string& name)
 
 Result<int> load_program_file(core::Machine& machine, LoadedProgram& program,
                               const std::string& path, int obj_load_offset,
-                              const platform::FileHandle* folder)
+                              const platform::WrittenAt* written)
 {
-    return is_hex_file_name(path) ? load_hex(machine, program, path, folder)
-                                  : load_raw(machine, program, path, obj_load_offset, folder);
+    return is_hex_file_name(path) ? load_hex(machine, program, path, written)
+                                  : load_raw(machine, program, path, obj_load_offset, written);
 }
 
 std::string kilobyte_figure(int program_size)

@@ -13,6 +13,13 @@
 // loaded into and saved from the machine's memory.
 namespace shell {
 
+// What a build command wrote and loads, in the folder it reached: the image, and the
+// listing beside it that the statement map is read from (none where it wrote none).
+struct BuiltImage {
+    platform::WrittenAt image;
+    std::optional<platform::FileId> listing;
+};
+
 // What describes the loaded program.
 struct LoadedProgram {
     int program_size = 0;       // bytes of the program last loaded or saved; 0 = none
@@ -28,18 +35,19 @@ bool is_hex_file_name(const std::string& name);
 // Loads the file at `path`: an Intel HEX file by its name, any other file as a
 // raw image at `obj_load_offset`. Memory and `program` change only on success;
 // the value is the new program_size and the message the size report.
-// Callers run clear_memory first, as every command that loads does. With `folder` (the
-// open folder a build command reached and wrote the image in) the file is read by its
-// name within that folder, never by `path`, which then only names it.
+// Callers run clear_memory first, as every command that loads does. With `written` (the
+// image a build command wrote, in the folder it reached) the file is read by its name
+// within that folder, never by `path`, which then only names it, and only while it is
+// the file written (platform::read_written).
 Result<int> load_program_file(core::Machine& machine, LoadedProgram& program,
                               const std::string& path, int obj_load_offset,
-                              const platform::FileHandle* folder = nullptr);
+                              const platform::WrittenAt* written = nullptr);
 
 // The bytes of a raw image file that fits in 64K at `offset`, or the message for
 // the user: a missing file, an empty one, one too large or too large for the offset.
-// `folder` as for load_program_file.
+// `written` as for load_program_file.
 Result<std::string> read_raw_image(const std::string& path, int offset,
-                                   const platform::FileHandle* folder = nullptr);
+                                   const platform::WrittenAt* written = nullptr);
 
 // "Operation completed." with the byte count and its K value, for a load or a save.
 std::string size_report(int program_size, bool saved);

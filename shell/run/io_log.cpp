@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace shell {
@@ -53,33 +54,64 @@ std::string io_log_stamp()
     return platform::latin1_bytes(date_time_stamp());
 }
 
-void append_io_line(const QString& path, std::string_view line, QString* told)
+namespace {
+
+// The first thing a run's port log has to say, once.
+void tell(IoLogRun* run, const QString& text)
+{
+    if (run && run->told.isEmpty()) run->told = text;
+}
+
+}   // namespace
+
+void append_io_line(const QString& path, std::string_view line, IoLogRun* run)
 {
     std::string bytes(line);
     bytes += "\r\n";
     const std::string name = byte_path(path);
+    const QString shown = QDir::toNativeSeparators(path);
     platform::AppendEnd end = platform::AppendEnd::refused;
-    const int fd = platform::open_for_append(name, nullptr, &end);
+    std::string why;
+    const int fd = platform::open_for_append(name, &why, &end);
     if (fd < 0) {
         // Anything else there is left as it is, and the line with it: a new file would
         // take the lines written before.
-        if (end == platform::AppendEnd::refused) return;
+        if (end == platform::AppendEnd::refused) {
+            tell(run,
+                 QStringLiteral("The port lines of this run were not written.\r\n") + qt_path(why));
+            return;
+        }
         // No file of its own there (none, a link, one with other names): a new one
         // takes the name, a link there replaced, never written through; the other
-        // names of a file keep their bytes.
-        const bool written = platform::write_output_file(name, bytes);
-        if (written && end == platform::AppendEnd::other_names && told && told->isEmpty())
-            *told = QDir::toNativeSeparators(path)
-                    + QStringLiteral(
-                        " had other names (hard links): the port lines of this run "
-                        "went to a new file of that name, and the other names "
-                        "kept their bytes.");
+        // names of a file, and the file a link led to, keep their bytes.
+        platform::WrittenFile file;
+        if (!platform::write_output_file(name, bytes, &why, &file)) {
+            tell(run,
+                 QStringLiteral("The port lines of this run were not written.\r\n") + qt_path(why));
+            return;
+        }
+        if (run) run->file = file.id();
+        if (end == platform::AppendEnd::other_names)
+            tell(run,
+                 shown
+                     + QStringLiteral(" had other names (hard links): the port lines of this run "
+                                      "went to a new file of that name, and the other names "
+                                      "kept their bytes."));
+        if (end == platform::AppendEnd::link)
+            tell(run, shown
+                          + QStringLiteral(
+                              " was a link: the port lines of this run went to a new file "
+                              "of that name, and the file the link led to kept its bytes."));
         return;
     }
     QFile file;
-    if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+    if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (struct stat st{}; run && ::fstat(fd, &st) == 0)
+            run->file = platform::FileId{st.st_dev, st.st_ino};
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    else ::close(fd);
+    } else {
+        ::close(fd);
+    }
 }
 
 }   // namespace shell

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/path_walk.h"
+
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,11 +25,21 @@ QString date_time_stamp();
 // The same as the bytes of an io.txt line.
 std::string io_log_stamp();
 
+// What a run's port lines did to io.txt: the file the last of them went to (by identity,
+// from the file itself), for the window holding io.txt at the run's end, and what the
+// run's end tells once, empty when nothing.
+struct IoLogRun {
+    std::optional<platform::FileId> file;
+    QString told;
+};
+
 // Opens the file for appending (created when missing), writes the line and CR LF,
 // and closes it again; only a regular file of one name is added to. A link at the
 // name, or a file with other names (hard links), gives way to a new file of that name
-// (the other names keep their bytes), which `told` then says, when it is empty. A
-// file that cannot be written is passed over.
-void append_io_line(const QString& path, std::string_view line, QString* told = nullptr);
+// (the link's file and the other names keep their bytes). Anything else there (a FIFO,
+// a folder), or a file that cannot be written, is left, and the line with it. With
+// `run`, the file written is kept there, and the first of these a run meets is said in
+// `run->told`.
+void append_io_line(const QString& path, std::string_view line, IoLogRun* run = nullptr);
 
 }   // namespace shell

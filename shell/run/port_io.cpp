@@ -44,7 +44,7 @@ void PortIo::log(const std::string& data)
         append_io_line(
             m_io_log_path,
             io_log_line(m_calls.log_stamp(), m_m.reg_pc, disasm::last_instruction(m_m), data),
-            &m_io_log_told);
+            &m_io_log);
     });
     m_io_log_written = true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/form.h"
+#include "shell/run/io_log.h"
 #include "shell/run/output_tail.h"
 
 #include <QString>
@@ -75,9 +76,10 @@ public:
     {
     }
 
-    // What io.txt's writes have to tell once (a file with other names given way to a
-    // new one); empty when nothing. The run control tells it when the run ends.
-    QString& io_log_told() { return m_io_log_told; }
+    // What io.txt's writes did this run: the file they went to, and what they have to
+    // tell once (IoLogRun). The run control hands the file over and tells it when the run
+    // ends.
+    IoLogRun& io_log() { return m_io_log; }
 
     // The byte an input instruction receives from port (0-255).
     std::uint8_t io_read(std::uint8_t port);
@@ -96,7 +98,7 @@ private:
     PortCalls& m_calls;
     QString m_io_log_path;
     bool& m_io_log_written;
-    QString m_io_log_told;
+    IoLogRun m_io_log;
 };
 
 }   // namespace shell

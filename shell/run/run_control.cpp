@@ -94,6 +94,7 @@ void RunControl::clean1()
     m.obligations &= ~core::obligation::ei_waiting;
     state.reset_held = state.reset_pending = false;
     state.io_log_written = false;
+    m_port_io.io_log().file.reset();
     state.step_after_in = false;
     m.tstates = 0;
 }
@@ -159,7 +160,7 @@ void RunControl::start()
     steps.run = [this](OutputPlan& plan) {
         m_run_answers = plan.answers;
         start_run();
-        return QStringList();
+        return WrittenFiles();
     };
     run_output_plan(*m_ctx.file_holders, m_ctx.dialogs, steps);
 }
@@ -469,6 +470,7 @@ void RunControl::stop_second_phase()
     const QString clock = QString::fromStdString(clock_text(m.clock_mhz));
     // Only a log this run began is shown: an old one left in place is no record of it.
     const bool logged = m_log.is_open();
+    const std::optional<platform::FileId> log_file = m_log.file();
     if (logged) {
         m_log.write_line(QStringLiteral("Simulation stopped at ") + date_time_stamp()
                          + QLatin1Char('.'));
@@ -480,15 +482,19 @@ void RunControl::stop_second_phase()
         append_io("");
         append_io("");
     }
-    // A window holding a log takes what the run wrote into it, where one walk of its
-    // name reaches it now: the run wrote it line by line, each through its own walk.
+    // A window holding a log takes the file the run wrote, where one walk of its name
+    // reaches it now (the run wrote it line by line), and only while it is that file.
     // Then what the windows agreed to at Start holds no longer.
     const AnswerToken answers = std::exchange(m_run_answers, 0);
-    for (const QString& p : run_logs())
-        hand_over(*m_ctx.file_holders, p, platform::reach(byte_path(p), platform::LastPart::keep),
-                  answers);
+    IoLogRun& io = m_port_io.io_log();
+    const std::pair<QString, std::optional<platform::FileId>> logs[] = {{log_path(), log_file},
+                                                                        {io_log_path(), io.file}};
+    for (const auto& [path, file] : logs)
+        if (file)
+            hand_over(*m_ctx.file_holders, {path, *file},
+                      platform::reach(byte_path(path), platform::LastPart::keep), answers);
     m_ctx.file_holders->command_ended(answers);
-    if (QString& told = m_port_io.io_log_told(); !told.isEmpty()) {
+    if (QString& told = io.told; !told.isEmpty()) {
         m_ctx.dialogs.message_box(told, platform::MsgStyle::information);
         told.clear();
     }
@@ -508,7 +514,7 @@ void RunControl::stop_second_phase()
 
 void RunControl::append_io(const char* line)
 {
-    append_io_line(io_log_path(), line, &m_port_io.io_log_told());
+    append_io_line(io_log_path(), line, &m_port_io.io_log());
 }
 
 void RunControl::before_instruction(core::Machine&)

@@ -5,6 +5,7 @@
 #include "shell/files/file_access.h"
 #include "shell/run/trace_record.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace shell {
@@ -27,6 +28,13 @@ bool SimulationLog::open(const QString& path, const QString& stamp, std::string*
     }
     m_buffer.reserve(flush_size + 256);
     return true;
+}
+
+std::optional<platform::FileId> SimulationLog::file() const
+{
+    struct stat st {};
+    if (!m_file.isOpen() || ::fstat(m_file.handle(), &st) != 0) return std::nullopt;
+    return platform::FileId{st.st_dev, st.st_ino};
 }
 
 void SimulationLog::write_line(std::string_view line)

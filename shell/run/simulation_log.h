@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/path_walk.h"
+
 #include <QFile>
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +25,8 @@ public:
     // `why`, when it cannot: the old file is then left as it was.
     bool open(const QString& path, const QString& stamp, std::string* why = nullptr);
     bool is_open() const { return m_file.isOpen(); }
+    // The file the log writes, by identity; none while no log is open.
+    std::optional<platform::FileId> file() const;
 
     // One line ended by CR LF; ignored while no log is open. Texts are Latin-1.
     void write_line(std::string_view line);

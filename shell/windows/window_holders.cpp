@@ -54,13 +54,14 @@ bool WindowHolders::may_replace_files(AnswerToken token, const QStringList& path
     return true;
 }
 
-void WindowHolders::file_replaced(const QString& path, const platform::ReachedFolder& at,
+void WindowHolders::file_replaced(const Written& written, const platform::ReachedFolder& at,
                                   AnswerToken token)
 {
-    const std::string name = byte_path(platform::name_of(path));
+    const std::string name = byte_path(platform::name_of(written.path));
     const std::optional<platform::WalkEnd> output = at ? at.entry(name) : std::nullopt;
     if (!output) return;
-    for (FileHolder* w : holders_of(m_windows, *output)) w->take_replaced_file(at, name, token);
+    for (FileHolder* w : holders_of(m_windows, *output))
+        w->take_replaced_file(at, name, written.file, token);
 }
 
 void WindowHolders::command_ended(AnswerToken token)

@@ -14,7 +14,7 @@ public:
     QStringList held_files() const override;
     bool may_replace_files(AnswerToken token, const QStringList& paths, const QString& command,
                            const QStringList& appended = {}) override;
-    void file_replaced(const QString& path, const platform::ReachedFolder& at,
+    void file_replaced(const Written& written, const platform::ReachedFolder& at,
                        AnswerToken token) override;
     void command_ended(AnswerToken token) override;
 

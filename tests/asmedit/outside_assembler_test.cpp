@@ -1,5 +1,8 @@
 #include "asmedit/outside_assembler.h"
 
+#include "shell/files/file_access.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -98,6 +101,14 @@ OutsideRun finished(std::optional<std::string> obj, std::optional<std::string> l
     return r;
 }
 
+// The basis of a run in `folder`, reached as the command's save would have reached it.
+shell::AssemblyBasis reached_basis(const QString& folder)
+{
+    shell::AssemblyBasis basis = asmedit::outside_basis(folder, QStringLiteral("prog"));
+    basis.reached = platform::reach(shell::byte_path(folder), platform::LastPart::folder);
+    return basis;
+}
+
 TEST(OutsideOutputs, AreKeptOnlyWhenBothExistAndTheListingHasNoErrors)
 {
     const std::string clean = "1 0000 /tmp/w/00000000.asm\nNumber of errors = 0\n";
@@ -132,8 +143,8 @@ TEST(OutsideOutputs, AreKeptOnlyWhenBothExistAndTheListingHasNoErrors)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const asmedit::OutsideOutcome out = asmedit::keep_outside_outputs(
-            c.run, asmedit::outside_basis(folder, QStringLiteral("prog")));
+        const asmedit::OutsideOutcome out =
+            asmedit::keep_outside_outputs(c.run, reached_basis(folder));
         EXPECT_EQ(QFile::exists(folder + QStringLiteral("prog.obj")), c.kept);
         EXPECT_EQ(QFile::exists(folder + QStringLiteral("prog.lst")), c.kept);
         EXPECT_EQ(out.listing, c.shown);
@@ -168,8 +179,8 @@ TEST(OutsideOutputs, ARunThatDidNotEndOrStartOnlyReports)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const asmedit::OutsideOutcome out = asmedit::keep_outside_outputs(
-            c.run, asmedit::outside_basis(folder, QStringLiteral("prog")));
+        const asmedit::OutsideOutcome out =
+            asmedit::keep_outside_outputs(c.run, reached_basis(folder));
         ASSERT_EQ(out.messages.size(), 1u);
         EXPECT_EQ(out.messages[0].text.toStdString(), c.text);
         EXPECT_EQ(out.messages[0].style, c.style);
@@ -179,13 +190,17 @@ TEST(OutsideOutputs, ARunThatDidNotEndOrStartOnlyReports)
 }
 
 // The box named the folder only: each output that could not be written is named, with
-// the reason.
+// the reason. The folder the command reached is removed while the program runs.
 TEST(OutsideOutputs, AFolderThatCannotBeWrittenIsReported)
 {
-    const QString folder = QStringLiteral("/nonexistent/folder/");
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/gone/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const shell::AssemblyBasis basis = reached_basis(folder);
+    ASSERT_TRUE(basis.reached);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
     const asmedit::OutsideOutcome out =
-        asmedit::keep_outside_outputs(finished("\x3E\x05", "errors = 0\n"),
-                                      asmedit::outside_basis(folder, QStringLiteral("prog")));
+        asmedit::keep_outside_outputs(finished("\x3E\x05", "errors = 0\n"), basis);
     ASSERT_EQ(out.messages.size(), 3u);
     const char* names[] = {"prog.obj", "prog.lst"};
     for (int i = 0; i < 2; ++i) {
@@ -197,7 +212,7 @@ TEST(OutsideOutputs, AFolderThatCannotBeWrittenIsReported)
         EXPECT_TRUE(out.messages[i].text.contains(QStringLiteral("No such file or directory")));
         EXPECT_EQ(out.messages[i].style, MsgStyle::error);
     }
-    EXPECT_TRUE(out.written.isEmpty());
+    EXPECT_TRUE(out.written.empty());
     EXPECT_FALSE(out.listing.has_value());
 }
 

@@ -197,7 +197,7 @@ TEST(Includes, OnlyARegularFileIsReadAndASlashSeparatesFolders)
 // A name with a folder is read from the source's folder, walked part by part under the
 // rule every write follows: another user's link in a shared folder is refused with
 // the reason, and nothing of what it leads to reaches any output. Each case runs with
-// the folder the command reached held open and, as a compile without one, by the name.
+// the folder the command reached held open.
 TEST(Includes, ANameWithAFolderIsReadFromTheSourcesFolderThroughTheUsersOwnLinksOnly)
 {
     namespace fs = std::filesystem;
@@ -215,9 +215,9 @@ TEST(Includes, ANameWithAFolderIsReadFromTheSourcesFolderThroughTheUsersOwnLinks
         {"an absolute name through another user's link", true, true, false},
     };
     bool skipped = false;
-    for (const bool held : {true, false}) {
+    {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (held ? ", folder held" : ", by name"));
+            SCOPED_TRACE(c.what);
             CompileFolder f;
             const fs::path root = f.path();
             fs::create_directories(root / "mine");
@@ -245,7 +245,7 @@ TEST(Includes, ANameWithAFolderIsReadFromTheSourcesFolderThroughTheUsersOwnLinks
             const platform::ReachedFolder at =
                 platform::reach(source_folder, platform::LastPart::folder);
             ASSERT_TRUE(at);
-            if (held) f.options.folder = at;
+            f.options.folder = at;
             const std::string name =
                 c.absolute ? (source_folder / "lib" / "util.bas").string() : "lib/util.bas";
             const std::string result = f.compile("Include \"" + name + "\"\r\nEnd\r\n");

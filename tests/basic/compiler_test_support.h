@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "basic/compiler.h"
+#include "platform/path_walk.h"
 
 // Compiles BASIC sources in a private folder and hands back what the
 // compiler wrote and showed.
@@ -53,6 +54,10 @@ public:
     {
         state = CompilerState{};
         state.options = options;
+        // The folder as the command's save reached it, where the compile writes.
+        if (!state.options.folder)
+            state.options.folder =
+                platform::reach(state.options.last_path, platform::LastPart::folder);
         state.host = host;
         if (line_limit) state.comp_line_limit = *line_limit;
         std::string result;

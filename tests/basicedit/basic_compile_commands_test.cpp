@@ -351,12 +351,16 @@ TEST_F(CompileFixture, LoadDuringARunWithoutStoppingCompilesAndAssemblesOnly)
 // question, so after Cancel there the setting named a file the window did not show.
 TEST_F(CompileFixture, TheGeneratedSourceGoesToAnOpenAssemblerAsTheOptionSays)
 {
-    std::vector<std::string> shown;   // the paths handed over, each in the folder reached
+    // The paths handed over, each the file written there in the folder reached.
+    std::vector<std::string> shown;
     ctx.services.hand_over_assembler_source = [&](const QString& p,
                                                   const platform::ReachedFolder& at,
+                                                  const platform::FileId& written,
                                                   shell::AnswerToken) {
         const std::optional<platform::WalkEnd> e = at.entry(shell::byte_path(platform::name_of(p)));
-        shown.push_back(e && e->exists ? shell::byte_path(p) : "not in the folder reached");
+        const bool there =
+            e && e->exists && platform::FileId{e->entry.st_dev, e->entry.st_ino} == written;
+        shown.push_back(there ? shell::byte_path(p) : "not in the folder reached");
     };
     const std::string asm_path = shell::byte_path(path(QStringLiteral("prog.asm")));
     struct Case {

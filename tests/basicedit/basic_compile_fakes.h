@@ -103,10 +103,10 @@ struct FakeBasicShell : NullEditorShell {
     void stop() override { ++stops; }
     void clear_memory() override { shell::clear_memory(machine, loaded); }
     platform::NoticeGroup load_program_file(const QString& path,
-                                            const platform::FileHandle* folder) override
+                                            const shell::BuiltImage& built) override
     {
         ++loads;
-        if (shell::load_program_file(machine, loaded, shell::byte_path(path), 0, folder))
+        if (shell::load_program_file(machine, loaded, shell::byte_path(path), 0, &built.image))
             map = shell::build_basic_map(loaded.program_file, open_bas);
         return {static_cast<std::uint64_t>(loads)};
     }

@@ -35,6 +35,7 @@ TEST(BasicOptions, EachSwitchChangesTheNextCompilation)
     auto compile = [&](const CompilerOptionValues& values) {
         basic::CompilerState st;
         st.options = compile_options(values, store, folder, "4.0MHz");
+        st.options.folder = platform::reach(folder, platform::LastPart::folder);
         bool box = false;
         st.host.show_warnings_box = [&box](bool visible) { box = visible; };
         std::string result;

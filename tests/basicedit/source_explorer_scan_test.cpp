@@ -327,6 +327,7 @@ TEST(ExplorerScan, IncludedFileIsFoundWhereTheCompilerFindsIt)
         const std::string text = "Include \"" + name + "\"\r\ng = 1\r\nEnd\r\n";
         basic::CompilerState st;
         st.options.last_path = folder;
+        st.options.folder = platform::reach(folder, platform::LastPart::folder);
         std::string result;
         basic::compile_basic(st, "prog.bas", text, result);
         const bool compiled = st.compile_error_line == 0;

@@ -16,7 +16,7 @@ struct NullEditorShell : editor::EditorShell {
     void disable_main_menus() override {}
     void enable_main_menus() override {}
     void clear_memory() override {}
-    platform::NoticeGroup load_program_file(const QString&, const platform::FileHandle*) override
+    platform::NoticeGroup load_program_file(const QString&, const shell::BuiltImage&) override
     {
         return {};
     }
@@ -28,7 +28,8 @@ struct NullEditorShell : editor::EditorShell {
     {
         return true;
     }
-    void file_replaced(const QString&, const platform::ReachedFolder&, shell::AnswerToken) override
+    void file_replaced(const shell::Written&, const platform::ReachedFolder&,
+                       shell::AnswerToken) override
     {
     }
 };

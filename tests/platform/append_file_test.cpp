@@ -49,7 +49,8 @@ TEST(AppendFile, OnlyARegularFileOfOneNameIsOpenedForAppending)
     };
     const char* const not_regular = " is not a regular file; it was not written.";
     const Case cases[] = {
-        {"/dev/null through the user's own link at the name", Setup::dev_null_link, not_regular},
+        {"/dev/null through the user's own link at the name", Setup::dev_null_link,
+         " is a link; it was not written through."},
         {"/dev/null through the user's own folder link", Setup::dev_null_folder_link, not_regular},
         {"a folder", Setup::folder, not_regular},
         {"a socket", Setup::socket, not_regular},

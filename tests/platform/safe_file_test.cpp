@@ -870,3 +870,87 @@ TEST(SafeFile, AppendingFollowsOnlyTheLinksAWriteFollows)
 }
 
 }   // namespace
+
+namespace {
+
+// A window's file in another user's folder (0777, not sticky) was saved through the
+// link that user put at its name after the window read it: the save asked whether to
+// write over a file "changed outside", and Yes rewrote the user's private file the link
+// led to. A window's save follows no link of another user that was not on the way to its
+// file when it read it; the user's own links, and another's that were there, it follows.
+TEST(SafeFile, AWindowsSaveFollowsNoLinkOfAnotherUserThatTookItsFilesNameSince)
+{
+    enum class Since { nothing, own_link, others_link, others_folder_link };
+    struct Case {
+        const char* what;
+        Since since;
+        bool others_folder_link_at_read;   // proj is that user's link to the real folder
+        bool written;
+    };
+    const Case cases[] = {
+        {"the file as it was read", Since::nothing, false, true},
+        {"the user's own link put at the name", Since::own_link, false, true},
+        {"another user's link put at the name", Since::others_link, false, false},
+        {"another user's folder link, there when it was read", Since::nothing, true, true},
+        {"another user's folder link put on the way", Since::others_folder_link, false, false},
+    };
+    bool skipped = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool others = c.since == Since::others_link || c.since == Since::others_folder_link
+                            || c.others_folder_link_at_read;
+        if (others && ::geteuid() != 0) {
+            skipped = true;   // only root may give a link to another user
+            continue;
+        }
+        corvantis_test::TempFolder dir;
+        const fs::path real = dir.path() / "real", mine = dir.path() / "mine";
+        fs::create_directories(real);
+        fs::create_directories(mine);
+        ASSERT_EQ(::chmod(real.c_str(), 0777), 0);
+        std::ofstream(real / "x.asm", std::ios::binary) << "shared";
+        std::ofstream(mine / "x.asm", std::ios::binary) << "private";
+        fs::path proj = real;
+        if (c.others_folder_link_at_read) {
+            proj = dir.path() / "proj";
+            fs::create_directory_symlink(real, proj);
+            ASSERT_EQ(::lchown(proj.c_str(), 4242, 4242), 0);
+        }
+        const std::optional<platform::WalkEnd> read =
+            platform::walk_path(proj / "x.asm", platform::LastPart::follow);
+        ASSERT_TRUE(read);
+        const std::optional<platform::FileIdentity> held = platform::identity_of(*read);
+        ASSERT_TRUE(held);
+        const auto link_at = [](const fs::path& to, const fs::path& at, uid_t owner) {
+            fs::remove_all(at);
+            if (fs::is_directory(to)) fs::create_directory_symlink(to, at);
+            else fs::create_symlink(to, at);
+            ASSERT_EQ(::lchown(at.c_str(), owner, owner), 0);
+        };
+        switch (c.since) {
+        case Since::nothing: break;
+        case Since::own_link: link_at(mine / "x.asm", real / "x.asm", ::geteuid()); break;
+        case Since::others_link: link_at(mine / "x.asm", real / "x.asm", 4242); break;
+        case Since::others_folder_link:
+            fs::rename(real, dir.path() / "aside");
+            link_at(mine, real, 4242);
+            break;
+        }
+        std::string why;
+        const bool written =
+            platform::write_file_safely(proj / "x.asm", "saved", &why, nullptr, *held);
+        EXPECT_EQ(written, c.written) << why;
+        const bool through = c.since == Since::own_link || c.since == Since::others_link
+                             || c.since == Since::others_folder_link;
+        EXPECT_EQ(read_file(mine / "x.asm"), written && through ? "saved" : "private");
+        if (!c.written) {
+            EXPECT_TRUE(
+                why.ends_with(" now leads through another user's link that was not on "
+                              "its way when it was read here; it was not written."))
+                << why;
+        }
+    }
+    if (skipped) GTEST_SKIP() << "the rows with another user's link need root";
+}
+
+}   // namespace

@@ -35,6 +35,7 @@ Compiled compile_with(const shell::DeveloperSwitches& switches)
     corvantis_test::TempFolder dir;
     basic::CompilerState st;
     st.options.last_path = dir.path().string() + "/";
+    st.options.folder = platform::reach(st.options.last_path, platform::LastPart::folder);
     apply_developer_switches(switches, st.options);
     std::string result;
     basic::compile_basic(st, "p.bas", "Dim x As Integer\nx = x * 2 + 1\n", result);

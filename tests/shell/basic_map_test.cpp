@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A folder holding a copy of the count fixture (count.bas, count.asm, count.lst).
@@ -137,4 +139,27 @@ TEST(BasicMap, ReadsMarkersStrictlyInSequence)
         p.write(".lst", c.listing);
         EXPECT_EQ(entries(shell::build_basic_map(p.base + ".obj", p.base + ".bas")), c.expected);
     }
+}
+
+// The listing a build command wrote was read back for the map by its name: a link put
+// there after the write led the map to whatever it named. The command's own listing is
+// read only while it stands there; another file at its name is refused with the reason.
+TEST(BasicMap, TheListingABuildWroteIsReadOnlyWhileItIsThatFile)
+{
+    Program p;
+    const std::string listing = p.base + ".lst";
+    struct stat written {};
+    ASSERT_EQ(::stat(listing.c_str(), &written), 0);
+    const platform::WrittenAt at{
+        platform::reach(p.dir.path().toStdString(), platform::LastPart::folder),
+        {written.st_dev, written.st_ino}};
+    ASSERT_TRUE(at.at);
+    EXPECT_EQ(entries(shell::build_basic_map(p.base + ".obj", p.base + ".bas", &at)).size(), 4u);
+    // The same text, under another file's number: another user's copy, or a link.
+    const std::string other = p.base + ".other";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(listing), QString::fromStdString(other)));
+    ASSERT_EQ(::rename(other.c_str(), listing.c_str()), 0);
+    const shell::BasicMap m = shell::build_basic_map(p.base + ".obj", p.base + ".bas", &at);
+    EXPECT_EQ(m.basic_map_count(), 0);
+    EXPECT_NE(m.refusal.find(" is no longer the command's output"), std::string::npos) << m.refusal;
 }

@@ -126,7 +126,8 @@ TEST(GeneratedSource, TheStaleOutputsGoOnlyWhenTheyAreTheUsersOwnFiles)
         shell::AssemblyBasis basis;
         basis.folder = folder;
         basis.base = QStringLiteral("prog");
-        ASSERT_TRUE(shell::reach_folder(basis));
+        basis.reached = platform::reach(shell::byte_path(folder), platform::LastPart::folder);
+        ASSERT_TRUE(basis.reached);
         const std::vector<std::string> told = shell::delete_assembler_outputs(basis, {});
         std::error_code ec;
         EXPECT_EQ(std::filesystem::symlink_status(listing, ec).type()
@@ -187,10 +188,12 @@ TEST(GeneratedSource, WhatTheRemovalLeavesTheWriteLeavesToo)
             shell::AssemblyBasis basis;
             basis.folder = folder;
             basis.base = QStringLiteral("prog");
+            basis.reached = platform::reach(shell::byte_path(folder), platform::LastPart::folder);
             const shell::GeneratedAssembly g = shell::assemble_generated_source(basis);
             std::string out;
             for (const std::string& m : g.file_messages) out += m + "|";
-            for (const QString& w : g.written) out += "wrote " + shell::byte_path(w) + "|";
+            for (const shell::Written& w : g.written)
+                out += "wrote " + shell::byte_path(w.path) + "|";
             return out;
         };
         const std::optional<std::string> out =

@@ -27,10 +27,10 @@ struct RecordingHolders final : shell::FileHolders {
         *steps << QStringLiteral("ask ") + paths.join(',');
         return !keep_edits;
     }
-    void file_replaced(const QString& path, const platform::ReachedFolder&,
+    void file_replaced(const shell::Written& written, const platform::ReachedFolder&,
                        shell::AnswerToken) override
     {
-        *steps << QStringLiteral("tell ") + path;
+        *steps << QStringLiteral("tell ") + written.path;
     }
 };
 
@@ -136,7 +136,9 @@ TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
         };
         s.run = [&](shell::OutputPlan& plan) {
             steps << QStringLiteral("write");
-            return plan.outputs;
+            shell::WrittenFiles written;
+            for (const QString& o : plan.outputs) written.push_back({o, {}});
+            return written;
         };
         const bool wrote = shell::run_output_plan(holders, dialogs, s);
         QStringList expected;
@@ -180,7 +182,7 @@ struct TokenHolders final : shell::FileHolders {
         steps << QStringLiteral("ask ") + name(t);
         return true;
     }
-    void file_replaced(const QString&, const platform::ReachedFolder&,
+    void file_replaced(const shell::Written&, const platform::ReachedFolder&,
                        shell::AnswerToken t) override
     {
         steps << QStringLiteral("tell ") + name(t);
@@ -209,11 +211,11 @@ TEST(OutputPlan, ACommandEndsOnlyItsOwnAnswers)
             return plan;
         };
         shell::AnswerToken token = 0;
-        steps.run = [&](shell::OutputPlan& plan) -> QStringList {
+        steps.run = [&](shell::OutputPlan& plan) -> shell::WrittenFiles {
             token = plan.answers;
             if (inside) inside();
             plan.reached = platform::reach(shell::byte_path(out), platform::LastPart::keep);
-            return {out};
+            return {{out, {}}};
         };
         shell::run_output_plan(holders, dialogs, steps);
         return token;

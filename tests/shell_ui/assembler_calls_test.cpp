@@ -1,4 +1,5 @@
 
+#include "shell/files/file_access.h"
 #include "shell/files/generated_source.h"
 #include "shell/main_window.h"
 #include "shell/run/run_control.h"
@@ -122,6 +123,13 @@ struct GeneratedSourceFixture : testing::Test {
         f.write(bytes);
     }
     bool exists(const char* name) { return QFile::exists(folder + QString::fromLatin1(name)); }
+    // The basis of the folder as a compile's save reached it.
+    AssemblyBasis basis()
+    {
+        AssemblyBasis b = assembly_basis(store, folder, QStringLiteral("prog"), false, false);
+        b.reached = platform::reach(byte_path(folder), platform::LastPart::folder);
+        return b;
+    }
 };
 
 TEST_F(GeneratedSourceFixture, SuccessKeepsTheOutputsAndErrorsDeleteThem)
@@ -129,10 +137,7 @@ TEST_F(GeneratedSourceFixture, SuccessKeepsTheOutputsAndErrorsDeleteThem)
     store.save_setting_long("Generate OBJ File Copy", 1);
     store.save_setting("Generate OBJ File Copy Extension", "bin");
     write(QStringLiteral("prog.asm"), "\tLD A,1\r\n\tHALT\r\n");
-    EXPECT_EQ(assemble_generated_source(
-                  assembly_basis(store, folder, QStringLiteral("prog"), false, false))
-                  .errors,
-              0);
+    EXPECT_EQ(assemble_generated_source(basis()).errors, 0);
     for (const char* f : {"prog.lst", "prog.obj", "prog.hex", "prog.bin"})
         EXPECT_TRUE(exists(f)) << f;
     QFile obj(folder + QStringLiteral("prog.obj"));
@@ -140,10 +145,7 @@ TEST_F(GeneratedSourceFixture, SuccessKeepsTheOutputsAndErrorsDeleteThem)
     EXPECT_EQ(obj.readAll(), QByteArray("\x3E\x01\x76", 3));
 
     write(QStringLiteral("prog.asm"), "\tLD A,1\r\n\tFOO\r\n\tJP nowhere\r\n");
-    EXPECT_EQ(assemble_generated_source(
-                  assembly_basis(store, folder, QStringLiteral("prog"), false, false))
-                  .errors,
-              2);
+    EXPECT_EQ(assemble_generated_source(basis()).errors, 2);
     for (const char* f : {"prog.lst", "prog.obj", "prog.hex", "prog.bin"})
         EXPECT_FALSE(exists(f)) << f;
 }
@@ -153,10 +155,7 @@ TEST_F(GeneratedSourceFixture, HexFileIsLeftAloneWhileHexFilesAreNotGenerated)
     store.save_setting("Generate HEX File Also", "OFF");
     write(QStringLiteral("prog.hex"), ":00000001FF\r\n");   // someone else's file
     write(QStringLiteral("prog.asm"), "\tNOP\r\n");
-    EXPECT_EQ(assemble_generated_source(
-                  assembly_basis(store, folder, QStringLiteral("prog"), false, false))
-                  .errors,
-              0);
+    EXPECT_EQ(assemble_generated_source(basis()).errors, 0);
     EXPECT_TRUE(exists("prog.hex"));
     EXPECT_TRUE(exists("prog.obj"));
 }

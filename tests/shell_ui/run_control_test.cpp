@@ -11,9 +11,12 @@
 #include <gmock/gmock.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -493,32 +496,79 @@ TEST_F(RunFixture, InputGoesThroughThePortsOnceTheyHaveJoined)
 
 // io.txt, another name of the user's held.bas, had every run's port lines appended to
 // held.bas, unasked. A file with other names is not added to: a new io.txt takes the
-// lines, held.bas keeps its bytes, and the run's end says so once.
-TEST_F(RunFixture, APortLogWithOtherNamesGivesWayToANewFileToldOnce)
+// lines, held.bas keeps its bytes, and the run's end says so once. A link at io.txt gave
+// way to a new file without a word, and an io.txt that is a FIFO or a folder dropped
+// every port line with the reason made and never shown: each is said once at Stop.
+TEST_F(RunFixture, APortLogThatIsNotAFileOfItsOwnIsToldOnceAtStop)
 {
     load({0xDB, 0x10, 0xDB, 0x10});   // IN A,(10H) twice
     options.opt_log_io = true;
+    enum class Stands { other_names, link, fifo, folder };
+    struct Case {
+        const char* what;
+        Stands stands;
+        const char* told;   // after io.txt's path
+        int lines;          // port lines in the new io.txt; -1: none made
+    };
+    const char* const not_regular = " is not a regular file; it was not written.";
+    const Case cases[] = {
+        {"another name of held.bas", Stands::other_names,
+         " had other names (hard links): the port lines of this run went to a new file of that "
+         "name, and the other names kept their bytes.",
+         2},
+        {"the user's link to held.bas", Stands::link,
+         " was a link: the port lines of this run went to a new file of that name, and the file "
+         "the link led to kept its bytes.",
+         2},
+        {"a FIFO", Stands::fifo, not_regular, -1},
+        {"a folder", Stands::folder, not_regular, -1},
+    };
     const QString held = dir.filePath(QStringLiteral("held.bas"));
-    {
-        QFile f(held);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("10 REM mine\r\n");
-    }
     const QString io = dir.filePath(QStringLiteral("io.txt"));
-    std::filesystem::create_hard_link(held.toStdString(), io.toStdString());
-    set_rate(SimRate::step_by_step);
-    rc.start();
-    rc.step();
-    rc.step();
-    rc.stop();
-    QFile kept(held);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "10 REM mine\r\n");
-    QFile log(io);
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromLatin1(log.readAll()).count(QStringLiteral(" received on port 10H")), 2);
-    EXPECT_EQ(dialogs.messages().filter(QStringLiteral(" had other names (hard links)")).size(), 1)
-        << dialogs.messages().join('|').toStdString();
+    const QString shown = QDir::toNativeSeparators(io);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(io.toStdString());
+        {
+            QFile f(held);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("10 REM mine\r\n");
+        }
+        switch (c.stands) {
+        case Stands::other_names:
+            std::filesystem::create_hard_link(held.toStdString(), io.toStdString());
+            break;
+        case Stands::link: ASSERT_TRUE(QFile::link(held, io)); break;
+        case Stands::fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(io).constData(), 0600), 0); break;
+        case Stands::folder: ASSERT_TRUE(QDir().mkdir(io)); break;
+        }
+        dialogs.clear_shown();
+        set_rate(SimRate::step_by_step);
+        rc.start();
+        rc.step();
+        rc.step();
+        rc.stop();
+        const QString told = c.lines < 0 ? QStringLiteral(
+                                               "The port lines of this run were not "
+                                               "written.\r\n")
+                                               + shown + QString::fromLatin1(c.told)
+                                         : shown + QString::fromLatin1(c.told);
+        EXPECT_EQ(dialogs.messages().filter(shown), QStringList{told})
+            << dialogs.messages().join('|').toStdString();
+        QFile kept(held);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "10 REM mine\r\n");
+        if (c.lines < 0) {
+            // Left as it was: no file took its place.
+            EXPECT_FALSE(QFileInfo(io).isFile());
+            continue;
+        }
+        QFile log(io);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLatin1(log.readAll()).count(QStringLiteral(" received on port 10H")),
+                  c.lines);
+        EXPECT_FALSE(QFileInfo(io).isSymLink());
+    }
 }
 
 // A log.txt that could not be begun (read-only, or in a data folder closed to the user)

@@ -50,11 +50,11 @@ struct FakeShell : editor::EditorShell {
         shell::clear_memory(m, loaded);
     }
     platform::NoticeGroup load_program_file(const QString& path,
-                                            const platform::FileHandle* folder) override
+                                            const shell::BuiltImage& built) override
     {
         calls.push_back("load_program_file " + path.mid(path.lastIndexOf('/') + 1).toStdString());
         shell::load_program_file(m, loaded, shell::byte_path(path), options.obj_load_offset,
-                                 folder);
+                                 &built.image);
         return {++loads};
     }
     // The loads begun; while `notices_showing`, every load's notices are still on the
@@ -75,7 +75,8 @@ struct FakeShell : editor::EditorShell {
     {
         return true;
     }
-    void file_replaced(const QString&, const platform::ReachedFolder&, shell::AnswerToken) override
+    void file_replaced(const shell::Written&, const platform::ReachedFolder&,
+                       shell::AnswerToken) override
     {
     }
 };

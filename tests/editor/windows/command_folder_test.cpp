@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string_view>
@@ -33,6 +34,12 @@ enum class Moment {
     hand_over,     // as the windows take what the command wrote
     later,         // as the windows take it, and back once the command has ended; then
                    // Assemble from the window that took it
+    // Not a swap: the folder stays, another user's own, and that user puts a link to the
+    // user's private file of the same name at an output's name.
+    link_at_hand_over,      // at the name of the output a window holds, as the windows take
+                            // what the command wrote; then Assemble from that window
+    link_before_assembly,   // at the compiled source's name, between the compile's check of
+                            // it and its assembly
 };
 
 const char* moment_name(Moment m)
@@ -43,6 +50,9 @@ const char* moment_name(Moment m)
     case Moment::asked_again: return "during the held-output question asked again";
     case Moment::hand_over: return "at the hand-over";
     case Moment::later: return "at the hand-over, then a later Assemble";
+    case Moment::link_at_hand_over: return "a link at the held output's name at the hand-over";
+    case Moment::link_before_assembly:
+        return "a link at the compiled source's name before its assembly";
     }
     return "";
 }
@@ -111,6 +121,9 @@ bool applies(const FolderCommand& c, Moment m)
     case Moment::asked_again: return saves_a_source(c);
     case Moment::hand_over: return true;
     case Moment::later: return c.by_assembler;
+    case Moment::link_at_hand_over: return true;
+    case Moment::link_before_assembly:
+        return c.cmd == Cmd::compile_assemble || c.cmd == Cmd::compile_load;
     }
     return false;
 }
@@ -164,11 +177,11 @@ struct HandOverHook final : shell::FileHolders {
     {
         return windows.may_replace_files(token, paths, command, appended);
     }
-    void file_replaced(const QString& path, const platform::ReachedFolder& at,
+    void file_replaced(const shell::Written& written, const platform::ReachedFolder& at,
                        shell::AnswerToken token) override
     {
         if (before) before();
-        windows.file_replaced(path, at, token);
+        windows.file_replaced(written, at, token);
     }
     void command_ended(shell::AnswerToken token) override { windows.command_ended(token); }
 };
@@ -183,6 +196,26 @@ struct CommandFolder : WritingCommands {
     }
     ~CommandFolder() override { ctx.file_holders = &holders; }
     void run_row(const FolderCommand& c, Moment moment, bool others_link);
+    // The command's source written in `proj` and opened in its window, where it saves one;
+    // its path.
+    QString open_source(const FolderCommand& c, const fs::path& proj)
+    {
+        const QString saved = shell::qt_path((proj / c.saved).string());
+        const bool asm_source = std::string_view(c.saved).ends_with(".asm");
+        if (!saves_a_source(c)) return saved;
+        QFile f(saved);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(asm_source ? "\tLD A,1\r\n\tHALT\r\n" : "Dim i As Integer\r\ni = 5\r\nEnd\r\n");
+        f.close();
+        open_file(*(asm_source ? assembler : basic), saved);
+        return saved;
+    }
+    void run_command(const FolderCommand& c)
+    {
+        run(*std::find_if(std::begin(writing_commands), std::end(writing_commands),
+                          [&c](const WritingCommand& w) { return w.cmd == c.cmd; }));
+    }
+    void run_link_row(const FolderCommand& c, Moment moment);
     void run_table(bool others_link)
     {
         ASSERT_TRUE(assembler && basic && interactive && disassembler && log_viewer);
@@ -190,6 +223,11 @@ struct CommandFolder : WritingCommands {
                                     Moment::hand_over, Moment::later})
             for (const FolderCommand& c : folder_commands)
                 if (applies(c, moment)) run_row(c, moment, others_link);
+        // Only another user may put a link in their own folder.
+        if (!others_link) return;
+        for (const Moment moment : {Moment::link_at_hand_over, Moment::link_before_assembly})
+            for (const FolderCommand& c : folder_commands)
+                if (applies(c, moment)) run_link_row(c, moment);
     }
 };
 
@@ -228,15 +266,7 @@ void CommandFolder::run_row(const FolderCommand& c, Moment moment, bool others_l
         const std::string n(name);
         return n.starts_with("prog.") ? base + n.substr(4) : n;
     };
-    const QString saved = shell::qt_path((proj / c.saved).string());
-    const bool asm_source = std::string_view(c.saved).ends_with(".asm");
-    if (saves_a_source(c)) {
-        QFile f(saved);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(asm_source ? "\tLD A,1\r\n\tHALT\r\n" : "Dim i As Integer\r\ni = 5\r\nEnd\r\n");
-        f.close();
-        open_file(*(asm_source ? assembler : basic), saved);
-    }
+    const QString saved = open_source(c, proj);
     // The window that takes an output, holding an older one with no edits (with an edit
     // where it is asked again).
     editor::SourceFileWindow* taker = c.by_assembler ? assembler : second;
@@ -296,10 +326,11 @@ void CommandFolder::run_row(const FolderCommand& c, Moment moment, bool others_l
     }
     case Moment::hand_over:
     case Moment::later: hand_over.before = swap_folder; break;
+    case Moment::link_at_hand_over:
+    case Moment::link_before_assembly: break;   // their own rows: run_link_row
     }
     dialogs.clear_shown();
-    run(*std::find_if(std::begin(writing_commands), std::end(writing_commands),
-                      [&c](const WritingCommand& w) { return w.cmd == c.cmd; }));
+    run_command(c);
     platform::set_after_walk_hook(nullptr);
     shell::set_after_save_hook(nullptr);
     hand_over.before = nullptr;
@@ -349,6 +380,106 @@ void CommandFolder::run_row(const FolderCommand& c, Moment moment, bool others_l
     EXPECT_TRUE(after.contains(listing)) << dialogs.messages().join('|').toStdString();
 }
 
+// shared/proj is another user's folder (0777, not sticky) that the user works in; mine
+// the user's private folder (0700) with a file at every name the commands write. At the
+// row's moment the other user puts their link to the user's file of that name at the
+// output's name in proj.
+void CommandFolder::run_link_row(const FolderCommand& c, Moment moment)
+{
+    SCOPED_TRACE(testing::Message() << c.what << ", " << moment_name(moment));
+    new_row();
+    const fs::path shared = shell::byte_path(at(QStringLiteral("shared")));
+    const fs::path proj = shared / "proj";
+    const fs::path mine = shell::byte_path(at(QStringLiteral("mine")));
+    for (const fs::path& f : {shared, proj, mine}) fs::create_directories(f);
+    // A source that assembles: its text would reach a listing.
+    const std::string secret = "the user's own ";
+    for (const char* name : others_files) {
+        const fs::path p = mine / name;
+        std::ofstream(p, std::ios::binary) << "\tNOP ; " << secret << name << "\r\n";
+        ::chmod(p.c_str(), 0600);
+    }
+    ASSERT_EQ(::chmod(mine.c_str(), 0700), 0);
+    for (const fs::path& f : {shared, proj}) ASSERT_EQ(::lchown(f.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(proj.c_str(), 0777), 0);
+    const std::map<std::string, FileState> before = folder_state(mine);
+    const QString saved = open_source(c, proj);
+    // The window that takes the output holds an older one, unedited.
+    editor::SourceFileWindow* taker = c.by_assembler ? assembler : second;
+    const std::string linked = moment == Moment::link_at_hand_over ? c.held : "prog.asm";
+    const fs::path held = proj / c.held;
+    const std::string older = "\tNOP ; an older output\r\n";
+    if (moment == Moment::link_at_hand_over) {
+        std::ofstream(held, std::ios::binary) << older;
+        open_file(*taker, shell::qt_path(held.string()));
+    }
+    if (!saves_a_source(c)) {
+        dialogs.script_files({{saved, 1}});
+        if (fs::exists(held)) dialogs.script_messages({Answer::yes});
+    }
+    m.memory.fill(0x11);
+    bool put = false;
+    const auto put_link = [&] {
+        if (put) return;
+        put = true;
+        const fs::path name = proj / linked;
+        fs::remove(name);
+        fs::create_symlink(mine / linked, name);
+        ::lchown(name.c_str(), 65534, 65534);
+    };
+    bool saved_once = !saves_a_source(c);
+    if (moment == Moment::link_at_hand_over) {
+        hand_over.before = put_link;
+    } else {
+        // The first walk to the BASIC source after the save is the assembly's, as it keeps
+        // its outputs off the source: the compile has checked its file by then.
+        shell::set_after_save_hook([&saved_once] { saved_once = true; });
+        platform::set_after_walk_hook([&](const fs::path& walked_path) {
+            if (saved_once && walked_path == proj / c.saved) put_link();
+        });
+    }
+    dialogs.clear_shown();
+    run_command(c);
+    platform::set_after_walk_hook(nullptr);
+    shell::set_after_save_hook(nullptr);
+    hand_over.before = nullptr;
+    dialogs.clear_script();
+    const QString told = dialogs.messages().join('|');
+    ASSERT_TRUE(put) << "the link was not put: " << told.toStdString();
+    // Nothing private left the user's folder, and nothing there changed.
+    const auto nothing_leaked = [&](const QString& said) {
+        EXPECT_EQ(folder_state(mine), before) << said.toStdString();
+        for (const fs::directory_entry& e : fs::directory_iterator(proj)) {
+            if (e.is_symlink()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            EXPECT_EQ(bytes.find(secret), std::string::npos)
+                << e.path() << ": " << said.toStdString();
+        }
+        const std::string_view memory(reinterpret_cast<const char*>(m.memory.data()), 64);
+        EXPECT_EQ(memory.find(secret), std::string_view::npos) << said.toStdString();
+    };
+    nothing_leaked(told);
+    // Told once by the window that keeps its text, and by the assembly that refuses it.
+    const QString said = moment == Moment::link_at_hand_over
+                             ? QStringLiteral(" is no longer the command's output")
+                             : QStringLiteral(" is no longer the file this command wrote");
+    EXPECT_EQ(dialogs.messages().filter(said).size(), 1) << told.toStdString();
+    if (moment != Moment::link_at_hand_over) return;
+    // The window keeps its text, holding none of the private file.
+    EXPECT_EQ(taker->file_path().toStdString(), held.string());
+    EXPECT_EQ(taker->source_pane()->editor_bytes().toStdString(), older);
+    if (!c.by_assembler) return;
+    // F7 there; the question that its file changed outside is answered Yes, as a user who
+    // believes the window's text is its own does. The link is not written through.
+    dialogs.clear_shown();
+    dialogs.script_messages({Answer::yes});
+    trigger(assembler->action(QString::fromLatin1(asmedit::cmd::menuassemble)));
+    dialogs.clear_script();
+    nothing_leaked(dialogs.messages().join('|'));
+    EXPECT_TRUE(fs::is_symlink(held));
+}
+
 // A command resolved its source's folder by name again after the save: the stale
 // outputs were removed by name, the source read by name, the outputs written by name.
 // The folder swapped for a link right after the save had F7 delete the user's own
@@ -365,7 +496,15 @@ TEST_F(CommandFolder, AFolderSwappedForTheUsersOwnLinkAtAnyMomentChangesNothingT
     run_table(false);
 }
 
-// The same with the project folder another user's, who swaps in their own link.
+// The same with the project folder another user's, who swaps in their own link. And,
+// that folder staying, a link of that user's to the user's private file put at an output's
+// name after the write: at the hand-over the Assembler showed the private text under the
+// shared name, and its next Assemble rewrote the private file through the link and wrote
+// a listing of it into that user's folder; between Compile & Assemble's check of its
+// compiled file and the assembly, the private text was assembled into the outputs there.
+// A window and every later step take only the file the command wrote: anything else at
+// the name is no longer its output, told once, the window keeping its text, and a save
+// never follows a link of another user that took its file's name since.
 TEST_F(CommandFolder, AFolderSwappedForAnotherUsersLinkAtAnyMomentChangesNothingThere)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give a folder and a link to another user";

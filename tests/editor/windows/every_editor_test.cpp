@@ -692,9 +692,13 @@ TEST_F(EveryEditor, AWindowReadingAReplacedFileKeepsItsPlace)
         SourceEditor& pane = *w->source_pane();
         const QString p = write(QStringLiteral("listing") + e.extension, numbered("nop"));
         open_file(*w, p);
+        // As a command hands over the file it wrote there.
         const auto take = [&] {
+            struct stat st {};
+            ASSERT_EQ(::stat(shell::byte_path(p).c_str(), &st), 0);
             w->take_replaced_file(platform::reach(shell::byte_path(p), platform::LastPart::keep),
-                                  shell::byte_path(platform::name_of(p)), 0);
+                                  shell::byte_path(platform::name_of(p)), {st.st_dev, st.st_ino},
+                                  0);
         };
         pane.goto_line(400);
         pane.setCursorPosition(399, 3);
