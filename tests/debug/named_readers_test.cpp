@@ -176,12 +176,13 @@ TEST(NamedReaders, EachReadsThroughTheUsersOwnLinksAndNeverThroughAnothersInASha
         if (!root) continue;
         const Seen seen = r.read((shared / "theirs").string() + "/");
         EXPECT_EQ(seen.bytes.find(secret), std::string::npos);
-        if (!seen.told.empty())
+        if (!seen.told.empty()) {
             EXPECT_NE(seen.told.find((shared / "theirs").string()
                                      + " is another user's link in a shared folder; it was "
                                        "not followed."),
                       std::string::npos)
                 << seen.told;
+        }
     }
     if (!root) GTEST_SKIP() << "another user's link takes root to make: only the own-link rows ran";
 }

@@ -146,17 +146,21 @@ TEST(OutputPlan, AskSaveAskAgainDeleteWriteTell)
             expected << QString(e).replace(QStringLiteral("%1"), folder);
         EXPECT_EQ(steps, expected);
         EXPECT_EQ(wrote, steps.contains(QStringLiteral("write")));
-        if (wrote) EXPECT_EQ(kept, QStringList({source}) + holders.held);
+        if (wrote) {
+            EXPECT_EQ(kept, QStringList({source}) + holders.held);
+        }
         // The refused source is named with the output it leads to.
         EXPECT_EQ(dialogs.messages().size(), c.refused || c.no_folder ? 1 : 0);
-        if (c.refused && !dialogs.messages().isEmpty())
+        if (c.refused && !dialogs.messages().isEmpty()) {
             EXPECT_TRUE(dialogs.messages()[0].contains(folder + QStringLiteral("linked.lst")));
+        }
         // Nothing walks the source's name again in place of the folder the save reached.
-        if (c.no_folder && !dialogs.messages().isEmpty())
+        if (c.no_folder && !dialogs.messages().isEmpty()) {
             EXPECT_EQ(dialogs.messages()[0],
                       QStringLiteral("The assembly was not run: the folder where ")
                           + QDir::toNativeSeparators(source)
                           + QStringLiteral(" was saved could not be held."));
+        }
     }
 }
 

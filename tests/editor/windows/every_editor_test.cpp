@@ -281,7 +281,9 @@ TEST_F(EveryEditor, SaveAsksBeforeWritingOverAFileChangedElsewhere)
                 EXPECT_TRUE(dialogs.messages().isEmpty());
             }
             EXPECT_EQ(read(p).startsWith("mine "), c.written);
-            if (!c.written) EXPECT_EQ(read(p), other);
+            if (!c.written) {
+                EXPECT_EQ(read(p), other);
+            }
             EXPECT_TRUE(w->source_pane()->editor_bytes().startsWith("mine "));
             EXPECT_EQ(w->modified(), !c.written);
         }

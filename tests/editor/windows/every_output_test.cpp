@@ -384,19 +384,23 @@ void EveryWritingCommand::run_row(const WritingCommand& c, const HazardCase& h)
         EXPECT_TRUE(questions.isEmpty()) << questions.join('|').toStdString();
         // A name the program gives its output holds a file, no link; another user's link
         // there is left, by the removal and by the write alike.
-        if (c.program_named)
+        if (c.program_named) {
             EXPECT_EQ(QFileInfo(target).isSymLink(), h.hazard == Hazard::others_link);
+        }
         break;
     case Hazard::held_with_edits:
     case Hazard::link_to_held_with_edits:
     case Hazard::mounted_held:
     case Hazard::read_only_source:
         EXPECT_EQ(questions.size(), 1) << dialogs.messages().join('|').toStdString();
-        if (!questions.isEmpty())
+        if (!questions.isEmpty()) {
             EXPECT_TRUE(questions[0].contains(QDir::toNativeSeparators(asked_about)));
+        }
         EXPECT_EQ(read(kept), held_text);
         EXPECT_TRUE(second->modified());
-        if (!witness.isEmpty()) EXPECT_FALSE(QFile::exists(witness));
+        if (!witness.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(witness));
+        }
         break;
     case Hazard::save_as_onto_held_link:
     case Hazard::save_as_onto_other_output: {
@@ -408,8 +412,12 @@ void EveryWritingCommand::run_row(const WritingCommand& c, const HazardCase& h)
         // The edits are in the file the link names, and nothing wrote over them.
         EXPECT_EQ(read(kept), second->source_pane()->editor_bytes());
         EXPECT_FALSE(second->modified());
-        if (h.hazard == Hazard::save_as_onto_other_output) EXPECT_EQ(read(target), held_text);
-        if (!witness.isEmpty() && witness != kept) EXPECT_FALSE(QFile::exists(witness));
+        if (h.hazard == Hazard::save_as_onto_other_output) {
+            EXPECT_EQ(read(target), held_text);
+        }
+        if (!witness.isEmpty() && witness != kept) {
+            EXPECT_FALSE(QFile::exists(witness));
+        }
         // The user learns that the command did not run.
         EXPECT_EQ(dialogs.messages()
                       .filter(QStringLiteral(" did not run: the edits were saved as "))
@@ -431,7 +439,9 @@ void EveryWritingCommand::run_row(const WritingCommand& c, const HazardCase& h)
         EXPECT_TRUE(
             refused[0].contains(QDir::toNativeSeparators(at(QString::fromLatin1(c.source)))));
         EXPECT_TRUE(refused[0].contains(QDir::toNativeSeparators(target)));
-        if (!witness.isEmpty()) EXPECT_FALSE(QFile::exists(witness));
+        if (!witness.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(witness));
+        }
         break;
     }
     case Hazard::saved_in_other_letters_onto_output_link:
@@ -448,7 +458,9 @@ void EveryWritingCommand::run_row(const WritingCommand& c, const HazardCase& h)
         ASSERT_EQ(refused.size(), 1) << dialogs.messages().join('|').toStdString();
         EXPECT_TRUE(refused[0].contains(QDir::toNativeSeparators(at(source))));
         EXPECT_TRUE(refused[0].contains(QDir::toNativeSeparators(target)));
-        if (!witness.isEmpty()) EXPECT_FALSE(QFile::exists(witness));
+        if (!witness.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(witness));
+        }
         QFile::setPermissions(at(opened), QFile::ReadOwner | QFile::WriteOwner);
         break;
     }
@@ -617,9 +629,10 @@ TEST_F(EveryWritingCommand, NoOutputGoesThroughAnotherUsersFolderLinkOnTheWay)
         ::chmod(QFile::encodeName(row).constData(), 0755);
         EXPECT_TRUE(QDir(mine).entryList(QDir::Files).isEmpty())
             << QDir(mine).entryList(QDir::Files).join('|').toStdString();
-        if (c.cmd == Cmd::disassembler_save)
+        if (c.cmd == Cmd::disassembler_save) {
             EXPECT_EQ(dialogs.messages().filter(QStringLiteral("another user's link")).size(), 1)
                 << dialogs.messages().join('|').toStdString();
+        }
     }
 }
 

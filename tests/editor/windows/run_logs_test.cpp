@@ -53,11 +53,14 @@ TEST_F(RunLogs, StartAsksAWindowHoldingALogWhatTheRunDoesToIt)
         QFile::remove(notes);
         if (c.stands == Stands::file) write(QString::fromLatin1(c.log), "an older log\r\n");
         else write(QStringLiteral("notes.txt"), "an older log\r\n");
-        if (c.stands == Stands::other_names)
+        if (c.stands == Stands::other_names) {
             ASSERT_EQ(
                 ::link(QFile::encodeName(notes).constData(), QFile::encodeName(held).constData()),
                 0);
-        if (c.stands == Stands::link) ASSERT_TRUE(QFile::link(notes, held));
+        }
+        if (c.stands == Stands::link) {
+            ASSERT_TRUE(QFile::link(notes, held));
+        }
         open_file(*second, held);
         second->source_pane()->insert_text(QStringLiteral("typed "));
         dialogs.clear_shown();
