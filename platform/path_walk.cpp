@@ -52,6 +52,16 @@ FileHandle open_start(bool absolute, const FileHandle* from = nullptr)
     return FileHandle(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
+// Notes the open folder `folder` on the way; false when it cannot be looked at.
+bool note_folder(std::vector<WayFolder>& way, const FileHandle& folder,
+                 const std::filesystem::path& shown)
+{
+    struct stat st {};
+    if (::fstat(folder.fd(), &st) != 0) return false;
+    way.push_back({shown, st.st_uid, st.st_mode});
+    return true;
+}
+
 }   // namespace
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
@@ -111,6 +121,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
     at.folder = open_start(path.is_absolute(), from);
     if (!at.folder) return fail(errno);
     at.shown = path.is_absolute() ? std::filesystem::path("/") : std::filesystem::path();
+    if (!note_folder(at.way, at.folder, at.shown.empty() ? "." : at.shown)) return fail(errno);
     push_parts(path);
     int hops = 0;
     bool own_name_reached = false;
@@ -123,6 +134,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
             if (!up) return fail(errno);
             at.folder = std::move(up);
             at.shown = above(at.shown);
+            if (!note_folder(at.way, at.folder, at.shown)) return fail(errno);
             continue;
         }
         const bool final = rest.empty() && last != LastPart::folder;
@@ -152,7 +164,8 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
                 return std::nullopt;
             }
             if (++hops > link_hops_max) return fail(ELOOP);
-            at.links.push_back({{folder.st_dev, folder.st_ino, part}, st.st_dev, st.st_ino});
+            at.links.push_back(
+                {{folder.st_dev, folder.st_ino, part}, st.st_dev, st.st_ino, st.st_uid});
             const std::optional<std::string> target = read_link(entry.fd());
             if (!target) return fail(errno);
             if (target->empty()) return fail(ENOENT);
@@ -160,7 +173,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
             if (final && !names_an_entry(next)) return fail(EISDIR);
             if (next.is_absolute()) {
                 at.folder = open_start(true);
-                if (!at.folder) return fail(errno);
+                if (!at.folder || !note_folder(at.way, at.folder, "/")) return fail(errno);
                 at.shown = "/";
             }
             push_parts(next);
@@ -177,6 +190,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
         if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
         at.folder = std::move(entry);
         at.shown = shown;
+        at.way.push_back({shown, st.st_uid, st.st_mode});
     }
     if (last == LastPart::folder) {
         at.named_folder = at.folder.duplicate();

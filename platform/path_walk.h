@@ -39,6 +39,8 @@ public:
     explicit operator bool() const { return m_fd >= 0; }
     // Another handle of the same open folder or entry; an empty one when none can be had.
     FileHandle duplicate() const;
+    // Gives the descriptor up, open, to the caller.
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd = -1;
@@ -64,11 +66,19 @@ enum class LastPart {
     folder,   // the path names a folder, reached as every folder on the way
 };
 
-// A link the walk followed: where it stands (EntryId) and the link's own inode.
+// A link the walk followed: where it stands (EntryId), the link's own inode and its owner.
 struct PassedLink {
     EntryId at;
     dev_t device = 0;
     ino_t inode = 0;
+    uid_t owner = 0;
+};
+
+// A folder the walk looked a name up in: who could have changed what the walk found there.
+struct WayFolder {
+    std::filesystem::path shown;
+    uid_t owner = 0;
+    mode_t mode = 0;
 };
 
 // Where a walk ended.
@@ -90,6 +100,8 @@ struct WalkEnd {
     // Every link the walk followed, in the folders on the way as well as at the name,
     // in the order met: the names a write at this path depends on.
     std::vector<PassedLink> links;
+    // Every folder a name was looked up in, in the order met.
+    std::vector<WayFolder> way;
 };
 
 // The folder a command reached: the end of its one walk (the walk of its save, or of its

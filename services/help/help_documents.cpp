@@ -106,6 +106,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::reference, "2f753266ff1a146bb9298038cef07e00433b5a53b7dc84068f56292823cc671b"},
     {DocKind::modules, "28f430d9fcb85a4815c78757366d65932b2b22598613259a6c309af465b6e35e"},
     {DocKind::modules, "6c689c00047a51a3503d501064e3659f850f1b014e792ba7f365bacaa3188482"},
+    {DocKind::modules, "54ea2b8ac5d2b9cbe2cbe0c447e50108e4f3e3a3e8d40235300f837f60e6a0c3"},
 };
 
 std::string sha256_hex(std::string_view text)
