@@ -58,6 +58,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "8513b4845733c6c662949e9fc0f8682aa84d36d5a1c3beb355bdc4b470dc2504"},
     {DocKind::topics, "87d32ebe6b908f4a095014585254369911160b5a24ae40086df6c8f2ef1dd2cd"},
     {DocKind::topics, "88383a53aee62d6e3c024994960088c3ebb33cd7f7169704027261b1aea7d4df"},
+    {DocKind::topics, "8a982f20554d04738bf7045f3e844b3b328bea566a77ae2aae9e0b14c489235e"},
     {DocKind::topics, "8b2cd60f90927d64c6d6295803ec89ca7413d05e3198cefb7cfef72e585c2da6"},
     {DocKind::topics, "918d63358d806c7d7cc13b4b0f7aefa845bf1d1671aaf52b60c26d4167c2cbb3"},
     {DocKind::topics, "936d95938fa5026bb05d468f3be31b51442116d6b541b59a738eeac320a907ac"},
