@@ -1,5 +1,6 @@
 #include "services/help/help_documents.h"
 
+#include "platform/file_read.h"
 #include "shell/files/file_access.h"
 #include "shell/files/file_procedures.h"
 
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace services {
 namespace {
@@ -157,6 +160,25 @@ std::string shipped_help_text(DocKind kind)
     return file.readAll().toStdString();
 }
 
+namespace {
+
+// Why a manual that is there was not read, for the box's second line.
+std::string unread_reason(const platform::FileRead& r, const std::string& path)
+{
+    using End = platform::FileReadEnd;
+    switch (r.end) {
+    case End::refused: return r.why;
+    case End::not_regular: return path + " is not a regular file.";
+    case End::missing: return path + ": " + std::strerror(ENOENT);
+    case End::read:
+    case End::too_large:
+    case End::failed: break;
+    }
+    return path + ": " + std::strerror(r.error != 0 ? r.error : EIO);
+}
+
+}   // namespace
+
 shell::Result<std::string> read_help_document(const std::string& data_folder, DocKind kind)
 {
     const std::string file_name(help_document_file(kind).file_name);
@@ -182,9 +204,10 @@ shell::Result<std::string> read_help_document(const std::string& data_folder, Do
             platform::MsgStyle::error, shell::MsgKind::box);
     }
     if (!bytes) {
-        return shell::Result<std::string>::fail(
-            "Can not read the help file " + file_name + " in the folder " + data_folder + ".",
-            platform::MsgStyle::error, shell::MsgKind::box);
+        return shell::Result<std::string>::fail("Can not read the help file " + file_name
+                                                    + " in the folder " + data_folder + ".\r\n"
+                                                    + unread_reason(bytes, data_folder + file_name),
+                                                platform::MsgStyle::error, shell::MsgKind::box);
     }
     auto read = shell::Result<std::string>::ok(std::move(bytes.bytes));
     // An untouched copy of an earlier release's text: the user never edited it.
