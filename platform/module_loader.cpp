@@ -94,14 +94,15 @@ std::map<std::pair<dev_t, ino_t>, void*>& loaded_libraries()
 // none when the user or root owns it and every folder and link on its way, and no one
 // else may write it or those folders. A folder others may write passes only when
 // sticky: there no one but its owner can take away or replace what the user owns.
-std::optional<QString> not_safe(const WalkEnd& at, const struct stat& file)
+std::optional<QString> not_safe(const WalkEnd& at, const std::vector<WayFolder>& way,
+                                const struct stat& file)
 {
     const uid_t me = ::geteuid();
     const auto trusted = [me](uid_t owner) { return owner == me || owner == 0; };
     const auto shown = [](const std::filesystem::path& p) {
         return QFile::decodeName(QByteArray::fromStdString(p.string()));
     };
-    for (const WayFolder& f : at.way) {
+    for (const WayFolder& f : way) {
         if (!trusted(f.owner))
             return QStringLiteral("the folder %1 on its way belongs to another user.")
                 .arg(shown(f.shown));
@@ -134,8 +135,9 @@ void* load_module_symbol(const QString& library, const char* symbol, QString* er
     if (!QDir::isAbsolutePath(library)) return fail(not_found);
     std::string why;
     bool refused = false;
-    const std::optional<WalkEnd> at =
-        walk_path(QFile::encodeName(library).toStdString(), LastPart::follow, &why, &refused);
+    std::vector<WayFolder> way;
+    const std::optional<WalkEnd> at = walk_path(QFile::encodeName(library).toStdString(),
+                                                LastPart::follow, &why, &refused, nullptr, &way);
     if (!at) {
         if (!refused && (errno == ENOENT || errno == ENOTDIR)) return fail(not_found);
         return fail(not_loaded(QFile::decodeName(QByteArray::fromStdString(why))));
@@ -151,7 +153,8 @@ void* load_module_symbol(const QString& library, const char* symbol, QString* er
         return fail(not_loaded(QString::fromLocal8Bit(std::strerror(errno))));
     if (!S_ISREG(st.st_mode) || st.st_dev != at->entry.st_dev || st.st_ino != at->entry.st_ino)
         return fail(not_found);
-    if (const std::optional<QString> unsafe = not_safe(*at, st)) return fail(not_loaded(*unsafe));
+    if (const std::optional<QString> unsafe = not_safe(*at, way, st))
+        return fail(not_loaded(*unsafe));
     void* lib = nullptr;
     if (auto it = loaded_libraries().find({st.st_dev, st.st_ino}); it != loaded_libraries().end()) {
         lib = it->second;

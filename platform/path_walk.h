@@ -100,8 +100,6 @@ struct WalkEnd {
     // Every link the walk followed, in the folders on the way as well as at the name,
     // in the order met: the names a write at this path depends on.
     std::vector<PassedLink> links;
-    // Every folder a name was looked up in, in the order met.
-    std::vector<WayFolder> way;
 };
 
 // The folder a command reached: the end of its one walk (the walk of its save, or of its
@@ -145,9 +143,11 @@ ReachedFolder reach(const std::filesystem::path& path, LastPart last, std::strin
 // source). None, with the reason in `why`, when a link may not be followed (`refused`
 // then set), a chain is longer than the system allows, a folder on the way is missing
 // or no folder, or the last part is no name (a path ending in "/" or ".." for a file).
+// With `way`, every folder a name was looked up in is put there, in the order met.
 std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart last,
                                  std::string* why = nullptr, bool* refused = nullptr,
-                                 const FileHandle* from = nullptr);
+                                 const FileHandle* from = nullptr,
+                                 std::vector<WayFolder>* way = nullptr);
 
 // The entry `name` of the open folder `folder` as a walk that ended there reached it
 // (LastPart::keep: a link at the name is what stands there), `shown` the folder's path
