@@ -38,9 +38,10 @@ public:
     bool input_cancelled() const override { return m_dialogs.input_cancelled(); }
     bool busy() const override { return m_dialogs.busy(); }
     void popup(QWidget* owner, const QString& text) override { m_dialogs.popup(owner, text); }
-    void popup_in_turn(QWidget* owner, const QString& text, platform::NoticeGroup group) override
+    void popup_in_turn(QWidget* owner, const QString& text, platform::NoticeGroup group,
+                       const platform::NoticeSeen& seen = {}) override
     {
-        m_dialogs.popup_in_turn(owner, text, group);
+        m_dialogs.popup_in_turn(owner, text, group, seen);
     }
     bool notices_pending(platform::NoticeGroup group) const override
     {

@@ -56,7 +56,8 @@ std::optional<std::string> read_source(const platform::ReachedFolder& at, const 
                  "its name, and is not assembled.";
     if (!r) return "The file " + path + " could not be read.";
     bytes = std::move(r.bytes);
-    return platform::over_source_bound(path, assembled_text(bytes), "assembled");
+    return platform::over_source_bound(path, assembled_text(bytes),
+                                       static_cast<std::int64_t>(bytes.size()), "assembled");
 }
 
 // Whether the OBJ copy `name` would take the place of the source or of another output

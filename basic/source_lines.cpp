@@ -30,9 +30,9 @@ std::int64_t include_lines(std::string_view text, bool assembler)
 // reached only through another user's link in a shared folder is refused with the
 // walk's reason; one
 // larger than a source may be, or that takes the source with its includes past that
-// (the same file named many times, say), is named with its size, its bytes counted as
-// the user sees them (a CR LF one byte); one larger than such a text could be with its
-// line ends is refused without a byte of it read. One whose lines take the source with
+// (the same file named many times, say), is named with its size and, where they differ,
+// its bytes as a source counts them (a CR LF one byte); one larger than such a text could
+// be with its line ends is refused without a byte of it read, named with its size. One whose lines take the source with
 // its includes past the lines a source may have (each costs the compile more than its
 // bytes: 16 MB of bare line ends) is named with the lines the user counts in it, and
 // not a line of it is made.
@@ -42,13 +42,16 @@ bool read_file(CompilerState& st, const std::string& path, bool assembler, std::
         std::max<std::int64_t>(0, platform::source_bound.limit - st.comp_source_bytes);
     // A line may end in a CR LF, one byte more than the user counts.
     platform::FileRead r = read_named_file(st, path, room + st.comp_line_limit);
+    // The file's size, and the bytes the bound counts (a file not read: its size).
+    const std::int64_t file_size = r ? static_cast<std::int64_t>(r.bytes.size()) : r.size;
     if (r.end == platform::FileReadEnd::read)
         r.size = static_cast<std::int64_t>(text::seen_size(r.bytes));
     if (r.end == platform::FileReadEnd::too_large || (r && r.size > room))
-        return compile_error(st, "Include file " + path + " has " + decimal(r.size)
+        return compile_error(st, "Include file " + path + " has "
+                                     + platform::source_bytes_text(file_size, r.size)
                                      + (r.size > platform::source_bound.limit
-                                            ? " bytes, more than the 16 MB a source may have."
-                                            : " bytes, which with the source and its other "
+                                            ? ", more than the 16 MB a source may have."
+                                            : ", which with the source and its other "
                                               "includes are more than the 16 MB a source may "
                                               "have."));
     // Another user's link in a shared folder on the way is not followed: the walk says which.

@@ -172,7 +172,7 @@ void BreakpointsWindow::load_listing()
         m_scroll->setEnabled(false);
         m_first = 1;
     }
-    m_listing = {};
+    m_listing = ListingLines();
     m_location->clear();
     m_pc_row = -1;
     paint_now();

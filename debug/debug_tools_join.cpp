@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QObject>
 
+#include <memory>
+
 namespace debug {
 namespace {
 
@@ -67,12 +69,12 @@ public:
                 watch_sort_of(m_ctx.settings.get_setting_long("Watch Variables Sort", 0)), false);
             refreshwatch();
             // A watch.dat passed over is told once, not at every load, after the
-            // load's other notices.
+            // load's other notices: told once it has shown, so a later load that
+            // replaced it before then tells it again.
             if (const std::string& why = m_watch_list.user_refusal;
-                !why.empty() && why != m_watch_told) {
-                m_watch_told = why;
-                m_ctx.dialogs.popup_in_turn(m_main, QString::fromStdString(why), load);
-            }
+                !why.empty() && why != *m_watch_told)
+                m_ctx.dialogs.popup_in_turn(m_main, QString::fromStdString(why), load,
+                                            [told = m_watch_told, why] { *told = why; });
         };
         ctx.services.watch_reset_tracking = [this] { m_watch_list.reset_tracking(); };
         ctx.services.log_viewer_clean = [this] {
@@ -145,8 +147,9 @@ private:
     shell::AppContext& m_ctx;
     shell::RunControl& m_run;
     QWidget* m_main;
-    WatchList m_watch_list;     // outlives the window
-    std::string m_watch_told;   // the last refusal of watch.dat told
+    WatchList m_watch_list;   // outlives the window
+    // The last refusal of watch.dat told, shared with the pop-up that tells it.
+    std::shared_ptr<std::string> m_watch_told = std::make_shared<std::string>();
     std::function<std::string()> m_program_file;
     Ieee754Window* m_ieee;
     TextViewerWindow* m_viewer;

@@ -108,7 +108,8 @@ shell::Result<SourceFileRead> source_file_from(platform::FileRead r, const QStri
     // The bound is the text's as the user sees it: the marks line the pane takes off,
     // and the line ends it makes CR LF, count nothing more.
     const std::string_view text = marks ? platform::split_marks_line(bytes).text : bytes;
-    if (const std::optional<std::string> over = platform::over_source_bound(name, text, "opened"))
+    if (const std::optional<std::string> over = platform::over_source_bound(
+            name, text, static_cast<std::int64_t>(bytes.size()), "opened"))
         return shell::Result<SourceFileRead>::fail(*over, platform::MsgStyle::error, read.kind);
     const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     // The line ends are made CR LF in the pane only: opening never writes the file.

@@ -43,10 +43,12 @@ public:
     virtual void popup(QWidget* owner, const QString& text) = 0;
     // The same notice for a message that must be read whole: one that comes while
     // another such is showing waits its turn, and each shows for the pop-up's whole time,
-    // unless a later load replaces it (NoticeGroup).
-    virtual void popup_in_turn(QWidget* owner, const QString& text, NoticeGroup /*group*/)
+    // unless a later load replaces it (NoticeGroup). `seen` runs when it shows.
+    virtual void popup_in_turn(QWidget* owner, const QString& text, NoticeGroup /*group*/,
+                               const NoticeSeen& seen = {})
     {
         popup(owner, text);
+        if (seen) seen();
     }
     // True while a notice of the load `group` is showing or waiting its turn.
     virtual bool notices_pending(NoticeGroup /*group*/) const { return false; }

@@ -200,24 +200,32 @@ FileRead read_file_head(const std::string& path, std::int64_t limit)
     return read_walked(path, limit, false);
 }
 
-std::string too_large_text(const std::string& path, std::int64_t size, std::int64_t limit,
-                           const std::string& holder, const std::string& refused)
+std::string source_bytes_text(std::int64_t size, std::int64_t counted)
 {
-    return "The file " + path + " has " + std::to_string(size) + " bytes, more than the "
-           + std::to_string(limit / (1024 * 1024)) + " MB " + holder + " may have, and is not "
-           + refused + ".";
+    std::string said = std::to_string(size) + " bytes";
+    if (counted != size) said += ", " + std::to_string(counted) + " as a source counts them";
+    return said;
+}
+
+std::string too_large_text(const std::string& path, std::int64_t size, std::int64_t limit,
+                           const std::string& holder, const std::string& refused,
+                           std::optional<std::int64_t> counted)
+{
+    return "The file " + path + " has " + source_bytes_text(size, counted.value_or(size))
+           + ", more than the " + std::to_string(limit / (1024 * 1024)) + " MB " + holder
+           + " may have, and is not " + refused + ".";
 }
 
 std::optional<std::string> over_source_bound(const std::string& path, std::string_view text,
-                                             const std::string& refused)
+                                             std::int64_t file_size, const std::string& refused)
 {
     const auto limit = static_cast<std::size_t>(source_bound.limit);
     // A text of no more bytes than the bound is within it, whatever its line ends.
     if (text.size() <= limit) return std::nullopt;
     const std::size_t seen = text::seen_size(text);
     if (seen <= limit) return std::nullopt;
-    return too_large_text(path, static_cast<std::int64_t>(seen), source_bound.limit,
-                          source_bound.holder, refused);
+    return too_large_text(path, file_size, source_bound.limit, source_bound.holder, refused,
+                          static_cast<std::int64_t>(seen));
 }
 
 std::string too_many_lines_text(const std::string& path, std::int64_t lines, std::int64_t limit,

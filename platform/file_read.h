@@ -44,9 +44,14 @@ inline constexpr std::int64_t source_read_limit =
     source_file_limit + *source_bound.line_limit + 2 * 8 * (*source_bound.line_limit + 1) + 64;
 
 // The refusal of a source's `text` (the marks line taken off) over the byte bound of a
-// source, naming its bytes as the user counts them; none when it is within it.
+// source, naming the file's size, `file_size` bytes, and beside it, where they differ,
+// its bytes as a source counts them; none when it is within it.
 std::optional<std::string> over_source_bound(const std::string& path, std::string_view text,
-                                             const std::string& refused);
+                                             std::int64_t file_size, const std::string& refused);
+
+// "<size> bytes", and where a source's count of them differs, "<size> bytes, <counted> as a
+// source counts them": a figure the bound of a source is over, named as what it counts.
+std::string source_bytes_text(std::int64_t size, std::int64_t counted);
 
 enum class FileReadEnd {
     read,          // `bytes` holds the file (or its head)
@@ -116,9 +121,11 @@ FileRead read_written(const ReachedFolder& at, const std::string& name, const Fi
 FileRead read_file_head(const std::string& path, std::int64_t limit);
 
 // The message for a file over its bound: "The file <path> has <size> bytes, more than
-// the <limit in MB> MB <holder> may have, and is not <refused>."
+// the <limit in MB> MB <holder> may have, and is not <refused>." With `counted`, the
+// bytes as a source counts them follow the size where they differ (source_bytes_text).
 std::string too_large_text(const std::string& path, std::int64_t size, std::int64_t limit,
-                           const std::string& holder, const std::string& refused);
+                           const std::string& holder, const std::string& refused,
+                           std::optional<std::int64_t> counted = std::nullopt);
 // The same for a file whose lines, each costing more than its bytes, are too many:
 // "The file <path> has <lines> lines, more than the <limit> lines <holder> may have,
 // and is not <refused>."

@@ -30,7 +30,12 @@ std::optional<ModuleManifest> find_module_manifest(const QString& progid,
 
 // Loads the library at an absolute path and resolves symbol; nullptr with *error
 // set to the reason for the user when the path is not absolute, no file is there,
-// the loader refuses the file or the symbol is missing.
+// the loader refuses the file or the symbol is missing. The path is walked as every
+// name the program opens (walk_path: another user's link in a shared folder is not
+// followed), and the library is loaded only when the user or root owns it and every
+// folder and link on its way, and no one else may write it or those folders (a sticky
+// folder aside, whose entries only their owners may replace); else the reason names
+// what is not. It is loaded from the file the walk reached, never by its name again.
 void* load_module_symbol(const QString& library, const char* symbol, QString* error);
 
 }   // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -14,5 +15,10 @@ struct NoticeGroup {
     std::uint64_t load = 0;
     bool operator==(const NoticeGroup&) const = default;
 };
+
+// Run when the pop-up shows a notice. A notice told once is remembered as told here,
+// when the user has seen it, never when it is queued: one a later load replaced before
+// it showed is told again.
+using NoticeSeen = std::function<void()>;
 
 }   // namespace platform

@@ -52,6 +52,18 @@ FileHandle open_start(bool absolute, const FileHandle* from = nullptr)
     return FileHandle(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
+// Notes the open folder `folder` on the way, where the way is asked for; false when it
+// cannot be looked at.
+bool note_folder(std::vector<WayFolder>* way, const FileHandle& folder,
+                 const std::filesystem::path& shown)
+{
+    if (!way) return true;
+    struct stat st {};
+    if (::fstat(folder.fd(), &st) != 0) return false;
+    way->push_back({shown, st.st_uid, st.st_mode});
+    return true;
+}
+
 }   // namespace
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
@@ -92,7 +104,7 @@ void set_after_walk_hook(std::function<void(const std::filesystem::path&)> hook)
 }
 
 std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart last, std::string* why,
-                                 bool* refused, const FileHandle* from)
+                                 bool* refused, const FileHandle* from, std::vector<WayFolder>* way)
 {
     // The reason names the path asked for, as a failed write of it would.
     const auto fail = [why, &path](int error) {
@@ -111,6 +123,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
     at.folder = open_start(path.is_absolute(), from);
     if (!at.folder) return fail(errno);
     at.shown = path.is_absolute() ? std::filesystem::path("/") : std::filesystem::path();
+    if (!note_folder(way, at.folder, at.shown.empty() ? "." : at.shown)) return fail(errno);
     push_parts(path);
     int hops = 0;
     bool own_name_reached = false;
@@ -123,6 +136,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
             if (!up) return fail(errno);
             at.folder = std::move(up);
             at.shown = above(at.shown);
+            if (!note_folder(way, at.folder, at.shown)) return fail(errno);
             continue;
         }
         const bool final = rest.empty() && last != LastPart::folder;
@@ -162,7 +176,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
             if (final && !names_an_entry(next)) return fail(EISDIR);
             if (next.is_absolute()) {
                 at.folder = open_start(true);
-                if (!at.folder) return fail(errno);
+                if (!at.folder || !note_folder(way, at.folder, "/")) return fail(errno);
                 at.shown = "/";
             }
             push_parts(next);
@@ -179,6 +193,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
         if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
         at.folder = std::move(entry);
         at.shown = shown;
+        if (way) way->push_back({shown, st.st_uid, st.st_mode});
     }
     if (last == LastPart::folder) {
         at.links_on_way = at.links.size();

@@ -40,6 +40,8 @@ public:
     explicit operator bool() const { return m_fd >= 0; }
     // Another handle of the same open folder or entry; an empty one when none can be had.
     FileHandle duplicate() const;
+    // Gives the descriptor up, open, to the caller.
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd = -1;
@@ -77,6 +79,13 @@ struct PassedLink {
     dev_t device = 0;
     ino_t inode = 0;
     uid_t owner = 0;
+};
+
+// A folder the walk looked a name up in: who could have changed what the walk found there.
+struct WayFolder {
+    std::filesystem::path shown;
+    uid_t owner = 0;
+    mode_t mode = 0;
 };
 
 // Where a walk ended.
@@ -157,9 +166,11 @@ ReachedFolder reach(const std::filesystem::path& path, LastPart last, std::strin
 // source). None, with the reason in `why`, when a link may not be followed (`refused`
 // then set), a chain is longer than the system allows, a folder on the way is missing
 // or no folder, or the last part is no name (a path ending in "/" or ".." for a file).
+// With `way`, every folder a name was looked up in is put there, in the order met.
 std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart last,
                                  std::string* why = nullptr, bool* refused = nullptr,
-                                 const FileHandle* from = nullptr);
+                                 const FileHandle* from = nullptr,
+                                 std::vector<WayFolder>* way = nullptr);
 
 // The entry `name` of the open folder `folder` as a walk that ended there reached it
 // (LastPart::keep: a link at the name is what stands there), `shown` the folder's path

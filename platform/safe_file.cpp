@@ -311,6 +311,12 @@ bool may_not_replace(const std::filesystem::path& target)
     return (at->exists && read_only(*at)) || !closed_folder_reason(*at).empty();
 }
 
+bool write_replaces_file(const std::filesystem::path& target)
+{
+    const std::optional<WalkEnd> at = walk_path(target, LastPart::follow);
+    return at && at->exists && refusal(*at).empty();
+}
+
 std::optional<std::filesystem::path> link_target(const std::filesystem::path& path,
                                                  std::string* why)
 {

@@ -148,6 +148,11 @@ bool output_replaces(const WalkEnd& output, const FileIdentity& held);
 // name is what is left.
 bool may_not_replace(const std::filesystem::path& path);
 
+// True when write_file_safely would replace a file at `target`, the path walked as it
+// walks it: one stands there, and the write would not refuse it (the walk's refusal,
+// no regular file, read-only, a folder that will not let it be replaced).
+bool write_replaces_file(const std::filesystem::path& target);
+
 // The file a chain of links ends at (the path itself when it is no link), whether
 // it exists or not, as the walk reached it (walk_path). None, with the reason, when
 // the chain is longer than the system allows, a link cannot be read or may not be

@@ -1,5 +1,6 @@
 #include "services/help/help_documents.h"
 
+#include "platform/file_read.h"
 #include "shell/files/file_access.h"
 #include "shell/files/file_procedures.h"
 
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace services {
 namespace {
@@ -58,6 +61,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "8513b4845733c6c662949e9fc0f8682aa84d36d5a1c3beb355bdc4b470dc2504"},
     {DocKind::topics, "87d32ebe6b908f4a095014585254369911160b5a24ae40086df6c8f2ef1dd2cd"},
     {DocKind::topics, "88383a53aee62d6e3c024994960088c3ebb33cd7f7169704027261b1aea7d4df"},
+    {DocKind::topics, "8a982f20554d04738bf7045f3e844b3b328bea566a77ae2aae9e0b14c489235e"},
     {DocKind::topics, "8b2cd60f90927d64c6d6295803ec89ca7413d05e3198cefb7cfef72e585c2da6"},
     {DocKind::topics, "918d63358d806c7d7cc13b4b0f7aefa845bf1d1671aaf52b60c26d4167c2cbb3"},
     {DocKind::topics, "936d95938fa5026bb05d468f3be31b51442116d6b541b59a738eeac320a907ac"},
@@ -100,6 +104,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "11d4d9fcf34efe5236e83562395ae6edae4daec40a97a20e2611bae282649c65"},
     {DocKind::topics, "61ba145cd7d496e8e8dacc9c32c7d3d889c4b3850f0edc6cbe82f9462ce13cce"},
     {DocKind::topics, "ac3c3970d880f2b65328557b3fefa84ead19ec8cf912ba1a0ab6aa60305f35ea"},
+    {DocKind::topics, "4ab6ad32b1e6b290e3893b3610db3f1a280f3e193255414ba68d674b46c0f0f2"},
     {DocKind::reference, "62675f269cd04f7647a6c0c353d2862948d4bab7b68fe67f3a69c23b06a05a63"},
     {DocKind::reference, "d25d3cc694e9aa76552609bdf2b6fc7780a694826b41a59d78c10eede91c34e6"},
     {DocKind::reference, "d31450cf71796edc7c919b9a26dc99422a53d53532d1dbea3c7aa606686ca7f0"},
@@ -109,6 +114,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::reference, "2f753266ff1a146bb9298038cef07e00433b5a53b7dc84068f56292823cc671b"},
     {DocKind::modules, "28f430d9fcb85a4815c78757366d65932b2b22598613259a6c309af465b6e35e"},
     {DocKind::modules, "6c689c00047a51a3503d501064e3659f850f1b014e792ba7f365bacaa3188482"},
+    {DocKind::modules, "54ea2b8ac5d2b9cbe2cbe0c447e50108e4f3e3a3e8d40235300f837f60e6a0c3"},
 };
 
 std::string sha256_hex(std::string_view text)
@@ -158,6 +164,26 @@ std::string shipped_help_text(DocKind kind)
     return file.readAll().toStdString();
 }
 
+namespace {
+
+// Why a manual that is there was not read, for the box's second line.
+std::string unread_reason(const platform::FileRead& r, const std::string& path)
+{
+    using End = platform::FileReadEnd;
+    switch (r.end) {
+    case End::refused: return r.why;
+    case End::not_regular: return path + " is not a regular file.";
+    case End::missing: return path + ": " + std::strerror(ENOENT);
+    case End::read:
+    case End::too_large:
+    case End::replaced:
+    case End::failed: break;
+    }
+    return path + ": " + std::strerror(r.error != 0 ? r.error : EIO);
+}
+
+}   // namespace
+
 shell::Result<std::string> read_help_document(const std::string& data_folder, DocKind kind)
 {
     const std::string file_name(help_document_file(kind).file_name);
@@ -183,9 +209,10 @@ shell::Result<std::string> read_help_document(const std::string& data_folder, Do
             platform::MsgStyle::error, shell::MsgKind::box);
     }
     if (!bytes) {
-        return shell::Result<std::string>::fail(
-            "Can not read the help file " + file_name + " in the folder " + data_folder + ".",
-            platform::MsgStyle::error, shell::MsgKind::box);
+        return shell::Result<std::string>::fail("Can not read the help file " + file_name
+                                                    + " in the folder " + data_folder + ".\r\n"
+                                                    + unread_reason(bytes, data_folder + file_name),
+                                                platform::MsgStyle::error, shell::MsgKind::box);
     }
     auto read = shell::Result<std::string>::ok(std::move(bytes.bytes));
     // An untouched copy of an earlier release's text: the user never edited it.

@@ -110,9 +110,10 @@ void WidgetDialogService::popup(QWidget* owner, const QString& text)
 }
 
 void WidgetDialogService::popup_in_turn(QWidget* owner, const QString& text,
-                                        platform::NoticeGroup group)
+                                        platform::NoticeGroup group,
+                                        const platform::NoticeSeen& seen)
 {
-    m_popup->showmessage_in_turn(owner, text, group);
+    m_popup->showmessage_in_turn(owner, text, group, seen);
 }
 
 platform::FileChoice WidgetDialogService::open_file(const QString& title, const QString& folder,

@@ -32,7 +32,8 @@ public:
     bool input_cancelled() const override { return m_cancelled; }
     bool busy() const override { return m_busy; }
     void popup(QWidget* owner, const QString& text) override;
-    void popup_in_turn(QWidget* owner, const QString& text, platform::NoticeGroup group) override;
+    void popup_in_turn(QWidget* owner, const QString& text, platform::NoticeGroup group,
+                       const platform::NoticeSeen& seen = {}) override;
     bool notices_pending(platform::NoticeGroup group) const override
     {
         return m_popup->pending(group);

@@ -109,7 +109,7 @@ void PopupWindow::showmessage(QWidget* owner, const QString& text)
 }
 
 void PopupWindow::showmessage_in_turn(QWidget* owner, const QString& text,
-                                      platform::NoticeGroup group)
+                                      platform::NoticeGroup group, const platform::NoticeSeen& seen)
 {
     if (group.load != 0) {
         // That load's program is no longer the one loaded.
@@ -121,12 +121,21 @@ void PopupWindow::showmessage_in_turn(QWidget* owner, const QString& text,
             if (m_in_turn && of_a_load(*m_in_turn)) m_in_turn.reset();
         }
     }
+    const auto same = [&](const Message& m) { return m.group == group && m.text == text; };
+    if ((m_in_turn && same(*m_in_turn)) || std::any_of(m_waiting.begin(), m_waiting.end(), same))
+        return;
     if (m_open && m_in_turn) {
-        m_waiting.push_back({owner, text, group});
+        m_waiting.push_back({owner, text, group, seen});
         return;
     }
-    m_in_turn = Message{owner, text, group};
-    show_now(owner, text);
+    m_in_turn = Message{owner, text, group, seen};
+    show_in_turn(*m_in_turn);
+}
+
+void PopupWindow::show_in_turn(const Message& m)
+{
+    show_now(m.owner, m.text);
+    if (m.seen) m.seen();
 }
 
 bool PopupWindow::pending(platform::NoticeGroup group) const
@@ -184,10 +193,9 @@ void PopupWindow::tick()
     m_ticks = 0;
     m_in_turn.reset();
     if (!m_waiting.empty()) {
-        Message next = m_waiting.front();
+        m_in_turn = std::move(m_waiting.front());
         m_waiting.pop_front();
-        m_in_turn = next;
-        show_now(next.owner, next.text);
+        show_in_turn(*m_in_turn);
         return;
     }
     m_timer.stop();

@@ -38,8 +38,10 @@ public:
     // plain message that comes meanwhile is shown at once; the one it cut short is
     // shown again after it. The first message of a later load takes the place of an
     // earlier load's, showing or waiting; a message of an earlier load that comes after
-    // it is dropped (platform::NoticeGroup).
-    void showmessage_in_turn(QWidget* owner, const QString& text, platform::NoticeGroup group);
+    // it is dropped (platform::NoticeGroup). The same message of the same load showing
+    // or waiting already is not queued twice. `seen` runs each time it shows.
+    void showmessage_in_turn(QWidget* owner, const QString& text, platform::NoticeGroup group,
+                             const platform::NoticeSeen& seen = {});
     // The messages waiting their turn.
     std::size_t waiting() const { return m_waiting.size(); }
     // True while a message of the load `group` is showing or waiting.
@@ -62,9 +64,11 @@ private:
         QPointer<QWidget> owner;
         QString text;
         platform::NoticeGroup group;
+        platform::NoticeSeen seen;
     };
     void load_step();
     void show_now(QWidget* owner, const QString& text);
+    void show_in_turn(const Message& m);
     void tick();
     void ask_duration();
     void ask_mode();

@@ -2,6 +2,7 @@
 
 #include "platform/dialog_service.h"
 #include "platform/file_names.h"
+#include "platform/safe_file.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/files/file_access.h"
@@ -20,7 +21,17 @@ void remember_last_path(AppContext& ctx, const QString& path)
 
 bool may_overwrite(AppContext& ctx, const QString& path)
 {
-    return !QFileInfo::exists(path)
+    // An empty name, or one ending in "/", names no file: there is nothing to ask about.
+    if (platform::name_of(path).isEmpty()) {
+        ctx.dialogs.message_box(QStringLiteral("Can not write the file ")
+                                    + QDir::toNativeSeparators(path)
+                                    + QStringLiteral(".\r\nNo file name was given."),
+                                platform::MsgStyle::error);
+        return false;
+    }
+    // Looked at first: a name the write refuses (a FIFO, a folder, a read-only file) is
+    // not asked about, the write tells why.
+    return !platform::write_replaces_file(byte_path(path))
            || ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
                                           + QDir::toNativeSeparators(path) + QLatin1Char('?'),
                                       platform::MsgStyle::question)

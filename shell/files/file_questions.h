@@ -11,7 +11,10 @@ struct AppContext;
 void remember_last_path(AppContext& ctx, const QString& path);
 
 // True when `path` may be written: no file has that name, or the user answers
-// Yes to the overwrite question. Any other answer keeps the old file.
+// Yes to the overwrite question. Any other answer keeps the old file. What stands at
+// the name is looked at first: a name that names no file is refused in a box, and one
+// the write refuses (no regular file, read-only, another user's link in a shared
+// folder) is not asked about: true, and the write says why.
 bool may_overwrite(AppContext& ctx, const QString& path);
 
 }   // namespace shell

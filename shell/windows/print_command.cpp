@@ -29,7 +29,7 @@ void print_chosen(AppContext& ctx, QPrinter& printer, QWidget* owner, const QStr
         return;
     }
     const QString path = printer.outputFileName();
-    if (path.isEmpty() || !may_overwrite(ctx, path)) return;
+    if (!may_overwrite(ctx, path)) return;
     const platform::PrintedDocument document = platform::pdf_document(printer, font, title, text);
     if (document.pages == 0) return;
     const std::optional<Result<bool>> written = save_to_chosen_name(

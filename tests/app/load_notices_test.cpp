@@ -10,10 +10,12 @@
 #include "shell/main_window.h"
 #include "shell/windows/window_registry.h"
 #include "tests/support/scripted_dialog_service.h"
+#include "tests/support/unread_files.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +24,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,10 +48,12 @@ public:
         ScriptedDialogService::popup(owner, text);
         window.showmessage(owner, text);
     }
-    void popup_in_turn(QWidget* owner, const QString& text, platform::NoticeGroup group) override
+    // Seen when the pop-up window shows it, not when it is queued.
+    void popup_in_turn(QWidget* owner, const QString& text, platform::NoticeGroup group,
+                       const platform::NoticeSeen& seen = {}) override
     {
         ScriptedDialogService::popup_in_turn(owner, text, group);
-        window.showmessage_in_turn(owner, text, group);
+        window.showmessage_in_turn(owner, text, group, seen);
     }
     bool notices_pending(platform::NoticeGroup group) const override
     {
@@ -194,6 +200,41 @@ TEST_F(LoadNotices, PressedAgainAndAgainEveryLoadReplacesTheNoticesOfTheOneBefor
     main().close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 5000));
     EXPECT_TRUE(dialogs.window.pending(last));
+}
+
+// A watch.dat that is no regular file is told once. It was marked told when its notice
+// was queued behind the load's "Operation completed": a second load before it showed
+// replaced it, and no load told it again. It is told when it has shown.
+TEST_F(LoadNotices, AWatchDatNoticeReplacedBeforeItShowedIsShownAtTheNextLoad)
+{
+    settings.save_setting_long("Messages Duration", 1);
+    const QString dat = dir.filePath(QStringLiteral("watch.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dat).constData(), 0600), 0) << dat.toStdString();
+    const corvantis_test::FifoWatchdog watchdog(dat);
+    write(QStringLiteral("prog.hex"), ":010000007689\r\n:00000001FF\r\n");
+    const QString told = QStringLiteral("The file %1 is not a regular file, and is not read.")
+                             .arg(QDir::toNativeSeparators(dat));
+    const auto showing = [&] {
+        return dialogs.window.open()
+               && dialogs.window.text_label()->text().remove(QLatin1Char('\n')) == told;
+    };
+    const auto queued = [&] { return dialogs.popups().count(told); };
+    // Whatever the start showed has gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.window.open(); }, 10000));
+
+    ASSERT_TRUE(main().load_program_file(dir.filePath(QStringLiteral("prog.hex"))));
+    ASSERT_EQ(queued(), 1);
+    EXPECT_FALSE(showing()) << "it waits behind the load's own notice";
+    // The second load within the first load's notice.
+    ASSERT_TRUE(main().load_program_file(dir.filePath(QStringLiteral("prog.hex"))));
+    EXPECT_EQ(queued(), 2) << "told again: the first was replaced before it showed";
+    EXPECT_TRUE(QTest::qWaitFor(showing, 5000)) << "the notice never showed";
+
+    // Seen: the next loads do not tell it again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.window.open(); }, 5000));
+    ASSERT_TRUE(main().load_program_file(dir.filePath(QStringLiteral("prog.hex"))));
+    EXPECT_EQ(queued(), 2);
+    EXPECT_FALSE(watchdog.fired()) << "the FIFO was opened";
 }
 
 }   // namespace

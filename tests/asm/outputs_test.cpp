@@ -298,6 +298,10 @@ TEST(Outputs, ASourcePastTheBoundOnLinesIsRefusedNamingItsLines)
 // exactly 16 MB is assembled, one of a byte more refused naming its bytes so counted;
 // a file larger than such a text could be with its line ends and marks is refused
 // unread, naming its size.
+// The refusal named the bytes of the text as a source counts them (each CR LF one, the
+// marks line none) as if they were the file's size, and the file's size for a file past
+// what a source's file may hold: one figure that changed its meaning with the size. It
+// gives the file's size, and beside it, named as such, the count the bound uses.
 TEST(Outputs, ASourcePastTheBoundOnBytesIsRefusedNamingTheBytesOfItsText)
 {
     TempFolder dir;
@@ -315,25 +319,26 @@ TEST(Outputs, ASourcePastTheBoundOnBytesIsRefusedNamingTheBytesOfItsText)
     struct Case {
         const char* name;
         std::string file;
-        std::int64_t bytes;   // as named when refused; 0: assembled
+        std::int64_t counted;   // as a source counts them when refused; 0: assembled
     };
+    const auto over = static_cast<std::int64_t>(limit) + 1;
     const Case cases[] = {
         {"CR LF and marks, at the bound", text(limit, "\r\n") + marks, 0},
         {"LF, at the bound", text(limit, "\n"), 0},
-        {"CR LF and marks, one byte more", text(limit + 1, "\r\n") + marks,
-         static_cast<std::int64_t>(limit) + 1},
-        {"LF and marks, one byte more", text(limit + 1, "\n") + marks,
-         static_cast<std::int64_t>(limit) + 1},
+        {"CR LF and marks, one byte more", text(limit + 1, "\r\n") + marks, over},
+        {"LF, one byte more", text(limit + 1, "\n"), over},
+        {"LF and marks, one byte more", text(limit + 1, "\n") + marks, over},
         {"past what a source's file may hold", "", platform::source_read_limit + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write_file(dir.path() / "big.asm", c.file);
         if (c.file.empty())   // sparse: nothing of it is read
-            fs::resize_file(dir.path() / "big.asm", static_cast<std::uintmax_t>(c.bytes));
+            fs::resize_file(dir.path() / "big.asm", static_cast<std::uintmax_t>(c.counted));
+        const auto size = static_cast<std::int64_t>(fs::file_size(dir.path() / "big.asm"));
         assembler::Assembly a;
         const int errors = assemble_in(dir, "big.asm", {}, a);
-        if (c.bytes == 0) {
+        if (c.counted == 0) {
             EXPECT_EQ(errors, 0);
             EXPECT_EQ(a.lines.size(), 1001u);
             EXPECT_TRUE(a.file_messages.empty());
@@ -341,10 +346,13 @@ TEST(Outputs, ASourcePastTheBoundOnBytesIsRefusedNamingTheBytesOfItsText)
             EXPECT_EQ(errors, 1);
             EXPECT_TRUE(a.source_refused);
             EXPECT_EQ(a.file_messages,
-                      std::vector<std::string>{"The file " + (dir.path() / "big.asm").string()
-                                               + " has " + std::to_string(c.bytes)
-                                               + " bytes, more than the 16 MB a source may "
-                                                 "have, and is not assembled."});
+                      std::vector<std::string>{
+                          "The file " + (dir.path() / "big.asm").string() + " has "
+                          + std::to_string(size) + " bytes"
+                          + (size == c.counted
+                                 ? std::string()
+                                 : ", " + std::to_string(c.counted) + " as a source counts them")
+                          + ", more than the 16 MB a source may have, and is not assembled."});
             EXPECT_EQ(dir.names(), std::vector<std::string>{"big.asm"});
         }
         for (const char* ext : {".lst", ".obj", ".hex"})

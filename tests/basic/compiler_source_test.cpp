@@ -476,11 +476,12 @@ TEST(SourceLines, AtTheBoundOnBytesTheSourceWithItsIncludesCompiles)
             continue;
         }
         EXPECT_EQ(result, "");
-        EXPECT_NE(
-            f.last_message().find("Include file " + f.path() + "a.bas has " + std::to_string(seen)
-                                  + " bytes, which with the source and its other includes "
-                                    "are more than the 16 MB a source may have."),
-            std::string::npos)
+        EXPECT_NE(f.last_message().find(
+                      "Include file " + f.path() + "a.bas has " + std::to_string(include.size())
+                      + " bytes, " + std::to_string(seen)
+                      + " as a source counts them, which with the source and its "
+                        "other includes are more than the 16 MB a source may have."),
+                  std::string::npos)
             << f.last_message();
     }
 }

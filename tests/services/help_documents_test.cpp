@@ -10,6 +10,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace services;
 
 namespace {
@@ -252,4 +260,71 @@ TEST(HelpDocuments, AManualWithBareLineFeedsOrCarriageReturnsReadsAsWithCrLf)
                 EXPECT_EQ(doc.topic_aliases[i].entry, expected.topic_aliases[i].entry);
         }
     }
+}
+
+// A manual that is there and could not be read gave a box without the reason: a FIFO or
+// a folder at its name, another user's link in a shared folder, a file the user may not
+// read. The box says why on its second line, and nothing is written in its place.
+TEST(HelpDocuments, AManualThatCannotBeReadIsRefusedWithTheReason)
+{
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        bool runs;
+        // Makes what stands at `manual` (in the shared folder `shared`); the reason told.
+        std::function<std::string(const std::string& manual, const std::string& shared)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", true,
+         [](const std::string& manual, const std::string&) {
+             EXPECT_EQ(::mkfifo(manual.c_str(), 0600), 0);
+             return manual + " is not a regular file.";
+         }},
+        {"a folder", true,
+         [](const std::string& manual, const std::string&) {
+             EXPECT_TRUE(QDir().mkdir(QFile::decodeName(manual.c_str())));
+             return manual + " is not a regular file.";
+         }},
+        {"a file the user may not read", !root,
+         [](const std::string& manual, const std::string&) {
+             write(manual, "<topic>Mine\r\n");
+             EXPECT_EQ(::chmod(manual.c_str(), 0200), 0);
+             return manual + ": " + std::strerror(EACCES);
+         }},
+        {"through another user's link in a shared folder", root,
+         [](const std::string& manual, const std::string& shared) {
+             write(shared + "theirs.txt", "<topic>Theirs\r\n");
+             std::filesystem::create_symlink(shared + "theirs.txt", manual);
+             EXPECT_EQ(::lchown(manual.c_str(), 65534, 65534), 0);
+             return manual + " is another user's link in a shared folder; it was not followed.";
+         }},
+    };
+    bool skipped = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.runs) {
+            skipped = true;
+            continue;
+        }
+        QTemporaryDir dir;
+        const std::string folder = folder_path(dir);
+        ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+        const std::string manual = folder + "helptopics.txt";
+        const std::string reason = c.make(manual, folder);
+        struct stat st {};
+        ASSERT_EQ(::lstat(manual.c_str(), &st), 0);
+        std::optional<corvantis_test::FifoWatchdog> watchdog;
+        if (S_ISFIFO(st.st_mode)) watchdog.emplace(QFile::decodeName(manual.c_str()));
+        const auto r = read_help_document(folder, DocKind::topics);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.message, "Can not read the help file helptopics.txt in the folder " + folder
+                                 + ".\r\n" + reason);
+        EXPECT_FALSE(watchdog && watchdog->fired()) << "opened to be read";
+        struct stat now {};
+        ASSERT_EQ(::lstat(manual.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, st.st_ino) << "written in its place";
+    }
+    if (skipped)
+        GTEST_SKIP() << (root ? "root reads any file: the unreadable row did not run"
+                              : "another user's link takes root to make: that row did not run");
 }

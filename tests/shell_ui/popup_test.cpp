@@ -292,4 +292,25 @@ TEST_F(PopupFixture, ALaterLoadsNoticesReplaceAnEarlierLoads)
     EXPECT_FALSE(popup.pending(second));
 }
 
+// A notice is seen when it shows, not when it is queued: one replaced while it waited
+// is never seen, and the same notice of the same load is queued once.
+TEST_F(PopupFixture, ANoticeIsSeenWhenItShowsAndQueuedOnce)
+{
+    const platform::NoticeGroup first{1}, second{2};
+    QStringList seen;
+    const auto seen_as = [&seen](const QString& text) { return [&seen, text] { seen << text; }; };
+    const QString done = QStringLiteral("Operation completed."),
+                  dat = QStringLiteral("watch.dat passed over.");
+    popup.showmessage_in_turn(&owner, done, first, seen_as(done));
+    popup.showmessage_in_turn(&owner, dat, first, seen_as(dat));
+    popup.showmessage_in_turn(&owner, dat, first, seen_as(dat));
+    EXPECT_EQ(popup.waiting(), 1u) << "queued once";
+    EXPECT_EQ(seen, QStringList{done}) << "the waiting one is not seen yet";
+    popup.showmessage_in_turn(&owner, done, second, seen_as(done));
+    popup.showmessage_in_turn(&owner, dat, second, seen_as(dat + " (2)"));
+    EXPECT_EQ(seen, QStringList({done, done}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup.isVisible(); }, 6000));
+    EXPECT_EQ(seen, QStringList({done, done, dat + " (2)"}));
+}
+
 }   // namespace

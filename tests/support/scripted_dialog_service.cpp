@@ -112,9 +112,11 @@ void ScriptedDialogService::popup(QWidget*, const QString& text)
     m_shown.push_back({Shown::Kind::popup, text, MsgStyle::plain});
 }
 
-void ScriptedDialogService::popup_in_turn(QWidget*, const QString& text, NoticeGroup group)
+void ScriptedDialogService::popup_in_turn(QWidget*, const QString& text, NoticeGroup group,
+                                          const NoticeSeen& seen)
 {
     m_shown.push_back({Shown::Kind::popup, text, MsgStyle::plain, true, group});
+    if (seen) seen();
 }
 
 FileChoice ScriptedDialogService::open_file(const QString& title, const QString&, const QString&,

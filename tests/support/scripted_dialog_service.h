@@ -72,7 +72,9 @@ public:
     bool input_cancelled() const override { return m_cancelled; }
     bool busy() const override { return m_busy; }
     void popup(QWidget* owner, const QString& text) override;
-    void popup_in_turn(QWidget* owner, const QString& text, NoticeGroup group) override;
+    // Shown at once: `seen` runs before it returns.
+    void popup_in_turn(QWidget* owner, const QString& text, NoticeGroup group,
+                       const NoticeSeen& seen = {}) override;
     FileChoice open_file(const QString& title, const QString& folder, const QString& filter,
                          int filter_index) override;
     FileChoice save_file(const QString& title, const QString& folder, const QString& filter,

@@ -177,14 +177,15 @@ TEST_F(EditorFixture, AssembleThroughTheEditorsSaveCountsTheUsersText)
         const char* name;
         QByteArray file;
         QByteArray typed;      // at the end before the second F7
-        const char* refusal;   // of the second F7
+        const char* refusal;   // of the second F7; %1 the file's size as it saved it
     };
     const Case cases[] = {
         {"1,000,000 lines ending in a line end", QByteArray(lines, '\n'), "\r\n",
          " has 1000001 lines, more than the 1000000 lines a source may have, and is not "
          "assembled."},
         {"16 MB", sixteen, "x",
-         " has 16777217 bytes, more than the 16 MB a source may have, and is not assembled."},
+         " has %1 bytes, 16777217 as a source counts them, more than the 16 MB a source may "
+         "have, and is not assembled."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,9 +208,11 @@ TEST_F(EditorFixture, AssembleThroughTheEditorsSaveCountsTheUsersText)
         source().set_caret_position(platform::SourceEditor::caret_end);
         source().insert_text(QString::fromLatin1(c.typed));
         trigger(asmedit::cmd::menuassemble);
+        QString refusal = QString::fromLatin1(c.refusal);
+        if (refusal.contains(QStringLiteral("%1")))
+            refusal = refusal.arg(QFileInfo(folder + QStringLiteral("p.asm")).size());
         EXPECT_EQ(dialogs.messages().join(QStringLiteral(" | ")).toStdString(),
-                  (QStringLiteral("The file ") + folder + QStringLiteral("p.asm")
-                   + QString::fromLatin1(c.refusal))
+                  (QStringLiteral("The file ") + folder + QStringLiteral("p.asm") + refusal)
                       .toStdString());
         EXPECT_FALSE(exists(QStringLiteral("p.obj")));
     }

@@ -115,9 +115,10 @@ TEST_F(EditorFixture, FailedSaveKeepsTheOldFileAndTheEditsAndSaysSo)
     write(QStringLiteral("busy.asm/keep"), "old");
     type_source("\tNOP\r\n");
     dialogs.script_files({{folder + QStringLiteral("busy.asm"), 1}});
-    dialogs.script_messages({platform::Answer::yes, platform::Answer::ok});
+    dialogs.script_messages({platform::Answer::ok});
     trigger(asmedit::cmd::menusaveas);
-    EXPECT_EQ(dialogs.messages().size(), 2);   // the overwrite question, then the failure
+    // The failure, with no overwrite question before it about a folder.
+    EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
     EXPECT_EQ(read(QStringLiteral("busy.asm/keep")), QByteArray("old"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Assembler - UNTITLED"));
     EXPECT_TRUE(source().modified());

@@ -542,11 +542,14 @@ TEST_F(CompileWindowFixture, ACompiledSourcePastTheSourceBoundIsToldTruly)
         const QByteArray compiled = read(QStringLiteral("prog.asm"));
         const qint64 size = compiled.size() - compiled.count("\r\n");
         ASSERT_GT(size, platform::source_file_limit);
-        const QString refusal = QStringLiteral("The file ") + asm_path + QStringLiteral(" has ")
-                                + QString::number(size)
-                                + QStringLiteral(
-                                    " bytes, more than the 16 MB a source may have, "
-                                    "and is not ");
+        // The file's size, and beside it that count, named as such.
+        const QString refusal = QStringLiteral(
+                                    "The file %1 has %2 bytes, %3 as a source counts "
+                                    "them, more than the 16 MB a source may have, "
+                                    "and is not ")
+                                    .arg(asm_path)
+                                    .arg(file_size)
+                                    .arg(size);
         const QStringList told_once =
             held ? QStringList{refusal
                                + QStringLiteral("opened.\r\nThe window keeps its earlier text, "

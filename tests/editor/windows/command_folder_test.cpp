@@ -296,12 +296,14 @@ void CommandFolder::run_row(const FolderCommand& c, Moment moment, bool others_l
     switch (moment) {
     case Moment::after_save:
         // Once the save has walked to proj and written there; a Save Listing, which
-        // saves no source, once its one walk has reached proj.
+        // saves no source, once its save's walk has reached proj (the walk before it is
+        // the look at the name before the overwrite question, which decides nothing the
+        // write does).
         if (saves_a_source(c)) {
             shell::set_after_save_hook(swap_folder);
         } else {
-            platform::set_after_walk_hook([&](const fs::path& walked_path) {
-                if (walked_path == proj / c.saved) swap_folder();
+            platform::set_after_walk_hook([&, walks = 0](const fs::path& walked_path) mutable {
+                if (walked_path == proj / c.saved && ++walks == 2) swap_folder();
             });
         }
         break;

@@ -42,13 +42,16 @@ struct EveryWritePath : EveryEditor {
     }
     // Runs `path` in `w` over its file `p`, answering the file chooser and the
     // questions as a user who keeps what is on disk.
+    // Save As onto the file asks whether to overwrite it only where the write would
+    // replace it (`replaced`): a name the write refuses is not asked about.
     void run(editor::SourceFileWindow& w, const WritePath& path, const QString& p,
-             Answer last_answer)
+             Answer last_answer, bool replaced = true)
     {
         dialogs.clear_shown();
         if (path.save_as) {
             dialogs.script_files({{p, 1}});
-            dialogs.script_messages({Answer::yes, last_answer});
+            if (replaced) dialogs.script_messages({Answer::yes, last_answer});
+            else dialogs.script_messages({last_answer});
         } else {
             dialogs.script_messages({last_answer});
         }
@@ -141,11 +144,15 @@ TEST_F(EveryWritePath, EveryWriteOfAnEditorsFileAsksOrRefusesFirst)
                                    + QStringLiteral("\r\n\r\nSave it under another name?")
                                    + named_file(e, p)
                              : changed_elsewhere_question(e, p);
-                run(*w, path, p, c.reason ? Answer::no : Answer::cancel);
+                run(*w, path, p, c.reason ? Answer::no : Answer::cancel, !c.reason);
                 if (closed) closed->open();
                 ::chmod(shared.constData(), 0755);
                 ASSERT_FALSE(dialogs.messages().isEmpty());
                 EXPECT_EQ(dialogs.messages().back(), expected);
+                if (c.reason) {
+                    EXPECT_EQ(dialogs.messages().size(), 1)
+                        << "asked before the refusal: " << dialogs.messages()[0].toStdString();
+                }
                 EXPECT_EQ(dialogs.shown().back().style, c.reason
                                                             ? platform::MsgStyle::question
                                                             : platform::MsgStyle::yes_no_cancel);
@@ -181,7 +188,7 @@ TEST_F(EveryWritePath, ARefusedSaveOffersSaveAsAndNamesTheFileItWrote)
     struct Case {
         const char* what;
         const char* item;
-        bool save_as;   // the chooser names the read-only file first, overwrite: Yes
+        bool save_as;   // the chooser names the read-only file first, not asked about
     };
     const Case cases[] = {{"Save", editor::cmd::menusave, false},
                           {"Save As onto it", editor::cmd::menusaveas, true}};
@@ -197,14 +204,11 @@ TEST_F(EveryWritePath, ARefusedSaveOffersSaveAsAndNamesTheFileItWrote)
             const QString other = folder + QStringLiteral("other") + e.extension;
             QFile::remove(other);
             dialogs.clear_shown();
-            if (c.save_as) {
-                dialogs.script_files({{p, 1}, {other, 1}});
-                dialogs.script_messages({Answer::yes, Answer::yes});   // overwrite, other name
-            } else {
-                dialogs.script_files({{other, 1}});
-                dialogs.script_messages({Answer::yes});
-            }
+            if (c.save_as) dialogs.script_files({{p, 1}, {other, 1}});
+            else dialogs.script_files({{other, 1}});
+            dialogs.script_messages({Answer::yes});   // the other name
             command(*w, c.item);
+            EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
             EXPECT_EQ(read(p), "10 REM\r\n");
             EXPECT_TRUE(read(other).startsWith("mine 10 REM\r\n")) << read(other).constData();
             EXPECT_EQ(w->file_path(), other);

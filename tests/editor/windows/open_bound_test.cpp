@@ -397,11 +397,13 @@ TEST_F(EveryEditor, OpenCountsTheTextAsTheUserSeesIt)
         const QString kept = write(QStringLiteral("kept") + e.extension, "\tNOP\r\n");
         open_file(*w, kept);
         const QString p = folder + QStringLiteral("big") + e.extension;
-        const auto refused = [&](qsizetype seen) {
+        // The file's size, and beside it the bytes as a source counts them.
+        const auto refused = [&](qsizetype size, qsizetype seen) {
             return QStringLiteral(
-                       "The file %1 has %2 bytes, more than the 16 MB a source may "
-                       "have, and is not opened.")
+                       "The file %1 has %2 bytes, %3 as a source counts them, more than the "
+                       "16 MB a source may have, and is not opened.")
                 .arg(QDir::toNativeSeparators(p))
+                .arg(size)
                 .arg(seen);
         };
         // With its marks line, where the window takes it off, and without.
@@ -410,8 +412,9 @@ TEST_F(EveryEditor, OpenCountsTheTextAsTheUserSeesIt)
         dialogs.clear_shown();
         dialogs.script_files({{p, 1}});
         command(*w, editor::cmd::menuopen);
-        EXPECT_EQ(dialogs.messages(),
-                  QStringList{refused(e.marks ? limit + 1 : limit + 2 + marks_line.size())});
+        EXPECT_EQ(
+            dialogs.messages(),
+            QStringList{refused(over.size(), e.marks ? limit + 1 : limit + 2 + marks_line.size())});
         EXPECT_EQ(w->file_path(), kept);
         EXPECT_EQ(w->source_pane()->editor_bytes(), QByteArray("\tNOP\r\n"));
         if (e.form != Form::assembler_editor) continue;

@@ -90,7 +90,7 @@ const PrintCommand print_commands[] = {
     {"the viewer's Print", Printer::viewer},
 };
 
-enum class AtName { fifo, held, dangling_link };
+enum class AtName { fifo, held, dangling_link, no_name };
 struct Hazard {
     const char* what;
     AtName at;
@@ -99,6 +99,7 @@ const Hazard hazards[] = {
     {"a FIFO with a reader waiting", AtName::fifo},
     {"a file a window holds with unsaved edits", AtName::held},
     {"the user's own link to a file not there yet", AtName::dangling_link},
+    {"an empty Output file", AtName::no_name},
 };
 
 struct PrintFile : WritingCommands {
@@ -165,7 +166,6 @@ TEST_F(PrintFile, APdfFileIsSavedAsEveryNameTheUserChoseFromEveryPrintCommand)
                 ASSERT_EQ(::mkfifo(shell::byte_path(pdf).c_str(), 0600), 0);
                 reader.emplace(shell::byte_path(pdf));
                 if (!reader->waiting()) GTEST_SKIP() << "the kernel does not show a waiting call";
-                dialogs.script_messages({Answer::yes});   // overwrite it?
                 break;
             case AtName::held:
                 put(QStringLiteral("out.pdf"), "the held text\r\n");
@@ -180,22 +180,30 @@ TEST_F(PrintFile, APdfFileIsSavedAsEveryNameTheUserChoseFromEveryPrintCommand)
                 dialogs.script_messages({Answer::yes, Answer::cancel});
                 break;
             case AtName::dangling_link: link(pdf, at(QStringLiteral("target.pdf"))); break;
+            case AtName::no_name: break;
             }
             dialogs.clear_shown();
             {
-                PrintDialogAnswer answer(pdf);
+                PrintDialogAnswer answer(h.at == AtName::no_name ? QString() : pdf);
                 print(c.printer);
                 EXPECT_TRUE(answer.answered()) << "no print dialog";
             }
             const QStringList shown = dialogs.messages();
             switch (h.at) {
             case AtName::fifo:
+                // Looked at first: refused at once, with no question about it before.
                 EXPECT_FALSE(reader->let_go()) << "the FIFO was opened";
-                EXPECT_TRUE(!shown.isEmpty()
-                            && shown.back().endsWith(QDir::toNativeSeparators(pdf)
-                                                     + QStringLiteral(" is not a regular file; "
-                                                                      "it was not written.")))
-                    << shown.join(QStringLiteral(" | ")).toStdString();
+                EXPECT_EQ(shown, QStringList{QStringLiteral("Can not write the file %1.\r\n%1 is "
+                                                            "not a regular file; it was not "
+                                                            "written.")
+                                                 .arg(QDir::toNativeSeparators(pdf))});
+                break;
+            case AtName::no_name:
+                // No file: nothing asked about, nothing written.
+                ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+                EXPECT_TRUE(shown[0].endsWith(QStringLiteral("No file name was given.")))
+                    << shown[0].toStdString();
+                EXPECT_EQ(QDir(row).entryList(QDir::Files), QStringList());
                 break;
             case AtName::held:
                 EXPECT_TRUE(shown.contains(held_question)) << shown.join(" | ").toStdString();
@@ -213,6 +221,31 @@ TEST_F(PrintFile, APdfFileIsSavedAsEveryNameTheUserChoseFromEveryPrintCommand)
             dialogs.clear_script();
             reader.reset();
         }
+    }
+}
+
+// Every save of a name the user chose asked "Do you want to overwrite existing file ...?"
+// about a FIFO there and only then said it was no regular file. What stands at the name
+// is looked at first: a name the write refuses is refused at once, with no question.
+TEST_F(PrintFile, EveryChosenNameIsLookedAtBeforeTheOverwriteQuestion)
+{
+    for (const WritingCommand& c : writing_commands) {
+        if (c.program_named) continue;
+        SCOPED_TRACE(c.what);
+        new_row();
+        const QString target = at(QString::fromLatin1(c.target));
+        ASSERT_EQ(::mkfifo(shell::byte_path(target).c_str(), 0600), 0);
+        WaitingReader reader(shell::byte_path(target));
+        if (!reader.waiting()) GTEST_SKIP() << "the kernel does not show a waiting call";
+        dialogs.clear_shown();
+        dialogs.script_files({{target, 1}});
+        run(c);
+        EXPECT_FALSE(reader.let_go()) << "the FIFO was opened";
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral("Can not write the file %1.\r\n%1 is not a regular "
+                                             "file; it was not written.")
+                                  .arg(QDir::toNativeSeparators(target))});
+        dialogs.clear_script();
     }
 }
 
