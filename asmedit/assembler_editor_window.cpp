@@ -8,6 +8,7 @@
 #include "editor/source_text_rules.h"
 #include "core/machine.h"
 #include "platform/dialog_service.h"
+#include "platform/free_memory.h"
 #include "platform/latin1.h"
 #include "platform/number_text.h"
 #include "platform/settings_store.h"
@@ -354,6 +355,7 @@ void AssemblerEditorWindow::on_unload()
     // its next load, as they describe the program loaded.
     clear_error_marks();
     m_listing->clear_editor();
+    platform::give_back_free_memory();
 }
 
 }   // namespace asmedit

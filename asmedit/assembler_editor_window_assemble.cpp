@@ -10,6 +10,7 @@
 #include "editor/build_load.h"
 #include "platform/dialog_service.h"
 #include "platform/file_names.h"
+#include "platform/free_memory.h"
 #include "platform/latin1.h"
 #include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
@@ -85,7 +86,11 @@ bool AssemblerEditorWindow::save_for_outputs(platform::ReachedFolder& reached)
 {
     clear_error_marks();
     m_listing->clear_editor();
-    return write_source(m_file.path(), &reached);   // nothing stale is assembled
+    const bool saved = write_source(m_file.path(), &reached);   // nothing stale is assembled
+    // What the last listing and the save let go is given back before the new assembly
+    // allocates: the new one would not fit in all of it and would start above it.
+    platform::give_back_free_memory();
+    return saved;
 }
 
 std::optional<AssemblerEditorWindow::Assembled> AssemblerEditorWindow::run_assembly()
@@ -170,6 +175,7 @@ shell::WrittenFiles AssemblerEditorWindow::assemble_into(const shell::OutputPlan
         m_listing->set_rows(std::move(rows));
     }
     result.reset();
+    if (!is_loaded()) platform::give_back_free_memory();   // closed while it ran
     m_listing->caret_to_end();
     // The filled panes are painted once, when the command returns or when a box or
     // the error marks' yields let events through.

@@ -36,7 +36,7 @@ public:
     const std::vector<int>& lines() const { return m_lines; }
     // The lines `lines` within [0, line_count), once each.
     void assign(std::vector<int> lines, int line_count);
-    void clear() { m_lines.clear(); }
+    void clear() { std::vector<int>().swap(m_lines); }   // its storage goes too
     bool empty() const { return m_lines.empty(); }
     bool has(int line) const;
     void add(int line);

@@ -5,6 +5,7 @@
 #include "tests/platform/ui/listing_marks.h"
 
 #include <QMenu>
+#include <malloc.h>
 #include <QTimer>
 #include <QTest>
 
@@ -123,6 +124,45 @@ TEST_F(EditorFixture, ClosingTheWindowLetsItsListingGoWheneverItCloses)
         EXPECT_FALSE(w->action(asmedit::cmd::menu5)->isVisible());
         EXPECT_EQ(w->last_tables().asm_tracking_valid, c.text == good);
         w->open_window();
+    }
+}
+
+// What the process has allocated and not freed.
+std::size_t bytes_in_use()
+{
+    const struct mallinfo2 m = ::mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// Nothing of an assembly stays allocated once its window closed, the storage of its
+// error marks included, whenever it closed: a source with an error on each of 100,000
+// lines (the marks list alone 400 KB).
+TEST_F(EditorFixture, ClosingTheWindowFreesAllItsAssemblyHeld)
+{
+    QByteArray text;
+    for (int i = 0; i < 100000; ++i) text += "\tFOO\r\n";
+    write(QStringLiteral("big.asm"), text);
+    write(QStringLiteral("p.asm"), faulty);
+    const auto assemble_and_close = [&](const QString& name, bool while_assembling) {
+        open(name);
+        dialogs.script_messages({platform::Answer::ok});
+        if (while_assembling)
+            pacer.then([&] { return w->progress_frame()->isVisible(); }, [&] { w->close(); });
+        trigger(asmedit::cmd::menuassemble);
+        w->close();
+        w->open_window();
+    };
+    // What a first use makes and keeps, then what the control keeps of a text it showed.
+    assemble_and_close(QStringLiteral("p.asm"), false);
+    open(QStringLiteral("big.asm"));
+    w->close();
+    w->open_window();
+    for (const bool while_assembling : {false, true}) {
+        SCOPED_TRACE(while_assembling ? "closed while it assembles" : "closed after");
+        const std::size_t before = bytes_in_use();
+        assemble_and_close(QStringLiteral("big.asm"), while_assembling);
+        const std::size_t after = bytes_in_use();
+        EXPECT_LT(after, before + 200000) << "bytes held: " << (after - before);
     }
 }
 
