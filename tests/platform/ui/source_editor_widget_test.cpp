@@ -653,8 +653,9 @@ TEST(SourceEditor, RectangleCommandsDoWhatTheControlDoesInOneChange)
                     EXPECT_EQ(carets(ours), carets(control));
                     // Delete and Backspace at carets only are the control's own.
                     const bool carets_only = anchor == 0 && caret == 22;
-                    if (!carets_only || c.key == Qt::Key_Tab || c.key == Qt::Key_Backtab)
+                    if (!carets_only || c.key == Qt::Key_Tab || c.key == Qt::Key_Backtab) {
                         EXPECT_LE(changes, 2) << "one deletion and one insertion at most";
+                    }
                     if (ours.editor_bytes() != text) {
                         ours.undo_edit();
                         EXPECT_EQ(ours.editor_bytes(), text);
