@@ -1,5 +1,6 @@
 #include "services/help/help_documents.h"
 #include "services/help/help_text.h"
+#include "tests/support/modes_bind_root.h"
 #include "tests/support/unread_files.h"
 
 #include <gtest/gtest.h>
@@ -271,27 +272,28 @@ TEST(HelpDocuments, AManualThatCannotBeReadIsRefusedWithTheReason)
     struct Case {
         const char* what;
         bool runs;
+        bool bind_modes;   // read as the file's mode says, root too
         // Makes what stands at `manual` (in the shared folder `shared`); the reason told.
         std::function<std::string(const std::string& manual, const std::string& shared)> make;
     };
     const Case cases[] = {
-        {"a FIFO", true,
+        {"a FIFO", true, false,
          [](const std::string& manual, const std::string&) {
              EXPECT_EQ(::mkfifo(manual.c_str(), 0600), 0);
              return manual + " is not a regular file.";
          }},
-        {"a folder", true,
+        {"a folder", true, false,
          [](const std::string& manual, const std::string&) {
              EXPECT_TRUE(QDir().mkdir(QFile::decodeName(manual.c_str())));
              return manual + " is not a regular file.";
          }},
-        {"a file the user may not read", !root,
+        {"a file the user may not read", true, true,
          [](const std::string& manual, const std::string&) {
              write(manual, "<topic>Mine\r\n");
              EXPECT_EQ(::chmod(manual.c_str(), 0200), 0);
              return manual + ": " + std::strerror(EACCES);
          }},
-        {"through another user's link in a shared folder", root,
+        {"through another user's link in a shared folder", root, false,
          [](const std::string& manual, const std::string& shared) {
              write(shared + "theirs.txt", "<topic>Theirs\r\n");
              std::filesystem::create_symlink(shared + "theirs.txt", manual);
@@ -315,7 +317,13 @@ TEST(HelpDocuments, AManualThatCannotBeReadIsRefusedWithTheReason)
         ASSERT_EQ(::lstat(manual.c_str(), &st), 0);
         std::optional<corvantis_test::FifoWatchdog> watchdog;
         if (S_ISFIFO(st.st_mode)) watchdog.emplace(QFile::decodeName(manual.c_str()));
+        std::optional<corvantis_test::ModesBindRoot> modes;
+        if (c.bind_modes && !modes.emplace().held()) {
+            skipped = true;
+            continue;
+        }
         const auto r = read_help_document(folder, DocKind::topics);
+        modes.reset();
         EXPECT_FALSE(r);
         EXPECT_EQ(r.message, "Can not read the help file helptopics.txt in the folder " + folder
                                  + ".\r\n" + reason);
@@ -325,6 +333,7 @@ TEST(HelpDocuments, AManualThatCannotBeReadIsRefusedWithTheReason)
         EXPECT_EQ(now.st_ino, st.st_ino) << "written in its place";
     }
     if (skipped)
-        GTEST_SKIP() << (root ? "root reads any file: the unreadable row did not run"
-                              : "another user's link takes root to make: that row did not run");
+        GTEST_SKIP()
+            << (root ? "root could not be bound by the modes: the unreadable row did not run"
+                     : "another user's link takes root to make: that row did not run");
 }
