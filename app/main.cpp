@@ -1,5 +1,6 @@
 #include "app/program_join.h"
 #include "platform/app_paths.h"
+#include "platform/free_memory.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "shell/boxes/box_service.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    platform::keep_freed_memory();   // first: the whole run keeps to it
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("z80corvantis"));
     QApplication::setQuitOnLastWindowClosed(false);   // the main window ends the program

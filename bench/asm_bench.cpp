@@ -7,6 +7,7 @@
 #include "asm/pattern_table.h"
 #include "tests/asm/random_lines.h"
 #include "tests/support/assemble_in_folder.h"
+#include "platform/free_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,12 +40,13 @@ std::string generate_source()
     std::string s;
     for (int i = 0; i < 100000; ++i) {
         switch (i % 4) {
-        case 0: s += "L" + std::to_string(i) + ":\n"; break;
+        // Appended piece by piece: a sum of temporaries draws a false -Wrestrict at -O3.
+        case 0: s.append("L").append(std::to_string(i)).append(":\n"); break;
         case 1:
-            s += "\t" + asm_test::random_line(*documented[any(rng)], rng) + "\t; step "
-                 + std::to_string(i) + "\n";
+            s.append("\t").append(asm_test::random_line(*documented[any(rng)], rng));
+            s.append("\t; step ").append(std::to_string(i)).append("\n");
             break;
-        case 2: s += "; comment line " + std::to_string(i) + "\n"; break;
+        case 2: s.append("; comment line ").append(std::to_string(i)).append("\n"); break;
         default: s += "\n"; break;
         }
     }
@@ -152,6 +154,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     benchmark::Initialize(&argc, argv);
     prepare();
     RatioReporter reporter;

@@ -22,6 +22,7 @@
 #include "tests/support/test_context.h"
 #include "views/views_join.h"
 #include "tests/support/assemble_in_folder.h"
+#include "platform/free_memory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,6 +111,7 @@ private:
 
 int main(int argc, char* argv[])
 {
+    platform::keep_freed_memory();   // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TestContext<shell::QtPacer> rig;

@@ -18,6 +18,7 @@
 #include "tests/editor/null_editor_shell.h"
 #include "tests/support/assemble_in_folder.h"
 #include "tests/support/test_context.h"
+#include "platform/free_memory.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -85,6 +86,7 @@ void print_row(const char* what, double mb, double source_mb)
 
 int main(int argc, char* argv[])
 {
+    platform::keep_freed_memory();   // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TestContext<> rig;

@@ -5,6 +5,7 @@
 #include "bench/basic_program.h"
 #include "bench/time_reporter.h"
 #include "tests/support/assemble_in_folder.h"
+#include "platform/free_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,7 @@ BENCHMARK(BM_Assemble)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     bench::TimeReporter reporter;
     reporter.run(argc, argv, prepare);
     const double compile = reporter.seconds_of("BM_Compile/real_time");

@@ -20,6 +20,7 @@
 #include "platform/source_editor_widget.h"
 #include "shell/files/file_access.h"
 #include "shell/files/generated_source.h"
+#include "platform/free_memory.h"
 
 namespace {
 
@@ -148,5 +149,6 @@ BENCHMARK(BM_LoadOfTheLongProgram)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     return bench::run_offscreen(argc, argv);
 }

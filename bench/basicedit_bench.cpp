@@ -9,6 +9,7 @@
 #include "shell/run/pacer.h"
 #include "tests/editor/null_editor_shell.h"
 #include "tests/support/test_context.h"
+#include "platform/free_memory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,6 +90,7 @@ BENCHMARK(BM_TypeCharacter)->Unit(benchmark::kMicrosecond)->UseRealTime()->Itera
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Rig rig;

@@ -23,6 +23,7 @@
 
 #include "core/batch.h"
 #include "core/execute.h"
+#include "platform/free_memory.h"
 
 namespace {
 
@@ -201,6 +202,7 @@ BENCHMARK(BM_Z80exZexdoc)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -23,6 +23,7 @@
 #include "shell/run/run_control.h"
 #include "views/views_join.h"
 #include "bench/program_rig.h"
+#include "platform/free_memory.h"
 
 namespace {
 
@@ -206,5 +207,6 @@ BENCHMARK(BM_LogViewerMemoryFor450000Records)->Iterations(1)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     return bench::run_offscreen(argc, argv);
 }

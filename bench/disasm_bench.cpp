@@ -2,6 +2,7 @@
 #include "disasm/disassembler_window.h"
 #include "disasm/instruction_text.h"
 #include "disasm/listing.h"
+#include "platform/free_memory.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -119,5 +120,6 @@ BENCHMARK(window_listing)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     return bench::run_offscreen(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "asmedit/source_formatter.h"
 #include "editor/source_pane_commands.h"
 #include "platform/source_editor_widget.h"
+#include "platform/free_memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,6 +60,7 @@ struct Command {
 
 int main(int argc, char* argv[])
 {
+    platform::keep_freed_memory();   // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Arguments: line counts, and words that pick the commands whose names start with them.

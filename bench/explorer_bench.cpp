@@ -6,6 +6,7 @@
 #include "basicedit/source_explorer_scan.h"
 #include "bench/basic_program.h"
 #include "bench/time_reporter.h"
+#include "platform/free_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -168,6 +169,7 @@ std::size_t scan_peak(const std::string& text, const std::string& folder)
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     bench::TimeReporter reporter;
     reporter.run(argc, argv, prepare);
     const double scan = reporter.seconds_of("BM_ExplorerScan/real_time");

@@ -14,6 +14,7 @@
 #include "services/help/help_text.h"
 #include "services/help/help_viewer_window.h"
 #include "tests/support/test_context.h"
+#include "platform/free_memory.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ BENCHMARK(BM_ParseManualAtItsBound)
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::TimeReporter reporter;

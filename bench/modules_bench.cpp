@@ -19,6 +19,7 @@
 #include "views/dbus_server.h"
 #include "views/module_slots.h"
 #include "views/server.h"
+#include "platform/free_memory.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ protected:
 
 int main(int argc, char* argv[])
 {
+    platform::keep_freed_memory();   // as the program does
     QCoreApplication app(argc, argv);
     constexpr int ms = 600;
     double none = 0, one = 0;

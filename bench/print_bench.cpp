@@ -4,6 +4,7 @@
 #include "bench/time_reporter.h"
 #include "platform/print_layout.h"
 #include "platform/print_text_dialog.h"
+#include "platform/free_memory.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -108,6 +109,7 @@ void prepare()
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::TimeReporter reporter;

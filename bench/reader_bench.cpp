@@ -23,6 +23,7 @@
 #include "platform/path_walk.h"
 #include "shell/files/basic_map.h"
 #include "shell/files/file_access.h"
+#include "platform/free_memory.h"
 
 namespace {
 
@@ -227,4 +228,12 @@ BENCHMARK(BM_ManyIncludes)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    platform::keep_freed_memory();   // as the program does
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

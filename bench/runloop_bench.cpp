@@ -17,6 +17,7 @@
 #include "shell/main_window.h"
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
+#include "platform/free_memory.h"
 
 namespace {
 
@@ -142,5 +143,6 @@ BENCHMARK(BM_RunLoop)
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     return bench::run_offscreen(argc, argv);
 }

@@ -17,6 +17,7 @@
 #include "services/shortcuts/shortcut_panel_join.h"
 #include "shell/files/file_access.h"
 #include "views/views_join.h"
+#include "platform/free_memory.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ BENCHMARK(BM_FirstStartEver)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::TimeReporter reporter;

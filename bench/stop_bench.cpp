@@ -12,6 +12,7 @@
 #include "shell/run/pacer.h"
 #include "shell/run/run_control.h"
 #include "views/views_join.h"
+#include "platform/free_memory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,6 +101,7 @@ struct Figures {
 
 int main(int argc, char* argv[])
 {
+    platform::keep_freed_memory();   // as the program does
     // Offscreen unless a platform is named (QT_QPA_PLATFORM=xcb under an X server).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -19,6 +19,7 @@
 #include "shell/windows/window_registry.h"
 #include "views/modules_join.h"
 #include "views/views_join.h"
+#include "platform/free_memory.h"
 
 namespace {
 
@@ -82,5 +83,6 @@ BENCHMARK(BM_ThemeSwitchEveryWindowOpen)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     return bench::run_offscreen(argc, argv);
 }

@@ -22,6 +22,7 @@
 #include "bench/program_rig.h"
 #include "views/terminal_widget.h"
 #include "views/views_join.h"
+#include "platform/free_memory.h"
 
 namespace {
 
@@ -239,5 +240,6 @@ BENCHMARK(BM_OutputTerminalHundredMegabytesOfLines)->Iterations(1)->Unit(benchma
 
 int main(int argc, char** argv)
 {
+    platform::keep_freed_memory();   // as the program does
     return bench::run_offscreen(argc, argv);
 }
