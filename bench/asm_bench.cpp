@@ -1,8 +1,9 @@
 // Assembles one generated 100,000-line source with our assembler, through the file
 // (the source read, the listing, image and HEX file written beside it) and as a text
 // in memory, and with GNU as (z80-unknown-coff-as); prints the times, the file path's
-// cost over the text's, and the minor page faults of a run per MB of source: a run
-// that takes fresh memory for what it made the time before shows there.
+// cost over the text's, and beside each row the minor page faults of a run, also per MB
+// of source: a run that takes fresh memory for what it made the time before shows
+// there. The C library keeps freed memory as the program has it keep it.
 #include "asm/assembler.h"
 #include "asm/pattern_table.h"
 #include "tests/asm/random_lines.h"
@@ -78,10 +79,15 @@ void count_faults(benchmark::State& state, long faults)
     state.counters["faults_per_MB"] = benchmark::Counter(double(faults) / runs / source_mb);
 }
 
-double children_cpu_seconds()
+rusage children_usage()
 {
     rusage u{};
     ::getrusage(RUSAGE_CHILDREN, &u);
+    return u;
+}
+
+double cpu_seconds(const rusage& u)
+{
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
            + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
@@ -118,14 +124,19 @@ void BM_GnuAs(benchmark::State& state)
                             + (g_dir / "bench.o").string() + "' '" + (g_dir / "bench.s").string()
                             + "'";
     double child_cpu = 0;
+    long child_faults = 0;
     for (auto _ : state) {
-        const double before = children_cpu_seconds();
+        const rusage before = children_usage();
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("GNU as failed");
-        child_cpu += children_cpu_seconds() - before;
+        const rusage after = children_usage();
+        child_cpu += cpu_seconds(after) - cpu_seconds(before);
+        child_faults += after.ru_minflt - before.ru_minflt;
     }
     // The work happens in a child process: its CPU time is kept apart so the
-    // two can also be compared by CPU time on a busy machine.
+    // two can also be compared by CPU time on a busy machine. Its faults are a whole
+    // process's, its start included (and the shell's that starts it).
     state.counters["cpu_ms"] = benchmark::Counter(child_cpu * 1e3 / double(state.iterations()));
+    count_faults(state, child_faults);
 }
 
 BENCHMARK(BM_CorvantisFile)->Unit(benchmark::kMillisecond)->UseRealTime();
