@@ -155,6 +155,8 @@ public:
     // pane's CR LF, and one holding a character the pane cannot hold (outside
     // Latin-1) is not put in at all: foreign_text_refused says so.
     void paste() override;
+    // The control's Undo, its key too; see the definition for what goes first.
+    void undo() override;
     // The middle button's paste of the X primary selection `source`, put in the same
     // way at the point `at` of the pane.
     void paste_at(QPoint at, const QMimeData* source);

@@ -497,6 +497,18 @@ void SourceEditor::change_rows(
     SendScintilla(SCI_SCROLLCARET);
 }
 
+void SourceEditor::undo()
+{
+    // Undo leaves one caret where the text came back, whatever was selected. A rectangle
+    // of no width, as a deletion leaves it, keeps its corners where they stood while
+    // the text changes under it, and would be laid out again over all its rows when the
+    // line number column widens on the way: it goes first.
+    if (SendScintilla(SCI_CANUNDO) && SendScintilla(SCI_GETSELECTIONMODE) == SC_SEL_THIN)
+        SendScintilla(SCI_SETEMPTYSELECTION,
+                      static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS)));
+    QsciScintilla::undo();
+}
+
 bool SourceEditor::indent_rectangle(bool forwards)
 {
     if (isReadOnly()) return false;

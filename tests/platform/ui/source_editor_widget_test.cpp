@@ -705,9 +705,11 @@ TEST(SourceEditor, RectangleCommandsDoWhatTheControlDoesInOneChange)
                             << "one deletion and one insertion at most a step";
                     }
                     if (ours.editor_bytes() != text) {
-                        ours.undo_edit();
+                        QTest::keyClick(&ours, Qt::Key_Z, Qt::ControlModifier);
                         EXPECT_EQ(ours.editor_bytes(), text);
                         EXPECT_FALSE(ours.isUndoAvailable()) << "more than one Undo step";
+                        EXPECT_EQ(ours.SendScintilla(B::SCI_GETSELECTIONS), 1)
+                            << "Undo leaves one caret";
                     }
                 }
 }
