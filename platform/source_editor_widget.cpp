@@ -435,7 +435,7 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
         return key_bound_to(*this, e, command);
     };
     // The keys of the control's paste and line copy, which lose what follows a NUL,
-    // go to the pane's own.
+    // and of its Undo go to the pane's own.
     // Shift+Tab comes as Backtab, which the control takes for Shift+Tab.
     const bool tab = bound_to(QsciCommand::Tab);
     const bool backtab = e->key() == Qt::Key_Backtab || bound_to(QsciCommand::Backtab);
@@ -443,6 +443,8 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
     // the pane's, where the control makes one a row.
     if (bound_to(QsciCommand::Paste)) {
         paste();
+    } else if (bound_to(QsciCommand::Undo)) {
+        undo();
     } else if (bound_to(QsciCommand::LineCopy)) {
         copy_lines();
     } else if (bound_to(QsciCommand::SelectionCut)) {

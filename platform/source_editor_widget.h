@@ -21,6 +21,7 @@ namespace platform {
 
 class SourceLexer;
 struct Indentation;
+struct RowLine;
 
 // The source editor control of every editor pane: a QScintilla editor that keeps
 // every byte of a file (Latin-1, CR LF line ends), colours assembler and BASIC
@@ -154,6 +155,8 @@ public:
     // pane's CR LF, and one holding a character the pane cannot hold (outside
     // Latin-1) is not put in at all: foreign_text_refused says so.
     void paste() override;
+    // The control's Undo, its key too; see the definition for what goes first.
+    void undo() override;
     // The middle button's paste of the X primary selection `source`, put in the same
     // way at the point `at` of the pane.
     void paste_at(QPoint at, const QMimeData* source);
@@ -261,16 +264,18 @@ private:
     // The rows of a rectangle or of several carets, in the selection's order, when each
     // lies within a line of its own; empty for any other selection.
     std::vector<RectangleRow> rectangle_rows() const;
-    // Where the carets go after `change_rows`: left alone; each where `change` put it;
-    // or a rectangle of no width from the first row's to the last's, as the control
-    // leaves a rectangle it deleted.
+    // Where the selection goes after `change_rows`: left alone; as the control's Tab
+    // leaves it (each row's caret where `change` put it, the rectangle's corners moved
+    // with the text); or as the control leaves a rectangle it deleted (a rectangle of no
+    // width from the first row's caret to the last's).
     enum class Carets { left, each, thin };
-    // The line of each row made anew by `change` (the line without its end, the row's
-    // range and caret in it; where the caret goes), in one rewrite.
-    void change_rows(const std::vector<RectangleRow>& rows,
-                     const std::function<std::size_t(std::string&, std::size_t, std::size_t,
-                                                     std::size_t)>& change,
-                     Carets carets);
+    // The line of each row made anew by `change` (the line without its end, changed a
+    // deletion or an insertion at a time as the control changes it; the row's range and
+    // caret in it; where the caret goes), in one rewrite.
+    void change_rows(
+        const std::vector<RectangleRow>& rows,
+        const std::function<std::size_t(RowLine&, std::size_t, std::size_t, std::size_t)>& change,
+        Carets carets);
     // Tab or Shift+Tab at every row of a rectangle, as the control does it at each, in
     // one change: false when the selection is not a rectangle.
     bool indent_rectangle(bool forwards);

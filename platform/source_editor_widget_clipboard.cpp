@@ -108,7 +108,12 @@ void SourceEditor::copy_lines()
 
 void SourceEditor::cut_selection()
 {
-    if (isReadOnly() || rectangle_rows().empty()) {
+    // A rectangle's rows go in one change; carets only, which take nothing out, are
+    // the control's own.
+    const std::vector<RectangleRow> rows = rectangle_rows();
+    if (isReadOnly() || std::all_of(rows.begin(), rows.end(), [](const RectangleRow& r) {
+            return r.from == r.to;
+        })) {
         cut();
         return;
     }
@@ -139,6 +144,8 @@ SourceEditor::Pasted SourceEditor::pasted_text(const QMimeData* source) const
 void SourceEditor::paste()
 {
     put_in(pasted_text(QApplication::clipboard()->mimeData()));
+    // A line up or down then keeps the caret's place on screen, as after the control's.
+    SendScintilla(SCI_CHOOSECARETX);
 }
 
 void SourceEditor::paste_at(QPoint at, const QMimeData* source)

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +19,30 @@ struct Indentation {
     int step = 8;
     bool tabs = true;
     bool tab_indents = true;
+};
+
+// A row's line changed as the control changes it, a deletion or an insertion at a
+// time, so that a rectangle's corner in it moves as the control moves it: past a
+// deletion back by its length, inside one to its start; past an insertion on by its
+// length, at one left before it.
+struct RowLine {
+    std::string text;
+    std::vector<std::size_t*> corners;
+
+    void erase(std::size_t at, std::size_t n)
+    {
+        if (n == 0) return;
+        text.erase(at, n);
+        for (std::size_t* c : corners)
+            if (*c > at) *c = *c > at + n ? *c - n : at;
+    }
+    void insert(std::size_t at, std::string_view s)
+    {
+        if (s.empty()) return;
+        text.insert(at, s);
+        for (std::size_t* c : corners)
+            if (*c > at) *c += s.size();
+    }
 };
 
 namespace {
@@ -56,14 +82,16 @@ std::string indentation(int columns, const Indentation& how)
     return out;
 }
 
-// The line's indentation made `columns` (none below 0); where its text then begins.
-std::size_t set_indentation(std::string& line, int columns, const Indentation& how)
+// The line's indentation made `columns` (none below 0), the old taken out and the new
+// put in; where its text then begins.
+std::size_t set_indentation(RowLine& line, int columns, const Indentation& how)
 {
-    const Indent now = indent_of(line, how.tab);
+    const Indent now = indent_of(line.text, how.tab);
     columns = std::max(columns, 0);
     if (columns == now.columns) return now.body;
     const std::string lead = indentation(columns, how);
-    line.replace(0, now.body, lead);
+    line.erase(0, now.body);
+    line.insert(0, lead);
     return lead.size();
 }
 
@@ -97,13 +125,13 @@ std::string indented_lines(std::string_view text, bool forwards, const Indentati
 // in its leading blanks, or puts in a TAB (or blanks to the next tab stop); Shift+Tab
 // in the leading blanks takes the indentation back one step, elsewhere it moves the
 // caret back to the tab stop before. Where the caret then stands.
-std::size_t indent_row(std::string& line, std::size_t from, std::size_t to, std::size_t caret,
+std::size_t indent_row(RowLine& line, std::size_t from, std::size_t to, std::size_t caret,
                        bool forwards, const Indentation& how)
 {
     if (forwards) {
         line.erase(from, to - from);
-        const Indent i = indent_of(line, how.tab);
-        const int column = column_of(line, from, how.tab);
+        const Indent i = indent_of(line.text, how.tab);
+        const int column = column_of(line.text, from, how.tab);
         if (how.tab_indents && column <= i.columns)
             return set_indentation(line, i.columns + how.step - i.columns % how.step, how);
         const std::string put =
@@ -112,15 +140,15 @@ std::size_t indent_row(std::string& line, std::size_t from, std::size_t to, std:
         line.insert(from, put);
         return from + put.size();
     }
-    const Indent i = indent_of(line, how.tab);
-    const int column = column_of(line, caret, how.tab);
+    const Indent i = indent_of(line.text, how.tab);
+    const int column = column_of(line.text, caret, how.tab);
     if (how.tab_indents && column <= i.columns)
         return set_indentation(line, i.columns - how.step, how);
     // The last place at or before the caret no further than the tab stop before it.
     const int stop = std::max((column - 1) / how.tab * how.tab, 0);
     std::size_t back = 0;
     for (int c = 0; back < caret;) {
-        const int next = next_column(line[back], c, how.tab);
+        const int next = next_column(line.text[back], c, how.tab);
         if (next > stop) break;
         c = next;
         ++back;
@@ -372,11 +400,16 @@ std::vector<SourceEditor::RectangleRow> SourceEditor::rectangle_rows() const
 
 void SourceEditor::change_rows(
     const std::vector<RectangleRow>& rows,
-    const std::function<std::size_t(std::string&, std::size_t, std::size_t, std::size_t)>& change,
+    const std::function<std::size_t(RowLine&, std::size_t, std::size_t, std::size_t)>& change,
     Carets place)
 {
     // Every row's line made anew, and the lines between them kept, in one rewrite: the
     // control would make one change a row, each costing in proportion to the text.
+    const bool rectangle = SendScintilla(SCI_SELECTIONISRECTANGLE) != 0;
+    // The rectangle's corners, which the control moves with each row's text.
+    long corner[2] = {SendScintilla(SCI_GETRECTANGULARSELECTIONANCHOR),
+                      SendScintilla(SCI_GETRECTANGULARSELECTIONCARET)};
+    const long corner_line[2] = {line_of(corner[0]), line_of(corner[1])};
     std::vector<std::size_t> order(rows.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
@@ -392,46 +425,88 @@ void SourceEditor::change_rows(
     now.reserve(was.size() + 2 * rows.size());
     std::vector<long> carets(rows.size());
     std::size_t done = 0;
-    std::string line;
+    RowLine line;
     for (const std::size_t i : order) {
         const RectangleRow& r = rows[i];
         const auto start = static_cast<std::size_t>(line_start(r.line) - from);
         const auto end = static_cast<std::size_t>(
             SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(r.line)) - from);
         now.append(was.substr(done, start - done));
-        line.assign(was.substr(start, end - start));
+        line.text.assign(was.substr(start, end - start));
         const auto at = [&](long pos) { return static_cast<std::size_t>(pos - from) - start; };
+        std::size_t in_line[2] = {0, 0};
+        line.corners.clear();
+        for (int c = 0; c < 2; ++c)
+            if (rectangle && corner_line[c] == r.line) {
+                in_line[c] = at(corner[c]);
+                line.corners.push_back(&in_line[c]);
+            }
         const std::size_t caret = change(line, at(r.from), at(r.to), at(r.caret));
-        carets[i] = from + static_cast<long>(now.size() + caret);
-        now.append(line);
+        const long line_now = from + static_cast<long>(now.size());
+        carets[i] = line_now + static_cast<long>(caret);
+        for (int c = 0; c < 2; ++c)
+            if (rectangle && corner_line[c] == r.line)
+                corner[c] = line_now + static_cast<long>(in_line[c]);
+        now.append(line.text);
         done = end;
     }
     now.append(was.substr(done));
+    const long main = SendScintilla(SCI_GETMAINSELECTION);
+    const bool extends = SendScintilla(SCI_GETMOVEEXTENDSSELECTION) != 0;
     rewrite(from, to, now);
     if (place == Carets::left) return;
-    // The carets stay a rectangle, as the control leaves them, so that typing goes on
-    // at every row: one from the first row's caret to the last's, each row's then set
-    // where it goes (adding carets one by one would cost the control rows times rows). A
-    // deleted rectangle leaves every row at the first row's caret, on screen.
-    if (place == Carets::thin) {
-        const long x = SendScintilla(SCI_POINTXFROMPOSITION, 0UL, carets.front());
-        const long last = line_start(line_of(carets.back()));
-        carets.back() = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(x),
-                                      SendScintilla(SCI_POINTYFROMPOSITION, 0UL, last) + 1);
+    // The selection as the control's own command leaves it, so that the next key acts
+    // where the control's would. Tab and Shift+Tab leave each row's caret where it went
+    // and the rectangle's corners where the text moved them; a deletion leaves a
+    // rectangle of no width from the first row's caret to the last's, every row at the
+    // first row's place on screen. The rectangle is set by its corners, which lays out
+    // its rows at once (adding carets one by one would cost the control rows times
+    // rows); then each row is set where it goes.
+    if (rectangle) {
+        if (place == Carets::thin) {
+            corner[0] = carets.front();
+            corner[1] = carets.back();
+        }
+        SendScintilla(SCI_SETRECTANGULARSELECTIONANCHOR, static_cast<unsigned long>(corner[0]));
+        SendScintilla(SCI_SETRECTANGULARSELECTIONCARET, static_cast<unsigned long>(corner[1]));
     }
-    SendScintilla(SCI_SETRECTANGULARSELECTIONANCHOR, static_cast<unsigned long>(carets.front()));
-    SendScintilla(SCI_SETRECTANGULARSELECTIONCARET, static_cast<unsigned long>(carets.back()));
-    if (place == Carets::each
-        && SendScintilla(SCI_GETSELECTIONS) == static_cast<long>(carets.size()))
+    if (SendScintilla(SCI_GETSELECTIONS) == static_cast<long>(carets.size()))
         for (std::size_t i = 0; i < carets.size(); ++i) {
             const auto n = static_cast<unsigned long>(i);
-            if (SendScintilla(SCI_GETSELECTIONNCARET, n) == carets[i]
-                && SendScintilla(SCI_GETSELECTIONNANCHOR, n) == carets[i])
-                continue;
-            SendScintilla(SCI_SETSELECTIONNANCHOR, n, carets[i]);
-            SendScintilla(SCI_SETSELECTIONNCARET, n, carets[i]);
+            // A row of no width stands where the control lays it out from the first
+            // row's place.
+            const long to_be = place == Carets::thin && rectangle
+                                   ? SendScintilla(SCI_GETSELECTIONNANCHOR, n)
+                                   : carets[i];
+            if (SendScintilla(SCI_GETSELECTIONNANCHOR, n) != to_be)
+                SendScintilla(SCI_SETSELECTIONNANCHOR, n, to_be);
+            if (SendScintilla(SCI_GETSELECTIONNCARET, n) != to_be)
+                SendScintilla(SCI_SETSELECTIONNCARET, n, to_be);
         }
+    if (SendScintilla(SCI_GETMAINSELECTION) != main && main < SendScintilla(SCI_GETSELECTIONS))
+        SendScintilla(SCI_SETMAINSELECTION, static_cast<unsigned long>(main));
+    if (place == Carets::thin && rectangle) {
+        // The control's mode switch also turns on extending a move by the keys; a second
+        // one turns that back off.
+        SendScintilla(SCI_SETSELECTIONMODE, static_cast<unsigned long>(SC_SEL_THIN));
+        if (!extends) SendScintilla(SCI_SETSELECTIONMODE, static_cast<unsigned long>(SC_SEL_THIN));
+    }
+    // A line up or down then keeps the main caret's place on screen, as after the
+    // control's command.
+    SendScintilla(SCI_CHOOSECARETX);
     SendScintilla(SCI_SCROLLCARET);
+}
+
+void SourceEditor::undo()
+{
+    // Undo leaves one caret where the text came back, whatever was selected. A rectangle
+    // of no width, as a deletion leaves it, keeps its corners where they stood while
+    // the text changes under it, and would be laid out again over all its rows when the
+    // line number column widens on the way: it goes first.
+    if (SendScintilla(SCI_CANUNDO) && SendScintilla(SCI_GETSELECTIONMODE) == SC_SEL_THIN)
+        SendScintilla(SCI_SETEMPTYSELECTION,
+                      static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS)));
+    QsciScintilla::undo();
 }
 
 bool SourceEditor::indent_rectangle(bool forwards)
@@ -442,7 +517,7 @@ bool SourceEditor::indent_rectangle(bool forwards)
     const Indentation how = indentation_of_pane();
     change_rows(
         rows,
-        [forwards, &how](std::string& line, std::size_t from, std::size_t to, std::size_t caret) {
+        [forwards, &how](RowLine& line, std::size_t from, std::size_t to, std::size_t caret) {
             return indent_row(line, from, to, caret, forwards, how);
         },
         Carets::each);
@@ -458,7 +533,7 @@ long SourceEditor::delete_rectangle(Carets carets)
         return -1;   // carets only: the control's Delete and Backspace at each
     change_rows(
         rows,
-        [](std::string& line, std::size_t from, std::size_t to, std::size_t) {
+        [](RowLine& line, std::size_t from, std::size_t to, std::size_t) {
             line.erase(from, to - from);
             return from;
         },

@@ -9,6 +9,9 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -587,26 +590,76 @@ TEST(SourceEditor, ALineCopyTakesEveryByteOfTheLines)
 
 namespace {
 
-// Tab, Shift+Tab, Delete, Backspace and Cut over a rectangle (and at several carets)
-// cost rows times text when the control made one change a row: the pane makes one
-// change, which must leave the text and the carets the control's own command leaves,
-// and one Undo step.
+using B = QsciScintillaBase;
+
+// What a command leaves of the selection, as the next key finds it: the kind, the main
+// selection, whether a move extends it, the rectangle's anchor and caret and every
+// range's anchor and caret, each with its virtual space.
+std::string selection_of(SourceEditor& p)
+{
+    const auto at = [&p](int pos, int space, unsigned long n = 0) {
+        return std::to_string(p.SendScintilla(static_cast<unsigned int>(pos), n)) + "+"
+               + std::to_string(p.SendScintilla(static_cast<unsigned int>(space), n));
+    };
+    std::string s =
+        "mode " + std::to_string(p.SendScintilla(B::SCI_GETSELECTIONMODE)) + " main "
+        + std::to_string(p.SendScintilla(B::SCI_GETMAINSELECTION))
+        + (p.SendScintilla(B::SCI_GETMOVEEXTENDSSELECTION) ? " extends" : "") + " rectangle "
+        + at(B::SCI_GETRECTANGULARSELECTIONANCHOR, B::SCI_GETRECTANGULARSELECTIONANCHORVIRTUALSPACE)
+        + ">"
+        + at(B::SCI_GETRECTANGULARSELECTIONCARET, B::SCI_GETRECTANGULARSELECTIONCARETVIRTUALSPACE);
+    for (long i = 0; i < p.SendScintilla(B::SCI_GETSELECTIONS); ++i) {
+        const auto n = static_cast<unsigned long>(i);
+        s += " | " + at(B::SCI_GETSELECTIONNANCHOR, B::SCI_GETSELECTIONNANCHORVIRTUALSPACE, n) + ">"
+             + at(B::SCI_GETSELECTIONNCARET, B::SCI_GETSELECTIONNCARETVIRTUALSPACE, n);
+    }
+    return s;
+}
+
+// A pane for the rectangle tables, shown so that the control lays out its lines.
+void lay_out(SourceEditor& p, const QByteArray& text)
+{
+    p.resize(600, 400);
+    p.show();
+    p.load_file_bytes(text, false);
+}
+
+// What a paste finds on the clipboard: rows as the control's own copy of a rectangle
+// marks them, or plain text.
+void put_on_clipboard(const QByteArray& text, bool rectangular)
+{
+    auto* mime = new QMimeData;
+    mime->setText(QString::fromLatin1(text));
+    if (rectangular) mime->setData(QStringLiteral("text/x-qscintilla-rectangular"), {});
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+// The commands over a rectangle that the pane makes its own: the key, and the control's
+// own command for it, with what the clipboard holds before (paste only).
+struct RectangleCommand {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int message;
+    const char* clipboard = nullptr;
+    bool rectangular = false;
+};
+const RectangleCommand rectangle_commands[] = {
+    {"Tab", Qt::Key_Tab, Qt::NoModifier, B::SCI_TAB},
+    {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, B::SCI_BACKTAB},
+    {"Delete", Qt::Key_Delete, Qt::NoModifier, B::SCI_CLEAR},
+    {"Backspace", Qt::Key_Backspace, Qt::NoModifier, B::SCI_DELETEBACK},
+    {"Cut", Qt::Key_X, Qt::ControlModifier, B::SCI_CUT},
+    {"Paste a rectangle", Qt::Key_V, Qt::ControlModifier, B::SCI_PASTE, "12\r\n34\r\n56\r\n", true},
+    {"Paste a line", Qt::Key_V, Qt::ControlModifier, B::SCI_PASTE, "xy", false},
+};
+
+// Tab, Shift+Tab, Delete, Backspace, Cut and Paste over a rectangle (and at several
+// carets) cost rows times text when the control made one change a row: the pane makes
+// one change, which must leave the text and the selection (every caret, anchor and
+// the rectangle) the control's own command leaves, and one Undo step.
 TEST(SourceEditor, RectangleCommandsDoWhatTheControlDoesInOneChange)
 {
-    using B = QsciScintillaBase;
-    struct Command {
-        const char* what;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        int message;   // the control's own command
-    };
-    const Command commands[] = {
-        {"Tab", Qt::Key_Tab, Qt::NoModifier, B::SCI_TAB},
-        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, B::SCI_BACKTAB},
-        {"Delete", Qt::Key_Delete, Qt::NoModifier, B::SCI_CLEAR},
-        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, B::SCI_DELETEBACK},
-        {"Cut", Qt::Key_X, Qt::ControlModifier, B::SCI_CUT},
-    };
     // Lines with TABs, blanks, none, an empty line and one short of the rectangle;
     // indentation not on a step.
     const QByteArray texts[] = {"\tLD A,1\r\n  ld b\r\nx\r\n\r\n   \tLD C,3\r\n\t\t  E",
@@ -617,16 +670,14 @@ TEST(SourceEditor, RectangleCommandsDoWhatTheControlDoesInOneChange)
     for (const bool tabs : {true, false})
         for (const QByteArray& text : texts)
             for (const auto& [anchor, caret] : rectangles)
-                for (const Command& c : commands) {
+                for (const RectangleCommand& c : rectangle_commands) {
                     SCOPED_TRACE(testing::Message()
                                  << c.what << " over " << anchor << "-" << caret
                                  << (tabs ? " with TABs " : " with blanks ") << text.constData());
                     SourceEditor ours, control;
                     int changes = 0;
                     for (SourceEditor* p : {&ours, &control}) {
-                        p->resize(600, 400);
-                        p->show();
-                        p->load_file_bytes(text, false);
+                        lay_out(*p, text);
                         p->SendScintilla(B::SCI_SETUSETABS, static_cast<unsigned long>(tabs));
                         p->SendScintilla(B::SCI_SETINDENT, tabs ? 0UL : 4UL);
                         const long length = p->SendScintilla(B::SCI_GETLENGTH);
@@ -640,28 +691,144 @@ TEST(SourceEditor, RectangleCommandsDoWhatTheControlDoesInOneChange)
                         [&changes](int, int type, const char*, int, int, int, int, int, int, int) {
                             if (type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT)) ++changes;
                         });
+                    if (c.clipboard) put_on_clipboard(c.clipboard, c.rectangular);
                     QTest::keyClick(&ours, c.key, c.modifiers);
+                    if (c.clipboard) put_on_clipboard(c.clipboard, c.rectangular);
                     control.SendScintilla(static_cast<unsigned int>(c.message));
                     ASSERT_EQ(ours.editor_bytes(), control.editor_bytes());
-                    const auto carets = [](SourceEditor& p) {
-                        std::vector<long> out;
-                        for (long i = 0; i < p.SendScintilla(B::SCI_GETSELECTIONS); ++i)
-                            out.push_back(p.SendScintilla(B::SCI_GETSELECTIONNCARET,
-                                                          static_cast<unsigned long>(i)));
-                        return out;
-                    };
-                    EXPECT_EQ(carets(ours), carets(control));
-                    // Delete and Backspace at carets only are the control's own.
+                    EXPECT_EQ(selection_of(ours), selection_of(control));
+                    // Delete and Backspace at carets only are the control's own; a paste
+                    // takes the rows out, then puts its text in.
                     const bool carets_only = anchor == 0 && caret == 22;
                     if (!carets_only || c.key == Qt::Key_Tab || c.key == Qt::Key_Backtab) {
-                        EXPECT_LE(changes, 2) << "one deletion and one insertion at most";
+                        EXPECT_LE(changes, c.clipboard ? 4 : 2)
+                            << "one deletion and one insertion at most a step";
                     }
                     if (ours.editor_bytes() != text) {
-                        ours.undo_edit();
+                        QTest::keyClick(&ours, Qt::Key_Z, Qt::ControlModifier);
                         EXPECT_EQ(ours.editor_bytes(), text);
                         EXPECT_FALSE(ours.isUndoAvailable()) << "more than one Undo step";
+                        EXPECT_EQ(ours.SendScintilla(B::SCI_GETSELECTIONS), 1)
+                            << "Undo leaves one caret";
                     }
                 }
+}
+
+// The next key after a rectangle command acts where the control's would: each step of
+// a sequence leaves the text and the selection the control leaves. A step either sets
+// a rectangle, or is a key that both take, or a key of ours beside the control's own
+// command.
+TEST(SourceEditor, TheKeyAfterARectangleCommandActsWhereTheControlsWould)
+{
+    struct Step {
+        Qt::Key key = Qt::Key_unknown;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        int message = 0;                // the control's own command, or 0: the key to both
+        long anchor = -1, caret = -1;   // a rectangle set on both
+    };
+    const auto rectangle = [](long anchor, long caret) {
+        Step s;
+        s.anchor = anchor;
+        s.caret = caret;
+        return s;
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { return Step{k, m}; };
+    const auto command = [](const char* what) {
+        for (const RectangleCommand& c : rectangle_commands)
+            if (std::string_view(c.what) == what) return Step{c.key, c.modifiers, c.message};
+        ADD_FAILURE() << "no command " << what;
+        return Step{};
+    };
+    const Qt::KeyboardModifiers rect = Qt::AltModifier | Qt::ShiftModifier;
+    // A lone TAB over two long lines and a short one: from the end up to the TAB's line
+    // and one to the right, the command, the command again.
+    const QByteArray under_a_tab = "\t\r\nabcdefghij\r\nabcdefghij\r\nc";
+    const auto from_the_end = [&](const char* what) {
+        return std::vector<Step>{key(Qt::Key_End, Qt::ControlModifier),
+                                 key(Qt::Key_Up, rect),
+                                 key(Qt::Key_Up, rect),
+                                 key(Qt::Key_Up, rect),
+                                 key(Qt::Key_Right, rect),
+                                 command(what),
+                                 command(what)};
+    };
+    const QByteArray three = "abcdefgh\r\nabcdefgh\r\nabcdefgh";
+    struct Case {
+        const char* what;
+        QByteArray text;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"Delete twice under a TAB", under_a_tab, from_the_end("Delete")},
+        {"Backspace twice under a TAB", under_a_tab, from_the_end("Backspace")},
+        {"Cut twice under a TAB", under_a_tab, from_the_end("Cut")},
+        {"Tab, a wider rectangle, Delete",
+         three,
+         {rectangle(2, 24), command("Tab"), key(Qt::Key_Right, rect), command("Delete")}},
+        {"Tab upwards, a wider rectangle, Delete",
+         three,
+         {rectangle(24, 2), command("Tab"), key(Qt::Key_Right, rect), command("Delete")}},
+        {"Shift+Tab, a wider rectangle, Delete",
+         "\tabcdefgh\r\n\tabcdefgh\r\n\tabcdefgh",
+         {rectangle(3, 27), command("Shift+Tab"), key(Qt::Key_Right, rect), command("Delete")}},
+        {"Tab, then a caret move",
+         three,
+         {rectangle(2, 24), command("Tab"), key(Qt::Key_Right), command("Delete")}},
+        {"Delete, then typing",
+         three,
+         {rectangle(22, 3), command("Delete"), key(Qt::Key_Z), key(Qt::Key_Down, rect),
+          command("Delete")}},
+        {"Paste over a rectangle, then a wider one",
+         three,
+         {rectangle(2, 24), command("Paste a rectangle"), key(Qt::Key_Down, rect),
+          key(Qt::Key_Right, rect), command("Delete")}},
+        {"Paste a line over a rectangle, then a line down",
+         three,
+         {rectangle(2, 24), command("Paste a line"), key(Qt::Key_Down), command("Delete")}},
+        // After the command a line up or down keeps the main caret's place on screen.
+        {"Tab, then a rectangle a line longer",
+         "abcdefgh\r\nabcdefgh\r\nabcdefgh\r\nabcdefgh",
+         {rectangle(2, 24), command("Tab"), key(Qt::Key_Down, rect), command("Delete")}},
+        {"Delete, then a rectangle a line longer",
+         "abcdefgh\r\nabcdefgh\r\nab\r\nabcdefgh",
+         {rectangle(5, 26), command("Delete"), key(Qt::Key_Down, rect), command("Delete")}},
+        {"Cut at carets only",
+         three,
+         {rectangle(2, 22), command("Cut"), key(Qt::Key_Right, rect), command("Delete")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceEditor ours, control;
+        lay_out(ours, c.text);
+        lay_out(control, c.text);
+        put_on_clipboard("12\r\n34\r\n56\r\n", true);
+        int n = 0;
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(testing::Message() << "step " << ++n);
+            if (s.anchor >= 0) {
+                for (SourceEditor* p : {&ours, &control}) {
+                    p->SendScintilla(B::SCI_SETRECTANGULARSELECTIONANCHOR,
+                                     static_cast<unsigned long>(s.anchor));
+                    p->SendScintilla(B::SCI_SETRECTANGULARSELECTIONCARET,
+                                     static_cast<unsigned long>(s.caret));
+                }
+                continue;
+            }
+            const QByteArray clipboard = QApplication::clipboard()->text().toLatin1();
+            const bool rows = QApplication::clipboard()->mimeData()->hasFormat(
+                QStringLiteral("text/x-qscintilla-rectangular"));
+            QTest::keyClick(&ours, s.key, s.modifiers);
+            if (s.message) {
+                put_on_clipboard(clipboard, rows);
+                control.SendScintilla(static_cast<unsigned int>(s.message));
+            } else {
+                QTest::keyClick(&control, s.key, s.modifiers);
+            }
+            EXPECT_EQ(ours.editor_bytes(), control.editor_bytes());
+            EXPECT_EQ(selection_of(ours), selection_of(control));
+            if (ours.editor_bytes() != control.editor_bytes()) break;
+        }
+    }
 }
 
 }   // namespace
