@@ -87,7 +87,9 @@ TEST_F(ModuleFixture, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
     const QString search = QStringLiteral(CORVANTIS_SEARCH_FOLDER);
     const QString libs = search + QStringLiteral("/libs");
     const QString dep_name = QFileInfo(QStringLiteral(CORVANTIS_TEST_DEP)).fileName();
-    const bool search_runs = private_way(QFileInfo(search).path());
+    const QString build_folder = QFileInfo(search).path();
+    const bool search_runs =
+        private_way(build_folder) && ::access(bytes(build_folder).c_str(), W_OK | X_OK) == 0;
     struct Row {
         const char* what;
         bool runs;                       // false: it needs what this run has not
@@ -298,8 +300,8 @@ TEST_F(ModuleFixture, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
     }
     QDir(search).removeRecursively();
     if (!skipped.isEmpty())
-        GTEST_SKIP() << "these rows need root (another user's files) or a build folder only "
-                        "the user or root may change, and did not run: "
+        GTEST_SKIP() << "these rows need root (another user's files) or a build folder the "
+                        "user may write and only the user or root may change, and did not run: "
                      << bytes(skipped.join(QStringLiteral("; ")));
 }
 
