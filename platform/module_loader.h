@@ -34,8 +34,11 @@ std::optional<ModuleManifest> find_module_manifest(const QString& progid,
 // name the program opens (walk_path: another user's link in a shared folder is not
 // followed), and the library is loaded only when the user or root owns it and every
 // folder and link on its way, and no one else may write it or those folders (a sticky
-// folder aside, whose entries only their owners may replace); else the reason names
-// what is not. It is loaded from the file the walk reached, never by its name again.
+// folder aside, whose entries only their owners may replace); the folders its RUNPATH
+// and RPATH name for its own libraries pass the same rule, and no one else may write
+// the named folder itself, sticky or not. Else the reason names what is not, and who
+// else may change it. The loader is given the path the walk reached, so that $ORIGIN
+// is the folder walked, and the file it mapped is checked to be the one walked.
 void* load_module_symbol(const QString& library, const char* symbol, QString* error);
 
 }   // namespace platform

@@ -60,7 +60,7 @@ bool note_folder(std::vector<WayFolder>* way, const FileHandle& folder,
     if (!way) return true;
     struct stat st {};
     if (::fstat(folder.fd(), &st) != 0) return false;
-    way->push_back({shown, st.st_uid, st.st_mode});
+    way->push_back({shown, st.st_uid, st.st_mode, st.st_gid});
     return true;
 }
 
@@ -193,7 +193,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
         if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
         at.folder = std::move(entry);
         at.shown = shown;
-        if (way) way->push_back({shown, st.st_uid, st.st_mode});
+        if (way) way->push_back({shown, st.st_uid, st.st_mode, st.st_gid});
     }
     if (last == LastPart::folder) {
         at.links_on_way = at.links.size();

@@ -86,6 +86,7 @@ struct WayFolder {
     std::filesystem::path shown;
     uid_t owner = 0;
     mode_t mode = 0;
+    gid_t group = 0;
 };
 
 // Where a walk ended.

@@ -4,9 +4,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <dlfcn.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,19 +29,47 @@ bool mapped(const QString& path)
     return all.find(bytes(QFileInfo(path).canonicalFilePath())) != std::string::npos;
 }
 
-// A copy of the test module at `path`, with `mode`: a library of its own, apart from
-// the one the fixture has loaded.
-void copy_module(const QString& path, mode_t mode)
+// A copy of the test module (or of `from`) at `path`, with `mode`, in a folder only the
+// user may write: a library of its own, apart from the one the fixture has loaded.
+void copy_module(const QString& path, mode_t mode,
+                 const QString& from = QStringLiteral(CORVANTIS_TEST_MODULE))
 {
-    QDir().mkpath(QFileInfo(path).path());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANTIS_TEST_MODULE), path)) << bytes(path);
+    const QString folder = QFileInfo(path).path();
+    QDir().mkpath(folder);
+    ASSERT_EQ(::chmod(bytes(folder).c_str(), 0755), 0) << bytes(folder);
+    ASSERT_TRUE(QFile::copy(from, path)) << bytes(from) << " to " << bytes(path);
     ASSERT_EQ(::chmod(bytes(path).c_str(), mode), 0) << bytes(path);
 }
 
-// A manifest names a library where another user could have put or changed it: another
-// user's link in a sticky folder, another user's file or folder, a file or a folder
-// others may write. Its code is never loaded, and the box says which and why; the
-// user's own library, through the user's own link too, loads.
+// The group that holds `path`, by name as the box names it.
+QString group_of(const QString& path)
+{
+    struct stat st {};
+    if (::stat(bytes(path).c_str(), &st) != 0) return {};
+    const struct group* g = ::getgrgid(st.st_gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
+}
+
+// Whether no one but the user or root could change the folders from `path` up: the
+// rows that name a folder below it say why they are refused by that folder alone.
+bool private_way(QString path)
+{
+    for (;;) {
+        struct stat st {};
+        if (::stat(bytes(path).c_str(), &st) != 0) return false;
+        if (st.st_uid != ::geteuid() && st.st_uid != 0) return false;
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0) return false;
+        if (path == QStringLiteral("/")) return true;
+        path = QFileInfo(path).path();
+    }
+}
+
+// A manifest names a library where another user could have put or changed it, or whose
+// own libraries come from such a place: another user's link in a sticky folder, another
+// user's file or folder, a file or a folder others may write, a RUNPATH or RPATH into a
+// folder another user owns or others may write or make. Its code is never loaded, and
+// the box says which and why, naming who else may change it; the user's own library,
+// through the user's own link too, and with its own library beside it, loads.
 TEST_F(ModuleFixture, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
 {
     const bool root = ::geteuid() == 0;
@@ -53,22 +83,68 @@ TEST_F(ModuleFixture, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
     ASSERT_EQ(::symlink(bytes(base + QStringLiteral("mine")).c_str(),
                         bytes(shared + QStringLiteral("/own")).c_str()),
               0);
+    // The folder the RUNPATH and RPATH variants name, below one the rows make too.
+    const QString search = QStringLiteral(CORVANTIS_SEARCH_FOLDER);
+    const QString libs = search + QStringLiteral("/libs");
+    const QString dep_name = QFileInfo(QStringLiteral(CORVANTIS_TEST_DEP)).fileName();
+    const QString build_folder = QFileInfo(search).path();
+    const bool search_runs =
+        private_way(build_folder) && ::access(bytes(build_folder).c_str(), W_OK | X_OK) == 0;
     struct Row {
         const char* what;
-        bool needs_root;
+        bool runs;                       // false: it needs what this run has not
         std::function<QString()> make;   // the library's path as the manifest names it
         QString reason;                  // empty: it loads
+        QString dependency;              // a library of its own: mapped when it loads
     };
     const auto theirs = [&](const QString& path) {
         return ::lchown(bytes(path).c_str(), other_user, other_user) == 0;
     };
+    // The two folders made anew, `libs` with the library the variants need; none there
+    // without `libs_mode`.
+    const auto search_folders = [&](mode_t search_mode, std::optional<mode_t> libs_mode,
+                                    uid_t libs_owner) {
+        QDir(search).removeRecursively();
+        EXPECT_TRUE(QDir().mkpath(search));
+        EXPECT_EQ(::chmod(bytes(search).c_str(), search_mode), 0);
+        if (!libs_mode) return;
+        EXPECT_TRUE(QDir().mkpath(libs));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(CORVANTIS_TEST_DEP), libs + "/" + dep_name));
+        EXPECT_EQ(::chmod(bytes(libs).c_str(), *libs_mode), 0);
+        EXPECT_EQ(::chown(bytes(libs).c_str(), libs_owner, libs_owner), 0);
+    };
+    // A copy of a variant in the user's own folder, its folders made as `search_folders`.
+    const auto variant = [&](const char* built, const QString& name, mode_t search_mode,
+                             std::optional<mode_t> libs_mode, uid_t libs_owner = ::geteuid()) {
+        return [=, &search_folders] {
+            search_folders(search_mode, libs_mode, libs_owner);
+            const QString lib = base + QStringLiteral("variants/") + name;
+            copy_module(lib, 0755, QString::fromUtf8(built));
+            return lib;
+        };
+    };
+    const QString theirs_dep = libs + "/" + dep_name;
     const Row rows[] = {
-        {"the user's own", false, [&] { return mine; }, {}},
+        {"the user's own", true, [&] { return mine; }, {}, {}},
         {"through the user's own link in a sticky folder",
-         false,
+         true,
          [&] { return shared + QStringLiteral("/own/libmine.so"); },
+         {},
          {}},
-        {"in a folder others may write", false,
+        // First of those with a library of its own: the loader holds that one from then on.
+        {"with its own library beside it, found through $ORIGIN",
+         true,
+         [&] {
+             const QString lib = base + QStringLiteral("origin/liborigin.so");
+             copy_module(lib, 0755, QStringLiteral(CORVANTIS_ORIGIN_MODULE));
+             EXPECT_TRUE(QFile::copy(QStringLiteral(CORVANTIS_TEST_DEP),
+                                     base + QStringLiteral("origin/") + dep_name));
+             return lib;
+         },
+         {},
+         base + QStringLiteral("origin/") + dep_name},
+        {"in a folder others may write",
+         true,
          [&] {
              const QString lib = base + QStringLiteral("open/libopen.so");
              copy_module(lib, 0755);
@@ -76,15 +152,85 @@ TEST_F(ModuleFixture, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
              return lib;
          },
          QStringLiteral("other users may change the folder %1 on its way.")
-             .arg(base + QStringLiteral("open"))},
-        {"a file others may write", false,
+             .arg(base + QStringLiteral("open")),
+         {}},
+        {"in a folder of the user's own group",
+         true,
+         [&] {
+             const QString lib = base + QStringLiteral("group/libgroup.so");
+             copy_module(lib, 0755);
+             ::chmod(bytes(base + QStringLiteral("group")).c_str(), 0775);
+             return lib;
+         },
+         QStringLiteral("members of the group %1 may change the folder %2 on its way.")
+             .arg(group_of(base), base + QStringLiteral("group")),
+         {}},
+        {"a file others may write",
+         true,
          [&] {
              const QString lib = base + QStringLiteral("written/libwritten.so");
+             copy_module(lib, 0777);
+             return lib;
+         },
+         QStringLiteral("other users may change it."),
+         {}},
+        {"a file its group may write",
+         true,
+         [&] {
+             const QString lib = base + QStringLiteral("grouped/libgrouped.so");
              copy_module(lib, 0775);
              return lib;
          },
-         QStringLiteral("other users may change it.")},
-        {"through another user's link in a sticky folder", true,
+         QStringLiteral("members of the group %1 may change it.").arg(group_of(base)),
+         {}},
+        {"with a RUNPATH into the user's own folder",
+         search_runs,
+         variant(CORVANTIS_RUNPATH_MODULE, QStringLiteral("libownpath.so"), 0755, 0755),
+         {},
+         {}},
+        {"with a RUNPATH into the user's own folder in a sticky folder",
+         search_runs,
+         variant(CORVANTIS_RUNPATH_MODULE, QStringLiteral("libstickypath.so"), 01777, 0755),
+         {},
+         {}},
+        {"with a RUNPATH into another user's folder", root && search_runs,
+         variant(CORVANTIS_RUNPATH_MODULE, QStringLiteral("librunpath.so"), 0755, 0755, other_user),
+         QStringLiteral("its RUNPATH names the folder %1, which belongs to another user.")
+             .arg(libs),
+         theirs_dep},
+        {"with an RPATH into another user's folder", root && search_runs,
+         variant(CORVANTIS_RPATH_MODULE, QStringLiteral("librpath.so"), 0755, 0755, other_user),
+         QStringLiteral("its RPATH names the folder %1, which belongs to another user.").arg(libs),
+         theirs_dep},
+        {"with a RUNPATH into a folder others may write", search_runs,
+         variant(CORVANTIS_RUNPATH_MODULE, QStringLiteral("libopenpath.so"), 0755, 0777),
+         QStringLiteral("its RUNPATH names the folder %1, which other users may change.").arg(libs),
+         theirs_dep},
+        {"with an RPATH into a sticky folder others may write", search_runs,
+         variant(CORVANTIS_RPATH_MODULE, QStringLiteral("libstickyrpath.so"), 0755, 01777),
+         QStringLiteral("its RPATH names the folder %1, which other users may change.").arg(libs),
+         theirs_dep},
+        {"with a RUNPATH into a folder of the user's own group", search_runs,
+         variant(CORVANTIS_RUNPATH_MODULE, QStringLiteral("libgrouppath.so"), 0755, 0775),
+         QStringLiteral("its RUNPATH names the folder %1, which members of the group %2 may "
+                        "change.")
+             .arg(libs, group_of(base)),
+         theirs_dep},
+        {"with a RUNPATH into a folder on a way others may write", search_runs,
+         variant(CORVANTIS_RUNPATH_MODULE, QStringLiteral("libwaypath.so"), 0777, 0755),
+         QStringLiteral("its RUNPATH names the folder %1, and other users may change the "
+                        "folder %2 on its way.")
+             .arg(libs, search),
+         theirs_dep},
+        {"with a RUNPATH into a folder not there, which others may make",
+         search_runs,
+         variant(CORVANTIS_RUNPATH_MODULE, QStringLiteral("libmissing.so"), 01777, {}),
+         QStringLiteral("its RUNPATH names the folder %1, which is not there, and other users "
+                        "may change the folder %2 on its way.")
+             .arg(libs, search),
+         {}},
+        {"through another user's link in a sticky folder",
+         root,
          [&] {
              // It leads to a library the user could have loaded: only the link is theirs.
              copy_module(base + QStringLiteral("linked/liblinked.so"), 0755);
@@ -94,16 +240,20 @@ TEST_F(ModuleFixture, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
              return link + QStringLiteral("/liblinked.so");
          },
          QStringLiteral("%1 is another user's link in a shared folder; it was not followed.")
-             .arg(shared + QStringLiteral("/mods"))},
-        {"another user's file", true,
+             .arg(shared + QStringLiteral("/mods")),
+         {}},
+        {"another user's file",
+         root,
          [&] {
              const QString lib = base + QStringLiteral("file/libtheirs.so");
              copy_module(lib, 0755);
              EXPECT_TRUE(theirs(lib));
              return lib;
          },
-         QStringLiteral("it belongs to another user.")},
-        {"in another user's folder", true,
+         QStringLiteral("it belongs to another user."),
+         {}},
+        {"in another user's folder",
+         root,
          [&] {
              const QString lib = base + QStringLiteral("folder/libfolder.so");
              copy_module(lib, 0755);
@@ -111,12 +261,17 @@ TEST_F(ModuleFixture, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
              return lib;
          },
          QStringLiteral("the folder %1 on its way belongs to another user.")
-             .arg(base + QStringLiteral("folder"))},
+             .arg(base + QStringLiteral("folder")),
+         {}},
     };
+    QStringList skipped;
     int slot = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        if (r.needs_root && !root) continue;
+        if (!r.runs) {
+            skipped << QLatin1String(r.what);
+            continue;
+        }
         const QString library = r.make();
         const QString progid = QStringLiteral("Row.%1").arg(++slot);
         write_manifest(folder + QStringLiteral("/row%1.module").arg(slot), progid, library);
@@ -125,20 +280,54 @@ TEST_F(ModuleFixture, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
         configure({{1, progid.toLatin1().constData()}});
         if (r.reason.isEmpty()) {
             EXPECT_TRUE(modules.has_object(1));
-            EXPECT_EQ(dialogs.messages(), QStringList());
+            EXPECT_EQ(bytes(dialogs.messages().join(QStringLiteral("\n"))), "");
             EXPECT_TRUE(mapped(library));
+            if (!r.dependency.isEmpty()) {
+                EXPECT_TRUE(mapped(r.dependency)) << bytes(r.dependency);
+            }
             continue;
         }
         EXPECT_FALSE(modules.has_object(1));
-        EXPECT_EQ(dialogs.messages(),
-                  QStringList{QStringLiteral("Could not establish connection with External "
-                                             "Module 1.\r\nThe library %1 is not loaded: %2")
-                                  .arg(library, r.reason)});
+        EXPECT_EQ(bytes(dialogs.messages().join(QStringLiteral("\n"))),
+                  bytes(QStringLiteral("Could not establish connection with External "
+                                       "Module 1.\r\nThe library %1 is not loaded: %2")
+                            .arg(library, r.reason)));
         EXPECT_FALSE(mapped(library)) << "its code was loaded";
+        if (!r.dependency.isEmpty()) {
+            EXPECT_FALSE(mapped(r.dependency))
+                << "the code of " << bytes(r.dependency) << " was loaded";
+        }
     }
-    if (!root)
-        GTEST_SKIP() << "another user's link, file and folder take root to make: "
-                        "only the user's own rows ran";
+    QDir(search).removeRecursively();
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "these rows need root (another user's files) or a build folder the "
+                        "user may write and only the user or root may change, and did not run: "
+                     << bytes(skipped.join(QStringLiteral("; ")));
+}
+
+// The file at a library's path is replaced after it loaded (the user built it again):
+// the system's loader holds the first by that name and would give it for the new one,
+// so the new one is refused, with the reason, until the program starts again.
+TEST_F(ModuleFixture, ALibraryReplacedSinceItLoadedIsNotTakenForTheOneLoaded)
+{
+    const QString library = dir.filePath(QStringLiteral("libs/rebuilt/librebuilt.so"));
+    copy_module(library, 0755);
+    write_manifest(folder + QStringLiteral("/first.module"), QStringLiteral("Row.First"), library);
+    write_manifest(folder + QStringLiteral("/second.module"), QStringLiteral("Row.Second"),
+                   library);
+    configure({{1, "Row.First"}});
+    ASSERT_TRUE(modules.has_object(1));
+    ASSERT_TRUE(QFile::remove(library));
+    copy_module(library, 0755);
+    dialogs.clear_shown();
+    configure({{2, "Row.Second"}});
+    EXPECT_FALSE(modules.has_object(2));
+    EXPECT_EQ(bytes(dialogs.messages().join(QStringLiteral("\n"))),
+              bytes(QStringLiteral("Could not establish connection with External Module 2.\r\n"
+                                   "The library %1 is not loaded: the system's loader gave "
+                                   "another file, which it loaded earlier by the name %1; start "
+                                   "the program again to load this one.")
+                        .arg(library)));
 }
 
 // A library root owns, in folders root owns, loads for any user.

@@ -86,12 +86,20 @@ const corvantis_module_calls calls = {CORVANTIS_MODULE_ABI, sizeof(corvantis_mod
 
 extern "C" {
 
+#ifdef CORVANTIS_TEST_MODULE_DEP
+// A variant with a library of its own, which the loader finds in the folders its build named.
+int corvantis_test_dep();
+#endif
+
 __attribute__((visibility("default"))) corvantis_module* corvantis_module_create(
     const char* progid, const corvantis_server* server)
 {
     std::string name(progid);
     name = name.substr(name.find('.') + 1);
     if (name == "None") return nullptr;
+#ifdef CORVANTIS_TEST_MODULE_DEP
+    if (corvantis_test_dep() != 1) return nullptr;
+#endif
     auto* o = new Object{{&calls}, name, server};
     log(*o, "create");
     return &o->base;

@@ -1,0 +1,196 @@
+#include "platform/elf_search_path.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <elf.h>
+#include <link.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::expand_origin;
+using platform::library_search_lists;
+
+constexpr ElfW(Addr) base = 0x10000;
+using Change = std::function<void(ElfW(Ehdr)&, ElfW(Phdr) & load, ElfW(Phdr) & dynamic)>;
+
+// A library's bytes: the header, a PT_LOAD that maps the whole file at `base`, a
+// PT_DYNAMIC over the entries (DT_STRTAB, `entries`, DT_NULL), then `strings`.
+std::string library_bytes(const std::vector<ElfW(Dyn)>& entries, const std::string& strings,
+                          const Change& change)
+{
+    const std::size_t phoff = sizeof(ElfW(Ehdr));
+    const std::size_t dynamic_at = phoff + 2 * sizeof(ElfW(Phdr));
+    std::vector<ElfW(Dyn)> all;
+    all.push_back({});
+    all.insert(all.end(), entries.begin(), entries.end());
+    all.push_back({DT_NULL, {0}});
+    const std::size_t strings_at = dynamic_at + all.size() * sizeof(ElfW(Dyn));
+    all.front().d_tag = DT_STRTAB;
+    all.front().d_un.d_ptr = base + strings_at;
+    const std::size_t size = strings_at + strings.size();
+    ElfW(Ehdr) head{};
+    std::memcpy(head.e_ident, ELFMAG, SELFMAG);
+    head.e_ident[EI_CLASS] = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
+    head.e_ident[EI_DATA] = std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
+    head.e_ident[EI_VERSION] = EV_CURRENT;
+    head.e_type = ET_DYN;
+    head.e_phoff = phoff;
+    head.e_phentsize = sizeof(ElfW(Phdr));
+    head.e_phnum = 2;
+    ElfW(Phdr) load{};
+    load.p_type = PT_LOAD;
+    load.p_vaddr = base;
+    load.p_filesz = load.p_memsz = size;
+    ElfW(Phdr) dynamic{};
+    dynamic.p_type = PT_DYNAMIC;
+    dynamic.p_offset = dynamic_at;
+    dynamic.p_vaddr = base + dynamic_at;
+    dynamic.p_filesz = dynamic.p_memsz = all.size() * sizeof(ElfW(Dyn));
+    if (change) change(head, load, dynamic);
+    std::string out(size, '\0');
+    std::memcpy(out.data(), &head, sizeof head);
+    std::memcpy(out.data() + phoff, &load, sizeof load);
+    std::memcpy(out.data() + phoff + sizeof load, &dynamic, sizeof dynamic);
+    std::memcpy(out.data() + dynamic_at, all.data(), all.size() * sizeof(ElfW(Dyn)));
+    std::memcpy(out.data() + strings_at, strings.data(), strings.size());
+    return out;
+}
+
+using Lists = std::vector<std::pair<std::string, std::string>>;
+
+std::optional<Lists> lists_of(const std::string& bytes)
+{
+    char name[] = "/tmp/elf_search_path_test-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) return Lists{{"mkstemp failed", name}};
+    ::unlink(name);
+    const bool written =
+        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const auto lists = library_search_lists(fd, bytes.size());
+    ::close(fd);
+    if (!written) return Lists{{"write failed", name}};
+    if (!lists) return std::nullopt;
+    Lists out;
+    for (const platform::SearchList& l : *lists) out.emplace_back(l.tag, l.entries);
+    return out;
+}
+
+// The folders are read as the system's loader finds them: the dynamic section at the
+// address its segment maps, the last entry of a tag, none after DT_NULL; a file of
+// another kind gives none to check (the loader refuses it itself), and one whose
+// section or strings lie outside it cannot be read.
+TEST(ElfSearchPath, TheListsAreReadWhereTheLoaderFindsThem)
+{
+    const std::string strings("\0/r\0/u:$ORIGIN/lib\0", 19);
+    const ElfW(Xword) rpath_at = 1, runpath_at = 4;
+    struct Row {
+        const char* what;
+        std::vector<ElfW(Dyn)> entries;
+        Change change;
+        std::optional<Lists> expected;   // none: it cannot be read
+    };
+    const Row rows[] = {
+        {"a RUNPATH", {{DT_RUNPATH, {runpath_at}}}, {}, Lists{{"RUNPATH", "/u:$ORIGIN/lib"}}},
+        {"an RPATH", {{DT_RPATH, {rpath_at}}}, {}, Lists{{"RPATH", "/r"}}},
+        {"both",
+         {{DT_RPATH, {rpath_at}}, {DT_RUNPATH, {runpath_at}}},
+         {},
+         Lists{{"RUNPATH", "/u:$ORIGIN/lib"}, {"RPATH", "/r"}}},
+        {"neither", {}, {}, Lists{}},
+        {"the later of two RUNPATHs",
+         {{DT_RUNPATH, {rpath_at}}, {DT_RUNPATH, {runpath_at}}},
+         {},
+         Lists{{"RUNPATH", "/u:$ORIGIN/lib"}}},
+        {"a RUNPATH after the section's end",
+         {{DT_NULL, {0}}, {DT_RUNPATH, {runpath_at}}},
+         {},
+         Lists{}},
+        {"the section where its segment maps it, not at its file offset",
+         {{DT_RUNPATH, {runpath_at}}},
+         [](ElfW(Ehdr)&, ElfW(Phdr)&, ElfW(Phdr) & d) { d.p_offset = 0; },
+         Lists{{"RUNPATH", "/u:$ORIGIN/lib"}}},
+        {"a string past the file's end", {{DT_RUNPATH, {1000}}}, {}, std::nullopt},
+        {"a string its segment ends within",
+         {{DT_RUNPATH, {runpath_at}}},
+         [](ElfW(Ehdr)&, ElfW(Phdr) & l, ElfW(Phdr)&) { l.p_filesz = l.p_memsz -= 1; },
+         std::nullopt},
+        {"no string table where the section is read from",
+         {{DT_RUNPATH, {runpath_at}}},
+         [](ElfW(Ehdr)&, ElfW(Phdr)&, ElfW(Phdr) & d) { d.p_vaddr += sizeof(ElfW(Dyn)); },
+         std::nullopt},
+        {"a section no segment maps from the file",
+         {{DT_RUNPATH, {runpath_at}}},
+         [](ElfW(Ehdr)&, ElfW(Phdr) & l, ElfW(Phdr) & d) { d.p_vaddr = l.p_vaddr + l.p_filesz; },
+         std::nullopt},
+        {"a segment that runs past the file's end",
+         {{DT_RUNPATH, {runpath_at}}},
+         [](ElfW(Ehdr)&, ElfW(Phdr) & l, ElfW(Phdr)&) { l.p_filesz += 4096; },
+         std::nullopt},
+        {"program headers past the file's end",
+         {{DT_RUNPATH, {runpath_at}}},
+         [](ElfW(Ehdr) & h, ElfW(Phdr)&, ElfW(Phdr)&) { h.e_phoff = 4096; },
+         std::nullopt},
+        {"program headers of another size",
+         {{DT_RUNPATH, {runpath_at}}},
+         [](ElfW(Ehdr) & h, ElfW(Phdr)&, ElfW(Phdr)&) { h.e_phentsize = 1; },
+         std::nullopt},
+        {"another class",
+         {{DT_RUNPATH, {runpath_at}}},
+         [](ElfW(Ehdr) & h, ElfW(Phdr)&, ElfW(Phdr)&) {
+             h.e_ident[EI_CLASS] = h.e_ident[EI_CLASS] == ELFCLASS64 ? ELFCLASS32 : ELFCLASS64;
+         },
+         Lists{}},
+        {"another byte order",
+         {{DT_RUNPATH, {runpath_at}}},
+         [](ElfW(Ehdr) & h, ElfW(Phdr)&, ElfW(Phdr)&) {
+             h.e_ident[EI_DATA] = h.e_ident[EI_DATA] == ELFDATA2LSB ? ELFDATA2MSB : ELFDATA2LSB;
+         },
+         Lists{}},
+        {"no ELF file",
+         {{DT_RUNPATH, {runpath_at}}},
+         [](ElfW(Ehdr) & h, ElfW(Phdr)&, ElfW(Phdr)&) { h.e_ident[EI_MAG1] = 'X'; },
+         Lists{}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(lists_of(library_bytes(r.entries, strings, r.change)), r.expected);
+    }
+    SCOPED_TRACE("a file shorter than its header");
+    EXPECT_EQ(lists_of(std::string(ELFMAG)), Lists{});
+}
+
+// $ORIGIN and ${ORIGIN} anywhere in an entry are the library's folder; a name the loader
+// reads as another ($ORIGINAL, $ORIGIN_2) or one whose value only it knows is not made.
+TEST(ElfSearchPath, OriginIsTheLibrarysFolderAndNoOtherNameIsMade)
+{
+    const std::pair<const char*, std::optional<std::string>> rows[] = {
+        {"$ORIGIN", "/o/f"},
+        {"${ORIGIN}/lib", "/o/f/lib"},
+        {"$ORIGIN/../lib:", "/o/f/../lib:"},
+        {"/a/$ORIGIN-x", "/a//o/f-x"},
+        {"/plain", "/plain"},
+        {"", ""},
+        {"$ORIGINAL", std::nullopt},
+        {"$ORIGIN_2", std::nullopt},
+        {"${ORIGIN", std::nullopt},
+        {"$LIB", std::nullopt},
+        {"/usr/${PLATFORM}", std::nullopt},
+        {"/a$", std::nullopt},
+    };
+    for (const auto& [entry, expected] : rows) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(expand_origin(entry, "/o/f"), expected);
+    }
+}
+
+}   // namespace
