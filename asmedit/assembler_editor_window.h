@@ -125,7 +125,7 @@ protected:
     bool accept_source_path(const QString& path) override;
     bool marks_in_file() const override { return m_save_marks; }
     void clear_marks() override;
-    void before_write() override { clear_error_marks(); }
+    void before_write() override;
     void file_loaded() override { apply_marks_options(); }
     void file_changed() override;
     void focus_mousemove_applied(bool on) override;
@@ -199,6 +199,9 @@ private:
     std::weak_ptr<const assembler::AssemblyListing> m_shown;
 
     bool m_assembling = false;   // an assembly yields: its commands wait for it to end
+    // The save an assembly makes first: the listing goes with the marks once the save
+    // goes ahead, never at a question it may be cancelled at.
+    bool m_saving_for_outputs = false;
     WheelTarget m_wheel_target = WheelTarget::none;
     bool m_resize_busy = false;
     bool m_splitter_dragging = false;

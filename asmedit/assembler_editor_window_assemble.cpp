@@ -82,11 +82,17 @@ shell::OutputPlan AssemblerEditorWindow::output_plan(const QString& command,
     return plan;
 }
 
-bool AssemblerEditorWindow::save_for_outputs(platform::ReachedFolder& reached)
+void AssemblerEditorWindow::before_write()
 {
     clear_error_marks();
-    m_listing->clear_editor();
+    if (m_saving_for_outputs) m_listing->clear_editor();
+}
+
+bool AssemblerEditorWindow::save_for_outputs(platform::ReachedFolder& reached)
+{
+    m_saving_for_outputs = true;
     const bool saved = write_source(m_file.path(), &reached);   // nothing stale is assembled
+    m_saving_for_outputs = false;
     // What the last listing and the save let go is given back before the new assembly
     // allocates: the new one would not fit in all of it and would start above it.
     platform::give_back_free_memory();

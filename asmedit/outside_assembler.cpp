@@ -12,7 +12,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
+#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace asmedit {
 namespace {
@@ -25,6 +29,20 @@ std::optional<std::string> read_bytes(const QString& path, const shell::FileBoun
     if (!r) return std::nullopt;
     return std::move(*r.value);
 }
+
+// Ends the program's whole process group whenever the program is still running when
+// it is ended (the time-out, any way out): a process it started would write on after.
+struct GroupEnd {
+    QProcess& p;
+    void end() const
+    {
+        if (p.state() == QProcess::NotRunning) return;
+        if (const qint64 pid = p.processId(); pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);
+        p.kill();
+        p.waitForFinished(1000);
+    }
+    ~GroupEnd() { end(); }
+};
 
 }   // namespace
 
@@ -47,6 +65,10 @@ OutsideRun run_outside_assembler(const QString& program, const QString& options,
     p.setArguments(QProcess::splitCommand(options) << run.work_source);
     p.setWorkingDirectory(QFileInfo(program).absolutePath());   // what it keeps beside itself
     p.setProcessChannelMode(QProcess::ForwardedChannels);
+    // A session of its own, so that what it starts is ended with it: the group's id is
+    // the program's.
+    p.setChildProcessModifier([] { ::setsid(); });
+    const GroupEnd ends_group{p};
     p.start();
     if (!p.waitForStarted(5000)) {
         run.message = p.errorString();
@@ -56,8 +78,7 @@ OutsideRun run_outside_assembler(const QString& program, const QString& options,
     for (int i = 0; i < timeout_units && !finished; ++i)
         finished = p.waitForFinished(100) || p.state() == QProcess::NotRunning;
     if (!finished) {
-        p.kill();
-        p.waitForFinished(1000);
+        ends_group.end();
         run.state = OutsideRun::State::timed_out;
         return run;
     }
@@ -132,11 +153,19 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis 
     if (run.listing)
         listing =
             fix_listing(*run.listing, shell::byte_path(run.work_source), shell::byte_path(lst));
-    // Only a clean run's outputs stay; those of any other go, so a file a window holds,
-    // which is not removed, is not written with them either.
+    // A file a window holds is taken off the deletions, and so is never written by a
+    // run whose outputs go.
+    const auto held = [&](const QString& path) {
+        return folder && assembler::kept_file(kept_off, *folder, file_name(path));
+    };
+    // Only a clean run's outputs stay, both of them or neither (but a window's file,
+    // written over once the window agreed, which it takes), and a run with errors writes
+    // none a window holds.
     const bool clean = run.obj && listing && listing_error_count(*listing) == 0;
+    bool whole = true;
+    QStringList refused;   // what stands at an output's name and refused the write
     const auto write = [&](const QString& path, const std::string& bytes) {
-        if (!clean && folder && assembler::kept_file(kept_off, *folder, file_name(path))) return;
+        if (!clean && held(path)) return;
         // A command that reached no folder writes nothing: its folder's name is not walked.
         std::string why = "the folder it was to be written in was not reached.";
         platform::WrittenFile file;
@@ -146,6 +175,8 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis 
             if (clean) out.written.push_back({path, file.id()});
             return;
         }
+        whole = false;
+        refused << path;
         out.messages.push_back({QStringLiteral("The file ") + path
                                     + QStringLiteral(" could not be written.\r\n")
                                     + shell::qt_path(why),
@@ -153,27 +184,39 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis 
     };
     if (run.obj) write(obj, *run.obj);
     if (listing) write(lst, *listing);
-    const auto removed = [&] {
-        for (const std::string& m : shell::delete_assembler_outputs(basis, kept))
+    // The outputs go, but for what a window holds and what refused the write, which
+    // is not this run's and was told; a held file written over stays, and its window
+    // takes it.
+    const auto unsuccessful = [&](QString text) {
+        for (const QString& p : {obj, lst}) {
+            const bool written = std::any_of(out.written.begin(), out.written.end(),
+                                             [&p](const shell::Written& w) { return w.path == p; });
+            if (held(p) && exists(p) && !written)
+                text += QStringLiteral("\r\nThe file ") + p
+                        + QStringLiteral(", open in a window, was kept as it was.");
+        }
+        out.messages.push_back({text, MsgStyle::information});
+        for (const std::string& m : shell::delete_assembler_outputs(basis, kept + refused))
             out.messages.push_back({platform::latin1(m), MsgStyle::error});
+        std::erase_if(out.written, [&](const shell::Written& w) { return !held(w.path); });
     };
-    if (!run.obj || !listing || (clean && (!exists(obj) || !exists(lst)))) {
-        out.messages.push_back({QStringLiteral("Assembly was not successful.\r\nTASM.EXE failed to "
-                                               "generate the expected files %1.lst and %1.obj!")
-                                    .arg(name),
-                                MsgStyle::information});
-        removed();
-        out.written.clear();
+    if (!run.obj || !listing) {
+        unsuccessful(QStringLiteral("Assembly was not successful.\r\nTASM.EXE failed to "
+                                    "generate the expected files %1.lst and %1.obj!")
+                         .arg(name));
+        return out;
+    }
+    if (clean && (!whole || !exists(obj) || !exists(lst))) {
+        unsuccessful(QStringLiteral("Assembly was not successful.\r\nTASM's outputs could not "
+                                    "both be kept as %1.lst and %1.obj.")
+                         .arg(name));
         return out;
     }
     out.listing = listing;
-    if (const int n = listing_error_count(*out.listing); n != 0) {
-        out.messages.push_back({QStringLiteral("Assembly was not successful.\r\n"
-                                               "Your assembler source contains %1 errors.")
-                                    .arg(n),
-                                MsgStyle::information});
-        removed();
-    }
+    if (const int n = listing_error_count(*out.listing); n != 0)
+        unsuccessful(QStringLiteral("Assembly was not successful.\r\n"
+                                    "Your assembler source contains %1 errors.")
+                         .arg(n));
     return out;
 }
 

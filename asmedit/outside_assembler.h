@@ -30,8 +30,9 @@ struct OutsideRun {
     QString message;   // why it could not be started
 };
 
-// Runs the program in its own folder and waits at most `timeout_units` x 100 ms; a
-// program still running then is killed. The temporary folder is gone on return.
+// Runs the program in its own folder, in a session of its own, and waits at most
+// `timeout_units` x 100 ms; a program still running then is killed with every process
+// of its group. The temporary folder is gone on return.
 OutsideRun run_outside_assembler(const QString& program, const QString& options,
                                  std::string_view source, int timeout_units);
 
@@ -62,10 +63,10 @@ struct OutsideOutcome {
 // Keeps the outputs of a finished run as <base>.obj and <base>.lst in the basis's
 // folder (the listing fixed as fix_listing says), within the folder its command's save
 // reached (AssemblyBasis::reached; without one nothing is written), never through a link
-// at those names, and hands the listing back. A listing with errors, or
-// a missing output, leaves neither: the outputs are removed, and a file a window holds
-// (`kept`) is neither written nor removed. A run that did not start or did not end gets
-// its message only.
+// at those names, and hands the listing back. A listing with errors, a missing output,
+// or an output that could not be written leaves neither: the outputs are removed, and a
+// file a window holds (`kept`) is neither written nor removed, which the box says. A run
+// that did not start or did not end gets its message only.
 OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis basis,
                                     const QStringList& kept = {});
 

@@ -29,6 +29,14 @@ AfterLoadNotices::AfterLoadNotices(EditorShell& shell, shell::CommandsUnderWay& 
 {
     m_poll.setInterval(20);
     QObject::connect(&m_poll, &QTimer::timeout, [this] { look(); });
+    // A notice only informs: a quit does not wait for it. What follows the notices
+    // runs once the close request has returned, never inside it.
+    QObject::connect(
+        &commands, &shell::CommandsUnderWay::end_asked, &m_poll,
+        [this] {
+            if (m_then) finish();
+        },
+        Qt::QueuedConnection);
 }
 
 void AfterLoadNotices::start(platform::NoticeGroup load, std::function<void()> then)

@@ -29,10 +29,10 @@ std::optional<platform::NoticeGroup> load_built_image(
     const std::function<void(bool)>& loading = {});
 
 // What a build command does after its load's notices, once they are over: shown whole,
-// or replaced by a later load's. The command has returned by then, its folder closed:
-// no event loop of its own holds it, or a command that comes meanwhile and so runs
-// inside it. Until then the command is under way, so the program's end waits for it,
-// never longer than those notices.
+// or replaced by a later load's, or at once when the program is to end (a notice only
+// informs). The command has returned by then, its folder closed: no event loop of its
+// own holds it, or a command that comes meanwhile and so runs inside it. Until then the
+// command is under way, so the program's end waits for it, but not for the notices.
 class AfterLoadNotices {
 public:
     AfterLoadNotices(EditorShell& shell, shell::CommandsUnderWay& commands);

@@ -28,7 +28,10 @@
 #include <QMenu>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace editor {
 
@@ -685,14 +688,17 @@ bool SourceFileWindow::may_give_way(const QString& command, const QStringList& o
 {
     m_file.command_ended(token);
     const QString held = m_file.path();
-    const QString question =
-        command
-        + (adds ? QStringLiteral(" will add to ") : QStringLiteral(" will write a new file over "))
-        + QDir::toNativeSeparators(held)
-        + QStringLiteral(
-            ", which has unsaved edits here.\r\n"
-            "Do you want to save the edits under another name first?")
-        + named_file(held);
+    // Nothing at the name any more: the command makes the file anew there.
+    struct stat st {};
+    const bool gone = ::lstat(shell::byte_path(held).c_str(), &st) != 0 && errno == ENOENT;
+    const QString does = gone   ? QStringLiteral(" will write a new file at ")
+                         : adds ? QStringLiteral(" will add to ")
+                                : QStringLiteral(" will write a new file over ");
+    const QString question = command + does + QDir::toNativeSeparators(held)
+                             + QStringLiteral(
+                                 ", which has unsaved edits here.\r\n"
+                                 "Do you want to save the edits under another name first?")
+                             + named_file(held);
     // Saved where one of the outputs goes (the same file, through a link, another
     // output) they would be written over all the same.
     const auto written_over = [this, &outputs] {

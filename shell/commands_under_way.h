@@ -24,9 +24,13 @@ public:
     };
 
     bool any() const { return m_count > 0; }
+    // The program is to end once the commands have: one that only waits for what
+    // informs (its notices shown out) stops waiting and ends now.
+    void ask_end() { emit end_asked(); }
 
 signals:
     void all_ended();
+    void end_asked();
 
 private:
     int m_count = 0;

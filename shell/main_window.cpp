@@ -573,9 +573,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_wheel.wheel_unhook();
     if (m_ctx.commands_under_way.any()) {
         // An assembly or a compilation still needs its window: the close comes back
-        // once the last command has ended.
+        // once the last command has ended. One that waits only for its notices to
+        // show ends at once.
         m_close_after_command = true;
         event->ignore();
+        m_ctx.commands_under_way.ask_end();
         return;
     }
     if (m_run.state.sim_running) {

@@ -202,6 +202,26 @@ TEST_F(LoadNotices, PressedAgainAndAgainEveryLoadReplacesTheNoticesOfTheOneBefor
     EXPECT_TRUE(dialogs.window.pending(last));
 }
 
+// A quit while F9 waited for its load's notices waited with them, silently: with ten
+// seconds a notice and watch.dat a FIFO, the program ended some twenty seconds later,
+// and a second quit changed nothing. A notice only informs: the quit goes ahead.
+TEST_F(LoadNotices, AQuitDuringTheNoticesOfALoadGoesAheadAtOnce)
+{
+    editor::SourceFileWindow* basic = window(shell::Form::basic_editor);
+    ASSERT_NE(basic, nullptr);
+    const QString dat = dir.filePath(QStringLiteral("watch.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dat).constData(), 0600), 0) << dat.toStdString();
+    const corvantis_test::FifoWatchdog watchdog(dat);
+    const platform::NoticeGroup before = last_load();
+    trigger(basic, basicedit::cmd::menucompileload);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return last_load().load > before.load; }, 10000));
+    ASSERT_TRUE(dialogs.window.pending(last_load()));
+    ASSERT_TRUE(under_way()) << "F9's report waits for its load's notices";
+    main().close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 1000)) << "the quit waited";
+    EXPECT_FALSE(watchdog.fired()) << "the FIFO was opened";
+}
+
 // A watch.dat that is no regular file is told once. It was marked told when its notice
 // was queued behind the load's "Operation completed": a second load before it showed
 // replaced it, and no load told it again. It is told when it has shown.

@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
+#include <sys/stat.h>
+
 namespace {
 
 using asmedit::OutsideRun;
@@ -45,14 +50,54 @@ TEST(OutsideAssembler, CleanAndFailedRunsBringTheirOutputsBack)
     }
 }
 
-TEST(OutsideAssembler, AProgramPastTheTimeOutIsEnded)
+// Whether the process `pid` still runs: gone, or ended and not yet reaped, it does not.
+bool runs(pid_t pid)
 {
-    QElapsedTimer t;
-    t.start();
-    const OutsideRun r = asmedit::run_outside_assembler(stub(), QStringLiteral("hang"), "x", 3);
-    EXPECT_EQ(r.state, OutsideRun::State::timed_out);
-    EXPECT_LT(t.elapsed(), 5000);
-    EXPECT_FALSE(r.listing.has_value());
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(") ");
+    return end >= 0 && end + 2 < text.size() && text[end + 2] != 'Z';
+}
+
+// Whether `pid` has ended within `bound`, looked at every few milliseconds.
+bool ends_within(pid_t pid, std::chrono::milliseconds bound)
+{
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (runs(pid)) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A program past the time-out was killed, but a process it had started lived on and
+// wrote a file a second after the box: the whole group is ended.
+TEST(OutsideAssembler, AProgramPastTheTimeOutIsEndedWithWhatItStarted)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("stub"));
+    ASSERT_TRUE(QFile::copy(stub(), copy)) << copy.toStdString();
+    const QString pid_file = dir.filePath(QStringLiteral("orphan.pid"));
+    for (const char* mode : {"hang", "orphan"}) {
+        SCOPED_TRACE(mode);
+        QElapsedTimer t;
+        t.start();
+        const OutsideRun r =
+            asmedit::run_outside_assembler(copy, QString::fromLatin1(mode), "x", 3);
+        EXPECT_EQ(r.state, OutsideRun::State::timed_out);
+        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_FALSE(r.listing.has_value());
+        if (std::string(mode) != "orphan") continue;
+        QFile f(pid_file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly))
+            << "the stand-in's process left no " << pid_file.toStdString();
+        const pid_t pid = static_cast<pid_t>(f.readAll().trimmed().toLong());
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(ends_within(pid, std::chrono::milliseconds(1000)))
+            << "the process it started runs on";
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("orphan.txt"))));
+    }
     const OutsideRun none = asmedit::run_outside_assembler(stub(), QStringLiteral("clean"), "x", 0);
     EXPECT_EQ(none.state, OutsideRun::State::timed_out);   // no wait at all
 }
@@ -109,25 +154,40 @@ shell::AssemblyBasis reached_basis(const QString& folder)
     return basis;
 }
 
-TEST(OutsideOutputs, AreKeptOnlyWhenBothExistAndTheListingHasNoErrors)
+bool regular_file(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A FIFO at an output's name was told ("... is not a regular file; it was not
+// written."), but the run counted as clean and left the other output; a listing a window
+// held was kept, unsaid, beside no image. Only a run whose two outputs are both written
+// leaves them, and the box says what a window's file kept. "%F" stands for the folder.
+TEST(OutsideOutputs, AreKeptOnlyWhenBothAreWrittenAndTheListingHasNoErrors)
 {
     const std::string clean = "1 0000 /tmp/w/00000000.asm\nNumber of errors = 0\n";
     const std::string two = "1 0000 x\nNumber of errors = 2\n";
+    const std::string not_kept =
+        "Assembly was not successful.\r\nTASM's outputs could not both "
+        "be kept as prog.lst and prog.obj.";
+    const std::string fifo =
+        " could not be written.\r\n%Fprog.%X is not a regular file; it was "
+        "not written.";
     struct Case {
         const char* what;
         OutsideRun run;
         bool kept;   // prog.obj and prog.lst remain
         std::optional<std::string> shown;
         std::vector<std::string> messages;
+        const char* fifo_at = nullptr;   // an output's name a FIFO takes first
+        bool held = false;               // a window holds prog.lst, an older listing
     };
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    const std::string lst = (folder + QStringLiteral("prog.lst")).toStdString();
     const Case cases[] = {
         {"clean",
          finished("\x3E\x05", clean),
          true,
-         "1 0000 " + lst + "\r\nNumber of errors = 0\r\n",
+         "1 0000 %Fprog.lst\r\nNumber of errors = 0\r\n",
          {}},
         {"errors",
          finished("\x3E\x05", two),
@@ -140,18 +200,70 @@ TEST(OutsideOutputs, AreKeptOnlyWhenBothExistAndTheListingHasNoErrors)
          std::nullopt,
          {"Assembly was not successful.\r\nTASM.EXE failed to generate the expected files "
           "prog.lst and prog.obj!"}},
+        {"a FIFO at the image's name",
+         finished("\x3E\x05", clean),
+         false,
+         std::nullopt,
+         {"The file %Fprog.obj" + fifo, not_kept},
+         "obj"},
+        {"a FIFO at the listing's name",
+         finished("\x3E\x05", clean),
+         false,
+         std::nullopt,
+         {"The file %Fprog.lst" + fifo, not_kept},
+         "lst"},
+        {"errors, the listing held",
+         finished("\x3E\x05", two),
+         false,
+         "1 0000 x\r\nNumber of errors = 2\r\n",
+         {"Assembly was not successful.\r\nYour assembler source contains 2 errors.\r\nThe file "
+          "%Fprog.lst, open in a window, was kept as it was."},
+         nullptr,
+         true},
     };
+    QTemporaryDir dir;
+    int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const QString folder = dir.path() + QStringLiteral("/%1/").arg(++row);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const auto in_folder = [&](std::string text) {
+            for (std::size_t at; (at = text.find("%F")) != std::string::npos;)
+                text.replace(at, 2, folder.toStdString());
+            if (c.fifo_at)
+                for (std::size_t at; (at = text.find("%X")) != std::string::npos;)
+                    text.replace(at, 2, c.fifo_at);
+            return text;
+        };
+        const QString lst = folder + QStringLiteral("prog.lst");
+        QStringList kept;
+        if (c.fifo_at) {
+            const QString at = folder + QStringLiteral("prog.") + QString::fromLatin1(c.fifo_at);
+            ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0) << at.toStdString();
+        }
+        if (c.held) {
+            QFile f(lst);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("an older listing\r\n");
+            kept << lst;
+        }
         const asmedit::OutsideOutcome out =
-            asmedit::keep_outside_outputs(c.run, reached_basis(folder));
-        EXPECT_EQ(QFile::exists(folder + QStringLiteral("prog.obj")), c.kept);
-        EXPECT_EQ(QFile::exists(folder + QStringLiteral("prog.lst")), c.kept);
-        EXPECT_EQ(out.listing, c.shown);
+            asmedit::keep_outside_outputs(c.run, reached_basis(folder), kept);
+        EXPECT_EQ(regular_file(folder + QStringLiteral("prog.obj")), c.kept);
+        EXPECT_EQ(regular_file(lst), c.kept || c.held);
+        if (c.held) {
+            QFile f(lst);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "an older listing\r\n");
+        }
+        EXPECT_EQ(out.listing, c.shown ? std::optional(in_folder(*c.shown)) : std::nullopt);
+        EXPECT_EQ(out.written.size(), c.kept ? 2u : 0u);
         ASSERT_EQ(out.messages.size(), c.messages.size());
         for (std::size_t i = 0; i < c.messages.size(); ++i) {
-            EXPECT_EQ(out.messages[i].text.toStdString(), c.messages[i]);
-            EXPECT_EQ(out.messages[i].style, MsgStyle::information);
+            EXPECT_EQ(out.messages[i].text.toStdString(), in_folder(c.messages[i]));
+            EXPECT_EQ(out.messages[i].style, c.messages[i].starts_with("The file ")
+                                                 ? MsgStyle::error
+                                                 : MsgStyle::information);
         }
     }
 }

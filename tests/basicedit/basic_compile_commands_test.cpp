@@ -305,8 +305,8 @@ TEST_F(CompileFixture, LoadDuringARunStopsItOnceAndLoadsAfterItEnded)
 // F9 waited for its load's notices in an event loop of its own, holding its folder and
 // every command that came meanwhile, which ran inside it. Its report follows the load's
 // notices and the window's menus stay off until they are over, but the command has
-// returned: the program's end waits for no more than those notices, and another
-// command asked for meanwhile is refused, as one during the command is.
+// returned (a quit waits for none of them), and another command asked for meanwhile is
+// refused, as one during the command is.
 TEST_F(CompileFixture, TheReportFollowsTheLoadsNoticesOnceTheCommandHasReturned)
 {
     int finished = 0;

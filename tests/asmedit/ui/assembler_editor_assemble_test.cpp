@@ -185,6 +185,53 @@ TEST_F(EditorFixture, AssembleAgainLetsTheShownListingGoFirst)
     EXPECT_NE(w->shown_listing(), nullptr);
 }
 
+// The question before an assembly saves over its file changed elsewhere: Cancel (or
+// Escape) emptied the listing pane and dropped the error marks and Go To Next Error,
+// which the command cleared before it asked. Every pane stays as it was.
+TEST_F(EditorFixture, CancelAtTheChangedElsewhereQuestionLeavesEveryPaneAsItWas)
+{
+    struct Case {
+        const char* what;
+        const char* command;
+        bool escape;
+    };
+    const Case cases[] = {
+        {"Assemble, Cancel", asmedit::cmd::menuassemble, false},
+        {"Assemble, Escape", asmedit::cmd::menuassemble, true},
+        {"Assemble & Load, Cancel", asmedit::cmd::menuassembleload, false},
+    };
+    write(QStringLiteral("p.asm"), faulty);
+    open(QStringLiteral("p.asm"));
+    dialogs.script_messages({platform::Answer::ok});
+    trigger(asmedit::cmd::menuassemble);
+    const std::shared_ptr<const assembler::AssemblyListing> shown = w->shown_listing();
+    ASSERT_NE(shown, nullptr);
+    const QString text = listing().editor_text();
+    const std::vector<int> rows = corvantis_test::reached_marks(listing());
+    ASSERT_EQ(rows.size(), 3u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(QStringLiteral("p.asm"), faulty + "\tNOP ; written elsewhere\r\n");
+        source().goto_line(1);
+        dialogs.clear_shown();
+        if (c.escape) dialogs.script_escape();
+        else dialogs.script_messages({platform::Answer::cancel});
+        trigger(c.command);
+        ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
+        EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("changed outside")));
+        EXPECT_EQ(w->shown_listing(), shown);
+        EXPECT_EQ(listing().editor_text(), text);
+        EXPECT_EQ(corvantis_test::reached_marks(listing()), rows);
+        EXPECT_EQ(source().marker_lines(platform::SourceEditor::error_line),
+                  (std::vector<int>{2, 4, 5}));
+        ASSERT_TRUE(w->action(asmedit::cmd::menu5)->isVisible());
+        w->action(asmedit::cmd::menu5)->trigger();
+        EXPECT_EQ(source().caret_line(), 2);
+        EXPECT_EQ(listing().caret_line(), rows[0]);
+        EXPECT_THAT(shell_calls.calls, testing::Not(testing::Contains("clear_memory")));
+    }
+}
+
 TEST_F(EditorFixture, AssembleOfASourcePastTheBoundOnLinesSaysWhyWithNoErrorCount)
 {
     write(QStringLiteral("p.asm"),

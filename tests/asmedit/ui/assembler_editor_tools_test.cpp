@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 using testing::ElementsAre;
@@ -231,13 +233,38 @@ TEST_F(TasmFixture, AWindowClosedWhileItRunsShowsNoListing)
     EXPECT_TRUE(exists(QStringLiteral("prog.lst")));
 }
 
+// Whether the process `pid` still runs: gone, or ended and not yet reaped, it does not.
+bool runs(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(") ");
+    return end >= 0 && end + 2 < text.size() && text[end + 2] != 'Z';
+}
+
+bool regular_file(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A FIFO at an output's name left the run called clean, and the other output with it; a
+// process the program started outlived the time-out and wrote on after its box.
 TEST_F(TasmFixture, FailedRunsReportAndRemoveTheOutputs)
 {
     struct Case {
         const char* mode;
-        QString message;
+        QString message;   // the last box
         int time_out;
+        const char* fifo_at = nullptr;   // an output's name a FIFO takes first
+        int boxes = 1;
     };
+    const QString not_kept = QStringLiteral(
+        "Assembly was not successful.\r\nTASM's outputs could not both be kept as prog.lst and "
+        "prog.obj.");
+    const QString time_out =
+        QStringLiteral("Error: Time-out while waiting TASM to complete the process.");
     const Case cases[] = {
         {"errors",
          QStringLiteral("Assembly was not successful.\r\n"
@@ -247,19 +274,41 @@ TEST_F(TasmFixture, FailedRunsReportAndRemoveTheOutputs)
          QStringLiteral("Assembly was not successful.\r\nTASM.EXE failed to "
                         "generate the expected files prog.lst and prog.obj!"),
          50},
-        {"hang", QStringLiteral("Error: Time-out while waiting TASM to complete the process."), 3},
+        {"hang", time_out, 3},
+        {"orphan", time_out, 3},
+        // Its removal and its write each say why the FIFO stays.
+        {"clean", not_kept, 50, "prog.obj", 3},
+        {"clean", not_kept, 50, "prog.lst", 3},
     };
     write(QStringLiteral("prog.asm"), "\tLD A,5\r\n");
     open(QStringLiteral("prog.asm"));
+    const QString tools = dir.filePath(QStringLiteral("my tools/"));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(std::string(c.mode)
+                     + (c.fifo_at ? std::string(", a FIFO at ") + c.fifo_at : ""));
         store.save_setting_long("TASM time-out (unit 100ms)", c.time_out);
+        QFile::remove(folder + QStringLiteral("prog.obj"));
+        QFile::remove(folder + QStringLiteral("prog.lst"));
+        if (c.fifo_at) {
+            const QString at = folder + QString::fromLatin1(c.fifo_at);
+            ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0) << at.toStdString();
+        }
         dialogs.clear_shown();
         run_with(c.mode);
-        EXPECT_THAT(dialogs.messages(), ElementsAre(c.message));
-        EXPECT_FALSE(exists(QStringLiteral("prog.obj")));
-        EXPECT_FALSE(exists(QStringLiteral("prog.lst")));
+        ASSERT_EQ(dialogs.messages().size(), c.boxes) << dialogs.messages().join('|').toStdString();
+        EXPECT_EQ(dialogs.messages().back(), c.message);
+        EXPECT_FALSE(regular_file(folder + QStringLiteral("prog.obj")));
+        EXPECT_FALSE(regular_file(folder + QStringLiteral("prog.lst")));
         EXPECT_TRUE(w->menu(asmedit::cmd::menu3)->menuAction()->isEnabled());
+        if (std::string(c.mode) != "orphan") continue;
+        QFile f(tools + QStringLiteral("orphan.pid"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly))
+            << "the stand-in's process left no " << f.fileName().toStdString();
+        const pid_t pid = static_cast<pid_t>(f.readAll().trimmed().toLong());
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(QTest::qWaitFor([pid] { return !runs(pid); }, 1000))
+            << "the process it started runs on";
+        EXPECT_FALSE(QFile::exists(tools + QStringLiteral("orphan.txt")));
     }
 }
 

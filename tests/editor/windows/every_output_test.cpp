@@ -530,7 +530,8 @@ TEST_F(EveryWritingCommand, NoCommandFollowsAnotherUsersLinkOrMissesAMountedFold
 // The Breakpoints Manager makes <program>.lst when the program has none. It wrote it
 // through a link at that name (to a file elsewhere, made there), over a window's unsaved
 // edits of that file without a question, and a window holding it without edits went on
-// showing the old text. It writes its listing as the commands write their outputs.
+// showing the old text. It writes its listing as the commands write their outputs. The
+// question over a held file gone from its name said it would be written over.
 TEST_F(EveryWritingCommand, TheBreakpointsManagersListingIsWrittenAsEveryOutput)
 {
     ASSERT_TRUE(second);
@@ -565,7 +566,7 @@ TEST_F(EveryWritingCommand, TheBreakpointsManagersListingIsWrittenAsEveryOutput)
         dialogs.clear_shown();
         window->action(QString::fromLatin1(shell::cmd::menubreak))->trigger();
         const QStringList questions =
-            dialogs.messages().filter(QStringLiteral(" will write a new file over "));
+            dialogs.messages().filter(QStringLiteral(" will write a new file "));
         switch (c.held) {
         case Held::link_elsewhere:
             EXPECT_FALSE(QFileInfo::exists(elsewhere));
@@ -573,7 +574,14 @@ TEST_F(EveryWritingCommand, TheBreakpointsManagersListingIsWrittenAsEveryOutput)
             EXPECT_TRUE(read(listing).contains("LD A,01H")) << read(listing).constData();
             break;
         case Held::with_edits:
+            // The file is gone: nothing is written over; a new file takes its name.
             EXPECT_EQ(questions.size(), 1) << dialogs.messages().join('|').toStdString();
+            EXPECT_EQ(questions
+                          .filter(QStringLiteral(" will write a new file at ")
+                                  + QDir::toNativeSeparators(listing) + QStringLiteral(", "))
+                          .size(),
+                      1)
+                << questions.join('|').toStdString();
             EXPECT_FALSE(QFileInfo::exists(listing));
             EXPECT_TRUE(second->modified());
             break;
