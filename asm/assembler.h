@@ -20,9 +20,10 @@
 //
 //   int mode = assembler::quiet_mode;          // or 0 for the editor (progress texts)
 //   assembler::Assembly b;
-//   assembler::assemble_file({handle, folder, "prog.asm"}, mode, opt, progress, b);
+//   const platform::ReachedFolder at = platform::reach(folder, platform::LastPart::folder);
+//   assembler::assemble_file(at, "prog.asm", mode, opt, progress, b);
 //   // reads prog.asm and writes prog.lst, prog.obj, prog.hex (when gen_hex) and the
-//   // OBJ copy (when obj_copy) within the open folder `handle`, each through a
+//   // OBJ copy (when obj_copy) within the folder `at` holds open, each through a
 //   // temporary file renamed over the old one and never through a link at its name;
 //   // mode holds the error count on return, as does the return value.
 //

@@ -1,90 +1,19 @@
-// The run items, bookmarks and breakpoints, and the help panel every editor window shares.
+// The bookmarks and breakpoints every editor window shares: their submenus, the marks
+// column's clicks and navigate button, their options.
 #include "editor/source_file_window.h"
 #include "editor/editor_command_ids.h"
 
-#include "editor/editor_shell.h"
-#include "editor/help_panel_widget.h"
 #include "platform/dialog_service.h"
 #include "platform/latin1.h"
-#include "platform/settings_store.h"
 #include "platform/source_editor_widget.h"
 #include "shell/app_context.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
-#include <algorithm>
 
 namespace editor {
 
 using platform::SourceEditor;
-
-// ---- The run items ----
-
-void SourceFileWindow::popup(const QString& text)
-{
-    m_ctx.dialogs.popup(this, text);
-}
-
-void SourceFileWindow::start_simulation()
-{
-    if (m_shell.sim_running()) popup(QStringLiteral("Simulation already running..."));
-    else m_shell.start();
-}
-
-void SourceFileWindow::stop_simulation()
-{
-    if (m_kind.run_guards.stop_needs_run && !m_shell.sim_running())
-        popup(QStringLiteral("Simulation already stopped..."));
-    else m_shell.stop();
-}
-
-void SourceFileWindow::step_simulation()
-{
-    if (m_kind.run_guards.step_needs_step_rate
-        && m_shell.sim_rate() != shell::SimRate::step_by_step)
-        popup(QStringLiteral("Simulation is not in Step By Step mode..."));
-    else m_shell.step();
-}
-
-void SourceFileWindow::resume_with(shell::SimRate rate)
-{
-    if (m_kind.run_guards.resume_needs_run && !m_shell.sim_running())
-        popup(QStringLiteral("Simulation is not running..."));
-    else m_shell.select_rate(rate);
-}
-
-QAction* SourceFileWindow::add_step_item(QMenu* menu)
-{
-    return m_named.add_command(menu, cmd::menustep, QStringLiteral("Simulation - Step"),
-                               QKeySequence(Qt::Key_F2), [this] { step_simulation(); });
-}
-
-void SourceFileWindow::add_run_items(QMenu* menu, bool with_step)
-{
-    using K = QKeySequence;
-    m_named.add_command(menu, cmd::menustart, QStringLiteral("Start Simulation"),
-                        K(Qt::CTRL | Qt::Key_F1), [this] { start_simulation(); });
-    m_named.add_command(menu, cmd::menustop, QStringLiteral("Stop Simulation"),
-                        K(Qt::CTRL | Qt::Key_F2), [this] { stop_simulation(); });
-    if (with_step) add_step_item(menu);
-    struct Resume {
-        const char* name;
-        const char* caption;
-        QKeySequence key;
-        shell::SimRate rate;
-    };
-    using shell::SimRate;
-    for (const Resume& r : {Resume{cmd::menuresume4, "Resume With Fast", K(), SimRate::fast},
-                            Resume{cmd::menuresume5, "Resume With Extremely Fast",
-                                   K(Qt::CTRL | Qt::Key_F3), SimRate::extremely_fast},
-                            Resume{cmd::menuresume6, "Resume With Ultimate",
-                                   K(Qt::CTRL | Qt::Key_F4), SimRate::ultimate}})
-        m_named.add_command(menu, QString::fromLatin1(r.name), QString::fromLatin1(r.caption),
-                            r.key, [this, rate = r.rate] { resume_with(rate); });
-}
-
-// ---- Bookmarks and breakpoints ----
 
 QMenu* SourceFileWindow::add_marks_menus(QMenu* edit)
 {
@@ -214,78 +143,6 @@ void SourceFileWindow::apply_marks_column()
     m_source->set_marks_column_mode(m_bookmarks_enabled || m_breakpoints_enabled
                                         ? platform::MarksColumn::marks
                                         : platform::MarksColumn::none);
-}
-
-// ---- The help panel ----
-
-void SourceFileWindow::build_help_panel()
-{
-    m_hpanel = new HelpPanelWidget(centralWidget());
-    m_hpanel->clicked = [this](int line) { hpanel_click(line); };
-    m_hpanel->wheel = [this](int rotation) { hpanel_wheel(rotation); };
-    m_hpanel->hovered = [this] { hpanel_hovered(); };
-    connect(m_source, &SourceEditor::new_line, this, [this] { hpanel_hide(); });
-    connect(m_source, &SourceEditor::mouse_up, this, [this] { hpanel_hide(); });
-    connect(m_source, &SourceEditor::key_down, this, [this](int key) {
-        if (key == Qt::Key_Backspace || key == Qt::Key_PageUp || key == Qt::Key_PageDown
-            || key == Qt::Key_Up || key == Qt::Key_Down)
-            hpanel_hide();
-    });
-}
-
-const HelpPanelList& SourceFileWindow::hpanel() const
-{
-    return m_hpanel->list();
-}
-
-QLabel* SourceFileWindow::hpanel_line(int i) const
-{
-    return i >= 0 && i < 10 ? m_hpanel->line(i) : nullptr;
-}
-
-void SourceFileWindow::hpanel_show(const HelpPanelFill& fill)
-{
-    if (!help_panel_shows(m_hpanel_enabled, fill.mode)) return;
-    m_hpanel->list().entries = fill.entries;
-    const HelpColours c = help_colours(fill.mode, m_hpanel_colour_mode);
-    m_hpanel->show_lines(fill.lines, c.text, c.back, QString::fromLatin1(help_tooltip(fill.mode)));
-    m_hpanel_kind = fill.mode;
-    m_hpanel_visible = true;
-    hpanel_layout();
-}
-
-void SourceFileWindow::hpanel_layout()
-{
-    const int width = std::max(m_hpanel->lines_width(), 85);
-    // The box's right edge stays 19 pixels inside the pane's; choices stand near its
-    // top, everything else near its bottom.
-    const QRect pane = m_source->geometry();
-    const int top =
-        m_hpanel_kind == HelpPanelKind::choices ? 70 : pane.height() - m_hpanel->box_height() - 20;
-    m_hpanel->place(pane.x() + pane.width() - width - 31, top);
-    m_hpanel->setVisible(m_hpanel_visible);
-    if (m_hpanel_visible) m_hpanel->raise();
-}
-
-void SourceFileWindow::hpanel_hide()
-{
-    if (!m_hpanel_visible) return;
-    m_hpanel_visible = false;
-    hpanel_layout();
-}
-
-void SourceFileWindow::hpanel_wheel(int rotation)
-{
-    help_wheel(m_hpanel->list(), rotation);
-    m_hpanel->fill();
-}
-
-void SourceFileWindow::hpanel_click(int line)
-{
-    const HelpClick c = help_line_click(m_hpanel_kind, m_hpanel->list().line(line));
-    if (c.insert) m_source->insert_text(platform::latin1(c.insert->text));
-    if (c.goto_line > 0) m_source->goto_line(c.goto_line);
-    hpanel_hide();
 }
 
 void SourceFileWindow::navigate(int button)

@@ -38,19 +38,16 @@ void replace_all_command(platform::DialogService& dialogs, platform::SourceEdito
 void comment_command(platform::SourceEditor& pane, char marker);
 
 // A source file as a pane loads it, every line end made CR LF in memory (the file is
-// never written), with the stamp of the bytes read, its time from the same open file;
-// nothing, after an error box, when it cannot be read (missing, not a regular file,
-// unreadable), holds more than `platform::source_read_limit` bytes (refused unread) or
-// a text (with `marks`, the marks line taken off) over the bound of a source.
+// never written), with the stamp of the bytes read, its time from the same open file.
 struct SourceFileRead {
     QByteArray text;
     FileStamp stamp;
     std::uint64_t device = 0, inode = 0;   // the file read
 };
-std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
-                                               const QString& path, bool marks);
-// The same from what was read of `path` already (`r`): the source, or the message that
-// refuses it. `marks`: the window takes a marks line off the file.
+// The source from what was read of `path` already (`r`), or the message that refuses it:
+// it could not be read (missing, not a regular file, unreadable), holds more than
+// `platform::source_read_limit` bytes (refused unread) or a text (with `marks`, the marks
+// line taken off) over the bound of a source.
 shell::Result<SourceFileRead> source_file_from(platform::FileRead r, const QString& path,
                                                bool marks);
 

@@ -84,19 +84,6 @@ void comment_command(platform::SourceEditor& pane, char marker)
     pane.end_update();
 }
 
-std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
-                                               const QString& path, bool marks)
-{
-    const std::string name = shell::byte_path(path);
-    shell::Result<SourceFileRead> read = source_file_from(
-        platform::read_regular_file(name, platform::source_read_limit), path, marks);
-    if (!read) {
-        dialogs.message_box(QString::fromStdString(read.message), read.style);
-        return std::nullopt;
-    }
-    return std::move(read.value);
-}
-
 shell::Result<SourceFileRead> source_file_from(platform::FileRead r, const QString& path,
                                                bool marks)
 {

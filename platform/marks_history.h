@@ -76,9 +76,9 @@ struct Insertion {
 // Who made a change: a command, or the control's Undo or Redo.
 enum class ChangeBy { command, undo, redo };
 
-// Where a mark goes. Bookmarks and breakpoints belong to lines, and every change of
-// the text, whatever command, Undo or Redo makes it, is a deletion or an insertion,
-// or a rewrite of lines in place. One rule, in a user's terms:
+// Where a mark goes. Bookmarks, breakpoints and error marks belong to lines, and every
+// change of the text, whatever command, Undo or Redo makes it, is a deletion or an
+// insertion, or a rewrite of lines in place. One rule, in a user's terms:
 // - a line whose text the change did not change keeps its marks wherever that text
 //   goes: moved, or pushed by lines inserted or removed around it;
 // - typing inside a line, at its start included, keeps its marks, and so does a
@@ -127,8 +127,8 @@ enum class ChangeBy { command, undo, redo };
 // before the change and again after it.
 class MarksHistory {
 public:
-    // `kinds`: the bits of the marks kept (the user's own marks; the others are
-    // left to the control).
+    // `kinds`: the bits of the marks kept (bookmarks, breakpoints and error marks; the
+    // others, the run's marks, are left to the control).
     MarksHistory(LineMarks& marks, unsigned kinds) : m_marks(marks), m_kinds(kinds) {}
 
     // A deletion is about to be made: the lines whose start it removes lose their

@@ -171,8 +171,8 @@ public:
     void replace_selection(const QByteArray& bytes);
     QString selected_text() const;
     // Replaces the selection (whole lines) in one undo step, each line changed within
-    // itself, so each keeps its bookmarks and breakpoints (lines more come in new,
-    // lines fewer go with theirs); the selection is then the new text.
+    // itself, so each keeps its marks (lines more come in new, lines fewer go with
+    // theirs); the selection is then the new text.
     void set_selected_text(const QString& text);
     // The whole text replaced the same way, for a command that re-lays every line.
     void rewrite_text(std::string_view bytes);
@@ -299,7 +299,7 @@ private:
     long line_start(long line) const;
     void replace_range(long from, long to, std::string_view bytes);
     static std::unique_ptr<LineMarks> pane_marks(SourceEditor& pane);
-    static unsigned kept_marks();   // bookmarks and breakpoints, the user's own marks
+    static unsigned kept_marks();   // bookmarks, breakpoints and error marks
     // The marks follow every change the control notifies (see MarksHistory).
     void marks_follow_change(long pos, int type, long length, long lines_added, const char* text,
                              int token);

@@ -196,7 +196,7 @@ void SourceEditor::rewrite(long from, long to, std::string_view bytes)
     // One change of the control for all the lines that differ, never one a line: each
     // change costs the control in proportion to the text before it. The history is
     // told the lines pair by number, so a line changed within itself keeps its
-    // bookmarks and breakpoints; nothing changed leaves no Undo step.
+    // marks; nothing changed leaves no Undo step.
     if (isReadOnly()) return;
     const auto byte_at = [this](long pos) {
         return static_cast<char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(pos)));

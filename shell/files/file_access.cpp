@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <cstdint>
+#include <cstring>
 
 namespace shell {
 
@@ -72,8 +73,11 @@ Result<platform::FileRead> read_outcome(platform::FileRead r, const std::string&
             platform::MsgStyle::error, MsgKind::box);
     case End::failed: break;
     }
-    return Result<platform::FileRead>::fail("Can not read the file " + path + ".",
-                                            platform::MsgStyle::error, MsgKind::box);
+    // The system's reason (a mode that keeps the user out, say) is what the user can act on.
+    std::string message = "Can not read the file " + path + ".";
+    if (r.error != 0) message += "\r\n" + std::string(std::strerror(r.error));
+    return Result<platform::FileRead>::fail(std::move(message), platform::MsgStyle::error,
+                                            MsgKind::box);
 }
 
 Result<std::string> read_file_bytes(const std::string& path, const FileBound& bound)

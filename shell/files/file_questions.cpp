@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace shell {
 
@@ -21,21 +24,34 @@ void remember_last_path(AppContext& ctx, const QString& path)
 
 bool may_overwrite(AppContext& ctx, const QString& path)
 {
-    // An empty name, or one ending in "/", names no file: there is nothing to ask about.
+    // An empty name, or one ending in "/", names no file: there is nothing to ask about,
+    // and no file to name in the refusal.
     if (platform::name_of(path).isEmpty()) {
-        ctx.dialogs.message_box(QStringLiteral("Can not write the file ")
-                                    + QDir::toNativeSeparators(path)
-                                    + QStringLiteral(".\r\nNo file name was given."),
+        ctx.dialogs.message_box(QStringLiteral("No file name was given."),
                                 platform::MsgStyle::error);
         return false;
     }
     // Looked at first: a name the write refuses (a FIFO, a folder, a read-only file) is
     // not asked about, the write tells why.
-    return !platform::write_replaces_file(byte_path(path))
-           || ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
-                                          + QDir::toNativeSeparators(path) + QLatin1Char('?'),
-                                      platform::MsgStyle::question)
-                  == platform::Answer::yes;
+    if (!platform::write_replaces_file(byte_path(path))) return true;
+    return ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
+                                       + overwritten_file(path) + QLatin1Char('?'),
+                                   platform::MsgStyle::question)
+           == platform::Answer::yes;
+}
+
+QString overwritten_file(const QString& path)
+{
+    const QString named = QDir::toNativeSeparators(path);
+    const std::string name = byte_path(path);
+    // The user's own link at the name is written through: the question names the file
+    // that changes, which the name alone does not show.
+    std::error_code error;
+    if (!std::filesystem::is_symlink(name, error)) return named;
+    const std::optional<std::filesystem::path> target = platform::link_target(name);
+    if (!target) return named;
+    return named + QStringLiteral(" (a link to ")
+           + QDir::toNativeSeparators(qt_path(target->string())) + QLatin1Char(')');
 }
 
 }   // namespace shell

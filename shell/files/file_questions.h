@@ -12,9 +12,13 @@ void remember_last_path(AppContext& ctx, const QString& path);
 
 // True when `path` may be written: no file has that name, or the user answers
 // Yes to the overwrite question. Any other answer keeps the old file. What stands at
-// the name is looked at first: a name that names no file is refused in a box, and one
-// the write refuses (no regular file, read-only, another user's link in a shared
-// folder) is not asked about: true, and the write says why.
+// the name is looked at first: a name that names no file is refused in a box ("No file
+// name was given."), and one the write refuses (no regular file, read-only, another
+// user's link in a shared folder) is not asked about: true, and the write says why.
 bool may_overwrite(AppContext& ctx, const QString& path);
+
+// `path` as the overwrite question names it: a link at the name with the file the
+// write goes to, "<path> (a link to <file>)", the links on its way followed.
+QString overwritten_file(const QString& path);
 
 }   // namespace shell

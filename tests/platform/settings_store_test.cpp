@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 using platform::SettingsStore;
+using namespace std::string_literals;
 
 namespace {
 
@@ -346,8 +347,8 @@ TEST(SettingsStore, ABatchOfChangesIsWrittenOnce)
 // A UTF-16 file read as empty and was overwritten with defaults.
 TEST(SettingsStore, AFileInAnotherFormatIsKeptAsideAndTheUserToldOnce)
 {
-    const std::string utf16("\xff\xfe[\0G\0e\0n\0\x0d\0\x0a\0", 16);
-    const std::string cases[] = {utf16, std::string("Tips=1\0\0\0", 9), "\xfe\xff\0["};
+    const std::string utf16 = "\xff\xfe[\0G\0e\0n\0\x0d\0\x0a\0"s;
+    const std::string cases[] = {utf16, "Tips=1\0\0\0"s, "\xfe\xff\0["s};
     for (const std::string& bytes : cases) {
         TempStore t;
         write_bytes(t.store.file_path(), bytes);
@@ -509,7 +510,7 @@ Start start_on(const QString& path)
 // a byte order mark hid the first section.
 TEST(SettingsStore, OddFilesKeepTheirSettingsOverTwoStarts)
 {
-    const std::string utf16("\xff\xfe[\0G\0e\0n\0\x0d\0\x0a\0", 16);
+    const std::string utf16 = "\xff\xfe[\0G\0e\0n\0\x0d\0\x0a\0"s;
     struct Case {
         const char* what;
         // Makes the file in the folder; gives the settings file's path.

@@ -10,6 +10,8 @@
 #include "shell/register_panel_widget.h"
 #include "shell/run/run_control.h"
 #include "tests/support/main_fixture.h"
+#include "tests/support/modes_bind_root.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/wait.h"
 
 #include <QAction>
@@ -22,6 +24,11 @@
 #include <QTimer>
 #include <QTest>
 #include <gmock/gmock.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -293,6 +300,27 @@ TEST_F(MainFixture, SaveOfEmptyMemoryAndReloadOfAGoneFileOnlyNotify)
     EXPECT_EQ(p[0], QStringLiteral("The memory is empty."));
     EXPECT_EQ(p[2], QStringLiteral("The file do not exist any more."));
     EXPECT_EQ(m.memory[0], 1);   // the failed reload changed nothing
+}
+
+// F5 of a program another program had left unreadable (0200) said only "Can not read
+// the file ...": the box gives the system's reason.
+TEST_F(MainFixture, ReloadOfAnUnreadableFileGivesTheReason)
+{
+    window->load();
+    const QString prog = file(QStringLiteral("locked.obj"), "\x01");
+    dialogs.script_files({FileChoice{prog, 1}});
+    window->load_program_command();
+    ASSERT_EQ(::chmod(QFile::encodeName(prog).constData(), 0200), 0);
+    corvantis_test::ModesBindRoot modes;
+    const int fd = ::open(QFile::encodeName(prog).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    if (!modes.held() || fd >= 0) GTEST_SKIP() << "a mode of 0200 does not stop this user's reads";
+    dialogs.clear_shown();
+    window->reload_command();
+    EXPECT_EQ(
+        dialogs.messages(),
+        QStringList{QStringLiteral("Can not read the file ") + QDir::toNativeSeparators(prog)
+                    + QStringLiteral(".\r\n") + QString::fromLocal8Bit(std::strerror(EACCES))});
 }
 
 // The start-up reload of the last program: a gone file empties the setting

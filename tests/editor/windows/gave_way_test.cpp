@@ -4,7 +4,9 @@
 #include "tests/support/modes_bind_root.h"
 #include "tests/support/unread_files.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -96,7 +98,8 @@ TEST_F(WritingCommands, AFailedSwitchToTheCompiledSourceLeavesTheWindowsOwnFile)
 // the other program's with no question: an unreadable file was taken for one gone. F5 of
 // a folder or of a file gone emptied the window instead. After a failed Reload, whatever
 // the cause, the text is no longer the file's, said in the sentence a hand-over says, and
-// Save asks first; Enter keeps what is there.
+// Save asks first; Enter keeps what is there. The unreadable file's refusal gave no
+// reason: it gives the system's.
 TEST_F(EveryEditor, AfterAFailedReloadSaveAsksAndEnterKeepsTheFile)
 {
     editor::SourceFileWindow* assembler = open_editor(Form::assembler_editor);
@@ -106,10 +109,10 @@ TEST_F(EveryEditor, AfterAFailedReloadSaveAsksAndEnterKeepsTheFile)
     struct Case {
         const char* what;
         Cause cause;
-        const char* head;   // how the refusal begins; "%1" the file
+        const char* head;   // how the refusal begins; "%1" the file, "%2" the system's reason
     };
     const Case cases[] = {
-        {"unreadable", Cause::unreadable, "Can not read the file %1."},
+        {"unreadable", Cause::unreadable, "Can not read the file %1.\r\n%2"},
         {"a folder", Cause::folder, "The file %1 is not a regular file, and is not opened."},
         {"gone", Cause::gone, "The file do not exist any more."},
         {"past the bound", Cause::past_bound, "The file %1 has "},
@@ -151,6 +154,8 @@ TEST_F(EveryEditor, AfterAFailedReloadSaveAsksAndEnterKeepsTheFile)
             const QString told = dialogs.messages()[0];
             QString head = QString::fromLatin1(c.head);
             if (head.contains(QStringLiteral("%1"))) head = head.arg(QDir::toNativeSeparators(p));
+            if (head.contains(QStringLiteral("%2")))
+                head = head.arg(QString::fromLocal8Bit(std::strerror(EACCES)));
             EXPECT_TRUE(told.startsWith(head)) << told.toStdString();
             EXPECT_TRUE(told.endsWith(keeps_text + named_file(every_editor[0], p)))
                 << told.toStdString();

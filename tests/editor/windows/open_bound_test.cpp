@@ -436,10 +436,10 @@ TEST_F(EveryEditor, ASourceOfSixteenMegabytesIsRead)
 {
     const QString p =
         write(QStringLiteral("full.asm"), QByteArray(platform::source_file_limit, ';'));
-    const std::optional<editor::SourceFileRead> read = editor::read_source_file(dialogs, p, true);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->text.size(), platform::source_file_limit);
-    EXPECT_TRUE(dialogs.messages().isEmpty());
+    const shell::Result<editor::SourceFileRead> read = editor::source_file_from(
+        platform::read_regular_file(shell::byte_path(p), platform::source_read_limit), p, true);
+    ASSERT_TRUE(read) << read.message;
+    EXPECT_EQ(read.value->text.size(), platform::source_file_limit);
 }
 
 }   // namespace

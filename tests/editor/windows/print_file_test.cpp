@@ -90,7 +90,7 @@ const PrintCommand print_commands[] = {
     {"the viewer's Print", Printer::viewer},
 };
 
-enum class AtName { fifo, held, dangling_link, no_name };
+enum class AtName { fifo, held, dangling_link, own_link, no_name };
 struct Hazard {
     const char* what;
     AtName at;
@@ -99,6 +99,7 @@ const Hazard hazards[] = {
     {"a FIFO with a reader waiting", AtName::fifo},
     {"a file a window holds with unsaved edits", AtName::held},
     {"the user's own link to a file not there yet", AtName::dangling_link},
+    {"the user's own link to a file", AtName::own_link},
     {"an empty Output file", AtName::no_name},
 };
 
@@ -148,7 +149,9 @@ bool is_pdf(const QByteArray& bytes)
 // file left where it pointed. The name is now the program's, taken as Save Memory
 // takes one: nothing is opened before the program has looked at it, a FIFO is refused
 // with the writer's reason, a window holding the file is asked over its edits, and a
-// link is followed as the user's own links are.
+// link is followed as the user's own links are. Over the user's own link to a file, the
+// overwrite question named the link only: it names the file the write goes to. With no
+// name, the refusal named a folder as the file: it names none.
 TEST_F(PrintFile, APdfFileIsSavedAsEveryNameTheUserChoseFromEveryPrintCommand)
 {
     ASSERT_NE(viewer, nullptr);
@@ -180,6 +183,11 @@ TEST_F(PrintFile, APdfFileIsSavedAsEveryNameTheUserChoseFromEveryPrintCommand)
                 dialogs.script_messages({Answer::yes, Answer::cancel});
                 break;
             case AtName::dangling_link: link(pdf, at(QStringLiteral("target.pdf"))); break;
+            case AtName::own_link:
+                put(QStringLiteral("keep.txt"), "kept\r\n");
+                link(pdf, at(QStringLiteral("keep.txt")));
+                dialogs.script_messages({Answer::yes});
+                break;
             case AtName::no_name: break;
             }
             dialogs.clear_shown();
@@ -200,9 +208,7 @@ TEST_F(PrintFile, APdfFileIsSavedAsEveryNameTheUserChoseFromEveryPrintCommand)
                 break;
             case AtName::no_name:
                 // No file: nothing asked about, nothing written.
-                ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
-                EXPECT_TRUE(shown[0].endsWith(QStringLiteral("No file name was given.")))
-                    << shown[0].toStdString();
+                EXPECT_EQ(shown, QStringList{QStringLiteral("No file name was given.")});
                 EXPECT_EQ(QDir(row).entryList(QDir::Files), QStringList());
                 break;
             case AtName::held:
@@ -216,6 +222,16 @@ TEST_F(PrintFile, APdfFileIsSavedAsEveryNameTheUserChoseFromEveryPrintCommand)
                 EXPECT_TRUE(fs::is_symlink(shell::byte_path(pdf)));
                 EXPECT_TRUE(is_pdf(read(at(QStringLiteral("target.pdf")))));
                 EXPECT_EQ(shown, QStringList());
+                break;
+            case AtName::own_link:
+                // The question names the file the write goes to, and Yes writes there.
+                EXPECT_EQ(shown, QStringList{QStringLiteral("Do you want to overwrite existing "
+                                                            "file %1 (a link to %2)?")
+                                                 .arg(QDir::toNativeSeparators(pdf),
+                                                      QDir::toNativeSeparators(
+                                                          at(QStringLiteral("keep.txt"))))});
+                EXPECT_TRUE(fs::is_symlink(shell::byte_path(pdf)));
+                EXPECT_TRUE(is_pdf(read(at(QStringLiteral("keep.txt")))));
                 break;
             }
             dialogs.clear_script();
