@@ -57,8 +57,10 @@ void WindowFile::replaced_unread()
 
 bool WindowFile::asks_before_writing(const std::optional<FileStamp>& now, bool gone) const
 {
+    // Nothing stands at the name to be lost, whatever the window could or could not read.
+    if (gone) return false;
     if (m_unread) return true;
-    if (!m_stamp || gone) return false;
+    if (!m_stamp) return false;
     return !now || *now != *m_stamp;
 }
 

@@ -74,7 +74,8 @@ public:
     // Whether a write of the window's text over its file asks first, given the file as
     // it stands now (`now`, none when it cannot be looked at; `gone` when nothing stands
     // at its name): a file changed since, or one the window could not read, is another
-    // program's; a file gone since loses nothing when it is written again.
+    // program's; a file gone since loses nothing when it is written again, whether or
+    // not a read found it gone.
     bool asks_before_writing(const std::optional<FileStamp>& now, bool gone) const;
 
     // Whether what stands at `name` in the folder `at` (a command reached it) is the file

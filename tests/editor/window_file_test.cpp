@@ -50,10 +50,11 @@ void apply(WindowFile& f, const Step& s, int& told)
 
 // The window's record of its file through reads, writes and failed reads, and the
 // answers it gave each command: a file the window could not read is no longer its
-// text's, told once, and any save then asks, even over a file that is gone or unreadable
-// (an unreadable file was taken for one gone, and written over unasked); a command's
-// answer lasts until that command ends, whatever other command ends meanwhile (every
-// command's end dropped every answer).
+// text's, told once, and any save then asks, even over a file that is unreadable (an
+// unreadable file was taken for one gone, and written over unasked), but not where
+// nothing stands at the name (a save after a failed read asked whether to save over a
+// file that was gone); a command's answer lasts until that command ends, whatever other
+// command ends meanwhile (every command's end dropped every answer).
 TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
 {
     struct Case {
@@ -69,7 +70,7 @@ TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
         {"read", {{Op::read}}, {false, true, true, false}},
         {"read, a reload failed twice",
          {{Op::read}, {Op::read_failed}, {Op::read_failed}},
-         {true, true, true, true},
+         {true, true, true, false},
          true,
          false,
          1},
@@ -87,7 +88,7 @@ TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
          1},
         {"failed, read again, failed again: told each time",
          {{Op::read}, {Op::read_failed}, {Op::read}, {Op::read_failed}},
-         {true, true, true, true},
+         {true, true, true, false},
          true,
          false,
          2},
