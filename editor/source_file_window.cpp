@@ -728,14 +728,16 @@ void SourceFileWindow::take_replaced_file(const platform::ReachedFolder& at,
                                           const std::string& name, const platform::FileId& written,
                                           shell::AnswerToken token)
 {
-    // Unchanged since the question (or never asked, having no edits): the file is
-    // what the window shows now. Only this command's answer counts, and its output
-    // has now come.
+    // Only this command's answer counts, and its output has now come.
     using Answer = WindowFile::Answer;
     const Answer way = gave_way(token);
-    const bool unchanged = way == Answer::not_asked ? !modified() : way == Answer::unchanged;
     m_file.command_ended(token);
-    if (unchanged) {
+    // Its own save since stands at the name: the text is that file's, and the window
+    // keeps it, its edits since and its record.
+    if (m_file.own_file_at(at, name)) return;
+    // Nothing unsaved (its edits since the question, if any, were saved), or edits that
+    // gave way and are unchanged since: the file is what the window shows now.
+    if (!modified() || way == Answer::unchanged) {
         // A file it cannot read leaves the text as it was, unedited or not.
         if (take_file(at, name, written, m_file.path(), true)) file_changed();
         return;

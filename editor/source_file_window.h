@@ -153,11 +153,12 @@ public:
     bool may_give_way(const QString& command, const QStringList& outputs, bool adds,
                       shell::AnswerToken token) override;
     // The command `token` wrote over the file (`name` in the folder `at` it reached): a
-    // text without edits, or whose edits gave way to that command (No) and did not change
-    // since, is read anew there, its caret and first visible line kept where the new text
-    // has them; a text with edits it kept is held as differing from the file, so that
-    // closing asks. A file that cannot be read, or is no longer the one written, changes
-    // nothing (take_file).
+    // text without unsaved edits, or whose edits gave way to that command (No) and did
+    // not change since, is read anew there, its caret and first visible line kept where
+    // the new text has them; a text with edits it kept is held as differing from the
+    // file, so that closing asks. Where the window's own save since is what stands at the
+    // name, it keeps its text, edits and record: the file is its own. A file that cannot
+    // be read, or is no longer the one written, changes nothing (take_file).
     void take_replaced_file(const platform::ReachedFolder& at, const std::string& name,
                             const platform::FileId& written, shell::AnswerToken token) override;
     void command_ended(shell::AnswerToken token) override { m_file.command_ended(token); }

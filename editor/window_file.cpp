@@ -1,5 +1,7 @@
 #include "editor/window_file.h"
 
+#include "platform/file_read.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -55,9 +57,22 @@ void WindowFile::replaced_unread()
 
 bool WindowFile::asks_before_writing(const std::optional<FileStamp>& now, bool gone) const
 {
+    // Nothing stands at the name to be lost, whatever the window could or could not read.
+    if (gone) return false;
     if (m_unread) return true;
-    if (!m_stamp || gone) return false;
+    if (!m_stamp) return false;
     return !now || *now != *m_stamp;
+}
+
+bool WindowFile::own_file_at(const platform::ReachedFolder& at, const std::string& name) const
+{
+    if (!m_stamp || !m_identity || !m_identity->exists) return false;
+    // Read only while it is the file the window recorded, and no further than its size.
+    const platform::FileRead r =
+        platform::read_written(at, name, {m_identity->device, m_identity->inode}, m_stamp->size);
+    if (!r) return false;
+    const QByteArray bytes = QByteArray::fromRawData(r.bytes.data(), qsizetype(r.bytes.size()));
+    return stamp_of(bytes, r.modified_ms()) == *m_stamp;
 }
 
 void WindowFile::gave_way(shell::AnswerToken token, const QByteArray& text,

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 // What an editor window's text is against its file, without the window: the file by its
@@ -73,8 +74,15 @@ public:
     // Whether a write of the window's text over its file asks first, given the file as
     // it stands now (`now`, none when it cannot be looked at; `gone` when nothing stands
     // at its name): a file changed since, or one the window could not read, is another
-    // program's; a file gone since loses nothing when it is written again.
+    // program's; a file gone since loses nothing when it is written again, whether or
+    // not a read found it gone.
     bool asks_before_writing(const std::optional<FileStamp>& now, bool gone) const;
+
+    // Whether what stands at `name` in the folder `at` (a command reached it) is the file
+    // as the window last read or wrote it, unchanged: its own save during a command, say.
+    // The window's text is then that file's, and a hand-over of the name has nothing to
+    // give it. The one place a window's file is compared with what stands at a name.
+    bool own_file_at(const platform::ReachedFolder& at, const std::string& name) const;
 
     // The window's edits (`text`, `marks`) gave way at the question of the command
     // `token`: they may go when that command's output arrives.

@@ -49,7 +49,8 @@ public:
     // (`at`): it reads the new file there, or, with edits it kept, holds its text as
     // differing from the file, so that closing asks. Only the file written (`written`) is
     // read there (platform::read_written): anything else at the name is no longer the
-    // command's output, which the window tells once, keeping its text.
+    // command's output, which the window tells once, keeping its text; but the window's
+    // own save since, standing there unchanged, is its own file, taken with no word.
     virtual void take_replaced_file(const platform::ReachedFolder& at, const std::string& name,
                                     const platform::FileId& written, AnswerToken token) = 0;
     // The command `token` has ended: what the window agreed to with it holds no longer.

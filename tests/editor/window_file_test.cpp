@@ -1,6 +1,13 @@
 #include "editor/window_file.h"
+#include "platform/file_read.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -43,10 +50,11 @@ void apply(WindowFile& f, const Step& s, int& told)
 
 // The window's record of its file through reads, writes and failed reads, and the
 // answers it gave each command: a file the window could not read is no longer its
-// text's, told once, and any save then asks, even over a file that is gone or unreadable
-// (an unreadable file was taken for one gone, and written over unasked); a command's
-// answer lasts until that command ends, whatever other command ends meanwhile (every
-// command's end dropped every answer).
+// text's, told once, and any save then asks, even over a file that is unreadable (an
+// unreadable file was taken for one gone, and written over unasked), but not where
+// nothing stands at the name (a save after a failed read asked whether to save over a
+// file that was gone); a command's answer lasts until that command ends, whatever other
+// command ends meanwhile (every command's end dropped every answer).
 TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
 {
     struct Case {
@@ -62,7 +70,7 @@ TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
         {"read", {{Op::read}}, {false, true, true, false}},
         {"read, a reload failed twice",
          {{Op::read}, {Op::read_failed}, {Op::read_failed}},
-         {true, true, true, true},
+         {true, true, true, false},
          true,
          false,
          1},
@@ -80,7 +88,7 @@ TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
          1},
         {"failed, read again, failed again: told each time",
          {{Op::read}, {Op::read_failed}, {Op::read}, {Op::read_failed}},
-         {true, true, true, true},
+         {true, true, true, false},
          true,
          false,
          2},
@@ -155,6 +163,72 @@ TEST(WindowFile, AMarkSetSinceTheAnswerIsAnEdit)
     f.gave_way(7, "text", {{2}, {}});
     EXPECT_EQ(f.answer(7, "text", {{2}, {}}), Answer::unchanged);
     EXPECT_EQ(f.answer(7, "text", {{2}, {4}}), Answer::changed);
+}
+
+bool write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// What stands at the window's file's name is its own file only while it is the file the
+// window last read or wrote, as it had it: a hand-over of the name leaves the window's
+// text to it alone. The same bytes in another file, other bytes in the same file, and
+// nothing at all are not; nor is a file the window no longer knows as its own.
+TEST(WindowFile, ItsOwnFileAtANameIsTheFileAsItLastHadIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString p = dir.filePath(QStringLiteral("own.asm"));
+    const std::string path = QFile::encodeName(p).toStdString();
+    const QByteArray own = "\tNOP\r\n";
+    enum class Then { nothing, rewritten, another_file, removed, replaced_unread };
+    struct Case {
+        const char* what;
+        Then then;
+        bool own;
+    };
+    const Case cases[] = {
+        {"as the window wrote it", Then::nothing, true},
+        {"other bytes of its size written into it", Then::rewritten, false},
+        {"another file of the same bytes and time", Then::another_file, false},
+        {"removed", Then::removed, false},
+        {"a command's file at its name not taken", Then::replaced_unread, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(p);
+        ASSERT_TRUE(write_file(p, own)) << p.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        const std::optional<platform::WalkEnd> walked =
+            platform::walk_path(path, platform::LastPart::follow);
+        ASSERT_TRUE(walked);
+        const platform::FileRead look = platform::read_file_head(path, 0);
+        WindowFile f;
+        f.read(p, editor::stamp_of(own, look.modified_ms()),
+               editor::read_identity(platform::identity_of(*walked), st.st_dev, st.st_ino), {});
+        switch (c.then) {
+        case Then::nothing: break;
+        case Then::rewritten: {
+            QFile in_place(p);
+            ASSERT_TRUE(in_place.open(QIODevice::ReadWrite));
+            ASSERT_EQ(in_place.write("\tRET\r\n"), own.size());
+            break;
+        }
+        case Then::another_file: {
+            const QString other = dir.filePath(QStringLiteral("other.asm"));
+            ASSERT_TRUE(write_file(other, own));
+            const timespec times[2] = {st.st_mtim, st.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0), 0);
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), path.c_str()), 0);
+            break;
+        }
+        case Then::removed: ASSERT_TRUE(QFile::remove(p)); break;
+        case Then::replaced_unread: f.replaced_unread(); break;
+        }
+        EXPECT_EQ(f.own_file_at(platform::reach(path, platform::LastPart::keep), "own.asm"), c.own);
+    }
 }
 
 }   // namespace

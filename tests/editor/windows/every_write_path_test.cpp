@@ -255,6 +255,66 @@ TEST_F(EveryWritePath, ReloadOfADeletedFileLeavesNothingUnsaved)
     EXPECT_FALSE(w->isVisible());
 }
 
+// After Reload (F5) found the window's file gone, or a command's new file at its name was
+// gone before the window could take it, every save asked "... has been changed outside
+// this window since it was opened. Save over it?", Cancel the default, though nothing
+// stood there to save over. Nothing is lost by writing a file that is gone: every write
+// path makes it anew with the window's text, unasked, and the next Save asks nothing.
+TEST_F(EveryWritePath, AFileFoundGoneIsMadeAnewWithNoQuestion)
+{
+    enum class Found { by_reload, at_a_hand_over };
+    for (const EditorCase& e : every_editor) {
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr) << e.name;
+        for (const WritePath& path : every_write_path) {
+            if (path.only && *path.only != e.form) continue;
+            for (const Found found : {Found::by_reload, Found::at_a_hand_over}) {
+                // Only the assembler reloads its file.
+                if (found == Found::by_reload && e.form != Form::assembler_editor) continue;
+                SCOPED_TRACE(testing::Message()
+                             << e.name << ", " << path.what << ", "
+                             << (found == Found::by_reload ? "F5" : "a hand-over"));
+                const QString name = QStringLiteral("gone%1").arg(static_cast<int>(e.form));
+                const QString p = write(name + e.extension, "10 REM\r\n");
+                open_file(*w, p);
+                dialogs.clear_shown();
+                if (found == Found::by_reload) {
+                    QFile::remove(p);
+                    command(*w, asmedit::cmd::menureload);
+                } else {
+                    // A command's new file, removed before the window takes it.
+                    write(name + e.extension, "the command's\r\n");
+                    struct stat st {};
+                    ASSERT_EQ(::stat(shell::byte_path(p).c_str(), &st), 0);
+                    const platform::ReachedFolder at =
+                        platform::reach(shell::byte_path(p), platform::LastPart::keep);
+                    QFile::remove(p);
+                    w->take_replaced_file(at, shell::byte_path(platform::name_of(p)),
+                                          {st.st_dev, st.st_ino}, 0);
+                }
+                // Told once that the text is no longer the file's.
+                ASSERT_EQ(dialogs.messages().size(), 1);
+                ASSERT_FALSE(QFileInfo::exists(p));
+                QTest::keyClicks(w->source_pane(), "mine ");
+                dialogs.clear_shown();
+                if (path.save_as) dialogs.script_files({{p, 1}});
+                command(*w, path.item);
+                dialogs.clear_script();
+                EXPECT_TRUE(dialogs.messages().filter(QStringLiteral("changed outside")).isEmpty())
+                    << dialogs.messages().join('|').toStdString();
+                EXPECT_TRUE(read(p).startsWith("mine 10 REM\r\n")) << read(p).constData();
+                EXPECT_FALSE(w->modified());
+                w->source_pane()->set_caret_position(0);
+                QTest::keyClicks(w->source_pane(), "more ");
+                dialogs.clear_shown();
+                command(*w, editor::cmd::menusave);
+                EXPECT_EQ(dialogs.messages(), QStringList{});
+                EXPECT_TRUE(read(p).startsWith("more mine 10 REM\r\n")) << read(p).constData();
+                QFile::remove(p);
+            }
+        }
+    }
+}
 }   // namespace
 
 namespace {

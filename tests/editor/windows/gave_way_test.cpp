@@ -99,7 +99,8 @@ TEST_F(WritingCommands, AFailedSwitchToTheCompiledSourceLeavesTheWindowsOwnFile)
 // a folder or of a file gone emptied the window instead. After a failed Reload, whatever
 // the cause, the text is no longer the file's, said in the sentence a hand-over says, and
 // Save asks first; Enter keeps what is there. The unreadable file's refusal gave no
-// reason: it gives the system's.
+// reason: it gives the system's. Where nothing is there (the file gone), Save asked
+// whether to save over it all the same: it makes the file anew, unasked.
 TEST_F(EveryEditor, AfterAFailedReloadSaveAsksAndEnterKeepsTheFile)
 {
     editor::SourceFileWindow* assembler = open_editor(Form::assembler_editor);
@@ -110,11 +111,12 @@ TEST_F(EveryEditor, AfterAFailedReloadSaveAsksAndEnterKeepsTheFile)
         const char* what;
         Cause cause;
         const char* head;   // how the refusal begins; "%1" the file, "%2" the system's reason
+        bool asks = true;   // Save asks over what stands there
     };
     const Case cases[] = {
         {"unreadable", Cause::unreadable, "Can not read the file %1.\r\n%2"},
         {"a folder", Cause::folder, "The file %1 is not a regular file, and is not opened."},
-        {"gone", Cause::gone, "The file do not exist any more."},
+        {"gone", Cause::gone, "The file do not exist any more.", false},
         {"past the bound", Cause::past_bound, "The file %1 has "},
     };
     QStringList not_run;
@@ -166,6 +168,13 @@ TEST_F(EveryEditor, AfterAFailedReloadSaveAsksAndEnterKeepsTheFile)
             dialogs.script_escape();
             command(*assembler, editor::cmd::menusave);
         }
+        if (!c.asks) {
+            dialogs.clear_script();
+            EXPECT_EQ(dialogs.messages(), QStringList{});
+            EXPECT_TRUE(read(p).startsWith("\tNOP\r\n")) << read(p).constData();
+            EXPECT_FALSE(assembler->modified());
+            continue;
+        }
         EXPECT_EQ(dialogs.messages(), QStringList{changed_elsewhere_question(every_editor[0], p)});
         ASSERT_FALSE(dialogs.shown().empty());
         EXPECT_TRUE(dialogs.shown().back().enter_keeps);
@@ -175,7 +184,7 @@ TEST_F(EveryEditor, AfterAFailedReloadSaveAsksAndEnterKeepsTheFile)
             EXPECT_EQ(read(p), there);
             break;
         case Cause::folder: EXPECT_TRUE(QFileInfo(p).isDir()); break;
-        case Cause::gone: EXPECT_FALSE(QFileInfo::exists(p)); break;
+        case Cause::gone: break;
         case Cause::past_bound: EXPECT_EQ(std::uint64_t(QFileInfo(p).size()), size_before); break;
         }
     }

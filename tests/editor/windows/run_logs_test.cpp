@@ -15,7 +15,10 @@ struct RunLogs : EveryEditor {
     editor::SourceFileWindow* second = open_editor(Form::basic_editor_2);
     RunLogs()
     {
-        ctx.data_folder = folder;
+        // The test's files are the logs' folder, the data folder the run control was made
+        // with: its port lines go to the io.txt it named then.
+        folder = ctx.data_folder;
+        options.last_path = folder;
         options.opt_logging = true;
         options.opt_log_io = true;
     }
@@ -121,6 +124,70 @@ TEST_F(RunLogs, EditsLetGoAtStartGoWhenStopHandsTheLogsOver)
         const QByteArray written = read(held);
         EXPECT_NE(written, "an older log\r\n");
         EXPECT_EQ(second->source_pane()->editor_bytes(), written);
+        EXPECT_FALSE(second->modified());
+    }
+}
+
+// Enable Logging on, the second BASIC editor holding log.txt, saved during the run (Yes
+// to "changed outside"): at Stop it was told the file was no longer the command's output
+// and that its text was no longer the file's, though the file there was its own save,
+// and the next Save asked over it; with No at Start and edits saved since, it was left
+// marked modified. A window's own save is its file at Stop: no box, not modified, its
+// text the file's (io.txt's with the run's lines added to that save), and the next Save
+// writes with no question.
+TEST_F(RunLogs, AWindowsOwnSaveDuringTheRunIsItsFileAtStop)
+{
+    ASSERT_NE(second, nullptr);
+    run.select_rate(shell::SimRate::step_by_step);
+    options.opt_confirmations = false;   // the run's report a pop-up: every box is a fault
+    struct Case {
+        const char* log;
+        bool no_at_start;   // edited before Start, and No to its question
+    };
+    const Case cases[] = {
+        {"log.txt", false}, {"log.txt", true}, {"io.txt", false}, {"io.txt", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.log) + (c.no_at_start ? ", No at Start" : ", unedited"));
+        const QString held = write(QString::fromLatin1(c.log), "an older log\r\n");
+        open_file(*second, held);
+        SourceEditor& pane = *second->source_pane();
+        if (c.no_at_start) pane.insert_text(QStringLiteral("typed "));
+        // LD A,5; OUT (1),A; OUT (1),A: port lines before the save and after it.
+        const std::uint8_t program[] = {0x3E, 0x05, 0xD3, 0x01, 0xD3, 0x01};
+        std::copy(std::begin(program), std::end(program), m.memory.begin());
+        dialogs.clear_shown();
+        dialogs.script_messages({Answer::no});
+        window->action(QString::fromLatin1(shell::cmd::menustart))->trigger();
+        dialogs.clear_script();
+        ASSERT_TRUE(run.state.sim_running);
+        run.step();
+        run.step();
+        pane.set_caret_position(0);
+        pane.insert_text(QStringLiteral("mine "));
+        const QByteArray saved = pane.editor_bytes();
+        dialogs.clear_shown();
+        dialogs.script_messages({Answer::yes});
+        command(*second, editor::cmd::menusave);
+        dialogs.clear_script();
+        // The run changed the file since the window read it: the question is true.
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{changed_elsewhere_question(every_editor[2], held)});
+        ASSERT_TRUE(read(held).startsWith(saved));
+        run.step();
+        dialogs.clear_shown();
+        run.stop();
+        ASSERT_FALSE(run.state.sim_running);
+        EXPECT_EQ(dialogs.messages(), QStringList{});
+        EXPECT_FALSE(second->modified());
+        const QByteArray file = read(held);
+        EXPECT_TRUE(file.startsWith(saved));
+        EXPECT_EQ(pane.editor_bytes(), file);
+        pane.set_caret_position(0);
+        pane.insert_text(QStringLiteral("more "));
+        dialogs.clear_shown();
+        command(*second, editor::cmd::menusave);
+        EXPECT_EQ(dialogs.messages(), QStringList{});
+        EXPECT_EQ(read(held), "more " + file);
         EXPECT_FALSE(second->modified());
     }
 }
