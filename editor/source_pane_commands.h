@@ -45,7 +45,7 @@ void comment_command(platform::SourceEditor& pane, char marker);
 struct SourceFileRead {
     QByteArray text;
     FileStamp stamp;
-    std::uint64_t device = 0, inode = 0;   // the file read
+    platform::FileId file;   // the file read, held
 };
 std::optional<SourceFileRead> read_source_file(platform::DialogService& dialogs,
                                                const QString& path, bool marks);

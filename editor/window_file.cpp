@@ -6,12 +6,11 @@
 namespace editor {
 
 std::optional<platform::FileIdentity> read_identity(std::optional<platform::FileIdentity> entry,
-                                                    std::uint64_t device, std::uint64_t inode)
+                                                    platform::FileId file)
 {
     if (entry) {
-        entry->exists = true;
-        entry->device = static_cast<dev_t>(device);
-        entry->inode = static_cast<ino_t>(inode);
+        entry->exists = static_cast<bool>(file);
+        entry->file = std::move(file);
     }
     return entry;
 }
@@ -50,7 +49,10 @@ bool WindowFile::read_failed()
 void WindowFile::replaced_unread()
 {
     m_unread = true;
-    if (m_identity) m_identity->exists = false;
+    if (m_identity) {
+        m_identity->exists = false;
+        m_identity->file = {};
+    }
 }
 
 bool WindowFile::asks_before_writing(const std::optional<FileStamp>& now, bool gone) const
