@@ -48,6 +48,7 @@ void RemovedFile::run_row(const char* what, const WritingCommand* c, Log log, bo
 {
     SCOPED_TRACE(what);
     new_row();
+    fs::path was;   // the current folder, for a run's rows
     const QString target = c ? at(QString::fromLatin1(c->target).replace("%1", "prog")) : QString();
     if (c) {
         if (editor::SourceFileWindow* w = commanding(*c)) {
@@ -58,7 +59,11 @@ void RemovedFile::run_row(const char* what, const WritingCommand* c, Log log, bo
                 w->source_pane()->insert_text(QStringLiteral("\tNOP ; typed\r\n"));
         }
     } else {
+        // The port lines go to io.txt as the run was made to name it (in the current
+        // folder), Stop's to the data folder's: both are the row's.
         ctx.data_folder = row;
+        was = fs::current_path();
+        fs::current_path(shell::byte_path(row));
         options.opt_logging = log == Log::log_txt;
         options.opt_log_io = log == Log::io_txt;
         // LD A,5; OUT (1),A: a port line for io.txt.
@@ -103,13 +108,14 @@ void RemovedFile::run_row(const char* what, const WritingCommand* c, Log log, bo
         control.step();
         control.step();
         control.stop();
+        fs::current_path(was);
     }
     dialogs.clear_script();
     const QString taken = entry_numbered(row, number);
     if (back.fate == corvantis_test::NumberFate::held) {
         EXPECT_TRUE(taken.isEmpty()) << "the held number went to " << taken.toStdString();
-    } else if (taken.isEmpty()) {
-        skipped = true;   // no file the command wrote took the number
+    } else if (taken.isEmpty() || (c && taken == at(QString::fromLatin1(c->source)))) {
+        skipped = true;   // no output took the number (the source's save took it first)
         return;
     }
 
