@@ -190,6 +190,8 @@ void BasicCompileCommands::compile_stage(Command c)
     }
     // Once the windows were told what the run wrote: only the image it wrote is loaded.
     if (!built.image.isEmpty() && built.written.image.at) load_image(built);
+    // The command's steps are done: the compiled source is no longer held.
+    m_state.comp_asm_file.reset();
 }
 
 void BasicCompileCommands::load_image(const Built& built)

@@ -71,7 +71,7 @@ bool SourceFileWindow::untitled() const
 
 void SourceFileWindow::set_file(const QString& path)
 {
-    m_file.name(path);
+    m_file.rename_to(path);
     setWindowTitle(QString::fromLatin1(m_kind.caption_prefix) + m_file.file().name());
 }
 
@@ -247,7 +247,7 @@ void SourceFileWindow::show_read(const SourceFileRead& file, const QString& path
     m_source->clear_editor();
     m_source->load_file_bytes(file.text, marks_in_file());
     // The marks before the window takes off a kind switched off.
-    m_file.read(path, file.stamp, read_identity(std::move(identity), file.device, file.inode),
+    m_file.read(path, file.stamp, read_identity(std::move(identity), file.file),
                 pane_marks());
     set_file(path);
     file_loaded();
@@ -293,7 +293,7 @@ bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::s
                                  bool keep_place, Reading reading)
 {
     const platform::SourceEditor::Place place = m_source->place();
-    const shell::Result<SourceFileRead> file =
+    shell::Result<SourceFileRead> file =
         source_file_from(platform::read_written(at, name, written, platform::source_read_limit),
                          path, marks_in_file());
     if (!file) {
@@ -307,6 +307,8 @@ bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::s
         }
         return false;
     }
+    // What was read is the command's file, held by its id: the window holds it so too.
+    file.value->file = written;
     const std::optional<platform::WalkEnd> entry = at.entry(name);
     show_read(*file.value, path, entry ? platform::identity_of(*entry) : std::nullopt);
     if (keep_place) m_source->return_to(place);
@@ -372,7 +374,7 @@ SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
     m_source->mark_saved();
     m_file.wrote(
         stamp_of(bytes, written.modified_ms),
-        read_identity(platform::identity_of(written.at.end()), written.device, written.inode),
+        read_identity(platform::identity_of(written.at.end()), written.id()),
         marks_in_file() ? marks : platform::SourceMarks{});
     // The folder goes to the command that asked for the save, which holds it only while
     // it runs; the window keeps none open (a medium kept from being unmounted).

@@ -100,9 +100,9 @@ shell::Result<SourceFileRead> source_file_from(platform::FileRead r, const QStri
         return shell::Result<SourceFileRead>::fail(*over, platform::MsgStyle::error, read.kind);
     const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     // The line ends are made CR LF in the pane only: opening never writes the file.
-    return shell::Result<SourceFileRead>::ok(SourceFileRead{
-        QByteArray::fromStdString(text::crlf_line_ends(bytes)),
-        stamp_of(data, read.value->modified_ms()), read.value->device, read.value->inode});
+    return shell::Result<SourceFileRead>::ok(
+        SourceFileRead{QByteArray::fromStdString(text::crlf_line_ends(bytes)),
+                       stamp_of(data, read.value->modified_ms()), std::move(read.value->file)});
 }
 
 }   // namespace editor

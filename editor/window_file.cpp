@@ -8,12 +8,11 @@
 namespace editor {
 
 std::optional<platform::FileIdentity> read_identity(std::optional<platform::FileIdentity> entry,
-                                                    std::uint64_t device, std::uint64_t inode)
+                                                    platform::FileId file)
 {
     if (entry) {
-        entry->exists = true;
-        entry->device = static_cast<dev_t>(device);
-        entry->inode = static_cast<ino_t>(inode);
+        entry->exists = static_cast<bool>(file);
+        entry->file = std::move(file);
     }
     return entry;
 }
@@ -52,7 +51,10 @@ bool WindowFile::read_failed()
 void WindowFile::replaced_unread()
 {
     m_unread = true;
-    if (m_identity) m_identity->exists = false;
+    if (m_identity) {
+        m_identity->exists = false;
+        m_identity->file = {};
+    }
 }
 
 bool WindowFile::asks_before_writing(const std::optional<FileStamp>& now, bool gone) const
@@ -66,10 +68,9 @@ bool WindowFile::asks_before_writing(const std::optional<FileStamp>& now, bool g
 
 bool WindowFile::own_file_at(const platform::ReachedFolder& at, const std::string& name) const
 {
-    if (!m_stamp || !m_identity || !m_identity->exists) return false;
-    // Read only while it is the file the window recorded, and no further than its size.
-    const platform::FileRead r =
-        platform::read_written(at, name, {m_identity->device, m_identity->inode}, m_stamp->size);
+    if (!m_stamp || !m_identity || !m_identity->exists || !m_identity->file) return false;
+    // Read only while it is the file the window holds, and no further than its size.
+    const platform::FileRead r = platform::read_written(at, name, m_identity->file, m_stamp->size);
     if (!r) return false;
     const QByteArray bytes = QByteArray::fromRawData(r.bytes.data(), qsizetype(r.bytes.size()));
     return stamp_of(bytes, r.modified_ms()) == *m_stamp;

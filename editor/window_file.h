@@ -28,10 +28,11 @@
 namespace editor {
 
 // The identity a window records of a file it read or wrote: the entry where a walk
-// reached it (`entry`, the links on the way kept), and the file itself, as the read or
-// the write had it open.
+// reached it (`entry`, the links on the way kept, held), and the file itself as the read
+// or the write had it open (`file`, held). The window keeps them held while it holds the
+// file, so that none of their numbers goes to another file, a removed file's too.
 std::optional<platform::FileIdentity> read_identity(std::optional<platform::FileIdentity> entry,
-                                                    std::uint64_t device, std::uint64_t inode);
+                                                    platform::FileId file);
 
 class WindowFile {
 public:
@@ -42,7 +43,7 @@ public:
     const shell::SourceFile& file() const { return m_file; }
     const QString& path() const { return m_file.path; }
     // The window is named `path` (empty: untitled); what it knows of the file stays.
-    void name(const QString& path) { m_file.path = path; }
+    void rename_to(const QString& path) { m_file.path = path; }
 
     // The window read `path` whole: the text is the file's, as `stamp` and `marks`
     // say, where `identity` says the file stood.
@@ -58,7 +59,7 @@ public:
     // asks. True the first time since the window last read or wrote the file.
     bool read_failed();
     // A command's output at the file's name could not be taken: the file the window
-    // read is gone, and its number may be the next new file's.
+    // read is gone from its name; the window lets go of it.
     void replaced_unread();
     // Another command wrote over the file while the window kept its edits: the text
     // differs from the file until the window reads or writes it again.

@@ -12,11 +12,6 @@
 namespace platform {
 namespace {
 
-bool one_inode(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The entry the walk holds open, opened again for appending: only that file, whatever
 // has taken its name since. Where the system cannot reopen a handle (no /proc), none
 // is opened: the name could be a FIFO by now, and opening it would release a reader.
@@ -70,13 +65,15 @@ int open_for_append(const std::string& path, std::string* why, AppendEnd* end)
         return refuse(shown + " could not be opened without looking its name up again (the "
                               "system has no /proc); it was not written.");
     if (fd < 0) return refuse(shown + ": " + std::strerror(errno));
-    // Still the entry the walk saw, at its name, with no other name given it meanwhile.
+    // Still the entry the walk saw (and holds), at its name, with no other name given it
+    // meanwhile.
+    const FileId seen = file_id_of(*at);
     struct stat opened {
     }, named{};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !one_inode(opened, at->entry)
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !is_that_file(opened, seen)
         || opened.st_nlink > 1
         || ::fstatat(at->folder.fd(), at->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
-        || !one_inode(named, opened)) {
+        || !is_that_file(named, seen)) {
         ::close(fd);
         return refuse(shown + " changed while it was opened; it was not written.");
     }

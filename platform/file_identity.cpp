@@ -15,15 +15,14 @@ bool one_entry(const WalkEnd& a, const WalkEnd& b)
     // One entry with no other name: the names differ only as the folder lets them
     // (letter case), or one of them is a mount of the file itself. A hard link has
     // another name, which a rename over this one leaves as it was.
-    return a.exists && b.exists && a.entry.st_dev == b.entry.st_dev
-           && a.entry.st_ino == b.entry.st_ino && a.entry.st_nlink == 1;
+    return a.exists && b.exists && a.entry.st_nlink == 1 && is_that_file(a.entry, file_id_of(b));
 }
 
 std::optional<FileIdentity> identity_of(const WalkEnd& at)
 {
     std::optional<EntryId> id = entry_id(at.folder, at.name);
     if (!id) return std::nullopt;
-    return FileIdentity{std::move(*id), at.links, at.exists, at.entry.st_dev, at.entry.st_ino};
+    return FileIdentity{std::move(*id), at.links, at.exists, file_id_of(at)};
 }
 
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b)

@@ -20,14 +20,14 @@ bool one_entry(const WalkEnd& a, const WalkEnd& b);
 
 // A file as a walk (LastPart::follow) reached it, kept beyond the walk: the entry by
 // identity, the links followed on the way to it, and the file itself when one stood
-// there. What a window holds, compared with what a command writes: never by a path, which
-// may lead elsewhere by then.
+// there, each held open while the identity lives (copies share the handles), so that
+// none of their numbers goes to another file meanwhile. What a window holds, compared
+// with what a command writes: never by a path, which may lead elsewhere by then.
 struct FileIdentity {
     EntryId at;
     std::vector<PassedLink> links;
     bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
+    FileId file;   // when `exists`
 };
 // The identity of the entry a walk reached, and of what stood there then.
 std::optional<FileIdentity> identity_of(const WalkEnd& at);

@@ -14,19 +14,19 @@
 namespace platform {
 namespace {
 
-// The regular file written as `id`: what stands under its number since it was removed
-// (a link made in its place takes the number first) is another.
+// The regular file written as `id`, which holds it: no other file has its number.
 bool is_file(const struct stat& st, const FileId& id)
 {
-    return S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_dev) == id.device
-           && static_cast<std::uint64_t>(st.st_ino) == id.inode;
+    return S_ISREG(st.st_mode) && is_that_file(st, id);
 }
 
 // `name` in the open folder `folder`, a link at the name refused as no regular file.
 // `seen`, when given, is what a walk that ended there found at the name; `expected`, the
-// only file that may be read there.
+// only file that may be read there. With `hold`, the file read stays open as the
+// read's `file`, for a window that keeps it.
 FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, bool whole,
-                      const WalkEnd* seen = nullptr, const FileId* expected = nullptr)
+                      const WalkEnd* seen = nullptr, const FileId* expected = nullptr,
+                      bool hold = false)
 {
     FileRead r;
     const auto refused = [&r](int error) {
@@ -97,11 +97,13 @@ FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, b
         if (n == 0) break;
         r.bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
+    if (hold) r.file = {r.device, r.inode, std::make_shared<const FileHandle>(fd)};
+    else ::close(fd);
     r.size = std::max(r.size, static_cast<std::int64_t>(r.bytes.size()));
     if (whole && r.size > limit) {
         r.bytes.clear();
         r.bytes.shrink_to_fit();
+        r.file = {};
         r.end = FileReadEnd::too_large;
         return r;
     }
@@ -148,7 +150,8 @@ FileRead read_walked(const std::string& path, std::int64_t limit, bool whole,
             why = shown + (shown.ends_with('/') ? "" : "/") + why;
         return unreached(error, refused, std::move(why));
     }
-    FileRead r = read_bounded(at->folder.fd(), at->name, limit, whole, &*at);
+    FileRead r =
+        read_bounded(at->folder.fd(), at->name, limit, whole, &*at, nullptr, reached != nullptr);
     if (reached) *reached = std::move(at);
     return r;
 }

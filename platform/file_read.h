@@ -69,6 +69,9 @@ struct FileRead {
     std::int64_t size = 0;          // the file's size (more when it grew while read)
     std::int64_t modified_ns = 0;   // its time since the epoch, from the open file
     std::uint64_t device = 0, inode = 0;
+    // The file read, held open, where the read was asked to keep it (the read of a
+    // window's own file: read_regular_file with `at`); else empty.
+    FileId file;
     int error = 0;
     std::string why;   // FileReadEnd::refused: the walk's reason, for the user
     explicit operator bool() const { return end == FileReadEnd::read; }
@@ -87,7 +90,8 @@ struct FileRead {
 FileRead read_regular_file(const std::string& path, std::int64_t limit);
 struct WalkEnd;
 // The same, and where the walk reached the file (`at`; none when it reached nothing): the
-// entry a window records, by identity, as the file it read.
+// entry a window records, by identity, as the file it read, and the file read, held
+// (FileRead::file).
 FileRead read_regular_file(const std::string& path, std::int64_t limit, std::optional<WalkEnd>* at);
 
 // The same for the entry `name` of the open folder `folder` (a walk's end), a link at

@@ -257,7 +257,7 @@ std::optional<QString> search_folders_not_safe(const FileHandle& file, const str
 
 // Whether the library `lib` the loader gave is mapped from the file `st`: the mapping
 // that holds its dynamic section is of that file's device and inode.
-bool mapped_from(void* lib, const struct stat& st)
+bool mapped_from(void* lib, const FileId& file)
 {
     link_map* map = nullptr;
     if (::dlinfo(lib, RTLD_DI_LINKMAP, &map) != 0 || !map) return false;
@@ -272,8 +272,7 @@ bool mapped_from(void* lib, const struct stat& st)
             != 5)
             continue;
         if (at < start || at >= end) continue;
-        return major_number == major(st.st_dev) && minor_number == minor(st.st_dev)
-               && inode == st.st_ino;
+        return is_that_file(makedev(major_number, minor_number), inode, file);
     }
     return false;
 }
@@ -309,8 +308,8 @@ void* load_module_symbol(const QString& library, const char* symbol, QString* er
     struct stat st {};
     if (!file || ::fstat(file.fd(), &st) != 0)
         return fail(not_loaded(QString::fromLocal8Bit(std::strerror(errno))));
-    if (!S_ISREG(st.st_mode) || st.st_dev != at->entry.st_dev || st.st_ino != at->entry.st_ino)
-        return fail(not_found);
+    const FileId held = file_id_of(file.fd());
+    if (!S_ISREG(st.st_mode) || !is_that_file(at->entry, held)) return fail(not_found);
     if (const std::optional<QString> unsafe = not_safe(*at, way, st))
         return fail(not_loaded(*unsafe));
     void* lib = nullptr;
@@ -333,7 +332,7 @@ void* load_module_symbol(const QString& library, const char* symbol, QString* er
         }
         // The loader knows a library by every name it was given and gives the one it
         // holds for a name again, whatever is there now.
-        if (!mapped_from(lib, st)) {
+        if (!mapped_from(lib, held)) {
             ::dlclose(lib);
             return fail(not_loaded(QStringLiteral("the system's loader gave another file, "
                                                   "which it loaded earlier by the name %1; "

@@ -47,11 +47,30 @@ private:
     int m_fd = -1;
 };
 
-// A file by device and inode, as its writer took them from the file it wrote.
+// A file by device and inode, as its writer or reader took them from the file itself,
+// and the file held open (`held`, shared by every copy): a removed file's number is
+// the file system's to give to the next new file, but not while a handle of it is open,
+// so while a copy lives the number is that file's and no other's. Compared only by
+// is_that_file.
 struct FileId {
     std::uint64_t device = 0, inode = 0;
-    bool operator==(const FileId&) const = default;
+    std::shared_ptr<const FileHandle> held;
+    explicit operator bool() const { return held != nullptr; }
 };
+
+// The one comparison by identity of the program: whether the file numbered `device`,
+// `inode` (as a stat of what stands somewhere now gives them) is the file `id` holds.
+// An id that holds no file proves nothing: its number may be another file's by now.
+bool is_that_file(std::uint64_t device, std::uint64_t inode, const FileId& id);
+inline bool is_that_file(const struct stat& st, const FileId& id)
+{
+    return is_that_file(static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino), id);
+}
+
+// The file open as `fd` (in any mode), held by an O_PATH handle of its own (a duplicate
+// of `fd` where the system cannot give one); an empty id when it cannot be looked at.
+FileId file_id_of(int fd);
 
 // An entry by identity: the device and inode of the folder that holds it, and its name
 // there. Two paths with one EntryId name one entry, whatever links or mounts lead there.
@@ -73,11 +92,12 @@ enum class LastPart {
     folder,   // the path names a folder, reached as every folder on the way
 };
 
-// A link the walk followed: where it stands (EntryId), the link's own inode and its owner.
+// A link the walk followed: where it stands (EntryId), the link itself, held open
+// (O_PATH, as the walk read it), and its owner. A link is never changed in place: while
+// it is held, a link with its number is that link, leading where it led.
 struct PassedLink {
     EntryId at;
-    dev_t device = 0;
-    ino_t inode = 0;
+    FileId link;
     uid_t owner = 0;
 };
 
@@ -112,6 +132,10 @@ struct WalkEnd {
     // on the way to every file beside it.
     std::size_t links_on_way = 0;
 };
+
+// What stands at a walk's end, held by a handle of its own (the walk's entry handle,
+// duplicated); an empty id where nothing stands there.
+FileId file_id_of(const WalkEnd& at);
 
 // The folder a command reached: the end of its one walk (the walk of its save, or of its
 // own first step), the folders held open, with the path that walk was made for as the

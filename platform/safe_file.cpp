@@ -152,6 +152,24 @@ int make_temporary(const WalkEnd& at, std::string& name)
     return new_temporary(at.folder.fd(), std::string(temporary_mark), name);
 }
 
+// The temporary `name` in `folder`, opened O_PATH without following a link and checked
+// to be the file written (`written`, the stat of its open descriptor): none, errno set,
+// when another entry has taken the temporary's name meanwhile.
+std::shared_ptr<const FileHandle> held_temporary(int folder, const std::string& name,
+                                                 const struct stat& written)
+{
+    FileHandle handle(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!handle || ::fstat(handle.fd(), &st) != 0) return nullptr;
+    FileId opened{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                  std::make_shared<const FileHandle>(std::move(handle))};
+    if (!is_that_file(written, opened)) {
+        errno = EEXIST;
+        return nullptr;
+    }
+    return std::move(opened.held);
+}
+
 // Replaces the entry the walk reached with a new file of `bytes`, once the refusals
 // are passed, within the folder's handle. `old` is the regular file that stands
 // there, whose mode, owner and group the new one keeps; none for a new file. With
@@ -190,11 +208,16 @@ bool replace_file(const WalkEnd& at, const struct stat* old, const OutputPieces&
         written->inode = now.st_ino;
         written->modified_ms =
             static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000 + now.st_mtim.tv_nsec / 1000000;
+        // The file written, held from before it takes the name: what the name holds later
+        // is checked against it, and its number stays its own while the id lives.
+        written->held = held_temporary(at.folder.fd(), name, now);
     }
+    const bool held = !done || !written || written->held;
+    if (!held) error = errno != 0 ? errno : EIO;
     // A file kept open for more lines is closed by its caller, who sees its errors.
     const bool closed = kept_open ? true : ::close(fd) == 0;
-    if (done && !closed) error = errno;
-    if (done && closed) {
+    if (done && held && !closed) error = errno;
+    if (done && held && closed) {
         if (::renameat(at.folder.fd(), name.c_str(), at.folder.fd(), at.name.c_str()) == 0) {
             if (kept_open) *kept_open = fd;
             return true;
@@ -202,7 +225,8 @@ bool replace_file(const WalkEnd& at, const struct stat* old, const OutputPieces&
         error = errno;
     }
     if (kept_open) ::close(fd);
-    ::unlinkat(at.folder.fd(), name.c_str(), 0);
+    // A temporary name another entry took meanwhile is not ours to remove.
+    if (held) ::unlinkat(at.folder.fd(), name.c_str(), 0);
     return fail(why, at.shown.string() + ": " + system_reason(error));
 }
 
@@ -240,7 +264,7 @@ bool new_foreign_link(const WalkEnd& at, const FileIdentity& held)
         if (link.owner == me || link.owner == 0) continue;
         const bool passed =
             std::any_of(held.links.begin(), held.links.end(), [&](const PassedLink& h) {
-                return h.at == link.at && h.device == link.device && h.inode == link.inode;
+                return h.at == link.at && is_that_file(link.link.device, link.link.inode, h.link);
             });
         if (!passed) return true;
     }
@@ -289,14 +313,13 @@ bool output_replaces(const WalkEnd& output, const FileIdentity& held)
     const std::optional<EntryId> id = entry_id(output.folder, output.name);
     if (id && *id == held.at) return true;
     // One entry with no other name, as one_entry decides.
-    if (output.exists && held.exists && output.entry.st_dev == held.device
-        && output.entry.st_ino == held.inode && output.entry.st_nlink == 1)
+    if (output.exists && held.exists && output.entry.st_nlink == 1
+        && is_that_file(output.entry, held.file))
         return true;
     for (const PassedLink& link : held.links) {
         if (id && link.at == *id) return true;
         // The link under a name in other letters.
-        if (output.exists && output.entry.st_nlink == 1 && output.entry.st_dev == link.device
-            && output.entry.st_ino == link.inode)
+        if (output.exists && output.entry.st_nlink == 1 && is_that_file(output.entry, link.link))
             return true;
     }
     return false;

@@ -106,8 +106,7 @@ void append_io_line(const QString& path, std::string_view line, IoLogRun* run)
     }
     QFile file;
     if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        if (struct stat st{}; run && ::fstat(fd, &st) == 0)
-            run->file = platform::FileId{st.st_dev, st.st_ino};
+        if (platform::FileId id = platform::file_id_of(fd); run && id) run->file = std::move(id);
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     } else {
         ::close(fd);

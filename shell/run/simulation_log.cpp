@@ -32,9 +32,10 @@ bool SimulationLog::open(const QString& path, const QString& stamp, std::string*
 
 std::optional<platform::FileId> SimulationLog::file() const
 {
-    struct stat st {};
-    if (!m_file.isOpen() || ::fstat(m_file.handle(), &st) != 0) return std::nullopt;
-    return platform::FileId{st.st_dev, st.st_ino};
+    if (!m_file.isOpen()) return std::nullopt;
+    platform::FileId id = platform::file_id_of(m_file.handle());
+    if (!id) return std::nullopt;
+    return id;
 }
 
 void SimulationLog::write_line(std::string_view line)

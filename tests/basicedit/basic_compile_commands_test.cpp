@@ -358,8 +358,7 @@ TEST_F(CompileFixture, TheGeneratedSourceGoesToAnOpenAssemblerAsTheOptionSays)
                                                   const platform::FileId& written,
                                                   shell::AnswerToken) {
         const std::optional<platform::WalkEnd> e = at.entry(shell::byte_path(platform::name_of(p)));
-        const bool there =
-            e && e->exists && platform::FileId{e->entry.st_dev, e->entry.st_ino} == written;
+        const bool there = e && e->exists && platform::is_that_file(e->entry, written);
         shown.push_back(there ? shell::byte_path(p) : "not in the folder reached");
     };
     const std::string asm_path = shell::byte_path(path(QStringLiteral("prog.asm")));

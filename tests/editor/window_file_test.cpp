@@ -1,16 +1,26 @@
 #include "editor/window_file.h"
 #include "platform/file_read.h"
 
+#include "platform/file_identity.h"
+#include "platform/path_walk.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -20,11 +30,24 @@ using Answer = WindowFile::Answer;
 
 // What happens to a window's file, in order.
 struct Step {
-    enum class Op { read, wrote, clear, read_failed, changed_elsewhere, gave_way, ended } op;
+    enum class Op {
+        read,
+        wrote,
+        clear,
+        read_failed,
+        replaced_unread,
+        changed_elsewhere,
+        gave_way,
+        ended
+    } op;
     shell::AnswerToken token = 0;   // gave_way, ended: the command
     const char* text = "edited";    // gave_way: the text that gave way
 };
 using Op = Step::Op;
+
+// What the window's identity holds after a step: nothing; the file it last read or
+// wrote, held open with its number; the entry alone, its file gone from it and let go.
+enum class Holds { nothing, file, gone };
 
 // Whether a save asks, the file standing as the window last had it, written by another
 // program since, there and unreadable, or gone.
@@ -35,16 +58,69 @@ struct Asks {
 const FileStamp read_stamp{6, 1000, "digest"};
 const FileStamp other_stamp{6, 3000, "other"};
 
-void apply(WindowFile& f, const Step& s, int& told)
+// A real file's identity, as a read or a write gives it to the window: the entry where
+// the walk reached it and the file, held.
+struct RealFile {
+    corvantis_test::TempFolder dir;
+    std::optional<platform::FileIdentity> identity(const char* name)
+    {
+        const std::filesystem::path p = dir.path() / name;
+        std::ofstream(p, std::ios::binary) << "text";
+        const std::optional<platform::WalkEnd> at =
+            platform::walk_path(p, platform::LastPart::follow);
+        const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_TRUE(at && fd >= 0) << p;
+        std::optional<platform::FileIdentity> id = editor::read_identity(
+            at ? platform::identity_of(*at) : std::nullopt, platform::file_id_of(fd));
+        if (fd >= 0) ::close(fd);
+        return id;
+    }
+};
+
+void apply(WindowFile& f, const Step& s, int& told, RealFile& files, platform::FileId& last)
 {
+    std::optional<platform::FileIdentity> id;
     switch (s.op) {
-    case Op::read: f.read(QStringLiteral("/w/m.asm"), read_stamp, std::nullopt, {{2}, {}}); break;
-    case Op::wrote: f.wrote(read_stamp, std::nullopt, {{3}, {}}); break;
+    case Op::read:
+        id = files.identity("m.asm");
+        if (id) last = id->file;
+        f.read(QStringLiteral("/w/m.asm"), read_stamp, id, {{2}, {}});
+        break;
+    case Op::wrote:
+        id = files.identity("m.asm");   // a new file under the name, as a save makes it
+        if (id) last = id->file;
+        f.wrote(read_stamp, id, {{3}, {}});
+        break;
     case Op::clear: f.clear(); break;
     case Op::read_failed: told += f.read_failed() ? 1 : 0; break;
+    case Op::replaced_unread: f.replaced_unread(); break;
     case Op::changed_elsewhere: f.changed_elsewhere(); break;
     case Op::gave_way: f.gave_way(s.token, s.text, {}); break;
     case Op::ended: f.command_ended(s.token); break;
+    }
+}
+
+void expect_holds(const WindowFile& f, Holds holds, const platform::FileId& last)
+{
+    const std::optional<platform::FileIdentity>& id = f.identity();
+    switch (holds) {
+    case Holds::nothing: EXPECT_FALSE(id); return;
+    case Holds::gone:
+        ASSERT_TRUE(id);
+        EXPECT_FALSE(id->exists);
+        EXPECT_FALSE(id->file);
+        return;
+    case Holds::file: {
+        ASSERT_TRUE(id);
+        EXPECT_TRUE(id->exists);
+        ASSERT_TRUE(id->file);
+        // The file last read or written, its number held by the open handle.
+        struct stat st {};
+        ASSERT_EQ(::fstat(id->file.held->fd(), &st), 0);
+        EXPECT_TRUE(platform::is_that_file(st, last));
+        EXPECT_EQ(st.st_ino, id->file.inode);
+        return;
+    }
     }
 }
 
@@ -54,54 +130,82 @@ void apply(WindowFile& f, const Step& s, int& told)
 // unreadable file was taken for one gone, and written over unasked), but not where
 // nothing stands at the name (a save after a failed read asked whether to save over a
 // file that was gone); a command's answer lasts until that command ends, whatever other
-// command ends meanwhile (every command's end dropped every answer).
+// command ends meanwhile (every command's end dropped every answer). The window holds
+// the file it last read or wrote until it reads or writes another, lets go of it when a
+// command's output took its name unread, or holds none (a New).
 TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
 {
     struct Case {
         const char* what;
         std::vector<Step> steps;
+        std::vector<Holds> held;   // after each step
         Asks asks;
         bool unread = false, differing = false;
         int told = 0;                                                   // failed reads told
         Answer first = Answer::not_asked, second = Answer::not_asked;   // commands 1 and 2
     };
+    using H = Holds;
     const Case cases[] = {
-        {"untitled", {}, {false, false, false, false}},
-        {"read", {{Op::read}}, {false, true, true, false}},
+        {"untitled", {}, {}, {false, false, false, false}},
+        {"read", {{Op::read}}, {H::file}, {false, true, true, false}},
         {"read, a reload failed twice",
          {{Op::read}, {Op::read_failed}, {Op::read_failed}},
+         {H::file, H::file, H::file},
          {true, true, true, false},
          true,
          false,
          1},
         {"a failed read, then read again",
          {{Op::read}, {Op::read_failed}, {Op::read}},
+         {H::file, H::file, H::file},
          {false, true, true, false},
          false,
          false,
          1},
         {"a failed read, then written",
          {{Op::read}, {Op::read_failed}, {Op::wrote}},
+         {H::file, H::file, H::file},
          {false, true, true, false},
          false,
          false,
          1},
         {"failed, read again, failed again: told each time",
          {{Op::read}, {Op::read_failed}, {Op::read}, {Op::read_failed}},
+         {H::file, H::file, H::file, H::file},
          {true, true, true, false},
          true,
          false,
          2},
+        {"a command's output at the name not taken",
+         {{Op::read}, {Op::replaced_unread}},
+         {H::file, H::gone},
+         {true, true, true, false},
+         true},
+        {"not taken, then read again",
+         {{Op::read}, {Op::replaced_unread}, {Op::read}},
+         {H::file, H::gone, H::file},
+         {false, true, true, false}},
+        {"not taken, then written",
+         {{Op::read}, {Op::replaced_unread}, {Op::wrote}},
+         {H::file, H::gone, H::file},
+         {false, true, true, false}},
+        {"not taken, then a New",
+         {{Op::read}, {Op::replaced_unread}, {Op::clear}},
+         {H::file, H::gone, H::nothing},
+         {false, false, false, false}},
         {"written over elsewhere with edits kept",
          {{Op::read}, {Op::changed_elsewhere}},
+         {H::file, H::file},
          {false, true, true, false},
          false,
          true},
         {"differing, then written",
          {{Op::read}, {Op::changed_elsewhere}, {Op::wrote}},
+         {H::file, H::file, H::file},
          {false, true, true, false}},
         {"gave way to one command, another ended",
          {{Op::read}, {Op::gave_way, 1}, {Op::ended, 2}},
+         {H::file, H::file, H::file},
          {false, true, true, false},
          false,
          false,
@@ -109,6 +213,7 @@ TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
          Answer::unchanged},
         {"gave way to two, the first ended",
          {{Op::read}, {Op::gave_way, 1}, {Op::gave_way, 2}, {Op::ended, 1}},
+         {H::file, H::file, H::file, H::file},
          {false, true, true, false},
          false,
          false,
@@ -117,6 +222,7 @@ TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
          Answer::unchanged},
         {"gave way, edited since",
          {{Op::read}, {Op::gave_way, 1, "typed"}},
+         {H::file, H::file},
          {false, true, true, false},
          false,
          false,
@@ -124,6 +230,7 @@ TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
          Answer::changed},
         {"asked again by the same command",
          {{Op::read}, {Op::gave_way, 1, "typed"}, {Op::gave_way, 1}},
+         {H::file, H::file, H::file},
          {false, true, true, false},
          false,
          false,
@@ -131,6 +238,7 @@ TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
          Answer::unchanged},
         {"an answer outlasts a read and a New: only its command ends it",
          {{Op::read}, {Op::gave_way, 1}, {Op::read_failed}, {Op::read}, {Op::clear}},
+         {H::file, H::file, H::file, H::file, H::nothing},
          {false, false, false, false},
          false,
          false,
@@ -139,9 +247,17 @@ TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.held.size(), c.steps.size());
+        RealFile files;
         WindowFile f;
+        platform::FileId last;
         int told = 0;
-        for (const Step& s : c.steps) apply(f, s, told);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE("after step " + std::to_string(i + 1));
+            apply(f, c.steps[i], told, files, last);
+            expect_holds(f, c.held[i], last);
+        }
+        if (c.steps.empty()) expect_holds(f, Holds::nothing, last);
         EXPECT_EQ(f.asks_before_writing(read_stamp, false), c.asks.same);
         EXPECT_EQ(f.asks_before_writing(other_stamp, false), c.asks.changed);
         EXPECT_EQ(f.asks_before_writing(std::nullopt, false), c.asks.unreadable);
@@ -152,6 +268,25 @@ TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
         EXPECT_EQ(f.answer(1, "edited", {}), c.first);
         EXPECT_EQ(f.answer(2, "edited", {}), c.second);
     }
+}
+
+// A window holds the file it read while another program removes it: the number is the
+// removed file's as long as the window holds it, and goes when the window lets go of it.
+TEST(WindowFile, HoldsARemovedFileUntilItLetsItGo)
+{
+    RealFile files;
+    WindowFile f;
+    f.read(QStringLiteral("/w/m.asm"), read_stamp, files.identity("m.asm"), {});
+    ASSERT_TRUE(f.identity() && f.identity()->file);
+    const std::uint64_t number = f.identity()->file.inode;
+    std::filesystem::remove(files.dir.path() / "m.asm");
+    const std::weak_ptr<const platform::FileHandle> handle = f.identity()->file.held;
+    struct stat st {};
+    ASSERT_EQ(::fstat(f.identity()->file.held->fd(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 0u);
+    EXPECT_EQ(st.st_ino, number);
+    f.clear();
+    EXPECT_TRUE(handle.expired());
 }
 
 // The marks count with the text that gave way: a mark set since the answer is an edit
@@ -206,8 +341,11 @@ TEST(WindowFile, ItsOwnFileAtANameIsTheFileAsItLastHadIt)
         ASSERT_TRUE(walked);
         const platform::FileRead look = platform::read_file_head(path, 0);
         WindowFile f;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
         f.read(p, editor::stamp_of(own, look.modified_ms()),
-               editor::read_identity(platform::identity_of(*walked), st.st_dev, st.st_ino), {});
+               editor::read_identity(platform::identity_of(*walked), platform::file_id_of(fd)), {});
+        ::close(fd);
         switch (c.then) {
         case Then::nothing: break;
         case Then::rewritten: {

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/number_reuse.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -21,10 +22,22 @@ namespace fs = std::filesystem;
 // A command's output was taken by whatever stood at its name when a window or a later
 // step of the command read it: a link put there after the write was followed to the
 // file it named. Only the file written is read; anything else that stands at the name
-// since is no longer the output, and not a byte of it is read.
+// since is no longer the output, and not a byte of it is read. A regular file made at
+// the name once the output was removed took its number, and was read as the output:
+// the command's id holds the file it wrote, so its number is no other file's.
 TEST(ReadWritten, OnlyTheFileTheCommandWroteIsRead)
 {
-    enum class After { nothing, appended, link, renamed_over, hard_link, fifo, removed, relinked };
+    enum class After {
+        nothing,
+        appended,
+        link,
+        renamed_over,
+        hard_link,
+        fifo,
+        removed,
+        relinked,
+        renumbered
+    };
     struct Case {
         const char* what;
         After after;
@@ -42,7 +55,10 @@ TEST(ReadWritten, OnlyTheFileTheCommandWroteIsRead)
         {"nothing", After::removed, End::missing, ""},
         // The link made once the file is gone may take the file's number.
         {"a link made in place of the removed file", After::relinked, End::replaced, ""},
+        {"a file made in place of the removed one, with its number", After::renumbered,
+         End::replaced, ""},
     };
+    bool skipped = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         corvantis_test::TempFolder dir;
@@ -79,11 +95,25 @@ TEST(ReadWritten, OnlyTheFileTheCommandWroteIsRead)
             fs::remove(out);
             fs::create_symlink(secret, out);
             break;
+        case After::renumbered: {
+            fs::remove(out);
+            const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
+                dir.path(), written.inode, written.id() ? written.id().held->fd() : -1,
+                [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "private"; });
+            if (back.fate == corvantis_test::NumberFate::neither) {
+                skipped = true;   // the number neither came back nor is held
+                continue;
+            }
+            if (back.fate == corvantis_test::NumberFate::came_back) fs::rename(back.made, out);
+            else std::ofstream(out, std::ios::binary) << "private";
+            break;
+        }
         }
         const platform::FileRead r = platform::read_written(at, "prog.asm", written.id(), 1000);
         EXPECT_EQ(r.end, c.end);
         EXPECT_EQ(r.bytes, c.bytes);
     }
+    if (skipped) GTEST_SKIP() << "a removed output's number neither came back nor was held";
 }
 
 // After a command's hand-over the window kept its file without the links on the way to

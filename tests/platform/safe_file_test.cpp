@@ -20,6 +20,7 @@
 #include "tests/support/as_another_user.h"
 #include "tests/support/closed_folder.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/number_reuse.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -878,14 +879,26 @@ namespace {
 // write over a file "changed outside", and Yes rewrote the user's private file the link
 // led to. A window's save follows no link of another user that was not on the way to its
 // file when it read it; the user's own links, and another's that were there, it follows.
+// That user's link on the way, removed and made again to the user's private folder until
+// the new one had the old one's number, was taken for the link that was there, and the
+// save went into the private folder, made the file there or wrote over it: a link held
+// since it was passed keeps its number, and the new one is another link.
 TEST(SafeFile, AWindowsSaveFollowsNoLinkOfAnotherUserThatTookItsFilesNameSince)
 {
-    enum class Since { nothing, own_link, others_link, others_folder_link };
+    enum class Since {
+        nothing,
+        own_link,
+        others_link,
+        others_folder_link,
+        others_link_renumbered,
+        others_folder_link_renumbered
+    };
     struct Case {
         const char* what;
         Since since;
         bool others_folder_link_at_read;   // proj is that user's link to the real folder
         bool written;
+        bool target = true;   // the private file the new link leads to exists
     };
     const Case cases[] = {
         {"the file as it was read", Since::nothing, false, true},
@@ -893,13 +906,20 @@ TEST(SafeFile, AWindowsSaveFollowsNoLinkOfAnotherUserThatTookItsFilesNameSince)
         {"another user's link put at the name", Since::others_link, false, false},
         {"another user's folder link, there when it was read", Since::nothing, true, true},
         {"another user's folder link put on the way", Since::others_folder_link, false, false},
+        {"another user's link at the name, made again with its number",
+         Since::others_link_renumbered, false, false},
+        {"another user's link at the name, made again with its number to a missing file",
+         Since::others_link_renumbered, false, false, false},
+        {"another user's folder link, made again with its number",
+         Since::others_folder_link_renumbered, true, false},
+        {"another user's folder link, made again with its number to a missing file",
+         Since::others_folder_link_renumbered, true, false, false},
     };
-    bool skipped = false;
+    bool skipped = false, not_back = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool others = c.since == Since::others_link || c.since == Since::others_folder_link
-                            || c.others_folder_link_at_read;
-        if (others && ::geteuid() != 0) {
+        const bool others = c.since != Since::nothing && c.since != Since::own_link;
+        if ((others || c.others_folder_link_at_read) && ::geteuid() != 0) {
             skipped = true;   // only root may give a link to another user
             continue;
         }
@@ -908,24 +928,55 @@ TEST(SafeFile, AWindowsSaveFollowsNoLinkOfAnotherUserThatTookItsFilesNameSince)
         fs::create_directories(real);
         fs::create_directories(mine);
         ASSERT_EQ(::chmod(real.c_str(), 0777), 0);
-        std::ofstream(real / "x.asm", std::ios::binary) << "shared";
-        std::ofstream(mine / "x.asm", std::ios::binary) << "private";
+        ASSERT_EQ(::chmod(mine.c_str(), 0700), 0);
+        const auto give = [](const fs::path& at) {
+            ASSERT_EQ(::lchown(at.c_str(), 4242, 4242), 0);
+        };
+        if (c.since == Since::others_link_renumbered) {
+            // That user's link at the name, to their own file.
+            std::ofstream(real / "theirs.asm", std::ios::binary) << "shared";
+            fs::create_symlink("theirs.asm", real / "x.asm");
+            give(real / "x.asm");
+        } else {
+            std::ofstream(real / "x.asm", std::ios::binary) << "shared";
+        }
+        if (c.target) std::ofstream(mine / "x.asm", std::ios::binary) << "private";
         fs::path proj = real;
         if (c.others_folder_link_at_read) {
             proj = dir.path() / "proj";
             fs::create_directory_symlink(real, proj);
-            ASSERT_EQ(::lchown(proj.c_str(), 4242, 4242), 0);
+            give(proj);
         }
         const std::optional<platform::WalkEnd> read =
             platform::walk_path(proj / "x.asm", platform::LastPart::follow);
         ASSERT_TRUE(read);
         const std::optional<platform::FileIdentity> held = platform::identity_of(*read);
         ASSERT_TRUE(held);
-        const auto link_at = [](const fs::path& to, const fs::path& at, uid_t owner) {
+        const auto link_at = [&give](const fs::path& to, const fs::path& at, uid_t owner) {
             fs::remove_all(at);
             if (fs::is_directory(to)) fs::create_directory_symlink(to, at);
             else fs::create_symlink(to, at);
-            ASSERT_EQ(::lchown(at.c_str(), owner, owner), 0);
+            if (owner != ::geteuid()) give(at);
+            else ASSERT_EQ(::lchown(at.c_str(), owner, owner), 0);
+        };
+        // The link that was on the way, made again to `to` until the new one has its number.
+        const auto renumbered = [&](const fs::path& link, const fs::path& to) {
+            struct stat old {};
+            EXPECT_EQ(::lstat(link.c_str(), &old), 0);
+            EXPECT_FALSE(held->links.empty());
+            const int holding = !held->links.empty() && held->links.back().link
+                                    ? held->links.back().link.held->fd()
+                                    : -1;
+            fs::remove(link);
+            const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
+                link.parent_path(), old.st_ino, holding, [&](const fs::path& p) {
+                    if (fs::is_directory(to)) fs::create_directory_symlink(to, p);
+                    else fs::create_symlink(to, p);
+                    give(p);
+                });
+            if (back.fate == corvantis_test::NumberFate::came_back) fs::rename(back.made, link);
+            else link_at(to, link, 4242);
+            return back.fate != corvantis_test::NumberFate::neither;
         };
         switch (c.since) {
         case Since::nothing: break;
@@ -935,14 +986,23 @@ TEST(SafeFile, AWindowsSaveFollowsNoLinkOfAnotherUserThatTookItsFilesNameSince)
             fs::rename(real, dir.path() / "aside");
             link_at(mine, real, 4242);
             break;
+        case Since::others_link_renumbered:
+            if (renumbered(real / "x.asm", mine / "x.asm")) break;
+            not_back = true;   // the number neither came back nor is held
+            continue;
+        case Since::others_folder_link_renumbered:
+            if (renumbered(proj, mine)) break;
+            not_back = true;
+            continue;
         }
         std::string why;
         const bool written =
             platform::write_file_safely(proj / "x.asm", "saved", &why, nullptr, *held);
         EXPECT_EQ(written, c.written) << why;
-        const bool through = c.since == Since::own_link || c.since == Since::others_link
-                             || c.since == Since::others_folder_link;
-        EXPECT_EQ(read_file(mine / "x.asm"), written && through ? "saved" : "private");
+        const bool through = c.since != Since::nothing;
+        if (c.target)
+            EXPECT_EQ(read_file(mine / "x.asm"), written && through ? "saved" : "private");
+        else EXPECT_FALSE(fs::exists(fs::symlink_status(mine / "x.asm")));
         if (!c.written) {
             EXPECT_TRUE(
                 why.ends_with(" now leads through another user's link that was not on "
@@ -950,6 +1010,7 @@ TEST(SafeFile, AWindowsSaveFollowsNoLinkOfAnotherUserThatTookItsFilesNameSince)
                 << why;
         }
     }
+    if (not_back) GTEST_SKIP() << "a removed link's number neither came back nor was held";
     if (skipped) GTEST_SKIP() << "the rows with another user's link need root";
 }
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -148,11 +149,12 @@ TEST(BasicMap, TheListingABuildWroteIsReadOnlyWhileItIsThatFile)
 {
     Program p;
     const std::string listing = p.base + ".lst";
-    struct stat written {};
-    ASSERT_EQ(::stat(listing.c_str(), &written), 0);
+    const int fd = ::open(listing.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
     const platform::WrittenAt at{
         platform::reach(p.dir.path().toStdString(), platform::LastPart::folder),
-        {written.st_dev, written.st_ino}};
+        platform::file_id_of(fd)};
+    ::close(fd);
     ASSERT_TRUE(at.at);
     EXPECT_EQ(entries(shell::build_basic_map(p.base + ".obj", p.base + ".bas", &at)).size(), 4u);
     // The same text, under another file's number: another user's copy, or a link.

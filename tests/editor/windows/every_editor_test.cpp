@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace every_editor_test;
@@ -694,13 +697,14 @@ TEST_F(EveryEditor, AWindowReadingAReplacedFileKeepsItsPlace)
         SourceEditor& pane = *w->source_pane();
         const QString p = write(QStringLiteral("listing") + e.extension, numbered("nop"));
         open_file(*w, p);
-        // As a command hands over the file it wrote there.
+        // As a command hands over the file it wrote there, held by its id.
         const auto take = [&] {
-            struct stat st {};
-            ASSERT_EQ(::stat(shell::byte_path(p).c_str(), &st), 0);
+            const int fd = ::open(shell::byte_path(p).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            const platform::FileId written = platform::file_id_of(fd);
+            ::close(fd);
             w->take_replaced_file(platform::reach(shell::byte_path(p), platform::LastPart::keep),
-                                  shell::byte_path(platform::name_of(p)), {st.st_dev, st.st_ino},
-                                  0);
+                                  shell::byte_path(platform::name_of(p)), written, 0);
         };
         pane.goto_line(400);
         pane.setCursorPosition(399, 3);
