@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -284,13 +285,14 @@ TEST_F(EveryWritePath, AFileFoundGoneIsMadeAnewWithNoQuestion)
                 } else {
                     // A command's new file, removed before the window takes it.
                     write(name + e.extension, "the command's\r\n");
-                    struct stat st {};
-                    ASSERT_EQ(::stat(shell::byte_path(p).c_str(), &st), 0);
+                    const int fd = ::open(shell::byte_path(p).c_str(), O_RDONLY | O_CLOEXEC);
+                    ASSERT_GE(fd, 0);
+                    const platform::FileId written = platform::file_id_of(fd);
+                    ::close(fd);
                     const platform::ReachedFolder at =
                         platform::reach(shell::byte_path(p), platform::LastPart::keep);
                     QFile::remove(p);
-                    w->take_replaced_file(at, shell::byte_path(platform::name_of(p)),
-                                          {st.st_dev, st.st_ino}, 0);
+                    w->take_replaced_file(at, shell::byte_path(platform::name_of(p)), written, 0);
                 }
                 // Told once that the text is no longer the file's.
                 ASSERT_EQ(dialogs.messages().size(), 1);
