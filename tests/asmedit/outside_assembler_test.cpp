@@ -1,6 +1,7 @@
 #include "asmedit/outside_assembler.h"
 
 #include "shell/files/file_access.h"
+#include "tests/support/process_runs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,15 +51,7 @@ TEST(OutsideAssembler, CleanAndFailedRunsBringTheirOutputsBack)
     }
 }
 
-// Whether the process `pid` still runs: gone, or ended and not yet reaped, it does not.
-bool runs(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype end = text.lastIndexOf(") ");
-    return end >= 0 && end + 2 < text.size() && text[end + 2] != 'Z';
-}
+using corvantis_test::runs;
 
 // Whether `pid` has ended within `bound`, looked at every few milliseconds.
 bool ends_within(pid_t pid, std::chrono::milliseconds bound)

@@ -6,6 +6,7 @@
 #include "asmedit/editor_setup_dialog.h"
 #include "asmedit/format_options_dialog.h"
 #include "shell/command_ids.h"
+#include "tests/support/process_runs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -233,15 +234,7 @@ TEST_F(TasmFixture, AWindowClosedWhileItRunsShowsNoListing)
     EXPECT_TRUE(exists(QStringLiteral("prog.lst")));
 }
 
-// Whether the process `pid` still runs: gone, or ended and not yet reaped, it does not.
-bool runs(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype end = text.lastIndexOf(") ");
-    return end >= 0 && end + 2 < text.size() && text[end + 2] != 'Z';
-}
+using corvantis_test::runs;
 
 bool regular_file(const QString& path)
 {
