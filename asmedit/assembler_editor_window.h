@@ -166,8 +166,9 @@ private:
     shell::WrittenFiles assemble_into(const shell::OutputPlan& plan, int& errors,
                                       std::vector<std::string>& told);
     // The outside assembler's run, over the plan of Assemble With TASM: the outputs it
-    // kept.
-    shell::WrittenFiles run_tasm(const QString& program, const shell::OutputPlan& plan);
+    // kept. `left`: the outputs the removal before it could not clear, and told.
+    shell::WrittenFiles run_tasm(const QString& program, const shell::OutputPlan& plan,
+                                 const QStringList& left);
     // Reload, of `path` when one is given: it becomes "Auto Start Asm File" once the
     // question over unsaved edits let it in.
     void reload_as(const QString& path);

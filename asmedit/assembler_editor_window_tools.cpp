@@ -143,16 +143,20 @@ void AssemblerEditorWindow::assemble_with_tasm()
                            outside_basis(source_folder(), base_name()));
     };
     steps.save = [this](platform::ReachedFolder& at) { return save_for_outputs(at); };
-    steps.remove_stale = [this](const shell::OutputPlan& plan) {
-        for (const std::string& m : shell::delete_assembler_outputs(*plan.assembly, plan.kept))
+    QStringList left;   // what the removal left at an output's name, and told
+    steps.remove_stale = [this, &left](const shell::OutputPlan& plan) {
+        for (const std::string& m : remove_stale_outside_outputs(*plan.assembly, plan.kept, left))
             m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
     };
-    steps.run = [this, &program](shell::OutputPlan& plan) { return run_tasm(program, plan); };
+    steps.run = [this, &program, &left](shell::OutputPlan& plan) {
+        return run_tasm(program, plan, left);
+    };
     shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
 }
 
 shell::WrittenFiles AssemblerEditorWindow::run_tasm(const QString& program,
-                                                    const shell::OutputPlan& plan)
+                                                    const shell::OutputPlan& plan,
+                                                    const QStringList& left)
 {
     const QByteArray source = m_source->editor_bytes();
     const std::string_view bytes(source.constData(), static_cast<std::size_t>(source.size()));
@@ -178,7 +182,7 @@ shell::WrittenFiles AssemblerEditorWindow::run_tasm(const QString& program,
         m_label2->setText(QStringLiteral("generated files..."));
         m_progress->show();
     }
-    const OutsideOutcome out = keep_outside_outputs(run, *plan.assembly, plan.kept);
+    const OutsideOutcome out = keep_outside_outputs(run, *plan.assembly, plan.kept, left);
     // A window closed while the assembler ran shows nothing of it.
     if (out.listing && is_loaded()) {
         m_listing->set_rows(std::make_shared<platform::TextRows>(*out.listing));

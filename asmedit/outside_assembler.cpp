@@ -1,5 +1,6 @@
 #include "asmedit/outside_assembler.h"
 
+#include "platform/child_processes.h"
 #include "platform/file_names.h"
 #include "platform/latin1.h"
 #include "platform/number_text.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,20 +32,35 @@ std::optional<std::string> read_bytes(const QString& path, const shell::FileBoun
     return std::move(*r.value);
 }
 
-// Ends the program's whole process group whenever the program is still running when
-// it is ended (the time-out, any way out): a process it started would write on after.
-struct GroupEnd {
+// Ends, at every end (a normal one, the time-out, any way out), whatever the program
+// started and left running: its process group, every process descended from it, and
+// one that left its group and session, which came to this program as its subreaper.
+struct RunEnd {
     QProcess& p;
-    void end() const
+    pid_t pid = 0;               // the program's, and its group's
+    std::vector<pid_t> before;   // this program's children before the run
+    std::optional<platform::WaitedChild> waited;
+    void started()
     {
-        if (p.state() == QProcess::NotRunning) return;
-        if (const qint64 pid = p.processId(); pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);
-        p.kill();
-        p.waitForFinished(1000);
+        pid = static_cast<pid_t>(p.processId());
+        if (pid > 0) waited.emplace(pid);
     }
-    ~GroupEnd() { end(); }
+    void end()
+    {
+        if (pid <= 0) return;
+        // Once its QProcess has reaped it, its number may be another process's.
+        const bool runs = p.state() != QProcess::NotRunning;
+        platform::end_descendants(runs ? pid : 0, before);
+        ::kill(-pid, SIGKILL);
+        if (runs) {
+            p.kill();
+            p.waitForFinished(1000);
+        }
+        waited.reset();
+        pid = 0;
+    }
+    ~RunEnd() { end(); }
 };
-
 }   // namespace
 
 OutsideRun run_outside_assembler(const QString& program, const QString& options,
@@ -68,8 +85,11 @@ OutsideRun run_outside_assembler(const QString& program, const QString& options,
     // A session of its own, so that what it starts is ended with it: the group's id is
     // the program's.
     p.setChildProcessModifier([] { ::setsid(); });
-    const GroupEnd ends_group{p};
+    // What it leaves when it ends comes to this program, to be found and ended.
+    platform::adopt_orphans();
+    RunEnd ends{p, 0, platform::children_of(::getpid()), std::nullopt};
     p.start();
+    ends.started();
     if (!p.waitForStarted(5000)) {
         run.message = p.errorString();
         return run;
@@ -77,8 +97,8 @@ OutsideRun run_outside_assembler(const QString& program, const QString& options,
     bool finished = false;
     for (int i = 0; i < timeout_units && !finished; ++i)
         finished = p.waitForFinished(100) || p.state() == QProcess::NotRunning;
+    ends.end();
     if (!finished) {
-        ends_group.end();
         run.state = OutsideRun::State::timed_out;
         return run;
     }
@@ -120,22 +140,28 @@ shell::AssemblyBasis outside_basis(const QString& folder, const QString& name)
     return basis;
 }
 
+std::vector<std::string> remove_stale_outside_outputs(const shell::AssemblyBasis& basis,
+                                                      const QStringList& kept, QStringList& left)
+{
+    std::vector<std::string> told = shell::delete_assembler_outputs(basis, kept);
+    left.clear();
+    if (!basis.reached) return told;
+    const assembler::KeptFiles kept_off = shell::kept_files(kept);
+    for (const QString& path : shell::assembler_output_paths(basis)) {
+        const std::string name = shell::byte_path(platform::name_of(path));
+        struct stat st {};
+        if (!assembler::kept_file(kept_off, basis.reached.folder(), name)
+            && ::fstatat(basis.reached.folder().fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            left << path;
+    }
+    return told;
+}
+
 OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis basis,
-                                    const QStringList& kept)
+                                    const QStringList& kept, const QStringList& left)
 {
     using platform::MsgStyle;
     OutsideOutcome out;
-    if (run.state == OutsideRun::State::not_started) {
-        out.messages.push_back(
-            {QStringLiteral("TASM could not be started.\r\n") + run.message, MsgStyle::error});
-        return out;
-    }
-    if (run.state == OutsideRun::State::timed_out) {
-        out.messages.push_back(
-            {QStringLiteral("Error: Time-out while waiting TASM to complete the process."),
-             MsgStyle::information});
-        return out;
-    }
     const QString& name = basis.base;
     const QString base = basis.folder + name;
     const QString lst = base + QStringLiteral(".lst"), obj = base + QStringLiteral(".obj");
@@ -149,15 +175,38 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis 
         struct stat st {};
         return folder && ::fstatat(folder->fd(), file_name(path).c_str(), &st, 0) == 0;
     };
-    std::optional<std::string> listing;
-    if (run.listing)
-        listing =
-            fix_listing(*run.listing, shell::byte_path(run.work_source), shell::byte_path(lst));
     // A file a window holds is taken off the deletions, and so is never written by a
     // run whose outputs go.
     const auto held = [&](const QString& path) {
         return folder && assembler::kept_file(kept_off, *folder, file_name(path));
     };
+    // The held files an unsuccessful run leaves as they were, but those it wrote over.
+    const auto held_kept = [&](QString text) {
+        for (const QString& p : {obj, lst}) {
+            const bool written = std::any_of(out.written.begin(), out.written.end(),
+                                             [&p](const shell::Written& w) { return w.path == p; });
+            if (held(p) && exists(p) && !written)
+                text += QStringLiteral("\r\nThe file ") + p
+                        + QStringLiteral(", open in a window, was kept as it was.");
+        }
+        return text;
+    };
+    if (run.state == OutsideRun::State::not_started) {
+        out.messages.push_back(
+            {held_kept(QStringLiteral("TASM could not be started.\r\n") + run.message),
+             MsgStyle::error});
+        return out;
+    }
+    if (run.state == OutsideRun::State::timed_out) {
+        out.messages.push_back({held_kept(QStringLiteral(
+                                    "Error: Time-out while waiting TASM to complete the process.")),
+                                MsgStyle::information});
+        return out;
+    }
+    std::optional<std::string> listing;
+    if (run.listing)
+        listing =
+            fix_listing(*run.listing, shell::byte_path(run.work_source), shell::byte_path(lst));
     // Only a clean run's outputs stay, both of them or neither (but a window's file,
     // written over once the window agreed, which it takes), and a run with errors writes
     // none a window holds.
@@ -182,20 +231,27 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis 
                                     + shell::qt_path(why),
                                 MsgStyle::error});
     };
-    if (run.obj) write(obj, *run.obj);
-    if (listing) write(lst, *listing);
+    const auto write_or_not = [&](const QString& path, const std::optional<std::string>& bytes) {
+        if (!bytes) return;
+        if (!left.contains(path)) return write(path, *bytes);
+        whole = false;   // what stands there was told at its removal
+        refused << path;
+    };
+    // A file a window holds is written over last, once the other output was written: a
+    // run that cannot keep both leaves it as it was.
+    struct Output {
+        const QString& path;
+        const std::optional<std::string>& bytes;
+    };
+    const Output outputs[] = {{obj, run.obj}, {lst, listing}};
+    for (const bool held_last : {false, true})
+        for (const Output& o : outputs)
+            if (held(o.path) == held_last && (whole || !held_last)) write_or_not(o.path, o.bytes);
     // The outputs go, but for what a window holds and what refused the write, which
     // is not this run's and was told; a held file written over stays, and its window
     // takes it.
-    const auto unsuccessful = [&](QString text) {
-        for (const QString& p : {obj, lst}) {
-            const bool written = std::any_of(out.written.begin(), out.written.end(),
-                                             [&p](const shell::Written& w) { return w.path == p; });
-            if (held(p) && exists(p) && !written)
-                text += QStringLiteral("\r\nThe file ") + p
-                        + QStringLiteral(", open in a window, was kept as it was.");
-        }
-        out.messages.push_back({text, MsgStyle::information});
+    const auto unsuccessful = [&](const QString& text) {
+        out.messages.push_back({held_kept(text), MsgStyle::information});
         for (const std::string& m : shell::delete_assembler_outputs(basis, kept + refused))
             out.messages.push_back({platform::latin1(m), MsgStyle::error});
         std::erase_if(out.written, [&](const shell::Written& w) { return !held(w.path); });

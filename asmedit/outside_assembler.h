@@ -31,8 +31,9 @@ struct OutsideRun {
 };
 
 // Runs the program in its own folder, in a session of its own, and waits at most
-// `timeout_units` x 100 ms; a program still running then is killed with every process
-// of its group. The temporary folder is gone on return.
+// `timeout_units` x 100 ms; a program still running then is killed. At every end every
+// process it started and left running is ended (platform::end_descendants), before its
+// outputs are read. The temporary folder is gone on return.
 OutsideRun run_outside_assembler(const QString& program, const QString& options,
                                  std::string_view source, int timeout_units);
 
@@ -60,14 +61,22 @@ struct OutsideOutcome {
     shell::WrittenFiles written;   // the outputs kept, after a clean run
 };
 
+// Removes what an earlier run left at the outputs' names before a run, as
+// shell::delete_assembler_outputs does, and gives its messages; `left` receives the
+// outputs it had to leave (a FIFO at the name, say), told by those messages.
+std::vector<std::string> remove_stale_outside_outputs(const shell::AssemblyBasis& basis,
+                                                      const QStringList& kept, QStringList& left);
+
 // Keeps the outputs of a finished run as <base>.obj and <base>.lst in the basis's
 // folder (the listing fixed as fix_listing says), within the folder its command's save
 // reached (AssemblyBasis::reached; without one nothing is written), never through a link
 // at those names, and hands the listing back. A listing with errors, a missing output,
 // or an output that could not be written leaves neither: the outputs are removed, and a
-// file a window holds (`kept`) is neither written nor removed, which the box says. A run
-// that did not start or did not end gets its message only.
+// file a window holds (`kept`) is neither written nor removed, which the box says: it is
+// written over only once the other output was. An output at `left` (what the removal before
+// the run left and told) is not written, and not told again. A run that did not start or
+// did not end gets its message only.
 OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis basis,
-                                    const QStringList& kept = {});
+                                    const QStringList& kept = {}, const QStringList& left = {});
 
 }   // namespace asmedit

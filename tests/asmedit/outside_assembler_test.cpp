@@ -1,5 +1,6 @@
 #include "asmedit/outside_assembler.h"
 
+#include "platform/child_processes.h"
 #include "shell/files/file_access.h"
 #include "tests/support/process_runs.h"
 
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,31 +67,47 @@ bool ends_within(pid_t pid, std::chrono::milliseconds bound)
 }
 
 // A program past the time-out was killed, but a process it had started lived on and
-// wrote a file a second after the box: the whole group is ended.
-TEST(OutsideAssembler, AProgramPastTheTimeOutIsEndedWithWhatItStarted)
+// wrote a file a second after the box; so did one it left in its group at a normal end,
+// and one that made a session of its own, out of every group kill. Each is ended, and
+// none is left a zombie.
+TEST(OutsideAssembler, EveryProcessItStartedIsEndedAtEveryEnd)
 {
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("stub"));
     ASSERT_TRUE(QFile::copy(stub(), copy)) << copy.toStdString();
-    const QString pid_file = dir.filePath(QStringLiteral("orphan.pid"));
-    for (const char* mode : {"hang", "orphan"}) {
-        SCOPED_TRACE(mode);
+    struct Case {
+        const char* mode;
+        int time_out;
+        OutsideRun::State state;
+        const char* left = nullptr;   // the process it leaves writes <left>.pid, <left>.txt
+    };
+    const Case cases[] = {
+        {"hang", 3, OutsideRun::State::timed_out},
+        {"orphan", 3, OutsideRun::State::timed_out, "orphan"},
+        {"escape", 3, OutsideRun::State::timed_out, "escape"},
+        {"leave", 50, OutsideRun::State::finished, "leave"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
         QElapsedTimer t;
         t.start();
         const OutsideRun r =
-            asmedit::run_outside_assembler(copy, QString::fromLatin1(mode), "x", 3);
-        EXPECT_EQ(r.state, OutsideRun::State::timed_out);
+            asmedit::run_outside_assembler(copy, QString::fromLatin1(c.mode), "x", c.time_out);
+        EXPECT_EQ(r.state, c.state) << r.message.toStdString();
         EXPECT_LT(t.elapsed(), 5000);
-        EXPECT_FALSE(r.listing.has_value());
-        if (std::string(mode) != "orphan") continue;
-        QFile f(pid_file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly))
-            << "the stand-in's process left no " << pid_file.toStdString();
-        const pid_t pid = static_cast<pid_t>(f.readAll().trimmed().toLong());
-        ASSERT_GT(pid, 0);
-        EXPECT_TRUE(ends_within(pid, std::chrono::milliseconds(1000)))
-            << "the process it started runs on";
-        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("orphan.txt"))));
+        EXPECT_EQ(r.listing.has_value(), c.state == OutsideRun::State::finished);
+        if (c.left) {
+            const QString left = dir.filePath(QString::fromLatin1(c.left));
+            QFile f(left + QStringLiteral(".pid"));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly))
+                << "the stand-in's process left no " << f.fileName().toStdString();
+            const pid_t pid = static_cast<pid_t>(f.readAll().trimmed().toLong());
+            ASSERT_GT(pid, 0);
+            EXPECT_TRUE(ends_within(pid, std::chrono::milliseconds(1000)))
+                << "the process it started runs on";
+            EXPECT_FALSE(QFile::exists(left + QStringLiteral(".txt")));
+        }
+        EXPECT_TRUE(platform::children_of(::getpid()).empty()) << "a child is left unreaped";
     }
     const OutsideRun none = asmedit::run_outside_assembler(stub(), QStringLiteral("clean"), "x", 0);
     EXPECT_EQ(none.state, OutsideRun::State::timed_out);   // no wait at all
@@ -167,6 +185,8 @@ TEST(OutsideOutputs, AreKeptOnlyWhenBothAreWrittenAndTheListingHasNoErrors)
     const std::string fifo =
         " could not be written.\r\n%Fprog.%X is not a regular file; it was "
         "not written.";
+    const std::string kept_listing =
+        "\r\nThe file %Fprog.lst, open in a window, was kept as it was.";
     struct Case {
         const char* what;
         OutsideRun run;
@@ -175,6 +195,8 @@ TEST(OutsideOutputs, AreKeptOnlyWhenBothAreWrittenAndTheListingHasNoErrors)
         std::vector<std::string> messages;
         const char* fifo_at = nullptr;   // an output's name a FIFO takes first
         bool held = false;               // a window holds prog.lst, an older listing
+        bool removal = false;            // the stale outputs' removal comes first, its
+                                         // messages first in `messages`
     };
     const Case cases[] = {
         {"clean",
@@ -213,6 +235,34 @@ TEST(OutsideOutputs, AreKeptOnlyWhenBothAreWrittenAndTheListingHasNoErrors)
           "%Fprog.lst, open in a window, was kept as it was."},
          nullptr,
          true},
+        // The held listing was written over although the image was not: it is written
+        // last, and only after the other output.
+        {"a FIFO at the image's name, the listing held",
+         finished("\x3E\x05", clean),
+         false,
+         std::nullopt,
+         {"The file %Fprog.obj" + fifo, not_kept + kept_listing},
+         "obj",
+         true},
+        // The FIFO was told by its removal, again by the write, and the box did not say
+        // the held listing was kept: one sentence about the FIFO.
+        {"a FIFO at the image's name as the run starts, the listing held",
+         finished("\x3E\x05", clean),
+         false,
+         std::nullopt,
+         {"The file %Fprog.obj was not removed: it is not a regular file.",
+          not_kept + kept_listing},
+         "obj",
+         true,
+         true},
+        {"a FIFO at the listing's name as the run starts",
+         finished("\x3E\x05", clean),
+         false,
+         std::nullopt,
+         {"The file %Fprog.lst was not removed: it is not a regular file.", not_kept},
+         "lst",
+         false,
+         true},
     };
     QTemporaryDir dir;
     int row = 0;
@@ -240,8 +290,13 @@ TEST(OutsideOutputs, AreKeptOnlyWhenBothAreWrittenAndTheListingHasNoErrors)
             f.write("an older listing\r\n");
             kept << lst;
         }
-        const asmedit::OutsideOutcome out =
-            asmedit::keep_outside_outputs(c.run, reached_basis(folder), kept);
+        const shell::AssemblyBasis basis = reached_basis(folder);
+        std::vector<std::string> messages;
+        QStringList left;
+        if (c.removal) messages = asmedit::remove_stale_outside_outputs(basis, kept, left);
+        const asmedit::OutsideOutcome out = asmedit::keep_outside_outputs(c.run, basis, kept, left);
+        for (const asmedit::OutsideMessage& m : out.messages)
+            messages.push_back(m.text.toStdString());
         EXPECT_EQ(regular_file(folder + QStringLiteral("prog.obj")), c.kept);
         EXPECT_EQ(regular_file(lst), c.kept || c.held);
         if (c.held) {
@@ -251,46 +306,57 @@ TEST(OutsideOutputs, AreKeptOnlyWhenBothAreWrittenAndTheListingHasNoErrors)
         }
         EXPECT_EQ(out.listing, c.shown ? std::optional(in_folder(*c.shown)) : std::nullopt);
         EXPECT_EQ(out.written.size(), c.kept ? 2u : 0u);
-        ASSERT_EQ(out.messages.size(), c.messages.size());
-        for (std::size_t i = 0; i < c.messages.size(); ++i) {
-            EXPECT_EQ(out.messages[i].text.toStdString(), in_folder(c.messages[i]));
-            EXPECT_EQ(out.messages[i].style, c.messages[i].starts_with("The file ")
-                                                 ? MsgStyle::error
-                                                 : MsgStyle::information);
-        }
+        ASSERT_EQ(messages.size(), c.messages.size());
+        for (std::size_t i = 0; i < c.messages.size(); ++i)
+            EXPECT_EQ(messages[i], in_folder(c.messages[i]));
+        for (const asmedit::OutsideMessage& m : out.messages)
+            EXPECT_EQ(m.style, m.text.startsWith(QStringLiteral("Assembly")) ? MsgStyle::information
+                                                                             : MsgStyle::error);
     }
 }
 
+// A listing a window holds outlives a run that did not end or start: the box says so.
 TEST(OutsideOutputs, ARunThatDidNotEndOrStartOnlyReports)
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
-    QFile old(folder + QStringLiteral("prog.obj"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.close();
+    for (const char* name : {"prog.obj", "prog.lst"}) {
+        QFile old(folder + QString::fromLatin1(name));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    }
     OutsideRun missing;
     missing.message = QStringLiteral("No such program.");
     OutsideRun hung;
     hung.state = OutsideRun::State::timed_out;
+    const std::string kept =
+        "\r\nThe file " + folder.toStdString() + "prog.lst, open in a window, was kept as it was.";
     struct Case {
         const OutsideRun& run;
-        const char* text;
+        std::string text;
         MsgStyle style;
+        bool held;   // a window holds prog.lst
     };
     const Case cases[] = {
-        {missing, "TASM could not be started.\r\nNo such program.", MsgStyle::error},
-        {hung, "Error: Time-out while waiting TASM to complete the process.",
-         MsgStyle::information},
+        {missing, "TASM could not be started.\r\nNo such program.", MsgStyle::error, false},
+        {hung, "Error: Time-out while waiting TASM to complete the process.", MsgStyle::information,
+         false},
+        {missing, "TASM could not be started.\r\nNo such program." + kept, MsgStyle::error, true},
+        {hung, "Error: Time-out while waiting TASM to complete the process." + kept,
+         MsgStyle::information, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        QStringList held;
+        if (c.held) held << folder + QStringLiteral("prog.lst");
         const asmedit::OutsideOutcome out =
-            asmedit::keep_outside_outputs(c.run, reached_basis(folder));
+            asmedit::keep_outside_outputs(c.run, reached_basis(folder), held);
         ASSERT_EQ(out.messages.size(), 1u);
         EXPECT_EQ(out.messages[0].text.toStdString(), c.text);
         EXPECT_EQ(out.messages[0].style, c.style);
         EXPECT_FALSE(out.listing.has_value());
-        EXPECT_TRUE(old.exists());   // nothing of the folder is touched
+        // Nothing of the folder is touched.
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("prog.obj")));
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("prog.lst")));
     }
 }
 

@@ -242,8 +242,10 @@ bool regular_file(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A FIFO at an output's name left the run called clean, and the other output with it; a
-// process the program started outlived the time-out and wrote on after its box.
+// A FIFO at an output's name left the run called clean, and the other output with it,
+// and was told twice, by its removal and by the write; a process the program started
+// outlived the time-out and wrote on after its box, and so did one that made a session
+// of its own, and one left in its group after a normal end.
 TEST_F(TasmFixture, FailedRunsReportAndRemoveTheOutputs)
 {
     struct Case {
@@ -252,6 +254,7 @@ TEST_F(TasmFixture, FailedRunsReportAndRemoveTheOutputs)
         int time_out;
         const char* fifo_at = nullptr;   // an output's name a FIFO takes first
         int boxes = 1;
+        bool kept = false;   // the outputs stay
     };
     const QString not_kept = QStringLiteral(
         "Assembly was not successful.\r\nTASM's outputs could not both be kept as prog.lst and "
@@ -269,9 +272,11 @@ TEST_F(TasmFixture, FailedRunsReportAndRemoveTheOutputs)
          50},
         {"hang", time_out, 3},
         {"orphan", time_out, 3},
-        // Its removal and its write each say why the FIFO stays.
-        {"clean", not_kept, 50, "prog.obj", 3},
-        {"clean", not_kept, 50, "prog.lst", 3},
+        {"escape", time_out, 3},
+        {"leave", QString(), 50, nullptr, 0, true},
+        // Its removal says why the FIFO stays; the write does not say it again.
+        {"clean", not_kept, 50, "prog.obj", 2},
+        {"clean", not_kept, 50, "prog.lst", 2},
     };
     write(QStringLiteral("prog.asm"), "\tLD A,5\r\n");
     open(QStringLiteral("prog.asm"));
@@ -286,22 +291,32 @@ TEST_F(TasmFixture, FailedRunsReportAndRemoveTheOutputs)
             const QString at = folder + QString::fromLatin1(c.fifo_at);
             ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0) << at.toStdString();
         }
+        const QString left = tools + QString::fromLatin1(c.mode);
+        QFile::remove(left + QStringLiteral(".pid"));
         dialogs.clear_shown();
         run_with(c.mode);
         ASSERT_EQ(dialogs.messages().size(), c.boxes) << dialogs.messages().join('|').toStdString();
-        EXPECT_EQ(dialogs.messages().back(), c.message);
-        EXPECT_FALSE(regular_file(folder + QStringLiteral("prog.obj")));
-        EXPECT_FALSE(regular_file(folder + QStringLiteral("prog.lst")));
+        if (c.boxes > 0) {
+            EXPECT_EQ(dialogs.messages().back(), c.message);
+        }
+        if (c.fifo_at) {
+            EXPECT_EQ(dialogs.messages().front(),
+                      QStringLiteral("The file ") + folder + QString::fromLatin1(c.fifo_at)
+                          + QStringLiteral(" was not removed: it is not a regular file."));
+        }
+        EXPECT_EQ(regular_file(folder + QStringLiteral("prog.obj")), c.kept);
+        EXPECT_EQ(regular_file(folder + QStringLiteral("prog.lst")), c.kept);
         EXPECT_TRUE(w->menu(asmedit::cmd::menu3)->menuAction()->isEnabled());
-        if (std::string(c.mode) != "orphan") continue;
-        QFile f(tools + QStringLiteral("orphan.pid"));
+        const std::string mode = c.mode;
+        if (mode != "orphan" && mode != "escape" && mode != "leave") continue;
+        QFile f(left + QStringLiteral(".pid"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly))
             << "the stand-in's process left no " << f.fileName().toStdString();
         const pid_t pid = static_cast<pid_t>(f.readAll().trimmed().toLong());
         ASSERT_GT(pid, 0);
         EXPECT_TRUE(QTest::qWaitFor([pid] { return !runs(pid); }, 1000))
             << "the process it started runs on";
-        EXPECT_FALSE(QFile::exists(tools + QStringLiteral("orphan.txt")));
+        EXPECT_FALSE(QFile::exists(left + QStringLiteral(".txt")));
     }
 }
 
