@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <mutex>
 #include <set>
@@ -61,6 +62,22 @@ std::vector<pid_t> read_children(pid_t pid)
     }
     ::closedir(dir);
     return out;
+}
+
+// The session of `pid`, from /proc (0 where it cannot be read).
+pid_t session_of(pid_t pid)
+{
+    const FileRead r = read_regular_file("/proc/" + std::to_string(pid) + "/stat", 4096);
+    const std::size_t end = r ? r.bytes.rfind(')') : std::string::npos;
+    if (end == std::string::npos) return 0;
+    // After the name: the state, the parent, the process group, the session.
+    std::size_t at = end + 1;
+    for (int field = 0; field < 4; ++field) {
+        at = r.bytes.find_first_not_of(' ', at);
+        if (at == std::string::npos) return 0;
+        if (field < 3) at = r.bytes.find(' ', at);
+    }
+    return static_cast<pid_t>(std::atol(r.bytes.c_str() + at));
 }
 
 // The write end of the pipe that SIGCHLD wakes the reaper through, and the handler it
@@ -152,8 +169,12 @@ void end_descendants(pid_t root, const std::vector<pid_t>& before)
 
 void reap_adopted()
 {
+    // A child in the program's own session is one it started, whose starter waits on it
+    // (a library's helper, say); what it adopts made a session of its own, as the outside
+    // assembler and a program started detached do, or descends from one.
+    const pid_t own_session = ::getsid(0);
     for (const pid_t c : read_children(::getpid()))
-        if (!is_waited(c)) ::waitpid(c, nullptr, WNOHANG);
+        if (!is_waited(c) && session_of(c) != own_session) ::waitpid(c, nullptr, WNOHANG);
 }
 
 AdoptedReaper::AdoptedReaper(QObject* parent) : QObject(parent)

@@ -41,7 +41,8 @@ private:
 // process of another user cannot be ended.
 void end_descendants(pid_t root, const std::vector<pid_t>& before);
 
-// Reaps every ended child of the program but those a WaitedChild names.
+// Reaps every ended child of the program in a session other than its own (the
+// processes it adopts) but those a WaitedChild names.
 void reap_adopted();
 
 // Reaps the adopted children as they end, for as long as it lives (one, in the
