@@ -52,6 +52,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "40ee23c313ea7c8ab71b2d65c501c670e09544b146e883c6ff449385150998bf"},
     {DocKind::topics, "41c3245f88bf02f903aae86524fb5f5f645dec4421f4029c8ae834b5effa364a"},
     {DocKind::topics, "467f6adc9a9984390ea639a560cf6091f2253df37ed10dc9eb16875b3d3a4740"},
+    {DocKind::topics, "48255160aeb6383736fa31e629fd762080ab4b4f47f10f3d6c7d233a47c9a92b"},
     {DocKind::topics, "4914e6196e90a861344d144c47c77fd5ad5e648e07e87bb2a724298f0a6c3136"},
     {DocKind::topics, "60bfb686b693315ec20d4094c81bc12b63199d20163e88b0cd4a6b20c2f7c931"},
     {DocKind::topics, "68beef47e662470158304618711ca49b475b9d1a847b1d16db24d507edaa67bb"},

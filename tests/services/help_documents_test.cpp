@@ -337,3 +337,32 @@ TEST(HelpDocuments, AManualThatCannotBeReadIsRefusedWithTheReason)
             << (root ? "root could not be bound by the modes: the unreadable row did not run"
                      : "another user's link takes root to make: that row did not run");
 }
+
+// The manuals and the README say each manual the program brings is under 64 KB, and
+// nothing held the figure: Help Topics had grown past it. The size is the shipped
+// file's, and the words that state it are checked to name this figure.
+constexpr qint64 stated_manual_size = 64 * 1024;
+
+TEST(HelpDocuments, EveryShippedManualIsUnderTheSizeTheManualsState)
+{
+    const QString source = QStringLiteral(CORVANTIS_SOURCE_DIR);
+    const QString said = QStringLiteral("under %1 KB").arg(stated_manual_size / 1024);
+    for (const DocKind k : kinds) {
+        const std::string_view file_name = help_document_file(k).file_name;
+        const QString name =
+            QString::fromLatin1(file_name.data(), static_cast<qsizetype>(file_name.size()));
+        SCOPED_TRACE(name.toStdString());
+        const QFileInfo file(source + QStringLiteral("/services/help/help_manuals/") + name);
+        ASSERT_TRUE(file.isFile()) << "no manual at " << file.filePath().toStdString();
+        EXPECT_LT(file.size(), stated_manual_size);
+        EXPECT_EQ(static_cast<qint64>(shipped_help_text(k).size()), file.size());
+    }
+    for (const QString& where :
+         {source + QStringLiteral("/README.md"),
+          source + QStringLiteral("/services/help/help_manuals/helptopics.txt")}) {
+        QFile f(where);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "nothing to read at " << where.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(f.readAll()).simplified().contains(said))
+            << where.toStdString() << " does not say \"" << said.toStdString() << "\"";
+    }
+}
