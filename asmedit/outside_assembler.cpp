@@ -61,6 +61,7 @@ struct RunEnd {
     }
     ~RunEnd() { end(); }
 };
+
 }   // namespace
 
 OutsideRun run_outside_assembler(const QString& program, const QString& options,
