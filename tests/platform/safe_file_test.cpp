@@ -1028,7 +1028,10 @@ TEST(SafeFile, AWindowsSaveTakesTheWayToItsFileAsItLastHadIt)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may act as a second user";
     constexpr uid_t other = 65534;
-    enum class Way { link_at_name, file_at_name, folder_link };
+    // link_at_name: a link at the file's name, onto which a link is renamed;
+    // file_at_name: a plain file there, the same; file_onto_link: a link there, onto
+    // which a plain file is renamed; folder_link: a folder link on the way.
+    enum class Way { link_at_name, file_at_name, file_onto_link, folder_link };
     struct Case {
         const char* what;
         Way way;
@@ -1055,6 +1058,10 @@ TEST(SafeFile, AWindowsSaveTakesTheWayToItsFileAsItLastHadIt)
          false, End::refused},
         {"their rename over a folder link on the way, to a file", Way::folder_link, true, true,
          true, End::refused},
+        {"their rename of a plain file over the link at the name", Way::file_onto_link, true, true,
+         true, End::refused},
+        {"a plain file renamed over the link at the name in the user's own folder",
+         Way::file_onto_link, true, false, true, End::changed},
         {"a rename in the user's own folder, at the name, to no file", Way::link_at_name, true,
          false, false, End::changed},
         {"a rename in the user's own folder, on the way, to a file", Way::folder_link, true, false,
@@ -1092,6 +1099,11 @@ TEST(SafeFile, AWindowsSaveTakesTheWayToItsFileAsItLastHadIt)
             written = mine / "x.asm";
             fs::create_directory_symlink(mine, moved);
             break;
+        case Way::file_onto_link:
+            opened = onto = ddir / "x.asm";
+            fs::create_symlink(work / "x.asm", opened);
+            written = moved = ddir / "notes.asm";   // at x.asm once renamed
+            break;
         }
         if (c.target) std::ofstream(written, std::ios::binary) << "private";
         const std::optional<platform::WalkEnd> read =
@@ -1109,6 +1121,7 @@ TEST(SafeFile, AWindowsSaveTakesTheWayToItsFileAsItLastHadIt)
                                                         ? corvantis_test::in_child_as(other, rename)
                                                         : std::optional<std::string>(rename());
             ASSERT_EQ(done.value_or("no child"), "renamed");
+            if (c.way == Way::file_onto_link) written = onto;
         }
         const platform::WayNow now = platform::way_now(opened, *held);
         EXPECT_EQ(now.end, c.end) << now.why;
