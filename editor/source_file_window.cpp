@@ -211,7 +211,7 @@ bool SourceFileWindow::may_write_over(const QString& path)
         m_file.stamp() ? file_stamp(path, *m_file.stamp(), &gone) : std::nullopt;
     if (!m_file.asks_before_writing(now, gone)) return true;
     return m_ctx.dialogs.ask_keeping_by_default(
-               QDir::toNativeSeparators(path)
+               shell::overwritten_file(path)
                    + QStringLiteral(" has been changed outside this window since it was "
                                     "opened. Save over it?")
                    + named_file(path),
@@ -337,22 +337,47 @@ bool SourceFileWindow::reload_path(const QString& path)
     return true;
 }
 
+bool SourceFileWindow::may_write_elsewhere(const QString& path, const platform::WayNow& now)
+{
+    return m_ctx.dialogs.ask_keeping_by_default(
+               QDir::toNativeSeparators(path) + QStringLiteral(" now leads to ")
+                   + QDir::toNativeSeparators(shell::qt_path(now.leads.string()))
+                   + QStringLiteral(", not the way it led when this window last read or wrote "
+                                    "it. ")
+                   + (now.exists ? QStringLiteral("Save over the file there?")
+                                 : QStringLiteral("Save a new file there?"))
+                   + named_file(path),
+               platform::MsgStyle::yes_no_cancel)
+           == platform::Answer::yes;
+}
+
 SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
                                                         platform::ReachedFolder* reached)
 {
-    if (path == m_file.path() && !may_write_over(path)) return WriteEnd::failed;
+    const bool own = path == m_file.path();
+    // Its own file only by the way that led to it: a link on it that is not the one the
+    // window passed leads elsewhere, where another user may have chosen.
+    std::optional<platform::FileIdentity> way = own ? m_file.identity() : std::nullopt;
+    // The file there is compared with the window's only on the way the window had: a
+    // refusal asks nothing first, and a way the user agreed to leads to another file.
+    bool ask_over = own;
+    if (way) {
+        platform::WayNow now = platform::way_now(shell::byte_path(path), *way);
+        if (now.end == platform::WayNow::End::changed) {
+            if (!may_write_elsewhere(path, now)) return WriteEnd::failed;
+            if (now.now) way = std::move(now.now);
+        }
+        ask_over = now.end == platform::WayNow::End::kept;
+    }
+    if (ask_over && !may_write_over(path)) return WriteEnd::failed;
     before_write();
     const platform::SourceMarks marks = file_marks();
     const QByteArray bytes =
         marks_in_file() ? m_source->file_bytes_with(marks) : m_source->editor_bytes();
     std::string why;
     platform::WrittenFile written;
-    // Its own file only through the links that led to it: another user's link that took
-    // the name since leads elsewhere.
     const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    const bool own = path == m_file.path() && m_file.identity();
-    if (!(own ? platform::write_file_safely(shell::byte_path(path), content, &why, &written,
-                                            *m_file.identity())
+    if (!(way ? platform::write_file_safely(shell::byte_path(path), content, &why, &written, *way)
               : platform::write_file_safely(shell::byte_path(path), content, &why, &written))) {
         // The old file is still there, whole, and the edits stay unsaved.
         const QString text = QStringLiteral("Can not write the file ")

@@ -30,6 +30,7 @@ class QWheelEvent;
 
 namespace platform {
 class SourceEditor;
+struct WayNow;
 }   // namespace platform
 
 namespace editor {
@@ -300,6 +301,9 @@ private:
     // Before Save writes the window's own file: false when it was changed elsewhere
     // since and the user did not choose to save over it.
     bool may_write_over(const QString& path);
+    // Asks before the window's own file is written where its name now leads (`now`), not
+    // the way the window last read or wrote it.
+    bool may_write_elsewhere(const QString& path, const platform::WayNow& now);
     // write_source without the Save As it may lead to: `another_name` when the file
     // was refused and the user chose to save the text under another name.
     enum class WriteEnd { written, failed, another_name };

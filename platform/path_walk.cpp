@@ -60,7 +60,7 @@ bool note_folder(std::vector<WayFolder>* way, const FileHandle& folder,
     if (!way) return true;
     struct stat st {};
     if (::fstat(folder.fd(), &st) != 0) return false;
-    way->push_back({shown, st.st_uid, st.st_mode, st.st_gid});
+    way->push_back({shown, st.st_uid, st.st_mode, st.st_gid, st.st_dev, st.st_ino});
     return true;
 }
 
@@ -204,7 +204,8 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
                 {{folder.st_dev, folder.st_ino, part},
                  {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                   std::make_shared<const FileHandle>(std::move(entry))},
-                 st.st_uid});
+                 st.st_uid,
+                 *target});
             if (target->empty()) return fail(ENOENT);
             const std::filesystem::path next(*target);
             if (final && !names_an_entry(next)) return fail(EISDIR);
@@ -227,7 +228,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
         if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
         at.folder = std::move(entry);
         at.shown = shown;
-        if (way) way->push_back({shown, st.st_uid, st.st_mode, st.st_gid});
+        if (way) way->push_back({shown, st.st_uid, st.st_mode, st.st_gid, st.st_dev, st.st_ino});
     }
     if (last == LastPart::folder) {
         at.links_on_way = at.links.size();

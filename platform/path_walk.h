@@ -93,12 +93,12 @@ enum class LastPart {
 };
 
 // A link the walk followed: where it stands (EntryId), the link itself, held open
-// (O_PATH, as the walk read it), and its owner. A link is never changed in place: while
-// it is held, a link with its number is that link, leading where it led.
+// (O_PATH, as the walk read it), its owner and the text the walk read from it.
 struct PassedLink {
     EntryId at;
     FileId link;
     uid_t owner = 0;
+    std::string text;
 };
 
 // A folder the walk looked a name up in: who could have changed what the walk found there.
@@ -107,6 +107,8 @@ struct WayFolder {
     uid_t owner = 0;
     mode_t mode = 0;
     gid_t group = 0;
+    dev_t device = 0;   // the folder by identity, as an EntryId names it
+    ino_t inode = 0;
 };
 
 // Where a walk ended.

@@ -7,9 +7,10 @@
 #include <cstring>
 #include <optional>
 #include <random>
-#include <string>
 #include <memory>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -255,33 +256,117 @@ bool write_output_at(const WalkEnd& at, const OutputPieces& content, std::string
                         kept_open);
 }
 
-// Whether the walk `at` followed a link of another user (neither the user nor root) that
-// was not on the way to `held` when that was reached.
-bool new_foreign_link(const WalkEnd& at, const FileIdentity& held)
+bool mine(uid_t owner)
 {
-    const uid_t me = ::geteuid();
-    for (const PassedLink& link : at.links) {
-        if (link.owner == me || link.owner == 0) continue;
-        const bool passed =
-            std::any_of(held.links.begin(), held.links.end(), [&](const PassedLink& h) {
-                return h.at == link.at && is_that_file(link.link.device, link.link.inode, h.link);
-            });
-        if (!passed) return true;
-    }
-    return false;
+    return owner == ::geteuid() || owner == 0;
 }
 
-// write_file_safely at `target`, walked once; with `held`, refused where the walk meets
-// another user's link that was not on the way to it.
+// Whether the link `now` a walk met is the link `then` an earlier walk met at its place:
+// the very link, holding the same text.
+bool same_link(const PassedLink& now, const PassedLink& then)
+{
+    return now.at == then.at && now.text == then.text
+           && is_that_file(now.link.device, now.link.inode, then.link);
+}
+
+// A place on the way that holds another link now, or a link where it held none, or none
+// where it held one; with the owners of those links.
+struct ChangedPlace {
+    std::vector<EntryId> at;
+    std::vector<uid_t> owners;
+};
+
+// The first place where the links the walk `now` met differ from those met on the way
+// to `held`, in the order met; none where every place holds the link it held.
+std::optional<ChangedPlace> changed_place(const WalkEnd& now, const FileIdentity& held)
+{
+    const std::size_t n = std::min(now.links.size(), held.links.size());
+    std::size_t i = 0;
+    while (i < n && same_link(now.links[i], held.links[i])) ++i;
+    if (i == n && now.links.size() == held.links.size()) return std::nullopt;
+    ChangedPlace place;
+    for (const std::vector<PassedLink>* links : {&now.links, &held.links}) {
+        if (i >= links->size()) continue;
+        place.at.push_back((*links)[i].at);
+        place.owners.push_back((*links)[i].owner);
+    }
+    return place;
+}
+
+// Where `at` stands among the folders of the way (the last time the walk met its
+// folder); none where the walk did not pass that folder.
+std::optional<std::size_t> folder_on_way(const std::vector<WayFolder>& way, const EntryId& at)
+{
+    for (std::size_t k = way.size(); k-- > 0;)
+        if (way[k].device == at.folder_device && way[k].inode == at.folder_inode) return k;
+    return std::nullopt;
+}
+
+// Whether someone other than the user or root could have made the change at `place`,
+// the walk `at` having met the folders `way`: a link there then or now is theirs, or a
+// folder on the way to the place (the one entered from it too) is theirs or one they
+// may write, not sticky (in a sticky folder only an entry's owner may change it). The
+// shown path of the place, for the reason, goes to `shown`.
+bool another_could_change(const WalkEnd& at, const std::vector<WayFolder>& way,
+                          const ChangedPlace& place, std::filesystem::path& shown)
+{
+    std::size_t bound = 0;
+    for (const EntryId& id : place.at) {
+        const std::optional<std::size_t> k = folder_on_way(way, id);
+        bound = k ? std::max(bound, std::min(*k + 2, way.size())) : way.size();
+        if (shown.empty()) shown = k ? way[*k].shown / id.name : std::filesystem::path(id.name);
+    }
+    for (std::size_t k = 0; k < bound; ++k) {
+        const WayFolder& f = way[k];
+        if (!mine(f.owner)) return true;
+        if ((f.mode & S_ISVTX) == 0 && (f.mode & (S_IWGRP | S_IWOTH)) != 0) return true;
+    }
+    if (!std::all_of(place.owners.begin(), place.owners.end(), mine)) return true;
+    // What stands at the file's own name now, where that is the place.
+    const std::optional<EntryId> own = entry_id(at.folder, at.name);
+    return at.exists && own && !mine(at.entry.st_uid)
+           && std::find(place.at.begin(), place.at.end(), *own) != place.at.end();
+}
+
+// The way to a window's file judged at the walk `at` (its folders `way`) against the way
+// it had (`held`).
+WayNow judged(const std::filesystem::path& target, const WalkEnd& at,
+              const std::vector<WayFolder>& way, const FileIdentity& held)
+{
+    WayNow now;
+    const std::optional<ChangedPlace> place = changed_place(at, held);
+    if (!place) return now;
+    now.leads = at.shown;
+    now.exists = at.exists;
+    std::filesystem::path shown;
+    if (another_could_change(at, way, *place, shown)) {
+        now.end = WayNow::End::refused;
+        now.why = target.string() + " now leads to " + at.shown.string()
+                  + ": what stands at " + shown.string()
+                  + " on its way is not what stood there when this window last read or wrote "
+                    "the file, and another user could have changed it; it was not written.";
+        return now;
+    }
+    now.end = WayNow::End::changed;
+    now.now = identity_of(at);
+    now.why = target.string() + " now leads to " + at.shown.string()
+              + ", not the way it led when this window last read or wrote the file; it was "
+                "not written.";
+    return now;
+}
+
+// write_file_safely at `target`, walked once; with `held`, refused where the way to it
+// is not the way it had.
 bool write_walked(const std::filesystem::path& target, std::string_view bytes, std::string* why,
                   WrittenFile* written, const FileIdentity* held)
 {
-    std::optional<WalkEnd> at = walk_path(target, LastPart::follow, why);
+    std::vector<WayFolder> way;
+    std::optional<WalkEnd> at = walk_path(target, LastPart::follow, why, nullptr, nullptr, &way);
     if (!at) return false;
-    if (held && new_foreign_link(*at, *held))
-        return fail(why, target.string()
-                             + " now leads through another user's link that was not on its way "
-                               "when it was read here; it was not written.");
+    if (held) {
+        WayNow now = judged(target, *at, way, *held);
+        if (now.end != WayNow::End::kept) return fail(why, std::move(now.why));
+    }
     if (!write_file_safely(*at, bytes, why, written)) return false;
     if (written) written->at = ReachedFolder(std::move(*at), target, written->id());
     return true;
@@ -323,6 +408,14 @@ bool output_replaces(const WalkEnd& output, const FileIdentity& held)
             return true;
     }
     return false;
+}
+
+WayNow way_now(const std::filesystem::path& target, const FileIdentity& held)
+{
+    std::vector<WayFolder> way;
+    const std::optional<WalkEnd> at =
+        walk_path(target, LastPart::follow, nullptr, nullptr, nullptr, &way);
+    return at ? judged(target, *at, way, held) : WayNow{};
 }
 
 bool may_not_replace(const std::filesystem::path& target)

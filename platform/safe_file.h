@@ -72,11 +72,26 @@ struct WrittenFile {
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why = nullptr, WrittenFile* written = nullptr);
 // The same for a window's own file as it holds it (`held`, as it last read or wrote it):
-// another user's link the walk meets that was not on the way to that file then is not
-// followed (the name no longer leads to the window's file but wherever that user chose),
-// and the write is refused with the reason.
+// written only where its way is the way it had then (way_now), else refused with the
+// reason.
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why, WrittenFile* written, const FileIdentity& held);
+
+// The way to a window's file now, against the way it had when the window last read or
+// wrote it (`held`): every place that held a link then holds that very link now (the
+// same link, the same text), and a place that held none holds none, whoever owns the
+// links. Where not, the name may lead elsewhere: refused where someone other than the
+// user or root could have made the change (a folder on the way to the place they may
+// write, not sticky, or a link or entry there of theirs); else changed, which the user
+// may be asked about. A path the walk cannot reach is kept: the write says why.
+struct WayNow {
+    enum class End { kept, changed, refused } end = End::kept;
+    std::string why;                   // changed, refused: the reason a write gives
+    std::filesystem::path leads;       // changed, refused: where the name leads now
+    bool exists = false;               // something stands there
+    std::optional<FileIdentity> now;   // changed: the way as it stands, for a write agreed to
+};
+WayNow way_now(const std::filesystem::path& target, const FileIdentity& held);
 // The same at the end of a walk already made (LastPart::follow), as its refusals and
 // its write decide: the file the walk reached is written, nothing resolved again.
 bool write_file_safely(const WalkEnd& at, std::string_view bytes, std::string* why = nullptr,

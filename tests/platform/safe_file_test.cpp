@@ -902,7 +902,8 @@ TEST(SafeFile, AWindowsSaveFollowsNoLinkOfAnotherUserThatTookItsFilesNameSince)
     };
     const Case cases[] = {
         {"the file as it was read", Since::nothing, false, true},
-        {"the user's own link put at the name", Since::own_link, false, true},
+        {"the user's own link put at the name, in a folder others may write", Since::own_link,
+         false, false},
         {"another user's link put at the name", Since::others_link, false, false},
         {"another user's folder link, there when it was read", Since::nothing, true, true},
         {"another user's folder link put on the way", Since::others_folder_link, false, false},
@@ -1005,13 +1006,144 @@ TEST(SafeFile, AWindowsSaveFollowsNoLinkOfAnotherUserThatTookItsFilesNameSince)
         else EXPECT_FALSE(fs::exists(fs::symlink_status(mine / "x.asm")));
         if (!c.written) {
             EXPECT_TRUE(
-                why.ends_with(" now leads through another user's link that was not on "
-                              "its way when it was read here; it was not written."))
+                why.ends_with(" on its way is not what stood there when this window "
+                              "last read or wrote the file, and another user could "
+                              "have changed it; it was not written."))
                 << why;
         }
     }
     if (not_back) GTEST_SKIP() << "a removed link's number neither came back nor was held";
     if (skipped) GTEST_SKIP() << "the rows with another user's link need root";
+}
+
+// A window's save takes the way to its file as the window last read or wrote it. The
+// user's own links stand in another user's shared folder ddir (0777, not sticky): the
+// window's file through one of them, or through a folder link there; that user renames
+// another of the user's links (to the user's private 0700 folder) onto that place. The
+// save went where the renamed link led, as a new file or over one there. Every place
+// must hold the link it held, whoever owns it: where another user could have changed it,
+// the save is refused; where only the user could (their own folder), the way is told
+// as changed, with where the name now leads, and the save asked about.
+TEST(SafeFile, AWindowsSaveTakesTheWayToItsFileAsItLastHadIt)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may act as a second user";
+    constexpr uid_t other = 65534;
+    // link_at_name: a link at the file's name, onto which a link is renamed;
+    // file_at_name: a plain file there, the same; file_onto_link: a link there, onto
+    // which a plain file is renamed; folder_link: a folder link on the way.
+    enum class Way { link_at_name, file_at_name, file_onto_link, folder_link };
+    struct Case {
+        const char* what;
+        Way way;
+        bool renamed;         // a link was renamed onto the way since the read
+        bool others_folder;   // ddir is the other user's, who renames; else the user's own
+        bool target;          // the private file the renamed link leads to exists
+        platform::WayNow::End end;
+    };
+    using End = platform::WayNow::End;
+    const Case cases[] = {
+        {"nothing changed, own link in their folder", Way::link_at_name, false, true, true,
+         End::kept},
+        {"nothing changed, own folder link in their folder", Way::folder_link, false, true, true,
+         End::kept},
+        {"their rename over the link at the name, to no file", Way::link_at_name, true, true, false,
+         End::refused},
+        {"their rename over the link at the name, to a file", Way::link_at_name, true, true, true,
+         End::refused},
+        {"their rename over the plain file at the name, to no file", Way::file_at_name, true, true,
+         false, End::refused},
+        {"their rename over the plain file at the name, to a file", Way::file_at_name, true, true,
+         true, End::refused},
+        {"their rename over a folder link on the way, to no file", Way::folder_link, true, true,
+         false, End::refused},
+        {"their rename over a folder link on the way, to a file", Way::folder_link, true, true,
+         true, End::refused},
+        {"their rename of a plain file over the link at the name", Way::file_onto_link, true, true,
+         true, End::refused},
+        {"a plain file renamed over the link at the name in the user's own folder",
+         Way::file_onto_link, true, false, true, End::changed},
+        {"a rename in the user's own folder, at the name, to no file", Way::link_at_name, true,
+         false, false, End::changed},
+        {"a rename in the user's own folder, on the way, to a file", Way::folder_link, true, false,
+         true, End::changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);   // the other user passes through
+        const fs::path ddir = dir.path() / "ddir", work = dir.path() / "work",
+                       mine = dir.path() / "private";
+        for (const fs::path& f : {ddir, work, mine}) fs::create_directory(f);
+        ASSERT_EQ(::chmod(mine.c_str(), 0700), 0);
+        if (c.others_folder) {
+            ASSERT_EQ(::chown(ddir.c_str(), other, other), 0);
+            ASSERT_EQ(::chmod(ddir.c_str(), 0777), 0);
+        }
+        std::ofstream(work / "x.asm", std::ios::binary) << "work";
+        fs::path opened, moved, onto, written;
+        switch (c.way) {
+        case Way::link_at_name:
+        case Way::file_at_name:
+            opened = onto = ddir / "x.asm";
+            if (c.way == Way::link_at_name) fs::create_symlink(work / "x.asm", opened);
+            else std::ofstream(opened, std::ios::binary) << "work";
+            moved = ddir / "notes.asm";
+            written = mine / "chosen.asm";
+            fs::create_symlink(written, moved);
+            break;
+        case Way::folder_link:
+            onto = ddir / "proj";
+            opened = onto / "x.asm";
+            fs::create_directory_symlink(work, onto);
+            moved = ddir / "p2";
+            written = mine / "x.asm";
+            fs::create_directory_symlink(mine, moved);
+            break;
+        case Way::file_onto_link:
+            opened = onto = ddir / "x.asm";
+            fs::create_symlink(work / "x.asm", opened);
+            written = moved = ddir / "notes.asm";   // at x.asm once renamed
+            break;
+        }
+        if (c.target) std::ofstream(written, std::ios::binary) << "private";
+        const std::optional<platform::WalkEnd> read =
+            platform::walk_path(opened, platform::LastPart::follow);
+        ASSERT_TRUE(read);
+        const std::optional<platform::FileIdentity> held = platform::identity_of(*read);
+        ASSERT_TRUE(held);
+        if (c.renamed) {
+            // mv -fT moved onto: a rename in the folder, by whoever may write it.
+            const auto rename = [&] {
+                return std::string(
+                    ::rename(moved.c_str(), onto.c_str()) == 0 ? "renamed" : std::strerror(errno));
+            };
+            const std::optional<std::string> done = c.others_folder
+                                                        ? corvantis_test::in_child_as(other, rename)
+                                                        : std::optional<std::string>(rename());
+            ASSERT_EQ(done.value_or("no child"), "renamed");
+            if (c.way == Way::file_onto_link) written = onto;
+        }
+        const platform::WayNow now = platform::way_now(opened, *held);
+        EXPECT_EQ(now.end, c.end) << now.why;
+        std::string why;
+        const bool saved = platform::write_file_safely(opened, "saved", &why, nullptr, *held);
+        EXPECT_EQ(saved, c.end == End::kept) << why;
+        EXPECT_EQ(read_file(work / "x.asm"),
+                  saved && c.way != Way::file_at_name ? "saved" : "work");
+        if (c.target) EXPECT_EQ(read_file(written), "private");
+        else EXPECT_FALSE(fs::exists(fs::symlink_status(written)));
+        if (c.end == End::kept) continue;
+        EXPECT_EQ(now.leads, written);
+        EXPECT_EQ(now.exists, c.target);
+        EXPECT_EQ(why, now.why);
+        EXPECT_TRUE(why.starts_with(opened.string() + " now leads to " + written.string())) << why;
+        if (c.end != End::changed) continue;
+        // Agreed to, the way as it stands now is written through, and only that way.
+        ASSERT_TRUE(now.now);
+        EXPECT_TRUE(platform::write_file_safely(opened, "agreed", &why, nullptr, *now.now)) << why;
+        EXPECT_EQ(read_file(written), "agreed");
+        EXPECT_EQ(read_file(work / "x.asm"), "work");
+    }
 }
 
 }   // namespace

@@ -4,9 +4,12 @@
 
 #include "platform/file_identity.h"
 #include "shell/run/run_control.h"
+#include "tests/support/as_another_user.h"
 #include "tests/support/number_reuse.h"
 
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -150,9 +153,9 @@ TEST_F(RemovedFile, AWindowKeepsItsRemovedFilesTextThroughEveryCommandThatWrites
 // followed). That user removed cur and made links to the user's private 0700 folder until
 // one had cur's number, and put it in cur's place: Ctrl+S wrote the window's text into
 // the private folder, over a file there or as a new one, with no question. The same with
-// their link at the file's own name. The window holds the links it passed, so no new link
-// has the old one's number, and the save is refused with the reason, the private folder
-// untouched.
+// their link at the file's own name. A link is known by its text as well as its number,
+// so the new link is not the old one, and the save is refused with the reason, no
+// question first, the private folder untouched.
 TEST_F(EveryEditor, ASaveFollowsNoLinkOfAnotherUserMadeAgainWithTheOldLinksNumber)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give a link to another user";
@@ -228,18 +231,15 @@ TEST_F(EveryEditor, ASaveFollowsNoLinkOfAnotherUserMadeAgainWithTheOldLinksNumbe
         }
         assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; typed\r\n"));
         dialogs.clear_shown();
-        // Over a private file, "... changed outside ... Save over it?" comes first: Yes.
-        if (c.target) dialogs.script_messages({Answer::yes});
         dialogs.script_messages({Answer::ok});
         command(*assembler, editor::cmd::menusave);
         dialogs.clear_script();
-        EXPECT_EQ(dialogs.messages()
-                      .filter(QStringLiteral("now leads through another user's link that was not "
-                                             "on its way when it was read here; it was not "
-                                             "written."))
-                      .size(),
-                  1)
-            << dialogs.messages().join('|').toStdString();
+        ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
+        EXPECT_TRUE(dialogs.messages()[0].contains(
+            QStringLiteral(" on its way is not what stood there when this window last read or "
+                           "wrote the file, and another user could have changed it; it was not "
+                           "written.")))
+            << dialogs.messages()[0].toStdString();
         EXPECT_TRUE(assembler->modified());
         if (c.target) {
             EXPECT_EQ(read(QString::fromStdString(written.string())), "private\r\n");
@@ -249,6 +249,160 @@ TEST_F(EveryEditor, ASaveFollowsNoLinkOfAnotherUserMadeAgainWithTheOldLinksNumbe
         fs::remove_all(base);
     }
     if (skipped) GTEST_SKIP() << "a removed link's number neither came back nor was held";
+}
+
+// A window's save takes the way to its file as the window last read or wrote it. The
+// user's own links stood in another user's shared folder ddir (0777, not sticky): the
+// assembler opened ddir/x.asm (a link to work/x.asm) or ddir/proj/x.asm (proj a link to
+// work/); that user renamed another of the user's links, to the private 0700 folder,
+// onto x.asm or proj (mv -fT). Ctrl+S wrote private/chosen.asm, F7 put x.asm and its
+// outputs in the private folder, no box. Both are refused with the reason, nothing made
+// or changed there; where only the user could have renamed (their own folder) the window
+// asks, naming where the name now leads, and Cancel or Escape writes nothing.
+TEST_F(EveryEditor, ASaveTakesTheWayToItsFileAsTheWindowLastHadIt)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may act as a second user";
+    constexpr uid_t other = 65534;
+    editor::SourceFileWindow* assembler = open_editor(Form::assembler_editor);
+    ASSERT_NE(assembler, nullptr);
+    store.save_setting_long("Assembler Save Bookmarks And Breakpoints", 0);
+    const char* save = editor::cmd::menusave;
+    const char* f7 = asmedit::cmd::menuassemble;
+    struct Case {
+        const char* what;
+        const char* item;
+        bool on_way;          // a folder link on the way, not the link at the file's name
+        bool target;          // the private file the renamed link leads to exists
+        bool others_folder;   // ddir is the other user's, who renames; else the user's own
+        std::optional<Answer> answer;   // the question's, in the user's own folder; none: Escape
+    };
+    const Case cases[] = {
+        {"Ctrl+S, their rename at the name, to no file", save, false, false, true, {}},
+        {"Ctrl+S, their rename at the name, to a file", save, false, true, true, {}},
+        {"Ctrl+S, their rename on the way, to no file", save, true, false, true, {}},
+        {"Ctrl+S, their rename on the way, to a file", save, true, true, true, {}},
+        {"F7, their rename at the name, to no file", f7, false, false, true, {}},
+        {"F7, their rename at the name, to a file", f7, false, true, true, {}},
+        {"F7, their rename on the way, to no file", f7, true, false, true, {}},
+        {"F7, their rename on the way, to a file", f7, true, true, true, {}},
+        {"Ctrl+S, own folder, at the name, Cancel", save, false, false, false, Answer::cancel},
+        {"Ctrl+S, own folder, on the way, Escape", save, true, true, false, std::nullopt},
+        {"F7, own folder, on the way, Cancel", f7, true, false, false, Answer::cancel},
+        {"F7, own folder, at the name, Escape", f7, false, true, false, std::nullopt},
+    };
+    // The other user passes through to ddir.
+    const fs::path src = shell::byte_path(folder);
+    for (const fs::path& f : {src, src.parent_path().parent_path()})
+        ASSERT_EQ(::chmod(f.c_str(), 0755), 0) << f;
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path base = src / ("way" + std::to_string(++row));
+        const fs::path ddir = base / "ddir", work = base / "work", mine = base / "private";
+        for (const fs::path& f : {base, ddir, work, mine}) fs::create_directories(f);
+        ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(mine.c_str(), 0700), 0);
+        if (c.others_folder) {
+            ASSERT_EQ(::chown(ddir.c_str(), other, other), 0);
+            ASSERT_EQ(::chmod(ddir.c_str(), 0777), 0);
+        }
+        std::ofstream(work / "x.asm", std::ios::binary) << "\tNOP\r\n";
+        fs::path opened, moved, onto, written;
+        if (c.on_way) {
+            onto = ddir / "proj";
+            opened = onto / "x.asm";
+            fs::create_directory_symlink(work, onto);
+            moved = ddir / "p2";
+            written = mine / "x.asm";
+            fs::create_directory_symlink(mine, moved);
+        } else {
+            opened = onto = ddir / "x.asm";
+            fs::create_symlink(work / "x.asm", opened);
+            moved = ddir / "notes.asm";
+            written = mine / "chosen.asm";
+            fs::create_symlink(written, moved);
+        }
+        if (c.target) std::ofstream(written, std::ios::binary) << "private\r\n";
+        const QString p = QString::fromStdString(opened.string());
+        open_file(*assembler, p);
+        const auto rename = [&] {
+            return std::string(::rename(moved.c_str(), onto.c_str()) == 0 ? "renamed"
+                                                                          : std::strerror(errno));
+        };
+        const std::optional<std::string> done = c.others_folder
+                                                    ? corvantis_test::in_child_as(other, rename)
+                                                    : std::optional<std::string>(rename());
+        ASSERT_EQ(done.value_or("no child"), "renamed");
+        assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; typed\r\n"));
+        dialogs.clear_shown();
+        if (c.others_folder) dialogs.script_messages({Answer::ok});
+        else if (c.answer) dialogs.script_messages({*c.answer});
+        else dialogs.script_escape();
+        command(*assembler, c.item);
+        dialogs.clear_script();
+        const QString leads =
+            QStringLiteral(" now leads to ") + QString::fromStdString(written.string());
+        ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
+        const QString& box = dialogs.messages()[0];
+        if (c.others_folder) {
+            EXPECT_TRUE(box.startsWith(QStringLiteral("Can not write the file ") + p));
+            EXPECT_TRUE(box.contains(p + leads + QStringLiteral(": what stands at ")));
+            EXPECT_TRUE(
+                box.contains(QStringLiteral("another user could have changed it; it "
+                                            "was not written.")));
+        } else {
+            EXPECT_EQ(dialogs.shown()[0].style, platform::MsgStyle::yes_no_cancel);
+            EXPECT_TRUE(box.startsWith(p + leads
+                                       + QStringLiteral(", not the way it led when "
+                                                        "this window last read or "
+                                                        "wrote it. ")));
+            EXPECT_TRUE(box.contains(c.target ? QStringLiteral("Save over the file there?")
+                                              : QStringLiteral("Save a new file there?")));
+        }
+        EXPECT_TRUE(assembler->modified());
+        // Nothing made or changed where the name now leads, nor where it led.
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(mine))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, c.target ? std::vector<std::string>{written.filename().string()}
+                                  : std::vector<std::string>{});
+        if (c.target) {
+            EXPECT_EQ(read(QString::fromStdString(written.string())), "private\r\n");
+        }
+        EXPECT_EQ(read(QString::fromStdString((work / "x.asm").string())), "\tNOP\r\n");
+        fs::remove_all(base);
+    }
+}
+
+// The question before a save over a file changed elsewhere names where the user's own
+// link at the name leads, as the question before a save over a chosen name does.
+TEST_F(EveryEditor, TheChangedElsewhereQuestionNamesWhereTheLinkAtTheNameLeads)
+{
+    for (const EditorCase& e : every_editor) {
+        SCOPED_TRACE(e.name);
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr);
+        const QString real = write(QStringLiteral("real") + e.extension, "10 REM\r\n");
+        const QString p = folder + QStringLiteral("named") + e.extension;
+        QFile::remove(p);
+        ASSERT_TRUE(QFile::link(real, p));
+        open_file(*w, p);
+        QTest::keyClicks(w->source_pane(), "mine ");
+        write(QStringLiteral("real") + e.extension, "20 REM\r\n");   // elsewhere
+        dialogs.clear_shown();
+        dialogs.script_messages({Answer::cancel});
+        command(*w, editor::cmd::menusave);
+        dialogs.clear_script();
+        ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
+        EXPECT_EQ(dialogs.messages()[0],
+                  QDir::toNativeSeparators(p) + QStringLiteral(" (a link to ")
+                      + QDir::toNativeSeparators(real)
+                      + QStringLiteral(") has been changed outside this window since it was "
+                                       "opened. Save over it?")
+                      + named_file(e, p));
+        EXPECT_EQ(read(real), "20 REM\r\n");
+        EXPECT_TRUE(w->modified());
+    }
 }
 
 }   // namespace
