@@ -9,9 +9,11 @@
 #include <string>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <grp.h>
 #include <linux/magic.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -33,6 +35,26 @@ bool mapped(const QString& path)
     const std::string all{std::istreambuf_iterator<char>(maps), {}};
     return all.find(bytes(QFileInfo(path).canonicalFilePath())) != std::string::npos;
 }
+
+// The folder the RUNPATH and RPATH variants name is one for every test run at once: while
+// it lives, no other test that holds one uses it.
+class SearchFolderLock {
+public:
+    SearchFolderLock()
+        : m_fd(::open(CORVANTIS_SEARCH_FOLDER ".lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0) ::flock(m_fd, LOCK_EX);
+    }
+    ~SearchFolderLock()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    SearchFolderLock(const SearchFolderLock&) = delete;
+    SearchFolderLock& operator=(const SearchFolderLock&) = delete;
+
+private:
+    int m_fd;
+};
 
 // Whether the system's loader holds a library it gives for the bare name `name`.
 bool held_by_loader(const QString& name)
@@ -85,6 +107,7 @@ bool private_way(QString path)
 // through the user's own link too, and with its own library beside it, loads.
 void another_users_library_rows(ModuleFixture& t)
 {
+    const SearchFolderLock search_folder_lock;
     const bool root = ::geteuid() == 0;
     const QString base = t.dir.filePath(QStringLiteral("libs/"));
     const QString shared = base + QStringLiteral("shared");
@@ -410,6 +433,7 @@ void copy_needing(const QString& path, const std::string& needed)
 // take it from, and why. One the user keeps as the module itself loads with it.
 void needed_library_rows(ModuleFixture& t)
 {
+    const SearchFolderLock search_folder_lock;
     const bool root = ::geteuid() == 0;
     const QString base = t.dir.filePath(QStringLiteral("needs/"));
     ASSERT_TRUE(QDir().mkpath(base));
@@ -640,6 +664,7 @@ TEST_F(ModuleOnBtrfs, ALibraryAModuleNeedsIsLoadedOnlyWhereTheModuleWouldBe)
 // never that another file was loaded earlier.
 TEST_F(ModuleFixture, WithNoProcTheBoxSaysWhatCouldNotBeChecked)
 {
+    const SearchFolderLock search_folder_lock;
     const QString base = dir.filePath(QStringLiteral("noproc/"));
     const QString search = QStringLiteral(CORVANTIS_SEARCH_FOLDER);
     const QString libs = search + QStringLiteral("/libs");
