@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include <elf.h>
 #include <link.h>
@@ -29,6 +30,13 @@ struct FileSpan {
 
 std::optional<std::vector<SearchList>> library_search_lists(int fd, std::uint64_t size)
 {
+    std::optional<LibraryNames> names = library_names(fd, size);
+    if (!names) return std::nullopt;
+    return std::move(names->lists);
+}
+
+std::optional<LibraryNames> library_names(int fd, std::uint64_t size)
+{
     const auto read_at = [fd, size](void* to, std::uint64_t count, std::uint64_t offset) {
         return offset <= size && count <= size - offset
                && ::pread(fd, to, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
@@ -36,7 +44,7 @@ std::optional<std::vector<SearchList>> library_search_lists(int fd, std::uint64_
     ElfW(Ehdr) head{};
     if (!read_at(&head, sizeof head, 0) || std::memcmp(head.e_ident, ELFMAG, SELFMAG) != 0
         || head.e_ident[EI_CLASS] != native_class || head.e_ident[EI_DATA] != native_order)
-        return std::vector<SearchList>{};
+        return LibraryNames{};
     if (head.e_phentsize != sizeof(ElfW(Phdr))) return std::nullopt;
     std::vector<ElfW(Phdr)> segments(head.e_phnum);
     if (!read_at(segments.data(), segments.size() * sizeof(ElfW(Phdr)), head.e_phoff))
@@ -56,7 +64,7 @@ std::optional<std::vector<SearchList>> library_search_lists(int fd, std::uint64_
     const ElfW(Phdr)* dynamic = nullptr;
     for (const ElfW(Phdr) & s : segments)
         if (s.p_type == PT_DYNAMIC) dynamic = &s;   // the loader takes the last
-    if (!dynamic) return std::vector<SearchList>{};
+    if (!dynamic) return LibraryNames{};
     const std::optional<FileSpan> span = from_file(dynamic->p_vaddr);
     if (!span) return std::nullopt;
     const std::uint64_t count = std::min(span->count / sizeof(ElfW(Dyn)), dynamic_entries_max);
@@ -67,25 +75,37 @@ std::optional<std::vector<SearchList>> library_search_lists(int fd, std::uint64_
     // Past the file's bytes the segment's memory is zeros, which end the section there.
     if (end == entries.end() && count == dynamic_entries_max) return std::nullopt;
     std::optional<std::uint64_t> strings, runpath, rpath;
+    std::vector<std::uint64_t> needed;
     for (auto d = entries.begin(); d != end; ++d) {   // a later entry of a tag wins, as there
         if (d->d_tag == DT_STRTAB) strings = d->d_un.d_ptr;
         if (d->d_tag == DT_RUNPATH) runpath = d->d_un.d_val;
         if (d->d_tag == DT_RPATH) rpath = d->d_un.d_val;
+        if (d->d_tag == DT_NEEDED) needed.push_back(d->d_un.d_val);
     }
-    std::vector<SearchList> lists;
-    for (const auto& [tag, at] : {std::pair{"RUNPATH", runpath}, std::pair{"RPATH", rpath}}) {
-        if (!at) continue;
+    const auto string_at = [&](std::uint64_t at) -> std::optional<std::string> {
         if (!strings) return std::nullopt;
-        const std::optional<FileSpan> text = from_file(*strings + *at);
+        const std::optional<FileSpan> text = from_file(*strings + at);
         if (!text) return std::nullopt;
         std::string bytes(std::min(text->count, string_bytes_max), '\0');
         if (!read_at(bytes.data(), bytes.size(), text->offset)) return std::nullopt;
         const std::size_t nul = bytes.find('\0');
         if (nul == std::string::npos) return std::nullopt;
         bytes.resize(nul);
-        lists.push_back({tag, std::move(bytes)});
+        return bytes;
+    };
+    LibraryNames names;
+    for (const auto& [tag, at] : {std::pair{"RUNPATH", runpath}, std::pair{"RPATH", rpath}}) {
+        if (!at) continue;
+        std::optional<std::string> text = string_at(*at);
+        if (!text) return std::nullopt;
+        names.lists.push_back({tag, std::move(*text)});
     }
-    return lists;
+    for (const std::uint64_t at : needed) {
+        std::optional<std::string> name = string_at(at);
+        if (!name) return std::nullopt;
+        names.needed.push_back(std::move(*name));
+    }
+    return names;
 }
 
 std::optional<std::string> expand_origin(const std::string& entry, const std::string& origin)

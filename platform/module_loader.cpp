@@ -9,19 +9,26 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <deque>
+#include <filesystem>
 #include <map>
+#include <set>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -215,18 +222,17 @@ std::optional<QString> search_folder_not_safe(const char* tag, const std::string
            + on_its_way(*fault);
 }
 
-// Why the folders the library open as `file` names for its own libraries (its RUNPATH
-// and RPATH) may hold what another user put there; `origin` is its folder, $ORIGIN.
-std::optional<QString> search_folders_not_safe(const FileHandle& file, const struct stat& st,
-                                               const std::string& origin)
+// The folders of the lists `lists` of a library whose folder is `origin`, $ORIGIN made
+// that folder, in the loader's order; else why one of them may hold what another user put
+// there.
+std::variant<std::vector<std::string>, QString> search_folders(const std::vector<SearchList>& lists,
+                                                               const char* tag,
+                                                               const std::string& origin)
 {
-    const auto lists = library_search_lists(file.fd(), static_cast<std::uint64_t>(st.st_size));
-    if (!lists)
-        return QStringLiteral(
-            "its dynamic section, which names the folders its own libraries "
-            "are looked for in, can not be read.");
-    for (const SearchList& list : *lists) {
-        const QString tag = QLatin1String(list.tag);
+    std::vector<std::string> folders;
+    for (const SearchList& list : lists) {
+        if (std::strcmp(list.tag, tag) != 0) continue;
+        const QString named = QLatin1String(tag);
         for (std::size_t from = 0;;) {
             const std::size_t colon = list.entries.find(':', from);
             const std::string entry = list.entries.substr(from, colon - from);
@@ -234,47 +240,240 @@ std::optional<QString> search_folders_not_safe(const FileHandle& file, const str
                 return QStringLiteral(
                            "its %1 has an empty entry, which stands for the folder "
                            "the program runs in.")
-                    .arg(tag);
+                    .arg(named);
             const std::optional<std::string> folder = expand_origin(entry, origin);
             if (!folder)
                 return QStringLiteral(
                            "its %1 names %2, which only the system's loader can "
                            "work out.")
-                    .arg(tag, decoded(entry));
+                    .arg(named, decoded(entry));
             if (!folder->starts_with('/'))
                 return QStringLiteral(
                            "its %1 names the folder %2, which depends on the "
                            "folder the program runs in.")
-                    .arg(tag, decoded(entry));
+                    .arg(named, decoded(entry));
             if (const std::optional<QString> unsafe = search_folder_not_safe(list.tag, *folder))
-                return unsafe;
+                return *unsafe;
+            folders.push_back(*folder);
             if (colon == std::string::npos) break;
             from = colon + 1;
+        }
+    }
+    return folders;
+}
+
+// A library the loader will map for a module, open as the walk reached it: its size,
+// its folder ($ORIGIN), the RPATH folders of the libraries that brought it in (the
+// loader looks there too for what one with no RUNPATH needs), and what leads to it for
+// the reason ("it needs the library …, which is …: ").
+struct LibraryToWalk {
+    FileHandle file;
+    std::uint64_t size = 0;
+    std::string origin;
+    std::vector<std::string> inherited_rpath;
+    QString way;
+};
+
+// Whether the loader already holds a library it gives for the bare name `name`: then it
+// maps no file for it.
+bool loader_holds(const std::string& name)
+{
+    void* held = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!held) return false;
+    ::dlclose(held);
+    return true;
+}
+
+// The library at `path` that the loader would map for a module, walked and opened as
+// the module itself is; none where nothing is there. Else why it may run code no one
+// but the user or root chose.
+std::variant<std::optional<LibraryToWalk>, QString> walk_library(const std::string& path)
+{
+    std::string why;
+    bool refused = false;
+    std::vector<WayFolder> way;
+    const std::optional<WalkEnd> at =
+        walk_path(path, LastPart::follow, &why, &refused, nullptr, &way);
+    const bool missing =
+        (!at && !refused && (errno == ENOENT || errno == ENOTDIR)) || (at && !at->exists);
+    if (missing) {
+        // The loader will look for it there again: no one else may make it meanwhile.
+        std::vector<WayFolder> folders;
+        const std::optional<WalkEnd> parent =
+            walk_path(std::filesystem::path(path).parent_path(), LastPart::folder, &why, &refused,
+                      nullptr, &folders);
+        if (!parent && (refused || (errno != ENOENT && errno != ENOTDIR))) return decoded(why);
+        if (const std::optional<WayFault> fault =
+                way_fault(folders, parent ? parent->links : std::vector<PassedLink>{}, true))
+            return QStringLiteral("it is not there, and ") + on_its_way(*fault);
+        return std::optional<LibraryToWalk>{};
+    }
+    if (!at) return decoded(why);
+    // The loader opens what a link leads to; anything but a regular file it refuses itself.
+    if (!S_ISREG(at->entry.st_mode)) return std::optional<LibraryToWalk>{};
+    FileHandle file(::openat(at->folder.fd(), at->name.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!file || ::fstat(file.fd(), &st) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    if (st.st_dev != at->entry.st_dev || st.st_ino != at->entry.st_ino)
+        return QStringLiteral("it was replaced while it was looked at.");
+    if (const std::optional<QString> unsafe = not_safe(*at, way, st)) return *unsafe;
+    LibraryToWalk lib;
+    lib.file = std::move(file);
+    lib.size = static_cast<std::uint64_t>(st.st_size);
+    lib.origin = at->shown.parent_path().string();
+    return std::optional<LibraryToWalk>{std::move(lib)};
+}
+
+// Why a library the loader will map for the module open as `module` may run code no one
+// but the user or root chose: the module's lists of folders, then every library it needs
+// as the loader will find it (a name with a slash as a path, a bare name in the folders
+// the lists name, in the loader's order), down their own lists and needs, pass the rule
+// of the module's own way. A bare name the loader already holds maps nothing, and one
+// found in none of those folders is the system's (its cache and default folders, which
+// only root may change): neither is walked.
+std::optional<QString> libraries_not_safe(const FileHandle& module, const struct stat& st,
+                                          const std::string& origin)
+{
+    std::deque<LibraryToWalk> queue;
+    queue.push_back({module.duplicate(), static_cast<std::uint64_t>(st.st_size), origin, {}, {}});
+    if (!queue.front().file) return QString::fromLocal8Bit(std::strerror(errno));
+    std::set<std::pair<dev_t, ino_t>> walked{{st.st_dev, st.st_ino}};
+    std::set<std::string> named;   // the loader maps a bare name once, whoever needs it
+    for (; !queue.empty(); queue.pop_front()) {
+        const LibraryToWalk& lib = queue.front();
+        const std::optional<LibraryNames> names = library_names(lib.file.fd(), lib.size);
+        if (!names)
+            return lib.way
+                   + QStringLiteral(
+                       "its dynamic section, which names its own libraries and the folders "
+                       "they are looked for in, can not be read.");
+        const auto runpath = search_folders(names->lists, "RUNPATH", lib.origin);
+        if (const QString* unsafe = std::get_if<QString>(&runpath)) return lib.way + *unsafe;
+        const auto rpath = search_folders(names->lists, "RPATH", lib.origin);
+        if (const QString* unsafe = std::get_if<QString>(&rpath)) return lib.way + *unsafe;
+        // The loader ignores the RPATH of a library with a RUNPATH, and for what such a one
+        // needs, the RPATHs of the ones above it too.
+        const bool has_runpath =
+            std::any_of(names->lists.begin(), names->lists.end(),
+                        [](const SearchList& l) { return std::strcmp(l.tag, "RUNPATH") == 0; });
+        std::vector<std::string> inherited = lib.inherited_rpath;
+        if (!has_runpath) {
+            const auto& own = std::get<std::vector<std::string>>(rpath);
+            inherited.insert(inherited.begin(), own.begin(), own.end());
+        }
+        const std::vector<std::string>& searched =
+            has_runpath ? std::get<std::vector<std::string>>(runpath) : inherited;
+        for (const std::string& written : names->needed) {
+            const QString need = QStringLiteral("it needs the library %1").arg(decoded(written));
+            const std::optional<std::string> name = written.find('$') == std::string::npos
+                                                        ? written
+                                                        : expand_origin(written, lib.origin);
+            if (!name)
+                return lib.way + need
+                       + QStringLiteral(", which only the system's loader can work out.");
+            std::vector<std::string> paths;
+            if (name->find('/') != std::string::npos) {
+                if (!name->starts_with('/'))
+                    return lib.way + need
+                           + QStringLiteral(
+                               ", which the system's loader would look for from the folder "
+                               "the program runs in.");
+                paths.push_back(*name);
+            } else {
+                if (!named.insert(*name).second || loader_holds(*name)) continue;
+                // Every one of the folders that holds it: the loader passes over one that
+                // is not a library for this machine.
+                for (const std::string& folder : searched) paths.push_back(folder + "/" + *name);
+            }
+            for (const std::string& path : paths) {
+                const QString at =
+                    path == *name ? need + QStringLiteral(": ")
+                                  : need + QStringLiteral(", which is %1: ").arg(decoded(path));
+                auto found = walk_library(path);
+                if (const QString* unsafe = std::get_if<QString>(&found))
+                    return lib.way + at + *unsafe;
+                std::optional<LibraryToWalk>& next = std::get<std::optional<LibraryToWalk>>(found);
+                if (!next) continue;
+                struct stat next_st {};
+                if (::fstat(next->file.fd(), &next_st) != 0
+                    || !walked.insert({next_st.st_dev, next_st.st_ino}).second)
+                    continue;
+                next->inherited_rpath = inherited;
+                next->way = lib.way + at;
+                queue.push_back(std::move(*next));
+            }
         }
     }
     return std::nullopt;
 }
 
-// Whether the library `lib` the loader gave is mapped from the file `st`: the mapping
-// that holds its dynamic section is of that file's device and inode.
-bool mapped_from(void* lib, const FileId& file)
+// The device and inode of the file a mapping is of, as /proc/self/maps writes them.
+struct MappedFile {
+    unsigned int major_number = 0, minor_number = 0;
+    unsigned long long inode = 0;
+};
+
+// The one comparison of the check below: whether two mappings are of one file. Both lines
+// come from the same kernel in the same notation, whatever fstat says of the file (btrfs
+// gives each subvolume a device number of its own there, never in the maps).
+bool same_mapped_file(const MappedFile& a, const MappedFile& b)
 {
-    link_map* map = nullptr;
-    if (::dlinfo(lib, RTLD_DI_LINKMAP, &map) != 0 || !map) return false;
-    const auto at = reinterpret_cast<std::uintptr_t>(map->l_ld);
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
+    return a.major_number == b.major_number && a.minor_number == b.minor_number
+           && a.inode == b.inode;
+}
+
+// The file of the mapping that holds `address`, in the text of /proc/self/maps.
+std::optional<MappedFile> mapping_at(const std::string& maps, std::uintptr_t address)
+{
+    for (std::size_t at = 0; at < maps.size();) {
+        const std::string_view line = text::next_line(maps, at);
         std::uintptr_t start = 0, end = 0;
-        unsigned int major_number = 0, minor_number = 0;
-        unsigned long long inode = 0;
-        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %x:%x %llu", &start, &end,
-                        &major_number, &minor_number, &inode)
+        MappedFile file;
+        if (std::sscanf(std::string(line).c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %x:%x %llu",
+                        &start, &end, &file.major_number, &file.minor_number, &file.inode)
             != 5)
             continue;
-        if (at < start || at >= end) continue;
-        return is_that_file(makedev(major_number, minor_number), inode, file);
+        if (address >= start && address < end) return file;
     }
-    return false;
+    return std::nullopt;
+}
+
+// Where the kernel lists the mappings of this process: a line each, a few thousand at
+// most, each under a path's length.
+constexpr const char* maps_file = "/proc/self/maps";
+constexpr std::int64_t maps_read_limit = 64 * 1024 * 1024;
+
+// Whether the library `lib` the loader gave is mapped from the file open as `fd`: the
+// mapping that holds its dynamic section is of the file of a page of `fd` mapped here.
+// None with the reason where that could not be checked.
+std::variant<bool, QString> mapped_from(void* lib, int fd)
+{
+    link_map* map = nullptr;
+    if (::dlinfo(lib, RTLD_DI_LINKMAP, &map) != 0 || !map)
+        return QStringLiteral("the system's loader does not say where it put it");
+    const long page = ::sysconf(_SC_PAGESIZE);
+    void* own = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (own == MAP_FAILED)
+        return QStringLiteral("it could not be mapped: %1")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    // The lines of both mappings from one read, while the page holds the file.
+    const FileRead maps = read_regular_file(maps_file, maps_read_limit);
+    ::munmap(own, static_cast<std::size_t>(page));
+    const QString shown = QLatin1String(maps_file);
+    if (!maps) {
+        const int error = maps.end == FileReadEnd::missing ? ENOENT : maps.error;
+        return QStringLiteral("%1 could not be read (%2)")
+            .arg(shown, maps.end == FileReadEnd::too_large ? QStringLiteral("it is too large")
+                        : error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                     : QStringLiteral("it is not a regular file"));
+    }
+    const std::optional<MappedFile> loaded =
+        mapping_at(maps.bytes, reinterpret_cast<std::uintptr_t>(map->l_ld));
+    const std::optional<MappedFile> walked =
+        mapping_at(maps.bytes, reinterpret_cast<std::uintptr_t>(own));
+    if (!loaded || !walked) return QStringLiteral("%1 does not list the mappings").arg(shown);
+    return same_mapped_file(*loaded, *walked);
 }
 
 }   // namespace
@@ -318,7 +517,7 @@ void* load_module_symbol(const QString& library, const char* symbol, QString* er
     } else {
         const std::string walked = at->shown.string();
         if (const std::optional<QString> unsafe =
-                search_folders_not_safe(file, st, at->shown.parent_path().string()))
+                libraries_not_safe(file, st, at->shown.parent_path().string()))
             return fail(not_loaded(*unsafe));
         // By the path the walk reached, links followed, so that $ORIGIN is the folder
         // checked: every folder on it passed above, so only the user or root could have
@@ -332,7 +531,15 @@ void* load_module_symbol(const QString& library, const char* symbol, QString* er
         }
         // The loader knows a library by every name it was given and gives the one it
         // holds for a name again, whatever is there now.
-        if (!mapped_from(lib, held)) {
+        const std::variant<bool, QString> same = mapped_from(lib, file.fd());
+        if (const QString* unchecked = std::get_if<QString>(&same)) {
+            ::dlclose(lib);
+            return fail(not_loaded(
+                QStringLiteral("the program could not check that the system's loader took this "
+                               "file and not one it loaded earlier by the name %1, as %2.")
+                    .arg(decoded(walked), *unchecked)));
+        }
+        if (!std::get<bool>(same)) {
             ::dlclose(lib);
             return fail(not_loaded(QStringLiteral("the system's loader gave another file, "
                                                   "which it loaded earlier by the name %1; "

@@ -36,9 +36,15 @@ std::optional<ModuleManifest> find_module_manifest(const QString& progid,
 // folder and link on its way, and no one else may write it or those folders (a sticky
 // folder aside, whose entries only their owners may replace); the folders its RUNPATH
 // and RPATH name for its own libraries pass the same rule, and no one else may write
-// the named folder itself, sticky or not. Else the reason names what is not, and who
-// else may change it. The loader is given the path the walk reached, so that $ORIGIN
-// is the folder walked, and the file it mapped is checked to be the one walked.
+// the named folder itself, sticky or not. Every library it needs is walked where the
+// loader will take it from, under the same rule, down their own needs and folders: a
+// path as named, a bare name in each of those folders that holds it (one the loader
+// already holds, or finds in none of them, in the system's folders, is not walked); a
+// relative path with a slash, which the loader looks for from the current folder, is
+// refused. Else the reason names what is not, and who else may change it. The loader is
+// given the path the walk reached, so that $ORIGIN is the folder walked, and the file it
+// mapped is checked to be the one walked (in /proc/self/maps); where that cannot be
+// checked, the library is not kept and the reason says what could not be.
 void* load_module_symbol(const QString& library, const char* symbol, QString* error);
 
 }   // namespace platform

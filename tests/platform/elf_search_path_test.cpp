@@ -169,6 +169,42 @@ TEST(ElfSearchPath, TheListsAreReadWhereTheLoaderFindsThem)
     EXPECT_EQ(lists_of(std::string(ELFMAG)), Lists{});
 }
 
+// What the library needs, read from the same section: every DT_NEEDED in the order the
+// loader takes them, none after DT_NULL; a name outside the file cannot be read.
+TEST(ElfSearchPath, TheNeededLibrariesAreReadInTheLoadersOrder)
+{
+    const std::string strings("\0libb.so\0dd/liba.so\0", 21);
+    const ElfW(Xword) b_at = 1, a_at = 9;
+    struct Row {
+        const char* what;
+        std::vector<ElfW(Dyn)> entries;
+        std::optional<std::vector<std::string>> expected;   // none: it cannot be read
+    };
+    const Row rows[] = {
+        {"two, in the section's order",
+         {{DT_NEEDED, {a_at}}, {DT_RUNPATH, {b_at}}, {DT_NEEDED, {b_at}}},
+         std::vector<std::string>{"dd/liba.so", "libb.so"}},
+        {"none", {{DT_RUNPATH, {b_at}}}, std::vector<std::string>{}},
+        {"one after the section's end",
+         {{DT_NEEDED, {b_at}}, {DT_NULL, {0}}, {DT_NEEDED, {a_at}}},
+         std::vector<std::string>{"libb.so"}},
+        {"a name past the file's end", {{DT_NEEDED, {1000}}}, std::nullopt},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string bytes = library_bytes(r.entries, strings, {});
+        char name[] = "/tmp/elf_search_path_test-XXXXXX";
+        const int fd = ::mkstemp(name);
+        ASSERT_GE(fd, 0) << name;
+        ::unlink(name);
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        const std::optional<platform::LibraryNames> names =
+            platform::library_names(fd, bytes.size());
+        ::close(fd);
+        EXPECT_EQ(names ? std::optional(names->needed) : std::nullopt, r.expected);
+    }
+}
+
 // $ORIGIN and ${ORIGIN} anywhere in an entry are the library's folder; a name the loader
 // reads as another ($ORIGINAL, $ORIGIN_2) or one whose value only it knows is not made.
 TEST(ElfSearchPath, OriginIsTheLibrarysFolderAndNoOtherNameIsMade)

@@ -1,6 +1,7 @@
 #include "module_fixture.h"
 
 #include "tests/support/as_another_user.h"
+#include "tests/support/btrfs_tmpdir.h"
 
 #include <fstream>
 #include <iterator>
@@ -8,8 +9,14 @@
 #include <string>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sched.h>
 #include <grp.h>
+#include <linux/magic.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +34,34 @@ bool mapped(const QString& path)
     std::ifstream maps("/proc/self/maps");
     const std::string all{std::istreambuf_iterator<char>(maps), {}};
     return all.find(bytes(QFileInfo(path).canonicalFilePath())) != std::string::npos;
+}
+
+// The folder the RUNPATH and RPATH variants name is one for every test run at once: while
+// it lives, no other test that holds one uses it.
+class SearchFolderLock {
+public:
+    SearchFolderLock()
+        : m_fd(::open(CORVANTIS_SEARCH_FOLDER ".lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0) ::flock(m_fd, LOCK_EX);
+    }
+    ~SearchFolderLock()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    SearchFolderLock(const SearchFolderLock&) = delete;
+    SearchFolderLock& operator=(const SearchFolderLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Whether the system's loader holds a library it gives for the bare name `name`.
+bool held_by_loader(const QString& name)
+{
+    void* held = ::dlopen(bytes(name).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (held) ::dlclose(held);
+    return held != nullptr;
 }
 
 // A copy of the test module (or of `from`) at `path`, with `mode`, in a folder only the
@@ -70,10 +105,11 @@ bool private_way(QString path)
 // folder another user owns or others may write or make. Its code is never loaded, and
 // the box says which and why, naming who else may change it; the user's own library,
 // through the user's own link too, and with its own library beside it, loads.
-TEST_F(ModuleFixture, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
+void another_users_library_rows(ModuleFixture& t)
 {
+    const SearchFolderLock search_folder_lock;
     const bool root = ::geteuid() == 0;
-    const QString base = dir.filePath(QStringLiteral("libs/"));
+    const QString base = t.dir.filePath(QStringLiteral("libs/"));
     const QString shared = base + QStringLiteral("shared");
     const QString mine = base + QStringLiteral("mine/libmine.so");
     copy_module(mine, 0755);
@@ -273,22 +309,27 @@ TEST_F(ModuleFixture, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
             continue;
         }
         const QString library = r.make();
+        // The loader gives a name it holds from an earlier load (an earlier test in this
+        // process) and maps nothing for it.
+        const bool dependency_held =
+            !r.dependency.isEmpty() && held_by_loader(QFileInfo(r.dependency).fileName());
         const QString progid = QStringLiteral("Row.%1").arg(++slot);
-        write_manifest(folder + QStringLiteral("/row%1.module").arg(slot), progid, library);
-        configure({});   // a slot that fails keeps the object it held
-        dialogs.clear_shown();
-        configure({{1, progid.toLatin1().constData()}});
+        ModuleFixture::write_manifest(t.folder + QStringLiteral("/row%1.module").arg(slot), progid,
+                                      library);
+        t.configure({});   // a slot that fails keeps the object it held
+        t.dialogs.clear_shown();
+        t.configure({{1, progid.toLatin1().constData()}});
         if (r.reason.isEmpty()) {
-            EXPECT_TRUE(modules.has_object(1));
-            EXPECT_EQ(bytes(dialogs.messages().join(QStringLiteral("\n"))), "");
+            EXPECT_TRUE(t.modules.has_object(1));
+            EXPECT_EQ(bytes(t.dialogs.messages().join(QStringLiteral("\n"))), "");
             EXPECT_TRUE(mapped(library));
-            if (!r.dependency.isEmpty()) {
+            if (!r.dependency.isEmpty() && !dependency_held) {
                 EXPECT_TRUE(mapped(r.dependency)) << bytes(r.dependency);
             }
             continue;
         }
-        EXPECT_FALSE(modules.has_object(1));
-        EXPECT_EQ(bytes(dialogs.messages().join(QStringLiteral("\n"))),
+        EXPECT_FALSE(t.modules.has_object(1));
+        EXPECT_EQ(bytes(t.dialogs.messages().join(QStringLiteral("\n"))),
                   bytes(QStringLiteral("Could not establish connection with External "
                                        "Module 1.\r\nThe library %1 is not loaded: %2")
                             .arg(library, r.reason)));
@@ -305,29 +346,40 @@ TEST_F(ModuleFixture, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
                      << bytes(skipped.join(QStringLiteral("; ")));
 }
 
+TEST_F(ModuleFixture, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
+{
+    another_users_library_rows(*this);
+}
+
 // The file at a library's path is replaced after it loaded (the user built it again):
 // the system's loader holds the first by that name and would give it for the new one,
 // so the new one is refused, with the reason, until the program starts again.
-TEST_F(ModuleFixture, ALibraryReplacedSinceItLoadedIsNotTakenForTheOneLoaded)
+void replaced_library_row(ModuleFixture& t)
 {
-    const QString library = dir.filePath(QStringLiteral("libs/rebuilt/librebuilt.so"));
+    const QString library = t.dir.filePath(QStringLiteral("libs/rebuilt/librebuilt.so"));
     copy_module(library, 0755);
-    write_manifest(folder + QStringLiteral("/first.module"), QStringLiteral("Row.First"), library);
-    write_manifest(folder + QStringLiteral("/second.module"), QStringLiteral("Row.Second"),
-                   library);
-    configure({{1, "Row.First"}});
-    ASSERT_TRUE(modules.has_object(1));
+    ModuleFixture::write_manifest(t.folder + QStringLiteral("/first.module"),
+                                  QStringLiteral("Row.First"), library);
+    ModuleFixture::write_manifest(t.folder + QStringLiteral("/second.module"),
+                                  QStringLiteral("Row.Second"), library);
+    t.configure({{1, "Row.First"}});
+    ASSERT_TRUE(t.modules.has_object(1));
     ASSERT_TRUE(QFile::remove(library));
     copy_module(library, 0755);
-    dialogs.clear_shown();
-    configure({{2, "Row.Second"}});
-    EXPECT_FALSE(modules.has_object(2));
-    EXPECT_EQ(bytes(dialogs.messages().join(QStringLiteral("\n"))),
+    t.dialogs.clear_shown();
+    t.configure({{2, "Row.Second"}});
+    EXPECT_FALSE(t.modules.has_object(2));
+    EXPECT_EQ(bytes(t.dialogs.messages().join(QStringLiteral("\n"))),
               bytes(QStringLiteral("Could not establish connection with External Module 2.\r\n"
                                    "The library %1 is not loaded: the system's loader gave "
                                    "another file, which it loaded earlier by the name %1; start "
                                    "the program again to load this one.")
                         .arg(library)));
+}
+
+TEST_F(ModuleFixture, ALibraryReplacedSinceItLoadedIsNotTakenForTheOneLoaded)
+{
+    replaced_library_row(*this);
 }
 
 // A library root owns, in folders root owns, loads for any user.
@@ -352,6 +404,349 @@ TEST(ModuleLibrary, RootsLibraryLoadsForAnotherUser)
     });
     ASSERT_TRUE(loaded.has_value()) << "the child as another user failed";
     EXPECT_EQ(*loaded, "loaded");
+}
+
+// A copy of the named module at `path`, in a folder only the user may write, that needs
+// the library `needed` (a bare name or a path) where it needed the name its own library
+// gives itself.
+void copy_needing(const QString& path, const std::string& needed)
+{
+    copy_module(path, 0755, QStringLiteral(CORVANTIS_NAMED_MODULE));
+    std::string all;
+    {
+        std::ifstream in(bytes(path), std::ios::binary);
+        all.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string old_name = CORVANTIS_NAMED_DEP_NAME;
+    const std::size_t at = all.find(old_name + '\0');
+    ASSERT_NE(at, std::string::npos) << "no " << old_name << " in " << bytes(path);
+    ASSERT_LE(needed.size(), old_name.size()) << needed;
+    all.replace(at, old_name.size(), needed + std::string(old_name.size() - needed.size(), '\0'));
+    std::ofstream out(bytes(path), std::ios::binary | std::ios::trunc);
+    out << all;
+    ASSERT_TRUE(out.flush()) << bytes(path);
+}
+
+// A module needs a library where another user could have put or changed it, or one named
+// so that the loader looks for it from the folder the program runs in: the module's code is
+// never loaded, nor the library's, and the box names the library, where the loader would
+// take it from, and why. One the user keeps as the module itself loads with it.
+void needed_library_rows(ModuleFixture& t)
+{
+    const SearchFolderLock search_folder_lock;
+    const bool root = ::geteuid() == 0;
+    const QString base = t.dir.filePath(QStringLiteral("needs/"));
+    ASSERT_TRUE(QDir().mkpath(base));
+    ASSERT_EQ(::chmod(bytes(base).c_str(), 0755), 0);
+    const QString search = QStringLiteral(CORVANTIS_SEARCH_FOLDER);
+    const QString libs = search + QStringLiteral("/libs");
+    const QString build_folder = QFileInfo(search).path();
+    const bool search_runs =
+        private_way(build_folder) && ::access(bytes(build_folder).c_str(), W_OK | X_OK) == 0;
+    // The named library as `path`, its folder made with `mode`, the file with `file_mode`.
+    const auto place = [](const QString& path, mode_t mode, mode_t file_mode = 0755) {
+        const QString folder = QFileInfo(path).path();
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(CORVANTIS_NAMED_DEP), path)) << bytes(path);
+        EXPECT_EQ(::chmod(bytes(path).c_str(), file_mode), 0);
+        EXPECT_EQ(::chmod(bytes(folder).c_str(), mode), 0);
+    };
+    const auto theirs = [](const QString& path) {
+        EXPECT_EQ(::lchown(bytes(path).c_str(), other_user, other_user), 0) << bytes(path);
+    };
+    struct Row {
+        const char* what;
+        bool runs;   // false: it needs what this run has not
+        // Makes what the module in the folder given needs; gives the name it needs it by.
+        std::function<std::string(const QString&)> make;
+        QString reason;       // empty: it loads
+        QString dependency;   // the file the loader would map for it
+    };
+    const QString cwd = base + QStringLiteral("cwd");
+    // The loader holds a bare name it mapped for the rest of the process: each run of the
+    // rows (on another file system too) names its own.
+    static int runs = 0;
+    const QString run = QString::number(++runs);
+    const auto so = [&run](const char* stem) { return QLatin1String(stem) + run + ".so"; };
+    const Row rows[] = {
+        {"a bare name beside it",
+         true,
+         [&](const QString& own) {
+             place(own + "/" + so("libdep_own"), 0755);
+             return bytes(so("libdep_own"));
+         },
+         {},
+         base + "1/" + so("libdep_own")},
+        {"a bare name beside it, another user's file", root,
+         [&](const QString& own) {
+             place(own + "/" + so("libdep_theirs"), 0755);
+             theirs(own + "/" + so("libdep_theirs"));
+             return bytes(so("libdep_theirs"));
+         },
+         QStringLiteral("it needs the library %1, which is %2: it belongs to another user.")
+             .arg(so("libdep_theirs"), base + "2/" + so("libdep_theirs")),
+         base + "2/" + so("libdep_theirs")},
+        {"a bare name beside it, a file others may write", true,
+         [&](const QString& own) {
+             place(own + "/" + so("libdep_open"), 0755, 0777);
+             return bytes(so("libdep_open"));
+         },
+         QStringLiteral("it needs the library %1, which is %2: other users may change it.")
+             .arg(so("libdep_open"), base + "3/" + so("libdep_open")),
+         base + "3/" + so("libdep_open")},
+        {"a relative name with a slash, there from the folder the program runs in", true,
+         [&](const QString&) {
+             place(cwd + QStringLiteral("/dd/libdep_rel.so"), 0755);
+             return std::string("dd/libdep_rel.so");
+         },
+         QStringLiteral("it needs the library dd/libdep_rel.so, which the system's loader would "
+                        "look for from the folder the program runs in."),
+         cwd + QStringLiteral("/dd/libdep_rel.so")},
+        {"an absolute name into the user's own folder",
+         true,
+         [&](const QString&) {
+             place(base + QStringLiteral("abs_own/libdep_abs_own.so"), 0755);
+             return bytes(base + QStringLiteral("abs_own/libdep_abs_own.so"));
+         },
+         {},
+         base + QStringLiteral("abs_own/libdep_abs_own.so")},
+        {"an absolute name into another user's folder", root,
+         [&](const QString&) {
+             place(base + QStringLiteral("abs_theirs/libdep_abs_theirs.so"), 0755);
+             theirs(base + QStringLiteral("abs_theirs"));
+             return bytes(base + QStringLiteral("abs_theirs/libdep_abs_theirs.so"));
+         },
+         QStringLiteral("it needs the library %1: the folder %2 on its way belongs to another "
+                        "user.")
+             .arg(base + QStringLiteral("abs_theirs/libdep_abs_theirs.so"),
+                  base + QStringLiteral("abs_theirs")),
+         base + QStringLiteral("abs_theirs/libdep_abs_theirs.so")},
+        {"an absolute name into a folder others may write", true,
+         [&](const QString&) {
+             place(base + QStringLiteral("abs_open/libdep_abs_open.so"), 0777);
+             return bytes(base + QStringLiteral("abs_open/libdep_abs_open.so"));
+         },
+         QStringLiteral("it needs the library %1: other users may change the folder %2 on its "
+                        "way.")
+             .arg(base + QStringLiteral("abs_open/libdep_abs_open.so"),
+                  base + QStringLiteral("abs_open")),
+         base + QStringLiteral("abs_open/libdep_abs_open.so")},
+        {"an absolute name not there, in a sticky folder others may write",
+         true,
+         [&](const QString&) {
+             EXPECT_TRUE(QDir().mkpath(base + QStringLiteral("abs_sticky")));
+             EXPECT_EQ(::chmod(bytes(base + QStringLiteral("abs_sticky")).c_str(), 01777), 0);
+             return bytes(base + QStringLiteral("abs_sticky/libdep_later.so"));
+         },
+         QStringLiteral("it needs the library %1: it is not there, and other users may change "
+                        "the folder %2 on its way.")
+             .arg(base + QStringLiteral("abs_sticky/libdep_later.so"),
+                  base + QStringLiteral("abs_sticky")),
+         {}},
+        {"a library it needs that needs a file others may write beside it", true,
+         [&](const QString&) {
+             copy_needing(base + QStringLiteral("chain/libmid.so"), bytes(so("libleaf_open")));
+             place(base + "chain/" + so("libleaf_open"), 0755, 0777);
+             return bytes(base + QStringLiteral("chain/libmid.so"));
+         },
+         QStringLiteral("it needs the library %1: it needs the library %2, which is %3: other "
+                        "users may change it.")
+             .arg(base + QStringLiteral("chain/libmid.so"), so("libleaf_open"),
+                  base + "chain/" + so("libleaf_open")),
+         base + QStringLiteral("chain/libmid.so")},
+        {"a library it needs with a RUNPATH into a folder others may write", search_runs,
+         [&](const QString&) {
+             QDir(search).removeRecursively();
+             EXPECT_TRUE(QDir().mkpath(libs));
+             EXPECT_EQ(::chmod(bytes(search).c_str(), 0755), 0);
+             EXPECT_EQ(::chmod(bytes(libs).c_str(), 0777), 0);
+             copy_module(base + QStringLiteral("withpath/librunpathdep.so"), 0755,
+                         QStringLiteral(CORVANTIS_RUNPATH_MODULE));
+             return bytes(base + QStringLiteral("withpath/librunpathdep.so"));
+         },
+         QStringLiteral("it needs the library %1: its RUNPATH names the folder %2, which other "
+                        "users may change.")
+             .arg(base + QStringLiteral("withpath/librunpathdep.so"), libs),
+         base + QStringLiteral("withpath/librunpathdep.so")},
+    };
+    QStringList skipped;
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ++n;
+        if (!r.runs) {
+            skipped << QLatin1String(r.what);
+            continue;
+        }
+        const QString own = base + QString::number(n);
+        const std::string needed = r.make(own);
+        const QString library = own + QStringLiteral("/libneeds.so");
+        copy_needing(library, needed);
+        const QString progid = QStringLiteral("Needs.%1").arg(n);
+        ModuleFixture::write_manifest(t.folder + QStringLiteral("/needs%1.module").arg(n), progid,
+                                      library);
+        t.configure({});
+        t.dialogs.clear_shown();
+        {
+            // The folder the program runs in holds what a relative name names.
+            const QString before = QDir::currentPath();
+            QDir().mkpath(cwd);
+            ASSERT_TRUE(QDir::setCurrent(cwd));
+            t.configure({{1, progid.toLatin1().constData()}});
+            ASSERT_TRUE(QDir::setCurrent(before));
+        }
+        if (r.reason.isEmpty()) {
+            EXPECT_TRUE(t.modules.has_object(1));
+            EXPECT_EQ(bytes(t.dialogs.messages().join(QStringLiteral("\n"))), "");
+            EXPECT_TRUE(mapped(library));
+            EXPECT_TRUE(mapped(r.dependency)) << bytes(r.dependency);
+            continue;
+        }
+        EXPECT_FALSE(t.modules.has_object(1));
+        EXPECT_EQ(bytes(t.dialogs.messages().join(QStringLiteral("\n"))),
+                  bytes(QStringLiteral("Could not establish connection with External "
+                                       "Module 1.\r\nThe library %1 is not loaded: %2")
+                            .arg(library, r.reason)));
+        EXPECT_FALSE(mapped(library)) << "its code was loaded";
+        if (!r.dependency.isEmpty()) {
+            EXPECT_FALSE(mapped(r.dependency))
+                << "the code of " << bytes(r.dependency) << " was loaded";
+        }
+    }
+    QDir(search).removeRecursively();
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "these rows need root (another user's files) or a build folder the "
+                        "user may write and only the user or root may change, and did not run: "
+                     << bytes(skipped.join(QStringLiteral("; ")));
+}
+
+TEST_F(ModuleFixture, ALibraryAModuleNeedsIsLoadedOnlyWhereTheModuleWouldBe)
+{
+    needed_library_rows(*this);
+}
+
+// The fixture with its temporary folder, the modules' libraries in it, on btrfs.
+struct ModuleOnBtrfs : corvantis_test::BtrfsTmpdir, ModuleFixture {
+    void SetUp() override
+    {
+        if (!made()) GTEST_SKIP() << "no btrfs to test on: " << why();
+        struct statfs fs {};
+        ASSERT_EQ(::statfs(bytes(dir.path()).c_str(), &fs), 0) << bytes(dir.path());
+        ASSERT_EQ(fs.f_type, static_cast<decltype(fs.f_type)>(BTRFS_SUPER_MAGIC))
+            << bytes(dir.path()) << " is not on btrfs";
+        ModuleFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (made()) ModuleFixture::TearDown();
+    }
+};
+
+// On btrfs, where fstat gives a file another device number than the kernel's list of
+// mappings does, the libraries load and are refused as elsewhere.
+TEST_F(ModuleOnBtrfs, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
+{
+    another_users_library_rows(*this);
+}
+
+TEST_F(ModuleOnBtrfs, ALibraryReplacedSinceItLoadedIsNotTakenForTheOneLoaded)
+{
+    replaced_library_row(*this);
+}
+
+TEST_F(ModuleOnBtrfs, ALibraryAModuleNeedsIsLoadedOnlyWhereTheModuleWouldBe)
+{
+    needed_library_rows(*this);
+}
+
+// With no /proc (a container, a chroot) the file the loader took cannot be compared with
+// the one walked: the library is not loaded, and the box says what could not be checked,
+// never that another file was loaded earlier.
+TEST_F(ModuleFixture, WithNoProcTheBoxSaysWhatCouldNotBeChecked)
+{
+    const SearchFolderLock search_folder_lock;
+    const QString base = dir.filePath(QStringLiteral("noproc/"));
+    const QString search = QStringLiteral(CORVANTIS_SEARCH_FOLDER);
+    const QString libs = search + QStringLiteral("/libs");
+    const QString build_folder = QFileInfo(search).path();
+    const bool search_runs =
+        private_way(build_folder) && ::access(bytes(build_folder).c_str(), W_OK | X_OK) == 0;
+    const QString dep_name = QFileInfo(QStringLiteral(CORVANTIS_TEST_DEP)).fileName();
+    const auto runpath_into = [&](mode_t search_mode, const char* name) {
+        return [=] {
+            QDir(search).removeRecursively();
+            EXPECT_TRUE(QDir().mkpath(libs));
+            EXPECT_TRUE(QFile::copy(QStringLiteral(CORVANTIS_TEST_DEP), libs + "/" + dep_name));
+            EXPECT_EQ(::chmod(bytes(libs).c_str(), 0755), 0);
+            EXPECT_EQ(::chmod(bytes(search).c_str(), search_mode), 0);
+            const QString lib = base + QLatin1String(name);
+            copy_module(lib, 0755, QStringLiteral(CORVANTIS_RUNPATH_MODULE));
+            return lib;
+        };
+    };
+    struct Row {
+        const char* what;
+        bool runs;
+        std::function<QString()> make;
+    };
+    const Row rows[] = {
+        {"in the user's own folder", true,
+         [&] {
+             copy_module(base + QStringLiteral("own/libown.so"), 0755);
+             return base + QStringLiteral("own/libown.so");
+         }},
+        {"with its own library beside it, found through $ORIGIN", true,
+         [&] {
+             copy_module(base + QStringLiteral("origin/liborigin.so"), 0755,
+                         QStringLiteral(CORVANTIS_ORIGIN_MODULE));
+             EXPECT_TRUE(QFile::copy(QStringLiteral(CORVANTIS_TEST_DEP),
+                                     base + QStringLiteral("origin/") + dep_name));
+             return base + QStringLiteral("origin/liborigin.so");
+         }},
+        {"with a RUNPATH into the user's own folder", search_runs,
+         runpath_into(0755, "ownpath/libownpath.so")},
+        {"with a RUNPATH into the user's own folder in a sticky folder", search_runs,
+         runpath_into(01777, "stickypath/libstickypath.so")},
+    };
+    QStringList skipped;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (!r.runs) {
+            skipped << QLatin1String(r.what);
+            continue;
+        }
+        const QString library = r.make();
+        bool entered = false;
+        const std::optional<std::string> said = corvantis_test::in_child(
+            [] {
+                return ::unshare(CLONE_NEWNS) == 0
+                       && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                       && ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
+            },
+            [&library] {
+                QString error;
+                const void* entry =
+                    platform::load_module_symbol(library, "corvantis_module_create", &error);
+                return entry ? std::string("loaded") : bytes(error);
+            },
+            &entered);
+        if (!entered) {
+            QDir(search).removeRecursively();
+            GTEST_SKIP() << "no private mount namespace with /proc hidden (root only)";
+        }
+        ASSERT_TRUE(said.has_value()) << "the child failed";
+        EXPECT_EQ(*said, bytes(QStringLiteral("The library %1 is not loaded: the program could "
+                                              "not check that the system's loader took this "
+                                              "file and not one it loaded earlier by the name "
+                                              "%1, as /proc/self/maps could not be read (No such "
+                                              "file or directory).")
+                                   .arg(library)));
+    }
+    QDir(search).removeRecursively();
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "these rows need a build folder the user may write and only the user or "
+                        "root may change, and did not run: "
+                     << bytes(skipped.join(QStringLiteral("; ")));
 }
 
 }   // namespace
