@@ -272,7 +272,8 @@ bool mapped_from(void* lib, const FileId& file)
             != 5)
             continue;
         if (at < start || at >= end) continue;
-        return is_that_file(makedev(major_number, minor_number), inode, file);
+        // The file is held open until then: its number is its own.
+        return is_that_file(makedev(major_number, minor_number), inode, file).may_be();
     }
     return false;
 }
@@ -309,7 +310,8 @@ void* load_module_symbol(const QString& library, const char* symbol, QString* er
     if (!file || ::fstat(file.fd(), &st) != 0)
         return fail(not_loaded(QString::fromLocal8Bit(std::strerror(errno))));
     const FileId held = file_id_of(file.fd());
-    if (!S_ISREG(st.st_mode) || !is_that_file(at->entry, held)) return fail(not_found);
+    if (!S_ISREG(st.st_mode) || !is_that_file(file_id_of(*at), held).may_be())
+        return fail(not_found);
     if (const std::optional<QString> unsafe = not_safe(*at, way, st))
         return fail(not_loaded(*unsafe));
     void* lib = nullptr;
