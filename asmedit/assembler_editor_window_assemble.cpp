@@ -201,6 +201,8 @@ shell::WrittenFiles AssemblerEditorWindow::assemble_into(const shell::OutputPlan
     // With errors no output a window holds was written, and the others go.
     const std::size_t shown = told.size();
     shell::add_untold(told, shell::delete_assembler_outputs(basis, plan.kept));
+    // Those outputs are gone: the window keeps no record of them.
+    m_tables.written.clear();
     for (std::size_t i = shown; i < told.size(); ++i)
         m_ctx.dialogs.message_box(platform::latin1(told[i]), platform::MsgStyle::error);
     return {};

@@ -293,9 +293,15 @@ bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::s
                                  bool keep_place, Reading reading)
 {
     const platform::SourceEditor::Place place = m_source->place();
-    shell::Result<SourceFileRead> file =
-        source_file_from(platform::read_written(at, name, written, platform::source_read_limit),
-                         path, marks_in_file());
+    platform::FileRead read = platform::read_written(at, name, written, platform::source_read_limit,
+                                                     platform::Untold::refused);
+    // What the file system cannot tell from the command's file (no birth time) is not
+    // taken for it: the window keeps its text, which differs from the file now there.
+    if (read.cannot_tell && reading == Reading::own_file) {
+        m_file.changed_elsewhere();
+        return false;
+    }
+    shell::Result<SourceFileRead> file = source_file_from(std::move(read), path, marks_in_file());
     if (!file) {
         // Another file not read leaves the window's own as it was: only what was not
         // opened is said.
@@ -307,7 +313,7 @@ bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::s
         }
         return false;
     }
-    // What was read is the command's file, held by its id: the window holds it so too.
+    // What was read is the command's file, known by its id: the window records it so too.
     file.value->file = written;
     const std::optional<platform::WalkEnd> entry = at.entry(name);
     show_read(*file.value, path, entry ? platform::identity_of(*entry) : std::nullopt);
@@ -402,7 +408,8 @@ SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
         read_identity(platform::identity_of(written.at.end()), written.id()),
         marks_in_file() ? marks : platform::SourceMarks{});
     // The folder goes to the command that asked for the save, which holds it only while
-    // it runs; the window keeps none open (a medium kept from being unmounted).
+    // it runs; the window keeps nothing open (that would keep the medium from being
+    // unmounted).
     if (reached) *reached = std::move(written.at);
     return WriteEnd::written;
 }

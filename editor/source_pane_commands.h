@@ -42,7 +42,7 @@ void comment_command(platform::SourceEditor& pane, char marker);
 struct SourceFileRead {
     QByteArray text;
     FileStamp stamp;
-    platform::FileId file;   // the file read, held
+    platform::FileId file;   // the file read, by identity
 };
 // The source from what was read of `path` already (`r`), or the message that refuses it:
 // it could not be read (missing, not a regular file, unreadable), holds more than

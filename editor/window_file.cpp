@@ -70,7 +70,8 @@ bool WindowFile::own_file_at(const platform::ReachedFolder& at, const std::strin
 {
     if (!m_stamp || !m_identity || !m_identity->exists || !m_identity->file) return false;
     // Read only while it is the file the window holds, and no further than its size.
-    const platform::FileRead r = platform::read_written(at, name, m_identity->file, m_stamp->size);
+    const platform::FileRead r = platform::read_written(at, name, m_identity->file, m_stamp->size,
+                                                        platform::Untold::refused);
     if (!r) return false;
     const QByteArray bytes = QByteArray::fromRawData(r.bytes.data(), qsizetype(r.bytes.size()));
     return stamp_of(bytes, r.modified_ms()) == *m_stamp;

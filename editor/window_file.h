@@ -28,9 +28,9 @@
 namespace editor {
 
 // The identity a window records of a file it read or wrote: the entry where a walk
-// reached it (`entry`, the links on the way kept, held), and the file itself as the read
-// or the write had it open (`file`, held). The window keeps them held while it holds the
-// file, so that none of their numbers goes to another file, a removed file's too.
+// reached it (`entry`, with the links on the way), and the file itself as the read or
+// the write had it open (`file`). Nothing of it is held open: a closed window, or one
+// whose file was removed, keeps no volume busy and no removed file's space.
 std::optional<platform::FileIdentity> read_identity(std::optional<platform::FileIdentity> entry,
                                                     platform::FileId file);
 
@@ -59,7 +59,8 @@ public:
     // asks. True the first time since the window last read or wrote the file.
     bool read_failed();
     // A command's output at the file's name could not be taken: the file the window
-    // read is gone from its name; the window lets go of it.
+    // read is gone from its name; the window keeps only where it stood (the folder by
+    // identity, and the name), nothing a file given its number could match.
     void replaced_unread();
     // Another command wrote over the file while the window kept its edits: the text
     // differs from the file until the window reads or writes it again.
@@ -83,6 +84,7 @@ public:
     // as the window last read or wrote it, unchanged: its own save during a command, say.
     // The window's text is then that file's, and a hand-over of the name has nothing to
     // give it. The one place a window's file is compared with what stands at a name.
+    // Where the file system gives no birth time it cannot tell, and says not.
     bool own_file_at(const platform::ReachedFolder& at, const std::string& name) const;
 
     // The window's edits (`text`, `marks`) gave way at the question of the command

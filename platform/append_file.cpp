@@ -66,14 +66,12 @@ int open_for_append(const std::string& path, std::string* why, AppendEnd* end)
                               "system has no /proc); it was not written.");
     if (fd < 0) return refuse(shown + ": " + std::strerror(errno));
     // Still the entry the walk saw (and holds), at its name, with no other name given it
-    // meanwhile.
+    // meanwhile: the walk's handle of it is open, so its number is its own.
     const FileId seen = file_id_of(*at);
-    struct stat opened {
-    }, named{};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !is_that_file(opened, seen)
-        || opened.st_nlink > 1
-        || ::fstatat(at->folder.fd(), at->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
-        || !is_that_file(named, seen)) {
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)
+        || !is_that_file(file_id_of(fd), seen).may_be() || opened.st_nlink > 1
+        || !is_that_file(file_id_at(at->folder.fd(), at->name), seen).may_be()) {
         ::close(fd);
         return refuse(shown + " changed while it was opened; it was not written.");
     }

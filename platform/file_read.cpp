@@ -14,21 +14,21 @@
 namespace platform {
 namespace {
 
-// The regular file written as `id`, which holds it: no other file has its number.
-bool is_file(const struct stat& st, const FileId& id)
-{
-    return S_ISREG(st.st_mode) && is_that_file(st, id);
-}
-
 // `name` in the open folder `folder`, a link at the name refused as no regular file.
 // `seen`, when given, is what a walk that ended there found at the name; `expected`, the
-// only file that may be read there. With `hold`, the file read stays open as the
-// read's `file`, for a window that keeps it.
+// only file that may be read there (a file the file system cannot tell from it taken as
+// `untold` says). The file is open only while it is read.
 FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, bool whole,
                       const WalkEnd* seen = nullptr, const FileId* expected = nullptr,
-                      bool hold = false)
+                      Untold untold = Untold::taken)
 {
     FileRead r;
+    const auto is_file = [&r, expected, untold](const struct stat& st, const FileId& now) {
+        if (!S_ISREG(st.st_mode)) return false;
+        const Sameness same = is_that_file(now, *expected);
+        r.cannot_tell = same.cannot_tell() && untold == Untold::refused;
+        return same || (same.cannot_tell() && untold == Untold::taken);
+    };
     const auto refused = [&r](int error) {
         r.error = error;
         r.end = error == ENOENT || error == ENOTDIR ? FileReadEnd::missing : FileReadEnd::failed;
@@ -44,7 +44,7 @@ FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, b
         r.end = FileReadEnd::replaced;
         return r;
     };
-    if (expected && !is_file(st, *expected)) return other();
+    if (expected && !is_file(st, file_id_at(folder, name))) return other();
     if (!S_ISREG(st.st_mode)) {
         r.end = FileReadEnd::not_regular;
         return r;
@@ -60,10 +60,9 @@ FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, b
     }
     r.size = st.st_size;
     r.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    r.device = st.st_dev;
-    r.inode = st.st_ino;
+    r.file = file_id_of(fd);
     // Another file renamed over it between the look and the open.
-    if (expected && !is_file(st, *expected)) {
+    if (expected && !is_file(st, r.file)) {
         ::close(fd);
         return other();
     }
@@ -97,13 +96,11 @@ FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, b
         if (n == 0) break;
         r.bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    if (hold) r.file = {r.device, r.inode, std::make_shared<const FileHandle>(fd)};
-    else ::close(fd);
+    ::close(fd);
     r.size = std::max(r.size, static_cast<std::int64_t>(r.bytes.size()));
     if (whole && r.size > limit) {
         r.bytes.clear();
         r.bytes.shrink_to_fit();
-        r.file = {};
         r.end = FileReadEnd::too_large;
         return r;
     }
@@ -150,8 +147,7 @@ FileRead read_walked(const std::string& path, std::int64_t limit, bool whole,
             why = shown + (shown.ends_with('/') ? "" : "/") + why;
         return unreached(error, refused, std::move(why));
     }
-    FileRead r =
-        read_bounded(at->folder.fd(), at->name, limit, whole, &*at, nullptr, reached != nullptr);
+    FileRead r = read_bounded(at->folder.fd(), at->name, limit, whole, &*at);
     if (reached) *reached = std::move(at);
     return r;
 }
@@ -190,12 +186,13 @@ FileRead read_reached(const ReachedFolder& at, const std::string& name, std::int
 }
 
 FileRead read_written(const ReachedFolder& at, const std::string& name, const FileId& written,
-                      std::int64_t limit)
+                      std::int64_t limit, Untold untold)
 {
     if (!at) return FileRead{};
     const bool walked = at.is_walked_file(name);
     const FileHandle& folder = walked ? at.end().folder : at.folder();
-    return read_bounded(folder.fd(), walked ? at.end().name : name, limit, true, nullptr, &written);
+    return read_bounded(folder.fd(), walked ? at.end().name : name, limit, true, nullptr, &written,
+                        untold);
 }
 
 FileRead read_file_head(const std::string& path, std::int64_t limit)

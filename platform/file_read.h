@@ -68,10 +68,11 @@ struct FileRead {
     std::string bytes;
     std::int64_t size = 0;          // the file's size (more when it grew while read)
     std::int64_t modified_ns = 0;   // its time since the epoch, from the open file
-    std::uint64_t device = 0, inode = 0;
-    // The file read, held open, where the read was asked to keep it (the read of a
-    // window's own file: read_regular_file with `at`); else empty.
+    // The file read, by identity, taken from the open file (nothing of it is kept open).
     FileId file;
+    // FileReadEnd::replaced only because the file system gives no birth time to tell the
+    // file read for from another given its number.
+    bool cannot_tell = false;
     int error = 0;
     std::string why;   // FileReadEnd::refused: the walk's reason, for the user
     explicit operator bool() const { return end == FileReadEnd::read; }
@@ -90,8 +91,7 @@ struct FileRead {
 FileRead read_regular_file(const std::string& path, std::int64_t limit);
 struct WalkEnd;
 // The same, and where the walk reached the file (`at`; none when it reached nothing): the
-// entry a window records, by identity, as the file it read, and the file read, held
-// (FileRead::file).
+// entry a window records, by identity, as the file it read.
 FileRead read_regular_file(const std::string& path, std::int64_t limit, std::optional<WalkEnd>* at);
 
 // The same for the entry `name` of the open folder `folder` (a walk's end), a link at
@@ -117,8 +117,13 @@ FileRead read_reached(const ReachedFolder& at, const std::string& name, std::int
 // read only while it is that file. Anything else standing there (a link, another file, a
 // FIFO) is no longer the command's output: FileReadEnd::replaced, not a byte of it read.
 // What a window takes of a command's output, and what a later step of the command reads.
+// Where the file system gives no birth time, the file at the number written cannot be
+// told from another given it since: a later step of the command, which follows at once
+// within the folder it holds, takes it (Untold::taken); a window never takes a file for
+// its own so (Untold::refused: FileReadEnd::replaced, `cannot_tell` set).
+enum class Untold { taken, refused };
 FileRead read_written(const ReachedFolder& at, const std::string& name, const FileId& written,
-                      std::int64_t limit);
+                      std::int64_t limit, Untold untold = Untold::taken);
 
 // The first `limit` bytes of a regular file of any size (`size` is the whole
 // file's), under the same rules, walked the same way.

@@ -419,8 +419,12 @@ struct MappedFile {
 // gives each subvolume a device number of its own there, never in the maps).
 bool same_mapped_file(const MappedFile& a, const MappedFile& b)
 {
-    return a.major_number == b.major_number && a.minor_number == b.minor_number
-           && a.inode == b.inode;
+    // Both are mapped while they are compared, so numbers alike are one file.
+    FileId mapped;
+    mapped.device = makedev(b.major_number, b.minor_number);
+    mapped.inode = b.inode;
+    mapped.known = true;
+    return is_that_file(makedev(a.major_number, a.minor_number), a.inode, mapped).may_be();
 }
 
 // The file of the mapping that holds `address`, in the text of /proc/self/maps.
@@ -508,7 +512,8 @@ void* load_module_symbol(const QString& library, const char* symbol, QString* er
     if (!file || ::fstat(file.fd(), &st) != 0)
         return fail(not_loaded(QString::fromLocal8Bit(std::strerror(errno))));
     const FileId held = file_id_of(file.fd());
-    if (!S_ISREG(st.st_mode) || !is_that_file(at->entry, held)) return fail(not_found);
+    if (!S_ISREG(st.st_mode) || !is_that_file(file_id_of(*at), held).may_be())
+        return fail(not_found);
     if (const std::optional<QString> unsafe = not_safe(*at, way, st))
         return fail(not_loaded(*unsafe));
     void* lib = nullptr;

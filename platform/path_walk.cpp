@@ -85,41 +85,10 @@ FileHandle FileHandle::duplicate() const
     return FileHandle(m_fd < 0 ? -1 : ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0));
 }
 
-bool is_that_file(std::uint64_t device, std::uint64_t inode, const FileId& id)
-{
-    // Held, the number cannot have been given to another file since it was taken.
-    return id.held && device == id.device && inode == id.inode;
-}
-
-FileId file_id_of(int fd)
-{
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) return {};
-    // The file itself, not the descriptor's access: an O_PATH handle through /proc (the
-    // open file, whatever stands at its name now); else a duplicate of the descriptor.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    FileHandle held(::open(self.c_str(), O_PATH | O_CLOEXEC));
-    if (!held) held = FileHandle(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-    if (!held) return {};
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            std::make_shared<const FileHandle>(std::move(held))};
-}
-
 FileId file_id_of(const WalkEnd& at)
 {
     if (!at.exists || !at.entry_handle) return {};
-    FileHandle held = at.entry_handle.duplicate();
-    if (!held) return {};
-    return {static_cast<std::uint64_t>(at.entry.st_dev),
-            static_cast<std::uint64_t>(at.entry.st_ino),
-            std::make_shared<const FileHandle>(std::move(held))};
-}
-
-std::optional<EntryId> entry_id(const FileHandle& folder, const std::string& name)
-{
-    struct stat st {};
-    if (!folder || ::fstat(folder.fd(), &st) != 0) return std::nullopt;
-    return EntryId{st.st_dev, st.st_ino, name};
+    return file_id_of(at.entry_handle.fd());
 }
 
 bool may_follow_link(uid_t link_owner, uid_t folder_owner, mode_t folder_mode, uid_t follower)
@@ -199,13 +168,9 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
             if (++hops > link_hops_max) return fail(ELOOP);
             const std::optional<std::string> target = read_link(entry.fd());
             if (!target) return fail(errno);
-            // The link stays held with the walk's end: its number is no other link's then.
+            // Known by what a link made again cannot have: its birth time and its text.
             at.links.push_back(
-                {{folder.st_dev, folder.st_ino, part},
-                 {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                  std::make_shared<const FileHandle>(std::move(entry))},
-                 st.st_uid,
-                 *target});
+                {{file_id_of(at.folder.fd()), part}, file_id_of(entry.fd()), *target, st.st_uid});
             if (target->empty()) return fail(ENOENT);
             const std::filesystem::path next(*target);
             if (final && !names_an_entry(next)) return fail(EISDIR);
@@ -261,8 +226,11 @@ std::optional<WalkEnd> entry_in(const FileHandle& folder, const std::filesystem:
 
 ReachedFolder::ReachedFolder(WalkEnd end, std::filesystem::path named,
                              std::optional<FileId> written)
-    : m_at(std::make_shared<const At>(At{std::move(end), std::move(named), written}))
 {
+    // The command keeps the folders, never the file: it may be removed meanwhile, and
+    // then its space goes back.
+    end.entry_handle = FileHandle();
+    m_at = std::make_shared<const At>(At{std::move(end), std::move(named), std::move(written)});
 }
 
 std::filesystem::path ReachedFolder::folder_path() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_identity.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -47,58 +49,11 @@ private:
     int m_fd = -1;
 };
 
-// A file by device and inode, as its writer or reader took them from the file itself,
-// and the file held open (`held`, shared by every copy): a removed file's number is
-// the file system's to give to the next new file, but not while a handle of it is open,
-// so while a copy lives the number is that file's and no other's. Compared only by
-// is_that_file.
-struct FileId {
-    std::uint64_t device = 0, inode = 0;
-    std::shared_ptr<const FileHandle> held;
-    explicit operator bool() const { return held != nullptr; }
-};
-
-// The one comparison by identity of the program: whether the file numbered `device`,
-// `inode` (as a stat of what stands somewhere now gives them) is the file `id` holds.
-// An id that holds no file proves nothing: its number may be another file's by now.
-bool is_that_file(std::uint64_t device, std::uint64_t inode, const FileId& id);
-inline bool is_that_file(const struct stat& st, const FileId& id)
-{
-    return is_that_file(static_cast<std::uint64_t>(st.st_dev),
-                        static_cast<std::uint64_t>(st.st_ino), id);
-}
-
-// The file open as `fd` (in any mode), held by an O_PATH handle of its own (a duplicate
-// of `fd` where the system cannot give one); an empty id when it cannot be looked at.
-FileId file_id_of(int fd);
-
-// An entry by identity: the device and inode of the folder that holds it, and its name
-// there. Two paths with one EntryId name one entry, whatever links or mounts lead there.
-struct EntryId {
-    dev_t folder_device = 0;
-    ino_t folder_inode = 0;
-    std::string name;
-    bool operator==(const EntryId&) const = default;
-};
-
-// The identity of `name` in the open folder `folder`; none when the folder cannot be
-// looked at.
-std::optional<EntryId> entry_id(const FileHandle& folder, const std::string& name);
-
 // What the walk does with the last part of the path.
 enum class LastPart {
     follow,   // a link there is followed, as a Save follows the user's own link
     keep,     // a link there is what is reached: an output replaces it
     folder,   // the path names a folder, reached as every folder on the way
-};
-
-// A link the walk followed: where it stands (EntryId), the link itself, held open
-// (O_PATH, as the walk read it), its owner and the text the walk read from it.
-struct PassedLink {
-    EntryId at;
-    FileId link;
-    uid_t owner = 0;
-    std::string text;
 };
 
 // A folder the walk looked a name up in: who could have changed what the walk found there.
@@ -117,8 +72,8 @@ struct WalkEnd {
     std::string name;    // the entry in it; empty for LastPart::folder
     // The path the walk reached, its links followed, for messages.
     std::filesystem::path shown;
-    // What stands at `name` (lstat), when `exists`, and the entry itself, held open
-    // (O_PATH): what is opened there later is checked to be this entry.
+    // What stands at `name` (lstat), when `exists`, and the entry itself, open (O_PATH)
+    // while the walk's step lasts: what is opened there then is checked to be this entry.
     bool exists = false;
     struct stat entry {};
     FileHandle entry_handle;
@@ -135,15 +90,16 @@ struct WalkEnd {
     std::size_t links_on_way = 0;
 };
 
-// What stands at a walk's end, held by a handle of its own (the walk's entry handle,
-// duplicated); an empty id where nothing stands there.
+// What stands at a walk's end (looked at through the walk's entry handle); an empty id
+// where nothing stands there.
 FileId file_id_of(const WalkEnd& at);
 
 // The folder a command reached: the end of its one walk (the walk of its save, or of its
 // own first step), the folders held open, with the path that walk was made for as the
 // command names it. A value: the save gives it to the command that asked for it, the
 // command's plan carries it to its last step, and the windows that take what the command
-// wrote read there; none keeps it beyond the command. Copies share the one walk.
+// wrote read there; none keeps it beyond the command's hand-over. Copies share the one
+// walk. Of the walk only the folders stay open: not the file it reached.
 class ReachedFolder {
 public:
     ReachedFolder() = default;

@@ -153,22 +153,14 @@ int make_temporary(const WalkEnd& at, std::string& name)
     return new_temporary(at.folder.fd(), std::string(temporary_mark), name);
 }
 
-// The temporary `name` in `folder`, opened O_PATH without following a link and checked
-// to be the file written (`written`, the stat of its open descriptor): none, errno set,
-// when another entry has taken the temporary's name meanwhile.
-std::shared_ptr<const FileHandle> held_temporary(int folder, const std::string& name,
-                                                 const struct stat& written)
+// Whether the temporary `name` in `folder` is still the file written (`written`, taken
+// from its descriptor, open meanwhile): false, errno set, when another entry has taken
+// the temporary's name.
+bool temporary_is(int folder, const std::string& name, const FileId& written)
 {
-    FileHandle handle(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (!handle || ::fstat(handle.fd(), &st) != 0) return nullptr;
-    FileId opened{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                  std::make_shared<const FileHandle>(std::move(handle))};
-    if (!is_that_file(written, opened)) {
-        errno = EEXIST;
-        return nullptr;
-    }
-    return std::move(opened.held);
+    if (is_that_file(file_id_at(folder, name), written).may_be()) return true;
+    errno = EEXIST;
+    return false;
 }
 
 // Replaces the entry the walk reached with a new file of `bytes`, once the refusals
@@ -205,15 +197,14 @@ bool replace_file(const WalkEnd& at, const struct stat* old, const OutputPieces&
     struct stat now {};
     if (done && written && ::fstat(fd, &now) == 0) {
         written->size = static_cast<std::int64_t>(now.st_size);
-        written->device = now.st_dev;
-        written->inode = now.st_ino;
         written->modified_ms =
             static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000 + now.st_mtim.tv_nsec / 1000000;
-        // The file written, held from before it takes the name: what the name holds later
-        // is checked against it, and its number stays its own while the id lives.
-        written->held = held_temporary(at.folder.fd(), name, now);
+        // The file written, from before it takes the name: what the name holds later is
+        // checked against it.
+        written->file = file_id_of(fd);
     }
-    const bool held = !done || !written || written->held;
+    const bool held =
+        !done || !written || (written->file && temporary_is(at.folder.fd(), name, written->file));
     if (!held) error = errno != 0 ? errno : EIO;
     // A file kept open for more lines is closed by its caller, who sees its errors.
     const bool closed = kept_open ? true : ::close(fd) == 0;
@@ -265,8 +256,9 @@ bool mine(uid_t owner)
 // the very link, holding the same text.
 bool same_link(const PassedLink& now, const PassedLink& then)
 {
-    return now.at == then.at && now.text == then.text
-           && is_that_file(now.link.device, now.link.inode, then.link);
+    // Where no birth time tells a link made again from the old one, the same text at the
+    // same place leads the same way.
+    return is_that_file(now, then).may_be();
 }
 
 // A place on the way that holds another link now, or a link where it held none, or none
@@ -298,7 +290,10 @@ std::optional<ChangedPlace> changed_place(const WalkEnd& now, const FileIdentity
 std::optional<std::size_t> folder_on_way(const std::vector<WayFolder>& way, const EntryId& at)
 {
     for (std::size_t k = way.size(); k-- > 0;)
-        if (way[k].device == at.folder_device && way[k].inode == at.folder_inode) return k;
+        if (is_that_file(static_cast<std::uint64_t>(way[k].device),
+                         static_cast<std::uint64_t>(way[k].inode), at.folder)
+                .may_be())
+            return k;
     return std::nullopt;
 }
 
@@ -325,7 +320,8 @@ bool another_could_change(const WalkEnd& at, const std::vector<WayFolder>& way,
     // What stands at the file's own name now, where that is the place.
     const std::optional<EntryId> own = entry_id(at.folder, at.name);
     return at.exists && own && !mine(at.entry.st_uid)
-           && std::find(place.at.begin(), place.at.end(), *own) != place.at.end();
+           && std::any_of(place.at.begin(), place.at.end(),
+                          [&](const EntryId& id) { return is_that_file(*own, id).may_be(); });
 }
 
 // The way to a window's file judged at the walk `at` (its folders `way`) against the way
@@ -395,16 +391,20 @@ bool output_replaces(const WalkEnd& output, const WalkEnd& held)
 
 bool output_replaces(const WalkEnd& output, const FileIdentity& held)
 {
+    // By identity, so a folder or file removed since and another given its number is
+    // another. Where no birth time tells them apart the window's file may be the one
+    // written: the window is reached, and it takes nothing it cannot tell for its own.
     const std::optional<EntryId> id = entry_id(output.folder, output.name);
-    if (id && *id == held.at) return true;
+    if (id && is_that_file(*id, held.at).may_be()) return true;
     // One entry with no other name, as one_entry decides.
+    const FileId entry = file_id_of(output);
     if (output.exists && held.exists && output.entry.st_nlink == 1
-        && is_that_file(output.entry, held.file))
+        && is_that_file(entry, held.file).may_be())
         return true;
     for (const PassedLink& link : held.links) {
-        if (id && link.at == *id) return true;
+        if (id && is_that_file(*id, link.at).may_be()) return true;
         // The link under a name in other letters.
-        if (output.exists && output.entry.st_nlink == 1 && is_that_file(output.entry, link.link))
+        if (output.exists && output.entry.st_nlink == 1 && is_that_file(entry, link.link).may_be())
             return true;
     }
     return false;

@@ -54,20 +54,15 @@ namespace platform {
 // removes such leftovers. A name too long to take the mark gets the temporary
 // ".corvantis-save-XXXXXX" instead: any name the file system takes is saved.
 //
-// The file written is held open (`held`, an O_PATH handle taken within the folder before
-// the rename), and so is every copy of its id(): until the command's last step and its
-// hand-over let go of them, no other file can have its number.
+// The file written is known by its identity (`file`: device, number and birth time,
+// taken from the written file before it took the target's name), never held open: what
+// the name holds later is that file only while it is by identity.
 struct WrittenFile {
     std::int64_t size = 0;
     std::int64_t modified_ms = 0;   // since the epoch
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::shared_ptr<const FileHandle> held;
+    FileId file;
     ReachedFolder at;
-    FileId id() const
-    {
-        return {static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode), held};
-    }
+    const FileId& id() const { return file; }
 };
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why = nullptr, WrittenFile* written = nullptr);

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,24 +85,40 @@ std::optional<std::int32_t> stored_number(const std::string& s)
     return n;
 }
 
+// The settings file as the store last read or wrote it. Unchanged since only while it
+// is that file by identity (a new file given its number is another) with the same size
+// and time. Where the file system gives no birth time the identity cannot tell a new
+// file given the number from it, and the number, size and time decide alone.
 struct Identity {
-    bool exists = false;
-    std::uint64_t device = 0, inode = 0;
+    FileId file;
     std::int64_t size = 0, modified_ns = 0;
-    bool operator==(const Identity& o) const = default;
 };
+
+bool unchanged(const Identity& now, const Identity& seen)
+{
+    // No file then and none now is no change either.
+    if (!now.file || !seen.file) return !now.file && !seen.file;
+    return is_that_file(now.file, seen.file).may_be() && now.size == seen.size
+           && now.modified_ns == seen.modified_ns;
+}
 
 Identity identity_of(const FileRead& file)
 {
-    return {true, file.device, file.inode, file.size, file.modified_ns};
+    return {file.file, file.size, file.modified_ns};
 }
 
 Identity identity_of(const std::string& path)
 {
+    // Looked at through a handle of its own, closed at once: the file a link leads to.
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) return {};
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    return {true, st.st_dev, st.st_ino, st.st_size,
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    Identity id;
+    if (::fstat(fd, &st) == 0)
+        id = {file_id_of(fd), st.st_size,
+              static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    ::close(fd);
+    return id;
 }
 
 std::string reason(int error)
@@ -163,7 +180,7 @@ SettingsStore::State& SettingsStore::state() const
     State& s = *m_state;
     const std::string path = QFile::encodeName(m_file_path).toStdString();
     if (s.loaded && (s.pending || s.unsaved || s.memory_only)) return s;
-    if (s.loaded && identity_of(path) == s.seen) return s;
+    if (s.loaded && unchanged(identity_of(path), s.seen)) return s;
     s.loaded = true;
     s.doc = *IniDocument::parse({});
     s.seen = {};

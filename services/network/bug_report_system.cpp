@@ -1,5 +1,6 @@
 #include "services/network/bug_report_system.h"
 
+#include "platform/file_identity.h"
 #include "platform/file_read.h"
 #include "platform/latin1.h"
 #include "platform/plain_text.h"
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <array>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace services {
 
@@ -111,12 +114,18 @@ std::vector<ReportFile> report_files(const platform::SettingsStore& settings)
     // The settings file is never attached (by any of its names), whatever a last-used
     // setting says: the report lists the settings without their secrets.
     const QByteArray settings_file = QFile::encodeName(settings.file_path());
-    auto is_settings_file = [&settings_file](const std::string& path) {
-        struct stat a {
-        }, b{};
-        return ::stat(settings_file.constData(), &a) == 0
-               && ::stat(QFile::encodeName(shell::qt_path(path)).constData(), &b) == 0
-               && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    // Both looked at now, so one number is one file: by identity, links followed.
+    const auto id_of = [](const char* path) {
+        const int fd = ::open(path, O_PATH | O_CLOEXEC);
+        const platform::FileId id = platform::file_id_of(fd);
+        if (fd >= 0) ::close(fd);
+        return id;
+    };
+    const platform::FileId settings_id = id_of(settings_file.constData());
+    auto is_settings_file = [&](const std::string& path) {
+        return platform::is_that_file(id_of(QFile::encodeName(shell::qt_path(path)).constData()),
+                                      settings_id)
+            .may_be();
     };
     std::vector<ReportFile> files;
     const std::pair<const char*, const std::string*> sections[] = {

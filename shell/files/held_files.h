@@ -23,8 +23,8 @@ namespace shell {
 using AnswerToken = std::uint64_t;
 
 // A file a command wrote: the name it gave it, and the file it wrote there by identity,
-// taken from the written file itself and holding it (platform::WrittenFile::id), so that
-// its number is no other file's while the hand-over lasts. A window taking it takes that
+// taken from the written file itself (platform::WrittenFile::id: its number and birth
+// time, which a new file given the number does not have). A window taking it takes that
 // file and nothing else that stands at the name.
 struct Written {
     QString path;

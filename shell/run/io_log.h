@@ -38,8 +38,8 @@ struct IoLogRun {
 // name, or a file with other names (hard links), gives way to a new file of that name
 // (the link's file and the other names keep their bytes). Anything else there (a FIFO,
 // a folder), or a file that cannot be written, is left, and the line with it. With
-// `run`, the file written is kept there, and the first of these a run meets is said in
-// `run->told`.
+// `run`, the file written is noted there by identity, and the first of these a run meets
+// is said in `run->told`.
 void append_io_line(const QString& path, std::string_view line, IoLogRun* run = nullptr);
 
 }   // namespace shell

@@ -493,6 +493,7 @@ void RunControl::stop_second_phase()
         if (file)
             hand_over(*m_ctx.file_holders, {path, *file},
                       platform::reach(byte_path(path), platform::LastPart::keep), answers);
+    io.file.reset();   // the run's port log is handed over: nothing of it stays
     m_ctx.file_holders->command_ended(answers);
     if (QString& told = io.told; !told.isEmpty()) {
         m_ctx.dialogs.message_box(told, platform::MsgStyle::information);

@@ -358,7 +358,8 @@ TEST_F(CompileFixture, TheGeneratedSourceGoesToAnOpenAssemblerAsTheOptionSays)
                                                   const platform::FileId& written,
                                                   shell::AnswerToken) {
         const std::optional<platform::WalkEnd> e = at.entry(shell::byte_path(platform::name_of(p)));
-        const bool there = e && e->exists && platform::is_that_file(e->entry, written);
+        const bool there =
+            e && e->exists && platform::is_that_file(platform::file_id_of(*e), written);
         shown.push_back(there ? shell::byte_path(p) : "not in the folder reached");
     };
     const std::string asm_path = shell::byte_path(path(QStringLiteral("prog.asm")));

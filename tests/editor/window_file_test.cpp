@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/number_reuse.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -114,11 +115,8 @@ void expect_holds(const WindowFile& f, Holds holds, const platform::FileId& last
         ASSERT_TRUE(id);
         EXPECT_TRUE(id->exists);
         ASSERT_TRUE(id->file);
-        // The file last read or written, its number held by the open handle.
-        struct stat st {};
-        ASSERT_EQ(::fstat(id->file.held->fd(), &st), 0);
-        EXPECT_TRUE(platform::is_that_file(st, last));
-        EXPECT_EQ(st.st_ino, id->file.inode);
+        // The file last read or written, by identity.
+        EXPECT_TRUE(platform::is_that_file(id->file, last));
         return;
     }
     }
@@ -270,23 +268,59 @@ TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
     }
 }
 
-// A window holds the file it read while another program removes it: the number is the
-// removed file's as long as the window holds it, and goes when the window lets go of it.
-TEST(WindowFile, HoldsARemovedFileUntilItLetsItGo)
+// A window held the file it read open while it kept it: a removed file's space did not
+// come back, and its volume could not be unmounted. It keeps nothing open: another
+// program removes the file, and a new file at its name takes its number, with the very
+// bytes and time the window read; that file is not the window's own. Where the file
+// system gives no birth time the window cannot tell, and takes it for none either.
+TEST(WindowFile, KnowsARemovedFileWithoutHoldingItAndTakesNoNewFileWithItsNumber)
 {
-    RealFile files;
-    WindowFile f;
-    f.read(QStringLiteral("/w/m.asm"), read_stamp, files.identity("m.asm"), {});
-    ASSERT_TRUE(f.identity() && f.identity()->file);
-    const std::uint64_t number = f.identity()->file.inode;
-    std::filesystem::remove(files.dir.path() / "m.asm");
-    const std::weak_ptr<const platform::FileHandle> handle = f.identity()->file.held;
-    struct stat st {};
-    ASSERT_EQ(::fstat(f.identity()->file.held->fd(), &st), 0);
-    EXPECT_EQ(st.st_nlink, 0u);
-    EXPECT_EQ(st.st_ino, number);
-    f.clear();
-    EXPECT_TRUE(handle.expired());
+    struct Case {
+        const char* what;
+        bool birth_times;
+    };
+    const Case cases[] = {{"birth times", true}, {"no birth times", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::set_no_birth_times(!c.birth_times);
+        const corvantis_test::NoBirthTimesEnd seam_ends;
+        RealFile files;
+        const std::filesystem::path p = files.dir.path() / "m.asm";
+        WindowFile f;
+        std::optional<platform::FileIdentity> id = files.identity("m.asm");
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        const QByteArray text("text");
+        f.read(QString::fromStdString(p.string()),
+               editor::stamp_of(text, st.st_mtim.tv_sec * 1000 + st.st_mtim.tv_nsec / 1000000), id,
+               {});
+        ASSERT_TRUE(f.identity() && f.identity()->file);
+        const platform::ReachedFolder folder =
+            platform::reach(files.dir.path(), platform::LastPart::folder);
+        ASSERT_TRUE(f.own_file_at(folder, "m.asm") == c.birth_times);
+        // No descriptor of it is open.
+        std::filesystem::remove(p);
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            const std::filesystem::path to = std::filesystem::read_symlink(e.path(), ec);
+            EXPECT_NE(to.string(), p.string() + " (deleted)");
+        }
+        const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
+            files.dir.path(), st.st_ino,
+            [&](const std::filesystem::path& n) { std::ofstream(n, std::ios::binary) << "text"; });
+        if (!back.came_back) GTEST_SKIP() << back.why;
+        std::filesystem::rename(back.made, p);
+        const timespec times[2] = {st.st_mtim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+        EXPECT_FALSE(f.own_file_at(folder, "m.asm"));
+        const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        const platform::Sameness same =
+            platform::is_that_file(platform::file_id_of(fd), f.identity()->file);
+        ::close(fd);
+        EXPECT_FALSE(same);
+        EXPECT_EQ(same.cannot_tell(), !c.birth_times);
+    }
+    platform::set_no_birth_times(false);
 }
 
 // The marks count with the text that gave way: a mark set since the answer is an edit

@@ -9,7 +9,10 @@
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+
 #include "tests/support/bind_mount.h"
+#include "tests/support/number_reuse.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -107,3 +110,84 @@ TEST(FileIdentity, OneFileThroughAMountOrAnotherLetterCase)
 }
 
 }   // namespace
+
+namespace {
+
+// The identity of the entry at `p`, a link there not followed.
+platform::FileId id_at(const fs::path& p)
+{
+    return platform::file_id_at(AT_FDCWD, p.string());
+}
+
+}   // namespace
+
+// A file, a link or a folder was known by its device and inode alone, and a removed one's
+// number goes to the next new entry at once: a new entry given it was taken for the old.
+// Known by its birth time too (a link by its text as well), the new one is another;
+// where the file system gives no birth time, the comparison says it cannot tell.
+TEST(FileIdentity, AnEntryMadeAgainWithTheRemovedOnesNumberIsAnother)
+{
+    enum class Kind { file, link, link_same_text, folder };
+    struct Row {
+        const char* what;
+        Kind kind;
+        bool birth_times;
+        bool cannot_tell;   // else: another
+    };
+    const Row rows[] = {
+        {"a file", Kind::file, true, false},
+        {"a link to elsewhere", Kind::link, true, false},
+        {"a link with the same text", Kind::link_same_text, true, false},
+        {"a file, no birth times", Kind::file, false, true},
+        {"a link to elsewhere, no birth times", Kind::link, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        platform::set_no_birth_times(!r.birth_times);
+        const corvantis_test::NoBirthTimesEnd seam_ends;
+        corvantis_test::TempFolder dir;
+        const fs::path p = dir.path() / "entry";
+        const auto make = [&r](const fs::path& at, bool again) {
+            switch (r.kind) {
+            case Kind::file: std::ofstream(at, std::ios::binary) << "x"; break;
+            case Kind::link: fs::create_symlink(again ? "elsewhere" : "target", at); break;
+            case Kind::link_same_text: fs::create_symlink("target", at); break;
+            case Kind::folder: fs::create_directory(at); break;
+            }
+        };
+        make(p, false);
+        const platform::FileId was = id_at(p);
+        ASSERT_TRUE(was);
+        EXPECT_TRUE(platform::is_that_file(id_at(p), was) || !r.birth_times);
+        EXPECT_TRUE(platform::is_that_file(id_at(p), was).may_be());
+        const platform::PassedLink link_was{{id_at(dir.path()), "entry"},
+                                            was,
+                                            fs::is_symlink(p) ? fs::read_symlink(p).string() : ""};
+        fs::remove(p);
+        const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
+            dir.path(), was.inode, [&](const fs::path& at) { make(at, true); });
+        if (!back.came_back) GTEST_SKIP() << back.why;
+        fs::rename(back.made, p);
+        const platform::FileId now = id_at(p);
+        ASSERT_EQ(now.inode, was.inode);
+        if (r.kind == Kind::link || r.kind == Kind::link_same_text) {
+            const platform::PassedLink link_now{
+                {id_at(dir.path()), "entry"}, now, fs::read_symlink(p).string()};
+            const platform::Sameness same = platform::is_that_file(link_now, link_was);
+            EXPECT_FALSE(same);
+            EXPECT_EQ(same.cannot_tell(), r.cannot_tell);
+            continue;
+        }
+        const platform::Sameness same = platform::is_that_file(now, was);
+        EXPECT_FALSE(same);
+        EXPECT_EQ(same.cannot_tell(), r.cannot_tell);
+        if (r.kind == Kind::folder) {
+            // Its entries are not the removed folder's.
+            const platform::Sameness entry = platform::is_that_file(
+                platform::EntryId{now, "out.obj"}, platform::EntryId{was, "out.obj"});
+            EXPECT_FALSE(entry);
+            EXPECT_EQ(entry.cannot_tell(), r.cannot_tell);
+        }
+    }
+    platform::set_no_birth_times(false);
+}

@@ -58,7 +58,6 @@ TEST(ReadWritten, OnlyTheFileTheCommandWroteIsRead)
         {"a file made in place of the removed one, with its number", After::renumbered,
          End::replaced, ""},
     };
-    bool skipped = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         corvantis_test::TempFolder dir;
@@ -98,14 +97,10 @@ TEST(ReadWritten, OnlyTheFileTheCommandWroteIsRead)
         case After::renumbered: {
             fs::remove(out);
             const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
-                dir.path(), written.inode, written.id() ? written.id().held->fd() : -1,
+                dir.path(), written.id().inode,
                 [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "private"; });
-            if (back.fate == corvantis_test::NumberFate::neither) {
-                skipped = true;   // the number neither came back nor is held
-                continue;
-            }
-            if (back.fate == corvantis_test::NumberFate::came_back) fs::rename(back.made, out);
-            else std::ofstream(out, std::ios::binary) << "private";
+            if (!back.came_back) GTEST_SKIP() << back.why;
+            fs::rename(back.made, out);
             break;
         }
         }
@@ -113,7 +108,6 @@ TEST(ReadWritten, OnlyTheFileTheCommandWroteIsRead)
         EXPECT_EQ(r.end, c.end);
         EXPECT_EQ(r.bytes, c.bytes);
     }
-    if (skipped) GTEST_SKIP() << "a removed output's number neither came back nor was held";
 }
 
 // After a command's hand-over the window kept its file without the links on the way to
@@ -142,10 +136,10 @@ TEST(ReadWritten, TheEntryACommandReachedKeepsTheLinksOnTheWay)
             const std::optional<platform::FileIdentity> taken = platform::identity_of(*entry);
             const std::optional<platform::FileIdentity> read = platform::identity_of(*opened);
             ASSERT_TRUE(taken && read);
-            EXPECT_EQ(taken->at, read->at);
+            EXPECT_TRUE(platform::is_that_file(taken->at, read->at));
             ASSERT_EQ(taken->links.size(), read->links.size());
             for (std::size_t i = 0; i < read->links.size(); ++i)
-                EXPECT_EQ(taken->links[i].at, read->links[i].at);
+                EXPECT_TRUE(platform::is_that_file(taken->links[i], read->links[i]));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/app_paths.h"
+#include "platform/file_identity.h"
 #include "platform/settings_store.h"
+#include "tests/support/number_reuse.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +10,13 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -775,4 +780,51 @@ TEST(AppPaths, SettingsAndDataLiveUnderTheXdgFolders)
 
     qputenv("XDG_CONFIG_HOME", old_config);
     qputenv("XDG_DATA_HOME", old_data);
+}
+
+// The store read its file again only when the device, number, size or time changed:
+// another program that wrote a new settings file of the same size and time, which took
+// the removed file's number, was taken for the file read, and its values went unseen.
+// The file is known by identity (a new file given the number was born later); where the
+// file system gives no birth time, the number, size and time decide, and a new size
+// is still a change.
+TEST(SettingsStore, ANewFileWithTheOldFilesNumberIsReadAgain)
+{
+    struct Case {
+        const char* what;
+        bool birth_times;
+        const char* value;   // the new file's
+    };
+    const Case cases[] = {
+        {"the same size and time", true, "BBBB"},
+        {"no birth times, another size", false, "BBBBB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::set_no_birth_times(!c.birth_times);
+        const corvantis_test::NoBirthTimesEnd seam_ends;
+        TempStore t;
+        t.store.save_setting("Name", "AAAA");
+        ASSERT_EQ(t.store.get_setting("Name", ""), "AAAA");
+        const std::string path = QFile::encodeName(t.store.file_path()).toStdString();
+        QFile in(t.store.file_path());
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        in.close();
+        bytes.replace("AAAA", c.value);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
+            folder, st.st_ino, [&](const std::filesystem::path& p) {
+                std::ofstream(p, std::ios::binary) << bytes.toStdString();
+            });
+        if (!back.came_back) GTEST_SKIP() << back.why;
+        std::filesystem::rename(back.made, path);
+        const timespec times[2] = {st.st_mtim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        EXPECT_EQ(t.store.get_setting("Name", ""), c.value);
+    }
+    platform::set_no_birth_times(false);
 }

@@ -1,6 +1,7 @@
 #include "services/network/bug_report_system.h"
 
 #include "platform/settings_store.h"
+#include "tests/support/number_reuse.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+
+#include <sys/stat.h>
 
 using namespace services;
 
@@ -400,4 +403,29 @@ TEST(BugReportMessage, EndsTheUsersTextWithExactlyFourLineBreaks)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(report_message(QString::fromUtf8(c.text), report).toStdString(), c.expected);
     }
+}
+
+// The settings file is told apart from an attachment by identity, both looked at when the
+// report is made: a file that took the number the settings file had when it was read
+// (the settings file written anew since) is another file, and is attached.
+TEST(SystemReport, AFileWithTheSettingsFilesFormerNumberIsAttached)
+{
+    Folder f;
+    const std::string main = f.path("main.asm");
+    f.last_files({}, {}, main);
+    const std::string settings = f.path("settings.ini");
+    std::ifstream in(settings, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    struct stat st {};
+    ASSERT_EQ(::stat(settings.c_str(), &st), 0);
+    std::filesystem::remove(settings);
+    const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
+        f.dir.path(), st.st_ino,
+        [](const auto& p) { std::ofstream(p, std::ios::binary) << "text\r\n"; });
+    if (!back.came_back) GTEST_SKIP() << back.why;
+    std::filesystem::rename(back.made, main);
+    std::ofstream(settings, std::ios::binary) << bytes;
+    EXPECT_NE(build_system_report(f.store).find("The last used ASM file: " + main),
+              std::string::npos);
 }

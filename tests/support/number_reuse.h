@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/file_identity.h"
+
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,33 +15,45 @@
 namespace corvantis_test {
 
 // A removed file's inode number is free for the next new file: ext4 gives it out again
-// at once, unless a handle of the file is still open somewhere.
-enum class NumberFate {
-    held,        // an open handle holds the removed file with its number, and none got it
-    came_back,   // an entry made since has the number
-    neither,     // not held, and no entry made got it: the row cannot show anything
-};
-
+// at once. Nothing of the program holds a file open, so a row about identity sees its
+// number come back.
 struct NumberReuse {
-    NumberFate fate = NumberFate::neither;
-    std::filesystem::path made;   // came_back: the entry that has the number
+    bool came_back = false;
+    std::filesystem::path made;   // the entry that has the number
+    std::string why;              // when it did not come back
 };
 
-// After the entry numbered `number` was removed from `folder`: makes entries there with
-// `make` (up to `tries`) until one gets the number, keeping the others until then so that
-// each new one takes another free number. The entry with the number stays (`made`), the
-// others go. Where `held` (an open handle, -1 for none) is the removed file itself with
-// that number and no name left, no entry may get it: that is checked, and the fate is
-// `held`.
-inline NumberReuse bring_number_back(const std::filesystem::path& folder, ino_t number, int held,
-                                     const std::function<void(const std::filesystem::path&)>& make,
-                                     int tries = 300)
+// Ends a test's stand-in for a file system without birth times however the test ends.
+struct NoBirthTimesEnd {
+    NoBirthTimesEnd() = default;
+    NoBirthTimesEnd(const NoBirthTimesEnd&) = delete;
+    NoBirthTimesEnd& operator=(const NoBirthTimesEnd&) = delete;
+    ~NoBirthTimesEnd() { platform::set_no_birth_times(false); }
+};
+
+// The kernel's clock tick, the grain of a birth time: files made further apart than this
+// have different birth times.
+inline void wait_past_a_tick()
 {
-    struct stat h {};
-    const bool holds = held >= 0 && ::fstat(held, &h) == 0 && h.st_ino == number && h.st_nlink == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+}
+
+// After the entry numbered `number` was removed from `folder`: waits past a clock tick
+// (so that what is made next is born later), then makes entries there with `make` (up
+// to 5,000, for up to three seconds) until one gets the number, keeping the others until then so that
+// each new one takes another free number. The entry with the number stays (`made`), the
+// others go. Nothing of the program holds a removed file, so the number comes back
+// unless another process on the file system took it meanwhile (tests run side by side),
+// or the file system put the new entries elsewhere (ext4 spreads new folders over its
+// groups): `why` says so, for the row to skip with.
+inline NumberReuse bring_number_back(const std::filesystem::path& folder, ino_t number,
+                                     const std::function<void(const std::filesystem::path&)>& make)
+{
+    wait_past_a_tick();
     NumberReuse r;
     std::vector<std::filesystem::path> made;
-    for (int i = 0; i < tries; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int i = 0; i < 5000 && std::chrono::steady_clock::now() < until; ++i) {
         const std::filesystem::path p = folder / (".number-" + std::to_string(i));
         make(p);
         struct stat st {};
@@ -46,17 +62,18 @@ inline NumberReuse bring_number_back(const std::filesystem::path& folder, ino_t 
             break;
         }
         if (st.st_ino == number) {
-            r = {NumberFate::came_back, p};
+            r.came_back = true;
+            r.made = p;
             break;
         }
         made.push_back(p);
     }
     std::error_code ec;
-    for (const std::filesystem::path& p : made) std::filesystem::remove(p, ec);
-    if (holds) {
-        EXPECT_NE(r.fate, NumberFate::came_back) << "a held file's number went to " << r.made;
-        return {NumberFate::held, r.made};
-    }
+    for (const std::filesystem::path& p : made) std::filesystem::remove_all(p, ec);
+    if (!r.came_back)
+        r.why = "the number " + std::to_string(number) + " freed in " + folder.string()
+                + " did not come back: another process took it, or the file system put the new "
+                  "entries elsewhere";
     return r;
 }
 

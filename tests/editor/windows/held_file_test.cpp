@@ -1,5 +1,6 @@
-// A window holds the file it shows and the links on its way: a removed file's number,
-// or a removed link's, goes to no other while the window holds it.
+// A window knows the file it shows and the links on its way by what a new file given
+// one of their numbers cannot have: a removed file's number, or a removed link's, comes
+// back for a new entry, and that entry is not taken for the window's.
 #include "tests/editor/windows/writing_commands.h"
 
 #include "platform/file_identity.h"
@@ -21,33 +22,20 @@ namespace {
 using namespace every_editor_test;
 namespace fs = std::filesystem;
 
-// Where an entry numbered `number` stands in `folder` or below it; empty for none.
-QString entry_numbered(const QString& folder, ino_t number)
-{
-    std::error_code ec;
-    for (const fs::directory_entry& e :
-         fs::recursive_directory_iterator(shell::byte_path(folder), ec)) {
-        struct stat st {};
-        if (::lstat(e.path().c_str(), &st) == 0 && st.st_ino == number)
-            return QString::fromStdString(e.path().string());
-    }
-    return {};
-}
-
 struct RemovedFile : WritingCommands {
     // The run's logs, beside the removed file.
     enum class Log { none, log_txt, io_txt };
 
-    void run_row(const char* what, const WritingCommand* c, Log log, bool& skipped);
+    void run_row(const char* what, const WritingCommand* c, Log log);
 };
 
 // The second BASIC editor held notes.txt, unedited; another program removed it, and a
 // command's new file took its number: the window showed the command's output, still
 // titled notes.txt, nothing asked or told, its Undo emptied, and a Save wrote the output
-// as notes.txt. The window holds its file while it shows it, so no new file takes its
-// number: it keeps its text, title and Undo through every command, and its next Save
-// makes notes.txt anew with its text.
-void RemovedFile::run_row(const char* what, const WritingCommand* c, Log log, bool& skipped)
+// as notes.txt. The number comes back (nothing holds the file), but the new file was
+// born later: the window keeps its text, title and Undo through every command, and its
+// next Save makes notes.txt anew with its text.
+void RemovedFile::run_row(const char* what, const WritingCommand* c, Log log)
 {
     SCOPED_TRACE(what);
     new_row();
@@ -86,19 +74,14 @@ void RemovedFile::run_row(const char* what, const WritingCommand* c, Log log, bo
     ASSERT_EQ(::stat(QFile::encodeName(notes).constData(), &st), 0);
     const ino_t number = st.st_ino;
 
-    // Another program removes it; the number comes back, or the window holds it.
+    // Another program removes it; the number comes back.
     ASSERT_TRUE(QFile::remove(notes));
-    const std::optional<platform::FileIdentity> held = second->held_identity();
-    const int holding = held && held->file ? held->file.held->fd() : -1;
     const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
-        shell::byte_path(row), number, holding,
+        shell::byte_path(row), number,
         [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "probe"; });
-    if (back.fate == corvantis_test::NumberFate::neither) {
-        skipped = true;
-        return;
-    }
+    if (!back.came_back) GTEST_SKIP() << back.why;
     // The number free again, for the command's first new file.
-    if (back.fate == corvantis_test::NumberFate::came_back) fs::remove(back.made);
+    fs::remove(back.made);
 
     if (c) {
         if (!c->program_named) dialogs.script_files({{target, 1}});
@@ -114,13 +97,8 @@ void RemovedFile::run_row(const char* what, const WritingCommand* c, Log log, bo
         fs::current_path(was);
     }
     dialogs.clear_script();
-    const QString taken = entry_numbered(row, number);
-    if (back.fate == corvantis_test::NumberFate::held) {
-        EXPECT_TRUE(taken.isEmpty()) << "the held number went to " << taken.toStdString();
-    } else if (taken.isEmpty() || (c && taken == at(QString::fromLatin1(c->source)))) {
-        skipped = true;   // no output took the number (the source's save took it first)
-        return;
-    }
+    // The number came back for a new file above; the command's first new file in the
+    // row's folder, where it writes one, takes it.
 
     EXPECT_EQ(second->source_pane()->editor_bytes(), text);
     EXPECT_EQ(second->file_path(), notes);
@@ -140,12 +118,118 @@ void RemovedFile::run_row(const char* what, const WritingCommand* c, Log log, bo
 TEST_F(RemovedFile, AWindowKeepsItsRemovedFilesTextThroughEveryCommandThatWritesANewFile)
 {
     ASSERT_TRUE(assembler && basic && second && interactive && disassembler && log_viewer);
-    bool skipped = false;
-    for (const WritingCommand& c : writing_commands) run_row(c.what, &c, Log::none, skipped);
+    for (const WritingCommand& c : writing_commands) run_row(c.what, &c, Log::none);
     EveryEditor::run.select_rate(shell::SimRate::step_by_step);
-    run_row("Start and Stop, log.txt", nullptr, Log::log_txt, skipped);
-    run_row("Start and Stop, io.txt", nullptr, Log::io_txt, skipped);
-    if (skipped) GTEST_SKIP() << "a removed file's number neither came back nor was held";
+    run_row("Start and Stop, log.txt", nullptr, Log::log_txt);
+    run_row("Start and Stop, io.txt", nullptr, Log::io_txt);
+}
+
+// The second BASIC editor held old/out.obj, typed and saved; another program moved the
+// file out, removed old and made folders until one had old's number, and named it old:
+// Save Memory As old/out.obj showed Save Memory's file under the window's title, not
+// modified, its Undo emptied; with an unsaved edit it asked whether to save the edits of
+// a file it would not write, and No let them go. The same with Assemble's prog.lst. A
+// folder made again with its number was born later: it is another folder, and its files
+// are not the window's.
+TEST_F(RemovedFile, AFolderMadeAgainWithTheRemovedFoldersNumberHoldsNoneOfTheWindowsFiles)
+{
+    ASSERT_TRUE(assembler && second);
+    struct Case {
+        const char* what;
+        Cmd cmd;
+        const char* name;   // the window's file, and the command's output in the new folder
+        bool unsaved;
+    };
+    const Case cases[] = {
+        {"Save Memory As", Cmd::save_memory, "out.obj", false},
+        {"Save Memory As, an unsaved edit", Cmd::save_memory, "out.obj", true},
+        {"Assemble", Cmd::assemble, "prog.lst", false},
+        {"Assemble, an unsaved edit", Cmd::assemble, "prog.lst", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        new_row();
+        const QString name = QString::fromLatin1(c.name);
+        QDir().mkpath(at(QStringLiteral("old")));
+        const QString held = put(QStringLiteral("old/") + name, "someone's notes\r\n");
+        open_file(*second, held);
+        second->source_pane()->insert_text(QStringLiteral("typed "));
+        command(*second, editor::cmd::menusave);
+        ASSERT_FALSE(second->modified());
+        if (c.unsaved) second->source_pane()->insert_text(QStringLiteral("more "));
+        const QByteArray text = second->source_pane()->editor_bytes();
+        const fs::path old = shell::byte_path(row + QStringLiteral("old"));
+        struct stat st {};
+        ASSERT_EQ(::stat(old.c_str(), &st), 0);
+        fs::rename(old / c.name, shell::byte_path(row + QStringLiteral("moved.txt")));
+        fs::remove(old);
+        const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
+            shell::byte_path(row), st.st_ino, [](const fs::path& p) { fs::create_directory(p); });
+        if (!back.came_back) GTEST_SKIP() << back.why;
+        fs::rename(back.made, old);
+
+        dialogs.clear_shown();
+        if (c.cmd == Cmd::assemble) {
+            open_file(*assembler, put(QStringLiteral("old/prog.asm"), asm_source));
+            run(writing_commands[0]);
+        } else {
+            dialogs.script_files({{held, 1}});
+            run(writing_commands[8]);
+        }
+        dialogs.clear_script();
+        ASSERT_TRUE(QFileInfo::exists(held)) << "the command wrote no " << c.name;
+        EXPECT_TRUE(dialogs.messages().filter(QStringLiteral("unsaved edits here")).isEmpty())
+            << dialogs.messages().join('|').toStdString();
+        EXPECT_EQ(second->source_pane()->editor_bytes(), text);
+        EXPECT_EQ(second->file_path(), held);
+        EXPECT_TRUE(second->windowTitle().endsWith(name)) << second->windowTitle().toStdString();
+        EXPECT_TRUE(second->source_pane()->isUndoAvailable());
+        EXPECT_EQ(second->modified(), c.unsaved);
+        if (c.unsaved) second->source_pane()->undo();
+    }
+}
+
+// Where the file system gives no birth time, a new file given the removed file's number
+// cannot be told from it: the window takes no other file for its own. It keeps its
+// text, title and Undo, and that text differs from the file now there, so a Save asks.
+TEST_F(RemovedFile, WithoutBirthTimesAWindowTakesNoOtherFileForItsOwn)
+{
+    ASSERT_TRUE(second);
+    platform::set_no_birth_times(true);
+    const corvantis_test::NoBirthTimesEnd seam_ends;
+    new_row();
+    const QString notes = put(QStringLiteral("out.obj"), "someone's notes\r\n");
+    open_file(*second, notes);
+    second->source_pane()->insert_text(QStringLiteral("typed "));
+    command(*second, editor::cmd::menusave);
+    ASSERT_FALSE(second->modified());
+    const QByteArray text = second->source_pane()->editor_bytes();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(notes).constData(), &st), 0);
+    ASSERT_TRUE(QFile::remove(notes));
+    const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
+        shell::byte_path(row), st.st_ino,
+        [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "probe"; });
+    if (!back.came_back) GTEST_SKIP() << back.why;
+    fs::remove(back.made);
+    dialogs.clear_shown();
+    dialogs.script_files({{notes, 1}});
+    run(writing_commands[8]);   // Save Memory As out.obj
+    dialogs.clear_script();
+    platform::set_no_birth_times(false);
+    ASSERT_TRUE(QFileInfo::exists(notes));
+    EXPECT_NE(read(notes), text);
+    EXPECT_EQ(second->source_pane()->editor_bytes(), text);
+    EXPECT_EQ(second->file_path(), notes);
+    EXPECT_TRUE(second->source_pane()->isUndoAvailable());
+    // Its next Save asks before writing over the file now there: No keeps that file.
+    dialogs.clear_shown();
+    dialogs.script_messages({Answer::no});
+    command(*second, editor::cmd::menusave);
+    dialogs.clear_script();
+    EXPECT_FALSE(dialogs.messages().filter(QStringLiteral("Save over it?")).isEmpty())
+        << dialogs.messages().join('|').toStdString();
+    EXPECT_NE(read(notes), text);
 }
 
 // Another user's folder ddir held their link cur to their 0777 folder dshare; the
@@ -153,9 +237,9 @@ TEST_F(RemovedFile, AWindowKeepsItsRemovedFilesTextThroughEveryCommandThatWrites
 // followed). That user removed cur and made links to the user's private 0700 folder until
 // one had cur's number, and put it in cur's place: Ctrl+S wrote the window's text into
 // the private folder, over a file there or as a new one, with no question. The same with
-// their link at the file's own name. A link is known by its text as well as its number,
-// so the new link is not the old one, and the save is refused with the reason, no
-// question first, the private folder untouched.
+// their link at the file's own name. The window knows the links it passed by their birth
+// time and text, which the new link does not share, and the save is refused with the
+// reason, no question first, the private folder untouched.
 TEST_F(EveryEditor, ASaveFollowsNoLinkOfAnotherUserMadeAgainWithTheOldLinksNumber)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give a link to another user";
@@ -173,7 +257,6 @@ TEST_F(EveryEditor, ASaveFollowsNoLinkOfAnotherUserMadeAgainWithTheOldLinksNumbe
         {"their link at the name, to a private file", true, true},
         {"their link at the name, to no file", true, false},
     };
-    bool skipped = false;
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,27 +291,15 @@ TEST_F(EveryEditor, ASaveFollowsNoLinkOfAnotherUserMadeAgainWithTheOldLinksNumbe
         ASSERT_EQ(::lstat(link.c_str(), &old), 0);
         const std::optional<platform::FileIdentity> held = assembler->held_identity();
         ASSERT_TRUE(held && !held->links.empty());
-        const int holding = held->links.back().link ? held->links.back().link.held->fd() : -1;
         fs::remove(link);
         const corvantis_test::NumberReuse back =
-            corvantis_test::bring_number_back(ddir, old.st_ino, holding, [&](const fs::path& p) {
+            corvantis_test::bring_number_back(ddir, old.st_ino, [&](const fs::path& p) {
                 if (c.at_name) fs::create_symlink(to, p);
                 else fs::create_directory_symlink(to, p);
                 give(p);
             });
-        if (back.fate == corvantis_test::NumberFate::neither) {
-            skipped = true;
-            continue;
-        }
-        if (back.fate == corvantis_test::NumberFate::came_back) {
-            fs::rename(back.made, link);
-        } else if (c.at_name) {
-            fs::create_symlink(to, link);
-            give(link);
-        } else {
-            fs::create_directory_symlink(to, link);
-            give(link);
-        }
+        if (!back.came_back) GTEST_SKIP() << back.why;
+        fs::rename(back.made, link);
         assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; typed\r\n"));
         dialogs.clear_shown();
         dialogs.script_messages({Answer::ok});
@@ -248,7 +319,6 @@ TEST_F(EveryEditor, ASaveFollowsNoLinkOfAnotherUserMadeAgainWithTheOldLinksNumbe
         }
         fs::remove_all(base);
     }
-    if (skipped) GTEST_SKIP() << "a removed link's number neither came back nor was held";
 }
 
 // A window's save takes the way to its file as the window last read or wrote it. The
