@@ -46,6 +46,9 @@ struct OutputPlan {
     platform::ReachedFolder reached;
     // The outputs the command adds to rather than replaces (io.txt): its questions say so.
     QStringList appended;
+    // How the others are written: as outputs the program names, or as a save at a name
+    // the user chose (save_to_chosen_name).
+    Writer writer = Writer::output;
     // The command's own token, under which the windows keep what they agreed to at its
     // questions; given by run_output_plan. Every hand-over of what it wrote passes it.
     AnswerToken answers = 0;
