@@ -2,8 +2,8 @@
 
 #include "platform/append_file.h"
 #include "platform/dialog_service.h"
-#include "platform/path_walk.h"
 #include "platform/file_names.h"
+#include "platform/path_walk.h"
 #include "platform/safe_file.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"

@@ -43,9 +43,8 @@ public:
     virtual std::optional<platform::FileIdentity> held_identity() const = 0;
     // Another command (`command`, "The compilation") is about to write `outputs`, one
     // of them at this window's file, doing there what `does` says (a refused write asks
-    // no window). With unsaved edits the window asks
-    // first whether to save them under another name. False while they are to stay.
-    // What it agreed to is kept under `token`.
+    // no window). With unsaved edits the window asks first whether to save them under
+    // another name. False while they are to stay. What it agreed to is kept under `token`.
     virtual bool may_give_way(const QString& command, const QStringList& outputs, WriteDoes does,
                               AnswerToken token) = 0;
     // The command `token` wrote over the window's file, `name` in the folder it reached

@@ -62,7 +62,7 @@ bool asked(FileHolders& holders, platform::DialogService& dialogs, const OutputP
 {
     if (!source_apart(plan, dialogs)) return false;
     // Looked at first, as its writer will walk it: where the command will not write, no
-    // window is asked, nothing of its is lost, and the write says why.
+    // window is asked, nothing of theirs is lost, and the write says why.
     QStringList outputs, appended;
     for (const QString& o : plan.asked) {
         const WriteDoes does =

@@ -228,8 +228,9 @@ TEST_F(EveryEditor, ASaveFollowsNoLinkOfAnotherUserMadeAgainWithTheOldLinksNumbe
         }
         assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; typed\r\n"));
         dialogs.clear_shown();
-        // Over a private file, "... changed outside ... Save over it?" comes first: Yes.
-        if (c.target) dialogs.script_messages({Answer::yes});
+        // Over a private file, or a link at the name (one to no file is something there,
+        // not a file gone), "... changed outside ... Save over it?" comes first: Yes.
+        if (c.target || c.at_name) dialogs.script_messages({Answer::yes});
         dialogs.script_messages({Answer::ok});
         command(*assembler, editor::cmd::menusave);
         dialogs.clear_script();
