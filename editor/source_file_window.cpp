@@ -251,12 +251,12 @@ void SourceFileWindow::show_read(const SourceFileRead& file, const QString& path
 }
 
 void SourceFileWindow::tell_unread(const shell::Result<SourceFileRead>& file, const QString& path,
-                                   bool another)
+                                   bool always, bool another)
 {
     // The text stays as it was, edited or not, and so does the record of the file it
     // came from: a later save asks before writing over the file now there. Only a file
     // known to be another is surely not the text's; a read that failed cannot tell.
-    m_file.read_failed();
+    if (!m_file.read_failed() && !always) return;
     m_ctx.dialogs.message_box(
         QString::fromStdString(file.message)
             + (another ? QStringLiteral("\r\nThe window keeps its earlier text, which is no "
@@ -278,7 +278,7 @@ bool SourceFileWindow::load_path(const QString& path, Reading reading)
         marks_in_file());
     if (!file) {
         if (reading == Reading::own_file) {
-            tell_unread(file, path, false);
+            tell_unread(file, path, true, false);
             return false;
         }
         m_ctx.dialogs.message_box(QString::fromStdString(file.message), file.style);
@@ -303,9 +303,8 @@ bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::s
             m_ctx.dialogs.message_box(QString::fromStdString(file.message), file.style);
         } else {
             // The command wrote over the file the text came from: whatever stands there
-            // now, unread or gone, the text is no longer its. Told at each command's
-            // hand-over, lest an earlier text pass for a later run's.
-            tell_unread(file, path, true);
+            // now, unread or gone, the text is no longer its.
+            tell_unread(file, path, false, true);
             m_file.replaced_unread();
         }
         return false;

@@ -184,8 +184,8 @@ protected:
     // (never by `path`, which names it; never through a link at the name) into the
     // window, its place kept with `keep_place`. One that cannot be read, or that is no
     // longer the file written (anything else has taken the name), changes nothing of the
-    // window's text; the window's own file (`reading`) is now another: that is told once
-    // a command, and the next save asks before writing over it. Another file not read leaves the
+    // window's text; the window's own file (`reading`) is now another: that is told once,
+    // and the next save asks before writing over it. Another file not read leaves the
     // window's own as it was.
     bool take_file(const platform::ReachedFolder& at, const std::string& name,
                    const platform::FileId& written, const QString& path, bool keep_place,
@@ -308,10 +308,12 @@ private:
     // The text read (`file`) takes the pane's place, the window named after `path`.
     void show_read(const SourceFileRead& file, const QString& path,
                    std::optional<platform::FileIdentity> identity);
-    // A read of `path`, the window's own file, failed with `file`'s message: said with
-    // what it means for the text, no longer the file's where `another` file was written
-    // there, else it may no longer be; the next save asks.
-    void tell_unread(const shell::Result<SourceFileRead>& file, const QString& path, bool another);
+    // A read of `path`, the window's own file, failed with `file`'s message: said
+    // (`always`, or the first time since the window last read or wrote it) with what it
+    // means for the text, no longer the file's where `another` file was written there,
+    // else it may no longer be; the next save asks.
+    void tell_unread(const shell::Result<SourceFileRead>& file, const QString& path, bool always,
+                     bool another);
     // A kind of marks switched on again gets back the marks its file holds.
     void restore_file_marks(MarkKind kind);
 
