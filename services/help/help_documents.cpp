@@ -107,7 +107,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "4ab6ad32b1e6b290e3893b3610db3f1a280f3e193255414ba68d674b46c0f0f2"},
     {DocKind::topics, "f6c57e51aee9ca624157a0977591bdef828286adbf40e61ad0a018a1264af826"},
     {DocKind::topics, "92af144b0a8f4c91d4e41d5ed175dde650df5e3d523335efa27260fd5f4cdf17"},
-    {DocKind::topics, "06162e78f13aae9246a0869947627a6dd7f436f1ecf780de01da030b3be326ab"},
+    {DocKind::topics, "cce205391e38df8c56c79b60f4ad0b35ebc51994c549ac5faf4d82675027276c"},
     {DocKind::reference, "62675f269cd04f7647a6c0c353d2862948d4bab7b68fe67f3a69c23b06a05a63"},
     {DocKind::reference, "d25d3cc694e9aa76552609bdf2b6fc7780a694826b41a59d78c10eede91c34e6"},
     {DocKind::reference, "d31450cf71796edc7c919b9a26dc99422a53d53532d1dbea3c7aa606686ca7f0"},
