@@ -140,52 +140,43 @@ TEST_F(WritingCommands, ACommandsFileGoneOrReplacedBeforeTheWindowTakesItIsToldO
          "The file %1 is no longer the command's output"},
     };
     for (const Case& c : cases) {
-        for (const int round : {1}) {
-            SCOPED_TRACE(testing::Message() << c.what << ", F7 number " << round);
-            if (round == 1) new_row();
-            open_file(*assembler, put(QStringLiteral("prog.asm"), asm_source));
-            const QString held = at(QStringLiteral("prog.lst"));
-            if (round == 1) {
-                put(QStringLiteral("prog.lst"), "an older listing\r\n");
-                open_file(*second, held);
-                if (c.edited) second->source_pane()->insert_text(QStringLiteral("typed "));
-            }
-            const QByteArray shown = second->source_pane()->editor_bytes();
-            hand_over.before = [&] {
-                QFile::remove(held);
-                if (c.then == Then::replaced)
-                    put(QStringLiteral("prog.lst"), "another program's\r\n");
-            };
+        SCOPED_TRACE(c.what);
+        new_row();
+        open_file(*assembler, put(QStringLiteral("prog.asm"), asm_source));
+        const QString held = put(QStringLiteral("prog.lst"), "an older listing\r\n");
+        open_file(*second, held);
+        if (c.edited) second->source_pane()->insert_text(QStringLiteral("typed "));
+        const QByteArray shown = second->source_pane()->editor_bytes();
+        hand_over.before = [&] {
+            QFile::remove(held);
+            if (c.then == Then::replaced) put(QStringLiteral("prog.lst"), "another program's\r\n");
+        };
+        dialogs.clear_shown();
+        if (c.edited) dialogs.script_messages({Answer::no});
+        run(writing_commands[0]);   // Assemble
+        dialogs.clear_script();
+        hand_over.before = nullptr;
+        const QStringList told = dialogs.messages().filter(QDir::toNativeSeparators(held));
+        QString head = QString::fromLatin1(c.head);
+        if (head.contains(QStringLiteral("%1"))) head = head.arg(QDir::toNativeSeparators(held));
+        const QStringList boxes = told.filter(QStringLiteral("The window keeps its earlier text"));
+        ASSERT_EQ(boxes.size(), 1) << dialogs.messages().join('|').toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(head)) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].endsWith(
+            QStringLiteral("\r\nThe window keeps its earlier text, which is no longer the file's.")
+            + named_file(every_editor[2], held)))
+            << boxes[0].toStdString();
+        EXPECT_EQ(second->file_path(), held);
+        EXPECT_EQ(second->source_pane()->editor_bytes(), shown);
+        // The next save asks before writing where the command's file went.
+        if (c.then == Then::replaced) {
             dialogs.clear_shown();
-            if (c.edited) dialogs.script_messages({Answer::no});
-            run(writing_commands[0]);   // Assemble
+            dialogs.script_escape();
+            command(*second, editor::cmd::menusave);
             dialogs.clear_script();
-            hand_over.before = nullptr;
-            const QStringList told = dialogs.messages().filter(QDir::toNativeSeparators(held));
-            QString head = QString::fromLatin1(c.head);
-            if (head.contains(QStringLiteral("%1")))
-                head = head.arg(QDir::toNativeSeparators(held));
-            const QStringList boxes =
-                told.filter(QStringLiteral("The window keeps its earlier text"));
-            ASSERT_EQ(boxes.size(), 1) << dialogs.messages().join('|').toStdString();
-            EXPECT_TRUE(boxes[0].startsWith(head)) << boxes[0].toStdString();
-            EXPECT_TRUE(boxes[0].endsWith(
-                QStringLiteral(
-                    "\r\nThe window keeps its earlier text, which is no longer the file's.")
-                + named_file(every_editor[2], held)))
-                << boxes[0].toStdString();
-            EXPECT_EQ(second->file_path(), held);
-            EXPECT_EQ(second->source_pane()->editor_bytes(), shown);
-            // The next save asks before writing where the command's file went.
-            if (c.then == Then::replaced) {
-                dialogs.clear_shown();
-                dialogs.script_escape();
-                command(*second, editor::cmd::menusave);
-                dialogs.clear_script();
-                EXPECT_EQ(dialogs.messages().filter(QStringLiteral("changed outside")).size(), 1)
-                    << dialogs.messages().join('|').toStdString();
-                EXPECT_EQ(read(held), "another program's\r\n");
-            }
+            EXPECT_EQ(dialogs.messages().filter(QStringLiteral("changed outside")).size(), 1)
+                << dialogs.messages().join('|').toStdString();
+            EXPECT_EQ(read(held), "another program's\r\n");
         }
     }
     ctx.file_holders = &holders;
