@@ -77,7 +77,6 @@ public:
     // caret, and a viewer kept on top gives the focus back. Off: the viewer closes.
     void assistant_switched(bool on);
     WheelTarget wheel_target() const { return m_wheel_target; }
-    void set_wheel_target(WheelTarget target) { m_wheel_target = target; }
     QLabel* compile_button(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }
     QLabel* warnings_box() const { return m_warnings; }
     QTableWidget* explorer_grid() const { return m_grid; }

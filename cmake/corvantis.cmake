@@ -83,12 +83,28 @@ function(corvantis_tests name)
     if(A_SERIAL)
         set(serial TRUE)
     endif()
+    set(environment "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/runtime")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        TEST_FILTER "-${corvantis_number_reuse_tests}"
         PROPERTIES
             LABELS ${A_LABEL}
             TIMEOUT ${A_TIMEOUT}
             RUN_SERIAL ${serial}
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/runtime")
+            ENVIRONMENT "${environment}")
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        TEST_FILTER "${corvantis_number_reuse_tests}"
+        PROPERTIES
+            LABELS ${A_LABEL}
+            TIMEOUT ${A_TIMEOUT}
+            RUN_SERIAL TRUE
+            ENVIRONMENT "${environment}")
 endfunction()
+
+# The tests that make a removed file's inode number come back run alone: a test beside
+# them making files at that moment takes the number first, and the row could only skip.
+set(corvantis_number_reuse_tests
+    "FileIdentity.AnEntryMadeAgain*:ReadWritten.OnlyTheFileTheCommandWroteIsRead:SafeFile.AWindowsSaveFollowsNoLinkOfAnotherUser*:SettingsStore.ANewFileWithTheOldFilesNumber*:WindowFile.KnowsARemovedFile*:EveryEditor.ASaveFollowsNoLinkOfAnotherUserMadeAgain*:RemovedFile.*:SystemReport.AFileWithTheSettingsFilesFormerNumber*")

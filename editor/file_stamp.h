@@ -17,12 +17,13 @@ struct FileStamp {
 
 // The file's stamp now, to compare with `kept`, the window's own; none when it is
 // missing or cannot be read, and then `gone` (when given) tells which: nothing stands at
-// its name that a write there would replace (no file, or only a link the writer refuses
-// to follow, which it then tells); a file that exists and cannot be read, or no regular
-// file, is not gone. A file of another size or time than `kept` is another
-// write whatever its bytes: its stamp carries no digest and nothing of it is read.
-// Only a file that may be the window's own is read, at any size, and then no more
-// than the window read or wrote itself.
+// its name that a write there would replace (no entry at the name, platform::nothing_at,
+// or a link on its way the writer refuses to follow, which it then tells); a file that
+// exists and cannot be read, no regular file, or a link to a missing file, is not gone.
+// A file of another size or time than `kept` is another write whatever its bytes: its
+// stamp carries no digest and nothing of it is read. Only a file that may be the
+// window's own is read, at any size, and then no more than the window read or wrote
+// itself.
 std::optional<FileStamp> file_stamp(const QString& path, const FileStamp& kept,
                                     bool* gone = nullptr);
 // The stamp of `bytes` read from or written to a file whose time was then

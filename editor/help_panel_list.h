@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,10 +32,8 @@ struct HelpPanelList {
     int first_max = 1;
     int lines = 1;
 
-    void show(int wanted_lines);   // limited to 1-10, the first entry first
-    void scroll(int by);           // moves the first entry, held to 1..first_max
-    // Entries one wheel notch moves: min(4, entries / 10) + 1.
-    int wheel_step() const { return std::min(4, static_cast<int>(entries.size()) / 10) + 1; }
+    void show(int wanted_lines);     // limited to 1-10, the first entry first
+    void scroll(int by);             // moves the first entry, held to 1..first_max
     std::string line(int i) const;   // line i (0-based): an entry or "" past the end
     bool more_above() const { return first > 1; }
     bool more_below() const { return first < first_max; }

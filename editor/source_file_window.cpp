@@ -28,10 +28,7 @@
 #include <QMenu>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cerrno>
 #include <optional>
-
-#include <sys/stat.h>
 
 namespace editor {
 
@@ -254,17 +251,20 @@ void SourceFileWindow::show_read(const SourceFileRead& file, const QString& path
 }
 
 void SourceFileWindow::tell_unread(const shell::Result<SourceFileRead>& file, const QString& path,
-                                   bool always)
+                                   bool always, bool another)
 {
     // The text stays as it was, edited or not, and so does the record of the file it
-    // came from: a later save asks before writing over the file now there.
-    if (m_file.read_failed() || always)
-        m_ctx.dialogs.message_box(
-            QString::fromStdString(file.message)
-                + QStringLiteral("\r\nThe window keeps its earlier text, which is no "
-                                 "longer the file's.")
-                + named_file(path),
-            file.style);
+    // came from: a later save asks before writing over the file now there. Only a file
+    // known to be another is surely not the text's; a read that failed cannot tell.
+    if (!m_file.read_failed() && !always) return;
+    m_ctx.dialogs.message_box(
+        QString::fromStdString(file.message)
+            + (another ? QStringLiteral("\r\nThe window keeps its earlier text, which is no "
+                                        "longer the file's.")
+                       : QStringLiteral("\r\nThe window keeps its earlier text, which may no "
+                                        "longer be the file's."))
+            + named_file(path),
+        file.style);
 }
 
 bool SourceFileWindow::load_path(const QString& path, Reading reading)
@@ -278,7 +278,7 @@ bool SourceFileWindow::load_path(const QString& path, Reading reading)
         marks_in_file());
     if (!file) {
         if (reading == Reading::own_file) {
-            tell_unread(file, path, true);
+            tell_unread(file, path, true, false);
             return false;
         }
         m_ctx.dialogs.message_box(QString::fromStdString(file.message), file.style);
@@ -308,7 +308,9 @@ bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::s
         if (reading == Reading::another_file) {
             m_ctx.dialogs.message_box(QString::fromStdString(file.message), file.style);
         } else {
-            tell_unread(file, path, false);
+            // The command wrote over the file the text came from: whatever stands there
+            // now, unread or gone, the text is no longer its.
+            tell_unread(file, path, false, true);
             m_file.replaced_unread();
         }
         return false;
@@ -717,18 +719,18 @@ std::optional<platform::FileIdentity> SourceFileWindow::held_identity() const
     return untitled() ? std::nullopt : m_file.identity();
 }
 
-bool SourceFileWindow::may_give_way(const QString& command, const QStringList& outputs, bool adds,
-                                    shell::AnswerToken token)
+bool SourceFileWindow::may_give_way(const QString& command, const QStringList& outputs,
+                                    shell::WriteDoes does, shell::AnswerToken token)
 {
     m_file.command_ended(token);
+    // Not asked where the command writes nothing: nothing of the window's is lost.
+    if (does == shell::WriteDoes::refused) return true;
     const QString held = m_file.path();
-    // Nothing at the name any more: the command makes the file anew there.
-    struct stat st {};
-    const bool gone = ::lstat(shell::byte_path(held).c_str(), &st) != 0 && errno == ENOENT;
-    const QString does = gone   ? QStringLiteral(" will write a new file at ")
-                         : adds ? QStringLiteral(" will add to ")
-                                : QStringLiteral(" will write a new file over ");
-    const QString question = command + does + QDir::toNativeSeparators(held)
+    const QString what =
+        does == shell::WriteDoes::makes  ? QStringLiteral(" will write a new file at ")
+        : does == shell::WriteDoes::adds ? QStringLiteral(" will add to ")
+                                         : QStringLiteral(" will write a new file over ");
+    const QString question = command + what + QDir::toNativeSeparators(held)
                              + QStringLiteral(
                                  ", which has unsaved edits here.\r\n"
                                  "Do you want to save the edits under another name first?")

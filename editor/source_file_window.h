@@ -145,13 +145,14 @@ public:
     // Where it stood when the window last read or wrote it.
     std::optional<platform::FileIdentity> held_identity() const override;
     // Another command (`command`, "The compilation") is about to write its `outputs`,
-    // one of them over this window's file. With unsaved edits the window asks first
-    // whether to save them under another name (Yes runs Save As). False while they are
-    // to stay: Cancel, or a Save As cancelled, failed or onto a file one of the outputs
+    // one of them at this window's file, doing what `does` says there. With unsaved
+    // edits the window asks first whether to save them under another name (Yes runs
+    // Save As), saying what the command does; where the write will be refused it asks
+    // nothing. False while they are to stay: Cancel, or a Save As cancelled, failed or onto a file one of the outputs
     // would write over (the same file, a link to it, another output), which the window
     // says: the command did not run. Edits that give way do so for that command
     // (`token`) alone.
-    bool may_give_way(const QString& command, const QStringList& outputs, bool adds,
+    bool may_give_way(const QString& command, const QStringList& outputs, shell::WriteDoes does,
                       shell::AnswerToken token) override;
     // The command `token` wrote over the file (`name` in the folder `at` it reached): a
     // text without unsaved edits, or whose edits gave way to that command (No) and did
@@ -311,9 +312,12 @@ private:
     // The text read (`file`) takes the pane's place, the window named after `path`.
     void show_read(const SourceFileRead& file, const QString& path,
                    std::optional<platform::FileIdentity> identity);
-    // A read of `path` failed with `file`'s message: said of the window's own file with
-    // what it means for the text (`always`, or the first time only).
-    void tell_unread(const shell::Result<SourceFileRead>& file, const QString& path, bool always);
+    // A read of `path`, the window's own file, failed with `file`'s message: said
+    // (`always`, or the first time since the window last read or wrote it) with what it
+    // means for the text, no longer the file's where `another` file was written there,
+    // else it may no longer be; the next save asks.
+    void tell_unread(const shell::Result<SourceFileRead>& file, const QString& path, bool always,
+                     bool another);
     // A kind of marks switched on again gets back the marks its file holds.
     void restore_file_marks(MarkKind kind);
 

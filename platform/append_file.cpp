@@ -37,6 +37,13 @@ std::string append_refusal(const WalkEnd& at, AppendEnd& end)
         end = AppendEnd::refused;
         return shown + " is not a regular file; it was not written.";
     }
+    // As every writer of the program refuses it: a file no one may write is kept, by
+    // root too.
+    if ((at.entry.st_mode & 0222) == 0
+        || ::faccessat(at.folder.fd(), at.name.c_str(), W_OK, AT_EACCESS) != 0) {
+        end = AppendEnd::refused;
+        return shown + " is read-only; it was not written.";
+    }
     if (at.entry.st_nlink > 1) {
         end = AppendEnd::other_names;
         return shown + " has other names (hard links); it was not appended to.";

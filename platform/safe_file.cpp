@@ -239,9 +239,7 @@ std::string foreign_output(const struct stat& st)
 bool write_output_at(const WalkEnd& at, const OutputPieces& content, std::string* why,
                      WrittenFile* written, const NewFileAccess* access, int* kept_open = nullptr)
 {
-    if (std::string no = refusal(at); !no.empty()) return fail(why, std::move(no));
-    if (std::string other = at.exists ? foreign_output(at.entry) : std::string(); !other.empty())
-        return fail(why, at.shown.string() + " was not replaced: " + other);
+    if (std::string no = output_refusal(at); !no.empty()) return fail(why, std::move(no));
     const bool regular = at.exists && S_ISREG(at.entry.st_mode);
     return replace_file(at, regular ? &at.entry : nullptr, content, why, written, access,
                         kept_open);
@@ -418,6 +416,39 @@ WayNow way_now(const std::filesystem::path& target, const FileIdentity& held)
     return at ? judged(target, *at, way, held) : WayNow{};
 }
 
+std::string write_refusal(const WalkEnd& at)
+{
+    return refusal(at);
+}
+
+std::string output_refusal(const WalkEnd& at)
+{
+    if (std::string no = refusal(at); !no.empty()) return no;
+    if (std::string other = at.exists ? foreign_output(at.entry) : std::string(); !other.empty())
+        return at.shown.string() + " was not replaced: " + other;
+    return {};
+}
+
+OutputLook look_at_output(const std::filesystem::path& target)
+{
+    OutputLook look;
+    bool refused = false;
+    const std::optional<WalkEnd> at = walk_path(target, LastPart::keep, &look.refusal, &refused);
+    if (!at) {
+        // A folder on the way gone takes the name with it.
+        look.nothing = !refused && errno == ENOENT;
+        return look;
+    }
+    look.nothing = !at->exists;
+    look.refusal = output_refusal(*at);
+    return look;
+}
+
+bool nothing_at(const std::filesystem::path& path)
+{
+    return look_at_output(path).nothing;
+}
+
 bool may_not_replace(const std::filesystem::path& target)
 {
     bool refused = false;
@@ -425,12 +456,6 @@ bool may_not_replace(const std::filesystem::path& target)
     if (!at) return refused;
     if (at->exists && !S_ISREG(at->entry.st_mode)) return false;
     return (at->exists && read_only(*at)) || !closed_folder_reason(*at).empty();
-}
-
-bool write_replaces_file(const std::filesystem::path& target)
-{
-    const std::optional<WalkEnd> at = walk_path(target, LastPart::follow);
-    return at && at->exists && refusal(*at).empty();
 }
 
 std::optional<std::filesystem::path> link_target(const std::filesystem::path& path,

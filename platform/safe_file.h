@@ -166,10 +166,25 @@ bool output_replaces(const WalkEnd& output, const FileIdentity& held);
 // name is what is left.
 bool may_not_replace(const std::filesystem::path& path);
 
-// True when write_file_safely would replace a file at `target`, the path walked as it
-// walks it: one stands there, and the write would not refuse it (the walk's refusal,
-// no regular file, read-only, a folder that will not let it be replaced).
-bool write_replaces_file(const std::filesystem::path& target);
+// Why write_file_safely would refuse to write at the end of its walk `at`
+// (LastPart::follow) before it writes anything, in its words; empty where it writes there.
+std::string write_refusal(const WalkEnd& at);
+// Why write_output_file would refuse the output at the entry `at` (a walk's end,
+// LastPart::keep) before it writes anything, in its words; empty where it writes there.
+std::string output_refusal(const WalkEnd& at);
+
+// What a write of the output `target` (write_output_file) meets, looked at as it walks,
+// before anything is written.
+struct OutputLook {
+    // No entry at the name, the last name not followed (a link to a missing target is a
+    // link), or no folder on the way to it: nothing there is replaced.
+    bool nothing = false;
+    // Why the write will refuse, in its words; empty where it writes.
+    std::string refusal;
+};
+OutputLook look_at_output(const std::filesystem::path& target);
+// Whether nothing stands at `path` (OutputLook::nothing): the one test of "gone".
+bool nothing_at(const std::filesystem::path& path);
 
 // The file a chain of links ends at (the path itself when it is no link), whether
 // it exists or not, as the walk reached it (walk_path). None, with the reason, when

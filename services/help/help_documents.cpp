@@ -108,7 +108,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "4ab6ad32b1e6b290e3893b3610db3f1a280f3e193255414ba68d674b46c0f0f2"},
     {DocKind::topics, "f6c57e51aee9ca624157a0977591bdef828286adbf40e61ad0a018a1264af826"},
     {DocKind::topics, "92af144b0a8f4c91d4e41d5ed175dde650df5e3d523335efa27260fd5f4cdf17"},
-    {DocKind::topics, "d853c0440e296796dde899440b4e2c6560c150d43b881255e17d7f876cf7b64c"},
+    {DocKind::topics, "34a7881d933dfc39c2cd432415535b40573ca8ca434ad62bed69146a306c8472"},
     {DocKind::reference, "62675f269cd04f7647a6c0c353d2862948d4bab7b68fe67f3a69c23b06a05a63"},
     {DocKind::reference, "d25d3cc694e9aa76552609bdf2b6fc7780a694826b41a59d78c10eede91c34e6"},
     {DocKind::reference, "d31450cf71796edc7c919b9a26dc99422a53d53532d1dbea3c7aa606686ca7f0"},

@@ -1,7 +1,9 @@
 #include "shell/files/file_questions.h"
 
+#include "platform/append_file.h"
 #include "platform/dialog_service.h"
 #include "platform/file_names.h"
+#include "platform/path_walk.h"
 #include "platform/safe_file.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
@@ -33,11 +35,26 @@ bool may_overwrite(AppContext& ctx, const QString& path)
     }
     // Looked at first: a name the write refuses (a FIFO, a folder, a read-only file) is
     // not asked about, the write tells why.
-    if (!platform::write_replaces_file(byte_path(path))) return true;
+    if (write_does(path, Writer::save) != WriteDoes::replaces) return true;
     return ctx.dialogs.message_box(QStringLiteral("Do you want to overwrite existing file ")
                                        + overwritten_file(path) + QLatin1Char('?'),
                                    platform::MsgStyle::question)
            == platform::Answer::yes;
+}
+
+WriteDoes write_does(const QString& path, Writer writer)
+{
+    const std::string name = byte_path(path);
+    if (writer == Writer::save) {
+        const std::optional<platform::WalkEnd> at =
+            platform::walk_path(name, platform::LastPart::follow);
+        if (!at || !platform::write_refusal(*at).empty()) return WriteDoes::refused;
+        return at->exists ? WriteDoes::replaces : WriteDoes::makes;
+    }
+    if (writer == Writer::append && platform::appends_to(name)) return WriteDoes::adds;
+    const platform::OutputLook look = platform::look_at_output(name);
+    if (!look.refusal.empty()) return WriteDoes::refused;
+    return look.nothing ? WriteDoes::makes : WriteDoes::replaces;
 }
 
 QString overwritten_file(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "platform/file_identity.h"
 #include "platform/path_walk.h"
+#include "shell/files/file_questions.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,10 +42,10 @@ public:
     // while it holds none.
     virtual std::optional<platform::FileIdentity> held_identity() const = 0;
     // Another command (`command`, "The compilation") is about to write `outputs`, one
-    // of them over this window's file, or, with `adds`, adding to it (io.txt). With
-    // unsaved edits the window asks first whether to save them under another name.
-    // False while they are to stay. What it agreed to is kept under `token`.
-    virtual bool may_give_way(const QString& command, const QStringList& outputs, bool adds,
+    // of them at this window's file, doing there what `does` says (a refused write asks
+    // no window). With unsaved edits the window asks first whether to save them under
+    // another name. False while they are to stay. What it agreed to is kept under `token`.
+    virtual bool may_give_way(const QString& command, const QStringList& outputs, WriteDoes does,
                               AnswerToken token) = 0;
     // The command `token` wrote over the window's file, `name` in the folder it reached
     // (`at`): it reads the new file there, or, with edits it kept, holds its text as

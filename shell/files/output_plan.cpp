@@ -4,6 +4,7 @@
 #include "platform/path_walk.h"
 #include "platform/safe_file.h"
 #include "shell/files/file_access.h"
+#include "shell/files/file_questions.h"
 
 #include <QDir>
 
@@ -40,6 +41,7 @@ OutputPlan chosen_name_plan(const QString& command, const QString& path, std::st
     const QString target = plan.reached ? qt_path(plan.reached.end().shown.string()) : path;
     plan.outputs = {target};
     plan.asked = {target};
+    plan.writer = Writer::save;
     return plan;
 }
 
@@ -58,8 +60,18 @@ bool source_apart(const OutputPlan& plan, platform::DialogService& dialogs)
 
 bool asked(FileHolders& holders, platform::DialogService& dialogs, const OutputPlan& plan)
 {
-    return source_apart(plan, dialogs)
-           && holders.may_replace_files(plan.answers, plan.asked, plan.command, plan.appended);
+    if (!source_apart(plan, dialogs)) return false;
+    // Looked at first, as its writer will walk it: where the command will not write, no
+    // window is asked, nothing of theirs is lost, and the write says why.
+    QStringList outputs, appended;
+    for (const QString& o : plan.asked) {
+        const WriteDoes does =
+            write_does(o, plan.appended.contains(o) ? Writer::append : plan.writer);
+        if (does == WriteDoes::refused) continue;
+        outputs << o;
+        if (does == WriteDoes::adds) appended << o;
+    }
+    return holders.may_replace_files(plan.answers, outputs, plan.command, appended);
 }
 
 }   // namespace

@@ -46,6 +46,9 @@ struct OutputPlan {
     platform::ReachedFolder reached;
     // The outputs the command adds to rather than replaces (io.txt): its questions say so.
     QStringList appended;
+    // How the others are written: as outputs the program names, or as a save at a name
+    // the user chose (save_to_chosen_name).
+    Writer writer = Writer::output;
     // The command's own token, under which the windows keep what they agreed to at its
     // questions; given by run_output_plan. Every hand-over of what it wrote passes it.
     AnswerToken answers = 0;
@@ -73,7 +76,8 @@ struct OutputSteps {
 // The one sequence of a command that writes outputs, over its plan:
 // - a source that is one of its outputs by identity, or a link through an output's
 //   name, is refused with a box naming both: the output would replace the only copy;
-// - each window holding an asked output with unsaved edits is asked (FileHolders);
+// - each window holding an asked output with unsaved edits is asked (FileHolders), where
+//   the output's writer will write it (write_does): one it refuses asks no window;
 //   Cancel, or a Save As onto one of the outputs, ends the command;
 // - the source is saved; saved under a name changed in any way (letters, extension,
 //   folder), the plan is made again and every check above runs again;

@@ -48,8 +48,13 @@ bool WindowHolders::may_replace_files(AnswerToken token, const QStringList& path
         const std::optional<platform::WalkEnd> output =
             platform::walk_path(byte_path(p), platform::LastPart::keep);
         if (!output) continue;
+        // What the question says the command does there; nothing at the name is what a
+        // save of the window's own takes for gone.
+        const WriteDoes does = appended.contains(p)                 ? WriteDoes::adds
+                               : platform::nothing_at(byte_path(p)) ? WriteDoes::makes
+                                                                    : WriteDoes::replaces;
         for (FileHolder* w : holders_of(m_windows, *output))
-            if (!w->may_give_way(command, paths, appended.contains(p), token)) return false;
+            if (!w->may_give_way(command, paths, does, token)) return false;
     }
     return true;
 }

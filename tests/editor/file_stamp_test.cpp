@@ -9,6 +9,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +87,50 @@ TEST(FileStamp, AWindowsOwnWriteComparesAtAnySizeAndAnotherIsToldApart)
         const corvantis_test::FifoWatchdog watchdog(p);
         EXPECT_FALSE(editor::file_stamp(p, kept));
         EXPECT_FALSE(watchdog.fired()) << "the FIFO was opened";
+    }
+}
+
+// What stands at the name when a window's file has no stamp now: nothing there is gone,
+// and a save makes the file with no question; a link there to a missing file was taken
+// for gone, and the save wrote unasked through it. Gone is no entry at the name, a
+// folder on the way gone with it; a link, a FIFO, a folder are something.
+TEST(FileStamp, GoneIsNoEntryAtTheName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString p = dir.filePath(QStringLiteral("own.asm"));
+    const std::string name = QFile::encodeName(p).toStdString();
+    ASSERT_TRUE(write_file(p, "\tNOP\r\n"));
+    const editor::FileStamp kept = own_stamp(p, "\tNOP\r\n");
+    enum class Stands { nothing, no_folder, link_to_missing, fifo, folder };
+    struct Case {
+        const char* what;
+        Stands stands;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"nothing", Stands::nothing, true},
+        {"no folder on the way", Stands::no_folder, true},
+        {"a link to a missing file", Stands::link_to_missing, false},
+        {"a FIFO", Stands::fifo, false},
+        {"a folder", Stands::folder, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString at = p;
+        if (::unlink(name.c_str()) != 0) ::rmdir(name.c_str());   // the row before's
+        switch (c.stands) {
+        case Stands::nothing: break;
+        case Stands::no_folder: at = dir.filePath(QStringLiteral("gone/own.asm")); break;
+        case Stands::link_to_missing:
+            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("missing")), p));
+            break;
+        case Stands::fifo: ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); break;
+        case Stands::folder: ASSERT_EQ(::mkdir(name.c_str(), 0700), 0); break;
+        }
+        bool gone = !c.gone;
+        EXPECT_FALSE(editor::file_stamp(at, kept, &gone));
+        EXPECT_EQ(gone, c.gone);
     }
 }
 

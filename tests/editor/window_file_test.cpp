@@ -386,6 +386,10 @@ TEST(WindowFile, ItsOwnFileAtANameIsTheFileAsItLastHadIt)
             QFile in_place(p);
             ASSERT_TRUE(in_place.open(QIODevice::ReadWrite));
             ASSERT_EQ(in_place.write("\tRET\r\n"), own.size());
+            in_place.close();
+            // Its time set back: only the bytes tell it from the window's own.
+            const timespec times[2] = {st.st_atim, st.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
             break;
         }
         case Then::another_file: {

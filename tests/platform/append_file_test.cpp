@@ -41,7 +41,16 @@ using corvantis_test::WaitingReader;
 // is opened for writing; the regular file alone is appended to.
 TEST(AppendFile, OnlyARegularFileOfOneNameIsOpenedForAppending)
 {
-    enum class Setup { fifo, dev_null_link, dev_null_folder_link, folder, socket, hard_link, file };
+    enum class Setup {
+        fifo,
+        dev_null_link,
+        dev_null_folder_link,
+        folder,
+        socket,
+        hard_link,
+        read_only,
+        file
+    };
     struct Case {
         const char* what;
         Setup setup;
@@ -56,6 +65,8 @@ TEST(AppendFile, OnlyARegularFileOfOneNameIsOpenedForAppending)
         {"a socket", Setup::socket, not_regular},
         {"another name of one of the user's files", Setup::hard_link,
          " has other names (hard links); it was not appended to."},
+        // As every writer refuses it, root too: nothing in its mode lets it be written.
+        {"a read-only file", Setup::read_only, " is read-only; it was not written."},
         {"a regular file", Setup::file, nullptr},
         // Last: a system that does not show the reader waiting skips it.
         {"a FIFO with a reader waiting", Setup::fifo, not_regular},
@@ -92,8 +103,14 @@ TEST(AppendFile, OnlyARegularFileOfOneNameIsOpenedForAppending)
             std::ofstream(dir.path() / "held.bas", std::ios::binary) << "held";
             fs::create_hard_link(dir.path() / "held.bas", target);
             break;
+        case Setup::read_only:
+            std::ofstream(target, std::ios::binary) << "old";
+            ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+            break;
         case Setup::file: std::ofstream(target, std::ios::binary) << "old"; break;
         }
+        // What the run's question is told beforehand is what the open then does.
+        EXPECT_EQ(platform::appends_to(target.string()), c.refusal == nullptr);
         std::string why;
         const int fd = platform::open_for_append(target.string(), &why);
         if (fd >= 0) {
@@ -113,6 +130,9 @@ TEST(AppendFile, OnlyARegularFileOfOneNameIsOpenedForAppending)
         }
         if (c.setup == Setup::hard_link) {
             EXPECT_EQ(read_file(dir.path() / "held.bas"), "held");
+        }
+        if (c.setup == Setup::read_only) {
+            EXPECT_EQ(read_file(target), "old");
         }
     }
 }

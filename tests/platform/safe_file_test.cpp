@@ -118,6 +118,99 @@ TEST(SafeFile, MissingFolderIsReported)
     EXPECT_EQ(dir.names().size(), 0u);
 }
 
+// What an output's write meets, looked at before it writes (a question over a window's
+// edits rests on it), is what the write then does: where the look finds a refusal the
+// write refuses in the same words, and where it finds none the write writes. Nothing
+// stands at the name only where no entry does: a link there, even to a missing file, is
+// something the write replaces; a folder on the way gone takes the name with it.
+TEST(SafeFile, AnOutputsLookSaysWhatItsWriteDoes)
+{
+    enum class Stands {
+        nothing,
+        no_folder,
+        file,
+        read_only,
+        fifo,
+        folder,
+        link_to_missing,
+        link_to_file,
+        others_file,
+        others_link_shared
+    };
+    struct Case {
+        const char* what;
+        Stands stands;
+        bool nothing;   // nothing stands at the name
+        bool written;   // the write writes
+        bool as_root;   // only root may make it
+    };
+    const Case cases[] = {
+        {"nothing", Stands::nothing, true, true, false},
+        {"no folder on the way", Stands::no_folder, true, false, false},
+        {"a file", Stands::file, false, true, false},
+        {"a read-only file", Stands::read_only, false, false, false},
+        {"a FIFO", Stands::fifo, false, false, false},
+        {"a folder", Stands::folder, false, false, false},
+        {"the user's link to a missing file", Stands::link_to_missing, false, true, false},
+        {"the user's link to a file", Stands::link_to_file, false, true, false},
+        {"another user's file", Stands::others_file, false, false, true},
+        {"another user's link in a shared folder", Stands::others_link_shared, false, false, true},
+    };
+    std::string not_run;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.as_root && ::geteuid() != 0) {
+            not_run += std::string("\n  ") + c.what + ": only root may give a file to another user";
+            continue;
+        }
+        Folder dir;
+        fs::path target = dir.path() / "prog.lst";
+        switch (c.stands) {
+        case Stands::nothing: break;
+        case Stands::no_folder: target = dir.path() / "gone" / "prog.lst"; break;
+        case Stands::file:
+        case Stands::read_only:
+        case Stands::others_file:
+            std::ofstream(target, std::ios::binary) << "old";
+            if (c.stands == Stands::read_only) {
+                ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+            }
+            if (c.stands == Stands::others_file) {
+                ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+            }
+            break;
+        case Stands::fifo: ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0); break;
+        case Stands::folder: fs::create_directory(target); break;
+        case Stands::link_to_missing: fs::create_symlink(dir.path() / "missing", target); break;
+        case Stands::link_to_file:
+            std::ofstream(dir.path() / "real", std::ios::binary) << "old";
+            fs::create_symlink(dir.path() / "real", target);
+            break;
+        case Stands::others_link_shared:
+            ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+            ASSERT_EQ(::chown(dir.path().c_str(), 4242, 4242), 0);
+            fs::create_symlink(dir.path() / "missing", target);
+            ASSERT_EQ(::lchown(target.c_str(), 65534, 65534), 0);
+            break;
+        }
+        const platform::OutputLook look = platform::look_at_output(target);
+        EXPECT_EQ(look.nothing, c.nothing);
+        EXPECT_EQ(platform::nothing_at(target), c.nothing);
+        EXPECT_EQ(look.refusal.empty(), c.written) << look.refusal;
+        std::string why;
+        EXPECT_EQ(platform::write_output_file(target, "new", &why), c.written) << why;
+        if (!c.written) {
+            EXPECT_EQ(why, look.refusal);
+        } else {
+            EXPECT_EQ(read_file(target), "new");
+            EXPECT_FALSE(fs::is_symlink(target));
+        }
+        EXPECT_FALSE(fs::exists(dir.path() / "missing"));
+        ::chmod(dir.path().c_str(), 0700);
+    }
+    if (!not_run.empty()) GTEST_SKIP() << "rows not run:" << not_run;
+}
+
 // A link keeps pointing at the file, which gets the new contents.
 TEST(SafeFile, WritesThroughALink)
 {

@@ -317,6 +317,46 @@ TEST_F(EveryWritePath, AFileFoundGoneIsMadeAnewWithNoQuestion)
         }
     }
 }
+// The window's file was replaced by the user's own link to a file that is missing: taken
+// for nothing at the name, every write path wrote unasked, through the link, making the
+// file it named. A link is something at the name, and a change of the way to the file:
+// each write path asks first, and Escape
+// leaves the link as it was and makes nothing where it leads.
+TEST_F(EveryWritePath, ALinkToAMissingFileAtTheNameIsNotGone)
+{
+    for (const EditorCase& e : every_editor) {
+        editor::SourceFileWindow* w = open_editor(e.form);
+        ASSERT_NE(w, nullptr) << e.name;
+        for (const WritePath& path : every_write_path) {
+            if (path.only && *path.only != e.form) continue;
+            SCOPED_TRACE(testing::Message() << e.name << ", " << path.what);
+            const QString name = QStringLiteral("linked%1").arg(static_cast<int>(e.form));
+            const QString p = write(name + e.extension, "10 REM\r\n");
+            const QString missing = folder + name + QStringLiteral(".missing");
+            open_file(*w, p);
+            QTest::keyClicks(w->source_pane(), "mine ");
+            ASSERT_TRUE(QFile::remove(p));
+            ASSERT_TRUE(QFile::link(missing, p));
+            dialogs.clear_shown();
+            // Save As names the window's file: nothing is replaced there, so the chooser
+            // asks nothing, and the window's own question comes.
+            if (path.save_as) dialogs.script_files({{p, 1}});
+            dialogs.script_escape();
+            command(*w, path.item);
+            dialogs.clear_script();
+            // A link where the window's file stood is a change of its way: one question,
+            // naming where the name now leads.
+            EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
+            EXPECT_EQ(dialogs.messages().filter(QStringLiteral("now leads to ") + missing).size(), 1)
+                << dialogs.messages().join('|').toStdString();
+            EXPECT_TRUE(QFileInfo(p).isSymLink());
+            EXPECT_FALSE(QFileInfo::exists(missing));
+            EXPECT_TRUE(w->modified());
+            QFile::remove(p);
+        }
+    }
+}
+
 }   // namespace
 
 namespace {

@@ -8,14 +8,16 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
 
 using namespace every_editor_test;
 
+// After a failed read of the window's own file: what stands there now cannot be known.
 const QString keeps_text =
-    QStringLiteral("\r\nThe window keeps its earlier text, which is no longer the file's.");
+    QStringLiteral("\r\nThe window keeps its earlier text, which may no longer be the file's.");
 
 // The assembler held prog.asm and the second BASIC editor prog.lst, each with an edit,
 // both let go at Compile & Assemble's questions (No); the assembler's Auto Save ticked
@@ -93,14 +95,101 @@ TEST_F(WritingCommands, AFailedSwitchToTheCompiledSourceLeavesTheWindowsOwnFile)
     EXPECT_EQ(read(other), "; later\r\n" + asm_source);
 }
 
+// The windows as a command reaches them, with a moment of the test's own just before a
+// command's written file is handed to them.
+struct HandOverHook final : shell::FileHolders {
+    shell::FileHolders& windows;
+    std::function<void()> before;
+    explicit HandOverHook(shell::FileHolders& w) : windows(w) {}
+    QStringList held_files() const override { return windows.held_files(); }
+    bool may_replace_files(shell::AnswerToken token, const QStringList& paths,
+                           const QString& command, const QStringList& appended) override
+    {
+        return windows.may_replace_files(token, paths, command, appended);
+    }
+    void file_replaced(const shell::Written& written, const platform::ReachedFolder& at,
+                       shell::AnswerToken token) override
+    {
+        if (before) before();
+        windows.file_replaced(written, at, token);
+    }
+    void command_ended(shell::AnswerToken token) override { windows.command_ended(token); }
+};
+
+// The second BASIC editor held prog.lst; F7 wrote a new one, which another program
+// removed (or put another file in its place) before the window took it. Told once, in
+// one box: the window keeps its earlier text, no longer the file's, and the next save
+// asks.
+TEST_F(WritingCommands, ACommandsFileGoneOrReplacedBeforeTheWindowTakesItIsToldOnce)
+{
+    HandOverHook hand_over{holders};
+    ctx.file_holders = &hand_over;
+    enum class Then { removed, replaced };
+    struct Case {
+        const char* what;
+        Then then;
+        bool edited;   // with edits let go at the question
+        const char* head;
+    };
+    const Case cases[] = {
+        {"removed", Then::removed, false, "The file do not exist any more."},
+        {"removed, edits let go", Then::removed, true, "The file do not exist any more."},
+        {"another file put there", Then::replaced, false,
+         "The file %1 is no longer the command's output"},
+        {"another file put there, edits let go", Then::replaced, true,
+         "The file %1 is no longer the command's output"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        new_row();
+        open_file(*assembler, put(QStringLiteral("prog.asm"), asm_source));
+        const QString held = put(QStringLiteral("prog.lst"), "an older listing\r\n");
+        open_file(*second, held);
+        if (c.edited) second->source_pane()->insert_text(QStringLiteral("typed "));
+        const QByteArray shown = second->source_pane()->editor_bytes();
+        hand_over.before = [&] {
+            QFile::remove(held);
+            if (c.then == Then::replaced) put(QStringLiteral("prog.lst"), "another program's\r\n");
+        };
+        dialogs.clear_shown();
+        if (c.edited) dialogs.script_messages({Answer::no});
+        run(writing_commands[0]);   // Assemble
+        dialogs.clear_script();
+        hand_over.before = nullptr;
+        const QStringList told = dialogs.messages().filter(QDir::toNativeSeparators(held));
+        QString head = QString::fromLatin1(c.head);
+        if (head.contains(QStringLiteral("%1"))) head = head.arg(QDir::toNativeSeparators(held));
+        const QStringList boxes = told.filter(QStringLiteral("The window keeps its earlier text"));
+        ASSERT_EQ(boxes.size(), 1) << dialogs.messages().join('|').toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(head)) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].endsWith(
+            QStringLiteral("\r\nThe window keeps its earlier text, which is no longer the file's.")
+            + named_file(every_editor[2], held)))
+            << boxes[0].toStdString();
+        EXPECT_EQ(second->file_path(), held);
+        EXPECT_EQ(second->source_pane()->editor_bytes(), shown);
+        // The next save asks before writing where the command's file went.
+        if (c.then == Then::replaced) {
+            dialogs.clear_shown();
+            dialogs.script_escape();
+            command(*second, editor::cmd::menusave);
+            dialogs.clear_script();
+            EXPECT_EQ(dialogs.messages().filter(QStringLiteral("changed outside")).size(), 1)
+                << dialogs.messages().join('|').toStdString();
+            EXPECT_EQ(read(held), "another program's\r\n");
+        }
+    }
+    ctx.file_holders = &holders;
+}
+
 // The assembler held m.asm; another program rewrote it and left it unreadable (0200),
 // and F5 said it could not be read, but the next Save wrote the window's old text over
 // the other program's with no question: an unreadable file was taken for one gone. F5 of
 // a folder or of a file gone emptied the window instead. After a failed Reload, whatever
-// the cause, the text is no longer the file's, said in the sentence a hand-over says, and
-// Save asks first; Enter keeps what is there. The unreadable file's refusal gave no
+// the cause, the text is held as no longer the file's, and Save asks first; Enter keeps what is there. The unreadable file's refusal gave no
 // reason: it gives the system's. Where nothing is there (the file gone), Save asked
-// whether to save over it all the same: it makes the file anew, unasked.
+// whether to save over it all the same: it makes the file anew, unasked. The box said the
+// text "is no longer the file's", which a failed read cannot know: it may no longer be.
 TEST_F(EveryEditor, AfterAFailedReloadSaveAsksAndEnterKeepsTheFile)
 {
     editor::SourceFileWindow* assembler = open_editor(Form::assembler_editor);
