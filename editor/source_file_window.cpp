@@ -244,8 +244,7 @@ void SourceFileWindow::show_read(const SourceFileRead& file, const QString& path
     m_source->clear_editor();
     m_source->load_file_bytes(file.text, marks_in_file());
     // The marks before the window takes off a kind switched off.
-    m_file.read(path, file.stamp, read_identity(std::move(identity), file.file),
-                pane_marks());
+    m_file.read(path, file.stamp, read_identity(std::move(identity), file.file), pane_marks());
     set_file(path);
     file_loaded();
 }
@@ -405,10 +404,9 @@ SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
     // The record is what this window wrote, never a second read of the file, which
     // would take another program's write in between for its own.
     m_source->mark_saved();
-    m_file.wrote(
-        stamp_of(bytes, written.modified_ms),
-        read_identity(platform::identity_of(written.at.end()), written.id()),
-        marks_in_file() ? marks : platform::SourceMarks{});
+    m_file.wrote(stamp_of(bytes, written.modified_ms),
+                 read_identity(platform::identity_of(written.at.end()), written.id()),
+                 marks_in_file() ? marks : platform::SourceMarks{});
     // The folder goes to the command that asked for the save, which holds it only while
     // it runs; the window keeps nothing open (that would keep the medium from being
     // unmounted).

@@ -347,7 +347,8 @@ TEST_F(EveryWritePath, ALinkToAMissingFileAtTheNameIsNotGone)
             // A link where the window's file stood is a change of its way: one question,
             // naming where the name now leads.
             EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
-            EXPECT_EQ(dialogs.messages().filter(QStringLiteral("now leads to ") + missing).size(), 1)
+            EXPECT_EQ(dialogs.messages().filter(QStringLiteral("now leads to ") + missing).size(),
+                      1)
                 << dialogs.messages().join('|').toStdString();
             EXPECT_TRUE(QFileInfo(p).isSymLink());
             EXPECT_FALSE(QFileInfo::exists(missing));
