@@ -99,6 +99,32 @@ bool private_way(QString path)
     }
 }
 
+// What a row's load shows: with no `reason`, the module connected with no box, its library
+// mapped and so its `dependency` (unless the loader held that already); else the box
+// with the reason, and neither mapped.
+void expect_load(ModuleFixture& t, const QString& library, const QString& reason,
+                 const QString& dependency, bool dependency_held = false)
+{
+    const std::string shown = bytes(t.dialogs.messages().join(QStringLiteral("\n")));
+    if (reason.isEmpty()) {
+        EXPECT_TRUE(t.modules.has_object(1));
+        EXPECT_EQ(shown, "");
+        EXPECT_TRUE(mapped(library));
+        if (!dependency.isEmpty() && !dependency_held) {
+            EXPECT_TRUE(mapped(dependency)) << bytes(dependency);
+        }
+        return;
+    }
+    EXPECT_FALSE(t.modules.has_object(1));
+    EXPECT_EQ(shown, bytes(QStringLiteral("Could not establish connection with External "
+                                          "Module 1.\r\nThe library %1 is not loaded: %2")
+                               .arg(library, reason)));
+    EXPECT_FALSE(mapped(library)) << "its code was loaded";
+    if (!dependency.isEmpty()) {
+        EXPECT_FALSE(mapped(dependency)) << "the code of " << bytes(dependency) << " was loaded";
+    }
+}
+
 // A manifest names a library where another user could have put or changed it, or whose
 // own libraries come from such a place: another user's link in a sticky folder, another
 // user's file or folder, a file or a folder others may write, a RUNPATH or RPATH into a
@@ -319,25 +345,7 @@ void another_users_library_rows(ModuleFixture& t)
         t.configure({});   // a slot that fails keeps the object it held
         t.dialogs.clear_shown();
         t.configure({{1, progid.toLatin1().constData()}});
-        if (r.reason.isEmpty()) {
-            EXPECT_TRUE(t.modules.has_object(1));
-            EXPECT_EQ(bytes(t.dialogs.messages().join(QStringLiteral("\n"))), "");
-            EXPECT_TRUE(mapped(library));
-            if (!r.dependency.isEmpty() && !dependency_held) {
-                EXPECT_TRUE(mapped(r.dependency)) << bytes(r.dependency);
-            }
-            continue;
-        }
-        EXPECT_FALSE(t.modules.has_object(1));
-        EXPECT_EQ(bytes(t.dialogs.messages().join(QStringLiteral("\n"))),
-                  bytes(QStringLiteral("Could not establish connection with External "
-                                       "Module 1.\r\nThe library %1 is not loaded: %2")
-                            .arg(library, r.reason)));
-        EXPECT_FALSE(mapped(library)) << "its code was loaded";
-        if (!r.dependency.isEmpty()) {
-            EXPECT_FALSE(mapped(r.dependency))
-                << "the code of " << bytes(r.dependency) << " was loaded";
-        }
+        expect_load(t, library, r.reason, r.dependency, dependency_held);
     }
     QDir(search).removeRecursively();
     if (!skipped.isEmpty())
@@ -595,23 +603,7 @@ void needed_library_rows(ModuleFixture& t)
             t.configure({{1, progid.toLatin1().constData()}});
             ASSERT_TRUE(QDir::setCurrent(before));
         }
-        if (r.reason.isEmpty()) {
-            EXPECT_TRUE(t.modules.has_object(1));
-            EXPECT_EQ(bytes(t.dialogs.messages().join(QStringLiteral("\n"))), "");
-            EXPECT_TRUE(mapped(library));
-            EXPECT_TRUE(mapped(r.dependency)) << bytes(r.dependency);
-            continue;
-        }
-        EXPECT_FALSE(t.modules.has_object(1));
-        EXPECT_EQ(bytes(t.dialogs.messages().join(QStringLiteral("\n"))),
-                  bytes(QStringLiteral("Could not establish connection with External "
-                                       "Module 1.\r\nThe library %1 is not loaded: %2")
-                            .arg(library, r.reason)));
-        EXPECT_FALSE(mapped(library)) << "its code was loaded";
-        if (!r.dependency.isEmpty()) {
-            EXPECT_FALSE(mapped(r.dependency))
-                << "the code of " << bytes(r.dependency) << " was loaded";
-        }
+        expect_load(t, library, r.reason, r.dependency);
     }
     QDir(search).removeRecursively();
     if (!skipped.isEmpty())
