@@ -70,15 +70,22 @@ void RemovedFile::run_row(const char* what, const WritingCommand* c, Log log)
     ASSERT_FALSE(second->modified());
     const QByteArray text = second->source_pane()->editor_bytes();
     ASSERT_EQ(read(notes), text);
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(notes).constData(), &st), 0);
-    const ino_t number = st.st_ino;
-
-    // Another program removes it; the number comes back.
-    ASSERT_TRUE(QFile::remove(notes));
-    const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
-        shell::byte_path(row), number,
-        [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "probe"; });
+    // Another program removes it; the number comes back. Where something else took the
+    // freed number first, the window saves its file anew (nothing stands at the name: no
+    // question) and the removal is tried again.
+    corvantis_test::NumberReuse back;
+    for (int attempt = 0; attempt < 5 && !back.came_back; ++attempt) {
+        if (attempt > 0) {
+            command(*second, editor::cmd::menusave);
+            ASSERT_EQ(read(notes), text);
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(notes).constData(), &st), 0);
+        ASSERT_TRUE(QFile::remove(notes));
+        back = corvantis_test::bring_number_back(
+            shell::byte_path(row), st.st_ino,
+            [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "probe"; });
+    }
     if (!back.came_back) GTEST_SKIP() << back.why;
     // The number free again, for the command's first new file.
     fs::remove(back.made);
