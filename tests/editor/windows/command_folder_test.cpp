@@ -165,27 +165,6 @@ std::map<std::string, FileState> folder_state(const fs::path& folder)
     return state;
 }
 
-// The windows as the commands reach them, with a moment of the test's own just before a
-// command's written file is handed to them.
-struct HandOverHook final : shell::FileHolders {
-    shell::FileHolders& windows;
-    std::function<void()> before;
-    explicit HandOverHook(shell::FileHolders& w) : windows(w) {}
-    QStringList held_files() const override { return windows.held_files(); }
-    bool may_replace_files(shell::AnswerToken token, const QStringList& paths,
-                           const QString& command, const QStringList& appended) override
-    {
-        return windows.may_replace_files(token, paths, command, appended);
-    }
-    void file_replaced(const shell::Written& written, const platform::ReachedFolder& at,
-                       shell::AnswerToken token) override
-    {
-        if (before) before();
-        windows.file_replaced(written, at, token);
-    }
-    void command_ended(shell::AnswerToken token) override { windows.command_ended(token); }
-};
-
 struct CommandFolder : WritingCommands {
     HandOverHook hand_over{holders};
     CommandFolder()

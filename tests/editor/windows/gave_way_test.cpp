@@ -95,27 +95,6 @@ TEST_F(WritingCommands, AFailedSwitchToTheCompiledSourceLeavesTheWindowsOwnFile)
     EXPECT_EQ(read(other), "; later\r\n" + asm_source);
 }
 
-// The windows as a command reaches them, with a moment of the test's own just before a
-// command's written file is handed to them.
-struct HandOverHook final : shell::FileHolders {
-    shell::FileHolders& windows;
-    std::function<void()> before;
-    explicit HandOverHook(shell::FileHolders& w) : windows(w) {}
-    QStringList held_files() const override { return windows.held_files(); }
-    bool may_replace_files(shell::AnswerToken token, const QStringList& paths,
-                           const QString& command, const QStringList& appended) override
-    {
-        return windows.may_replace_files(token, paths, command, appended);
-    }
-    void file_replaced(const shell::Written& written, const platform::ReachedFolder& at,
-                       shell::AnswerToken token) override
-    {
-        if (before) before();
-        windows.file_replaced(written, at, token);
-    }
-    void command_ended(shell::AnswerToken token) override { windows.command_ended(token); }
-};
-
 // The second BASIC editor held prog.lst; F7 wrote a new one, which another program
 // removed (or put another file in its place) before the window took it. Told once, in
 // one box: the window keeps its earlier text, no longer the file's, and the next save

@@ -8,11 +8,13 @@
 #include "disasm/disasm_command_ids.h"
 #include "disasm/disassembler_window.h"
 #include "shell/files/file_access.h"
+#include "shell/files/held_files.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
 
 #include <unistd.h>
 
@@ -216,6 +218,27 @@ struct WritingCommands : EveryOutput {
     {
         return ::lchown(QFile::encodeName(p).constData(), 65534, 65534) == 0;
     }
+};
+
+// The windows as a command reaches them, with a moment of the test's own just before a
+// command's written file is handed to them.
+struct HandOverHook final : shell::FileHolders {
+    shell::FileHolders& windows;
+    std::function<void()> before;
+    explicit HandOverHook(shell::FileHolders& w) : windows(w) {}
+    QStringList held_files() const override { return windows.held_files(); }
+    bool may_replace_files(shell::AnswerToken token, const QStringList& paths,
+                           const QString& command, const QStringList& appended) override
+    {
+        return windows.may_replace_files(token, paths, command, appended);
+    }
+    void file_replaced(const shell::Written& written, const platform::ReachedFolder& at,
+                       shell::AnswerToken token) override
+    {
+        if (before) before();
+        windows.file_replaced(written, at, token);
+    }
+    void command_ended(shell::AnswerToken token) override { windows.command_ended(token); }
 };
 
 }   // namespace every_editor_test

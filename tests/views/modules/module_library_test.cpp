@@ -99,6 +99,15 @@ bool private_way(QString path)
     }
 }
 
+// Skips the test, naming the rows that could not run here, where there are any.
+void skip_rows_not_run(const QStringList& skipped)
+{
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "these rows need root (another user's files) or a build folder the "
+                        "user may write and only the user or root may change, and did not run: "
+                     << bytes(skipped.join(QStringLiteral("; ")));
+}
+
 // What a row's load shows: with no `reason`, the module connected with no box, its library
 // mapped and so its `dependency` (unless the loader held that already); else the box
 // with the reason, and neither mapped.
@@ -348,10 +357,7 @@ void another_users_library_rows(ModuleFixture& t)
         expect_load(t, library, r.reason, r.dependency, dependency_held);
     }
     QDir(search).removeRecursively();
-    if (!skipped.isEmpty())
-        GTEST_SKIP() << "these rows need root (another user's files) or a build folder the "
-                        "user may write and only the user or root may change, and did not run: "
-                     << bytes(skipped.join(QStringLiteral("; ")));
+    skip_rows_not_run(skipped);
 }
 
 TEST_F(ModuleFixture, ALibraryAnotherUserCouldChangeIsNotLoadedAndTheBoxSaysWhy)
@@ -606,10 +612,7 @@ void needed_library_rows(ModuleFixture& t)
         expect_load(t, library, r.reason, r.dependency);
     }
     QDir(search).removeRecursively();
-    if (!skipped.isEmpty())
-        GTEST_SKIP() << "these rows need root (another user's files) or a build folder the "
-                        "user may write and only the user or root may change, and did not run: "
-                     << bytes(skipped.join(QStringLiteral("; ")));
+    skip_rows_not_run(skipped);
 }
 
 TEST_F(ModuleFixture, ALibraryAModuleNeedsIsLoadedOnlyWhereTheModuleWouldBe)
