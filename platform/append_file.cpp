@@ -77,8 +77,8 @@ int open_for_append(const std::string& path, std::string* why, AppendEnd* end)
     const FileId seen = file_id_of(*at);
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)
-        || !is_that_file(file_id_of(fd), seen).may_be() || opened.st_nlink > 1
-        || !is_that_file(file_id_at(at->folder.fd(), at->name), seen).may_be()) {
+        || !same_now(file_id_of(fd), seen) || opened.st_nlink > 1
+        || !same_now(file_id_at(at->folder.fd(), at->name), seen)) {
         ::close(fd);
         return refuse(shown + " changed while it was opened; it was not written.");
     }

@@ -1,33 +1,33 @@
 #include "platform/file_identity.h"
 
-#include "platform/path_walk.h"
-
-#include <atomic>
-
 #include <fcntl.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 
-std::atomic<bool> no_birth_times{false};
-
-FileId id_of(int dirfd, const char* name, int flags)
+std::function<void(FileId&)>& id_seam()
 {
-    struct statx sx {};
-    if (::statx(dirfd, name, flags | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &sx) != 0)
-        return {};
-    FileId id;
-    id.device = static_cast<std::uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));
-    id.inode = sx.stx_ino;
-    id.born_known = (sx.stx_mask & STATX_BTIME) != 0 && !no_birth_times;
-    if (id.born_known) {
-        id.born_s = sx.stx_btime.tv_sec;
-        id.born_ns = sx.stx_btime.tv_nsec;
-    }
-    id.known = true;
-    return id;
+    static std::function<void(FileId&)> seam;
+    return seam;
+}
+
+// The file systems that give a file a new number when the kernel meets it again after
+// dropping its cached inode: FUSE without use_ino (which statfs cannot tell from FUSE
+// with it), and the kernel's FAT and exFAT drivers (iunique()).
+constexpr long fuse_magic = 0x65735546;
+constexpr long msdos_magic = 0x4d44;
+constexpr long exfat_magic = 0x2011BAB0;
+
+bool keeps_numbers(int fd)
+{
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return true;
+    const long type = static_cast<long>(fs.f_type);
+    return type != fuse_magic && type != msdos_magic && type != exfat_magic;
 }
 
 }   // namespace
@@ -35,91 +35,83 @@ FileId id_of(int dirfd, const char* name, int flags)
 FileId file_id_of(int fd)
 {
     if (fd < 0) return {};
-    return id_of(fd, "", AT_EMPTY_PATH);
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &sx) != 0)
+        return {};
+    FileId id;
+    id.device = static_cast<std::uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+    id.inode = sx.stx_ino;
+    id.born_known = (sx.stx_mask & STATX_BTIME) != 0;
+    if (id.born_known) {
+        id.born_s = sx.stx_btime.tv_sec;
+        id.born_ns = sx.stx_btime.tv_nsec;
+    }
+    id.numbers_kept = keeps_numbers(fd);
+    id.known = true;
+    if (const auto& seam = id_seam()) seam(id);
+    return id;
 }
 
 FileId file_id_at(int folder, const std::string& name)
 {
     if ((folder < 0 && folder != AT_FDCWD) || name.empty()) return {};
-    return id_of(folder, name.c_str(), AT_SYMLINK_NOFOLLOW);
+    // Its own handle: a mount at the name is another file system than the folder's.
+    const int fd = ::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const FileId id = file_id_of(fd);
+    if (fd >= 0) ::close(fd);
+    return id;
 }
 
-Sameness is_that_file(const FileId& now, const FileId& id)
+FileId file_id_of_path(const std::string& path)
+{
+    if (path.empty()) return {};
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    const FileId id = file_id_of(fd);
+    if (fd >= 0) ::close(fd);
+    return id;
+}
+
+bool same_now(const FileId& a, const FileId& b)
+{
+    return a && b && a.device == b.device && a.inode == b.inode;
+}
+
+Sameness is_that_file(const FileId& now, const FileId& was)
 {
     using Kind = Sameness::Kind;
-    if (!now || !id || now.device != id.device || now.inode != id.inode) return Kind::other;
-    if (!now.born_known || !id.born_known) return Kind::cannot_tell;
-    return now.born_s == id.born_s && now.born_ns == id.born_ns ? Kind::same : Kind::other;
+    if (!now || !was || now.device != was.device) return Kind::other;
+    if (!now.numbers_kept || !was.numbers_kept) return Kind::cannot_tell;
+    if (now.inode != was.inode) return Kind::other;
+    if (!now.born_known || !was.born_known) return Kind::cannot_tell;
+    return now.born_s == was.born_s && now.born_ns == was.born_ns ? Kind::same : Kind::other;
 }
 
-Sameness is_that_file(std::uint64_t device, std::uint64_t inode, const FileId& id)
+bool same_now(const EntryId& a, const EntryId& b)
 {
-    FileId now;
-    now.device = device;
-    now.inode = inode;
-    now.known = true;
-    return is_that_file(now, id);
+    return a.name == b.name && same_now(a.folder, b.folder);
 }
 
-Sameness is_that_file(const EntryId& now, const EntryId& id)
+Sameness is_that_file(const EntryId& now, const EntryId& was)
 {
-    if (now.name != id.name) return Sameness::Kind::other;
-    return is_that_file(now.folder, id.folder);
+    if (now.name != was.name) return Sameness::Kind::other;
+    return is_that_file(now.folder, was.folder);
 }
 
 Sameness is_that_file(const PassedLink& now, const PassedLink& was)
 {
+    using Kind = Sameness::Kind;
     // Made again leading elsewhere, it is another link whatever its number and time.
-    if (now.text != was.text) return Sameness::Kind::other;
+    if (now.text != was.text) return Kind::other;
     const Sameness at = is_that_file(now.at, was.at);
-    if (!at.may_be()) return at;
+    if (at.other()) return at;
     const Sameness link = is_that_file(now.link, was.link);
-    return at.cannot_tell() && link ? Sameness(Sameness::Kind::cannot_tell) : link;
+    if (link.other()) return link;
+    return at.cannot_tell() || link.cannot_tell() ? Kind::cannot_tell : Kind::same;
 }
 
-std::optional<EntryId> entry_id(const FileHandle& folder, const std::string& name)
+void set_file_id_seam(std::function<void(FileId&)> seam)
 {
-    if (!folder) return std::nullopt;
-    FileId id = file_id_of(folder.fd());
-    if (!id) return std::nullopt;
-    return EntryId{id, name};
-}
-
-bool one_entry(const WalkEnd& a, const WalkEnd& b)
-{
-    // Both walks' folders and entries are open now: their numbers are their own.
-    if (a.name == b.name) {
-        const std::optional<EntryId> ia = entry_id(a.folder, a.name);
-        const std::optional<EntryId> ib = entry_id(b.folder, b.name);
-        if (ia && ib && is_that_file(*ia, *ib).may_be()) return true;
-    }
-    // One entry with no other name: the names differ only as the folder lets them
-    // (letter case), or one of them is a mount of the file itself. A hard link has
-    // another name, which a rename over this one leaves as it was.
-    return a.exists && b.exists && a.entry.st_nlink == 1
-           && is_that_file(file_id_of(a), file_id_of(b)).may_be();
-}
-
-std::optional<FileIdentity> identity_of(const WalkEnd& at)
-{
-    std::optional<EntryId> id = entry_id(at.folder, at.name);
-    if (!id) return std::nullopt;
-    return FileIdentity{std::move(*id), at.links, at.exists, file_id_of(at)};
-}
-
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b)
-{
-    // Each name as a write there reaches it: the folders by the walk, links and mounts
-    // on the way followed, a link at the name itself not.
-    const std::optional<WalkEnd> wa = walk_path(a, LastPart::keep);
-    if (!wa) return false;
-    const std::optional<WalkEnd> wb = walk_path(b, LastPart::keep);
-    return wb && one_entry(*wa, *wb);
-}
-
-void set_no_birth_times(bool none)
-{
-    no_birth_times = none;
+    id_seam() = std::move(seam);
 }
 
 }   // namespace platform

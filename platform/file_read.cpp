@@ -27,7 +27,7 @@ FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, b
         if (!S_ISREG(st.st_mode)) return false;
         const Sameness same = is_that_file(now, *expected);
         r.cannot_tell = same.cannot_tell() && untold == Untold::refused;
-        return same || (same.cannot_tell() && untold == Untold::taken);
+        return static_cast<bool>(same) || (same.cannot_tell() && untold == Untold::taken);
     };
     const auto refused = [&r](int error) {
         r.error = error;

@@ -1,6 +1,7 @@
 #include "platform/module_loader.h"
 
 #include "platform/elf_search_path.h"
+#include "platform/file_owners.h"
 #include "platform/file_read.h"
 #include "platform/path_walk.h"
 #include "platform/plain_text.h"
@@ -110,31 +111,17 @@ QString decoded(const std::string& bytes)
     return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
-// The name of the group `gid`; its number where it has none.
-QString group_name(gid_t gid)
-{
-    const long hint = ::sysconf(_SC_GETGR_R_SIZE_MAX);
-    std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 1024);
-    struct group entry {};
-    struct group* found = nullptr;
-    while (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE
-           && buffer.size() < 1024 * 1024)
-        buffer.resize(buffer.size() * 2);
-    return found ? QString::fromLocal8Bit(found->gr_name) : QString::number(gid);
-}
-
 // Who besides its owner may change an entry of `mode` that the group `gid` holds.
 std::optional<QString> also_written_by(mode_t mode, gid_t gid)
 {
-    if ((mode & S_IWOTH) != 0) return QStringLiteral("other users");
-    if ((mode & S_IWGRP) != 0)
-        return QStringLiteral("members of the group %1").arg(group_name(gid));
-    return std::nullopt;
+    const std::optional<std::string> who = others_who_may_write(mode, gid);
+    if (!who) return std::nullopt;
+    return QString::fromLocal8Bit(who->c_str());
 }
 
 bool trusted(uid_t owner)
 {
-    return owner == ::geteuid() || owner == 0;
+    return is_own(owner);
 }
 
 // What on a way lets someone other than the user or root change what is reached by it.
@@ -420,11 +407,14 @@ struct MappedFile {
 bool same_mapped_file(const MappedFile& a, const MappedFile& b)
 {
     // Both are mapped while they are compared, so numbers alike are one file.
-    FileId mapped;
-    mapped.device = makedev(b.major_number, b.minor_number);
-    mapped.inode = b.inode;
-    mapped.known = true;
-    return is_that_file(makedev(a.major_number, a.minor_number), a.inode, mapped).may_be();
+    const auto id = [](const MappedFile& m) {
+        FileId mapped;
+        mapped.device = makedev(m.major_number, m.minor_number);
+        mapped.inode = m.inode;
+        mapped.known = true;
+        return mapped;
+    };
+    return same_now(id(a), id(b));
 }
 
 // The file of the mapping that holds `address`, in the text of /proc/self/maps.
@@ -512,7 +502,7 @@ void* load_module_symbol(const QString& library, const char* symbol, QString* er
     if (!file || ::fstat(file.fd(), &st) != 0)
         return fail(not_loaded(QString::fromLocal8Bit(std::strerror(errno))));
     const FileId held = file_id_of(file.fd());
-    if (!S_ISREG(st.st_mode) || !is_that_file(file_id_of(*at), held).may_be())
+    if (!S_ISREG(st.st_mode) || !same_now(file_id_of(*at), held))
         return fail(not_found);
     if (const std::optional<QString> unsafe = not_safe(*at, way, st))
         return fail(not_loaded(*unsafe));

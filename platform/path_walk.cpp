@@ -52,15 +52,14 @@ FileHandle open_start(bool absolute, const FileHandle* from = nullptr)
     return FileHandle(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-// Notes the open folder `folder` on the way, where the way is asked for; false when it
-// cannot be looked at.
-bool note_folder(std::vector<WayFolder>* way, const FileHandle& folder,
-                 const std::filesystem::path& shown)
+// Notes the open folder `folder` on the way, standing at `at` (no name: a folder the
+// walk started in or went up to); false when it cannot be looked at.
+bool note_folder(std::vector<WayFolder>& way, const FileHandle& folder,
+                 const std::filesystem::path& shown, EntryId at = {})
 {
-    if (!way) return true;
     struct stat st {};
     if (::fstat(folder.fd(), &st) != 0) return false;
-    way->push_back({shown, st.st_uid, st.st_mode, st.st_gid, st.st_dev, st.st_ino});
+    way.push_back({shown, st.st_uid, st.st_mode, st.st_gid, file_id_of(folder.fd()), std::move(at)});
     return true;
 }
 
@@ -91,6 +90,46 @@ FileId file_id_of(const WalkEnd& at)
     return file_id_of(at.entry_handle.fd());
 }
 
+std::optional<EntryId> entry_id(const FileHandle& folder, const std::string& name)
+{
+    if (!folder) return std::nullopt;
+    FileId id = file_id_of(folder.fd());
+    if (!id) return std::nullopt;
+    return EntryId{id, name};
+}
+
+bool one_entry(const WalkEnd& a, const WalkEnd& b)
+{
+    // Both walks' folders and entries are open now: their numbers are their own.
+    if (a.name == b.name) {
+        const std::optional<EntryId> ia = entry_id(a.folder, a.name);
+        const std::optional<EntryId> ib = entry_id(b.folder, b.name);
+        if (ia && ib && same_now(*ia, *ib)) return true;
+    }
+    // One entry with no other name: the names differ only as the folder lets them
+    // (letter case), or one of them is a mount of the file itself. A hard link has
+    // another name, which a rename over this one leaves as it was.
+    return a.exists && b.exists && a.entry.st_nlink == 1 && same_now(file_id_of(a), file_id_of(b));
+}
+
+std::optional<FileIdentity> identity_of(const WalkEnd& at)
+{
+    std::optional<EntryId> id = entry_id(at.folder, at.name);
+    if (!id) return std::nullopt;
+    return FileIdentity{std::move(*id), at.links,          at.way,
+                        at.exists,      file_id_of(at),    at.exists ? at.entry.st_mode & 07777 : 0};
+}
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    // Each name as a write there reaches it: the folders by the walk, links and mounts
+    // on the way followed, a link at the name itself not.
+    const std::optional<WalkEnd> wa = walk_path(a, LastPart::keep);
+    if (!wa) return false;
+    const std::optional<WalkEnd> wb = walk_path(b, LastPart::keep);
+    return wb && one_entry(*wa, *wb);
+}
+
 bool may_follow_link(uid_t link_owner, uid_t folder_owner, mode_t folder_mode, uid_t follower)
 {
     const bool shared = (folder_mode & S_ISVTX) != 0 && (folder_mode & S_IWOTH) != 0;
@@ -105,9 +144,12 @@ void set_after_walk_hook(std::function<void(const std::filesystem::path&)> hook)
 std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart last, std::string* why,
                                  bool* refused, const FileHandle* from, std::vector<WayFolder>* way)
 {
-    // The reason names the path asked for, as a failed write of it would.
-    const auto fail = [why, &path](int error) {
+    WalkEnd at;
+    // The reason names the path asked for, as a failed write of it would; the folders
+    // met so far are the caller's.
+    const auto fail = [why, &path, way, &at](int error) {
         if (why) *why = path.string() + ": " + std::strerror(error);
+        if (way) *way = std::move(at.way);
         errno = error;   // for a caller that tells a missing file apart
         return std::nullopt;
     };
@@ -118,11 +160,10 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
         for (const std::filesystem::path& part : p.relative_path()) parts.push_back(part.string());
         rest.insert(rest.end(), parts.rbegin(), parts.rend());
     };
-    WalkEnd at;
     at.folder = open_start(path.is_absolute(), from);
     if (!at.folder) return fail(errno);
     at.shown = path.is_absolute() ? std::filesystem::path("/") : std::filesystem::path();
-    if (!note_folder(way, at.folder, at.shown.empty() ? "." : at.shown)) return fail(errno);
+    if (!note_folder(at.way, at.folder, at.shown.empty() ? "." : at.shown)) return fail(errno);
     push_parts(path);
     int hops = 0;
     bool own_name_reached = false;
@@ -135,7 +176,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
             if (!up) return fail(errno);
             at.folder = std::move(up);
             at.shown = above(at.shown);
-            if (!note_folder(way, at.folder, at.shown)) return fail(errno);
+            if (!note_folder(at.way, at.folder, at.shown)) return fail(errno);
             continue;
         }
         const bool final = rest.empty() && last != LastPart::folder;
@@ -163,20 +204,20 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
                     *why = shown.string()
                            + " is another user's link in a shared folder; it was not followed.";
                 if (refused) *refused = true;
+                if (way) *way = std::move(at.way);
                 return std::nullopt;
             }
             if (++hops > link_hops_max) return fail(ELOOP);
             const std::optional<std::string> target = read_link(entry.fd());
             if (!target) return fail(errno);
             // Known by what a link made again cannot have: its birth time and its text.
-            at.links.push_back(
-                {{file_id_of(at.folder.fd()), part}, file_id_of(entry.fd()), *target, st.st_uid});
+            at.links.push_back({{at.way.back().id, part}, file_id_of(entry.fd()), *target, st.st_uid});
             if (target->empty()) return fail(ENOENT);
             const std::filesystem::path next(*target);
             if (final && !names_an_entry(next)) return fail(EISDIR);
             if (next.is_absolute()) {
                 at.folder = open_start(true);
-                if (!at.folder || !note_folder(way, at.folder, "/")) return fail(errno);
+                if (!at.folder || !note_folder(at.way, at.folder, "/")) return fail(errno);
                 at.shown = "/";
             }
             push_parts(next);
@@ -191,9 +232,10 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
             break;
         }
         if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
+        EntryId place{at.way.back().id, part};   // the folder the walk is in, noted last
         at.folder = std::move(entry);
         at.shown = shown;
-        if (way) way->push_back({shown, st.st_uid, st.st_mode, st.st_gid, st.st_dev, st.st_ino});
+        if (!note_folder(at.way, at.folder, shown, std::move(place))) return fail(errno);
     }
     if (last == LastPart::folder) {
         at.links_on_way = at.links.size();
@@ -201,6 +243,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
         at.named_shown = at.shown;
         if (!at.named_folder) return fail(errno);
     }
+    if (way) *way = at.way;
     if (const auto& hook = after_walk_hook()) hook(path);
     return at;
 }

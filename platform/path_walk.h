@@ -56,14 +56,17 @@ enum class LastPart {
     folder,   // the path names a folder, reached as every folder on the way
 };
 
-// A folder the walk looked a name up in: who could have changed what the walk found there.
+// A folder the walk looked a name up in: the folder by identity, and who could have
+// changed what the walk found there.
 struct WayFolder {
     std::filesystem::path shown;
     uid_t owner = 0;
     mode_t mode = 0;
     gid_t group = 0;
-    dev_t device = 0;   // the folder by identity, as an EntryId names it
-    ino_t inode = 0;
+    FileId id;
+    // Where it stands: the folder above and its name there; no name for a folder the
+    // walk started in or went up to ("/", ".", "..").
+    EntryId at;
 };
 
 // Where a walk ended.
@@ -88,11 +91,48 @@ struct WalkEnd {
     // How many of them lead to the folder that holds the path's own last name: the links
     // on the way to every file beside it.
     std::size_t links_on_way = 0;
+    // Every folder a name was looked up in, in the order met.
+    std::vector<WayFolder> way;
 };
 
 // What stands at a walk's end (looked at through the walk's entry handle); an empty id
 // where nothing stands there.
 FileId file_id_of(const WalkEnd& at);
+
+// The identity of `name` in the open folder `folder`; none when the folder cannot be
+// looked at.
+std::optional<EntryId> entry_id(const FileHandle& folder, const std::string& name);
+
+// Whether two walks' ends (LastPart::keep or follow) are one entry, as a write at
+// either would see it: their folders are one folder (whatever names or mounts led
+// there) and the names are the same; or the entries are one that has no other name, as
+// in a folder that takes names in any letter case. Another hard link to the file, in
+// another folder or under another name, is another file: a write that renames a new
+// file over one of them leaves the other its bytes. A name nothing stands at is the
+// same only as itself, by the folder and the name. Both are looked at now.
+bool one_entry(const WalkEnd& a, const WalkEnd& b);
+
+// A file as a walk (LastPart::follow) reached it, kept beyond the walk: the entry by
+// identity, the links followed and the folders passed on the way to it, and the file
+// itself when one stood there, with its mode. Nothing of it is held open. What a window
+// keeps of the way to its file: compared with the way now at a save, never taken alone
+// for the file (is_that_file).
+struct FileIdentity {
+    EntryId at;
+    std::vector<PassedLink> links;
+    std::vector<WayFolder> folders;
+    bool exists = false;
+    FileId file;       // when `exists`
+    mode_t mode = 0;   // when `exists`: its permission bits
+};
+// The identity of the entry a walk reached, and of what stood there then.
+std::optional<FileIdentity> identity_of(const WalkEnd& at);
+
+// Whether the names `a` and `b` stand for one file (one_entry), each walked as a write
+// at it walks (walk_path, a link at the name not followed). A name whose walk fails (a
+// folder on the way missing, a link that may not be followed) is no file a write
+// could reach.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The folder a command reached: the end of its one walk (the walk of its save, or of its
 // own first step), the folders held open, with the path that walk was made for as the

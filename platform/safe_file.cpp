@@ -1,6 +1,7 @@
 #include "platform/safe_file.h"
 
 #include "platform/file_identity.h"
+#include "platform/file_owners.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -158,7 +159,7 @@ int make_temporary(const WalkEnd& at, std::string& name)
 // the temporary's name.
 bool temporary_is(int folder, const std::string& name, const FileId& written)
 {
-    if (is_that_file(file_id_at(folder, name), written).may_be()) return true;
+    if (same_now(file_id_at(folder, name), written)) return true;
     errno = EEXIST;
     return false;
 }
@@ -245,18 +246,13 @@ bool write_output_at(const WalkEnd& at, const OutputPieces& content, std::string
                         kept_open);
 }
 
-bool mine(uid_t owner)
-{
-    return owner == ::geteuid() || owner == 0;
-}
-
 // Whether the link `now` a walk met is the link `then` an earlier walk met at its place:
 // the very link, holding the same text.
 bool same_link(const PassedLink& now, const PassedLink& then)
 {
     // Where no birth time tells a link made again from the old one, the same text at the
     // same place leads the same way.
-    return is_that_file(now, then).may_be();
+    return !is_that_file(now, then).other();
 }
 
 // A place on the way that holds another link now, or a link where it held none, or none
@@ -288,10 +284,7 @@ std::optional<ChangedPlace> changed_place(const WalkEnd& now, const FileIdentity
 std::optional<std::size_t> folder_on_way(const std::vector<WayFolder>& way, const EntryId& at)
 {
     for (std::size_t k = way.size(); k-- > 0;)
-        if (is_that_file(static_cast<std::uint64_t>(way[k].device),
-                         static_cast<std::uint64_t>(way[k].inode), at.folder)
-                .may_be())
-            return k;
+        if (!is_that_file(way[k].id, at.folder).other()) return k;
     return std::nullopt;
 }
 
@@ -311,15 +304,15 @@ bool another_could_change(const WalkEnd& at, const std::vector<WayFolder>& way,
     }
     for (std::size_t k = 0; k < bound; ++k) {
         const WayFolder& f = way[k];
-        if (!mine(f.owner)) return true;
-        if ((f.mode & S_ISVTX) == 0 && (f.mode & (S_IWGRP | S_IWOTH)) != 0) return true;
+        if (!is_own(f.owner)) return true;
+        if ((f.mode & S_ISVTX) == 0 && others_who_may_write(f.mode, f.group)) return true;
     }
-    if (!std::all_of(place.owners.begin(), place.owners.end(), mine)) return true;
+    if (!std::all_of(place.owners.begin(), place.owners.end(), is_own)) return true;
     // What stands at the file's own name now, where that is the place.
     const std::optional<EntryId> own = entry_id(at.folder, at.name);
-    return at.exists && own && !mine(at.entry.st_uid)
+    return at.exists && own && !is_own(at.entry.st_uid)
            && std::any_of(place.at.begin(), place.at.end(),
-                          [&](const EntryId& id) { return is_that_file(*own, id).may_be(); });
+                          [&](const EntryId& id) { return !is_that_file(*own, id).other(); });
 }
 
 // The way to a window's file judged at the walk `at` (its folders `way`) against the way
@@ -393,16 +386,16 @@ bool output_replaces(const WalkEnd& output, const FileIdentity& held)
     // another. Where no birth time tells them apart the window's file may be the one
     // written: the window is reached, and it takes nothing it cannot tell for its own.
     const std::optional<EntryId> id = entry_id(output.folder, output.name);
-    if (id && is_that_file(*id, held.at).may_be()) return true;
+    if (id && is_that_file(*id, held.at).other() == false) return true;
     // One entry with no other name, as one_entry decides.
     const FileId entry = file_id_of(output);
     if (output.exists && held.exists && output.entry.st_nlink == 1
-        && is_that_file(entry, held.file).may_be())
+        && is_that_file(entry, held.file).other() == false)
         return true;
     for (const PassedLink& link : held.links) {
-        if (id && is_that_file(*id, link.at).may_be()) return true;
+        if (id && is_that_file(*id, link.at).other() == false) return true;
         // The link under a name in other letters.
-        if (output.exists && output.entry.st_nlink == 1 && is_that_file(entry, link.link).may_be())
+        if (output.exists && output.entry.st_nlink == 1 && is_that_file(entry, link.link).other() == false)
             return true;
     }
     return false;

@@ -98,7 +98,7 @@ bool unchanged(const Identity& now, const Identity& seen)
 {
     // No file then and none now is no change either.
     if (!now.file || !seen.file) return !now.file && !seen.file;
-    return is_that_file(now.file, seen.file).may_be() && now.size == seen.size
+    return !is_that_file(now.file, seen.file).other() && now.size == seen.size
            && now.modified_ns == seen.modified_ns;
 }
 

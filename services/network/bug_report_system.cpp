@@ -115,17 +115,11 @@ std::vector<ReportFile> report_files(const platform::SettingsStore& settings)
     // setting says: the report lists the settings without their secrets.
     const QByteArray settings_file = QFile::encodeName(settings.file_path());
     // Both looked at now, so one number is one file: by identity, links followed.
-    const auto id_of = [](const char* path) {
-        const int fd = ::open(path, O_PATH | O_CLOEXEC);
-        const platform::FileId id = platform::file_id_of(fd);
-        if (fd >= 0) ::close(fd);
-        return id;
-    };
-    const platform::FileId settings_id = id_of(settings_file.constData());
+    const platform::FileId settings_id = platform::file_id_of_path(settings_file.toStdString());
     auto is_settings_file = [&](const std::string& path) {
-        return platform::is_that_file(id_of(QFile::encodeName(shell::qt_path(path)).constData()),
-                                      settings_id)
-            .may_be();
+        return platform::same_now(
+            platform::file_id_of_path(QFile::encodeName(shell::qt_path(path)).toStdString()),
+            settings_id);
     };
     std::vector<ReportFile> files;
     const std::pair<const char*, const std::string*> sections[] = {

@@ -282,7 +282,7 @@ TEST(WindowFile, KnowsARemovedFileWithoutHoldingItAndTakesNoNewFileWithItsNumber
     const Case cases[] = {{"birth times", true}, {"no birth times", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        platform::set_no_birth_times(!c.birth_times);
+        corvantis_test::set_no_birth_times(!c.birth_times);
         const corvantis_test::NoBirthTimesEnd seam_ends;
         RealFile files;
         const std::filesystem::path p = files.dir.path() / "m.asm";
@@ -320,7 +320,7 @@ TEST(WindowFile, KnowsARemovedFileWithoutHoldingItAndTakesNoNewFileWithItsNumber
         EXPECT_FALSE(same);
         EXPECT_EQ(same.cannot_tell(), !c.birth_times);
     }
-    platform::set_no_birth_times(false);
+    corvantis_test::set_no_birth_times(false);
 }
 
 // The marks count with the text that gave way: a mark set since the answer is an edit

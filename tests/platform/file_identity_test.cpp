@@ -143,7 +143,7 @@ TEST(FileIdentity, AnEntryMadeAgainWithTheRemovedOnesNumberIsAnother)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        platform::set_no_birth_times(!r.birth_times);
+        corvantis_test::set_no_birth_times(!r.birth_times);
         const corvantis_test::NoBirthTimesEnd seam_ends;
         corvantis_test::TempFolder dir;
         const fs::path p = dir.path() / "entry";
@@ -159,7 +159,7 @@ TEST(FileIdentity, AnEntryMadeAgainWithTheRemovedOnesNumberIsAnother)
         const platform::FileId was = id_at(p);
         ASSERT_TRUE(was);
         EXPECT_TRUE(platform::is_that_file(id_at(p), was) || !r.birth_times);
-        EXPECT_TRUE(platform::is_that_file(id_at(p), was).may_be());
+        EXPECT_TRUE(platform::is_that_file(id_at(p), was).other() == false);
         const platform::PassedLink link_was{{id_at(dir.path()), "entry"},
                                             was,
                                             fs::is_symlink(p) ? fs::read_symlink(p).string() : ""};
@@ -189,5 +189,5 @@ TEST(FileIdentity, AnEntryMadeAgainWithTheRemovedOnesNumberIsAnother)
             EXPECT_EQ(entry.cannot_tell(), r.cannot_tell);
         }
     }
-    platform::set_no_birth_times(false);
+    corvantis_test::set_no_birth_times(false);
 }

@@ -801,7 +801,7 @@ TEST(SettingsStore, ANewFileWithTheOldFilesNumberIsReadAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        platform::set_no_birth_times(!c.birth_times);
+        corvantis_test::set_no_birth_times(!c.birth_times);
         const corvantis_test::NoBirthTimesEnd seam_ends;
         TempStore t;
         t.store.save_setting("Name", "AAAA");
@@ -826,5 +826,5 @@ TEST(SettingsStore, ANewFileWithTheOldFilesNumberIsReadAgain)
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
         EXPECT_EQ(t.store.get_setting("Name", ""), c.value);
     }
-    platform::set_no_birth_times(false);
+    corvantis_test::set_no_birth_times(false);
 }

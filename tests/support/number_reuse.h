@@ -23,12 +23,24 @@ struct NumberReuse {
     std::string why;              // when it did not come back
 };
 
+// With `none`, every file system is taken to give no birth time, as some do (statx
+// leaves STATX_BTIME out of what it gives).
+inline void set_no_birth_times(bool none)
+{
+    if (!none) platform::set_file_id_seam({});
+    else platform::set_file_id_seam([](platform::FileId& id) {
+        id.born_known = false;
+        id.born_s = 0;
+        id.born_ns = 0;
+    });
+}
+
 // Ends a test's stand-in for a file system without birth times however the test ends.
 struct NoBirthTimesEnd {
     NoBirthTimesEnd() = default;
     NoBirthTimesEnd(const NoBirthTimesEnd&) = delete;
     NoBirthTimesEnd& operator=(const NoBirthTimesEnd&) = delete;
-    ~NoBirthTimesEnd() { platform::set_no_birth_times(false); }
+    ~NoBirthTimesEnd() { set_no_birth_times(false); }
 };
 
 // The kernel's clock tick, the grain of a birth time: files made further apart than this

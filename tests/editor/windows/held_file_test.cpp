@@ -202,7 +202,7 @@ TEST_F(RemovedFile, AFolderMadeAgainWithTheRemovedFoldersNumberHoldsNoneOfTheWin
 TEST_F(RemovedFile, WithoutBirthTimesAWindowTakesNoOtherFileForItsOwn)
 {
     ASSERT_TRUE(second);
-    platform::set_no_birth_times(true);
+    corvantis_test::set_no_birth_times(true);
     const corvantis_test::NoBirthTimesEnd seam_ends;
     new_row();
     const QString notes = put(QStringLiteral("out.obj"), "someone's notes\r\n");
@@ -223,7 +223,7 @@ TEST_F(RemovedFile, WithoutBirthTimesAWindowTakesNoOtherFileForItsOwn)
     dialogs.script_files({{notes, 1}});
     run(writing_commands[8]);   // Save Memory As out.obj
     dialogs.clear_script();
-    platform::set_no_birth_times(false);
+    corvantis_test::set_no_birth_times(false);
     ASSERT_TRUE(QFileInfo::exists(notes));
     EXPECT_NE(read(notes), text);
     EXPECT_EQ(second->source_pane()->editor_bytes(), text);
