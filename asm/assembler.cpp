@@ -28,7 +28,7 @@ void write_output(Assembly& a, const platform::ReachedFolder& at, const KeptFile
     platform::WrittenFile file;
     if (platform::write_output_in(at.folder(), at.folder_path(), name, content, &why, nullptr,
                                   &file))
-        a.written.push_back({output.path, output.kind, file.id()});
+        a.written.push_back({output.path, output.kind, file.file});
     else
         a.file_messages.push_back("The file " + output.path.string() + " could not be written.\r\n"
                                   + why);
@@ -40,12 +40,12 @@ void write_output(Assembly& a, const platform::ReachedFolder& at, const KeptFile
 // where the command's save went, or within the folder: never by the folder's path. A
 // source the command wrote is read only while it is the file written.
 std::optional<std::string> read_source(const platform::ReachedFolder& at, const std::string& name,
-                                       const std::optional<platform::FileId>& written,
+                                       const platform::HeldFile& written,
                                        std::string& bytes)
 {
     const std::string path = (at.folder_path() / name).string();
     platform::FileRead r =
-        written ? platform::read_written(at, name, *written, platform::source_read_limit)
+        written ? platform::read_written(at, name, written, platform::source_read_limit)
                 : platform::read_reached(at, name, platform::source_read_limit);
     if (r.end == platform::FileReadEnd::too_large)
         return platform::too_large_text(path, r.size, platform::source_bound.limit, "a source",
@@ -128,7 +128,7 @@ std::int32_t code_extent(std::string_view source, const AssembleOptions& options
 
 int assemble_file(const platform::ReachedFolder& at, const std::string& name, int& mode,
                   const AssembleOptions& options, const Progress& progress, Assembly& result,
-                  const KeptFiles& kept, const std::optional<platform::FileId>& written)
+                  const KeptFiles& kept, const platform::HeldFile& written)
 {
     result = Assembly{};
     std::string source;

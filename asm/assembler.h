@@ -74,7 +74,7 @@ enum class OutputKind { listing, image, hex, obj_copy };
 struct AssemblyOutput {
     std::filesystem::path path;
     OutputKind kind;
-    platform::FileId file{};   // in Assembly::written: the file written there
+    platform::HeldFile file{};   // in Assembly::written: the file written there, held
 };
 std::vector<AssemblyOutput> assembly_outputs(const std::filesystem::path& folder,
                                              const std::string& name,
@@ -215,8 +215,7 @@ std::int32_t code_extent(std::string_view source, const AssembleOptions& options
 // anything else at its name is refused.
 int assemble_file(const platform::ReachedFolder& at, const std::string& name, int& mode,
                   const AssembleOptions& options, const Progress& progress, Assembly& result,
-                  const KeptFiles& kept = {},
-                  const std::optional<platform::FileId>& written = std::nullopt);
+                  const KeptFiles& kept = {}, const platform::HeldFile& written = {});
 
 // Base name of the outputs: name less a final ".asm" (any case).
 std::string output_base_name(const std::string& name);

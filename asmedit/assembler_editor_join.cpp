@@ -94,7 +94,7 @@ void install(shell::AppContext& ctx, shell::RunControl& run, shell::WindowRegist
     };
     ctx.services.hand_over_assembler_source =
         [join](const QString& path, const platform::ReachedFolder& at,
-               const platform::FileId& written, shell::AnswerToken answers) {
+               const platform::HeldFile& written, shell::AnswerToken answers) {
             join->window().take_compiled_source(path, at, written, answers);
         };
     ctx.services.asm_keyword_log = [join] { return join->window().keyword_load_log(); };

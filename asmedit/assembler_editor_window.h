@@ -54,7 +54,7 @@ public:
     // them and its file; `answers` is the command's token. A file that cannot be read is
     // said, and the window keeps its own file as it was.
     void take_compiled_source(const QString& path, const platform::ReachedFolder& at,
-                              const platform::FileId& written, shell::AnswerToken answers);
+                              const platform::HeldFile& written, shell::AnswerToken answers);
     void disable_assembler_menus();
     void enable_assembler_menus();
     void mouse_wheel(int keys, int rotation, int x, int y) override;
@@ -153,6 +153,8 @@ private:
     struct Assembled {
         int errors = 0;
         platform::ReachedFolder at;
+        // What it wrote, held until the command's last step (the load) is done.
+        std::vector<assembler::AssemblyOutput> written;
     };
     std::optional<Assembled> run_assembly();
     // What `command` writes beside the source from `basis`: the plan its run keeps to.
@@ -161,10 +163,12 @@ private:
     // save reached; false when it was not.
     bool save_for_outputs(platform::ReachedFolder& reached);
     // The assembly itself, once the plan was asked and the stale outputs are gone: the
-    // outputs it wrote, which the windows holding them take. `told` holds what the
-    // stale-output deletion left and said; it is shown with the assembly's messages.
+    // outputs it wrote, which the windows holding them take, each also in `outputs` with
+    // its kind, for the command's later steps. `told` holds what the stale-output
+    // deletion left and said; it is shown with the assembly's messages.
     shell::WrittenFiles assemble_into(const shell::OutputPlan& plan, int& errors,
-                                      std::vector<std::string>& told);
+                                      std::vector<std::string>& told,
+                                      std::vector<assembler::AssemblyOutput>& outputs);
     // The outside assembler's run, over the plan of Assemble With TASM: the outputs it
     // kept. `left`: the outputs the removal before it could not clear, and told.
     shell::WrittenFiles run_tasm(const QString& program, const shell::OutputPlan& plan,

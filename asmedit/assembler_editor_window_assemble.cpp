@@ -119,16 +119,18 @@ std::optional<AssemblerEditorWindow::Assembled> AssemblerEditorWindow::run_assem
     };
     steps.run = [this, &done, &told](shell::OutputPlan& plan) {
         int n = 0;
-        shell::WrittenFiles written = assemble_into(plan, n, told);
-        done = Assembled{n, plan.reached};
+        std::vector<assembler::AssemblyOutput> outputs;
+        shell::WrittenFiles written = assemble_into(plan, n, told, outputs);
+        done = Assembled{n, plan.reached, std::move(outputs)};
         return written;
     };
     shell::run_output_plan(m_shell, m_ctx.dialogs, steps);
     return done;
 }
 
-shell::WrittenFiles AssemblerEditorWindow::assemble_into(const shell::OutputPlan& plan, int& errors,
-                                                         std::vector<std::string>& told)
+shell::WrittenFiles AssemblerEditorWindow::assemble_into(
+    const shell::OutputPlan& plan, int& errors, std::vector<std::string>& told,
+    std::vector<assembler::AssemblyOutput>& outputs)
 {
     const shell::AssemblyBasis& basis = *plan.assembly;
     const shell::CommandsUnderWay::Hold hold(m_ctx.commands_under_way);
@@ -192,7 +194,13 @@ shell::WrittenFiles AssemblerEditorWindow::assemble_into(const shell::OutputPlan
         m_ctx.dialogs.message_box(platform::latin1(m), platform::MsgStyle::error);
     // A source refused unread was told why by its box: it has no errors to count.
     m_goto_error->setVisible(errors != 0 && !refused && !m_shown.expired());
-    if (errors == 0) return shell::written_outputs(m_tables);
+    if (errors == 0) {
+        // What it wrote is the command's, held until its last step: the window keeps only
+        // the tables.
+        shell::WrittenFiles written = shell::written_outputs(m_tables);
+        outputs = std::exchange(m_tables.written, {});
+        return written;
+    }
     if (!refused)
         m_ctx.dialogs.message_box(QStringLiteral("Assembly was not successful.\r\n"
                                                  "Your assembler source contains %1 errors.")
@@ -226,16 +234,19 @@ void AssemblerEditorWindow::assemble_and_load()
     if (!done || done->errors != 0) return;
     // Only what this run wrote is loaded: a refused image (its box told why) may leave
     // another file, or another user's, at its name.
-    const std::optional<assembler::AssemblyOutput> image =
-        assembler::written_output(m_tables, assembler::OutputKind::image);
+    const auto written = [&done](assembler::OutputKind kind) {
+        const auto at = std::find_if(done->written.begin(), done->written.end(),
+                                     [kind](const assembler::AssemblyOutput& o) { return o.kind == kind; });
+        return at == done->written.end() ? nullptr : &*at;
+    };
+    const assembler::AssemblyOutput* image = written(assembler::OutputKind::image);
     if (!image || !done->at) return;
     // Nothing follows the load: the command ends with it, and its notices take their
     // turn on their own.
-    const std::optional<assembler::AssemblyOutput> listing =
-        assembler::written_output(m_tables, assembler::OutputKind::listing);
+    const assembler::AssemblyOutput* listing = written(assembler::OutputKind::listing);
     editor::load_built_image(
         m_shell, shell::qt_path(image->path.string()),
-        {{done->at, image->file}, listing ? std::optional(listing->file) : std::nullopt},
+        {{done->at, image->file}, listing ? listing->file : platform::HeldFile{}},
         [this](const QString& text) { notice(text); });
 }
 

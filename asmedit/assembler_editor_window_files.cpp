@@ -89,7 +89,7 @@ void AssemblerEditorWindow::show_source_from_setting(const QString& path)
 
 void AssemblerEditorWindow::take_compiled_source(const QString& path,
                                                  const platform::ReachedFolder& at,
-                                                 const platform::FileId& written,
+                                                 const platform::HeldFile& written,
                                                  shell::AnswerToken answers)
 {
     if (!is_loaded() || m_assembling) return;

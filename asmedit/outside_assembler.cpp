@@ -222,7 +222,7 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis 
         if (folder
             && platform::write_output_in(*folder, shell::byte_path(basis.folder), file_name(path),
                                          bytes, &why, nullptr, &file)) {
-            if (clean) out.written.push_back({path, file.id()});
+            if (clean) out.written.push_back({path, file.file});
             return;
         }
         whole = false;

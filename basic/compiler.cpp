@@ -41,7 +41,7 @@ void reset_pass_state(CompilerState& st, std::size_t source_size)
 {
     const bool pass1 = !st.comp_second_pass;
     st.comp_asm_text.clear();
-    st.comp_asm_file.reset();
+    st.comp_asm_file = {};
     st.comp_out_lines.clear();
     st.comp_out_total = 0;
     st.comp_out_lines.reserve(source_size * output_per_source_byte + library_bytes);
@@ -191,7 +191,7 @@ platform::FileRead read_named_file(const CompilerState& st, const std::string& p
 }
 
 bool write_beside_source(const CompilerState& st, const std::string& name, std::string_view text,
-                         std::string* why, platform::FileId* written)
+                         std::string* why, platform::HeldFile* written)
 {
     // Only within the folder the command reached: its path is never walked again.
     if (!st.options.folder) {
@@ -202,7 +202,7 @@ bool write_beside_source(const CompilerState& st, const std::string& name, std::
     if (!platform::write_output_in(st.options.folder.folder(), st.options.last_path, name, text,
                                    why, nullptr, &file))
         return false;
-    if (written) *written = file.id();
+    if (written) *written = file.file;
     return true;
 }
 
@@ -249,7 +249,7 @@ std::string compile_pass(CompilerState& st, const std::string& source_name,
     // The file ends in a line end; the text stays without it for its readers.
     st.comp_asm_text += crlf;
     std::string why;
-    platform::FileId file;
+    platform::HeldFile file;
     const bool written = write_beside_source(st, asm_name, st.comp_asm_text, &why, &file);
     if (written) st.comp_asm_file = file;
     st.comp_asm_text.resize(st.comp_asm_text.size() - 2);

@@ -54,7 +54,7 @@ platform::FileRead read_named_file(const CompilerState& st, const std::string& p
 // folder the command reached (none: nothing is written); false with the reason in `why`.
 // `written`, when given, receives the file written.
 bool write_beside_source(const CompilerState& st, const std::string& name, std::string_view text,
-                         std::string* why = nullptr, platform::FileId* written = nullptr);
+                         std::string* why = nullptr, platform::HeldFile* written = nullptr);
 bool read_include_bas(CompilerState& st, const std::string& path);
 bool read_include_asm(CompilerState& st, const std::string& path);
 bool tokenize_literals(CompilerState& st, std::string& line);

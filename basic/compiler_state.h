@@ -152,7 +152,7 @@ struct CompilerState {
     std::string comp_asm_text;
     // The compiled source's file as the last compilation wrote it, for the steps and
     // windows that take it; none when it wrote none.
-    std::optional<platform::FileId> comp_asm_file;
+    platform::HeldFile comp_asm_file;
     long compile_error_line = 0;
     long compile_error_include_line = 0;
     std::string compile_warnings;

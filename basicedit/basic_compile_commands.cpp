@@ -191,7 +191,7 @@ void BasicCompileCommands::compile_stage(Command c)
     // Once the windows were told what the run wrote: only the image it wrote is loaded.
     if (!built.image.isEmpty() && built.written.image.at) load_image(built);
     // The command's steps are done: the compiled source is no longer held.
-    m_state.comp_asm_file.reset();
+    m_state.comp_asm_file = {};
 }
 
 void BasicCompileCommands::load_image(const Built& built)
@@ -260,7 +260,7 @@ void BasicCompileCommands::compile_source(const shell::OutputPlan& plan, std::st
     // At once, within the folder it was written in: the checks and the assembly that
     // follow read it, and a window holding it must not save its old text over it.
     if (m_state.compile_error_line == 0 && m_state.comp_asm_file)
-        shell::hand_over(m_shell, {compiled_output(plan), *m_state.comp_asm_file}, plan.reached,
+        shell::hand_over(m_shell, {compiled_output(plan), m_state.comp_asm_file}, plan.reached,
                          plan.answers);
 
     if (!plan.assembly) progress_hide();
@@ -314,7 +314,7 @@ bool BasicCompileCommands::output_kept(const QString& a, const platform::Reached
     const auto limit = static_cast<std::int64_t>(size);
     const platform::FileRead r =
         m_state.comp_asm_file ? platform::read_written(at, shell::byte_path(platform::name_of(a)),
-                                                       *m_state.comp_asm_file, limit)
+                                                       m_state.comp_asm_file, limit)
                               : platform::FileRead{};
     using End = platform::FileReadEnd;
     if (r.end == End::read && r.bytes.size() == size && r.bytes.ends_with("\r\n")
@@ -368,7 +368,7 @@ void BasicCompileCommands::select_compiled_asm(const QString& a, const shell::Ou
     const QString current = shell::qt_path(m_ctx.settings.get_setting("Auto Start Asm File", ""));
     const bool reload = assembler_open && (select || current.toLower() == a.toLower());
     if (reload && m_ctx.services.hand_over_assembler_source && m_state.comp_asm_file)
-        m_ctx.services.hand_over_assembler_source(a, at, *m_state.comp_asm_file, plan.answers);
+        m_ctx.services.hand_over_assembler_source(a, at, m_state.comp_asm_file, plan.answers);
 }
 
 QString BasicCompileCommands::assembly_report(const QString& result,

@@ -214,7 +214,7 @@ void BreakpointsWindow::load_listing()
                 return {};
             }
             plan.reached = std::move(file.at);
-            return {{shell::qt_path(path), file.id()}};
+            return {{shell::qt_path(path), file.file}};
         };
         shell::run_output_plan(*m_ctx.file_holders, m_ctx.dialogs, steps);
     }

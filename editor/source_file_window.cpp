@@ -6,6 +6,7 @@
 #include "editor/source_pane_commands.h"
 #include "editor/source_save.h"
 #include "editor/source_text_rules.h"
+#include "editor/window_save.h"
 #include "platform/dialog_service.h"
 #include "platform/file_identity.h"
 #include "platform/file_read.h"
@@ -201,21 +202,6 @@ QString SourceFileWindow::named_file(const QString& path) const
            + (path.isEmpty() ? QStringLiteral("UNTITLED") : QDir::toNativeSeparators(path));
 }
 
-bool SourceFileWindow::may_write_over(const QString& path)
-{
-    bool gone = false;
-    const std::optional<FileStamp> now =
-        m_file.stamp() ? file_stamp(path, *m_file.stamp(), &gone) : std::nullopt;
-    if (!m_file.asks_before_writing(now, gone)) return true;
-    return m_ctx.dialogs.ask_keeping_by_default(
-               shell::overwritten_file(path)
-                   + QStringLiteral(" has been changed outside this window since it was "
-                                    "opened. Save over it?")
-                   + named_file(path),
-               platform::MsgStyle::yes_no_cancel)
-           == platform::Answer::yes;
-}
-
 bool SourceFileWindow::may_discard_edits()
 {
     return platform::may_drop_unsaved(m_ctx.dialogs, modified(),
@@ -250,18 +236,19 @@ void SourceFileWindow::show_read(const SourceFileRead& file, const QString& path
 }
 
 void SourceFileWindow::tell_unread(const shell::Result<SourceFileRead>& file, const QString& path,
-                                   bool always, bool another)
+                                   Unread why)
 {
     // The text stays as it was, edited or not, and so does the record of the file it
     // came from: a later save asks before writing over the file now there. Only a file
     // known to be another is surely not the text's; a read that failed cannot tell.
-    if (!m_file.read_failed() && !always) return;
+    if (!m_file.read_failed() && why == Unread::replaced) return;
     m_ctx.dialogs.message_box(
         QString::fromStdString(file.message)
-            + (another ? QStringLiteral("\r\nThe window keeps its earlier text, which is no "
-                                        "longer the file's.")
-                       : QStringLiteral("\r\nThe window keeps its earlier text, which may no "
-                                        "longer be the file's."))
+            + (why == Unread::replaced
+                   ? QStringLiteral("\r\nThe window keeps its earlier text, which is no "
+                                    "longer the file's.")
+                   : QStringLiteral("\r\nThe window keeps its earlier text, which may no "
+                                    "longer be the file's."))
             + named_file(path),
         file.style);
 }
@@ -277,7 +264,7 @@ bool SourceFileWindow::load_path(const QString& path, Reading reading)
         marks_in_file());
     if (!file) {
         if (reading == Reading::own_file) {
-            tell_unread(file, path, true, false);
+            tell_unread(file, path, Unread::reload);
             return false;
         }
         m_ctx.dialogs.message_box(QString::fromStdString(file.message), file.style);
@@ -288,19 +275,13 @@ bool SourceFileWindow::load_path(const QString& path, Reading reading)
 }
 
 bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::string& name,
-                                 const platform::FileId& written, const QString& path,
+                                 const platform::HeldFile& written, const QString& path,
                                  bool keep_place, Reading reading)
 {
     const platform::SourceEditor::Place place = m_source->place();
-    platform::FileRead read = platform::read_written(at, name, written, platform::source_read_limit,
-                                                     platform::Untold::refused);
-    // What the file system cannot tell from the command's file (no birth time) is not
-    // taken for it: the window keeps its text, which differs from the file now there.
-    if (read.cannot_tell && reading == Reading::own_file) {
-        m_file.changed_elsewhere();
-        return false;
-    }
-    shell::Result<SourceFileRead> file = source_file_from(std::move(read), path, marks_in_file());
+    shell::Result<SourceFileRead> file = source_file_from(
+        platform::read_written(at, name, written, platform::source_read_limit), path,
+        marks_in_file());
     if (!file) {
         // Another file not read leaves the window's own as it was: only what was not
         // opened is said.
@@ -309,23 +290,22 @@ bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::s
         } else {
             // The command wrote over the file the text came from: whatever stands there
             // now, unread or gone, the text is no longer its.
-            tell_unread(file, path, false, true);
+            tell_unread(file, path, Unread::replaced);
             m_file.replaced_unread();
         }
         return false;
     }
-    // What was read is the command's file, known by its id: the window records it so too.
-    file.value->file = written;
+    // What was read is the command's file: the window records it so.
+    file.value->file = written.id();
     const std::optional<platform::WalkEnd> entry = at.entry(name);
     show_read(*file.value, path, entry ? platform::identity_of(*entry) : std::nullopt);
     if (keep_place) m_source->return_to(place);
     return true;
 }
 
-bool SourceFileWindow::holds(const platform::WalkEnd& entry) const
+bool SourceFileWindow::holds(const platform::WalkEnd& output) const
 {
-    const std::optional<platform::FileIdentity> held = held_identity();
-    return held && platform::output_replaces(entry, *held);
+    return !untitled() && platform::output_replaces(output, shell::byte_path(m_file.path()));
 }
 
 WindowFile::Answer SourceFileWindow::gave_way(shell::AnswerToken token) const
@@ -344,39 +324,15 @@ bool SourceFileWindow::reload_path(const QString& path)
     return true;
 }
 
-bool SourceFileWindow::may_write_elsewhere(const QString& path, const platform::WayNow& now)
-{
-    return m_ctx.dialogs.ask_keeping_by_default(
-               QDir::toNativeSeparators(path) + QStringLiteral(" now leads to ")
-                   + QDir::toNativeSeparators(shell::qt_path(now.leads.string()))
-                   + QStringLiteral(", not the way it led when this window last read or wrote "
-                                    "it. ")
-                   + (now.exists ? QStringLiteral("Save over the file there?")
-                                 : QStringLiteral("Save a new file there?"))
-                   + named_file(path),
-               platform::MsgStyle::yes_no_cancel)
-           == platform::Answer::yes;
-}
-
 SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
                                                         platform::ReachedFolder* reached)
 {
-    const bool own = path == m_file.path();
-    // Its own file only by the way that led to it: a link on it that is not the one the
-    // window passed leads elsewhere, where another user may have chosen.
-    std::optional<platform::FileIdentity> way = own ? m_file.identity() : std::nullopt;
-    // The file there is compared with the window's only on the way the window had: a
-    // refusal asks nothing first, and a way the user agreed to leads to another file.
-    bool ask_over = own;
-    if (way) {
-        platform::WayNow now = platform::way_now(shell::byte_path(path), *way);
-        if (now.end == platform::WayNow::End::changed) {
-            if (!may_write_elsewhere(path, now)) return WriteEnd::failed;
-            if (now.now) way = std::move(now.now);
-        }
-        ask_over = now.end == platform::WayNow::End::kept;
-    }
-    if (ask_over && !may_write_over(path)) return WriteEnd::failed;
+    const SaveFirst first = before_saving(m_file, path);
+    if (!first.question.isEmpty()
+        && m_ctx.dialogs.ask_keeping_by_default(first.question + named_file(path),
+                                                platform::MsgStyle::yes_no_cancel)
+               != platform::Answer::yes)
+        return WriteEnd::failed;
     before_write();
     const platform::SourceMarks marks = file_marks();
     const QByteArray bytes =
@@ -384,8 +340,10 @@ SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
     std::string why;
     platform::WrittenFile written;
     const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (!(way ? platform::write_file_safely(shell::byte_path(path), content, &why, &written, *way)
-              : platform::write_file_safely(shell::byte_path(path), content, &why, &written))) {
+    if (!(first.way ? platform::write_file_safely(shell::byte_path(path), content, &why, &written,
+                                                  *first.way, first.agreed)
+                    : platform::write_file_safely(shell::byte_path(path), content, &why,
+                                                  &written))) {
         // The old file is still there, whole, and the edits stay unsaved.
         const QString text = QStringLiteral("Can not write the file ")
                              + QDir::toNativeSeparators(path) + QStringLiteral(".\r\n")
@@ -405,7 +363,8 @@ SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
     // would take another program's write in between for its own.
     m_source->mark_saved();
     m_file.wrote(stamp_of(bytes, written.modified_ms),
-                 read_identity(platform::identity_of(written.at.end()), written.id()),
+                 read_identity(platform::identity_of(written.at.end()), written.file.id(),
+                               written.mode),
                  marks_in_file() ? marks : platform::SourceMarks{});
     // The folder goes to the command that asked for the save, which holds it only while
     // it runs; the window keeps nothing open (that would keep the medium from being
@@ -712,10 +671,6 @@ QString SourceFileWindow::held_file() const
     return untitled() ? QString() : m_file.path();
 }
 
-std::optional<platform::FileIdentity> SourceFileWindow::held_identity() const
-{
-    return untitled() ? std::nullopt : m_file.identity();
-}
 
 bool SourceFileWindow::may_give_way(const QString& command, const QStringList& outputs,
                                     shell::WriteDoes does, shell::AnswerToken token)
@@ -759,7 +714,7 @@ bool SourceFileWindow::may_give_way(const QString& command, const QStringList& o
 }
 
 void SourceFileWindow::take_replaced_file(const platform::ReachedFolder& at,
-                                          const std::string& name, const platform::FileId& written,
+                                          const std::string& name, const platform::HeldFile& written,
                                           shell::AnswerToken token)
 {
     // Only this command's answer counts, and its output has now come.
@@ -768,7 +723,7 @@ void SourceFileWindow::take_replaced_file(const platform::ReachedFolder& at,
     m_file.command_ended(token);
     // Its own save since stands at the name: the text is that file's, and the window
     // keeps it, its edits since and its record.
-    if (m_file.own_file_at(at, name)) return;
+    if (m_file.own_file_at(at, name, written)) return;
     // Nothing unsaved (its edits since the question, if any, were saved), or edits that
     // gave way and are unchanged since: the file is what the window shows now.
     if (!modified() || way == Answer::unchanged) {

@@ -30,7 +30,6 @@ class QWheelEvent;
 
 namespace platform {
 class SourceEditor;
-struct WayNow;
 }   // namespace platform
 
 namespace editor {
@@ -129,6 +128,8 @@ public:
 
     // The file's full path; empty while the text has none.
     QString file_path() const { return m_file.path(); }
+    // What the window knows of its file: where it stood, the way to it, what it held.
+    const WindowFile& file_record() const { return m_file; }
     // Its name; "UNTITLED" for none.
     QString file_name() const { return m_file.file().name(); }
     bool untitled() const;
@@ -142,8 +143,8 @@ public:
 
     // The file, as the commands that write files see it; empty while untitled.
     QString held_file() const override;
-    // Where it stood when the window last read or wrote it.
-    std::optional<platform::FileIdentity> held_identity() const override;
+    // Whether writing `output` changes the window's file, by its path walked now.
+    bool holds(const platform::WalkEnd& output) const override;
     // Another command (`command`, "The compilation") is about to write its `outputs`,
     // one of them at this window's file, doing what `does` says there. With unsaved
     // edits the window asks first whether to save them under another name (Yes runs
@@ -162,7 +163,7 @@ public:
     // name, it keeps its text, edits and record: the file is its own. A file that cannot
     // be read, or is no longer the one written, changes nothing (take_file).
     void take_replaced_file(const platform::ReachedFolder& at, const std::string& name,
-                            const platform::FileId& written, shell::AnswerToken token) override;
+                            const platform::HeldFile& written, shell::AnswerToken token) override;
     void command_ended(shell::AnswerToken token) override { m_file.command_ended(token); }
 
 protected:
@@ -189,10 +190,8 @@ protected:
     // and the next save asks before writing over it. Another file not read leaves the
     // window's own as it was.
     bool take_file(const platform::ReachedFolder& at, const std::string& name,
-                   const platform::FileId& written, const QString& path, bool keep_place,
+                   const platform::HeldFile& written, const QString& path, bool keep_place,
                    Reading reading = Reading::own_file);
-    // Whether the window holds the entry `entry` (by identity).
-    bool holds(const platform::WalkEnd& entry) const;
     // How the window's edits stand with the command `token`: it was not asked over
     // them; they gave way and are as they were then; or they changed since.
     WindowFile::Answer gave_way(shell::AnswerToken token) const;
@@ -299,12 +298,6 @@ private:
     platform::SourceMarks file_marks() const;
     // The end of a question that names this window and `path` ("UNTITLED" for none).
     QString named_file(const QString& path) const;
-    // Before Save writes the window's own file: false when it was changed elsewhere
-    // since and the user did not choose to save over it.
-    bool may_write_over(const QString& path);
-    // Asks before the window's own file is written where its name now leads (`now`), not
-    // the way the window last read or wrote it.
-    bool may_write_elsewhere(const QString& path, const platform::WayNow& now);
     // write_source without the Save As it may lead to: `another_name` when the file
     // was refused and the user chose to save the text under another name.
     enum class WriteEnd { written, failed, another_name };
@@ -312,12 +305,14 @@ private:
     // The text read (`file`) takes the pane's place, the window named after `path`.
     void show_read(const SourceFileRead& file, const QString& path,
                    std::optional<platform::FileIdentity> identity);
-    // A read of `path`, the window's own file, failed with `file`'s message: said
-    // (`always`, or the first time since the window last read or wrote it) with what it
-    // means for the text, no longer the file's where `another` file was written there,
-    // else it may no longer be; the next save asks.
-    void tell_unread(const shell::Result<SourceFileRead>& file, const QString& path, bool always,
-                     bool another);
+    // Why a read of the window's own file failed: Reload (said each time: the text may no
+    // longer be the file's), or a command's new file at its name not taken (said the
+    // first time since the window last read or wrote it: the text is no longer the
+    // file's).
+    enum class Unread { reload, replaced };
+    // A read of `path`, the window's own file, failed with `file`'s message: said with
+    // what it means for the text; the next save asks.
+    void tell_unread(const shell::Result<SourceFileRead>& file, const QString& path, Unread why);
     // A kind of marks switched on again gets back the marks its file holds.
     void restore_file_marks(MarkKind kind);
 

@@ -2,17 +2,21 @@
 
 #include "platform/file_read.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <utility>
 
 namespace editor {
 
 std::optional<platform::FileIdentity> read_identity(std::optional<platform::FileIdentity> entry,
-                                                    platform::FileId file)
+                                                    platform::FileId file,
+                                                    std::optional<mode_t> mode)
 {
     if (entry) {
         entry->exists = static_cast<bool>(file);
         entry->file = std::move(file);
+        if (mode) entry->mode = *mode;
     }
     return entry;
 }
@@ -66,13 +70,21 @@ bool WindowFile::asks_before_writing(const std::optional<FileStamp>& now, bool g
     return !now || *now != *m_stamp;
 }
 
-bool WindowFile::own_file_at(const platform::ReachedFolder& at, const std::string& name) const
+bool WindowFile::own_file_at(const platform::ReachedFolder& at, const std::string& name,
+                             const platform::HeldFile& written) const
 {
-    if (!m_stamp || !m_identity || !m_identity->exists || !m_identity->file) return false;
-    // Read only while it is the file the window holds, and no further than its size.
-    const platform::FileRead r = platform::read_written(at, name, m_identity->file, m_stamp->size,
-                                                        platform::Untold::refused);
-    if (!r) return false;
+    if (!m_stamp || !m_identity || !m_identity->exists) return false;
+    const std::optional<platform::WalkEnd> entry = at.entry(name);
+    if (!entry || !entry->exists || !S_ISREG(entry->entry.st_mode)) return false;
+    // The command's own file is the command's, whatever it holds.
+    const platform::FileId now = platform::file_id_of(*entry);
+    if (written.is(now)) return false;
+    // A number kept from before may only say it is another.
+    if (platform::is_that_file(now, m_identity->file).other()) return false;
+    // What it holds decides: read no further than the window's own size.
+    const platform::FileRead r =
+        platform::read_regular_file_in(entry->folder.fd(), entry->name, m_stamp->size);
+    if (!r || !platform::same_now(r.file, now)) return false;
     const QByteArray bytes = QByteArray::fromRawData(r.bytes.data(), qsizetype(r.bytes.size()));
     return stamp_of(bytes, r.modified_ms()) == *m_stamp;
 }

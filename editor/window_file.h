@@ -28,11 +28,13 @@
 namespace editor {
 
 // The identity a window records of a file it read or wrote: the entry where a walk
-// reached it (`entry`, with the links on the way), and the file itself as the read or
-// the write had it open (`file`). Nothing of it is held open: a closed window, or one
-// whose file was removed, keeps no volume busy and no removed file's space.
+// reached it (`entry`, with the folders and links on the way), and the file itself as the
+// read or the write had it open (`file`, and `mode` where the write made it anew).
+// Nothing of it is held open: a closed window, or one whose file was removed, keeps no
+// volume busy and no removed file's space.
 std::optional<platform::FileIdentity> read_identity(std::optional<platform::FileIdentity> entry,
-                                                    platform::FileId file);
+                                                    platform::FileId file,
+                                                    std::optional<mode_t> mode = std::nullopt);
 
 class WindowFile {
 public:
@@ -80,12 +82,15 @@ public:
     // not a read found it gone.
     bool asks_before_writing(const std::optional<FileStamp>& now, bool gone) const;
 
-    // Whether what stands at `name` in the folder `at` (a command reached it) is the file
-    // as the window last read or wrote it, unchanged: its own save during a command, say.
-    // The window's text is then that file's, and a hand-over of the name has nothing to
-    // give it. The one place a window's file is compared with what stands at a name.
-    // Where the file system gives no birth time it cannot tell, and says not.
-    bool own_file_at(const platform::ReachedFolder& at, const std::string& name) const;
+    // Whether what stands at `name` in the folder `at` (a command reached it and wrote
+    // `written` there) is the file as the window last read or wrote it, unchanged: its own
+    // save during a command, say. Not the command's file (held, so its number decides);
+    // not one a number kept from before says is another; and holding, at its size and
+    // time, the bytes the window last read or wrote. The window's text is then that
+    // file's, and a hand-over of the name has nothing to give it. The one place a
+    // window's file is compared with what stands at a name.
+    bool own_file_at(const platform::ReachedFolder& at, const std::string& name,
+                     const platform::HeldFile& written) const;
 
     // The window's edits (`text`, `marks`) gave way at the question of the command
     // `token`: they may go when that command's output arrives.

@@ -168,7 +168,7 @@ AutosaveCopy write_into(const fs::path& place, std::string_view base, std::strin
     }
     out.end = AutosaveCopy::End::written;
     out.at = ReachedFolder(std::move(*at), folder);
-    out.file = file.id();
+    out.file = file.file;
     return out;
 }
 

@@ -69,7 +69,7 @@ struct AutosaveCopy {
     // For `written`, the folder the copy was written in, as the walk reached it, and the
     // copy written there.
     ReachedFolder at;
-    FileId file;
+    HeldFile file;
 };
 
 // Writes the next copy of `base` into `folder` (created when missing, open to the user

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -85,6 +86,8 @@ struct PassedLink {
     FileId link;
     std::string text;
     uid_t owner = 0;
+    // The folder it stands in, by its place among the folders the walk met.
+    std::size_t in_folder = 0;
 };
 // Over time: another text, or another place, is another link; else the link's own
 // identity may say "another" (made again), where the file system can tell.

@@ -16,18 +16,14 @@ namespace {
 
 // `name` in the open folder `folder`, a link at the name refused as no regular file.
 // `seen`, when given, is what a walk that ended there found at the name; `expected`, the
-// only file that may be read there (a file the file system cannot tell from it taken as
-// `untold` says). The file is open only while it is read.
+// only file that may be read there (held meanwhile, so its number decides). The file is
+// open only while it is read.
 FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, bool whole,
-                      const WalkEnd* seen = nullptr, const FileId* expected = nullptr,
-                      Untold untold = Untold::taken)
+                      const WalkEnd* seen = nullptr, const HeldFile* expected = nullptr)
 {
     FileRead r;
-    const auto is_file = [&r, expected, untold](const struct stat& st, const FileId& now) {
-        if (!S_ISREG(st.st_mode)) return false;
-        const Sameness same = is_that_file(now, *expected);
-        r.cannot_tell = same.cannot_tell() && untold == Untold::refused;
-        return static_cast<bool>(same) || (same.cannot_tell() && untold == Untold::taken);
+    const auto is_file = [expected](const struct stat& st, const FileId& now) {
+        return S_ISREG(st.st_mode) && expected->is(now);
     };
     const auto refused = [&r](int error) {
         r.error = error;
@@ -61,6 +57,7 @@ FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, b
     r.size = st.st_size;
     r.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     r.file = file_id_of(fd);
+    r.mode = st.st_mode & 07777;
     // Another file renamed over it between the look and the open.
     if (expected && !is_file(st, r.file)) {
         ::close(fd);
@@ -181,18 +178,17 @@ FileRead read_reached(const ReachedFolder& at, const std::string& name, std::int
     // The file the command's save wrote is read only while it stands there.
     if (at.is_walked_file(name))
         return read_bounded(at.end().folder.fd(), at.end().name, limit, true, nullptr,
-                            at.written() ? &*at.written() : nullptr);
+                            at.written() ? &at.written() : nullptr);
     return read_regular_file_at(at.folder(), name, limit);
 }
 
-FileRead read_written(const ReachedFolder& at, const std::string& name, const FileId& written,
-                      std::int64_t limit, Untold untold)
+FileRead read_written(const ReachedFolder& at, const std::string& name, const HeldFile& written,
+                      std::int64_t limit)
 {
     if (!at) return FileRead{};
     const bool walked = at.is_walked_file(name);
     const FileHandle& folder = walked ? at.end().folder : at.folder();
-    return read_bounded(folder.fd(), walked ? at.end().name : name, limit, true, nullptr, &written,
-                        untold);
+    return read_bounded(folder.fd(), walked ? at.end().name : name, limit, true, nullptr, &written);
 }
 
 FileRead read_file_head(const std::string& path, std::int64_t limit)

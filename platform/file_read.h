@@ -70,9 +70,7 @@ struct FileRead {
     std::int64_t modified_ns = 0;   // its time since the epoch, from the open file
     // The file read, by identity, taken from the open file (nothing of it is kept open).
     FileId file;
-    // FileReadEnd::replaced only because the file system gives no birth time to tell the
-    // file read for from another given its number.
-    bool cannot_tell = false;
+    mode_t mode = 0;   // its permission bits
     int error = 0;
     std::string why;   // FileReadEnd::refused: the walk's reason, for the user
     explicit operator bool() const { return end == FileReadEnd::read; }
@@ -112,18 +110,14 @@ FileRead read_regular_file_at(const FileHandle& folder, const std::string& name,
 // (read_regular_file_at).
 FileRead read_reached(const ReachedFolder& at, const std::string& name, std::int64_t limit);
 
-// The file a command wrote as `name` (`written`), where it wrote it within the folder it
-// reached (ReachedFolder::entry): opened there without following a link at the name, and
-// read only while it is that file. Anything else standing there (a link, another file, a
-// FIFO) is no longer the command's output: FileReadEnd::replaced, not a byte of it read.
-// What a window takes of a command's output, and what a later step of the command reads.
-// Where the file system gives no birth time, the file at the number written cannot be
-// told from another given it since: a later step of the command, which follows at once
-// within the folder it holds, takes it (Untold::taken); a window never takes a file for
-// its own so (Untold::refused: FileReadEnd::replaced, `cannot_tell` set).
-enum class Untold { taken, refused };
-FileRead read_written(const ReachedFolder& at, const std::string& name, const FileId& written,
-                      std::int64_t limit, Untold untold = Untold::taken);
+// The file a command wrote as `name` (`written`, held by the command), where it wrote it
+// within the folder it reached (ReachedFolder::entry): opened there without following a
+// link at the name, and read only while it is that file. Anything else standing there (a
+// link, another file, a FIFO) is no longer the command's output: FileReadEnd::replaced,
+// not a byte of it read. What a window takes of a command's output, and what a later step
+// of the command reads.
+FileRead read_written(const ReachedFolder& at, const std::string& name, const HeldFile& written,
+                      std::int64_t limit);
 
 // The first `limit` bytes of a regular file of any size (`size` is the whole
 // file's), under the same rules, walked the same way.

@@ -84,6 +84,20 @@ FileHandle FileHandle::duplicate() const
     return FileHandle(m_fd < 0 ? -1 : ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0));
 }
 
+HeldFile HeldFile::of(int fd)
+{
+    HeldFile held;
+    if (fd < 0) return held;
+    FileHandle handle(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (handle) held.m_handle = std::make_shared<const FileHandle>(std::move(handle));
+    return held;
+}
+
+FileId HeldFile::id() const
+{
+    return *this ? file_id_of(m_handle->fd()) : FileId{};
+}
+
 FileId file_id_of(const WalkEnd& at)
 {
     if (!at.exists || !at.entry_handle) return {};
@@ -184,6 +198,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
         if (final && !own_name_reached) {
             own_name_reached = true;
             at.links_on_way = at.links.size();
+            at.folders_on_way = at.way.size();
             at.named_folder = at.folder.duplicate();
             at.named_shown = at.shown;
             if (!at.named_folder) return fail(errno);
@@ -211,7 +226,11 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
             const std::optional<std::string> target = read_link(entry.fd());
             if (!target) return fail(errno);
             // Known by what a link made again cannot have: its birth time and its text.
-            at.links.push_back({{at.way.back().id, part}, file_id_of(entry.fd()), *target, st.st_uid});
+            at.links.push_back({{at.way.back().id, part},
+                                file_id_of(entry.fd()),
+                                *target,
+                                st.st_uid,
+                                at.way.size() - 1});
             if (target->empty()) return fail(ENOENT);
             const std::filesystem::path next(*target);
             if (final && !names_an_entry(next)) return fail(EISDIR);
@@ -239,6 +258,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
     }
     if (last == LastPart::folder) {
         at.links_on_way = at.links.size();
+        at.folders_on_way = at.way.size();
         at.named_folder = at.folder.duplicate();
         at.named_shown = at.shown;
         if (!at.named_folder) return fail(errno);
@@ -267,8 +287,7 @@ std::optional<WalkEnd> entry_in(const FileHandle& folder, const std::filesystem:
     return at;
 }
 
-ReachedFolder::ReachedFolder(WalkEnd end, std::filesystem::path named,
-                             std::optional<FileId> written)
+ReachedFolder::ReachedFolder(WalkEnd end, std::filesystem::path named, HeldFile written)
 {
     // The command keeps the folders, never the file: it may be removed meanwhile, and
     // then its space goes back.
@@ -297,6 +316,9 @@ std::optional<WalkEnd> ReachedFolder::entry(const std::string& name) const
     const auto on_way = static_cast<std::ptrdiff_t>(walked ? e.links.size() : e.links_on_way);
     at->links.assign(e.links.begin(), e.links.begin() + on_way);
     at->links_on_way = walked ? e.links_on_way : at->links.size();
+    const auto folders = static_cast<std::ptrdiff_t>(walked ? e.way.size() : e.folders_on_way);
+    at->way.assign(e.way.begin(), e.way.begin() + folders);
+    at->folders_on_way = walked ? e.folders_on_way : at->way.size();
     return at;
 }
 

@@ -91,8 +91,10 @@ struct WalkEnd {
     // How many of them lead to the folder that holds the path's own last name: the links
     // on the way to every file beside it.
     std::size_t links_on_way = 0;
-    // Every folder a name was looked up in, in the order met.
+    // Every folder a name was looked up in, in the order met, and how many of them the
+    // walk had met when it reached that folder.
     std::vector<WayFolder> way;
+    std::size_t folders_on_way = 0;
 };
 
 // What stands at a walk's end (looked at through the walk's entry handle); an empty id
@@ -134,6 +136,27 @@ std::optional<FileIdentity> identity_of(const WalkEnd& at);
 // could reach.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// A file a command wrote, held open from its write until the command's own later steps
+// (the check of what it saved, the assembly of it, the load of the image) and its
+// hand-over are done: while it is held its number is its own, on every file system,
+// so what stands at its name then is compared with it by number (same_now). Copies share
+// the one handle, closed with the last: nothing is held past the command.
+class HeldFile {
+public:
+    HeldFile() = default;
+    // Holds the file open as `fd` (any mode) by another descriptor of it; an empty one
+    // when none can be had.
+    static HeldFile of(int fd);
+    explicit operator bool() const { return m_handle && *m_handle; }
+    // The file as it is now.
+    FileId id() const;
+    // Whether `now`, a look taken now, is this file.
+    bool is(const FileId& now) const { return *this && same_now(now, id()); }
+
+private:
+    std::shared_ptr<const FileHandle> m_handle;
+};
+
 // The folder a command reached: the end of its one walk (the walk of its save, or of its
 // own first step), the folders held open, with the path that walk was made for as the
 // command names it. A value: the save gives it to the command that asked for it, the
@@ -144,8 +167,7 @@ class ReachedFolder {
 public:
     ReachedFolder() = default;
     // `written`: the file the walk was made for, as the command's write made it there.
-    ReachedFolder(WalkEnd end, std::filesystem::path named,
-                  std::optional<FileId> written = std::nullopt);
+    ReachedFolder(WalkEnd end, std::filesystem::path named, HeldFile written = {});
     explicit operator bool() const { return m_at != nullptr; }
     // Where the command's files go: the folder that holds the named path's own last
     // name (for a folder's walk, the folder).
@@ -162,13 +184,13 @@ public:
     // Whether `name` is the last name of the file the walk was made for.
     bool is_walked_file(const std::string& name) const;
     // That file as the command wrote it (its save); none where the walk wrote nothing.
-    const std::optional<FileId>& written() const { return m_at->written; }
+    const HeldFile& written() const { return m_at->written; }
 
 private:
     struct At {
         WalkEnd end;
         std::filesystem::path named;
-        std::optional<FileId> written;
+        HeldFile written;
     };
     std::shared_ptr<const At> m_at;
 };
@@ -177,7 +199,7 @@ private:
 // folder it reached and the file written there (read_written reads it so).
 struct WrittenAt {
     ReachedFolder at;
-    FileId file;
+    HeldFile file;
 };
 
 // One walk of `path` (walk_path) as the folder a command reached; none, with the reason,

@@ -154,43 +154,63 @@ int make_temporary(const WalkEnd& at, std::string& name)
     return new_temporary(at.folder.fd(), std::string(temporary_mark), name);
 }
 
-// Whether the temporary `name` in `folder` is still the file written (`written`, taken
-// from its descriptor, open meanwhile): false, errno set, when another entry has taken
-// the temporary's name.
-bool temporary_is(int folder, const std::string& name, const FileId& written)
+// Whether the temporary `name` in `folder` is still the file open as `fd`: false, errno
+// set, when another entry has taken the temporary's name.
+bool temporary_is(int folder, const std::string& name, int fd)
 {
-    if (same_now(file_id_at(folder, name), written)) return true;
+    if (same_now(file_id_at(folder, name), file_id_of(fd))) return true;
     errno = EEXIST;
     return false;
 }
 
-// Replaces the entry the walk reached with a new file of `bytes`, once the refusals
-// are passed, within the folder's handle. `old` is the regular file that stands
-// there, whose mode, owner and group the new one keeps; none for a new file. With
-// `access` the new file is the writer's own with that mode and group.
-bool replace_file(const WalkEnd& at, const struct stat* old, const OutputPieces& content,
-                  std::string* why, WrittenFile* written, const NewFileAccess* access = nullptr,
-                  int* kept_open = nullptr)
+// How the new file is made beside what it replaces.
+struct Replacing {
+    // The regular file that stands there, whose mode, owner and group the new one keeps
+    // (its mode only while the new file is its owner's); none for a new file.
+    const struct stat* old = nullptr;
+    // The new file is the writer's own with this mode and group, whatever stood there.
+    const NewFileAccess* access = nullptr;
+    // The mode the user's own file last had, for one put where another user's stands.
+    std::optional<mode_t> own_mode;
+    // The new file is left open for more lines: its descriptor goes here.
+    int* kept_open = nullptr;
+};
+
+// The mode of the new file that replaces `old`, given to the temporary `fd` with the old
+// file's owner and group where the user may set them (root always, another user a group
+// of theirs), set after them as a change of owner clears set-id bits. Another user's
+// file that stays the user's gives it no mode: the user's own file's last mode, else the
+// usual mode under the umask, as a new file gets.
+void take_access(int fd, const Replacing& how)
+{
+    const mode_t usual = 0666 & ~startup_umask;
+    if (how.access) {
+        const bool grouped =
+            how.access->group && ::fchown(fd, static_cast<uid_t>(-1), *how.access->group) == 0;
+        ::fchmod(fd, how.access->mode & (grouped ? 07777 : 07707));
+        return;
+    }
+    if (!how.old) {
+        ::fchmod(fd, usual);
+        return;
+    }
+    const struct stat& old = *how.old;
+    const bool owned = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+    if (!owned) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (owned || old.st_uid == ::geteuid()) ::fchmod(fd, old.st_mode & 07777);
+    else ::fchmod(fd, how.own_mode ? *how.own_mode & 0777 : usual);
+}
+
+// Replaces the entry the walk reached with a new file of `content`, once the refusals
+// are passed, within the folder's handle.
+bool replace_file(const WalkEnd& at, const OutputPieces& content, std::string* why,
+                  WrittenFile* written, const Replacing& how = {})
 {
     std::string name;
     const int fd = make_temporary(at, name);
     if (fd < 0) return fail(why, at.shown.string() + ": " + system_reason(errno));
-    // The temporary is 0600 and the saver's: a replaced file keeps its owner and group
-    // where the user may set them (root always, another user a group of theirs), and
-    // its own mode, set after them as a change of owner clears set-id bits. A new
-    // file gets the usual mode under the umask.
-    if (access) {
-        const bool grouped =
-            access->group && ::fchown(fd, static_cast<uid_t>(-1), *access->group) == 0;
-        ::fchmod(fd, access->mode & (grouped ? 07777 : 07707));
-    } else if (old) {
-        const bool owned = ::fchown(fd, old->st_uid, old->st_gid) == 0
-                           || ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
-        static_cast<void>(owned);   // else the saver's, as a new file would be
-        ::fchmod(fd, old->st_mode & 07777);
-    } else {
-        ::fchmod(fd, 0666 & ~startup_umask);
-    }
+    // The temporary is 0600 and the saver's until it takes its access.
+    take_access(fd, how);
     // No fsync: the write and close errors are what a full or failing disk
     // reports, and waiting for the disk on every save would be felt.
     const bool done = content([fd](std::string_view piece) { return write_all(fd, piece); });
@@ -200,26 +220,29 @@ bool replace_file(const WalkEnd& at, const struct stat* old, const OutputPieces&
         written->size = static_cast<std::int64_t>(now.st_size);
         written->modified_ms =
             static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000 + now.st_mtim.tv_nsec / 1000000;
-        // The file written, from before it takes the name: what the name holds later is
-        // checked against it.
-        written->file = file_id_of(fd);
+        written->mode = now.st_mode & 07777;
+        // Held from before it takes the name: what the name holds later is compared with
+        // it while the command holds it.
+        written->file = HeldFile::of(fd);
     }
-    const bool held =
-        !done || !written || (written->file && temporary_is(at.folder.fd(), name, written->file));
-    if (!held) error = errno != 0 ? errno : EIO;
+    const bool ours = !done || temporary_is(at.folder.fd(), name, fd);
+    if (!ours) error = errno != 0 ? errno : EIO;
+    if (done && written && !written->file) error = errno != 0 ? errno : EIO;
+    const bool whole = done && ours && (!written || written->file);
     // A file kept open for more lines is closed by its caller, who sees its errors.
-    const bool closed = kept_open ? true : ::close(fd) == 0;
-    if (done && held && !closed) error = errno;
-    if (done && held && closed) {
+    const bool closed = how.kept_open ? true : ::close(fd) == 0;
+    if (whole && !closed) error = errno;
+    if (whole && closed) {
         if (::renameat(at.folder.fd(), name.c_str(), at.folder.fd(), at.name.c_str()) == 0) {
-            if (kept_open) *kept_open = fd;
+            if (how.kept_open) *how.kept_open = fd;
             return true;
         }
         error = errno;
     }
-    if (kept_open) ::close(fd);
+    if (how.kept_open) ::close(fd);
+    if (written) written->file = {};
     // A temporary name another entry took meanwhile is not ours to remove.
-    if (held) ::unlinkat(at.folder.fd(), name.c_str(), 0);
+    if (ours) ::unlinkat(at.folder.fd(), name.c_str(), 0);
     return fail(why, at.shown.string() + ": " + system_reason(error));
 }
 
@@ -242,94 +265,153 @@ bool write_output_at(const WalkEnd& at, const OutputPieces& content, std::string
 {
     if (std::string no = output_refusal(at); !no.empty()) return fail(why, std::move(no));
     const bool regular = at.exists && S_ISREG(at.entry.st_mode);
-    return replace_file(at, regular ? &at.entry : nullptr, content, why, written, access,
-                        kept_open);
+    return replace_file(at, content, why, written,
+                        {regular ? &at.entry : nullptr, access, std::nullopt, kept_open});
 }
 
-// Whether the link `now` a walk met is the link `then` an earlier walk met at its place:
-// the very link, holding the same text.
-bool same_link(const PassedLink& now, const PassedLink& then)
-{
-    // Where no birth time tells a link made again from the old one, the same text at the
-    // same place leads the same way.
-    return !is_that_file(now, then).other();
-}
-
-// A place on the way that holds another link now, or a link where it held none, or none
-// where it held one; with the owners of those links.
-struct ChangedPlace {
-    std::vector<EntryId> at;
-    std::vector<uid_t> owners;
+// One step of a walk, in the order met: a folder it entered (or started in), or a link
+// it followed.
+struct WayStep {
+    const WayFolder* folder = nullptr;
+    const PassedLink* link = nullptr;
 };
 
-// The first place where the links the walk `now` met differ from those met on the way
-// to `held`, in the order met; none where every place holds the link it held.
-std::optional<ChangedPlace> changed_place(const WalkEnd& now, const FileIdentity& held)
+std::vector<WayStep> steps_of(const std::vector<WayFolder>& folders,
+                              const std::vector<PassedLink>& links)
 {
-    const std::size_t n = std::min(now.links.size(), held.links.size());
-    std::size_t i = 0;
-    while (i < n && same_link(now.links[i], held.links[i])) ++i;
-    if (i == n && now.links.size() == held.links.size()) return std::nullopt;
-    ChangedPlace place;
-    for (const std::vector<PassedLink>* links : {&now.links, &held.links}) {
-        if (i >= links->size()) continue;
-        place.at.push_back((*links)[i].at);
-        place.owners.push_back((*links)[i].owner);
+    std::vector<WayStep> steps;
+    std::size_t l = 0;
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        steps.push_back({&folders[f], nullptr});
+        for (; l < links.size() && links[l].in_folder <= f; ++l) steps.push_back({nullptr, &links[l]});
     }
+    for (; l < links.size(); ++l) steps.push_back({nullptr, &links[l]});
+    return steps;
+}
+
+// The first place on the way where what stands now is not what stood there when the
+// window last read or wrote its file, as two walks met it.
+struct ChangedPlace {
+    WayChange change = WayChange::leads_elsewhere;
+    // The folder the place stands in, by its place among the folders of the walk now;
+    // none for the folder a walk starts in.
+    std::optional<std::size_t> in_folder;
+    std::filesystem::path shown;   // the place, for messages
+    std::vector<uid_t> owners;     // of the links or folders that stood there, then and now
+    bool certain = true;           // else nothing kept could tell whether it changed
+};
+
+// Where the step stands (its folder's place on the way) and its path, for messages.
+void place_of(const WayStep& step, const std::vector<WayFolder>& folders, ChangedPlace& place)
+{
+    if (step.link) {
+        place.in_folder = step.link->in_folder;
+        place.shown = step.link->in_folder < folders.size()
+                          ? folders[step.link->in_folder].shown / step.link->at.name
+                          : std::filesystem::path(step.link->at.name);
+        return;
+    }
+    const auto index = static_cast<std::size_t>(step.folder - folders.data());
+    if (!step.folder->at.name.empty() && index > 0) place.in_folder = index - 1;
+    place.shown = step.folder->shown;
+}
+
+// Whether the steps `now` and `then` stand for the same thing: always, certainly not, or
+// (a folder no kept number tells apart) maybe.
+Sameness same_step(const WayStep& now, const WayStep& then)
+{
+    using Kind = Sameness::Kind;
+    if (!now.folder != !then.folder) return Kind::other;
+    if (now.link) {
+        // A link at its place with the text it had leads where it led, whether or not
+        // its own number tells it from one made again.
+        const Sameness link = is_that_file(*now.link, *then.link);
+        return link.cannot_tell() ? Kind::same : link;
+    }
+    if (now.folder->at.name != then.folder->at.name) return Kind::other;
+    return is_that_file(now.folder->id, then.folder->id);
+}
+
+// The change at the first step that differs, of the walk now (`steps`, its folders
+// `folders`) against the way held (`was`, its folders `was_folders`), at index `i`.
+ChangedPlace change_at(const std::vector<WayStep>& steps, const std::vector<WayFolder>& folders,
+                       const std::vector<WayStep>& was, const std::vector<WayFolder>& was_folders,
+                       std::size_t i, bool certain)
+{
+    ChangedPlace place;
+    place.certain = certain;
+    const WayStep* now = i < steps.size() ? &steps[i] : nullptr;
+    const WayStep* then = i < was.size() ? &was[i] : nullptr;
+    if (now) place_of(*now, folders, place);
+    else if (then) place_of(*then, was_folders, place);
+    for (const WayStep* s : {now, then}) {
+        if (!s) continue;
+        place.owners.push_back(s->link ? s->link->owner : s->folder->owner);
+    }
+    if (now && then && now->folder && then->folder) place.change = WayChange::folder;
+    else if (now && then && now->link && then->link && now->link->text == then->link->text)
+        place.change = WayChange::made_again;
+    else if (!now && then && then->link) place.change = WayChange::no_link;
     return place;
 }
 
-// Where `at` stands among the folders of the way (the last time the walk met its
-// folder); none where the walk did not pass that folder.
-std::optional<std::size_t> folder_on_way(const std::vector<WayFolder>& way, const EntryId& at)
-{
-    for (std::size_t k = way.size(); k-- > 0;)
-        if (!is_that_file(way[k].id, at.folder).other()) return k;
-    return std::nullopt;
-}
-
 // Whether someone other than the user or root could have made the change at `place`,
-// the walk `at` having met the folders `way`: a link there then or now is theirs, or a
-// folder on the way to the place (the one entered from it too) is theirs or one they
-// may write, not sticky (in a sticky folder only an entry's owner may change it). The
-// shown path of the place, for the reason, goes to `shown`.
+// the walk `at` having met the folders `way`: a link or folder that stood there then or
+// stands there now is theirs, or a folder on the way to the place (the one entered from
+// it too) is theirs or one they may write, not sticky (in a sticky folder only an
+// entry's owner may change it), or the entry at the file's own name now is theirs where
+// that is the place.
 bool another_could_change(const WalkEnd& at, const std::vector<WayFolder>& way,
-                          const ChangedPlace& place, std::filesystem::path& shown)
+                          const ChangedPlace& place)
 {
-    std::size_t bound = 0;
-    for (const EntryId& id : place.at) {
-        const std::optional<std::size_t> k = folder_on_way(way, id);
-        bound = k ? std::max(bound, std::min(*k + 2, way.size())) : way.size();
-        if (shown.empty()) shown = k ? way[*k].shown / id.name : std::filesystem::path(id.name);
-    }
+    const std::size_t bound =
+        place.in_folder ? std::min(*place.in_folder + 2, way.size()) : std::min<std::size_t>(1, way.size());
     for (std::size_t k = 0; k < bound; ++k) {
         const WayFolder& f = way[k];
         if (!is_own(f.owner)) return true;
         if ((f.mode & S_ISVTX) == 0 && others_who_may_write(f.mode, f.group)) return true;
     }
     if (!std::all_of(place.owners.begin(), place.owners.end(), is_own)) return true;
-    // What stands at the file's own name now, where that is the place.
-    const std::optional<EntryId> own = entry_id(at.folder, at.name);
-    return at.exists && own && !is_own(at.entry.st_uid)
-           && std::any_of(place.at.begin(), place.at.end(),
-                          [&](const EntryId& id) { return !is_that_file(*own, id).other(); });
+    const bool at_name = place.in_folder && *place.in_folder + 1 == way.size()
+                         && place.shown.filename() == at.name;
+    return at_name && at.exists && !is_own(at.entry.st_uid);
 }
 
-// The way to a window's file judged at the walk `at` (its folders `way`) against the way
-// it had (`held`).
-WayNow judged(const std::filesystem::path& target, const WalkEnd& at,
-              const std::vector<WayFolder>& way, const FileIdentity& held)
+// The first place where the way the walk `at` made differs from the way held, in the
+// order met; none where every folder and link is as it was. A folder no kept number
+// tells apart is taken as it was where only the user or root could have replaced it (or
+// `agreed`: the user agreed to the way as it stood a moment ago).
+std::optional<ChangedPlace> changed_place(const WalkEnd& at, const FileIdentity& held, bool agreed)
+{
+    const std::vector<WayStep> now = steps_of(at.way, at.links);
+    const std::vector<WayStep> was = steps_of(held.folders, held.links);
+    const std::size_t n = std::min(now.size(), was.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const Sameness same = same_step(now[i], was[i]);
+        if (same) continue;
+        ChangedPlace place = change_at(now, at.way, was, held.folders, i, same.other());
+        if (same.other()) return place;
+        if (!agreed && another_could_change(at, at.way, place)) return place;
+    }
+    if (now.size() == was.size()) return std::nullopt;
+    return change_at(now, at.way, was, held.folders, n, true);
+}
+
+// The way to a window's file judged at the walk `at` against the way it had (`held`).
+WayNow judged(const std::filesystem::path& target, const WalkEnd& at, const FileIdentity& held,
+              bool agreed)
 {
     WayNow now;
-    const std::optional<ChangedPlace> place = changed_place(at, held);
+    const std::optional<ChangedPlace> place = changed_place(at, held, agreed);
     if (!place) return now;
     now.leads = at.shown;
     now.exists = at.exists;
-    std::filesystem::path shown;
-    if (another_could_change(at, way, *place, shown)) {
+    now.change = place->change;
+    now.place = place->shown;
+    if (place->certain && another_could_change(at, at.way, *place)) {
         now.end = WayNow::End::refused;
         now.why = target.string() + " now leads to " + at.shown.string()
-                  + ": what stands at " + shown.string()
+                  + ": what stands at " + place->shown.string()
                   + " on its way is not what stood there when this window last read or wrote "
                     "the file, and another user could have changed it; it was not written.";
         return now;
@@ -345,22 +427,26 @@ WayNow judged(const std::filesystem::path& target, const WalkEnd& at,
 // write_file_safely at `target`, walked once; with `held`, refused where the way to it
 // is not the way it had.
 bool write_walked(const std::filesystem::path& target, std::string_view bytes, std::string* why,
-                  WrittenFile* written, const FileIdentity* held)
+                  WrittenFile* written, const FileIdentity* held, bool agreed)
 {
-    std::vector<WayFolder> way;
-    std::optional<WalkEnd> at = walk_path(target, LastPart::follow, why, nullptr, nullptr, &way);
+    std::optional<WalkEnd> at = walk_path(target, LastPart::follow, why);
     if (!at) return false;
     if (held) {
-        WayNow now = judged(target, *at, way, *held);
+        WayNow now = judged(target, *at, *held, agreed);
         if (now.end != WayNow::End::kept) return fail(why, std::move(now.why));
     }
-    if (!write_file_safely(*at, bytes, why, written)) return false;
-    if (written) written->at = ReachedFolder(std::move(*at), target, written->id());
+    if (std::string no = refusal(*at); !no.empty()) return fail(why, std::move(no));
+    std::optional<mode_t> own_mode;
+    if (held && held->exists) own_mode = held->mode;
+    if (!replace_file(*at, one_piece(bytes), why, written,
+                      {at->exists ? &at->entry : nullptr, nullptr, own_mode}))
+        return false;
+    if (written) written->at = ReachedFolder(std::move(*at), target, written->file);
     return true;
 }
 
 // Whether writing at `output` (its entry replaced) changes what `held` names, as the
-// walk of `held` reaches it.
+// walk of `held` reaches it now.
 bool replaces(const WalkEnd& output, const std::filesystem::path& held)
 {
     std::optional<WalkEnd> h = walk_path(held, LastPart::follow);
@@ -376,37 +462,22 @@ bool replaces(const WalkEnd& output, const std::filesystem::path& held)
 bool output_replaces(const WalkEnd& output, const WalkEnd& held)
 {
     if (one_entry(output, held)) return true;
-    const std::optional<FileIdentity> h = identity_of(held);
-    return h && output_replaces(output, *h);
-}
-
-bool output_replaces(const WalkEnd& output, const FileIdentity& held)
-{
-    // By identity, so a folder or file removed since and another given its number is
-    // another. Where no birth time tells them apart the window's file may be the one
-    // written: the window is reached, and it takes nothing it cannot tell for its own.
+    // Both walked now: their numbers are their own.
     const std::optional<EntryId> id = entry_id(output.folder, output.name);
-    if (id && is_that_file(*id, held.at).other() == false) return true;
-    // One entry with no other name, as one_entry decides.
     const FileId entry = file_id_of(output);
-    if (output.exists && held.exists && output.entry.st_nlink == 1
-        && is_that_file(entry, held.file).other() == false)
-        return true;
+    const bool one_name = output.exists && output.entry.st_nlink == 1;
     for (const PassedLink& link : held.links) {
-        if (id && is_that_file(*id, link.at).other() == false) return true;
+        if (id && same_now(*id, link.at)) return true;
         // The link under a name in other letters.
-        if (output.exists && output.entry.st_nlink == 1 && is_that_file(entry, link.link).other() == false)
-            return true;
+        if (one_name && same_now(entry, link.link)) return true;
     }
     return false;
 }
 
 WayNow way_now(const std::filesystem::path& target, const FileIdentity& held)
 {
-    std::vector<WayFolder> way;
-    const std::optional<WalkEnd> at =
-        walk_path(target, LastPart::follow, nullptr, nullptr, nullptr, &way);
-    return at ? judged(target, *at, way, held) : WayNow{};
+    const std::optional<WalkEnd> at = walk_path(target, LastPart::follow);
+    return at ? judged(target, *at, held, false) : WayNow{};
 }
 
 std::string write_refusal(const WalkEnd& at)
@@ -472,6 +543,11 @@ bool output_replaces(const FileHandle& folder, const std::string& name,
     return at && replaces(*at, held);
 }
 
+bool output_replaces(const WalkEnd& output, const std::filesystem::path& held)
+{
+    return replaces(output, held);
+}
+
 bool is_save_temporary_of(std::string_view entry, std::string_view name)
 {
     if (entry.size() != name.size() + temporary_mark.size() + temporary_random) return false;
@@ -489,19 +565,20 @@ bool write_file_safely(const WalkEnd& at, std::string_view bytes, std::string* w
                        WrittenFile* written)
 {
     if (std::string no = refusal(at); !no.empty()) return fail(why, std::move(no));
-    return replace_file(at, at.exists ? &at.entry : nullptr, one_piece(bytes), why, written);
+    return replace_file(at, one_piece(bytes), why, written, {at.exists ? &at.entry : nullptr});
 }
 
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why, WrittenFile* written)
 {
-    return write_walked(target, bytes, why, written, nullptr);
+    return write_walked(target, bytes, why, written, nullptr, false);
 }
 
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
-                       std::string* why, WrittenFile* written, const FileIdentity& held)
+                       std::string* why, WrittenFile* written, const FileIdentity& held,
+                       WayAgreed agreed)
 {
-    return write_walked(target, bytes, why, written, &held);
+    return write_walked(target, bytes, why, written, &held, agreed == WayAgreed::yes);
 }
 
 bool write_output_file(const std::filesystem::path& target, std::string_view bytes,
@@ -509,7 +586,7 @@ bool write_output_file(const std::filesystem::path& target, std::string_view byt
 {
     std::optional<WalkEnd> at = walk_path(target, LastPart::keep, why);
     if (!at || !write_output_at(*at, one_piece(bytes), why, written, nullptr)) return false;
-    if (written) written->at = ReachedFolder(std::move(*at), target, written->id());
+    if (written) written->at = ReachedFolder(std::move(*at), target, written->file);
     return true;
 }
 

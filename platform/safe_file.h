@@ -32,9 +32,10 @@ namespace platform {
 // too), or it is another user's file in a shared (sticky) folder.
 //
 // The new file keeps the old one's mode, and its owner and group where the user may
-// set them (root always; another user keeps the group when it is one of theirs). It
-// is a new file under the old name: another hard link to the old file keeps the old
-// content.
+// set them (root always; another user keeps the group when it is one of theirs). A file
+// of another user's that stays the user's gives it no mode: the new file gets the usual
+// mode under the umask. It is a new file under the old name: another hard link to the
+// old file keeps the old content.
 //
 // The path is walked once (walk_path): every link its resolution meets, a folder's on
 // the way as well as the name's own, is followed only as the kernel's
@@ -45,45 +46,61 @@ namespace platform {
 // the folder the walk reached: a folder or link swapped on the path meanwhile cannot
 // redirect the write.
 //
-// `written`, when given, receives the new file's size, time and identity, taken from the
-// written file itself before it took the target's name, and the folder the walk reached,
-// held open, for a command that goes on working where its save went.
+// `written`, when given, receives the new file's size, time and mode, the file itself
+// held open (it is the command's until the command lets it go), and the folder the walk
+// reached, held open, for a command that goes on working where its save went.
 //
 // The temporary file is named "<name>.corvantis-save-XXXXXX", so a save killed
 // half-way leaves a file a user can tell apart; the next save of the same file
 // removes such leftovers. A name too long to take the mark gets the temporary
 // ".corvantis-save-XXXXXX" instead: any name the file system takes is saved.
 //
-// The file written is known by its identity (`file`: device, number and birth time,
-// taken from the written file before it took the target's name), never held open: what
-// the name holds later is that file only while it is by identity.
+// The file written is held from before it took the target's name: what the name holds
+// later is that file only while it is, by number, the file held (HeldFile::is).
 struct WrittenFile {
     std::int64_t size = 0;
     std::int64_t modified_ms = 0;   // since the epoch
-    FileId file;
+    mode_t mode = 0;                // its permission bits
+    HeldFile file;
     ReachedFolder at;
-    const FileId& id() const { return file; }
 };
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
                        std::string* why = nullptr, WrittenFile* written = nullptr);
 // The same for a window's own file as it holds it (`held`, as it last read or wrote it):
 // written only where its way is the way it had then (way_now), else refused with the
-// reason.
+// reason. Where the file there now is another user's that the user may not make theirs,
+// the new file takes the mode `held` records, not that file's.
+// `agreed`: the user agreed to write by the way `held` as it stood a moment ago (way_now
+// found it changed); a folder on it no kept number tells apart is then taken as it was.
+enum class WayAgreed { no, yes };
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,
-                       std::string* why, WrittenFile* written, const FileIdentity& held);
+                       std::string* why, WrittenFile* written, const FileIdentity& held,
+                       WayAgreed agreed = WayAgreed::no);
 
 // The way to a window's file now, against the way it had when the window last read or
-// wrote it (`held`): every place that held a link then holds that very link now (the
-// same link, the same text), and a place that held none holds none, whoever owns the
-// links. Where not, the name may lead elsewhere: refused where someone other than the
+// wrote it (`held`): every folder on it is the folder it was, and every place that held a
+// link then holds that very link now (the same text at the same place, and, where its
+// number tells, not one made again), and a place that held none holds none, whoever owns
+// the links. Where not, the name may lead elsewhere: refused where someone other than the
 // user or root could have made the change (a folder on the way to the place they may
-// write, not sticky, or a link or entry there of theirs); else changed, which the user
-// may be asked about. A path the walk cannot reach is kept: the write says why.
+// write, not sticky, or a link, folder or entry there of theirs); else changed, which the
+// user may be asked about. A folder no kept number tells apart (no birth time, or numbers
+// made anew) is taken as it was where only the user or root could have replaced it, and
+// is a change asked about where another user could have. A path the walk cannot reach
+// is kept: the write says why.
+//
+// What changed on the way: a link leads elsewhere (or stands where none stood); the link
+// at a place was made again, with its text; the link that stood at a place is gone (a
+// file holds the name); the folder at a place is another folder (another device, as
+// under an unmounted file system, or another one put in its place).
+enum class WayChange { leads_elsewhere, made_again, no_link, folder };
 struct WayNow {
     enum class End { kept, changed, refused } end = End::kept;
     std::string why;                   // changed, refused: the reason a write gives
     std::filesystem::path leads;       // changed, refused: where the name leads now
     bool exists = false;               // something stands there
+    WayChange change = WayChange::leads_elsewhere;
+    std::filesystem::path place;       // changed, refused: the place on the way that changed
     std::optional<FileIdentity> now;   // changed: the way as it stands, for a write agreed to
 };
 WayNow way_now(const std::filesystem::path& target, const FileIdentity& held);
@@ -154,11 +171,13 @@ bool output_replaces(const std::filesystem::path& output, const std::filesystem:
 // reached), which is not resolved by name again.
 bool output_replaces(const FileHandle& folder, const std::string& name,
                      const std::filesystem::path& held);
-// The same for two walks made already: `output` (LastPart::keep) and `held`
+// The same for two walks made now: `output` (LastPart::keep) and `held`
 // (LastPart::follow).
 bool output_replaces(const WalkEnd& output, const WalkEnd& held);
-// The same for a file held by its identity, as a window keeps it (FileIdentity).
-bool output_replaces(const WalkEnd& output, const FileIdentity& held);
+// The same for the output a walk reached now, and `held` walked now: which window holds
+// an output is decided so, by the window's path as it leads now, never by an identity
+// kept from before.
+bool output_replaces(const WalkEnd& output, const std::filesystem::path& held);
 
 // True for a file write_file_safely refuses untouched before it writes anything: one
 // the user may not write, one (existing or not) its folder will not let it replace,

@@ -60,7 +60,7 @@ struct Services {
     // and only while it is that file; a window that holds it already took it when it was
     // written. `answers`: the compile's own token.
     std::function<void(const QString& path, const platform::ReachedFolder& at,
-                       const platform::FileId& written, AnswerToken answers)>
+                       const platform::HeldFile& written, AnswerToken answers)>
         hand_over_assembler_source;
     // The BASIC statement map of the loaded program, or none.
     std::function<const BasicMap*()> basic_map;

@@ -97,7 +97,7 @@ bool MainWindow::load_program_file(const QString& path, const QString& failure_l
     m_ctx.show(r, nullptr, load);
     const std::optional<platform::WrittenAt> listing =
         built && built->listing
-            ? std::optional(platform::WrittenAt{built->image.at, *built->listing})
+            ? std::optional(platform::WrittenAt{built->image.at, built->listing})
             : std::nullopt;
     m_basic_map = build_basic_map(m_loaded.program_file,
                                   m_ctx.settings.get_setting("Auto Start Bas File", ""),

@@ -37,7 +37,7 @@ struct AssemblyBasis {
     platform::ReachedFolder reached;
     // The source as the command wrote it there (a compiled source): only that file is
     // assembled. None for a source the command did not write.
-    std::optional<platform::FileId> source_written;
+    platform::HeldFile source_written;
 };
 
 // The basis of an assembly of folder/<base>.asm with the options the settings hold now.
@@ -80,8 +80,8 @@ struct GeneratedAssembly {
     std::vector<std::string> file_messages;   // outputs not written or not removed, the
                                               // copy refused
     QString image;                            // the image this run wrote, else empty
-    platform::FileId image_file;              // the file it wrote there
-    std::optional<platform::FileId> listing_file;     // the listing it wrote, if any
+    platform::HeldFile image_file;                    // the file it wrote there
+    platform::HeldFile listing_file;                  // the listing it wrote, if any
     WrittenFiles written;                             // the outputs written, without errors
     std::vector<assembler::AssemblyOutput> outputs;   // the same, each with its kind
 };

@@ -29,7 +29,7 @@ using AnswerToken = std::uint64_t;
 // file and nothing else that stands at the name.
 struct Written {
     QString path;
-    platform::FileId file;
+    platform::HeldFile file;
 };
 using WrittenFiles = std::vector<Written>;
 
@@ -38,9 +38,10 @@ class FileHolder {
 public:
     // The file; empty while the window holds none.
     virtual QString held_file() const = 0;
-    // Where the file it holds stood when it last read or wrote it, by identity; none
-    // while it holds none.
-    virtual std::optional<platform::FileIdentity> held_identity() const = 0;
+    // Whether writing `output` (a walk's end, LastPart::keep, looked at now) changes the
+    // file it holds: its path walked now reaches that entry, or a link on its way stands
+    // there (platform::output_replaces).
+    virtual bool holds(const platform::WalkEnd& output) const = 0;
     // Another command (`command`, "The compilation") is about to write `outputs`, one
     // of them at this window's file, doing there what `does` says (a refused write asks
     // no window). With unsaved edits the window asks first whether to save them under
@@ -54,7 +55,7 @@ public:
     // command's output, which the window tells once, keeping its text; but the window's
     // own save since, standing there unchanged, is its own file, taken with no word.
     virtual void take_replaced_file(const platform::ReachedFolder& at, const std::string& name,
-                                    const platform::FileId& written, AnswerToken token) = 0;
+                                    const platform::HeldFile& written, AnswerToken token) = 0;
     // The command `token` has ended: what the window agreed to with it holds no longer.
     virtual void command_ended(AnswerToken) {}
 
@@ -63,8 +64,9 @@ protected:
 };
 
 // The files the open windows hold, as the commands that write files see them. Whether
-// an output changes a held file is decided by identity (platform::output_replaces),
-// never by the text of the paths.
+// an output changes a held file is decided by walking both names now
+// (platform::output_replaces), never by the text of the paths, nor by a number kept from
+// before alone.
 class FileHolders {
 public:
     virtual ~FileHolders() = default;

@@ -175,7 +175,7 @@ std::optional<Result<bool>> save_to_chosen_name(FileHolders& holders,
         if (writing) writing(false);
         // The window holding it takes the file the walk reached, under the name chosen.
         if (!*outcome) return {};
-        return {{path, file.id()}};
+        return {{path, file.file}};
     };
     run_output_plan(holders, dialogs, steps);
     return outcome;

@@ -17,7 +17,7 @@ namespace shell {
 // listing beside it that the statement map is read from (none where it wrote none).
 struct BuiltImage {
     platform::WrittenAt image;
-    std::optional<platform::FileId> listing;
+    platform::HeldFile listing;
 };
 
 // What describes the loaded program.

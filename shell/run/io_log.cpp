@@ -90,7 +90,7 @@ void append_io_line(const QString& path, std::string_view line, IoLogRun* run)
                  QStringLiteral("The port lines of this run were not written.\r\n") + qt_path(why));
             return;
         }
-        if (run) run->file = file.id();
+        if (run) run->file = file.file;
         if (end == platform::AppendEnd::other_names)
             tell(run,
                  shown
@@ -106,7 +106,7 @@ void append_io_line(const QString& path, std::string_view line, IoLogRun* run)
     }
     QFile file;
     if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        if (platform::FileId id = platform::file_id_of(fd); run && id) run->file = std::move(id);
+        if (run) run->file = platform::HeldFile::of(fd);
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     } else {
         ::close(fd);

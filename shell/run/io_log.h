@@ -29,7 +29,7 @@ std::string io_log_stamp();
 // from the file itself), for the window holding io.txt at the run's end, and what the
 // run's end tells once, empty when nothing.
 struct IoLogRun {
-    std::optional<platform::FileId> file;
+    platform::HeldFile file;
     QString told;
 };
 

@@ -94,7 +94,7 @@ void RunControl::clean1()
     m.obligations &= ~core::obligation::ei_waiting;
     state.reset_held = state.reset_pending = false;
     state.io_log_written = false;
-    m_port_io.io_log().file.reset();
+    m_port_io.io_log().file = {};
     state.step_after_in = false;
     m.tstates = 0;
 }
@@ -470,7 +470,7 @@ void RunControl::stop_second_phase()
     const QString clock = QString::fromStdString(clock_text(m.clock_mhz));
     // Only a log this run began is shown: an old one left in place is no record of it.
     const bool logged = m_log.is_open();
-    const std::optional<platform::FileId> log_file = m_log.file();
+    const platform::HeldFile log_file = m_log.file();
     if (logged) {
         m_log.write_line(QStringLiteral("Simulation stopped at ") + date_time_stamp()
                          + QLatin1Char('.'));
@@ -487,13 +487,13 @@ void RunControl::stop_second_phase()
     // Then what the windows agreed to at Start holds no longer.
     const AnswerToken answers = std::exchange(m_run_answers, 0);
     IoLogRun& io = m_port_io.io_log();
-    const std::pair<QString, std::optional<platform::FileId>> logs[] = {{log_path(), log_file},
-                                                                        {io_log_path(), io.file}};
+    const std::pair<QString, platform::HeldFile> logs[] = {{log_path(), log_file},
+                                                           {io_log_path(), io.file}};
     for (const auto& [path, file] : logs)
         if (file)
-            hand_over(*m_ctx.file_holders, {path, *file},
+            hand_over(*m_ctx.file_holders, {path, file},
                       platform::reach(byte_path(path), platform::LastPart::keep), answers);
-    io.file.reset();   // the run's port log is handed over: nothing of it stays
+    io.file = {};   // the run's port log is handed over: nothing of it stays
     m_ctx.file_holders->command_ended(answers);
     if (QString& told = io.told; !told.isEmpty()) {
         m_ctx.dialogs.message_box(told, platform::MsgStyle::information);

@@ -30,12 +30,10 @@ bool SimulationLog::open(const QString& path, const QString& stamp, std::string*
     return true;
 }
 
-std::optional<platform::FileId> SimulationLog::file() const
+platform::HeldFile SimulationLog::file() const
 {
-    if (!m_file.isOpen()) return std::nullopt;
-    platform::FileId id = platform::file_id_of(m_file.handle());
-    if (!id) return std::nullopt;
-    return id;
+    if (!m_file.isOpen()) return {};
+    return platform::HeldFile::of(m_file.handle());
 }
 
 void SimulationLog::write_line(std::string_view line)

@@ -26,7 +26,7 @@ public:
     bool open(const QString& path, const QString& stamp, std::string* why = nullptr);
     bool is_open() const { return m_file.isOpen(); }
     // The file the log writes, by identity; none while no log is open.
-    std::optional<platform::FileId> file() const;
+    platform::HeldFile file() const;
 
     // One line ended by CR LF; ignored while no log is open. Texts are Latin-1.
     void write_line(std::string_view line);

@@ -21,14 +21,12 @@ std::vector<FileHolder*> holding(const WindowRegistry& windows)
     return found;
 }
 
-// Those whose file writing the output `output` changes, by the identity each keeps.
+// Those whose file writing the output `output` changes: each window's path walked now
+// beside the output, while it is still the way the window had.
 std::vector<FileHolder*> holders_of(const WindowRegistry& windows, const platform::WalkEnd& output)
 {
     std::vector<FileHolder*> found = holding(windows);
-    std::erase_if(found, [&](const FileHolder* w) {
-        const std::optional<platform::FileIdentity> held = w->held_identity();
-        return !held || !platform::output_replaces(output, *held);
-    });
+    std::erase_if(found, [&](const FileHolder* w) { return !w->holds(output); });
     return found;
 }
 

@@ -355,11 +355,10 @@ TEST_F(CompileFixture, TheGeneratedSourceGoesToAnOpenAssemblerAsTheOptionSays)
     std::vector<std::string> shown;
     ctx.services.hand_over_assembler_source = [&](const QString& p,
                                                   const platform::ReachedFolder& at,
-                                                  const platform::FileId& written,
+                                                  const platform::HeldFile& written,
                                                   shell::AnswerToken) {
         const std::optional<platform::WalkEnd> e = at.entry(shell::byte_path(platform::name_of(p)));
-        const bool there =
-            e && e->exists && platform::is_that_file(platform::file_id_of(*e), written);
+        const bool there = e && e->exists && written.is(platform::file_id_of(*e));
         shown.push_back(there ? shell::byte_path(p) : "not in the folder reached");
     };
     const std::string asm_path = shell::byte_path(path(QStringLiteral("prog.asm")));

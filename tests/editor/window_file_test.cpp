@@ -271,8 +271,9 @@ TEST(WindowFile, RecordsTheFileAndKeepsEachCommandsAnswerUntilItEnds)
 // A window held the file it read open while it kept it: a removed file's space did not
 // come back, and its volume could not be unmounted. It keeps nothing open: another
 // program removes the file, and a new file at its name takes its number, with the very
-// bytes and time the window read; that file is not the window's own. Where the file
-// system gives no birth time the window cannot tell, and takes it for none either.
+// bytes and time the window read. Where the birth time tells, that file is another, not
+// the window's own; where the file system gives none, no number kept tells, and what it
+// holds decides: the very bytes the window read, at its size and time, are its text.
 TEST(WindowFile, KnowsARemovedFileWithoutHoldingItAndTakesNoNewFileWithItsNumber)
 {
     struct Case {
@@ -297,7 +298,7 @@ TEST(WindowFile, KnowsARemovedFileWithoutHoldingItAndTakesNoNewFileWithItsNumber
         ASSERT_TRUE(f.identity() && f.identity()->file);
         const platform::ReachedFolder folder =
             platform::reach(files.dir.path(), platform::LastPart::folder);
-        ASSERT_TRUE(f.own_file_at(folder, "m.asm") == c.birth_times);
+        ASSERT_TRUE(f.own_file_at(folder, "m.asm", {}));
         // No descriptor of it is open.
         std::filesystem::remove(p);
         for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -312,7 +313,7 @@ TEST(WindowFile, KnowsARemovedFileWithoutHoldingItAndTakesNoNewFileWithItsNumber
         std::filesystem::rename(back.made, p);
         const timespec times[2] = {st.st_mtim, st.st_mtim};
         ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
-        EXPECT_FALSE(f.own_file_at(folder, "m.asm"));
+        EXPECT_EQ(f.own_file_at(folder, "m.asm", {}), !c.birth_times);
         const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
         const platform::Sameness same =
             platform::is_that_file(platform::file_id_of(fd), f.identity()->file);
@@ -403,7 +404,8 @@ TEST(WindowFile, ItsOwnFileAtANameIsTheFileAsItLastHadIt)
         case Then::removed: ASSERT_TRUE(QFile::remove(p)); break;
         case Then::replaced_unread: f.replaced_unread(); break;
         }
-        EXPECT_EQ(f.own_file_at(platform::reach(path, platform::LastPart::keep), "own.asm"), c.own);
+        EXPECT_EQ(f.own_file_at(platform::reach(path, platform::LastPart::keep), "own.asm", {}),
+                  c.own);
     }
 }
 

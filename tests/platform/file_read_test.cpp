@@ -97,14 +97,14 @@ TEST(ReadWritten, OnlyTheFileTheCommandWroteIsRead)
         case After::renumbered: {
             fs::remove(out);
             const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
-                dir.path(), written.id().inode,
+                dir.path(), written.file.id().inode,
                 [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "private"; });
             if (!back.came_back) GTEST_SKIP() << back.why;
             fs::rename(back.made, out);
             break;
         }
         }
-        const platform::FileRead r = platform::read_written(at, "prog.asm", written.id(), 1000);
+        const platform::FileRead r = platform::read_written(at, "prog.asm", written.file, 1000);
         EXPECT_EQ(r.end, c.end);
         EXPECT_EQ(r.bytes, c.bytes);
     }

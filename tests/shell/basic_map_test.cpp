@@ -153,7 +153,7 @@ TEST(BasicMap, TheListingABuildWroteIsReadOnlyWhileItIsThatFile)
     ASSERT_GE(fd, 0);
     const platform::WrittenAt at{
         platform::reach(p.dir.path().toStdString(), platform::LastPart::folder),
-        platform::file_id_of(fd)};
+        platform::HeldFile::of(fd)};
     ::close(fd);
     ASSERT_TRUE(at.at);
     EXPECT_EQ(entries(shell::build_basic_map(p.base + ".obj", p.base + ".bas", &at)).size(), 4u);

@@ -1,8 +1,8 @@
 // A command works within the folder its save reached, and the windows take what it wrote
-// within that folder too: its source's folder swapped for a link at any moment of the
-// command (right after the save, while a box is open after a Save As, as the windows
-// take its outputs, at a later Assemble from the window that took one) changes nothing
-// in the folder the link names, and no window ends up holding a file from there.
+// within that folder too, where their names reach it: its source's folder swapped for a
+// link at any moment of the command (right after the save, while a box is open after a
+// Save As, as the windows take its outputs, at a later Assemble from a window) changes
+// nothing in the folder the link names, and no window ends up holding a file from there.
 #include "tests/editor/windows/writing_commands.h"
 
 #include "platform/path_walk.h"
@@ -337,26 +337,35 @@ void CommandFolder::run_row(const FolderCommand& c, Moment moment, bool others_l
             << "the image loaded is not the one the command wrote";
     }
     if (moment != Moment::hand_over && moment != Moment::later) return;
-    // The window holds what the command wrote, under the name it had.
+    // At the hand-over the window's name led through the link into mine: what the
+    // command wrote is not the file its name reaches, and the window keeps its text. A
+    // compiled source becomes the assembler's all the same ("Automatically Select
+    // Compiled ASM File", on): the command's file, taken within the folder it reached.
+    const bool selected =
+        c.cmd == Cmd::compile || c.cmd == Cmd::compile_assemble || c.cmd == Cmd::compile_load;
     const auto output = reached.find(named(c.held));
     ASSERT_NE(output, reached.end());
+    const std::string older = "\tNOP ; an older output\r\n";
+    const std::string shown = selected ? output->second.bytes : older;
     EXPECT_EQ(taker->file_path().toStdString(), held.string());
-    EXPECT_EQ(taker->source_pane()->editor_bytes().toStdString(), output->second.bytes);
+    EXPECT_EQ(taker->source_pane()->editor_bytes().toStdString(), shown);
     EXPECT_FALSE(taker->modified());
     if (moment != Moment::later) return;
-    // Back 2 ms later, as a swap set off by the write would be; then F7 there. A question
-    // that its file changed outside is answered Yes, as a user who believes the window's
-    // text is its own does.
+    // Back 2 ms later, as a swap set off by the write would be; then F7 there. Where its
+    // name leads to the command's file now, the question that its file changed outside
+    // is answered Yes, as a user who believes the window's text is its own does.
     swap_back();
-    const std::string compiled = output->second.bytes;
     dialogs.clear_shown();
     dialogs.script_messages({Answer::yes});
     trigger(assembler->action(QString::fromLatin1(asmedit::cmd::menuassemble)));
     dialogs.clear_script();
+    EXPECT_EQ(dialogs.messages().filter(QStringLiteral(" has been changed outside this window")).size(),
+              selected ? 0 : 1)
+        << dialogs.messages().join('|').toStdString();
     EXPECT_EQ(folder_state(mine), before) << dialogs.messages().join('|').toStdString();
     const std::map<std::string, FileState> after = folder_state(proj);
     ASSERT_TRUE(after.contains(named(c.held)));
-    EXPECT_EQ(after.at(named(c.held)).bytes, compiled);
+    EXPECT_EQ(after.at(named(c.held)).bytes, shown);
     const std::string listing = fs::path(named(c.held)).stem().string() + ".lst";
     EXPECT_TRUE(after.contains(listing)) << dialogs.messages().join('|').toStdString();
 }
@@ -408,22 +417,23 @@ void CommandFolder::run_link_row(const FolderCommand& c, Moment moment)
         fs::create_symlink(mine / linked, name);
         ::lchown(name.c_str(), 65534, 65534);
     };
-    bool saved_once = !saves_a_source(c);
+    bool handed = false;
     if (moment == Moment::link_at_hand_over) {
         hand_over.before = put_link;
     } else {
-        // The first walk to the BASIC source after the save is the assembly's, as it keeps
-        // its outputs off the source: the compile has checked its file by then.
-        shell::set_after_save_hook([&saved_once] { saved_once = true; });
+        // The first walk to the BASIC source once the compiled source was handed over is
+        // the assembly's, as it keeps its outputs off the source: the compile has checked
+        // its file by then.
+        hand_over.after = [&handed] { handed = true; };
         platform::set_after_walk_hook([&](const fs::path& walked_path) {
-            if (saved_once && walked_path == proj / c.saved) put_link();
+            if (handed && walked_path == proj / c.saved) put_link();
         });
     }
     dialogs.clear_shown();
     run_command(c);
     platform::set_after_walk_hook(nullptr);
-    shell::set_after_save_hook(nullptr);
     hand_over.before = nullptr;
+    hand_over.after = nullptr;
     dialogs.clear_script();
     const QString told = dialogs.messages().join('|');
     ASSERT_TRUE(put) << "the link was not put: " << told.toStdString();

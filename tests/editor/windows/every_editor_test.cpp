@@ -701,7 +701,7 @@ TEST_F(EveryEditor, AWindowReadingAReplacedFileKeepsItsPlace)
         const auto take = [&] {
             const int fd = ::open(shell::byte_path(p).c_str(), O_RDONLY | O_CLOEXEC);
             ASSERT_GE(fd, 0);
-            const platform::FileId written = platform::file_id_of(fd);
+            const platform::HeldFile written = platform::HeldFile::of(fd);
             ::close(fd);
             w->take_replaced_file(platform::reach(shell::byte_path(p), platform::LastPart::keep),
                                   shell::byte_path(platform::name_of(p)), written, 0);

@@ -287,7 +287,7 @@ TEST_F(EveryWritePath, AFileFoundGoneIsMadeAnewWithNoQuestion)
                     write(name + e.extension, "the command's\r\n");
                     const int fd = ::open(shell::byte_path(p).c_str(), O_RDONLY | O_CLOEXEC);
                     ASSERT_GE(fd, 0);
-                    const platform::FileId written = platform::file_id_of(fd);
+                    const platform::HeldFile written = platform::HeldFile::of(fd);
                     ::close(fd);
                     const platform::ReachedFolder at =
                         platform::reach(shell::byte_path(p), platform::LastPart::keep);

@@ -132,13 +132,14 @@ TEST_F(RemovedFile, AWindowKeepsItsRemovedFilesTextThroughEveryCommandThatWrites
 }
 
 // The second BASIC editor held old/out.obj, typed and saved; another program moved the
-// file out, removed old and made folders until one had old's number, and named it old:
-// Save Memory As old/out.obj showed Save Memory's file under the window's title, not
-// modified, its Undo emptied; with an unsaved edit it asked whether to save the edits of
-// a file it would not write, and No let them go. The same with Assemble's prog.lst. A
-// folder made again with its number was born later: it is another folder, and its files
-// are not the window's.
-TEST_F(RemovedFile, AFolderMadeAgainWithTheRemovedFoldersNumberHoldsNoneOfTheWindowsFiles)
+// file out, removed old and made folders until one had old's number: Save Memory As into
+// that folder, and Assemble's prog.lst there, showed the command's file under the
+// window's title, not modified, its Undo emptied; with an unsaved edit it asked whether
+// to save the edits of a file it would not write. Which window holds an output is decided
+// by the window's path as it leads now: a folder with the removed one's number at another
+// name holds none of the window's files. Made again at the window's own path, it holds
+// the window's name: the window is asked over its edits, or takes the command's file.
+TEST_F(RemovedFile, AFolderWithTheRemovedFoldersNumberHoldsTheWindowsFileOnlyAtItsPath)
 {
     ASSERT_TRUE(assembler && second);
     struct Case {
@@ -146,13 +147,17 @@ TEST_F(RemovedFile, AFolderMadeAgainWithTheRemovedFoldersNumberHoldsNoneOfTheWin
         Cmd cmd;
         const char* name;   // the window's file, and the command's output in the new folder
         bool unsaved;
+        bool at_its_path;   // the new folder is named old, as the removed one was
     };
     const Case cases[] = {
-        {"Save Memory As", Cmd::save_memory, "out.obj", false},
-        {"Save Memory As, an unsaved edit", Cmd::save_memory, "out.obj", true},
-        {"Assemble", Cmd::assemble, "prog.lst", false},
-        {"Assemble, an unsaved edit", Cmd::assemble, "prog.lst", true},
+        {"Save Memory As", Cmd::save_memory, "out.obj", false, false},
+        {"Save Memory As, an unsaved edit", Cmd::save_memory, "out.obj", true, false},
+        {"Assemble", Cmd::assemble, "prog.lst", false, false},
+        {"Assemble, an unsaved edit", Cmd::assemble, "prog.lst", true, false},
+        {"Save Memory As, at its path", Cmd::save_memory, "out.obj", false, true},
+        {"Assemble, an unsaved edit, at its path", Cmd::assemble, "prog.lst", true, true},
     };
+    corvantis_test::RowsNotRun not_run;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         new_row();
@@ -172,71 +177,96 @@ TEST_F(RemovedFile, AFolderMadeAgainWithTheRemovedFoldersNumberHoldsNoneOfTheWin
         fs::remove(old);
         const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
             shell::byte_path(row), st.st_ino, [](const fs::path& p) { fs::create_directory(p); });
-        if (!back.came_back) GTEST_SKIP() << back.why;
-        fs::rename(back.made, old);
+        if (!back.came_back) {
+            not_run.add(c.what, back.why);
+            continue;
+        }
+        const QString folder = c.at_its_path ? QStringLiteral("old") : QStringLiteral("other");
+        fs::rename(back.made, shell::byte_path(row + folder));
+        const QString output = at(folder + QStringLiteral("/") + name);
 
         dialogs.clear_shown();
+        if (c.unsaved && c.at_its_path) dialogs.script_messages({Answer::no});
         if (c.cmd == Cmd::assemble) {
-            open_file(*assembler, put(QStringLiteral("old/prog.asm"), asm_source));
+            open_file(*assembler, put(folder + QStringLiteral("/prog.asm"), asm_source));
             run(writing_commands[0]);
         } else {
-            dialogs.script_files({{held, 1}});
+            dialogs.script_files({{output, 1}});
             run(writing_commands[8]);
         }
         dialogs.clear_script();
-        ASSERT_TRUE(QFileInfo::exists(held)) << "the command wrote no " << c.name;
-        EXPECT_TRUE(dialogs.messages().filter(QStringLiteral("unsaved edits here")).isEmpty())
+        ASSERT_TRUE(QFileInfo::exists(output)) << "the command wrote no " << c.name;
+        const QStringList asked = dialogs.messages().filter(QStringLiteral("unsaved edits here"));
+        EXPECT_EQ(asked.size(), c.unsaved && c.at_its_path ? 1 : 0)
             << dialogs.messages().join('|').toStdString();
-        EXPECT_EQ(second->source_pane()->editor_bytes(), text);
         EXPECT_EQ(second->file_path(), held);
         EXPECT_TRUE(second->windowTitle().endsWith(name)) << second->windowTitle().toStdString();
+        if (c.at_its_path) {
+            // Its name's new file, the command's: taken where the edits gave way.
+            EXPECT_EQ(second->source_pane()->editor_bytes(), read(held));
+            EXPECT_FALSE(second->modified());
+            continue;
+        }
+        EXPECT_EQ(second->source_pane()->editor_bytes(), text);
         EXPECT_TRUE(second->source_pane()->isUndoAvailable());
         EXPECT_EQ(second->modified(), c.unsaved);
         if (c.unsaved) second->source_pane()->undo();
     }
+    not_run.skip_if_any();
 }
 
-// Where the file system gives no birth time, a new file given the removed file's number
-// cannot be told from it: the window takes no other file for its own. It keeps its
-// text, title and Undo, and that text differs from the file now there, so a Save asks.
-TEST_F(RemovedFile, WithoutBirthTimesAWindowTakesNoOtherFileForItsOwn)
+// Where the file system gives no birth time, a new file given a removed file's number
+// cannot be told from it by any number kept. A command holds what it wrote until its
+// hand-over: the window takes the command's file at its name, and a file another program
+// put at the name before the hand-over is no longer the command's output.
+TEST_F(RemovedFile, WithoutBirthTimesAWindowTakesTheCommandsFileAndNoOther)
 {
     ASSERT_TRUE(second);
     corvantis_test::set_no_birth_times(true);
     const corvantis_test::NoBirthTimesEnd seam_ends;
-    new_row();
-    const QString notes = put(QStringLiteral("out.obj"), "someone's notes\r\n");
-    open_file(*second, notes);
-    second->source_pane()->insert_text(QStringLiteral("typed "));
-    command(*second, editor::cmd::menusave);
-    ASSERT_FALSE(second->modified());
-    const QByteArray text = second->source_pane()->editor_bytes();
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(notes).constData(), &st), 0);
-    ASSERT_TRUE(QFile::remove(notes));
-    const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
-        shell::byte_path(row), st.st_ino,
-        [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "probe"; });
-    if (!back.came_back) GTEST_SKIP() << back.why;
-    fs::remove(back.made);
-    dialogs.clear_shown();
-    dialogs.script_files({{notes, 1}});
-    run(writing_commands[8]);   // Save Memory As out.obj
-    dialogs.clear_script();
-    corvantis_test::set_no_birth_times(false);
-    ASSERT_TRUE(QFileInfo::exists(notes));
-    EXPECT_NE(read(notes), text);
-    EXPECT_EQ(second->source_pane()->editor_bytes(), text);
-    EXPECT_EQ(second->file_path(), notes);
-    EXPECT_TRUE(second->source_pane()->isUndoAvailable());
-    // Its next Save asks before writing over the file now there: No keeps that file.
-    dialogs.clear_shown();
-    dialogs.script_messages({Answer::no});
-    command(*second, editor::cmd::menusave);
-    dialogs.clear_script();
-    EXPECT_FALSE(dialogs.messages().filter(QStringLiteral("Save over it?")).isEmpty())
-        << dialogs.messages().join('|').toStdString();
-    EXPECT_NE(read(notes), text);
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "another file at the name at the hand-over" : "the command's file");
+        new_row();
+        const QString notes = put(QStringLiteral("out.obj"), "someone's notes\r\n");
+        open_file(*second, notes);
+        second->source_pane()->insert_text(QStringLiteral("typed "));
+        command(*second, editor::cmd::menusave);
+        ASSERT_FALSE(second->modified());
+        const QByteArray text = second->source_pane()->editor_bytes();
+        ASSERT_TRUE(QFile::remove(notes));
+        HandOverHook hook{holders};
+        ctx.file_holders = &hook;
+        if (replaced)
+            hook.before = [&] {
+                const QString other = put(QStringLiteral("other.obj"), "another program's\r\n");
+                ASSERT_EQ(::rename(QFile::encodeName(other).constData(),
+                                   QFile::encodeName(notes).constData()),
+                          0);
+            };
+        dialogs.clear_shown();
+        dialogs.script_files({{notes, 1}});
+        run(writing_commands[8]);   // Save Memory As out.obj
+        dialogs.clear_script();
+        ctx.file_holders = &holders;
+        ASSERT_TRUE(QFileInfo::exists(notes));
+        EXPECT_EQ(second->file_path(), notes);
+        if (!replaced) {
+            EXPECT_EQ(second->source_pane()->editor_bytes(), read(notes));
+            EXPECT_FALSE(second->modified());
+            continue;
+        }
+        // Told once; the text stays, no longer the file's, so a Save asks first.
+        EXPECT_EQ(dialogs.messages().filter(QStringLiteral("no longer")).size(), 1)
+            << dialogs.messages().join('|').toStdString();
+        EXPECT_EQ(second->source_pane()->editor_bytes(), text);
+        dialogs.clear_shown();
+        dialogs.script_messages({Answer::no});
+        command(*second, editor::cmd::menusave);
+        dialogs.clear_script();
+        EXPECT_FALSE(dialogs.messages().filter(QStringLiteral("Save over it?")).isEmpty())
+            << dialogs.messages().join('|').toStdString();
+        EXPECT_EQ(read(notes), "another program's\r\n");
+    }
 }
 
 // Another user's folder ddir held their link cur to their 0777 folder dshare; the
@@ -296,7 +326,7 @@ TEST_F(EveryEditor, ASaveFollowsNoLinkOfAnotherUserMadeAgainWithTheOldLinksNumbe
         open_file(*assembler, QString::fromStdString(opened.string()));
         struct stat old {};
         ASSERT_EQ(::lstat(link.c_str(), &old), 0);
-        const std::optional<platform::FileIdentity> held = assembler->held_identity();
+        const std::optional<platform::FileIdentity>& held = assembler->file_record().identity();
         ASSERT_TRUE(held && !held->links.empty());
         fs::remove(link);
         const corvantis_test::NumberReuse back =

@@ -225,6 +225,7 @@ struct WritingCommands : EveryOutput {
 struct HandOverHook final : shell::FileHolders {
     shell::FileHolders& windows;
     std::function<void()> before;
+    std::function<void()> after;
     explicit HandOverHook(shell::FileHolders& w) : windows(w) {}
     QStringList held_files() const override { return windows.held_files(); }
     bool may_replace_files(shell::AnswerToken token, const QStringList& paths,
@@ -237,6 +238,7 @@ struct HandOverHook final : shell::FileHolders {
     {
         if (before) before();
         windows.file_replaced(written, at, token);
+        if (after) after();
     }
     void command_ended(shell::AnswerToken token) override { windows.command_ended(token); }
 };
