@@ -141,8 +141,8 @@ TEST(FileIdentity, AnEntryMadeAgainWithTheRemovedOnesNumberIsAnother)
         {"a file, no birth times", Kind::file, false, true},
         {"a link to elsewhere, no birth times", Kind::link, false, false},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
+    corvantis_test::NumberReuseRows reuse;
+    reuse.run_each(rows, [&](const Row& r) {
         corvantis_test::set_no_birth_times(!r.birth_times);
         const corvantis_test::NoBirthTimesEnd seam_ends;
         corvantis_test::TempFolder dir;
@@ -164,9 +164,9 @@ TEST(FileIdentity, AnEntryMadeAgainWithTheRemovedOnesNumberIsAnother)
                                             was,
                                             fs::is_symlink(p) ? fs::read_symlink(p).string() : ""};
         fs::remove(p);
-        const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
-            dir.path(), was.inode, [&](const fs::path& at) { make(at, true); });
-        if (!back.came_back) GTEST_SKIP() << back.why;
+        const corvantis_test::NumberReuse back =
+            reuse.bring_back(dir.path(), was.inode, [&](const fs::path& at) { make(at, true); });
+        if (!back.came_back) return;
         fs::rename(back.made, p);
         const platform::FileId now = id_at(p);
         ASSERT_EQ(now.inode, was.inode);
@@ -176,7 +176,7 @@ TEST(FileIdentity, AnEntryMadeAgainWithTheRemovedOnesNumberIsAnother)
             const platform::Sameness same = platform::is_that_file(link_now, link_was);
             EXPECT_FALSE(same);
             EXPECT_EQ(same.cannot_tell(), r.cannot_tell);
-            continue;
+            return;
         }
         const platform::Sameness same = platform::is_that_file(now, was);
         EXPECT_FALSE(same);
@@ -188,6 +188,6 @@ TEST(FileIdentity, AnEntryMadeAgainWithTheRemovedOnesNumberIsAnother)
             EXPECT_FALSE(entry);
             EXPECT_EQ(entry.cannot_tell(), r.cannot_tell);
         }
-    }
-    corvantis_test::set_no_birth_times(false);
+    });
+    reuse.end();
 }
