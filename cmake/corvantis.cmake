@@ -41,6 +41,9 @@ function(corvantis_library name)
     endif()
 endfunction()
 
+# What every test runs with: no screen, and the program's own folders in the build's.
+set(corvantis_test_environment "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/runtime")
+
 # corvantis_tests(<name> GLOBS <patterns...> [LABEL unit|gui|conformance]
 #                 [LINKS <targets...>] [TIMEOUT <seconds>] [GUI [PLATFORM <qpa>]] [SERIAL])
 # One GoogleTest program; each test case becomes its own CTest test.
@@ -83,7 +86,6 @@ function(corvantis_tests name)
     if(A_SERIAL)
         set(serial TRUE)
     endif()
-    set(environment "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/runtime")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
@@ -92,7 +94,7 @@ function(corvantis_tests name)
             LABELS ${A_LABEL}
             TIMEOUT ${A_TIMEOUT}
             RUN_SERIAL ${serial}
-            ENVIRONMENT "${environment}")
+            ENVIRONMENT "${corvantis_test_environment}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
@@ -101,7 +103,21 @@ function(corvantis_tests name)
             LABELS ${A_LABEL}
             TIMEOUT ${A_TIMEOUT}
             RUN_SERIAL TRUE
-            ENVIRONMENT "${environment}")
+            ENVIRONMENT "${corvantis_test_environment}")
+endfunction()
+
+# corvantis_tests_on_file_system(<program> <file system>)
+# One CTest test running the whole GUI program with its temporary folders on a fresh
+# image of that file system (a name tests/support/fs_image.h knows), which only root can
+# mount: elsewhere every case skips saying why, and so does the test.
+function(corvantis_tests_on_file_system program file_system)
+    set(name ${program}_on_${file_system})
+    add_test(NAME ${name} COMMAND ${program})
+    set_tests_properties(${name} PROPERTIES
+        LABELS gui
+        TIMEOUT 300
+        ENVIRONMENT "${corvantis_test_environment};CORVANTIS_TEST_FILE_SYSTEM=${file_system}"
+        SKIP_REGULAR_EXPRESSION "no image to run the tests on: ")
 endfunction()
 
 # The tests that make a removed file's inode number come back run alone: a test beside

@@ -141,8 +141,8 @@ TEST(FileIdentity, AnEntryMadeAgainWithTheRemovedOnesNumberIsAnother)
         {"a file, no birth times", Kind::file, false, true},
         {"a link to elsewhere, no birth times", Kind::link, false, false},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
+    corvantis_test::NumberReuseRows reuse;
+    reuse.run_each(rows, [&](const Row& r) {
         corvantis_test::set_no_birth_times(!r.birth_times);
         const corvantis_test::NoBirthTimesEnd seam_ends;
         corvantis_test::TempFolder dir;
@@ -164,9 +164,9 @@ TEST(FileIdentity, AnEntryMadeAgainWithTheRemovedOnesNumberIsAnother)
                                             was,
                                             fs::is_symlink(p) ? fs::read_symlink(p).string() : ""};
         fs::remove(p);
-        const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
-            dir.path(), was.inode, [&](const fs::path& at) { make(at, true); });
-        if (!back.came_back) GTEST_SKIP() << back.why;
+        const corvantis_test::NumberReuse back =
+            reuse.bring_back(dir.path(), was.inode, [&](const fs::path& at) { make(at, true); });
+        if (!back.came_back) return;
         fs::rename(back.made, p);
         const platform::FileId now = id_at(p);
         ASSERT_EQ(now.inode, was.inode);
@@ -176,7 +176,7 @@ TEST(FileIdentity, AnEntryMadeAgainWithTheRemovedOnesNumberIsAnother)
             const platform::Sameness same = platform::is_that_file(link_now, link_was);
             EXPECT_FALSE(same);
             EXPECT_EQ(same.cannot_tell(), r.cannot_tell);
-            continue;
+            return;
         }
         const platform::Sameness same = platform::is_that_file(now, was);
         EXPECT_FALSE(same);
@@ -188,6 +188,78 @@ TEST(FileIdentity, AnEntryMadeAgainWithTheRemovedOnesNumberIsAnother)
             EXPECT_FALSE(entry);
             EXPECT_EQ(entry.cannot_tell(), r.cannot_tell);
         }
+    });
+    reuse.end();
+}
+
+// Made again within one clock tick, an entry given the removed one's number has its
+// birth time too, the tick being the birth time's grain: nothing kept from before tells
+// it from the removed one. A link is still told apart by its text; a file or a folder
+// cannot be, so a number kept from before says it cannot tell, never that it is the
+// same.
+TEST(FileIdentity, AnEntryMadeAgainWithinATickWithTheRemovedOnesNumberIsNeverTheSame)
+{
+    enum class Kind { file, link, link_same_text, folder };
+    struct Row {
+        const char* what;
+        Kind kind;
+        bool other;   // else: cannot tell
+    };
+    const Row rows[] = {
+        {"a file", Kind::file, false},
+        {"a link to elsewhere", Kind::link, true},
+        {"a link with the same text", Kind::link_same_text, false},
+        {"a folder", Kind::folder, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const corvantis_test::NoBirthTimesEnd seam_ends;
+        corvantis_test::TempFolder dir;
+        const fs::path p = dir.path() / "entry";
+        const auto make = [&r, &p](bool again) {
+            switch (r.kind) {
+            case Kind::file: std::ofstream(p, std::ios::binary) << "x"; break;
+            case Kind::link: fs::create_symlink(again ? "elsewhere" : "target", p); break;
+            case Kind::link_same_text: fs::create_symlink("target", p); break;
+            case Kind::folder: fs::create_directory(p); break;
+            }
+        };
+        make(false);
+        const platform::FileId was = id_at(p);
+        ASSERT_TRUE(was);
+        const platform::EntryId at_was{id_at(dir.path()), "entry"};
+        const platform::PassedLink link_was{at_was, was,
+                                            fs::is_symlink(p) ? fs::read_symlink(p).string() : ""};
+        fs::remove(p);
+        make(true);
+        // The new entry as the file system gives it when made within the tick.
+        const platform::FileId made = id_at(p);
+        ASSERT_TRUE(made);
+        platform::set_file_id_seam([&made, &was](platform::FileId& id) {
+            if (id.device != made.device || id.inode != made.inode) return;
+            id.inode = was.inode;
+            id.born_known = was.born_known;
+            id.born_s = was.born_s;
+            id.born_ns = was.born_ns;
+        });
+        const platform::FileId now = id_at(p);
+        ASSERT_EQ(now.inode, was.inode);
+        const platform::Sameness same =
+            r.kind == Kind::link || r.kind == Kind::link_same_text
+                ? platform::is_that_file(
+                    platform::PassedLink{
+                        {id_at(dir.path()), "entry"}, now, fs::read_symlink(p).string()},
+                    link_was)
+                : platform::is_that_file(now, was);
+        EXPECT_FALSE(same);
+        EXPECT_EQ(same.other(), r.other);
+        EXPECT_EQ(same.cannot_tell(), !r.other);
+        if (r.kind == Kind::folder) {
+            // Nor are its entries known to be the removed folder's.
+            const platform::Sameness entry = platform::is_that_file(
+                platform::EntryId{now, "out.obj"}, platform::EntryId{was, "out.obj"});
+            EXPECT_FALSE(entry);
+            EXPECT_TRUE(entry.cannot_tell());
+        }
     }
-    corvantis_test::set_no_birth_times(false);
 }

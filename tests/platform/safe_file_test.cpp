@@ -1010,12 +1010,12 @@ TEST(SafeFile, AWindowsSaveFollowsNoLinkOfAnotherUserThatTookItsFilesNameSince)
          Since::others_folder_link_renumbered, true, false, false},
     };
     bool skipped = false;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    corvantis_test::NumberReuseRows reuse;
+    reuse.run_each(cases, [&](const Case& c) {
         const bool others = c.since != Since::nothing && c.since != Since::own_link;
         if ((others || c.others_folder_link_at_read) && ::geteuid() != 0) {
             skipped = true;   // only root may give a link to another user
-            continue;
+            return;
         }
         corvantis_test::TempFolder dir;
         const fs::path real = dir.path() / "real", mine = dir.path() / "mine";
@@ -1059,8 +1059,8 @@ TEST(SafeFile, AWindowsSaveFollowsNoLinkOfAnotherUserThatTookItsFilesNameSince)
             EXPECT_EQ(::lstat(link.c_str(), &old), 0);
             EXPECT_FALSE(held->links.empty());
             fs::remove(link);
-            const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
-                link.parent_path(), old.st_ino, [&](const fs::path& p) {
+            const corvantis_test::NumberReuse back =
+                reuse.bring_back(link.parent_path(), old.st_ino, [&](const fs::path& p) {
                     if (fs::is_directory(to)) fs::create_directory_symlink(to, p);
                     else fs::create_symlink(to, p);
                     give(p);
@@ -1078,10 +1078,10 @@ TEST(SafeFile, AWindowsSaveFollowsNoLinkOfAnotherUserThatTookItsFilesNameSince)
             break;
         case Since::others_link_renumbered:
             if (renumbered(real / "x.asm", mine / "x.asm")) break;
-            GTEST_SKIP() << "the removed link's number went to another process's file";
+            return;
         case Since::others_folder_link_renumbered:
             if (renumbered(proj, mine)) break;
-            GTEST_SKIP() << "the removed link's number went to another process's file";
+            return;
         }
         std::string why;
         const bool written =
@@ -1098,7 +1098,8 @@ TEST(SafeFile, AWindowsSaveFollowsNoLinkOfAnotherUserThatTookItsFilesNameSince)
                               "have changed it; it was not written."))
                 << why;
         }
-    }
+    });
+    reuse.end();
     if (skipped) GTEST_SKIP() << "the rows with another user's link need root";
 }
 

@@ -799,8 +799,8 @@ TEST(SettingsStore, ANewFileWithTheOldFilesNumberIsReadAgain)
         {"the same size and time", true, "BBBB"},
         {"no birth times, another size", false, "BBBBB"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    corvantis_test::NumberReuseRows reuse;
+    reuse.run_each(cases, [&](const Case& c) {
         corvantis_test::set_no_birth_times(!c.birth_times);
         const corvantis_test::NoBirthTimesEnd seam_ends;
         TempStore t;
@@ -816,15 +816,15 @@ TEST(SettingsStore, ANewFileWithTheOldFilesNumberIsReadAgain)
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         ASSERT_EQ(::unlink(path.c_str()), 0);
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
-            folder, st.st_ino, [&](const std::filesystem::path& p) {
+        const corvantis_test::NumberReuse back =
+            reuse.bring_back(folder, st.st_ino, [&](const std::filesystem::path& p) {
                 std::ofstream(p, std::ios::binary) << bytes.toStdString();
             });
-        if (!back.came_back) GTEST_SKIP() << back.why;
+        if (!back.came_back) return;
         std::filesystem::rename(back.made, path);
         const timespec times[2] = {st.st_mtim, st.st_mtim};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
         EXPECT_EQ(t.store.get_setting("Name", ""), c.value);
-    }
-    corvantis_test::set_no_birth_times(false);
+    });
+    reuse.end();
 }

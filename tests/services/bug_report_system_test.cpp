@@ -410,22 +410,26 @@ TEST(BugReportMessage, EndsTheUsersTextWithExactlyFourLineBreaks)
 // (the settings file written anew since) is another file, and is attached.
 TEST(SystemReport, AFileWithTheSettingsFilesFormerNumberIsAttached)
 {
-    Folder f;
-    const std::string main = f.path("main.asm");
-    f.last_files({}, {}, main);
-    const std::string settings = f.path("settings.ini");
-    std::ifstream in(settings, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    in.close();
-    struct stat st {};
-    ASSERT_EQ(::stat(settings.c_str(), &st), 0);
-    std::filesystem::remove(settings);
-    const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
-        f.dir.path(), st.st_ino,
-        [](const auto& p) { std::ofstream(p, std::ios::binary) << "text\r\n"; });
-    if (!back.came_back) GTEST_SKIP() << back.why;
-    std::filesystem::rename(back.made, main);
-    std::ofstream(settings, std::ios::binary) << bytes;
-    EXPECT_NE(build_system_report(f.store).find("The last used ASM file: " + main),
-              std::string::npos);
+    corvantis_test::NumberReuseRows reuse;
+    reuse.run("the settings file written anew", [&] {
+        Folder f;
+        const std::string main = f.path("main.asm");
+        f.last_files({}, {}, main);
+        const std::string settings = f.path("settings.ini");
+        std::ifstream in(settings, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        struct stat st {};
+        ASSERT_EQ(::stat(settings.c_str(), &st), 0);
+        std::filesystem::remove(settings);
+        const corvantis_test::NumberReuse back = reuse.bring_back(
+            f.dir.path(), st.st_ino,
+            [](const auto& p) { std::ofstream(p, std::ios::binary) << "text\r\n"; });
+        if (!back.came_back) return;
+        std::filesystem::rename(back.made, main);
+        std::ofstream(settings, std::ios::binary) << bytes;
+        EXPECT_NE(build_system_report(f.store).find("The last used ASM file: " + main),
+                  std::string::npos);
+    });
+    reuse.end();
 }

@@ -1,90 +1,19 @@
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
-#include <string>
-
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
+#include "tests/support/fs_image.h"
 
 namespace corvantis_test {
 
 // While it lives, the temporary folders this thread makes are on btrfs, whose files
-// fstat numbers by subvolume while the kernel's maps give the file system's own device:
-// a fresh image (sparse), mounted by loop in a mount namespace of this thread's own
-// with "/" made private, so nothing of it is seen outside, and TMPDIR pointed there.
-// Only root can make it, and only where btrfs and mkfs.btrfs are there: made() is
-// false elsewhere, and why() says what failed, for a test to skip with.
-class BtrfsTmpdir {
+// fstat numbers by subvolume while the kernel's maps give the file system's own device.
+// made() is false where it cannot be made, and why() says what failed, for a test to
+// skip with.
+// Only these two are seen, as a fixture derives from it beside others.
+class BtrfsTmpdir : private FsImage {
 public:
-    BtrfsTmpdir()
-    {
-        if (::geteuid() != 0) {
-            m_why = "only root can mount a btrfs image";
-            return;
-        }
-        char folder[] = "/tmp/corvantis-btrfs-XXXXXX";
-        if (!::mkdtemp(folder)) {
-            m_why = "no folder for the image";
-            return;
-        }
-        m_folder = folder;
-        const std::filesystem::path image = m_folder / "image", at = m_folder / "mounted";
-        std::filesystem::create_directory(at);
-        const std::string make = "truncate -s 256M '" + image.string() + "' && mkfs.btrfs -q '"
-                                 + image.string() + "' >/dev/null 2>&1";
-        if (std::system(make.c_str()) != 0) {
-            m_why = "mkfs.btrfs could not make an image (package btrfs-progs)";
-            return;
-        }
-        m_outside = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        if (m_outside < 0 || ::unshare(CLONE_NEWNS) != 0
-            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            m_why = "no mount namespace of this thread's own";
-            return;
-        }
-        // Forked by this thread, the mount is made in its namespace.
-        const std::string mount = "mount -o loop '" + image.string() + "' '" + at.string() + "'";
-        if (std::system(mount.c_str()) != 0) {
-            m_why = "the btrfs image could not be mounted (no loop device, or no btrfs)";
-            return;
-        }
-        m_mounted = at;
-        if (const char* before = std::getenv("TMPDIR")) m_tmpdir = before;
-        ::setenv("TMPDIR", at.c_str(), 1);
-    }
-    ~BtrfsTmpdir()
-    {
-        if (m_mounted) {
-            if (m_tmpdir) ::setenv("TMPDIR", m_tmpdir->c_str(), 1);
-            else ::unsetenv("TMPDIR");
-            // Libraries loaded from it stay mapped: it goes once they do.
-            ::umount2(m_mounted->c_str(), MNT_DETACH);
-        }
-        if (m_outside >= 0) {
-            ::setns(m_outside, CLONE_NEWNS);
-            ::close(m_outside);
-        }
-        if (!m_folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_folder, ignored);
-        }
-    }
-    BtrfsTmpdir(const BtrfsTmpdir&) = delete;
-    BtrfsTmpdir& operator=(const BtrfsTmpdir&) = delete;
-
-    bool made() const { return m_mounted.has_value(); }
-    const std::string& why() const { return m_why; }
-
-private:
-    std::filesystem::path m_folder;
-    std::optional<std::filesystem::path> m_mounted;
-    std::optional<std::string> m_tmpdir;
-    std::string m_why;
-    int m_outside = -1;
+    BtrfsTmpdir() : FsImage(FileSystem::btrfs) {}
+    using FsImage::made;
+    using FsImage::why;
 };
 
 }   // namespace corvantis_test

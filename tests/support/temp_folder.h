@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,13 +10,16 @@
 
 namespace corvantis_test {
 
-// A fresh folder under /tmp, removed with everything in it at the end of the scope.
+// A fresh folder in TMPDIR (/tmp where it is not set), removed with everything in it at
+// the end of the scope: a run may put TMPDIR on a file system of its choice.
 class TempFolder {
 public:
     TempFolder()
     {
-        char tmpl[] = "/tmp/corvantis-test-XXXXXX";
-        m_path = ::mkdtemp(tmpl);
+        const char* tmpdir = std::getenv("TMPDIR");
+        std::string tmpl =
+            std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/corvantis-test-XXXXXX";
+        if (::mkdtemp(tmpl.data())) m_path = tmpl;
     }
     ~TempFolder()
     {

@@ -7,6 +7,7 @@
 #include "shell/run/run_control.h"
 #include "tests/support/as_another_user.h"
 #include "tests/support/number_reuse.h"
+#include "tests/support/temp_folder.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -294,11 +295,10 @@ TEST_F(EveryEditor, ASaveFollowsNoLinkOfAnotherUserMadeAgainWithTheOldLinksNumbe
         {"their link at the name, to a private file", true, true},
         {"their link at the name, to no file", true, false},
     };
-    int row = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const fs::path base =
-            fs::path(shell::byte_path(folder)) / ("links" + std::to_string(++row));
+    corvantis_test::NumberReuseRows reuse;
+    reuse.run_each(cases, [&](const Case& c) {
+        const corvantis_test::TempFolder place;
+        const fs::path& base = place.path();
         const fs::path ddir = base / "ddir", dshare = base / "dshare", mine = base / "private";
         fs::create_directories(ddir);
         fs::create_directories(dshare);
@@ -330,12 +330,12 @@ TEST_F(EveryEditor, ASaveFollowsNoLinkOfAnotherUserMadeAgainWithTheOldLinksNumbe
         ASSERT_TRUE(held && !held->links.empty());
         fs::remove(link);
         const corvantis_test::NumberReuse back =
-            corvantis_test::bring_number_back(ddir, old.st_ino, [&](const fs::path& p) {
+            reuse.bring_back(ddir, old.st_ino, [&](const fs::path& p) {
                 if (c.at_name) fs::create_symlink(to, p);
                 else fs::create_directory_symlink(to, p);
                 give(p);
             });
-        if (!back.came_back) GTEST_SKIP() << back.why;
+        if (!back.came_back) return;
         fs::rename(back.made, link);
         assembler->source_pane()->insert_text(QStringLiteral("\tNOP ; typed\r\n"));
         dialogs.clear_shown();
@@ -354,8 +354,8 @@ TEST_F(EveryEditor, ASaveFollowsNoLinkOfAnotherUserMadeAgainWithTheOldLinksNumbe
         } else {
             EXPECT_FALSE(fs::exists(fs::symlink_status(written)));
         }
-        fs::remove_all(base);
-    }
+    });
+    reuse.end();
 }
 
 // A window's save takes the way to its file as the window last read or wrote it. The
