@@ -23,8 +23,10 @@ namespace fs = std::filesystem;
 // step of the command read it: a link put there after the write was followed to the
 // file it named. Only the file written is read; anything else that stands at the name
 // since is no longer the output, and not a byte of it is read. A regular file made at
-// the name once the output was removed took its number, and was read as the output:
-// the command's id holds the file it wrote, so its number is no other file's.
+// the name once the output was removed took its number, and was read as the output;
+// where the file system gives no birth time nothing kept could tell them apart. The
+// command holds the file it wrote: its number comes back to no other file meanwhile, on
+// every file system.
 TEST(ReadWritten, OnlyTheFileTheCommandWroteIsRead)
 {
     enum class After {
@@ -55,11 +57,15 @@ TEST(ReadWritten, OnlyTheFileTheCommandWroteIsRead)
         {"nothing", After::removed, End::missing, ""},
         // The link made once the file is gone may take the file's number.
         {"a link made in place of the removed file", After::relinked, End::replaced, ""},
-        {"a file made in place of the removed one, with its number", After::renumbered,
+        {"a file made in place of the removed one, its number sought", After::renumbered,
          End::replaced, ""},
     };
+    for (const bool birth_times : {true, false})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(birth_times ? "birth times" : "no birth times");
+        corvantis_test::set_no_birth_times(!birth_times);
+        const corvantis_test::NoBirthTimesEnd seam_ends;
         corvantis_test::TempFolder dir;
         const fs::path out = dir.path() / "prog.asm", secret = dir.path() / "private.asm";
         std::ofstream(secret, std::ios::binary) << "private";
@@ -99,8 +105,8 @@ TEST(ReadWritten, OnlyTheFileTheCommandWroteIsRead)
             const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
                 dir.path(), written.file.id().inode,
                 [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "private"; });
-            if (!back.came_back) GTEST_SKIP() << back.why;
-            fs::rename(back.made, out);
+            EXPECT_FALSE(back.came_back) << "the number of the file held came back";
+            std::ofstream(out, std::ios::binary) << "private";
             break;
         }
         }
