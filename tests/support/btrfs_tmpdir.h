@@ -1,12 +1,12 @@
 #pragma once
 
+#include "tests/support/thread_mount_namespace.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -40,10 +40,8 @@ public:
             m_why = "mkfs.btrfs could not make an image (package btrfs-progs)";
             return;
         }
-        m_outside = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        if (m_outside < 0 || ::unshare(CLONE_NEWNS) != 0
-            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            m_why = "no mount namespace of this thread's own";
+        if (!m_namespace.emplace().entered()) {
+            m_why = m_namespace->why();
             return;
         }
         // Forked by this thread, the mount is made in its namespace.
@@ -64,10 +62,6 @@ public:
             // Libraries loaded from it stay mapped: it goes once they do.
             ::umount2(m_mounted->c_str(), MNT_DETACH);
         }
-        if (m_outside >= 0) {
-            ::setns(m_outside, CLONE_NEWNS);
-            ::close(m_outside);
-        }
         if (!m_folder.empty()) {
             std::error_code ignored;
             std::filesystem::remove_all(m_folder, ignored);
@@ -80,11 +74,11 @@ public:
     const std::string& why() const { return m_why; }
 
 private:
+    std::optional<ThreadMountNamespace> m_namespace;   // left last, once all else is gone
     std::filesystem::path m_folder;
     std::optional<std::filesystem::path> m_mounted;
     std::optional<std::string> m_tmpdir;
     std::string m_why;
-    int m_outside = -1;
 };
 
 }   // namespace corvantis_test
