@@ -2,6 +2,7 @@
 
 #include "tests/support/as_another_user.h"
 #include "tests/support/btrfs_tmpdir.h"
+#include "tests/support/fake_accounts.h"
 
 #include <fstream>
 #include <iterator>
@@ -11,7 +12,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
-#include <grp.h>
+#include <pwd.h>
 #include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -76,15 +77,6 @@ void copy_module(const QString& path, mode_t mode,
     ASSERT_EQ(::chmod(bytes(path).c_str(), mode), 0) << bytes(path);
 }
 
-// The group that holds `path`, by name as the box names it.
-QString group_of(const QString& path)
-{
-    struct stat st {};
-    if (::stat(bytes(path).c_str(), &st) != 0) return {};
-    const struct group* g = ::getgrgid(st.st_gid);
-    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
-}
-
 // Whether no one but the user or root could change the folders from `path` up: the
 // rows that name a folder below it say why they are refused by that folder alone.
 bool private_way(QString path)
@@ -103,8 +95,9 @@ bool private_way(QString path)
 void skip_rows_not_run(const QStringList& skipped)
 {
     if (!skipped.isEmpty())
-        GTEST_SKIP() << "these rows need root (another user's files) or a build folder the "
-                        "user may write and only the user or root may change, and did not run: "
+        GTEST_SKIP() << "these rows need root (another user's files, groups of the test's own) "
+                        "or a build folder the user may write and only the user or root may "
+                        "change, and did not run: "
                      << bytes(skipped.join(QStringLiteral("; ")));
 }
 
@@ -134,16 +127,28 @@ void expect_load(ModuleFixture& t, const QString& library, const QString& reason
     }
 }
 
+// The groups of the rows, the user's accounts aside: one with a member besides the user,
+// and one whose only member is the user, as where each user has a group of their own.
+constexpr gid_t shared_group = 64101, own_group = 64102;
+
 // A manifest names a library where another user could have put or changed it, or whose
 // own libraries come from such a place: another user's link in a sticky folder, another
-// user's file or folder, a file or a folder others may write, a RUNPATH or RPATH into a
-// folder another user owns or others may write or make. Its code is never loaded, and
-// the box says which and why, naming who else may change it; the user's own library,
-// through the user's own link too, and with its own library beside it, loads.
+// user's file or folder, a file or a folder others may write (all other users, or a group
+// with a member besides the user), a RUNPATH or RPATH into a folder another user owns or
+// others may write or make. Its code is never loaded, and the box says which and why,
+// naming who else may change it; the user's own library, through the user's own link too,
+// in a folder or a file a group with no member but the user may write, and with its own
+// library beside it, loads.
 void another_users_library_rows(ModuleFixture& t)
 {
     const SearchFolderLock search_folder_lock;
     const bool root = ::geteuid() == 0;
+    const struct passwd* me = ::getpwuid(::geteuid());
+    const corvantis_test::FakeAccounts accounts(
+        {"corvfake_other:x:64999:64101::/nonexistent:/usr/sbin/nologin"},
+        {"corvfake_shared:x:64101:corvfake_other",
+         "corvfake_own:x:64102:" + std::string(me ? me->pw_name : "")});
+    const bool groups = accounts.made();
     const QString base = t.dir.filePath(QStringLiteral("libs/"));
     const QString shared = base + QStringLiteral("shared");
     const QString mine = base + QStringLiteral("mine/libmine.so");
@@ -174,7 +179,7 @@ void another_users_library_rows(ModuleFixture& t)
     // The two folders made anew, `libs` with the library the variants need; none there
     // without `libs_mode`.
     const auto search_folders = [&](mode_t search_mode, std::optional<mode_t> libs_mode,
-                                    uid_t libs_owner) {
+                                    uid_t libs_owner, gid_t libs_group) {
         QDir(search).removeRecursively();
         EXPECT_TRUE(QDir().mkpath(search));
         EXPECT_EQ(::chmod(bytes(search).c_str(), search_mode), 0);
@@ -182,19 +187,36 @@ void another_users_library_rows(ModuleFixture& t)
         EXPECT_TRUE(QDir().mkpath(libs));
         EXPECT_TRUE(QFile::copy(QStringLiteral(CORVANTIS_TEST_DEP), libs + "/" + dep_name));
         EXPECT_EQ(::chmod(bytes(libs).c_str(), *libs_mode), 0);
-        EXPECT_EQ(::chown(bytes(libs).c_str(), libs_owner, libs_owner), 0);
+        EXPECT_EQ(::chown(bytes(libs).c_str(), libs_owner, libs_group), 0);
     };
-    // A copy of a variant in the user's own folder, its folders made as `search_folders`.
+    // A copy of a variant in the user's own folder, its folders made as `search_folders`:
+    // `libs` is the group's of the same number as its owner unless another is given.
     const auto variant = [&](const char* built, const QString& name, mode_t search_mode,
-                             std::optional<mode_t> libs_mode, uid_t libs_owner = ::geteuid()) {
+                             std::optional<mode_t> libs_mode, uid_t libs_owner = ::geteuid(),
+                             std::optional<gid_t> libs_group = std::nullopt) {
         return [=, &search_folders] {
-            search_folders(search_mode, libs_mode, libs_owner);
+            search_folders(search_mode, libs_mode, libs_owner, libs_group.value_or(libs_owner));
             const QString lib = base + QStringLiteral("variants/") + name;
             copy_module(lib, 0755, QString::fromUtf8(built));
             return lib;
         };
     };
     const QString theirs_dep = libs + "/" + dep_name;
+    // A copy of the test module in the folder `folder` of `base`, with the modes given, the
+    // folder (`folder_grouped`) or the file held by the group `group`.
+    const auto in_group = [&](const char* folder, mode_t folder_mode, mode_t file_mode,
+                              bool folder_grouped, gid_t group) {
+        return [=] {
+            const QString at = base + QLatin1String(folder);
+            const QString lib = at + QStringLiteral("/lib") + QLatin1String(folder) + ".so";
+            copy_module(lib, file_mode);
+            const QString grouped = folder_grouped ? at : lib;
+            EXPECT_EQ(::chown(bytes(grouped).c_str(), ::geteuid(), group), 0);
+            EXPECT_EQ(::chmod(bytes(at).c_str(), folder_mode), 0);
+            EXPECT_EQ(::chmod(bytes(lib).c_str(), file_mode), 0);
+            return lib;
+        };
+    };
     const Row rows[] = {
         {"the user's own", true, [&] { return mine; }, {}, {}},
         {"through the user's own link in a sticky folder",
@@ -225,16 +247,17 @@ void another_users_library_rows(ModuleFixture& t)
          QStringLiteral("other users may change the folder %1 on its way.")
              .arg(base + QStringLiteral("open")),
          {}},
-        {"in a folder of the user's own group",
-         true,
-         [&] {
-             const QString lib = base + QStringLiteral("group/libgroup.so");
-             copy_module(lib, 0755);
-             ::chmod(bytes(base + QStringLiteral("group")).c_str(), 0775);
-             return lib;
-         },
-         QStringLiteral("members of the group %1 may change the folder %2 on its way.")
-             .arg(group_of(base), base + QStringLiteral("group")),
+        {"in a folder a group with a member besides the user may write",
+         groups,
+         in_group("group", 0775, 0755, true, shared_group),
+         QStringLiteral("members of the group corvfake_shared may change the folder %1 on its "
+                        "way.")
+             .arg(base + QStringLiteral("group")),
+         {}},
+        {"in a folder a group with no member but the user may write",
+         groups,
+         in_group("owngroup", 0775, 0755, true, own_group),
+         {},
          {}},
         {"a file others may write",
          true,
@@ -245,14 +268,15 @@ void another_users_library_rows(ModuleFixture& t)
          },
          QStringLiteral("other users may change it."),
          {}},
-        {"a file its group may write",
-         true,
-         [&] {
-             const QString lib = base + QStringLiteral("grouped/libgrouped.so");
-             copy_module(lib, 0775);
-             return lib;
-         },
-         QStringLiteral("members of the group %1 may change it.").arg(group_of(base)),
+        {"a file a group with a member besides the user may write",
+         groups,
+         in_group("grouped", 0755, 0664, false, shared_group),
+         QStringLiteral("members of the group corvfake_shared may change it."),
+         {}},
+        {"a file a group with no member but the user may write",
+         groups,
+         in_group("owngrouped", 0755, 0664, false, own_group),
+         {},
          {}},
         {"with a RUNPATH into the user's own folder",
          search_runs,
@@ -281,12 +305,20 @@ void another_users_library_rows(ModuleFixture& t)
          variant(CORVANTIS_RPATH_MODULE, QStringLiteral("libstickyrpath.so"), 0755, 01777),
          QStringLiteral("its RPATH names the folder %1, which other users may change.").arg(libs),
          theirs_dep},
-        {"with a RUNPATH into a folder of the user's own group", search_runs,
-         variant(CORVANTIS_RUNPATH_MODULE, QStringLiteral("libgrouppath.so"), 0755, 0775),
-         QStringLiteral("its RUNPATH names the folder %1, which members of the group %2 may "
-                        "change.")
-             .arg(libs, group_of(base)),
+        {"with a RUNPATH into a folder a group with a member besides the user may write",
+         groups && search_runs,
+         variant(CORVANTIS_RUNPATH_MODULE, QStringLiteral("libgrouppath.so"), 0755, 0775,
+                 ::geteuid(), shared_group),
+         QStringLiteral("its RUNPATH names the folder %1, which members of the group "
+                        "corvfake_shared may change.")
+             .arg(libs),
          theirs_dep},
+        {"with a RUNPATH into a folder a group with no member but the user may write",
+         groups && search_runs,
+         variant(CORVANTIS_RUNPATH_MODULE, QStringLiteral("libowngrouppath.so"), 0755, 0775,
+                 ::geteuid(), own_group),
+         {},
+         {}},
         {"with a RUNPATH into a folder on a way others may write", search_runs,
          variant(CORVANTIS_RUNPATH_MODULE, QStringLiteral("libwaypath.so"), 0777, 0755),
          QStringLiteral("its RUNPATH names the folder %1, and other users may change the "
