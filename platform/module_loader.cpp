@@ -13,12 +13,10 @@
 #include <algorithm>
 
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -27,11 +25,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <link.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -98,12 +93,25 @@ std::optional<ModuleManifest> find_module_manifest(const QString& progid,
 
 namespace {
 
-// The libraries loaded, by the identity of their files. A process has one loader, so
-// this is the process's.
-std::map<std::pair<dev_t, ino_t>, void*>& loaded_libraries()
+// A library loaded for a module, and the file it was loaded from: that file stays mapped
+// for the rest of the program, so its numbers stay its own.
+struct LoadedLibrary {
+    FileId file;
+    void* handle = nullptr;
+};
+
+// The libraries loaded. A process has one loader, so this is the process's.
+std::vector<LoadedLibrary>& loaded_libraries()
 {
-    static std::map<std::pair<dev_t, ino_t>, void*> loaded;
+    static std::vector<LoadedLibrary> loaded;
     return loaded;
+}
+
+// Every name the loader was given for a module's library, the process's as the loader is.
+std::set<std::string>& names_given()
+{
+    static std::set<std::string> given;
+    return given;
 }
 
 QString decoded(const std::string& bytes)
@@ -117,11 +125,6 @@ std::optional<QString> also_written_by(mode_t mode, gid_t gid)
     const std::optional<std::string> who = others_who_may_write(mode, gid);
     if (!who) return std::nullopt;
     return QString::fromLocal8Bit(who->c_str());
-}
-
-bool trusted(uid_t owner)
-{
-    return is_own(owner);
 }
 
 // What on a way lets someone other than the user or root change what is reached by it.
@@ -144,13 +147,13 @@ std::optional<WayFault> way_fault(const std::vector<WayFolder>& way,
     for (std::size_t i = 0; i < way.size(); ++i) {
         const WayFolder& f = way[i];
         const bool last = i + 1 == way.size();
-        if (!trusted(f.owner)) return WayFault{Kind::folder_owner, f.shown.string(), {}, last};
+        if (!is_own(f.owner)) return WayFault{Kind::folder_owner, f.shown.string(), {}, last};
         if ((f.mode & S_ISVTX) != 0 && !(open_last && last)) continue;
         if (const std::optional<QString> who = also_written_by(f.mode, f.group))
             return WayFault{Kind::folder_written, f.shown.string(), *who, last};
     }
     for (const PassedLink& link : links)
-        if (!trusted(link.owner)) return WayFault{Kind::link_owner, link.at.name, {}, false};
+        if (!is_own(link.owner)) return WayFault{Kind::link_owner, link.at.name, {}, false};
     return std::nullopt;
 }
 
@@ -175,21 +178,74 @@ std::optional<QString> not_safe(const WalkEnd& at, const std::vector<WayFolder>&
 {
     if (const std::optional<WayFault> fault = way_fault(way, at.links, false))
         return on_its_way(*fault);
-    if (!trusted(file.st_uid)) return QStringLiteral("it belongs to another user.");
+    if (!is_own(file.st_uid)) return QStringLiteral("it belongs to another user.");
     if (const std::optional<QString> who = also_written_by(file.st_mode, file.st_gid))
         return QStringLiteral("%1 may change it.").arg(*who);
     return std::nullopt;
 }
 
-// Why the folder `folder`, which the library's list `tag` names, may hold a library
-// another user put there for the loader to take as one of this library's own: its way
-// passes the rule of the library's way, and no one else may write the folder itself,
-// sticky or not. Where it is not there, the folder on its way where it would be made
-// may be written by no one else.
-std::optional<QString> search_folder_not_safe(const char* tag, const std::string& folder)
+// A library's file as a walk of its path reached it (walk_path, links followed), open
+// within the folder the walk reached, with the path the walk reached ($ORIGIN is its
+// folder) and the file's size.
+struct ReachedLibrary {
+    FileHandle file;
+    FileId id;
+    std::uint64_t size = 0;
+    std::filesystem::path shown;
+};
+
+// No file the loader could map stands at a path: nothing (`absent`: the name, or a folder
+// on the way, is not there), or something other than a regular file, which the loader
+// refuses itself.
+struct NoLibrary {
+    bool absent = true;
+};
+
+// The library at `path`, reached as every name the program opens and opened there: checked
+// to be the entry the walk found (both held, so the numbers decide), then to pass the rule
+// of not_safe. Else why it may run code no one but the user or root chose.
+std::variant<ReachedLibrary, NoLibrary, QString> reach_library(const std::string& path)
 {
-    const QString named =
-        QStringLiteral("its %1 names the folder %2").arg(QLatin1String(tag), decoded(folder));
+    std::string why;
+    bool refused = false;
+    std::vector<WayFolder> way;
+    const std::optional<WalkEnd> at =
+        walk_path(path, LastPart::follow, &why, &refused, nullptr, &way);
+    if (!at) {
+        if (!refused && (errno == ENOENT || errno == ENOTDIR)) return NoLibrary{};
+        return decoded(why);
+    }
+    if (!at->exists) return NoLibrary{};
+    if (!S_ISREG(at->entry.st_mode)) return NoLibrary{false};
+    FileHandle file(::openat(at->folder.fd(), at->name.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!file || ::fstat(file.fd(), &st) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    const FileId id = file_id_of(file.fd());
+    if (!same_now(id, file_id_of(*at)))
+        return QStringLiteral("it was replaced while it was looked at.");
+    if (const std::optional<QString> unsafe = not_safe(*at, way, st)) return *unsafe;
+    return ReachedLibrary{std::move(file), id, static_cast<std::uint64_t>(st.st_size), at->shown};
+}
+
+// What the library reached as `lib` names for the loader; else the reason.
+std::variant<LibraryNames, QString> names_of(const ReachedLibrary& lib)
+{
+    std::optional<LibraryNames> names = library_names(lib.file.fd(), lib.size);
+    if (!names)
+        return QStringLiteral(
+            "its dynamic section, which names its own libraries and the folders they are "
+            "looked for in, can not be read.");
+    return std::move(*names);
+}
+
+// Why the folder `folder`, which `source` names ("its RUNPATH", "LD_LIBRARY_PATH"), may
+// hold a library another user put there for the loader to take: its way passes the rule
+// of a library's way, and no one else may write the folder itself, sticky or not. Where it
+// is not there, the folder on its way where it would be made may be written by no one else.
+std::optional<QString> search_folder_not_safe(const QString& source, const std::string& folder)
+{
+    const QString named = QStringLiteral("%1 names the folder %2").arg(source, decoded(folder));
     std::string why;
     bool refused = false;
     std::vector<WayFolder> way;
@@ -209,57 +265,62 @@ std::optional<QString> search_folder_not_safe(const char* tag, const std::string
            + on_its_way(*fault);
 }
 
-// The folders of the lists `lists` of a library whose folder is `origin`, $ORIGIN made
-// that folder, in the loader's order; else why one of them may hold what another user put
-// there.
+// The folders of the list `entries`, which `source` names for the reason, split at each
+// of `separators`, in the loader's order, with $ORIGIN made `origin` where the list has
+// one; else why one of them may hold what another user put there.
+std::variant<std::vector<std::string>, QString> list_folders(
+    const std::string& entries, const char* separators, const QString& source,
+    const std::optional<std::string>& origin)
+{
+    std::vector<std::string> folders;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = entries.find_first_of(separators, from);
+        const std::string entry = entries.substr(from, end - from);
+        if (entry.empty())
+            return QStringLiteral(
+                       "%1 has an empty entry, which stands for the folder the program runs in.")
+                .arg(source);
+        const std::optional<std::string> folder =
+            origin ? expand_origin(entry, *origin)
+                   : (entry.find('$') == std::string::npos ? std::optional(entry) : std::nullopt);
+        if (!folder)
+            return QStringLiteral("%1 names %2, which only the system's loader can work out.")
+                .arg(source, decoded(entry));
+        if (!folder->starts_with('/'))
+            return QStringLiteral(
+                       "%1 names the folder %2, which depends on the folder the program runs in.")
+                .arg(source, decoded(entry));
+        if (const std::optional<QString> unsafe = search_folder_not_safe(source, *folder))
+            return *unsafe;
+        folders.push_back(*folder);
+        if (end == std::string::npos) return folders;
+        from = end + 1;
+    }
+}
+
+// The folders of a library's list `tag` ("RUNPATH", "RPATH"), $ORIGIN made `origin`, the
+// library's folder (list_folders); none where it has no such list.
 std::variant<std::vector<std::string>, QString> search_folders(const std::vector<SearchList>& lists,
                                                                const char* tag,
                                                                const std::string& origin)
 {
-    std::vector<std::string> folders;
-    for (const SearchList& list : lists) {
-        if (std::strcmp(list.tag, tag) != 0) continue;
-        const QString named = QLatin1String(tag);
-        for (std::size_t from = 0;;) {
-            const std::size_t colon = list.entries.find(':', from);
-            const std::string entry = list.entries.substr(from, colon - from);
-            if (entry.empty())
-                return QStringLiteral(
-                           "its %1 has an empty entry, which stands for the folder "
-                           "the program runs in.")
-                    .arg(named);
-            const std::optional<std::string> folder = expand_origin(entry, origin);
-            if (!folder)
-                return QStringLiteral(
-                           "its %1 names %2, which only the system's loader can "
-                           "work out.")
-                    .arg(named, decoded(entry));
-            if (!folder->starts_with('/'))
-                return QStringLiteral(
-                           "its %1 names the folder %2, which depends on the "
-                           "folder the program runs in.")
-                    .arg(named, decoded(entry));
-            if (const std::optional<QString> unsafe = search_folder_not_safe(list.tag, *folder))
-                return *unsafe;
-            folders.push_back(*folder);
-            if (colon == std::string::npos) break;
-            from = colon + 1;
-        }
-    }
-    return folders;
+    for (const SearchList& list : lists)
+        if (std::strcmp(list.tag, tag) == 0)
+            return list_folders(list.entries, ":", QStringLiteral("its %1").arg(QLatin1String(tag)),
+                                origin);
+    return std::vector<std::string>{};
 }
 
-// A library the loader will map for a module, open as the walk reached it: its size,
-// its folder ($ORIGIN), the RPATH folders of the libraries that brought it in (the
-// loader looks there too for what one with no RUNPATH needs), and what leads to it for
-// the reason ("it needs the library …, which is …: ").
-struct LibraryToWalk {
-    FileHandle file;
-    std::uint64_t size = 0;
-    std::string origin;
-    std::vector<std::string> inherited_rpath;
-    QString way;
-};
+// The folders LD_LIBRARY_PATH names, where the loader looks for a bare name after the
+// RPATH folders and before the RUNPATH ones (list_folders; it splits at ';' too, and takes
+// $ORIGIN as the program's own folder: a name only it works out here). It read the
+// variable when the program started, and the program never changes it.
+std::variant<std::vector<std::string>, QString> library_path_folders()
+{
+    const char* value = std::getenv("LD_LIBRARY_PATH");
+    if (!value || *value == '\0') return std::vector<std::string>{};
+    return list_folders(value, ":;", QStringLiteral("LD_LIBRARY_PATH"), std::nullopt);
+}
 
 // Whether the loader already holds a library it gives for the bare name `name`: then it
 // maps no file for it.
@@ -271,87 +332,75 @@ bool loader_holds(const std::string& name)
     return true;
 }
 
-// The library at `path` that the loader would map for a module, walked and opened as
-// the module itself is; none where nothing is there. Else why it may run code no one
-// but the user or root chose.
-std::variant<std::optional<LibraryToWalk>, QString> walk_library(const std::string& path)
+// The library at `path` that the loader would map for a module, reached as the module
+// itself is; none where no file the loader could map is there, and no one else could make
+// one where the loader will look for it again. Else why it may run code no one but the
+// user or root chose.
+std::variant<std::optional<ReachedLibrary>, QString> needed_library(const std::string& path)
 {
+    auto reached = reach_library(path);
+    if (QString* unsafe = std::get_if<QString>(&reached)) return std::move(*unsafe);
+    if (ReachedLibrary* lib = std::get_if<ReachedLibrary>(&reached))
+        return std::optional<ReachedLibrary>{std::move(*lib)};
+    if (!std::get<NoLibrary>(reached).absent) return std::optional<ReachedLibrary>{};
     std::string why;
     bool refused = false;
-    std::vector<WayFolder> way;
-    const std::optional<WalkEnd> at =
-        walk_path(path, LastPart::follow, &why, &refused, nullptr, &way);
-    const bool missing =
-        (!at && !refused && (errno == ENOENT || errno == ENOTDIR)) || (at && !at->exists);
-    if (missing) {
-        // The loader will look for it there again: no one else may make it meanwhile.
-        std::vector<WayFolder> folders;
-        const std::optional<WalkEnd> parent =
-            walk_path(std::filesystem::path(path).parent_path(), LastPart::folder, &why, &refused,
-                      nullptr, &folders);
-        if (!parent && (refused || (errno != ENOENT && errno != ENOTDIR))) return decoded(why);
-        if (const std::optional<WayFault> fault =
-                way_fault(folders, parent ? parent->links : std::vector<PassedLink>{}, true))
-            return QStringLiteral("it is not there, and ") + on_its_way(*fault);
-        return std::optional<LibraryToWalk>{};
-    }
-    if (!at) return decoded(why);
-    // The loader opens what a link leads to; anything but a regular file it refuses itself.
-    if (!S_ISREG(at->entry.st_mode)) return std::optional<LibraryToWalk>{};
-    FileHandle file(::openat(at->folder.fd(), at->name.c_str(),
-                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!file || ::fstat(file.fd(), &st) != 0) return QString::fromLocal8Bit(std::strerror(errno));
-    if (st.st_dev != at->entry.st_dev || st.st_ino != at->entry.st_ino)
-        return QStringLiteral("it was replaced while it was looked at.");
-    if (const std::optional<QString> unsafe = not_safe(*at, way, st)) return *unsafe;
-    LibraryToWalk lib;
-    lib.file = std::move(file);
-    lib.size = static_cast<std::uint64_t>(st.st_size);
-    lib.origin = at->shown.parent_path().string();
-    return std::optional<LibraryToWalk>{std::move(lib)};
+    std::vector<WayFolder> folders;
+    const std::optional<WalkEnd> parent =
+        walk_path(std::filesystem::path(path).parent_path(), LastPart::folder, &why, &refused,
+                  nullptr, &folders);
+    if (!parent && (refused || (errno != ENOENT && errno != ENOTDIR))) return decoded(why);
+    if (const std::optional<WayFault> fault =
+            way_fault(folders, parent ? parent->links : std::vector<PassedLink>{}, true))
+        return QStringLiteral("it is not there, and ") + on_its_way(*fault);
+    return std::optional<ReachedLibrary>{};
 }
 
-// Why a library the loader will map for the module open as `module` may run code no one
-// but the user or root chose: the module's lists of folders, then every library it needs
-// as the loader will find it (a name with a slash as a path, a bare name in the folders
-// the lists name, in the loader's order), down their own lists and needs, pass the rule
-// of the module's own way. A bare name the loader already holds maps nothing, and one
-// found in none of those folders is the system's (its cache and default folders, which
-// only root may change): neither is walked.
-std::optional<QString> libraries_not_safe(const FileHandle& module, const struct stat& st,
-                                          const std::string& origin)
+// A library the loader will map for a module, as it was read when it was reached (and
+// closed): what it names for the loader, its folder ($ORIGIN), the RPATH folders of the
+// libraries that brought it in (the loader looks there too for what one with no RUNPATH
+// needs), and what leads to it for the reason ("it needs the library …, which is …: ").
+struct LibraryToWalk {
+    LibraryNames names;
+    std::string origin;
+    std::vector<std::string> inherited_rpath;
+    QString way;
+};
+
+// Why a library the loader will map for the module reached as `module`, which names
+// `names`, may run code no one but the user or root chose: the module's lists of folders,
+// then every library it needs as the loader will find it (a name with a slash as a path, a
+// bare name in the folders its lists and LD_LIBRARY_PATH name, in the loader's order), down
+// their own lists and needs, pass the rule of the module's own way. A bare name the loader
+// already holds maps nothing, and one found in none of those folders is the system's (its
+// cache and default folders, which only root may change): neither is walked. Each library
+// is read when it is reached and closed before the next: one is open at a time, however
+// many there are.
+std::optional<QString> libraries_not_safe(const ReachedLibrary& module, LibraryNames names)
 {
     std::deque<LibraryToWalk> queue;
-    queue.push_back({module.duplicate(), static_cast<std::uint64_t>(st.st_size), origin, {}, {}});
-    if (!queue.front().file) return QString::fromLocal8Bit(std::strerror(errno));
-    std::set<std::pair<dev_t, ino_t>> walked{{st.st_dev, st.st_ino}};
-    std::set<std::string> named;   // the loader maps a bare name once, whoever needs it
+    queue.push_back({std::move(names), module.shown.parent_path().string(), {}, {}});
+    // The loader maps a file once, and a name once, whoever needs it.
+    std::vector<FileId> walked{module.id};
+    std::set<std::string> named;
+    std::optional<std::vector<std::string>> library_path;   // read at the first bare name
     for (; !queue.empty(); queue.pop_front()) {
         const LibraryToWalk& lib = queue.front();
-        const std::optional<LibraryNames> names = library_names(lib.file.fd(), lib.size);
-        if (!names)
-            return lib.way
-                   + QStringLiteral(
-                       "its dynamic section, which names its own libraries and the folders "
-                       "they are looked for in, can not be read.");
-        const auto runpath = search_folders(names->lists, "RUNPATH", lib.origin);
+        const auto runpath = search_folders(lib.names.lists, "RUNPATH", lib.origin);
         if (const QString* unsafe = std::get_if<QString>(&runpath)) return lib.way + *unsafe;
-        const auto rpath = search_folders(names->lists, "RPATH", lib.origin);
+        const auto rpath = search_folders(lib.names.lists, "RPATH", lib.origin);
         if (const QString* unsafe = std::get_if<QString>(&rpath)) return lib.way + *unsafe;
         // The loader ignores the RPATH of a library with a RUNPATH, and for what such a one
         // needs, the RPATHs of the ones above it too.
         const bool has_runpath =
-            std::any_of(names->lists.begin(), names->lists.end(),
+            std::any_of(lib.names.lists.begin(), lib.names.lists.end(),
                         [](const SearchList& l) { return std::strcmp(l.tag, "RUNPATH") == 0; });
         std::vector<std::string> inherited = lib.inherited_rpath;
         if (!has_runpath) {
             const auto& own = std::get<std::vector<std::string>>(rpath);
             inherited.insert(inherited.begin(), own.begin(), own.end());
         }
-        const std::vector<std::string>& searched =
-            has_runpath ? std::get<std::vector<std::string>>(runpath) : inherited;
-        for (const std::string& written : names->needed) {
+        for (const std::string& written : lib.names.needed) {
             const QString need = QStringLiteral("it needs the library %1").arg(decoded(written));
             const std::optional<std::string> name = written.find('$') == std::string::npos
                                                         ? written
@@ -359,6 +408,7 @@ std::optional<QString> libraries_not_safe(const FileHandle& module, const struct
             if (!name)
                 return lib.way + need
                        + QStringLiteral(", which only the system's loader can work out.");
+            if (!named.insert(*name).second) continue;
             std::vector<std::string> paths;
             if (name->find('/') != std::string::npos) {
                 if (!name->starts_with('/'))
@@ -368,106 +418,152 @@ std::optional<QString> libraries_not_safe(const FileHandle& module, const struct
                                "the program runs in.");
                 paths.push_back(*name);
             } else {
-                if (!named.insert(*name).second || loader_holds(*name)) continue;
+                if (loader_holds(*name)) continue;
+                if (!library_path) {
+                    auto folders = library_path_folders();
+                    if (const QString* unsafe = std::get_if<QString>(&folders))
+                        return lib.way + need + QStringLiteral(": ") + *unsafe;
+                    library_path = std::move(std::get<std::vector<std::string>>(folders));
+                }
                 // Every one of the folders that holds it: the loader passes over one that
                 // is not a library for this machine.
+                std::vector<std::string> searched =
+                    has_runpath ? std::vector<std::string>{} : inherited;
+                searched.insert(searched.end(), library_path->begin(), library_path->end());
+                if (has_runpath) {
+                    const auto& own = std::get<std::vector<std::string>>(runpath);
+                    searched.insert(searched.end(), own.begin(), own.end());
+                }
                 for (const std::string& folder : searched) paths.push_back(folder + "/" + *name);
             }
             for (const std::string& path : paths) {
                 const QString at =
                     path == *name ? need + QStringLiteral(": ")
                                   : need + QStringLiteral(", which is %1: ").arg(decoded(path));
-                auto found = walk_library(path);
+                auto found = needed_library(path);
                 if (const QString* unsafe = std::get_if<QString>(&found))
                     return lib.way + at + *unsafe;
-                std::optional<LibraryToWalk>& next = std::get<std::optional<LibraryToWalk>>(found);
-                if (!next) continue;
-                struct stat next_st {};
-                if (::fstat(next->file.fd(), &next_st) != 0
-                    || !walked.insert({next_st.st_dev, next_st.st_ino}).second)
+                const std::optional<ReachedLibrary>& next =
+                    std::get<std::optional<ReachedLibrary>>(found);
+                if (!next || std::any_of(walked.begin(), walked.end(), [&next](const FileId& w) {
+                        return bool(is_that_file(next->id, w));
+                    }))
                     continue;
-                next->inherited_rpath = inherited;
-                next->way = lib.way + at;
-                queue.push_back(std::move(*next));
+                walked.push_back(next->id);
+                auto next_names = names_of(*next);
+                if (const QString* unreadable = std::get_if<QString>(&next_names))
+                    return lib.way + at + *unreadable;
+                queue.push_back({std::move(std::get<LibraryNames>(next_names)),
+                                 next->shown.parent_path().string(), inherited, lib.way + at});
             }
         }
     }
     return std::nullopt;
 }
 
-// The device and inode of the file a mapping is of, as /proc/self/maps writes them.
-struct MappedFile {
-    unsigned int major_number = 0, minor_number = 0;
-    unsigned long long inode = 0;
-};
-
-// The one comparison of the check below: whether two mappings are of one file. Both lines
-// come from the same kernel in the same notation, whatever fstat says of the file (btrfs
-// gives each subvolume a device number of its own there, never in the maps).
-bool same_mapped_file(const MappedFile& a, const MappedFile& b)
+// The path `walked` spelled as the loader was never given it: "./" before its file's name,
+// once or more. The loader gives a library it holds for a name it was given before without
+// looking at the file there now; for a name it was never given, it opens the file and
+// gives a library it holds only when that file is the one the library was loaded from,
+// by numbers that stay that file's while it is mapped (on btrfs too, where the kernel's
+// list of mappings shows every subvolume's files with one device). The name leads to the
+// same file, and names the same folder for $ORIGIN.
+std::string name_never_given(const std::filesystem::path& walked)
 {
-    // Both are mapped while they are compared, so numbers alike are one file.
-    const auto id = [](const MappedFile& m) {
-        FileId mapped;
-        mapped.device = makedev(m.major_number, m.minor_number);
-        mapped.inode = m.inode;
-        mapped.known = true;
-        return mapped;
-    };
-    return same_now(id(a), id(b));
-}
-
-// The file of the mapping that holds `address`, in the text of /proc/self/maps.
-std::optional<MappedFile> mapping_at(const std::string& maps, std::uintptr_t address)
-{
-    for (std::size_t at = 0; at < maps.size();) {
-        const std::string_view line = text::next_line(maps, at);
-        std::uintptr_t start = 0, end = 0;
-        MappedFile file;
-        if (std::sscanf(std::string(line).c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %x:%x %llu",
-                        &start, &end, &file.major_number, &file.minor_number, &file.inode)
-            != 5)
-            continue;
-        if (address >= start && address < end) return file;
+    const std::string folder = walked.parent_path().string();
+    const std::string stem = folder.ends_with('/') ? folder : folder + "/";
+    for (std::string dots = "./";; dots += "./") {
+        std::string name = stem + dots + walked.filename().string();
+        if (names_given().insert(name).second) return name;
     }
-    return std::nullopt;
 }
 
-// Where the kernel lists the mappings of this process: a line each, a few thousand at
-// most, each under a path's length.
-constexpr const char* maps_file = "/proc/self/maps";
-constexpr std::int64_t maps_read_limit = 64 * 1024 * 1024;
+// Whether the loader holds a library it mapped for the name `name`, by which alone it knows
+// it (a library it gave for a name because it held its file already keeps its first).
+bool loader_maps(const std::string& name)
+{
+    std::pair<const std::string*, bool> looked{&name, false};
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto* l = static_cast<std::pair<const std::string*, bool>*>(data);
+            l->second = l->second || (info->dlpi_name && *l->first == info->dlpi_name);
+            return 0;
+        },
+        &looked);
+    return looked.second;
+}
 
-// Whether the library `lib` the loader gave is mapped from the file open as `fd`: the
-// mapping that holds its dynamic section is of the file of a page of `fd` mapped here.
-// None with the reason where that could not be checked.
-std::variant<bool, QString> mapped_from(void* lib, int fd)
+// Whether the library `lib` the loader gave is the file reached as `file`, held open
+// meanwhile: what it mapped holds that file's bytes (mapped_from_file). It opened the
+// name walked again: this finds another file put there since the walk. None with the
+// reason where that could not be checked.
+std::variant<bool, QString> is_reached_file(void* lib, const ReachedLibrary& file)
 {
     link_map* map = nullptr;
+    const ElfW(Phdr)* headers = nullptr;
     if (::dlinfo(lib, RTLD_DI_LINKMAP, &map) != 0 || !map)
         return QStringLiteral("the system's loader does not say where it put it");
-    const long page = ::sysconf(_SC_PAGESIZE);
-    void* own = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (own == MAP_FAILED)
-        return QStringLiteral("it could not be mapped: %1")
-            .arg(QString::fromLocal8Bit(std::strerror(errno)));
-    // The lines of both mappings from one read, while the page holds the file.
-    const FileRead maps = read_regular_file(maps_file, maps_read_limit);
-    ::munmap(own, static_cast<std::size_t>(page));
-    const QString shown = QLatin1String(maps_file);
-    if (!maps) {
-        const int error = maps.end == FileReadEnd::missing ? ENOENT : maps.error;
-        return QStringLiteral("%1 could not be read (%2)")
-            .arg(shown, maps.end == FileReadEnd::too_large ? QStringLiteral("it is too large")
-                        : error != 0 ? QString::fromLocal8Bit(std::strerror(error))
-                                     : QStringLiteral("it is not a regular file"));
+    const int count = ::dlinfo(lib, RTLD_DI_PHDR, &headers);
+    if (count < 0 || !headers)
+        return QStringLiteral("the system's loader does not say where its parts are");
+    const std::optional<bool> same = mapped_from_file(
+        map->l_addr, headers, static_cast<std::size_t>(count), file.file.fd(), file.size);
+    if (!same) return QStringLiteral("the file could not be read again");
+    return *same;
+}
+
+// Loads the library reached as `file` for a module, known to the user as `library`, once
+// it and every library it needs passed the rules: by the path the walk reached, links
+// followed, so that $ORIGIN is the folder checked (every folder on it passed, so only the
+// user or root could have changed what it names since), then checked to be the file
+// reached. Else the whole message for the user.
+std::variant<void*, QString> load_checked(const ReachedLibrary& file, const QString& library)
+{
+    const auto not_loaded = [&library](const QString& reason) {
+        return QStringLiteral("The library %1 is not loaded: %2").arg(library, reason);
+    };
+    auto names = names_of(file);
+    if (const QString* unreadable = std::get_if<QString>(&names)) return not_loaded(*unreadable);
+    // The loader writes into the code of such a library as it maps it: what it mapped could
+    // not be told from another file's code.
+    if (std::get<LibraryNames>(names).text_relocations)
+        return not_loaded(QStringLiteral(
+            "its code is changed as it is loaded (text relocations), so the program could not "
+            "check that the code the system's loader maps is this file's; build it with "
+            "-fPIC."));
+    if (const std::optional<QString> unsafe =
+            libraries_not_safe(file, std::move(std::get<LibraryNames>(names))))
+        return not_loaded(*unsafe);
+    const std::string name = name_never_given(file.shown);
+    void* lib = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!lib) {
+        // The loader's own words, about the library by the name the user gave.
+        QString said = QString::fromLocal8Bit(::dlerror());
+        said.replace(decoded(name), library);
+        return said;
     }
-    const std::optional<MappedFile> loaded =
-        mapping_at(maps.bytes, reinterpret_cast<std::uintptr_t>(map->l_ld));
-    const std::optional<MappedFile> walked =
-        mapping_at(maps.bytes, reinterpret_cast<std::uintptr_t>(own));
-    if (!loaded || !walked) return QStringLiteral("%1 does not list the mappings").arg(shown);
-    return same_mapped_file(*loaded, *walked);
+    const std::variant<bool, QString> same = is_reached_file(lib, file);
+    if (std::get_if<bool>(&same) && std::get<bool>(same)) return lib;
+    const bool mapped = loader_maps(name);
+    ::dlclose(lib);
+    const QString why = std::holds_alternative<bool>(same)
+                            ? QStringLiteral(
+                                "the code the system's loader took from its path is not the "
+                                "checked file's: the file was replaced meanwhile.")
+                            : QStringLiteral(
+                                  "the program could not check that the code the system's loader "
+                                  "took from its path is the checked file's, as %1.")
+                                  .arg(std::get<QString>(same));
+    // A library the loader mapped ran its start-up code. It keeps one it may not unload (one
+    // that asks so, one whose C++ objects must be one in the program).
+    if (!mapped) return not_loaded(why);
+    if (loader_maps(name))
+        return QStringLiteral(
+                   "The library %1 is not used, but its start-up code ran, and the system's "
+                   "loader keeps it: %2")
+            .arg(library, why);
+    return QStringLiteral("The library %1 was unloaded after its start-up code ran: %2")
+        .arg(library, why);
 }
 
 }   // namespace
@@ -479,71 +575,26 @@ void* load_module_symbol(const QString& library, const char* symbol, QString* er
         return nullptr;
     };
     const QString not_found = QStringLiteral("The library %1 was not found.").arg(library);
-    const auto not_loaded = [&library](const QString& reason) {
-        return QStringLiteral("The library %1 is not loaded: %2").arg(library, reason);
-    };
     if (!QDir::isAbsolutePath(library)) return fail(not_found);
-    std::string why;
-    bool refused = false;
-    std::vector<WayFolder> way;
-    const std::optional<WalkEnd> at = walk_path(QFile::encodeName(library).toStdString(),
-                                                LastPart::follow, &why, &refused, nullptr, &way);
-    if (!at) {
-        if (!refused && (errno == ENOENT || errno == ENOTDIR)) return fail(not_found);
-        return fail(not_loaded(decoded(why)));
-    }
-    if (!at->exists || !S_ISREG(at->entry.st_mode)) return fail(not_found);
-    // Opened within the folder the walk reached and checked to be the entry it found; held
-    // open until the file the loader maps is checked to be this one, so that no other
-    // file can be given its inode meanwhile.
-    FileHandle file(::openat(at->folder.fd(), at->name.c_str(),
-                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!file || ::fstat(file.fd(), &st) != 0)
-        return fail(not_loaded(QString::fromLocal8Bit(std::strerror(errno))));
-    const FileId held = file_id_of(file.fd());
-    if (!S_ISREG(st.st_mode) || !same_now(file_id_of(*at), held))
-        return fail(not_found);
-    if (const std::optional<QString> unsafe = not_safe(*at, way, st))
-        return fail(not_loaded(*unsafe));
-    void* lib = nullptr;
-    if (auto it = loaded_libraries().find({st.st_dev, st.st_ino}); it != loaded_libraries().end()) {
-        lib = it->second;
-    } else {
-        const std::string walked = at->shown.string();
-        if (const std::optional<QString> unsafe =
-                libraries_not_safe(file, st, at->shown.parent_path().string()))
-            return fail(not_loaded(*unsafe));
-        // By the path the walk reached, links followed, so that $ORIGIN is the folder
-        // checked: every folder on it passed above, so only the user or root could have
-        // changed what it names since.
-        lib = ::dlopen(walked.c_str(), RTLD_LAZY | RTLD_LOCAL);
-        if (!lib) {
-            // The loader's own words, about the library by the name the user gave.
-            QString said = QString::fromLocal8Bit(::dlerror());
-            said.replace(decoded(walked), library);
-            return fail(said);
-        }
-        // The loader knows a library by every name it was given and gives the one it
-        // holds for a name again, whatever is there now.
-        const std::variant<bool, QString> same = mapped_from(lib, file.fd());
-        if (const QString* unchecked = std::get_if<QString>(&same)) {
-            ::dlclose(lib);
-            return fail(not_loaded(
-                QStringLiteral("the program could not check that the system's loader took this "
-                               "file and not one it loaded earlier by the name %1, as %2.")
-                    .arg(decoded(walked), *unchecked)));
-        }
-        if (!std::get<bool>(same)) {
-            ::dlclose(lib);
-            return fail(not_loaded(QStringLiteral("the system's loader gave another file, "
-                                                  "which it loaded earlier by the name %1; "
-                                                  "start the program again to load this one.")
-                                       .arg(decoded(walked))));
-        }
+    // Held open until the file the loader maps is checked to be this one, so that no other
+    // file can be given its number meanwhile.
+    auto reached = reach_library(QFile::encodeName(library).toStdString());
+    if (const QString* unsafe = std::get_if<QString>(&reached))
+        return fail(QStringLiteral("The library %1 is not loaded: %2").arg(library, *unsafe));
+    if (std::holds_alternative<NoLibrary>(reached)) return fail(not_found);
+    const ReachedLibrary& file = std::get<ReachedLibrary>(reached);
+    auto& loaded = loaded_libraries();
+    const auto it = std::find_if(loaded.begin(), loaded.end(), [&file](const LoadedLibrary& l) {
+        return same_now(l.file, file.id);
+    });
+    void* lib = it != loaded.end() ? it->handle : nullptr;
+    if (!lib) {
+        std::variant<void*, QString> made = load_checked(file, library);
+        if (const QString* why = std::get_if<QString>(&made)) return fail(*why);
+        lib = std::get<void*>(made);
         // It stays loaded for the rest of the program: objects made by it may still be
         // referenced by the slots.
-        loaded_libraries().emplace(std::pair{st.st_dev, st.st_ino}, lib);
+        loaded.push_back({file.id, lib});
     }
     void* f = ::dlsym(lib, symbol);
     if (!f && error)

@@ -35,16 +35,20 @@ std::optional<ModuleManifest> find_module_manifest(const QString& progid,
 // followed), and the library is loaded only when the user or root owns it and every
 // folder and link on its way, and no one else may write it or those folders (a sticky
 // folder aside, whose entries only their owners may replace); the folders its RUNPATH
-// and RPATH name for its own libraries pass the same rule, and no one else may write
-// the named folder itself, sticky or not. Every library it needs is walked where the
-// loader will take it from, under the same rule, down their own needs and folders: a
-// path as named, a bare name in each of those folders that holds it (one the loader
-// already holds, or finds in none of them, in the system's folders, is not walked); a
-// relative path with a slash, which the loader looks for from the current folder, is
-// refused. Else the reason names what is not, and who else may change it. The loader is
-// given the path the walk reached, so that $ORIGIN is the folder walked, and the file it
-// mapped is checked to be the one walked (in /proc/self/maps); where that cannot be
-// checked, the library is not kept and the reason says what could not be.
+// and RPATH name for its own libraries, and those LD_LIBRARY_PATH names once the loader
+// would look for a bare name, pass the same rule, and no one else may write the named
+// folder itself, sticky or not. Every library it needs is walked where the loader will
+// take it from, under the same rule, down their own needs and folders: a path as named,
+// a bare name in each of those folders that holds it (one the loader already holds, or
+// finds in none of them, in the system's folders, is not walked); a relative path with a
+// slash, which the loader looks for from the current folder, is refused, and so is a
+// library whose code the loader changes as it maps it (text relocations). Else the
+// reason names what is not, and who else may change it. The loader is given the path the
+// walk reached, spelled as it was never given it, so that it opens the file there rather
+// than give a library it holds by that name, and $ORIGIN is the folder walked; what it
+// mapped is then checked to hold the walked file's code (mapped_from_file). Where it does
+// not, or that cannot be checked, the library is let go, and the reason says that its
+// start-up code ran and whether the loader unloaded it.
 void* load_module_symbol(const QString& library, const char* symbol, QString* error);
 
 }   // namespace platform

@@ -121,6 +121,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::modules, "54ea2b8ac5d2b9cbe2cbe0c447e50108e4f3e3a3e8d40235300f837f60e6a0c3"},
     {DocKind::modules, "ce50888762b5dd0df103ceebb0a1e5beb509ec186121ce60c4ec9b1c0d862d51"},
     {DocKind::modules, "bc2c531052ce4cb49698bc8c33aad41f348b0420c1c0d1a28cd21571a90b49eb"},
+    {DocKind::modules, "fc4bd13804823c1774929c2a1f6c05fdac504a7e99f330aaa179e72a72e66d8e"},
 };
 
 std::string sha256_hex(std::string_view text)

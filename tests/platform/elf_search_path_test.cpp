@@ -18,7 +18,7 @@
 namespace {
 
 using platform::expand_origin;
-using platform::library_search_lists;
+using platform::library_names;
 
 constexpr ElfW(Addr) base = 0x10000;
 using Change = std::function<void(ElfW(Ehdr)&, ElfW(Phdr) & load, ElfW(Phdr) & dynamic)>;
@@ -68,20 +68,29 @@ std::string library_bytes(const std::vector<ElfW(Dyn)>& entries, const std::stri
 
 using Lists = std::vector<std::pair<std::string, std::string>>;
 
-std::optional<Lists> lists_of(const std::string& bytes)
+// A file of `bytes`, removed from its folder, open; -1 where it cannot be made.
+int file_of(const std::string& bytes)
 {
     char name[] = "/tmp/elf_search_path_test-XXXXXX";
     const int fd = ::mkstemp(name);
-    if (fd < 0) return Lists{{"mkstemp failed", name}};
+    if (fd < 0) return -1;
     ::unlink(name);
-    const bool written =
-        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    const auto lists = library_search_lists(fd, bytes.size());
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<Lists> lists_of(const std::string& bytes)
+{
+    const int fd = file_of(bytes);
+    if (fd < 0) return Lists{{"the file could not be made", ""}};
+    const auto names = library_names(fd, bytes.size());
     ::close(fd);
-    if (!written) return Lists{{"write failed", name}};
-    if (!lists) return std::nullopt;
+    if (!names) return std::nullopt;
     Lists out;
-    for (const platform::SearchList& l : *lists) out.emplace_back(l.tag, l.entries);
+    for (const platform::SearchList& l : names->lists) out.emplace_back(l.tag, l.entries);
     return out;
 }
 
@@ -193,16 +202,101 @@ TEST(ElfSearchPath, TheNeededLibrariesAreReadInTheLoadersOrder)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         const std::string bytes = library_bytes(r.entries, strings, {});
-        char name[] = "/tmp/elf_search_path_test-XXXXXX";
-        const int fd = ::mkstemp(name);
-        ASSERT_GE(fd, 0) << name;
-        ::unlink(name);
-        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        const std::optional<platform::LibraryNames> names =
-            platform::library_names(fd, bytes.size());
+        const int fd = file_of(bytes);
+        ASSERT_GE(fd, 0);
+        const std::optional<platform::LibraryNames> names = library_names(fd, bytes.size());
         ::close(fd);
         EXPECT_EQ(names ? std::optional(names->needed) : std::nullopt, r.expected);
     }
+}
+
+// A library asks the loader to write into its segments that are not writable by either
+// entry the loader reads for it, before the section's end: then what the loader maps
+// there is not its file's bytes.
+TEST(ElfSearchPath, TextRelocationsAreSeenByEitherEntry)
+{
+    struct Row {
+        const char* what;
+        std::vector<ElfW(Dyn)> entries;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"DT_TEXTREL", {{DT_TEXTREL, {0}}}, true},
+        {"DF_TEXTREL among the flags", {{DT_FLAGS, {DF_BIND_NOW | DF_TEXTREL}}}, true},
+        {"other flags", {{DT_FLAGS, {DF_BIND_NOW}}}, false},
+        {"neither", {{DT_NEEDED, {1}}}, false},
+        {"DT_TEXTREL after the section's end", {{DT_NULL, {0}}, {DT_TEXTREL, {0}}}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string bytes = library_bytes(r.entries, std::string("\0lib.so\0", 8), {});
+        const int fd = file_of(bytes);
+        ASSERT_GE(fd, 0);
+        const std::optional<platform::LibraryNames> names = library_names(fd, bytes.size());
+        ::close(fd);
+        ASSERT_TRUE(names.has_value());
+        EXPECT_EQ(names->text_relocations, r.expected);
+    }
+}
+
+// What the loader mapped holds the file's bytes when its program headers are the file's
+// and every readable segment it does not write holds the file's bytes; a byte changed in
+// such a segment, or headers of another file, is another file, and a writable segment is
+// not looked at (the loader and the library write there).
+TEST(ElfSearchPath, AMappedLibraryHoldsItsFilesBytesInItsSegmentsTheLoaderDoesNotWrite)
+{
+    const std::string file =
+        library_bytes({{DT_NEEDED, {1}}}, std::string("\0lib.so\0", 8),
+                      [](ElfW(Ehdr)&, ElfW(Phdr) & l, ElfW(Phdr)&) { l.p_flags = PF_R | PF_X; });
+    const auto headers_of = [](const std::string& image) {
+        ElfW(Ehdr) head{};
+        std::memcpy(&head, image.data(), sizeof head);
+        std::vector<ElfW(Phdr)> headers(head.e_phnum);
+        std::memcpy(headers.data(), image.data() + head.e_phoff,
+                    headers.size() * sizeof(ElfW(Phdr)));
+        return headers;
+    };
+    // The image as the loader would map it: the one segment at `base`, its headers in it.
+    struct Row {
+        const char* what;
+        std::function<void(std::string& image, std::vector<ElfW(Phdr)>& headers)> change;
+        std::uint64_t file_size;   // what the file is said to hold
+        std::optional<bool> expected;
+    };
+    const std::size_t last = file.size() - 1;
+    const Row rows[] = {
+        {"the file's bytes", {}, file.size(), true},
+        {"a byte of its segment changed", [last](std::string& i, auto&) { i[last] ^= 1; },
+         file.size(), false},
+        {"a header more", [](auto&, std::vector<ElfW(Phdr)>& h) { h.push_back(h.back()); },
+         file.size(), false},
+        {"a file shorter than its segment", {}, file.size() - 1, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string image = file;
+        std::vector<ElfW(Phdr)> headers = headers_of(image);
+        if (r.change) r.change(image, headers);
+        const int fd = file_of(file);
+        ASSERT_GE(fd, 0);
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(image.data()) - base;
+        EXPECT_EQ(platform::mapped_from_file(at, headers.data(), headers.size(), fd, r.file_size),
+                  r.expected);
+        ::close(fd);
+    }
+    SCOPED_TRACE("a writable segment changed, the headers the file's");
+    const std::string writable =
+        library_bytes({{DT_NEEDED, {1}}}, std::string("\0lib.so\0", 8),
+                      [](ElfW(Ehdr)&, ElfW(Phdr) & l, ElfW(Phdr)&) { l.p_flags = PF_R | PF_W; });
+    std::string image = writable;
+    image[writable.size() - 1] ^= 1;
+    const std::vector<ElfW(Phdr)> headers = headers_of(writable);
+    const int fd = file_of(writable);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(platform::mapped_from_file(reinterpret_cast<std::uintptr_t>(image.data()) - base,
+                                         headers.data(), headers.size(), fd, writable.size()),
+              true);
+    ::close(fd);
 }
 
 // $ORIGIN and ${ORIGIN} anywhere in an entry are the library's folder; a name the loader
