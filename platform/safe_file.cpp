@@ -355,6 +355,26 @@ ChangedPlace change_at(const std::vector<WayStep>& steps, const std::vector<WayF
     return place;
 }
 
+// Whether a folder on the way up to `bound` (not counting it) is another user's, or one
+// they may write, not sticky (in a sticky folder only an entry's owner may change it).
+bool open_to_others(const std::vector<WayFolder>& way, std::size_t bound)
+{
+    for (std::size_t k = 0; k < std::min(bound, way.size()); ++k) {
+        const WayFolder& f = way[k];
+        if (!is_own(f.owner)) return true;
+        if ((f.mode & S_ISVTX) == 0 && others_who_may_write(f.mode, f.group)) return true;
+    }
+    return false;
+}
+
+// Whether someone other than the user or root could have put another folder in the place
+// of the folder at `place` (a folder no kept number tells apart): a folder on the way to
+// it is open to them.
+bool another_could_replace(const std::vector<WayFolder>& way, const ChangedPlace& place)
+{
+    return open_to_others(way, place.in_folder ? *place.in_folder + 1 : 1);
+}
+
 // Whether someone other than the user or root could have made the change at `place`,
 // the walk `at` having met the folders `way`: a link or folder that stood there then or
 // stands there now is theirs, or a folder on the way to the place (the one entered from
@@ -364,13 +384,8 @@ ChangedPlace change_at(const std::vector<WayStep>& steps, const std::vector<WayF
 bool another_could_change(const WalkEnd& at, const std::vector<WayFolder>& way,
                           const ChangedPlace& place)
 {
-    const std::size_t bound =
-        place.in_folder ? std::min(*place.in_folder + 2, way.size()) : std::min<std::size_t>(1, way.size());
-    for (std::size_t k = 0; k < bound; ++k) {
-        const WayFolder& f = way[k];
-        if (!is_own(f.owner)) return true;
-        if ((f.mode & S_ISVTX) == 0 && others_who_may_write(f.mode, f.group)) return true;
-    }
+    const std::size_t bound = place.in_folder ? *place.in_folder + 2 : 1;
+    if (open_to_others(way, bound)) return true;
     if (!std::all_of(place.owners.begin(), place.owners.end(), is_own)) return true;
     const bool at_name = place.in_folder && *place.in_folder + 1 == way.size()
                          && place.shown.filename() == at.name;
@@ -391,7 +406,7 @@ std::optional<ChangedPlace> changed_place(const WalkEnd& at, const FileIdentity&
         if (same) continue;
         ChangedPlace place = change_at(now, at.way, was, held.folders, i, same.other());
         if (same.other()) return place;
-        if (!agreed && another_could_change(at, at.way, place)) return place;
+        if (!agreed && another_could_replace(at.way, place)) return place;
     }
     if (now.size() == was.size()) return std::nullopt;
     return change_at(now, at.way, was, held.folders, n, true);

@@ -452,7 +452,8 @@ TEST_F(EveryEditor, ASaveTakesTheWayToItsFileAsTheWindowLastHadIt)
         ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
         const QString& box = dialogs.messages()[0];
         if (c.others_folder) {
-            EXPECT_TRUE(box.startsWith(QStringLiteral("Can not write the file ") + p));
+            EXPECT_TRUE(box.startsWith(QStringLiteral("Can not write the file ") + p))
+                << box.toStdString();
             EXPECT_TRUE(box.contains(p + leads + QStringLiteral(": what stands at ")));
             EXPECT_TRUE(
                 box.contains(QStringLiteral("another user could have changed it; it "
