@@ -16,9 +16,7 @@
 #include <algorithm>
 
 #include <csignal>
-#include <fcntl.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace asmedit {
@@ -158,9 +156,8 @@ std::vector<std::string> remove_stale_outside_outputs(const shell::AssemblyBasis
     const assembler::KeptFiles kept_off = shell::kept_files(kept);
     for (const QString& path : shell::assembler_output_paths(basis)) {
         const std::string name = shell::byte_path(platform::name_of(path));
-        struct stat st {};
         if (!assembler::kept_file(kept_off, basis.reached.folder(), name)
-            && ::fstatat(basis.reached.folder().fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            && !platform::look_at_output(basis.reached.folder(), name).nothing)
             left << path;
     }
     return told;
@@ -181,8 +178,7 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis 
         return shell::byte_path(platform::name_of(path));
     };
     const auto exists = [&](const QString& path) {
-        struct stat st {};
-        return folder && ::fstatat(folder->fd(), file_name(path).c_str(), &st, 0) == 0;
+        return folder && !platform::look_at_output(*folder, file_name(path)).nothing;
     };
     // A file a window holds is taken off the deletions, and so is never written by a
     // run whose outputs go.
